@@ -10,13 +10,22 @@
 #   SINGLE_TESTS      the file of cases run one to a test ("Suite.Case" a line)
 #   OUTPUT            the CTest file to write
 
-execute_process(
-    COMMAND ${TEST_RUNNER} ${TEST_EXECUTABLE} --gtest_list_tests
-    WORKING_DIRECTORY ${TEST_WORKING_DIR}
-    TIMEOUT 60
-    RESULT_VARIABLE result
-    OUTPUT_VARIABLE listing
-    ERROR_VARIABLE errors)
+# A program just linked may not start at once ("Text file busy": a process
+# forked by another build step while the linker still held the file open
+# for writing keeps it so until it execs): try again a few times.
+foreach(attempt RANGE 1 5)
+    execute_process(
+        COMMAND ${TEST_RUNNER} ${TEST_EXECUTABLE} --gtest_list_tests
+        WORKING_DIRECTORY ${TEST_WORKING_DIR}
+        TIMEOUT 60
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE listing
+        ERROR_VARIABLE errors)
+    if(result EQUAL 0 OR NOT "${errors}${listing}" MATCHES "Text file busy")
+        break()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+endforeach()
 if(NOT result EQUAL 0)
     file(REMOVE ${OUTPUT})
     message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
