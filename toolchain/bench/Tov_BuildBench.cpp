@@ -16,6 +16,13 @@
 //   BuildProcess/...  a whole build in a process of its own (this program
 //                     started again with "--build"), from its start to its
 //                     end; "lines_per_s" counts the ST lines of the project.
+//   BuildProjectAfterFailedLink/...  the rebuilds of a project whose link
+//                     fails (its target's room for constants and temporaries
+//                     made too small): "change" 0 nothing changed, 1 one
+//                     program changed, 2 one block changed; each compiles
+//                     only what changed and links again (and fails again).
+//   BuildOneResource/...  a whole build of a project whose POUs all lie in
+//                     one resource of the simulator.
 //   PouLoop/...       the POU pass of each resource as the resource build
 //                     runs it (the up-to-date test, then _CompilePOUs with the
 //                     build's own compiler) on a build object whose symbol
@@ -29,6 +36,11 @@
 // per process and shared by the cases of its size and place. With
 // $VELMORA_BENCH_KEEP_DIR the full and the rebuild case leave a copy of what
 // they built.
+// Instruction counts of the measured builds alone: every timed build runs in
+// MeasuredBuild, e.g.
+//     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredBuild*'
+//         out-rel/bin/Tov_build_bench --benchmark_filter=... --benchmark_min_time=0
+// (one command).
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -45,6 +57,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -119,9 +132,8 @@ std::string Source(const Pou& pou) {
 // The POUs of a project of `count`: in each resource its blocks first, an
 // odd block with an instance of the block before it, each program with an
 // instance of one block and every third program of a second one.
-std::vector<Pou> MakePous(int count) {
+std::vector<Pou> MakePous(int count, int resources) {
     std::vector<Pou> pous;
-    const int resources = ResourcesFor(count);
     for (int r = 0; r < resources; ++r) {
         const int total = count / resources + (r < count % resources ? 1 : 0);
         const int blocks = std::max(1, total * kBlocksPerFive / 5);
@@ -189,8 +201,11 @@ std::string ProjectFolder(bool onDisk) {
 // the globals of each resource; removed with the object.
 class Project {
 public:
-    explicit Project(int count, bool onDisk = false)
-        : folder_(ProjectFolder(onDisk)), pous_(MakePous(count)), resourceCount_(ResourcesFor(count)) {
+    // `resourceCount` 0: as ResourcesFor gives.
+    explicit Project(int count, bool onDisk = false, int resourceCount = 0)
+        : folder_(ProjectFolder(onDisk)),
+          pous_(MakePous(count, resourceCount ? resourceCount : ResourcesFor(count))),
+          resourceCount_(resourceCount ? resourceCount : ResourcesFor(count)) {
         DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
         sql.BeginBatch();
         std::vector<int32_t> resources{1};
@@ -241,6 +256,19 @@ public:
     // The block whose source the rebuild cases change: the first of the
     // first resource, used by programs and by the second block.
     const Pou& ChangedBlock() const { return pous_.front(); }
+    // The program the rebuild cases change: the last of the first resource.
+    const Pou& ChangedProgram() const {
+        const Pou* last = &pous_.front();
+        for (const Pou& pou : pous_)
+            if (pou.resource == 0 && !pou.block) last = &pou;
+        return *last;
+    }
+    // The room of the simulator target for constants and temporaries.
+    void SetTargetRoom(int64_t bytes) const {
+        DDI_Sql(folder_ + "/PrjLibrary.mdb")
+            .Run("UPDATE \"Target\" SET \"SM\" = " + std::to_string(bytes) +
+                 " WHERE \"Name\" = 'SIMULATOR'");
+    }
     void Touch(const Pou& pou) const {
         fs::last_write_time(SourcePath(pou), fs::file_time_type::clock::now());
     }
@@ -304,10 +332,17 @@ double PeakMegabytes() {
 // ---------------------------------------------------------------- export
 
 // One synchronous project build; adds what it compiled and its errors.
+[[gnu::noinline]] uint32_t RunBuild(Counter& owner, const Project& project) {
+    return Tov_BuildProject(&owner, project.Folder().c_str(), 0);
+}
+// A build measured (the one callgrind counts with --toggle-collect).
+[[gnu::noinline]] uint32_t MeasuredBuild(Counter& owner, const Project& project) {
+    return RunBuild(owner, project);
+}
 void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
-                  std::string& stoppedAt) {
+                  std::string& stoppedAt, bool measured = true) {
     Counter owner(project.Pous());
-    errors += Tov_PackedErrors(Tov_BuildProject(&owner, project.Folder().c_str(), 0));
+    errors += Tov_PackedErrors(measured ? MeasuredBuild(owner, project) : RunBuild(owner, project));
     compiled += owner.compiled;
     if (stoppedAt.empty()) stoppedAt = owner.stoppedAt;
 }
@@ -316,11 +351,19 @@ void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
 // takes minutes, and the benchmark library calls a case more than once
 // (to find its iteration count, and once per repetition). Each case
 // cleans it before its first build.
-const Project& SharedProject(const benchmark::State& state) {
-    static std::map<std::pair<int64_t, bool>, std::unique_ptr<Project>> projects;
-    std::unique_ptr<Project>& project = projects[{state.range(0), state.range(1) != 0}];
-    if (!project) project = std::make_unique<Project>(static_cast<int>(state.range(0)), state.range(1) != 0);
+// Projects of a size, place and kind.
+enum class Kind { Ordinary, FailingLink, OneResource };
+const Project& SharedProject(int64_t size, bool onDisk, Kind kind) {
+    static std::map<std::tuple<int64_t, bool, Kind>, std::unique_ptr<Project>> projects;
+    std::unique_ptr<Project>& project = projects[{size, onDisk, kind}];
+    if (project) return *project;
+    project = std::make_unique<Project>(static_cast<int>(size), onDisk, kind == Kind::OneResource ? 1 : 0);
+    // A room of 64 bytes holds the constants of no resource of the project.
+    if (kind == Kind::FailingLink) project->SetTargetRoom(64);
     return *project;
+}
+const Project& SharedProject(const benchmark::State& state) {
+    return SharedProject(state.range(0), state.range(1) != 0, Kind::Ordinary);
 }
 
 void LabelStop(benchmark::State& state, std::string stoppedAt) {
@@ -376,7 +419,7 @@ void BuildProjectOneBlockChanged(benchmark::State& state) {
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
     project.Clean();
-    BuildProject(project, compiled, errors, stoppedAt);
+    BuildProject(project, compiled, errors, stoppedAt, false);
     LetOutputsSettle();
     compiled = errors = 0;
     double peak = 0;
@@ -392,6 +435,47 @@ void BuildProjectOneBlockChanged(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
     LabelStop(state, stoppedAt);
     KeepOutputs(project);
+}
+
+// Rebuilds of a project whose link fails: the first build compiles every
+// POU and fails to link; each measured build after it compiles what changed
+// (state.range(1): 0 nothing, 1 one program, 2 one block and its users) and
+// links again.
+void BuildProjectAfterFailedLink(benchmark::State& state) {
+    const Project& project = SharedProject(state.range(0), false, Kind::FailingLink);
+    int64_t compiled = 0, errors = 0;
+    std::string stoppedAt;
+    project.Clean();
+    BuildProject(project, compiled, errors, stoppedAt, false);
+    state.counters["first_pous"] = static_cast<double>(compiled);
+    state.counters["first_errors"] = static_cast<double>(errors);
+    LetOutputsSettle();
+    compiled = errors = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) == 1) project.Touch(project.ChangedProgram());
+        if (state.range(1) == 2) project.Touch(project.ChangedBlock());
+        state.ResumeTiming();
+        BuildProject(project, compiled, errors, stoppedAt);
+    }
+    Report(state, compiled, errors, state.iterations());
+    LabelStop(state, stoppedAt);
+}
+
+// A whole build of a project of one resource.
+void BuildOneResource(benchmark::State& state) {
+    const Project& project = SharedProject(state.range(0), false, Kind::OneResource);
+    int64_t compiled = 0, errors = 0;
+    std::string stoppedAt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Clean();
+        state.ResumeTiming();
+        BuildProject(project, compiled, errors, stoppedAt);
+    }
+    Report(state, compiled, errors, state.iterations());
+    LabelStop(state, stoppedAt);
+    KeepOutputs(project, "-one");
 }
 
 // ------------------------------------------------------- whole process
@@ -670,6 +754,12 @@ void ThroughputProject(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BuildProjectFull)->Apply(SizesAndPlaces);
 BENCHMARK(BuildProjectOneBlockChanged)->Apply(SizesAndPlaces);
+BENCHMARK(BuildProjectAfterFailedLink)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t n : ProjectSizes())
+        for (int64_t change : {0, 1, 2}) b->Args({n, change});
+    b->ArgNames({"pous", "change"})->Unit(benchmark::kMillisecond)->UseRealTime();
+});
+BENCHMARK(BuildOneResource)->Apply(Sizes);
 BENCHMARK(BuildProcess)->Apply(ThroughputProject);
 BENCHMARK(PouLoopFull)->Apply(Sizes);
 BENCHMARK(PouLoopOneBlockChanged)->Apply(Sizes);
