@@ -401,6 +401,22 @@ TEST_F(BuildRoadTest, AResourceWhoseLinkFailedIsNotUpToDateThoughItsModulesAreNe
     }
 }
 
+// The simulator target as installed gives a resource room for the constants
+// of a library used whole: a program of 1,000 string constants of its own
+// (some 10 KB) links.
+TEST_F(BuildRoadTest, TheInstalledSimulatorHoldsTheConstantsOfALargeResource) {
+    constexpr int32_t kString = 6;
+    project.AddVariable("Text", 1, kGlobal, kString);
+    std::string many = "PROGRAM Aux\n";
+    for (int k = 0; k < 1000; ++k) many += "Text := 'constant " + std::to_string(k) + "';\n";
+    Source(res1, "AUX", many + "END_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    EXPECT_EQ(FindMessage(lines, kLinkerModule, 24), std::string::npos) << Dump(lines);
+    EXPECT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res1 + "/Resource1_Pou_AUX.xws")) << Listing(res1);
+}
+
 // A local variable named like a POU of its resource stops the build with a
 // message that names the resource, the variable and its POU.
 TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPou) {
