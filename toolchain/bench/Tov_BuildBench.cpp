@@ -61,6 +61,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolchain/controller/tests/GeneratedPous.h"
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/core/Gclb_Symbol.h"
@@ -74,89 +75,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace gclb;
+using namespace tov_generated;
 
-constexpr int kPouLines = 50;
 // Two resources, and one more for each thousand POUs beyond two thousand:
 // a resource of the simulator holds the constants of some thousands of
 // POUs, not of any number.
 constexpr int kPousPerResource = 1000;
 int ResourcesFor(int count) { return std::max(2, (count + kPousPerResource - 1) / kPousPerResource); }
-constexpr int kBlocksPerFive = 1;  // one POU in five is a function block
-constexpr int32_t kProgramType = 1, kBlockType = 3, kStLanguage = 2;
-constexpr int32_t kGlobalScope = 1, kLocalScope = 2, kDintType = 3, kBoolType = 1;
-constexpr int32_t kOutputParameter = 3, kInternal = 3, kInstance = 2;
-constexpr int kGlobals = 8;
+constexpr int32_t kStLanguage = 2;
 
-// One generated POU: its resource (0 or 1), whether it is a block, and the
-// blocks of its resource it has an instance of.
-struct Pou {
-    std::string name;
-    int resource = 0;
-    bool block = false;
-    std::vector<std::string> uses;
-};
-
-// ST statements, one a line, over the resource's globals V0..V7 and FLAG
-// and the DINT member VALUE of the POU's first instance.
-std::string Source(const Pou& pou) {
-    const char* keyword = pou.block ? "FUNCTION_BLOCK" : "PROGRAM";
-    std::string text = std::string(keyword) + " " + pou.name + "\n";
-    for (int n = 0; n < kPouLines - 2; ++n) {
-        const std::string a = "V" + std::to_string(n % kGlobals),
-                          b = "V" + std::to_string((n + 3) % kGlobals), k = std::to_string(n % 100);
-        switch (n % 6) {
-            case 0:
-                text += "(* step " + k + " *)\n";
-                break;
-            case 1:
-                text += a + " := " + b + " + " + k + ";\n";
-                break;
-            case 2:
-                text += "IF " + a + " > " + k + " THEN " + a + " := " + a + " - 1; END_IF;\n";
-                break;
-            case 3:
-                text += "FLAG := " + a + " < " + b + ";\n";
-                break;
-            case 4:
-                text += pou.uses.empty() ? a + " := " + a + " * 2;\n"
-                                         : a + " := I0.VALUE + " + b + ";\n";
-                break;
-            default:
-                text += b + " := " + b + " - " + a + ";\n";
-                break;
-        }
-    }
-    return text + "END_" + keyword + "\n";
-}
-
-// The POUs of a project of `count`: in each resource its blocks first, an
-// odd block with an instance of the block before it, each program with an
-// instance of one block and every third program of a second one.
-std::vector<Pou> MakePous(int count, int resources) {
-    std::vector<Pou> pous;
-    for (int r = 0; r < resources; ++r) {
-        const int total = count / resources + (r < count % resources ? 1 : 0);
-        const int blocks = std::max(1, total * kBlocksPerFive / 5);
-        auto blockName = [&](int b) {
-            return "R" + std::to_string(r + 1) + "_FB" + std::to_string(b);
-        };
-        for (int b = 0; b < blocks; ++b) {
-            Pou pou{blockName(b), r, true, {}};
-            if (b % 2 == 1) pou.uses.push_back(blockName(b - 1));
-            pous.push_back(pou);
-        }
-        for (int p = 0; p < total - blocks; ++p) {
-            Pou pou{"R" + std::to_string(r + 1) + "_P" + std::to_string(p),
-                    r,
-                    false,
-                    {blockName(p % blocks)}};
-            if (p % 3 == 0 && (p * 7 + 3) % blocks != p % blocks)
-                pou.uses.push_back(blockName((p * 7 + 3) % blocks));
-            pous.push_back(pou);
-        }
-    }
-    return pous;
-}
 
 // The installation the projects are made in, once for the process.
 class Installation {
@@ -214,29 +141,8 @@ public:
             sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
                     std::to_string(resources.back()) + ")");
         }
-        for (int r = 0; r < resourceCount_; ++r) {
-            fs::create_directories(ResourceFolder(r));
-            for (int g = 0; g < kGlobals; ++g)
-                sql.AddVariable("V" + std::to_string(g), resources[r], kGlobalScope, kDintType);
-            sql.AddVariable("FLAG", resources[r], kGlobalScope, kBoolType);
-        }
-        // Each block has a DINT output VALUE; each POU declares its
-        // instances I0, I1... of the blocks it uses.
-        int32_t order = 0;
-        std::map<std::string, int32_t> blocks;
-        for (const Pou& pou : pous_) {
-            const int32_t ref =
-                sql.AddPou(resources[pou.resource], pou.name,
-                           pou.block ? kBlockType : kProgramType, kStLanguage, ++order);
-            if (pou.block) {
-                sql.AddParameter(ref, "VALUE", kDintType, kOutputParameter, 1);
-                blocks[pou.name] = ref;
-            }
-            for (size_t i = 0; i < pou.uses.size(); ++i)
-                sql.AddVariable("I" + std::to_string(i), ref, kLocalScope, blocks.at(pou.uses[i]),
-                                kInternal, kInstance);
-            std::ofstream(SourcePath(pou)) << Source(pou);
-        }
+        for (int r = 0; r < resourceCount_; ++r) fs::create_directories(ResourceFolder(r));
+        AddToProject(sql, pous_, resources, [&](const Pou& pou) { return SourcePath(pou); });
         sql.EndBatch();
     }
     ~Project() {
