@@ -78,8 +78,8 @@ using namespace gclb;
 using namespace tov_generated;
 
 // Two resources, and one more for each thousand POUs beyond two thousand:
-// a resource of the simulator holds the constants of some thousands of
-// POUs, not of any number.
+// the shape of the project of every earlier measure (BuildOneResource puts
+// them all in one).
 constexpr int kPousPerResource = 1000;
 int ResourcesFor(int count) { return std::max(2, (count + kPousPerResource - 1) / kPousPerResource); }
 constexpr int32_t kStLanguage = 2;
