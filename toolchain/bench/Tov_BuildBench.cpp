@@ -16,6 +16,13 @@
 //   BuildProcess/...  a whole build in a process of its own (this program
 //                     started again with "--build"), from its start to its
 //                     end; "lines_per_s" counts the ST lines of the project.
+//   BuildProjectAfterFailedLink/...  the rebuilds of a project whose link
+//                     fails (its target's room for constants and temporaries
+//                     made too small): "change" 0 nothing changed, 1 one
+//                     program changed, 2 one block changed; each compiles
+//                     only what changed and links again (and fails again).
+//   BuildOneResource/...  a whole build of a project whose POUs all lie in
+//                     one resource of the simulator.
 //   PouLoop/...       the POU pass of each resource as the resource build
 //                     runs it (the up-to-date test, then _CompilePOUs with the
 //                     build's own compiler) on a build object whose symbol
@@ -29,6 +36,11 @@
 // per process and shared by the cases of its size and place. With
 // $VELMORA_BENCH_KEEP_DIR the full and the rebuild case leave a copy of what
 // they built.
+// Instruction counts of the measured builds alone: every timed build runs in
+// MeasuredBuild, e.g.
+//     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredBuild*'
+//         out-rel/bin/Tov_build_bench --benchmark_filter=... --benchmark_min_time=0
+// (one command).
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -45,9 +57,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "toolchain/controller/tests/GeneratedPous.h"
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/core/Gclb_Symbol.h"
@@ -61,90 +75,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace gclb;
+using namespace tov_generated;
 
-constexpr int kPouLines = 50;
 // Two resources, and one more for each thousand POUs beyond two thousand:
-// a resource of the simulator holds the constants of some thousands of
-// POUs, not of any number.
+// the shape of the project of every earlier measure (BuildOneResource puts
+// them all in one).
 constexpr int kPousPerResource = 1000;
 int ResourcesFor(int count) { return std::max(2, (count + kPousPerResource - 1) / kPousPerResource); }
-constexpr int kBlocksPerFive = 1;  // one POU in five is a function block
-constexpr int32_t kProgramType = 1, kBlockType = 3, kStLanguage = 2;
-constexpr int32_t kGlobalScope = 1, kLocalScope = 2, kDintType = 3, kBoolType = 1;
-constexpr int32_t kOutputParameter = 3, kInternal = 3, kInstance = 2;
-constexpr int kGlobals = 8;
+constexpr int32_t kStLanguage = 2;
 
-// One generated POU: its resource (0 or 1), whether it is a block, and the
-// blocks of its resource it has an instance of.
-struct Pou {
-    std::string name;
-    int resource = 0;
-    bool block = false;
-    std::vector<std::string> uses;
-};
-
-// ST statements, one a line, over the resource's globals V0..V7 and FLAG
-// and the DINT member VALUE of the POU's first instance.
-std::string Source(const Pou& pou) {
-    const char* keyword = pou.block ? "FUNCTION_BLOCK" : "PROGRAM";
-    std::string text = std::string(keyword) + " " + pou.name + "\n";
-    for (int n = 0; n < kPouLines - 2; ++n) {
-        const std::string a = "V" + std::to_string(n % kGlobals),
-                          b = "V" + std::to_string((n + 3) % kGlobals), k = std::to_string(n % 100);
-        switch (n % 6) {
-            case 0:
-                text += "(* step " + k + " *)\n";
-                break;
-            case 1:
-                text += a + " := " + b + " + " + k + ";\n";
-                break;
-            case 2:
-                text += "IF " + a + " > " + k + " THEN " + a + " := " + a + " - 1; END_IF;\n";
-                break;
-            case 3:
-                text += "FLAG := " + a + " < " + b + ";\n";
-                break;
-            case 4:
-                text += pou.uses.empty() ? a + " := " + a + " * 2;\n"
-                                         : a + " := I0.VALUE + " + b + ";\n";
-                break;
-            default:
-                text += b + " := " + b + " - " + a + ";\n";
-                break;
-        }
-    }
-    return text + "END_" + keyword + "\n";
-}
-
-// The POUs of a project of `count`: in each resource its blocks first, an
-// odd block with an instance of the block before it, each program with an
-// instance of one block and every third program of a second one.
-std::vector<Pou> MakePous(int count) {
-    std::vector<Pou> pous;
-    const int resources = ResourcesFor(count);
-    for (int r = 0; r < resources; ++r) {
-        const int total = count / resources + (r < count % resources ? 1 : 0);
-        const int blocks = std::max(1, total * kBlocksPerFive / 5);
-        auto blockName = [&](int b) {
-            return "R" + std::to_string(r + 1) + "_FB" + std::to_string(b);
-        };
-        for (int b = 0; b < blocks; ++b) {
-            Pou pou{blockName(b), r, true, {}};
-            if (b % 2 == 1) pou.uses.push_back(blockName(b - 1));
-            pous.push_back(pou);
-        }
-        for (int p = 0; p < total - blocks; ++p) {
-            Pou pou{"R" + std::to_string(r + 1) + "_P" + std::to_string(p),
-                    r,
-                    false,
-                    {blockName(p % blocks)}};
-            if (p % 3 == 0 && (p * 7 + 3) % blocks != p % blocks)
-                pou.uses.push_back(blockName((p * 7 + 3) % blocks));
-            pous.push_back(pou);
-        }
-    }
-    return pous;
-}
 
 // The installation the projects are made in, once for the process.
 class Installation {
@@ -189,8 +128,11 @@ std::string ProjectFolder(bool onDisk) {
 // the globals of each resource; removed with the object.
 class Project {
 public:
-    explicit Project(int count, bool onDisk = false)
-        : folder_(ProjectFolder(onDisk)), pous_(MakePous(count)), resourceCount_(ResourcesFor(count)) {
+    // `resourceCount` 0: as ResourcesFor gives.
+    explicit Project(int count, bool onDisk = false, int resourceCount = 0)
+        : folder_(ProjectFolder(onDisk)),
+          pous_(MakePous(count, resourceCount ? resourceCount : ResourcesFor(count))),
+          resourceCount_(resourceCount ? resourceCount : ResourcesFor(count)) {
         DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
         sql.BeginBatch();
         std::vector<int32_t> resources{1};
@@ -199,29 +141,8 @@ public:
             sql.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" +
                     std::to_string(resources.back()) + ")");
         }
-        for (int r = 0; r < resourceCount_; ++r) {
-            fs::create_directories(ResourceFolder(r));
-            for (int g = 0; g < kGlobals; ++g)
-                sql.AddVariable("V" + std::to_string(g), resources[r], kGlobalScope, kDintType);
-            sql.AddVariable("FLAG", resources[r], kGlobalScope, kBoolType);
-        }
-        // Each block has a DINT output VALUE; each POU declares its
-        // instances I0, I1... of the blocks it uses.
-        int32_t order = 0;
-        std::map<std::string, int32_t> blocks;
-        for (const Pou& pou : pous_) {
-            const int32_t ref =
-                sql.AddPou(resources[pou.resource], pou.name,
-                           pou.block ? kBlockType : kProgramType, kStLanguage, ++order);
-            if (pou.block) {
-                sql.AddParameter(ref, "VALUE", kDintType, kOutputParameter, 1);
-                blocks[pou.name] = ref;
-            }
-            for (size_t i = 0; i < pou.uses.size(); ++i)
-                sql.AddVariable("I" + std::to_string(i), ref, kLocalScope, blocks.at(pou.uses[i]),
-                                kInternal, kInstance);
-            std::ofstream(SourcePath(pou)) << Source(pou);
-        }
+        for (int r = 0; r < resourceCount_; ++r) fs::create_directories(ResourceFolder(r));
+        AddToProject(sql, pous_, resources, [&](const Pou& pou) { return SourcePath(pou); });
         sql.EndBatch();
     }
     ~Project() {
@@ -241,6 +162,19 @@ public:
     // The block whose source the rebuild cases change: the first of the
     // first resource, used by programs and by the second block.
     const Pou& ChangedBlock() const { return pous_.front(); }
+    // The program the rebuild cases change: the last of the first resource.
+    const Pou& ChangedProgram() const {
+        const Pou* last = &pous_.front();
+        for (const Pou& pou : pous_)
+            if (pou.resource == 0 && !pou.block) last = &pou;
+        return *last;
+    }
+    // The room of the simulator target for constants and temporaries.
+    void SetTargetRoom(int64_t bytes) const {
+        DDI_Sql(folder_ + "/PrjLibrary.mdb")
+            .Run("UPDATE \"Target\" SET \"SM\" = " + std::to_string(bytes) +
+                 " WHERE \"Name\" = 'SIMULATOR'");
+    }
     void Touch(const Pou& pou) const {
         fs::last_write_time(SourcePath(pou), fs::file_time_type::clock::now());
     }
@@ -304,10 +238,17 @@ double PeakMegabytes() {
 // ---------------------------------------------------------------- export
 
 // One synchronous project build; adds what it compiled and its errors.
+[[gnu::noinline]] uint32_t RunBuild(Counter& owner, const Project& project) {
+    return Tov_BuildProject(&owner, project.Folder().c_str(), 0);
+}
+// A build measured (the one callgrind counts with --toggle-collect).
+[[gnu::noinline]] uint32_t MeasuredBuild(Counter& owner, const Project& project) {
+    return RunBuild(owner, project);
+}
 void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
-                  std::string& stoppedAt) {
+                  std::string& stoppedAt, bool measured = true) {
     Counter owner(project.Pous());
-    errors += Tov_PackedErrors(Tov_BuildProject(&owner, project.Folder().c_str(), 0));
+    errors += Tov_PackedErrors(measured ? MeasuredBuild(owner, project) : RunBuild(owner, project));
     compiled += owner.compiled;
     if (stoppedAt.empty()) stoppedAt = owner.stoppedAt;
 }
@@ -316,11 +257,19 @@ void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
 // takes minutes, and the benchmark library calls a case more than once
 // (to find its iteration count, and once per repetition). Each case
 // cleans it before its first build.
-const Project& SharedProject(const benchmark::State& state) {
-    static std::map<std::pair<int64_t, bool>, std::unique_ptr<Project>> projects;
-    std::unique_ptr<Project>& project = projects[{state.range(0), state.range(1) != 0}];
-    if (!project) project = std::make_unique<Project>(static_cast<int>(state.range(0)), state.range(1) != 0);
+// Projects of a size, place and kind.
+enum class Kind { Ordinary, FailingLink, OneResource };
+const Project& SharedProject(int64_t size, bool onDisk, Kind kind) {
+    static std::map<std::tuple<int64_t, bool, Kind>, std::unique_ptr<Project>> projects;
+    std::unique_ptr<Project>& project = projects[{size, onDisk, kind}];
+    if (project) return *project;
+    project = std::make_unique<Project>(static_cast<int>(size), onDisk, kind == Kind::OneResource ? 1 : 0);
+    // A room of 64 bytes holds the constants of no resource of the project.
+    if (kind == Kind::FailingLink) project->SetTargetRoom(64);
     return *project;
+}
+const Project& SharedProject(const benchmark::State& state) {
+    return SharedProject(state.range(0), state.range(1) != 0, Kind::Ordinary);
 }
 
 void LabelStop(benchmark::State& state, std::string stoppedAt) {
@@ -376,7 +325,7 @@ void BuildProjectOneBlockChanged(benchmark::State& state) {
     int64_t compiled = 0, errors = 0;
     std::string stoppedAt;
     project.Clean();
-    BuildProject(project, compiled, errors, stoppedAt);
+    BuildProject(project, compiled, errors, stoppedAt, false);
     LetOutputsSettle();
     compiled = errors = 0;
     double peak = 0;
@@ -392,6 +341,47 @@ void BuildProjectOneBlockChanged(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
     LabelStop(state, stoppedAt);
     KeepOutputs(project);
+}
+
+// Rebuilds of a project whose link fails: the first build compiles every
+// POU and fails to link; each measured build after it compiles what changed
+// (state.range(1): 0 nothing, 1 one program, 2 one block and its users) and
+// links again.
+void BuildProjectAfterFailedLink(benchmark::State& state) {
+    const Project& project = SharedProject(state.range(0), false, Kind::FailingLink);
+    int64_t compiled = 0, errors = 0;
+    std::string stoppedAt;
+    project.Clean();
+    BuildProject(project, compiled, errors, stoppedAt, false);
+    state.counters["first_pous"] = static_cast<double>(compiled);
+    state.counters["first_errors"] = static_cast<double>(errors);
+    LetOutputsSettle();
+    compiled = errors = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) == 1) project.Touch(project.ChangedProgram());
+        if (state.range(1) == 2) project.Touch(project.ChangedBlock());
+        state.ResumeTiming();
+        BuildProject(project, compiled, errors, stoppedAt);
+    }
+    Report(state, compiled, errors, state.iterations());
+    LabelStop(state, stoppedAt);
+}
+
+// A whole build of a project of one resource.
+void BuildOneResource(benchmark::State& state) {
+    const Project& project = SharedProject(state.range(0), false, Kind::OneResource);
+    int64_t compiled = 0, errors = 0;
+    std::string stoppedAt;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.Clean();
+        state.ResumeTiming();
+        BuildProject(project, compiled, errors, stoppedAt);
+    }
+    Report(state, compiled, errors, state.iterations());
+    LabelStop(state, stoppedAt);
+    KeepOutputs(project, "-one");
 }
 
 // ------------------------------------------------------- whole process
@@ -670,6 +660,12 @@ void ThroughputProject(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BuildProjectFull)->Apply(SizesAndPlaces);
 BENCHMARK(BuildProjectOneBlockChanged)->Apply(SizesAndPlaces);
+BENCHMARK(BuildProjectAfterFailedLink)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t n : ProjectSizes())
+        for (int64_t change : {0, 1, 2}) b->Args({n, change});
+    b->ArgNames({"pous", "change"})->Unit(benchmark::kMillisecond)->UseRealTime();
+});
+BENCHMARK(BuildOneResource)->Apply(Sizes);
 BENCHMARK(BuildProcess)->Apply(ThroughputProject);
 BENCHMARK(PouLoopFull)->Apply(Sizes);
 BENCHMARK(PouLoopOneBlockChanged)->Apply(Sizes);

@@ -377,11 +377,10 @@ void Tov_CBuild::_LinkResource(const std::vector<DDI_CPouEntry*>& linkPous) {
         request.addressMode = static_cast<uint8_t>(m_pCurrentCode->AddressMode());
         request.simulation = m_bSimulator != 0;
         int32_t errors = 0, warnings = 0;
-        if (_RunResourceBuilder(request, switches, errors, warnings) != 0) {
-            m_bClearCompileState = 1;
-            // A failed link that counted nothing is still no success.
-            errors = std::max(errors, 1);
-        }
+        // A failed link that counted nothing is still no success. What
+        // compiled stays compiled: the resource, never marked linked, is
+        // linked again by the next build.
+        if (_RunResourceBuilder(request, switches, errors, warnings) != 0) errors = std::max(errors, 1);
         if (errors || warnings)
             _ReportModuleMessage(3, kCountsMessage,
                                  {std::to_string(errors), std::to_string(warnings)},

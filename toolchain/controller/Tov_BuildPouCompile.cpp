@@ -202,7 +202,6 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
         if (isOwn(*entry)) files.Time(entry->m_strName, kPouSourceExtension, {}, source);
         else FileTime(_PouSourcePath(*entry), source);
         int outOfDate = _AreCodeOutputsOutOfDate(entry, source, missing, generation3);
-        if (!library) outOfDate |= _ArePouOutputsOutOfDate(entry, source, generation3);
         for (const int kind : {1, 0}) {
             if (!(kind ? sim : target) || generation3) continue;
             const INC_CCompileState::PouAnswer answer =
@@ -210,6 +209,11 @@ int Tov_CBuild::_FindPousToCompile(Tov_PouList* pous, Tov_MissingOutputs* missin
             answers[_UptodateAnswerKey(entry->m_strName, kind)] = answer;
             outOfDate |= answer.toCompile;
         }
+        // The POU's module is the link's: one missing or older than the
+        // source of a POU compiled since (a link that failed, or its module
+        // removed) leaves the resource to link again, not the POU to compile.
+        if (!outOfDate && !library && _ArePouOutputsOutOfDate(entry, source, generation3))
+            m_bResourceUpToDate = 0;
         if (!outOfDate) continue;
         m_bResourceUpToDate = 0;
         if (m_bCheckOnly) continue;

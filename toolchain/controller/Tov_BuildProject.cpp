@@ -651,9 +651,11 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         m_nResErrors += m_Db.m_lErrorCount - databaseErrors;
         if (m_bOpenFlag) _CheckLibraryStates();
         if (_StepFindPousToCompile(0)) _StepFindPousToCompile(1);
+        // A resource whose last link did not succeed (or that the database
+        // marked to link again) is linked again, whatever its files say.
         for (DDI_CTargetEntry* kind : _CodeKinds()) {
             if (!m_bResourceUpToDate) break;
-            if (m_CompileState.IsResourceToCompile(_ConfigFolderName(), _ResourceFolderName(),
+            if (m_CompileState.IsResourceToLink(_ConfigFolderName(), _ResourceFolderName(),
                                                    _IsSimulatorCode(*kind) ? 1 : 0, 0))
                 m_bResourceUpToDate = 0;
         }

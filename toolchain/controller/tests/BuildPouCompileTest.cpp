@@ -194,7 +194,7 @@ TEST_F(PouCompileTest, ThePassResolvesBoundLocalsInTheirScopeAndNamesBlocksWithB
 TEST_F(PouCompileTest, AMissingOutputMakesThePouOutOfDateAndACheckOnlyChangesNoState) {
     ThreePous();
     Pass();
-    fs::remove(resource / "RES_Pou_P2.xws");
+    fs::remove(resource / "P2.rws");
     build.m_bCheckOnly = 1;
     build.m_bResourceUpToDate = 1;
     EXPECT_EQ(build._FindPousToCompile(&list, nullptr, 0), 1);
@@ -204,6 +204,24 @@ TEST_F(PouCompileTest, AMissingOutputMakesThePouOutOfDateAndACheckOnlyChangesNoS
     EXPECT_EQ(build._FindPousToCompile(&list, nullptr, 1), 0);
     build.m_bCheckOnly = 0;
     EXPECT_EQ(Pass(), (Names{"P2"}));
+}
+
+// The module the link leaves for a POU, missing or older than its source
+// (a link that failed, a module removed), leaves the resource to link
+// again; the POU, compiled since its source changed, keeps its state.
+TEST_F(PouCompileTest, AMissingOrOlderModuleOfTheLinkLeavesTheResourceToLinkButThePouCompiled) {
+    ThreePous();
+    Pass();
+    fs::remove(resource / "RES_Pou_P2.xws");
+    const fs::file_time_type compiled = fs::last_write_time(resource / "P1.rws");
+    fs::last_write_time(resource / "P1.stf", compiled - std::chrono::seconds(1));
+    fs::last_write_time(resource / "RES_Pou_P1.xws", compiled - std::chrono::seconds(2));
+    build.m_bResourceUpToDate = 1;
+    EXPECT_EQ(build._FindPousToCompile(&list, nullptr, 0), 1);
+    EXPECT_EQ(build.m_bResourceUpToDate, 0);
+    EXPECT_TRUE(fs::exists(State("P1")));
+    EXPECT_TRUE(fs::exists(State("P2")));
+    EXPECT_EQ(Pass(), Names{});
 }
 
 TEST_F(PouCompileTest, AMissingOutputOfALibraryPouIsRecordedByItsNumber) {

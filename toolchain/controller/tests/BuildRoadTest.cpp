@@ -326,6 +326,97 @@ TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0);
 }
 
+// A link that fails keeps what compiled: the next build compiles only what
+// changed since, and links again. Resource1's room for constants and
+// temporaries is made small, so that Aux with many constants of its own
+// stops the link; mended, Aux alone is compiled again.
+TEST_F(BuildRoadTest, AfterAFailedLinkOnlyTheMendedPouIsCompiledAndTheResourceLinkedAgain) {
+    project.Run("UPDATE \"Target\" SET \"SM\" = 256 WHERE \"Name\" = 'SIMULATOR'");
+    std::string many = "PROGRAM Aux\n";
+    for (int k = 0; k < 200; ++k) many += "Ticks := Ticks + " + std::to_string(1000 + k) + ";\n";
+    Source(res1, "AUX", many + "END_PROGRAM\n");
+    constexpr int32_t kTemporaryAreaTooLarge = 24;
+    const auto mend = [&](const std::string& text) {
+        Source(res1, "AUX", text);
+        const fs::file_time_type written = fs::last_write_time(res1 + "/AUX.rws");
+        fs::last_write_time(res1 + "/AUX.stf", written + std::chrono::nanoseconds(1));
+    };
+    {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"COUNTER", "MAIN", "AUX", "WATCH"}))
+            << Dump(lines);
+        ASSERT_NE(FindMessage(lines, kLinkerModule, kTemporaryAreaTooLarge), std::string::npos)
+            << Dump(lines);
+        EXPECT_NE(Find(lines, "RESOURCE1:1 error(s)"), std::string::npos) << Dump(lines);
+    }
+    {
+        // Nothing changed: nothing is compiled, and the link fails again.
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+        EXPECT_NE(FindMessage(lines, kLinkerModule, kTemporaryAreaTooLarge), std::string::npos)
+            << Dump(lines);
+    }
+    mend("PROGRAM Aux\nTicks := Ticks + 1;\nEND_PROGRAM\n");
+    {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_EQ(Compiled(lines), (std::vector<std::string>{"AUX"})) << Dump(lines);
+        EXPECT_EQ(FindMessage(lines, kLinkerModule, kTemporaryAreaTooLarge), std::string::npos)
+            << Dump(lines);
+        EXPECT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+        EXPECT_TRUE(fs::exists(res1 + "/Resource1_Pou_AUX.xws")) << Listing(res1);
+    }
+    {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+        EXPECT_EQ(Count(lines, kLineResource), 2u) << Dump(lines);
+    }
+}
+
+// A link that fails after one that succeeded leaves the POU modules of the
+// earlier build, newer than every source: the resource is linked again all
+// the same, and its failure is reported again rather than "up to date".
+TEST_F(BuildRoadTest, AResourceWhoseLinkFailedIsNotUpToDateThoughItsModulesAreNewer) {
+    {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        ASSERT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+    }
+    // The room shrinks as a change of the target's definition makes it; the
+    // database marks the resource to link again.
+    project.Run("UPDATE \"Target\" SET \"SM\" = 8 WHERE \"Name\" = 'SIMULATOR'");
+    std::ofstream(res1 + "/Compile.ics", std::ios::binary) << "TO RELINK\r\n";
+    constexpr int32_t kTemporaryAreaTooLarge = 24;
+    for (int build = 0; build < 2; ++build) {
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        EXPECT_TRUE(Compiled(lines).empty()) << Dump(lines);
+        EXPECT_NE(FindMessage(lines, kLinkerModule, kTemporaryAreaTooLarge), std::string::npos)
+            << "build " << build << "\n" << Dump(lines);
+        ASSERT_EQ(owner.Ends().size(), 1u);
+        EXPECT_GT(Tov_PackedErrors(owner.Ends()[0].counts), 0) << Dump(lines);
+    }
+}
+
+// The simulator target as installed gives a resource room for the constants
+// of a library used whole: a program of 1,000 string constants of its own
+// (some 10 KB) links.
+TEST_F(BuildRoadTest, TheInstalledSimulatorHoldsTheConstantsOfALargeResource) {
+    constexpr int32_t kString = 6;
+    project.AddVariable("Text", 1, kGlobal, kString);
+    std::string many = "PROGRAM Aux\n";
+    for (int k = 0; k < 1000; ++k) many += "Text := 'constant " + std::to_string(k) + "';\n";
+    Source(res1, "AUX", many + "END_PROGRAM\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    EXPECT_EQ(FindMessage(lines, kLinkerModule, 24), std::string::npos) << Dump(lines);
+    EXPECT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res1 + "/Resource1_Pou_AUX.xws")) << Listing(res1);
+}
+
 // A local variable named like a POU of its resource is an error named with
 // the resource, the variable and its POU; the build still compiles every
 // POU and lists their errors (here one of the other resource), and the

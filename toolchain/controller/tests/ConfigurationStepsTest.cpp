@@ -160,7 +160,8 @@ TEST_F(ConfigurationStepsTest, ResourceIsLinkedOncePerOutputFileRecordUntilOneHa
     build._LinkResource({&main});
     EXPECT_EQ(build.links, std::vector<std::string>{"xtc .rtc MAIN.rtc"});
     EXPECT_EQ(build.m_nResErrors, 2);
-    EXPECT_EQ(build.m_bClearCompileState, 1);
+    // What compiled stays compiled: the next build links again.
+    EXPECT_EQ(build.m_bClearCompileState, 0);
 }
 
 TEST_F(ConfigurationStepsTest, UnwritableFilesStopTheResourceWithALineNamingThem) {
@@ -331,7 +332,7 @@ TEST_F(ConfigurationStepsTest, LinkWithoutAnImageGeneratorFails) {
     lines.texts.clear();
     real._LinkResource({});
     EXPECT_GT(real.m_nResErrors, 0);
-    EXPECT_EQ(real.m_bClearCompileState, 1);
+    EXPECT_EQ(real.m_bClearCompileState, 0);
     EXPECT_TRUE(lines.Has("-0003::1 error(s), 0 warning(s)"));
 }
 

@@ -44,6 +44,7 @@
 #include "simulator/kernel/tests/Sim_BuiltFiles.h"
 #include "simulator/server/Sim_QueueServer.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
+#include "toolchain/controller/tests/GeneratedPous.h"
 #include "toolchain/road/tests/SemanticsRoad.h"
 
 namespace semantics_road_test {
@@ -806,6 +807,28 @@ TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
     ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
     ASSERT_NO_FATAL_FAILURE(LoadSymbols());
     for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
+}
+
+// One resource of the simulator holds a library's worth of POUs: the 2,000
+// generated POUs of the build benchmark (400 blocks, 1,600 programs with
+// their instances, over the resource's globals), written into the project
+// as the benchmark writes them, build into one resource, download and run.
+class GeneratedResourceRoadTest : public SemanticsRoadTest {};
+
+TEST_F(GeneratedResourceRoadTest, TwoThousandGeneratedPousBuildDownloadAndRunInOneResource) {
+    resourceFolder = project_ + "/Config1/Resource1";
+    fs::create_directories(resourceFolder);
+    DDI_Sql sql(project_ + "/PrjLibrary.mdb");
+    sql.BeginBatch();
+    tov_generated::AddToProject(sql, tov_generated::MakePous(2000, 1), {kResource},
+                                [&](const tov_generated::Pou& pou) {
+                                    return resourceFolder + "/" + pou.name + ".stf";
+                                });
+    sql.EndBatch();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Download());
+    ASSERT_NO_FATAL_FAILURE(RunCycles(3));
 }
 
 // The same programs built for the Structured-C code kind as well: the C

@@ -134,8 +134,8 @@ TEST_F(TargetPageTest, MemorySizeOutsideItsRangeKeepsTheSheetOpen) {
     EXPECT_TRUE(Texts(messages_).empty());
     EXPECT_EQ(configuration_->GetSmValue(), 1024);
     EXPECT_EQ(configuration_->GetTargetRef(), 1);
-    // The hook hears the change; no target change was asked.
-    EXPECT_EQ(ReadText(Record()), "sm|SIMULATOR|1|4096|1024\n");
+    // The hook hears the change from the installed room (1 MiB); no target change was asked.
+    EXPECT_EQ(ReadText(Record()), "sm|SIMULATOR|1|1048576|1024\n");
     // The row reaches the database with the project's save.
     ASSERT_NE(Project().SaveProject(1, 0, 0, 1, 1, nullptr), 2);
     EXPECT_EQ(Query(install_.SampleDatabase(), "SELECT \"SM\" FROM \"Target\" WHERE \"RefTarget\" = 1"), 1024);
