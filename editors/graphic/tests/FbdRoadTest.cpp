@@ -18,6 +18,7 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 #include "dataserver/server/Qip_NetworkConfig.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
@@ -51,6 +52,15 @@ protected:
 
     // A new FBD program Main of Res1 as the workbench creates it.
     void AddMain() { main = AddNewMain(5, "FBD"); }
+    // That program opened in the editor: its document and view.
+    void OpenMain() {
+        ASSERT_NO_FATAL_FAILURE(AddMain());
+        ASSERT_TRUE(Start(main));
+        doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = Frame()->findChild<EDFB_CView*>();
+        ASSERT_NE(view, nullptr);
+    }
 
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
@@ -61,9 +71,42 @@ protected:
         QTest::mouseMove(Port(), Px(to));
         QTest::mouseRelease(Port(), Qt::LeftButton, {}, Px(to));
     }
+    // A ready-made element, named already: placed without Auto Input.
     void PlaceAt(EDFB_CElt* element, QPoint units) {
+        const int32_t autoInput = Frame()->m_bAutoInput;
+        Frame()->m_bAutoInput = 0;
         view->InsertElementTemplate(element);
+        Frame()->m_bAutoInput = autoInput;
         QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(units));
+    }
+    // F2 or F3 and a click at `units` place a variable or a block, which
+    // Auto Input names at once: the variable selector takes the typed name
+    // and OK, the block selector the typed type.
+    EDFB_CElt* PlaceNamed(Qt::Key key, QPoint units, const QString& name) {
+        QTest::keyClick(view, key);
+        bool shown = false;
+        if (key == Qt::Key_F3) vektest::ChooseBlockWhenShown(name, &shown);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(units));
+        if (key == Qt::Key_F2) {
+            Gwi_CDialogVariables* selector = app_->GetVariableSelector().Dialog();
+            EXPECT_TRUE(selector && selector->isVisible()) << name.toStdString();
+            if (!selector) return nullptr;
+            selector->NameBox()->selectAll();
+            QTest::keyClicks(selector->NameBox(), name);
+            QTest::mouseClick(selector->OkButton(), Qt::LeftButton);
+            shown = true;
+        }
+        EXPECT_TRUE(shown) << name.toStdString();
+        // The window's own again after the selector.
+        QApplication::setActiveWindow(Frame());
+        view->setFocus();
+        return doc->GetElements().empty() ? nullptr : doc->GetElements().back();
+    }
+    // Where a pin's links end, in units.
+    static QPoint End(const EDFB_CElt* pin) {
+        QPoint point;
+        pin->GetConnectionPoint(nullptr, point);
+        return point;
     }
     // The TON of the project's blocks, with its pins from the database.
     EDFB_CEltFB* Ton() {
@@ -84,12 +127,7 @@ protected:
 using namespace fbd_road_test;
 
 TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
-    ASSERT_NO_FATAL_FAILURE(AddMain());
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     ASSERT_TRUE(doc->GetElements().empty());
@@ -284,12 +322,7 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
 }
 
 TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
-    ASSERT_NO_FATAL_FAILURE(AddMain());
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
     // Start twice, the constants TRUE and 16#FF on screen; Lamp far below.
     for (auto [name, y] : {std::pair{"Start", 10}, {"Start", 20}, {"TRUE", 30}, {"16#FF", 40}, {"Lamp", 4000}})
         doc->GetElements().push_back(new EDFB_CEltVariable(0, name, 10, y, 25, 5));
@@ -360,4 +393,70 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
     EXPECT_EQ(pump->GetResourceNumber(), own);
     EXPECT_EQ(pump->GetResourceName(), "Res1");
     monitor.Stop();
+}
+
+// A program written by a user with keys and the mouse: F3 and a click place
+// a block whose type the block selector gives at once (Auto Input), F2 and
+// a click a variable named in the variable selector; the AND of Start and
+// TRUE drives a TON whose PT is T#300ms, its Q drives Lamp; Ctrl+S saves
+// the diagram with its blocks, constants and links.
+TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ShowActive();
+    view->setFocus();
+    ASSERT_NE(Frame()->m_bAutoInput, 0);
+    ASSERT_EQ(Frame()->m_bManualInput, 0);
+
+    EDFB_CElt* start = PlaceNamed(Qt::Key_F2, {10, 10}, "Start");
+    EDFB_CElt* always = PlaceNamed(Qt::Key_F2, {10, 20}, "TRUE");
+    EDFB_CElt* gate = PlaceNamed(Qt::Key_F3, {60, 8}, "AND");
+    EDFB_CElt* delay = PlaceNamed(Qt::Key_F2, {60, 40}, "T#300ms");
+    EDFB_CElt* timer = PlaceNamed(Qt::Key_F3, {110, 8}, "TON");
+    EDFB_CElt* lamp = PlaceNamed(Qt::Key_F2, {170, 12}, "Lamp");
+    for (EDFB_CElt* e : {start, always, gate, delay, timer, lamp}) ASSERT_NE(e, nullptr);
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_EQ(always->GetName(), "TRUE");
+    EXPECT_EQ(delay->GetName(), "T#300ms");
+    EXPECT_EQ(lamp->GetName(), "Lamp");
+    ASSERT_EQ(gate->GetName(), "AND");
+    ASSERT_EQ(timer->GetName(), "TON");
+    ASSERT_EQ(gate->InputPins().size(), 2u);
+    ASSERT_EQ(timer->InputPins().size(), 2u);
+    ASSERT_EQ(timer->OutputPins().size(), 2u);
+    EXPECT_EQ(timer->InputPins()[1]->GetName(), "PT");
+    // Drawn once, the new blocks have their widths.
+    view->grab();
+    Screenshot("fbd-user-placed.png");
+
+    QTest::keyClick(view, Qt::Key_F4);
+    ASSERT_EQ(view->CurrentAction(), &view->LinkAction());
+    const std::pair<EDFB_CElt*, EDFB_CElt*> wires[] = {
+        {start->FirstOutputPin(), gate->InputPins()[0]},  {always->FirstOutputPin(), gate->InputPins()[1]},
+        {gate->FirstOutputPin(), timer->InputPins()[0]},  {delay->FirstOutputPin(), timer->InputPins()[1]},
+        {timer->OutputPins()[0], lamp->FirstInputPin()},
+    };
+    size_t links = 0;
+    for (const auto& [from, to] : wires) {
+        Drag(End(from), End(to));
+        ++links;
+        ASSERT_EQ(doc->GetElements().size(), 6u + links) << End(from).x() << "," << End(from).y() << " to "
+                                                         << End(to).x() << "," << End(to).y();
+    }
+    Screenshot("fbd-user-wired.png");
+
+    // Saved: the blocks first (AND an operator without instance, TON a
+    // type called through its own instance), then the variables, then the
+    // links from each output to its input.
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    const std::string text = zamtest::ReadText(main);
+    for (const char* record : {"@BOX:1,P=(60,8),S=(15,20),C=(2,1),X=AND\r\nT=0\r\n",
+                               "@BOX:2,P=(110,8),S=(15,20),C=(2,2),X=TON\r\nT=TON\r\n",
+                               "@VAR:3,P=(10,10),S=(25,5),C=(1,1),X=Start\r\n",
+                               "@VAR:4,P=(10,20),S=(25,5),C=(1,1),X=TRUE\r\n",
+                               "@VAR:5,P=(60,40),S=(25,5),C=(1,1),X=T#300ms\r\n",
+                               "@VAR:6,P=(170,12),S=(25,5),C=(1,1),X=Lamp\r\n",
+                               "F=(3,0),T=(1,0)", "F=(4,0),T=(1,1)", "F=(1,0),T=(2,0)", "F=(5,0),T=(2,1)",
+                               "F=(2,0),T=(6,0)"})
+        EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
 }
