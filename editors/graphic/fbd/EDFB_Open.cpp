@@ -486,6 +486,10 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     });
     view->SetUndoLastHook([doc] { doc->OnEditUndo(); });
     view->SetDataServer(&app->GetDataServer());
+    // A block given its type here names its watched outputs after the POU,
+    // and an IEC 61499 block placed anew belongs to the POU's resource.
+    view->Context().SetPouName(doc->GetPOUName());
+    view->Context().SetDocumentReferences(doc->GetPOURef(), doc->m_lRefResource, doc->m_lRefConfiguration);
     view->SetBlockChooserHook([doc](const EDFB_SBlockChoice& choice) { return ChooseBlockType(*doc, choice); });
     view->SetChosenResourceHook(&ChosenResourceOf);
     view->SetAutoInputSource([frame = QPointer<Vek_CMainFrame>(mainFrame)] { return frame && frame->m_bAutoInput != 0; });

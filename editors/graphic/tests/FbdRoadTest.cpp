@@ -117,6 +117,59 @@ protected:
         return new EDFB_CEltFB(0, "TON", 0, 0, 20, 15, 2, 2, rows, EDFB_CEltFB::kFBType, "Main", 0, 0);
     }
 
+    // The user's program of the walk below: Main opened, its child window
+    // maximized; F3 and a click place a block whose type the block selector
+    // gives at once (Auto Input), F2 and a click a variable named in the
+    // variable selector; the AND of Start and TRUE drives a TON whose PT is
+    // T#300ms, its Q drives Lamp; the link tool (F4) wires them.
+    void DrawAndIntoTimer() {
+        ASSERT_NO_FATAL_FAILURE(OpenMain());
+        doc->GetFrame()->showMaximized();
+        ShowActive();
+        view->setFocus();
+        ASSERT_NE(Frame()->m_bAutoInput, 0);
+        ASSERT_EQ(Frame()->m_bManualInput, 0);
+
+        start = PlaceNamed(Qt::Key_F2, {10, 10}, "Start");
+        always = PlaceNamed(Qt::Key_F2, {10, 20}, "TRUE");
+        gate = PlaceNamed(Qt::Key_F3, {60, 8}, "AND");
+        delay = PlaceNamed(Qt::Key_F2, {60, 40}, "T#300ms");
+        timer = PlaceNamed(Qt::Key_F3, {110, 8}, "TON");
+        lamp = PlaceNamed(Qt::Key_F2, {170, 12}, "Lamp");
+        for (EDFB_CElt* e : {start, always, gate, delay, timer, lamp}) ASSERT_NE(e, nullptr);
+        EXPECT_EQ(start->GetName(), "Start");
+        EXPECT_EQ(always->GetName(), "TRUE");
+        EXPECT_EQ(delay->GetName(), "T#300ms");
+        EXPECT_EQ(lamp->GetName(), "Lamp");
+        ASSERT_EQ(gate->GetName(), "AND");
+        ASSERT_EQ(timer->GetName(), "TON");
+        ASSERT_EQ(gate->InputPins().size(), 2u);
+        ASSERT_EQ(timer->InputPins().size(), 2u);
+        ASSERT_EQ(timer->OutputPins().size(), 2u);
+        EXPECT_EQ(timer->InputPins()[1]->GetName(), "PT");
+        // Drawn once, the new blocks have their widths.
+        view->grab();
+        Screenshot("fbd-user-placed.png");
+
+        QTest::keyClick(view, Qt::Key_F4);
+        ASSERT_EQ(view->CurrentAction(), &view->LinkAction());
+        const std::pair<EDFB_CElt*, EDFB_CElt*> wires[] = {
+            {start->FirstOutputPin(), gate->InputPins()[0]},  {always->FirstOutputPin(), gate->InputPins()[1]},
+            {gate->FirstOutputPin(), timer->InputPins()[0]},  {delay->FirstOutputPin(), timer->InputPins()[1]},
+            {timer->OutputPins()[0], lamp->FirstInputPin()},
+        };
+        size_t links = 0;
+        for (const auto& [from, to] : wires) {
+            Drag(End(from), End(to));
+            ++links;
+            ASSERT_EQ(doc->GetElements().size(), 6u + links) << End(from).x() << "," << End(from).y() << " to "
+                                                             << End(to).x() << "," << End(to).y();
+        }
+        Screenshot("fbd-user-wired.png");
+    }
+    EDFB_CElt *start = nullptr, *always = nullptr, *gate = nullptr, *delay = nullptr, *timer = nullptr,
+              *lamp = nullptr;
+
     std::string main;
     EDFB_CDoc* doc = nullptr;
     EDFB_CView* view = nullptr;
@@ -395,54 +448,10 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
     monitor.Stop();
 }
 
-// A program written by a user with keys and the mouse: F3 and a click place
-// a block whose type the block selector gives at once (Auto Input), F2 and
-// a click a variable named in the variable selector; the AND of Start and
-// TRUE drives a TON whose PT is T#300ms, its Q drives Lamp; Ctrl+S saves
-// the diagram with its blocks, constants and links.
+// A program written by a user with keys and the mouse (an AND into a TON):
+// Ctrl+S saves the diagram with its blocks, constants and links.
 TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
-    ASSERT_NO_FATAL_FAILURE(OpenMain());
-    ShowActive();
-    view->setFocus();
-    ASSERT_NE(Frame()->m_bAutoInput, 0);
-    ASSERT_EQ(Frame()->m_bManualInput, 0);
-
-    EDFB_CElt* start = PlaceNamed(Qt::Key_F2, {10, 10}, "Start");
-    EDFB_CElt* always = PlaceNamed(Qt::Key_F2, {10, 20}, "TRUE");
-    EDFB_CElt* gate = PlaceNamed(Qt::Key_F3, {60, 8}, "AND");
-    EDFB_CElt* delay = PlaceNamed(Qt::Key_F2, {60, 40}, "T#300ms");
-    EDFB_CElt* timer = PlaceNamed(Qt::Key_F3, {110, 8}, "TON");
-    EDFB_CElt* lamp = PlaceNamed(Qt::Key_F2, {170, 12}, "Lamp");
-    for (EDFB_CElt* e : {start, always, gate, delay, timer, lamp}) ASSERT_NE(e, nullptr);
-    EXPECT_EQ(start->GetName(), "Start");
-    EXPECT_EQ(always->GetName(), "TRUE");
-    EXPECT_EQ(delay->GetName(), "T#300ms");
-    EXPECT_EQ(lamp->GetName(), "Lamp");
-    ASSERT_EQ(gate->GetName(), "AND");
-    ASSERT_EQ(timer->GetName(), "TON");
-    ASSERT_EQ(gate->InputPins().size(), 2u);
-    ASSERT_EQ(timer->InputPins().size(), 2u);
-    ASSERT_EQ(timer->OutputPins().size(), 2u);
-    EXPECT_EQ(timer->InputPins()[1]->GetName(), "PT");
-    // Drawn once, the new blocks have their widths.
-    view->grab();
-    Screenshot("fbd-user-placed.png");
-
-    QTest::keyClick(view, Qt::Key_F4);
-    ASSERT_EQ(view->CurrentAction(), &view->LinkAction());
-    const std::pair<EDFB_CElt*, EDFB_CElt*> wires[] = {
-        {start->FirstOutputPin(), gate->InputPins()[0]},  {always->FirstOutputPin(), gate->InputPins()[1]},
-        {gate->FirstOutputPin(), timer->InputPins()[0]},  {delay->FirstOutputPin(), timer->InputPins()[1]},
-        {timer->OutputPins()[0], lamp->FirstInputPin()},
-    };
-    size_t links = 0;
-    for (const auto& [from, to] : wires) {
-        Drag(End(from), End(to));
-        ++links;
-        ASSERT_EQ(doc->GetElements().size(), 6u + links) << End(from).x() << "," << End(from).y() << " to "
-                                                         << End(to).x() << "," << End(to).y();
-    }
-    Screenshot("fbd-user-wired.png");
+    ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
 
     // Saved: the blocks first (AND an operator without instance, TON a
     // type called through its own instance), then the variables, then the
@@ -459,4 +468,60 @@ TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
                                "F=(3,0),T=(1,0)", "F=(4,0),T=(1,1)", "F=(1,0),T=(2,0)", "F=(5,0),T=(2,1)",
                                "F=(2,0),T=(6,0)"})
         EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
+    // Numbered by the save, the TON's outputs are watched under its
+    // instance in Main.
+    std::vector<std::string> watched;
+    for (const EDFB_CElt* pin : timer->OutputPins())
+        watched.push_back(static_cast<const EDFB_CEltMonitor*>(pin)->GetMonitorName());
+    EXPECT_EQ(watched, (std::vector<std::string>{"__Inst2TON.Q@Main", "__Inst2TON.ET@Main"}));
+}
+
+// The same program built and run on the simulator: Lamp follows Start
+// 300 ms later, and the window watches the timer's elapsed time grow.
+// Waits for the build: the diagram translator writes the AND as the call
+// "AND(Start,TRUE)", which the ST front end refuses (73 "A parameter of the
+// call is not valid" as the TON's input; "A BOOL expression is expected"
+// when kept in a memory for watching).
+TEST_F(FbdRoad, DISABLED_AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
+    ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(doc->IsModified());
+    BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+
+    // On the simulator: Lamp comes on 300 ms after Start, not before.
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_TRUE(Cycles(3));
+    EXPECT_FALSE(Bool("LAMP"));
+    QElapsedTimer since;
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    since.start();
+    ASSERT_TRUE(Cycles(5));
+    EXPECT_FALSE(Bool("LAMP"));
+    while (!Bool("LAMP") && since.elapsed() < 5000) ASSERT_TRUE(Cycles(1));
+    EXPECT_TRUE(Bool("LAMP"));
+    EXPECT_GE(since.elapsed(), 250);
+
+    // Watched in the window: with Start off the timer is reset; on again,
+    // its elapsed time grows until it reaches PT, and Lamp shows TRUE.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_NE(doc->GetMonitor(), nullptr);
+    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+    EDFB_CElt* elapsed = timer->OutputPins()[1];
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+    const std::string reset = elapsed->GetValueText();
+    std::set<std::string> seen{reset};
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(Until([&] {
+        seen.insert(elapsed->GetValueText());
+        return lamp->GetValueText() == "TRUE";
+    })) << lamp->GetValueText();
+    seen.insert(elapsed->GetValueText());
+    // The reset value, at least one between, and PT.
+    EXPECT_GE(seen.size(), 3u);
+    Screenshot("fbd-user-timer-running.png");
+    doc->GetMonitor()->Stop();
 }
