@@ -124,6 +124,7 @@ protected:
     // T#300ms, its Q drives Lamp; the link tool (F4) wires them.
     void DrawAndIntoTimer() {
         ASSERT_NO_FATAL_FAILURE(OpenMain());
+        Frame()->resize(1000, 700);
         doc->GetFrame()->showMaximized();
         ShowActive();
         view->setFocus();
