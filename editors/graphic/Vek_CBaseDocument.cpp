@@ -296,3 +296,15 @@ Vek_CBaseDocument* Vek_CDocTemplate::MatchDocument(const std::string& path) cons
 int Vek_CBaseDocument::EditFB(int32_t info, const std::string& path, const std::string& instance) {
     return Vek_WorkbenchLink().EditFB(info, path, path, instance);
 }
+
+int Vek_CBaseDocument::EditDictionary() {
+    // The workbench's scope of a program of a resource: kind 8.
+    constexpr int kPouVariables = 8;
+    Vek_IWorkbenchLink& link = Vek_WorkbenchLink();
+    if (m_pPOU && m_pResource && !m_strProjectPath.empty()) {
+        const std::string scope = m_strProjectPath + "\\" + std::to_string(m_pResource->m_ResourceNb) + "\\" +
+                                  std::to_string(kPouVariables) + "\\" + m_pPOU->m_Name;
+        if (const int32_t answer = link.OpenDictionary(1, scope)) return answer;
+    }
+    return link.OpenDictionary(0, GetPathName());
+}

@@ -49,6 +49,10 @@ public:
     virtual void EditDescription() {}
     // Asks the services module to open the block POU for the instance.
     int EditFB(int32_t info, const std::string& path, const std::string& instance) override;
+    // Dictionary (Ctrl+D): the workbench opens its dictionary on the
+    // variables of this document's POU; on its resource's global variables
+    // when it does not know the POU by name. The workbench's answer.
+    int EditDictionary() override;
 
     // Saves when modified; `ask` asks first when the confirm-save option is
     // set.

@@ -32,6 +32,11 @@ public:
                    const std::string& instance) override {
         return QeshEditFB(language, path.c_str(), resourceSource.c_str(), instance.c_str());
     }
+    int32_t OpenDictionary(int32_t form, const std::string& path) override {
+        return QeshSendMessage(kOpenDictionaryMessage, form, path.c_str());
+    }
+    // The workbench's request 1039: open the dictionary on a scope.
+    static constexpr uint32_t kOpenDictionaryMessage = 1039;
 };
 
 }  // namespace

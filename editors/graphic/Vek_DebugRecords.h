@@ -82,6 +82,13 @@ public:
         (void)language, (void)path, (void)resourceSource, (void)instance;
         return 0;
     }
+    // Has the workbench open its dictionary on the scope `path` names
+    // (`form` 1: "<project folder>\<resource number>\<kind>\<name>", 0: a
+    // POU source path); 0 when refused or not asked.
+    virtual int32_t OpenDictionary(int32_t form, const std::string& path) {
+        (void)form, (void)path;
+        return 0;
+    }
 };
 // The link through the services module ("Zam").
 Vek_IWorkbenchLink& Vek_QeshWorkbenchLink();

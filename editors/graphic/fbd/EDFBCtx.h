@@ -22,6 +22,18 @@
 // works.
 class Ruk_CDataServer;
 
+// What the block selector starts from when a block changes its type: the
+// block's name, its number of input pins, its hidden parameters (position
+// and value), and for an IEC 61499 block its resource and configuration.
+struct EDFB_SBlockChoice {
+    std::string name;
+    int inputs = 0;
+    std::vector<std::pair<int, std::string>> hidden;
+    bool iec61499 = false;
+    int32_t resource = -1;
+    int32_t configuration = -1;
+};
+
 class EDFB_IView {
 public:
     virtual ~EDFB_IView() = default;
@@ -48,14 +60,10 @@ public:
     virtual bool IsReadOnly() const { return false; }
 
     // ---- element commands that need the program's dialogs ----
-    // The block selector: the chosen block, or none when cancelled or when
-    // the project may not be saved. oneFiveOne selects the IEC 61499
-    // selector.
-    virtual std::unique_ptr<Tuvy_CObBlock> ChooseBlock(const std::string& /*name*/, int /*inputs*/,
-                                                       const std::vector<std::string>& /*hidden*/,
-                                                       int /*oneFiveOne*/) {
-        return nullptr;
-    }
+    // The block selector: the chosen block (the selector's, valid until it
+    // shows again), or none when cancelled or when the project may not be
+    // saved.
+    virtual Tuvy_CObBlock* ChooseBlock(const EDFB_SBlockChoice& /*choice*/) { return nullptr; }
     // A parameter of the edited POU by its name (without regard to case):
     // its type and its direction (1 input, 3 output, 5 event input, 6
     // event output); false when the POU has none of that name.

@@ -344,11 +344,14 @@ std::string EDFB_CEltFB::QualifyInstancePath(const std::string& parentPath, cons
 
 void EDFB_CEltFB::Edit(EDFBCtx& ctx, int recordUndo) {
     if (ctx.GetView() == nullptr) return;
-    std::vector<std::string> hidden;
-    for (const EDFB_CHiddenParam& p : m_hidden) hidden.push_back(p.value);
-    std::unique_ptr<Tuvy_CObBlock> chosen =
-        ctx.GetView()->ChooseBlock(m_strName, int(InputPins().size()), hidden, m_nKind == EDFB_KIND_BLOCK1499);
-    if (chosen) ApplyChosenBlock(ctx, *chosen, recordUndo);
+    EDFB_SBlockChoice choice;
+    choice.name = m_strName;
+    choice.inputs = int(InputPins().size());
+    for (const EDFB_CHiddenParam& p : m_hidden) choice.hidden.emplace_back(p.position, p.value);
+    choice.iec61499 = m_nKind == EDFB_KIND_BLOCK1499;
+    choice.resource = m_nResourceReference;
+    choice.configuration = m_nConfigurationReference;
+    if (Tuvy_CObBlock* chosen = ctx.GetView()->ChooseBlock(choice)) ApplyChosenBlock(ctx, *chosen, recordUndo);
 }
 
 namespace {

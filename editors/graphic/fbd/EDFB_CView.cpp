@@ -18,6 +18,7 @@
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
@@ -169,7 +170,14 @@ void EDFB_CView::LinkTool(int negated) {
     m_link.SetNegatedMode(m_ctx, negated);
 }
 
+std::string EDFB_CView::GetDisplayMember(int32_t type, int32_t library) const {
+    std::string member;
+    if (m_pServer) m_pServer->DsGetDisplayMemberForRefDefType(type, library, member, "", 0, 0, 0);
+    return member;
+}
+
 void EDFB_CView::InsertElementTemplate(EDFB_CElt* element, int picture) {
+    if (m_autoInput) m_ctx.Settings().autoInput = m_autoInput() ? 1 : 0;
     EDFB_CEltList one{element};
     // The cursor in the settings' two cursor colours (B for black, A for
     // white), black and white before any settings.
@@ -242,6 +250,24 @@ bool EDFB_CView::OnCommand(int id) {
             // Save from the menu or the tool bar, as Ctrl+S in the view.
             if (m_save && !m_bReadOnly) m_save();
             return true;
+        case kCmdInsertSetIdentifier:
+            // Insert/Set Identifier: the one selected element opens its name
+            // (a block its type) for input.
+            if (m_bReadOnly) return true;
+            if (m_pCurrent == &m_drag) MakeCurrent(m_choise);
+            m_pCurrent->OnEditCommand(m_ctx);
+            return true;
+        case kCmdInsertSetBlock: {
+            // Insert/Set Block: the one selected block takes another type;
+            // otherwise a new block is placed.
+            if (m_bReadOnly) return true;
+            const EDFB_CEltList& selection = m_ctx.GetSelection();
+            if (selection.size() == 1 && (selection.front()->GetKind() == EDFB_KIND_BLOCK ||
+                                          selection.front()->GetKind() == EDFB_KIND_BLOCK1499))
+                return OnCommand(kCmdInsertSetIdentifier);
+            InsertCommand(m_bIec61499 ? 895 : 767);
+            return true;
+        }
         default:
             return !m_bReadOnly && InsertCommand(id);
     }
@@ -258,6 +284,7 @@ bool EDFB_CView::IsCommandAllowed(int id) const {
     };
     switch (id) {
         case 765: case 760: case 761: case 769: case 853: case 826: case 57642: case kCmdSave:
+        case kCmdInsertSetBlock:
             return editable;
         // Blocks, ladder elements, jumps, labels and returns of a plain POU.
         case 767: case 817: case 822: case 823: case 824: case 825: case 785: case 854: case 855:
@@ -266,7 +293,7 @@ bool EDFB_CView::IsCommandAllowed(int id) const {
             return editable && m_bIec61499;
         case 841:
             return !m_bIec61499;
-        case 764:
+        case kCmdInsertSetIdentifier:
             return editable && selection.size() == 1;
         case 889:
             return editable && selection.size() == 1 && selection.front()->GetKind() == EDFB_KIND_CONTACT;

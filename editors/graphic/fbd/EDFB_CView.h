@@ -42,6 +42,8 @@ public:
     static constexpr int kMessageTipTimer = 997;
     static constexpr int kMessageTipMs = 3000;
     static constexpr int kInsertVariable = 769;
+    static constexpr int kCmdInsertSetIdentifier = 764;
+    static constexpr int kCmdInsertSetBlock = 759;
 
     explicit EDFB_CView(QWidget* parent = nullptr, int zoom = 100);
     ~EDFB_CView() override;
@@ -278,6 +280,28 @@ public:
     void OpenBlockDefinition(EDFB_CElt& block) override {
         if (m_openBlock) m_openBlock(block);
     }
+    // A block takes its type from the program's block selector (a double
+    // click, Insert/Set Identifier, Auto Input after placing it): the hook
+    // shows the selector and answers the chosen block, none when cancelled.
+    using BlockChooser = std::function<Tuvy_CObBlock*(const EDFB_SBlockChoice&)>;
+    void SetBlockChooserHook(BlockChooser hook) { m_chooseBlock = std::move(hook); }
+    Tuvy_CObBlock* ChooseBlock(const EDFB_SBlockChoice& choice) override {
+        return m_chooseBlock ? m_chooseBlock(choice) : nullptr;
+    }
+    // The IEC 61499 selector's last resource and configuration, with the
+    // resource's name.
+    using ChosenResource = std::function<void(int32_t&, int32_t&, std::string&)>;
+    void SetChosenResourceHook(ChosenResource hook) { m_chosenResource = std::move(hook); }
+    void GetChosenResource(int32_t& resource, int32_t& configuration, std::string& name) const override {
+        if (m_chosenResource) m_chosenResource(resource, configuration, name);
+    }
+    // The project database the chosen blocks' parameters are read from.
+    void SetDataServer(Ruk_CDataServer* server) { m_pServer = server; }
+    Ruk_CDataServer* GetDataServer() const override { return m_pServer; }
+    std::string GetDisplayMember(int32_t type, int32_t library) const override;
+    // Whether the program's Auto Input option is on: a placed element asks
+    // for its name (a block for its type) at once.
+    void SetAutoInputSource(std::function<bool()> source) { m_autoInput = std::move(source); }
 
     // ---- in-place editing ----
     // The name of a variable, contact or coil is typed in a line edit over
@@ -393,6 +417,10 @@ private:
     std::function<void()> m_shownArea;
     std::function<void(EDFB_CElt&)> m_force;
     std::function<void(EDFB_CElt&)> m_openBlock;
+    BlockChooser m_chooseBlock;
+    ChosenResource m_chosenResource;
+    Ruk_CDataServer* m_pServer = nullptr;
+    std::function<bool()> m_autoInput;
     QLineEdit* m_pNameEdit = nullptr;
     QPlainTextEdit* m_pCommentEdit = nullptr;
     EDFB_CElt* m_pEdited = nullptr;

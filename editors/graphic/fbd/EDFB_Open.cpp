@@ -32,6 +32,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "toolchain/controller/Tov_Exports.h"
 
 namespace {
@@ -316,6 +317,46 @@ int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
     }
 }
 
+// A block's type from the program's block selector, started from the
+// block's input count and hidden parameter values; the IEC 61499 selector
+// makes an instance in the block's resource. Nothing when the project may
+// not be saved first or the user cancels.
+Tuvy_CObBlock* ChooseBlockType(EDFB_CDoc& doc, const EDFB_SBlockChoice& choice) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app || !doc.SaveModifiedProject()) return nullptr;
+    Tuvy_CObBlock description;
+    description.AssignNbInputParameter(choice.inputs);
+    for (size_t i = 0; i < choice.hidden.size(); ++i) {
+        auto* parameter = new Tuvy_CObParameter;
+        parameter->AssignOrder(choice.hidden[i].first);
+        parameter->AssignInitValue(choice.hidden[i].second);
+        description.AddParam(parameter, int(i));
+    }
+    Tuvy_CInterface& selector = choice.iec61499 ? app->GetBlockSelector1499() : app->GetBlockSelector();
+    if (choice.iec61499) {
+        selector.SetRefResource(choice.resource);
+        selector.SetRefConfig(choice.configuration);
+    }
+    selector.SetMustCreateInstance(choice.iec61499 ? 1 : 0);
+    std::string name = choice.name;
+    if (selector.Tuvy_ShowDialog(name, doc.GetPathName(), &description, 1) != 1) return nullptr;
+    return selector.GetBlock();
+}
+
+// The resource the IEC 61499 selector chose last, named as the database
+// names it among its configuration's resources.
+void ChosenResourceOf(int32_t& resource, int32_t& configuration, std::string& name) {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    Tuvy_CInterface& selector = app->GetBlockSelector1499();
+    resource = selector.GetRefResource();
+    configuration = selector.GetRefConfig();
+    Ruk_CObList rows;
+    if (!app->GetDataServer().DsGetResources(rows, configuration)) return;
+    for (const auto* row : rows.OfType<Ruk_CTResource>())
+        if (row->m_RefResource == resource) name = row->m_Name;
+}
+
 }  // namespace
 
 bool EDFB_CommentSettingCommand(int id) {
@@ -444,6 +485,14 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         return true;
     });
     view->SetUndoLastHook([doc] { doc->OnEditUndo(); });
+    view->SetDataServer(&app->GetDataServer());
+    // A block given its type here names its watched outputs after the POU,
+    // and an IEC 61499 block placed anew belongs to the POU's resource.
+    view->Context().SetPouName(doc->GetPOUName());
+    view->Context().SetDocumentReferences(doc->GetPOURef(), doc->m_lRefResource, doc->m_lRefConfiguration);
+    view->SetBlockChooserHook([doc](const EDFB_SBlockChoice& choice) { return ChooseBlockType(*doc, choice); });
+    view->SetChosenResourceHook(&ChosenResourceOf);
+    view->SetAutoInputSource([frame = QPointer<Vek_CMainFrame>(mainFrame)] { return frame && frame->m_bAutoInput != 0; });
     view->SetDocument(doc);
     view->SetProgramCommands([doc, view](int id) { return ProgramCommand(*doc, *view, id); },
                              [doc, view](int id) { return ProgramCommandState(*doc, *view, id); });

@@ -58,9 +58,10 @@ struct RecordingView : EDFB_IView {
     void SetModified() override { ++modified; }
     bool IsReadOnly() const override { return readOnly; }
     std::string GetTypeName(int32_t reference) const override { return reference == 1 ? "BOOL" : "TIME"; }
-    std::unique_ptr<Tuvy_CObBlock> ChooseBlock(const std::string&, int, const std::vector<std::string>&,
-                                               int) override {
-        return std::move(nextChoice);
+    std::unique_ptr<Tuvy_CObBlock> lastChoice;
+    Tuvy_CObBlock* ChooseBlock(const EDFB_SBlockChoice&) override {
+        lastChoice = std::move(nextChoice);
+        return lastChoice.get();
     }
     void GetChosenResource(int32_t& resource, int32_t& configuration, std::string& name) const override {
         if (chosenResource < 0) return;

@@ -18,6 +18,7 @@
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 #include "dataserver/server/Qip_NetworkConfig.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
@@ -51,6 +52,15 @@ protected:
 
     // A new FBD program Main of Res1 as the workbench creates it.
     void AddMain() { main = AddNewMain(5, "FBD"); }
+    // That program opened in the editor: its document and view.
+    void OpenMain() {
+        ASSERT_NO_FATAL_FAILURE(AddMain());
+        ASSERT_TRUE(Start(main));
+        doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = Frame()->findChild<EDFB_CView*>();
+        ASSERT_NE(view, nullptr);
+    }
 
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
@@ -61,9 +71,42 @@ protected:
         QTest::mouseMove(Port(), Px(to));
         QTest::mouseRelease(Port(), Qt::LeftButton, {}, Px(to));
     }
+    // A ready-made element, named already: placed without Auto Input.
     void PlaceAt(EDFB_CElt* element, QPoint units) {
+        const int32_t autoInput = Frame()->m_bAutoInput;
+        Frame()->m_bAutoInput = 0;
         view->InsertElementTemplate(element);
+        Frame()->m_bAutoInput = autoInput;
         QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(units));
+    }
+    // F2 or F3 and a click at `units` place a variable or a block, which
+    // Auto Input names at once: the variable selector takes the typed name
+    // and OK, the block selector the typed type.
+    EDFB_CElt* PlaceNamed(Qt::Key key, QPoint units, const QString& name) {
+        QTest::keyClick(view, key);
+        bool shown = false;
+        if (key == Qt::Key_F3) vektest::ChooseBlockWhenShown(name, &shown);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(units));
+        if (key == Qt::Key_F2) {
+            Gwi_CDialogVariables* selector = app_->GetVariableSelector().Dialog();
+            EXPECT_TRUE(selector && selector->isVisible()) << name.toStdString();
+            if (!selector) return nullptr;
+            selector->NameBox()->selectAll();
+            QTest::keyClicks(selector->NameBox(), name);
+            QTest::mouseClick(selector->OkButton(), Qt::LeftButton);
+            shown = true;
+        }
+        EXPECT_TRUE(shown) << name.toStdString();
+        // The window's own again after the selector.
+        QApplication::setActiveWindow(Frame());
+        view->setFocus();
+        return doc->GetElements().empty() ? nullptr : doc->GetElements().back();
+    }
+    // Where a pin's links end, in units.
+    static QPoint End(const EDFB_CElt* pin) {
+        QPoint point;
+        pin->GetConnectionPoint(nullptr, point);
+        return point;
     }
     // The TON of the project's blocks, with its pins from the database.
     EDFB_CEltFB* Ton() {
@@ -73,6 +116,60 @@ protected:
         EXPECT_EQ(rows.size(), 4u);
         return new EDFB_CEltFB(0, "TON", 0, 0, 20, 15, 2, 2, rows, EDFB_CEltFB::kFBType, "Main", 0, 0);
     }
+
+    // The user's program of the walk below: Main opened, its child window
+    // maximized; F3 and a click place a block whose type the block selector
+    // gives at once (Auto Input), F2 and a click a variable named in the
+    // variable selector; the AND of Start and TRUE drives a TON whose PT is
+    // T#300ms, its Q drives Lamp; the link tool (F4) wires them.
+    void DrawAndIntoTimer() {
+        ASSERT_NO_FATAL_FAILURE(OpenMain());
+        Frame()->resize(1000, 700);
+        doc->GetFrame()->showMaximized();
+        ShowActive();
+        view->setFocus();
+        ASSERT_NE(Frame()->m_bAutoInput, 0);
+        ASSERT_EQ(Frame()->m_bManualInput, 0);
+
+        start = PlaceNamed(Qt::Key_F2, {10, 10}, "Start");
+        always = PlaceNamed(Qt::Key_F2, {10, 20}, "TRUE");
+        gate = PlaceNamed(Qt::Key_F3, {60, 8}, "AND");
+        delay = PlaceNamed(Qt::Key_F2, {60, 40}, "T#300ms");
+        timer = PlaceNamed(Qt::Key_F3, {110, 8}, "TON");
+        lamp = PlaceNamed(Qt::Key_F2, {170, 12}, "Lamp");
+        for (EDFB_CElt* e : {start, always, gate, delay, timer, lamp}) ASSERT_NE(e, nullptr);
+        EXPECT_EQ(start->GetName(), "Start");
+        EXPECT_EQ(always->GetName(), "TRUE");
+        EXPECT_EQ(delay->GetName(), "T#300ms");
+        EXPECT_EQ(lamp->GetName(), "Lamp");
+        ASSERT_EQ(gate->GetName(), "AND");
+        ASSERT_EQ(timer->GetName(), "TON");
+        ASSERT_EQ(gate->InputPins().size(), 2u);
+        ASSERT_EQ(timer->InputPins().size(), 2u);
+        ASSERT_EQ(timer->OutputPins().size(), 2u);
+        EXPECT_EQ(timer->InputPins()[1]->GetName(), "PT");
+        // Drawn once, the new blocks have their widths.
+        view->grab();
+        Screenshot("fbd-user-placed.png");
+
+        QTest::keyClick(view, Qt::Key_F4);
+        ASSERT_EQ(view->CurrentAction(), &view->LinkAction());
+        const std::pair<EDFB_CElt*, EDFB_CElt*> wires[] = {
+            {start->FirstOutputPin(), gate->InputPins()[0]},  {always->FirstOutputPin(), gate->InputPins()[1]},
+            {gate->FirstOutputPin(), timer->InputPins()[0]},  {delay->FirstOutputPin(), timer->InputPins()[1]},
+            {timer->OutputPins()[0], lamp->FirstInputPin()},
+        };
+        size_t links = 0;
+        for (const auto& [from, to] : wires) {
+            Drag(End(from), End(to));
+            ++links;
+            ASSERT_EQ(doc->GetElements().size(), 6u + links) << End(from).x() << "," << End(from).y() << " to "
+                                                             << End(to).x() << "," << End(to).y();
+        }
+        Screenshot("fbd-user-wired.png");
+    }
+    EDFB_CElt *start = nullptr, *always = nullptr, *gate = nullptr, *delay = nullptr, *timer = nullptr,
+              *lamp = nullptr;
 
     std::string main;
     EDFB_CDoc* doc = nullptr;
@@ -84,12 +181,7 @@ protected:
 using namespace fbd_road_test;
 
 TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
-    ASSERT_NO_FATAL_FAILURE(AddMain());
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
     Frame()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     ASSERT_TRUE(doc->GetElements().empty());
@@ -284,12 +376,7 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
 }
 
 TEST_F(FbdRoad, TheWindowRegistersWhatItShowsOnceAndLeavesConstantsOut) {
-    ASSERT_NO_FATAL_FAILURE(AddMain());
-    ASSERT_TRUE(Start(main));
-    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
-    ASSERT_NE(doc, nullptr);
-    view = Frame()->findChild<EDFB_CView*>();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
     // Start twice, the constants TRUE and 16#FF on screen; Lamp far below.
     for (auto [name, y] : {std::pair{"Start", 10}, {"Start", 20}, {"TRUE", 30}, {"16#FF", 40}, {"Lamp", 4000}})
         doc->GetElements().push_back(new EDFB_CEltVariable(0, name, 10, y, 25, 5));
@@ -360,4 +447,82 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
     EXPECT_EQ(pump->GetResourceNumber(), own);
     EXPECT_EQ(pump->GetResourceName(), "Res1");
     monitor.Stop();
+}
+
+// A program written by a user with keys and the mouse (an AND into a TON):
+// Ctrl+S saves the diagram with its blocks, constants and links.
+TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
+    ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
+
+    // Saved: the blocks first (AND an operator without instance, TON a
+    // type called through its own instance), then the variables, then the
+    // links from each output to its input.
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    const std::string text = zamtest::ReadText(main);
+    for (const char* record : {"@BOX:1,P=(60,8),S=(15,20),C=(2,1),X=AND\r\nT=0\r\n",
+                               "@BOX:2,P=(110,8),S=(15,20),C=(2,2),X=TON\r\nT=TON\r\n",
+                               "@VAR:3,P=(10,10),S=(25,5),C=(1,1),X=Start\r\n",
+                               "@VAR:4,P=(10,20),S=(25,5),C=(1,1),X=TRUE\r\n",
+                               "@VAR:5,P=(60,40),S=(25,5),C=(1,1),X=T#300ms\r\n",
+                               "@VAR:6,P=(170,12),S=(25,5),C=(1,1),X=Lamp\r\n",
+                               "F=(3,0),T=(1,0)", "F=(4,0),T=(1,1)", "F=(1,0),T=(2,0)", "F=(5,0),T=(2,1)",
+                               "F=(2,0),T=(6,0)"})
+        EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
+    // Numbered by the save, the TON's outputs are watched under its
+    // instance in Main.
+    std::vector<std::string> watched;
+    for (const EDFB_CElt* pin : timer->OutputPins())
+        watched.push_back(static_cast<const EDFB_CEltMonitor*>(pin)->GetMonitorName());
+    EXPECT_EQ(watched, (std::vector<std::string>{"__Inst2TON.Q@Main", "__Inst2TON.ET@Main"}));
+}
+
+// The same program built and run on the simulator: Lamp follows Start
+// 300 ms later, and the window watches the timer's elapsed time grow.
+// Waits for the build: the diagram translator writes the AND as the call
+// "AND(Start,TRUE)", which the ST front end refuses (73 "A parameter of the
+// call is not valid" as the TON's input; "A BOOL expression is expected"
+// when kept in a memory for watching).
+TEST_F(FbdRoad, DISABLED_AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
+    ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(doc->IsModified());
+    BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+
+    // On the simulator: Lamp comes on 300 ms after Start, not before.
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_TRUE(Cycles(3));
+    EXPECT_FALSE(Bool("LAMP"));
+    QElapsedTimer since;
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    since.start();
+    ASSERT_TRUE(Cycles(5));
+    EXPECT_FALSE(Bool("LAMP"));
+    while (!Bool("LAMP") && since.elapsed() < 5000) ASSERT_TRUE(Cycles(1));
+    EXPECT_TRUE(Bool("LAMP"));
+    EXPECT_GE(since.elapsed(), 250);
+
+    // Watched in the window: with Start off the timer is reset; on again,
+    // its elapsed time grows until it reaches PT, and Lamp shows TRUE.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_NE(doc->GetMonitor(), nullptr);
+    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+    EDFB_CElt* elapsed = timer->OutputPins()[1];
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+    const std::string reset = elapsed->GetValueText();
+    std::set<std::string> seen{reset};
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(Until([&] {
+        seen.insert(elapsed->GetValueText());
+        return lamp->GetValueText() == "TRUE";
+    })) << lamp->GetValueText();
+    seen.insert(elapsed->GetValueText());
+    // The reset value, at least one between, and PT.
+    EXPECT_GE(seen.size(), 3u);
+    Screenshot("fbd-user-timer-running.png");
+    doc->GetMonitor()->Stop();
 }

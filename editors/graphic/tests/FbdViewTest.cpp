@@ -1789,3 +1789,83 @@ TEST_F(FbdView, ReplaceChangesTheOneSelectedTextAndReplaceAllEveryText) {
 }
 
 
+
+namespace fbdview {
+
+// The pins of a block: its input names, then its output names.
+std::string PinNames(const EDFB_CElt& block) {
+    std::string text;
+    for (const EDFB_CEltList& pins : {block.InputPins(), block.OutputPins()}) {
+        for (const EDFB_CElt* pin : pins) text += pin->GetName() + ",";
+        text += ";";
+    }
+    return text;
+}
+
+}  // namespace fbdview
+
+// A block takes its type from the block selector: on a double click, by
+// Insert/Set Identifier (Ctrl+I) and by Edit > Insert/Set Block; a cancel
+// leaves it as it was; the change is one undo step. With nothing selected
+// Insert/Set Block places a new block, whose type the selector gives at once
+// under Auto Input.
+TEST_F(FbdViewInFrame, TheBlockSelectorGivesABlockItsType) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    ShowActive();
+    view->setFocus();
+    EDFB_CElt* ton = EDFB_CDoc::FindElementByNumber(1, doc->GetElements());
+    ASSERT_NE(ton, nullptr);
+    ASSERT_EQ(ton->GetName(), "TON");
+    QWidget* port = view->viewport();
+    // The TON stands at (20, 10), 10 by 8 units.
+    const QPoint inTon(25 * 3 + 1, 14 * 5 + 2);
+    bool shown = false;
+    vektest::ChooseBlockWhenShown("TOF", &shown, true,
+                                  [this](QWidget* dialog) { Screenshot("fbd-block-selector.png", dialog); });
+    QTest::mouseClick(port, Qt::LeftButton, {}, inTon);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, inTon);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ton->GetName(), "TOF");
+    EXPECT_EQ(PinNames(*ton), "IN,PT,;Q,ET,;");
+    EXPECT_TRUE(doc->IsModified());
+    doc->OnEditUndo();
+    EXPECT_EQ(ton->GetName(), "TON");
+
+    // Ctrl+I with the block selected: cancelled, nothing changes.
+    view->Context().ClearSelection();
+    view->Context().SelectList({ton});
+    ASSERT_TRUE(Frame()->IsCommandEnabled(764));
+    shown = false;
+    vektest::ChooseBlockWhenShown("CTU", &shown, false);
+    // The selector took the activation; the editor's window gets it back.
+    ShowActive();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ton->GetName(), "TON");
+    // Edit > Insert/Set Block.
+    ASSERT_TRUE(Frame()->IsCommandEnabled(759));
+    shown = false;
+    vektest::ChooseBlockWhenShown("TP", &shown);
+    Frame()->GetCommandAction(759)->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ton->GetName(), "TP");
+
+    // Nothing selected: Insert/Set Block places a block; the click that
+    // places it shows the selector.
+    ASSERT_NE(Frame()->m_bAutoInput, 0);
+    view->Context().ClearSelection();
+    Frame()->GetCommandAction(759)->trigger();
+    ASSERT_EQ(view->CurrentAction(), &view->PlaceAction());
+    const size_t before = doc->GetElements().size();
+    shown = false;
+    vektest::ChooseBlockWhenShown("AND", &shown);
+    QTest::mouseClick(port, Qt::LeftButton, {}, {60 * 3 + 1, 30 * 5 + 2});
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(doc->GetElements().size(), before + 1);
+    const EDFB_CElt* added = doc->GetElements().back();
+    EXPECT_EQ(added->GetName(), "AND");
+    // An operator: two inputs and an output, none named.
+    EXPECT_EQ(PinNames(*added), ",,;,;");
+    Screenshot("fbd-block-typed.png");
+}

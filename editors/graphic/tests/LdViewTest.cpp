@@ -72,16 +72,6 @@ protected:
         ASSERT_NE(selector.Dialog(), nullptr);
         selector.Gwi_NotifySymbolSelection(view, 0, nullptr, name);
     }
-    // The block selector (modal) answers with `type` once it shows.
-    void ChooseBlockWhenShown(const QString& type, bool* chosen) {
-        QTimer::singleShot(50, [type, chosen] {
-            auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            QTest::keyClicks(dialog->NameField(), type);
-            *chosen = true;
-            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-        });
-    }
 
     // A new Main shown, a contact Start put by F2 in its first rung.
     void OpenWithStart() {
@@ -116,7 +106,7 @@ TEST_F(LdView, KeysInsertNamedElementsThatASaveKeepsAndAReopenShows) {
     Screenshot("ld-view-contact-coil.png");
     // F6 on the coil: a block on its left, its type from the block selector.
     bool chosen = false;
-    ChooseBlockWhenShown(QStringLiteral("TON"), &chosen);
+    vektest::ChooseBlockWhenShown(QStringLiteral("TON"), &chosen);
     Key(Qt::Key_F6);
     ASSERT_TRUE(chosen);
     ASSERT_EQ(view->Control().GetProg().Rung(0).elements.size(), 3u);

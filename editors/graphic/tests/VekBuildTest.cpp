@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/tests/VekTestSupport.h"
@@ -118,6 +119,32 @@ TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
     EXPECT_TRUE(WaitFor([&] {
         return zamtest::ReadText(record_).find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos;
     }, 5000)) << zamtest::ReadText(record_);
+}
+
+// The Dictionary command (Ctrl+D and the tool bar's button) asks the
+// workbench (request 1039, the scope form) to open its dictionary on the
+// variables of the POU: the project folder, Res1's number, the POU scope
+// and the POU's name.
+TEST_F(VekBuildTest, DictionaryAsksTheWorkbenchForTheVariablesOfThePou) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    ActiveView()->setFocus();
+    const Ruk_CTResource* resource = ActiveDocument()->GetResourceRow();
+    ASSERT_NE(resource, nullptr);
+    const std::string asked = "1039 1 0 " + install_->SampleProject() + "\\" +
+                              std::to_string(resource->m_ResourceNb) + "\\8\\Counter";
+    const auto count = [&] {
+        const std::string told = zamtest::ReadText(record_);
+        size_t n = 0;
+        for (size_t at = told.find(asked); at != std::string::npos; at = told.find(asked, at + 1)) ++n;
+        return n;
+    };
+    QTest::keyClick(ActiveView(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return count() == 1; }, 5000)) << zamtest::ReadText(record_);
+    ASSERT_TRUE(Frame()->IsCommandEnabled(860));
+    Frame()->GetCommandAction(860)->trigger();
+    EXPECT_TRUE(WaitFor([&] { return count() == 2; }, 5000)) << zamtest::ReadText(record_);
+    Screenshot("vek-dictionary-asked.png");
 }
 
 // Res1 gains an LD program Ladder (language 4) and an FBD program Diagram

@@ -92,6 +92,11 @@ public:
         editedBlocks.push_back({language, path, resourceSource, instance});
         return 1;
     }
+    int32_t OpenDictionary(int32_t form, const std::string& path) override {
+        dictionaries.emplace_back(form, path);
+        return 1;
+    }
+    std::vector<std::pair<int32_t, std::string>> dictionaries;  // the dictionary requests
     struct EditedBlock {
         int32_t language;
         std::string path, resourceSource, instance;

@@ -1,12 +1,17 @@
 #pragma once
 // Checks the LD and FBD view tests share: what an activated view shows in
-// the main frame's bars, and the types the variable selector offers for a
-// target without LREAL.
+// the main frame's bars, the types the variable selector offers for a
+// target without LREAL, and the block selector answered as a user would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CBaseDocument.h"
@@ -14,8 +19,31 @@
 #include "editors/graphic/Vek_COptionBar.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 
 namespace vektest {
+
+// The block selector (modal) is answered once it shows: `type` typed in its
+// name field, then OK (or Cancel when `ok` is false); `shown` tells that it
+// showed, and `seen` gets the dialog before the answer (for a picture).
+// Looked for every 50 ms, for five seconds at most.
+inline void ChooseBlockWhenShown(const QString& type, bool* shown, bool ok = true,
+                                 std::function<void(QWidget*)> seen = {}, int tries = 100) {
+    QTimer::singleShot(50, [type, shown, ok, seen, tries] {
+        auto* dialog = dynamic_cast<Tuvy_CDiaBlock*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries > 0) ChooseBlockWhenShown(type, shown, ok, seen, tries - 1);
+            return;
+        }
+        dialog->NameField()->selectAll();
+        QTest::keyClicks(dialog->NameField(), type);
+        *shown = true;
+        if (seen) seen(dialog);
+        if (ok) QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        // A name the selector does not offer leaves OK disabled: cancelled.
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
 
 // The target's features: no LREAL, with the 64-bit and extended integer
 // types.

@@ -3,6 +3,8 @@
 // changes), Save As text, the workbench's messages and the bars.
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "controls/Pog/Pog.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
@@ -99,6 +101,24 @@ TEST_F(LyrsfcTest, StartWithoutAPouEndsQuietlyAndHoldsNoRegistration) {
     EXPECT_FALSE(Start({}));
     EXPECT_EQ(QeshIsProgramRegistered("Lyrsf1"), 0);
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+// Dictionary (816, Ctrl+D): the workbench is asked to open its dictionary
+// on Fill's variables (the scope form: project folder, Res1's number, the
+// POU scope 8, the POU's name).
+TEST_F(LyrsfcTest, DictionaryAsksTheWorkbenchForThePousVariables) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    ASSERT_NE(Document(), nullptr);
+    ASSERT_NE(Document()->GetResourceRow(), nullptr);
+    const std::pair<int32_t, std::string> asked{
+        1, install_->SampleProject() + "\\" + std::to_string(Document()->GetResourceRow()->m_ResourceNb) +
+               "\\8\\Fill"};
+    Frame()->GetCommandAction(816)->trigger();
+    EXPECT_EQ(link.dictionaries, (std::vector<std::pair<int32_t, std::string>>{asked}));
+    Vek_SetWorkbenchLink(nullptr);
 }
 
 // Print (57607, Ctrl+P): the print hook first; its answer 1 hands the POU
