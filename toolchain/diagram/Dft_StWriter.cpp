@@ -193,7 +193,11 @@ void Dft_CStWriter::ClassifyBlock(Dft_CElement* box) {
     const std::string upper = ToUpperAscii(box->name);
     if (box->className.empty()) box->className = upper;
     const std::string open = box->inputCount == 0 ? "()" : "(";
-    switch (KindOfBlock(box)) {
+    // A name of the operator table is an operator, though the block list
+    // also holds it as a standard function (AND, OR, ADD...): written as a
+    // call, the front end refuses it where an operand is expected.
+    const bool isOperator = m_operators.FindOperator(upper) != nullptr;
+    switch (isOperator ? Dft_ISymbols::NONE : KindOfBlock(box)) {
     case Dft_ISymbols::FUNCTION:
         box->text = upper + open;
         box->translationKind = DFT_TK_FUNCTION;

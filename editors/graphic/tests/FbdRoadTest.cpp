@@ -478,12 +478,10 @@ TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
 }
 
 // The same program built and run on the simulator: Lamp follows Start
-// 300 ms later, and the window watches the timer's elapsed time grow.
-// Waits for the build: the diagram translator writes the AND as the call
-// "AND(Start,TRUE)", which the ST front end refuses (73 "A parameter of the
-// call is not valid" as the TON's input; "A BOOL expression is expected"
-// when kept in a memory for watching).
-TEST_F(FbdRoad, DISABLED_AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
+// 300 ms later, and the window watches the timer's elapsed time grow. The
+// AND is written as an operator, not as the call "AND(Start,TRUE)" that the
+// ST front end refuses where an operand is expected.
+TEST_F(FbdRoad, AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
     ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     ASSERT_FALSE(doc->IsModified());
