@@ -18,6 +18,7 @@
 #include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
+#include "workbench/tests/AppOnSample.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "platform/profile/Profile.h"
 
@@ -54,12 +55,9 @@ private:
 TEST(ProjectChange, NewAndOpenWithAnEditorOpenSayWhyAndOfferToCloseIt) {
     zamtest::EnsureApplication();
     zamtest::Installation install;
-    plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
     // The message boxes are real windows, answered with keys.
-    auto app = std::make_unique<CZamApp>();
-    app->SetHeadless(&Zam_GetQtMessageSink());
-    app->SetShowWindow(true);
-    ASSERT_EQ(app->InitInstance({}), 1);
+    auto app = zamtest::StartOnSample(install, Zam_GetQtMessageSink());
+    ASSERT_NE(app, nullptr);
     Zam_CMainFrame* frame = app->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     frame->show();
