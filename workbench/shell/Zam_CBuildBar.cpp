@@ -24,6 +24,7 @@ namespace {
 // source line it names beside it.
 constexpr int kItemTextRole = Qt::UserRole + 1;
 constexpr int kSourceLineRole = Qt::UserRole + 2;
+constexpr int kSourceColumnRole = Qt::UserRole + 3;
 
 // Keeps what follows the first "::"; without one, drops the first character.
 void KeepAfterScope(std::string& text) {
@@ -44,6 +45,14 @@ std::string After(const std::string& text, size_t p) {
 }
 
 void DropFirst(std::string& text, size_t count) { text.erase(0, std::min(count, text.size())); }
+
+// The lines of a text POU's source file before its body, which the editor
+// does not show and the messages do not count: the POU's first line, and for
+// IL the language mark. The text editor shows the whole file.
+int HeadingLines(int32_t language) {
+    constexpr int32_t kLanguageSt = 2, kLanguageIl = 3;
+    return language == kLanguageSt ? 1 : language == kLanguageIl ? 2 : 0;
+}
 
 // The parts of a compiler's error-list line.
 struct ErrorListLine {
@@ -115,10 +124,12 @@ Zam_CProject* Zam_CBuildBar::OpenProject() const {
     return m_pClient ? m_pClient->GetOpenProject() : nullptr;
 }
 
-void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine) {
+void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine,
+                                int sourceColumn) {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
     if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
     if (sourceLine > 0) item->setData(kSourceLineRole, sourceLine);
+    if (sourceColumn > 0) item->setData(kSourceColumnRole, sourceColumn);
     m_pList->addItem(item);
     // The newest line stays in view (the end of a build is its result).
     m_pList->scrollToBottom();
@@ -199,7 +210,7 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
             std::string item;
             if (line.source.find('/') != std::string::npos)
                 item = NormaliseItemText("1:" + line.source + ".STF");
-            AddListLine(CompilerLineText(line), item, line.line);
+            AddListLine(CompilerLineText(line), item, line.line, line.column);
             break;
         }
         default:
@@ -285,6 +296,11 @@ int Zam_CBuildBar::GetSourceLine(int row) const {
     return item ? item->data(kSourceLineRole).toInt() : 0;
 }
 
+int Zam_CBuildBar::GetSourceColumn(int row) const {
+    QListWidgetItem* item = m_pList->item(row);
+    return item ? item->data(kSourceColumnRole).toInt() : 0;
+}
+
 std::string Zam_CBuildBar::GetItemText(int row) const {
     QListWidgetItem* item = m_pList->item(row);
     return item ? item->data(kItemTextRole).toString().toStdString() : std::string();
@@ -323,12 +339,16 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         std::string path = *source;
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
-        // Without the language's editor the text editor shows the source,
-        // at the line the message names.
-        if (!zam_frame::QeshEdit(pou->GetLanguage(), path,
-                                 password.empty() ? nullptr : password.c_str()) &&
-            !pou->IsPasswordProtected())
-            zam_frame::OpenInTextEditor(path, GetSourceLine(row));
+        // The editor opens at the line the message names (a protected source
+        // opens with its password, at its start); without the language's
+        // editor the text editor shows the source at that line.
+        const int line = GetSourceLine(row);
+        const bool opened = line > 0 && password.empty()
+                                ? zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0
+                                : zam_frame::QeshEdit(pou->GetLanguage(), path,
+                                                      password.empty() ? nullptr : password.c_str()) != 0;
+        if (!opened && !pou->IsPasswordProtected())
+            zam_frame::OpenInTextEditor(path, line > 0 ? line + HeadingLines(pou->GetLanguage()) : 0);
     } else if (kind == "4:") {
         size_t dash = rest.find('-');
         if (dash == std::string::npos || !m_pClient) return;
