@@ -141,6 +141,26 @@ TEST_F(OutputBarTest, MessageFilesShowCompilerLinesAndSkipMissingFiles) {
     EXPECT_EQ(bar_->GetLineText(2), "n text");
 }
 
+// A flow chart's message names its POU and the chart object, not the
+// object's number that stands in the line in the POU's place.
+TEST_F(OutputBarTest, AFlowChartsLineNamesItsPouAndObject) {
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"2:/P/CONFIG1/RES1/FLOW:2:0,0:Fill:0,1:0012-0000:;:Only a variable here", "FLOW (Fill) line 1: Only a variable here (;)"},
+        {"2:/P/CONFIG1/RES1/FLOW:7:0,0::0,3:0012-0000:X:bad X", "FLOW (object 7) line 3: bad X"},
+        // Other POUs keep the name the line gives.
+        {"2:/P/CONFIG1/RES1/COUNTER:COUNTER:0,0::4,2:0012-0000:X:bad X", "COUNTER line 2, column 4: bad X"},
+    };
+    for (const auto& c : cases) {
+        bar_->ClearOutput();
+        bar_->AddLine(2, c.line);
+        ASSERT_EQ(bar_->GetLineCount(), 1);
+        EXPECT_EQ(bar_->GetLineText(0), c.shown);
+    }
+}
+
 TEST_F(OutputBarTest, DoubleClickOnElementAndHmiLinesAsksTheDocument) {
     bar_->AddLine(4, "4:12-34:Binding error");
     bar_->AddLine(11, "screens");
