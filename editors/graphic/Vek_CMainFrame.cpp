@@ -215,10 +215,10 @@ std::string Vek_CMainFrame::GetProfileFile() const {
 
 CBuildBar* Vek_CMainFrame::CreateOutputBar() {
     auto* bar = new Vek_CBuildBar(this);
-    // A message line's position (a line of the source file) puts the caret
-    // of the active view there.
+    // A message line's position (a line of the body, as the view shows it)
+    // puts the caret of the active view there.
     connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
-        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToSourceLine(position.x, position.y);
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToPosition(position.x, position.y);
     });
     return bar;
 }

@@ -49,7 +49,6 @@ public:
     void GoToPosition(int x, int line);
     // The caret to a line of the source file as the compiler counts it
     // (the header line, and for IL the "#info= IL" line, come first).
-    void GoToSourceLine(int x, int fileLine) { GoToPosition(x, fileLine - (IsSTView() ? 1 : 2)); }
     // Message 1049: test mode changed (the variables are read in test
     // mode and dropped outside it).
     virtual void OnTestModeChanged();

@@ -220,9 +220,10 @@ int32_t cls_gctr0pou::CompileBody(const DSI_CCreateList& pass, int16_t language)
         if (!code) continue;
         std::unique_ptr<DCP_CSfcObject> element = CreateElement(DCP_KIND_PLAIN);
         m_rCtx.SetBlockName("");
-        // The body's text starts after the heading lines of the source
-        // file; messages name the lines of that file.
-        m_lSourceLine = language == DSI_LANGUAGE_ST || language == DSI_LANGUAGE_IL ? code->GetHeadingLines() : -1;
+        // Messages name the lines of the body as its editor shows them: the
+        // heading lines of the source file (the POU's first line, the
+        // language mark) are not counted.
+        m_lSourceLine = language == DSI_LANGUAGE_ST || language == DSI_LANGUAGE_IL ? 0 : -1;
         CompileElement(*element, code->GetText(), language, "", "");
         m_lSourceLine = -1;
         m_elements.push_back(std::move(element));

@@ -286,11 +286,8 @@ void Tov_CBuild::_CompileSinglePou() {
     m_nResWarnings += m_nPouWarnings;
     // The editor asked for this POU: it is compiled even when up to date.
     _DeclareChildren(entry);
-    if (loadErrors == 0) {
-        _CompileOpenedPou(entry, symbol, display, display, m_bSimulator);
-        if (m_nPouErrors > 0 || m_nPouWarnings > 0)
-            _ReportSummary(m_nPouErrors, m_nPouWarnings, display);
-    }
+    // The POU's summary line follows once, from the caller, for every code kind.
+    if (loadErrors == 0) _CompileOpenedPou(entry, symbol, display, display, m_bSimulator);
     _ClosePouScope(symbol);
     m_pGlobalTable->DeleteMatching(gclb::STO_L);
     if (restricted) _ResetLookupMode();

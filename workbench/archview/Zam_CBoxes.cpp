@@ -551,6 +551,12 @@ void AddEntries(QMenu& menu, Zam_CDocArchitecture& document,
         } else if (entry.id == 0) {
             QMenu* submenu = menu.addMenu(QString::fromStdString(entry.text).remove('&'));
             AddEntries(*submenu, document, entry.entries);
+            // A submenu none of whose entries can run (adding programs on
+            // line, for one) is disabled.
+            const QList<QAction*> actions = submenu->actions();
+            submenu->menuAction()->setEnabled(std::any_of(actions.begin(), actions.end(), [](QAction* action) {
+                return action->isEnabled() && !action->isSeparator();
+            }));
         } else {
             QAction* action = menu.addAction(QString::fromStdString(entry.text).remove('&'));
             action->setData(entry.id);

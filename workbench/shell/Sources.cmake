@@ -34,6 +34,8 @@ list(APPEND ZAM_TEST_SOURCES
     tests/OutputBarTest.cpp
     tests/PopupButtonTest.cpp
     tests/ProgressDialogTest.cpp
+    tests/OnLineOpenTest.cpp
+    tests/ProjectChangeTest.cpp
     tests/ScreenshotTest.cpp
     tests/ShellCommandsTest.cpp
 )

@@ -579,6 +579,27 @@ int CZamApp::SaveAllModified(int* notSaved, int warn, int okCancelForm) {
     return result;
 }
 
+int CZamApp::CloseEditorsToChangeProject(const std::string& action) {
+    if (!ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
+    // The editors edit the open project's programs: they close before it does.
+    if (m_pMainFrame) m_pMainFrame->activateWindow();
+    const int answer = usermsg::MessageBox(
+        "The editors are open on programs of this project: to " + action +
+            ", close them first.\n\nClose the editors now? Their changes are saved.",
+        m_strTrademark, usermsg::MB_YESNO | usermsg::MB_ICONQUESTION);
+    if (answer != usermsg::IDYES) return 0;
+    ZAM_QESH(QeshCloseAllEditors, 0);
+    // An editor leaves the services module a moment after it has answered.
+    for (int waited = 0; ZAM_QESH(QeshIsEditorOpen, 1) && waited < 5000; waited += 20) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::usleep(20000);
+    }
+    if (!ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
+    usermsg::MessageBox("An editor did not close: close it, then " + action + ".", m_strTrademark,
+                        usermsg::MB_OK | usermsg::MB_ICONWARNING);
+    return 0;
+}
+
 int CZamApp::CloseEditorsAndBrowsers() {
     if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
     ZAM_QESH(QeshIsBrowserOpen, 1);
@@ -763,8 +784,7 @@ int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
     if (!m_pProjectStructure) return 0;
     Zam_CWaitCursor wait;
     SelectCurrentTemplate();
-    // Editors must not block.
-    if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
+    if (!CloseEditorsToChangeProject("open another project")) return 0;
     SaveGraphicInfoOfUnmodifiedProject();
     const int goOn = GetOpenProject() ? SaveAllModified(nullptr, 1, 0) : 1;
     std::string path;
@@ -908,7 +928,7 @@ Zam_IDocument* CZamApp::OpenDocumentFile(const std::string& path) {
 
 int CZamApp::NewProject(int useTexts, int askToSave) {
     if (!m_pProjectStructure) return 1;
-    if (ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
+    if (!CloseEditorsToChangeProject("create a new project")) return 1;
     SaveGraphicInfoOfUnmodifiedProject();
     if (GetOpenProject() && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
     const std::string templatesFolder = m_pProjectStructure->GetInstallValue(RUK_FOLDER_TEMPLATES);

@@ -93,6 +93,9 @@ public:
     void OnAbout(const char* caller = kRegistrationName);
     int SaveAllModified(int* notSaved, int warn, int okCancelForm);
     int CloseEditorsAndBrowsers();
+    // 1 when no editor program is open, after asking the user to close the
+    // open ones so as to `action` (the words of the message); 0 otherwise.
+    int CloseEditorsToChangeProject(const std::string& action);
     // The dictionary list's cancel-drop flag (process-wide); gives `value`.
     int SetCancelDrop(int value);
     static int GetCancelDrop();

@@ -24,6 +24,7 @@ namespace {
 // source line it names beside it.
 constexpr int kItemTextRole = Qt::UserRole + 1;
 constexpr int kSourceLineRole = Qt::UserRole + 2;
+constexpr int kSourceColumnRole = Qt::UserRole + 3;
 
 // Keeps what follows the first "::"; without one, drops the first character.
 void KeepAfterScope(std::string& text) {
@@ -45,10 +46,19 @@ std::string After(const std::string& text, size_t p) {
 
 void DropFirst(std::string& text, size_t count) { text.erase(0, std::min(count, text.size())); }
 
+// The lines of a text POU's source file before its body, which the editor
+// does not show and the messages do not count: the POU's first line, and for
+// IL the language mark. The text editor shows the whole file.
+int HeadingLines(int32_t language) {
+    constexpr int32_t kLanguageSt = 2, kLanguageIl = 3;
+    return language == kLanguageSt ? 1 : language == kLanguageIl ? 2 : 0;
+}
+
 // The parts of a compiler's error-list line.
 struct ErrorListLine {
     std::string source;  // the POU's source path without extension ('/'), or a resource name
     std::string pou;
+    std::string element;  // the chart object the message is in, when the POU is a flow chart
     int line = 0;        // 1-based; 0: not known
     int column = 0;      // 1-based; 0: not known
     std::string item;
@@ -63,14 +73,23 @@ struct ErrorListLine {
 ErrorListLine ParseCompilerLine(const std::string& text) {
     static const std::string source = R"(((?:[A-Za-z]:)?[^:]*))";
     static const std::regex withElement("^" + source +
-                                        R"(:([^:]*):-?\d+,-?\d+:[^:]*:(-?\d+),(-?\d+):(?:\d{4}-\d{4}:)?([^:]*):(.*)$)");
+                                        R"(:([^:]*):-?\d+,-?\d+:([^:]*):(-?\d+),(-?\d+):(?:\d{4}-\d{4}:)?([^:]*):(.*)$)");
     static const std::regex withPosition("^" + source + R"(:(-?\d+),(-?\d+):\d{4}-\d{4}:([^:]*):(.*)$)");
     static const std::regex numbered("^" + source + R"(:\d{4}-\d{4}:([^:]*):(.*)$)");
     ErrorListLine out;
     std::smatch m;
     if (std::regex_match(text, m, withElement)) {
-        out.source = m[1], out.pou = m[2], out.column = std::atoi(m[3].str().c_str());
-        out.line = std::atoi(m[4].str().c_str()), out.item = m[5], out.message = m[6];
+        out.source = m[1], out.pou = m[2], out.element = m[3], out.column = std::atoi(m[4].str().c_str());
+        out.line = std::atoi(m[5].str().c_str()), out.item = m[6], out.message = m[7];
+        // A flow chart's messages carry the number of the chart object in
+        // place of the POU: the POU is the source's, the object goes by its name.
+        const bool objectNumber = !out.pou.empty() && out.pou.find_first_not_of("0123456789") == std::string::npos;
+        if (objectNumber && out.source.find('/') != std::string::npos) {
+            if (out.element.empty()) out.element = "object " + out.pou;
+            out.pou = plat::paths::FileName(plat::paths::ToNative(out.source));
+        } else {
+            out.element.clear();
+        }
     } else if (std::regex_match(text, m, withPosition)) {
         out.source = m[1], out.column = std::atoi(m[2].str().c_str());
         out.line = std::atoi(m[3].str().c_str()), out.item = m[4], out.message = m[5];
@@ -88,10 +107,12 @@ ErrorListLine ParseCompilerLine(const std::string& text) {
     return out;
 }
 
-// "<POU> line <l>, column <c>: <message> (<item>)": the position parts only
+// "<POU> (<chart object>) line <l>, column <c>: <message> (<item>)": the
+// chart object of a flow chart only, the position parts only
 // where known, the item only where the message does not already name it.
 std::string CompilerLineText(const ErrorListLine& line) {
     std::string text = line.pou;
+    if (!line.element.empty()) text += " (" + line.element + ")";
     if (line.line > 0) text += (text.empty() ? "line " : " line ") + std::to_string(line.line);
     if (line.line > 0 && line.column > 0) text += ", column " + std::to_string(line.column);
     std::string message = line.message.empty() ? line.item : line.message;
@@ -115,10 +136,12 @@ Zam_CProject* Zam_CBuildBar::OpenProject() const {
     return m_pClient ? m_pClient->GetOpenProject() : nullptr;
 }
 
-void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine) {
+void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine,
+                                int sourceColumn) {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
     if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
     if (sourceLine > 0) item->setData(kSourceLineRole, sourceLine);
+    if (sourceColumn > 0) item->setData(kSourceColumnRole, sourceColumn);
     m_pList->addItem(item);
     // The newest line stays in view (the end of a build is its result).
     m_pList->scrollToBottom();
@@ -199,7 +222,7 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
             std::string item;
             if (line.source.find('/') != std::string::npos)
                 item = NormaliseItemText("1:" + line.source + ".STF");
-            AddListLine(CompilerLineText(line), item, line.line);
+            AddListLine(CompilerLineText(line), item, line.line, line.column);
             break;
         }
         default:
@@ -285,6 +308,11 @@ int Zam_CBuildBar::GetSourceLine(int row) const {
     return item ? item->data(kSourceLineRole).toInt() : 0;
 }
 
+int Zam_CBuildBar::GetSourceColumn(int row) const {
+    QListWidgetItem* item = m_pList->item(row);
+    return item ? item->data(kSourceColumnRole).toInt() : 0;
+}
+
 std::string Zam_CBuildBar::GetItemText(int row) const {
     QListWidgetItem* item = m_pList->item(row);
     return item ? item->data(kItemTextRole).toString().toStdString() : std::string();
@@ -323,12 +351,17 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         std::string path = *source;
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
-        // Without the language's editor the text editor shows the source,
-        // at the line the message names.
-        if (!zam_frame::QeshEdit(pou->GetLanguage(), path,
-                                 password.empty() ? nullptr : password.c_str()) &&
-            !pou->IsPasswordProtected())
-            zam_frame::OpenInTextEditor(path, GetSourceLine(row));
+        // The editor of a text POU opens at the line the message names (a
+        // protected source opens with its password, at its start; a chart
+        // or a diagram at its start); without the language's editor the text
+        // editor shows the source at that line.
+        const int line = GetSourceLine(row);
+        const bool opened = line > 0 && password.empty() && HeadingLines(pou->GetLanguage()) > 0
+                                ? zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0
+                                : zam_frame::QeshEdit(pou->GetLanguage(), path,
+                                                      password.empty() ? nullptr : password.c_str()) != 0;
+        if (!opened && !pou->IsPasswordProtected())
+            zam_frame::OpenInTextEditor(path, line > 0 ? line + HeadingLines(pou->GetLanguage()) : 0);
     } else if (kind == "4:") {
         size_t dash = rest.find('-');
         if (dash == std::string::npos || !m_pClient) return;

@@ -51,6 +51,7 @@ public:
     std::string GetItemText(int row) const;
     // The source line a line names, 0 when it names none.
     int GetSourceLine(int row) const;
+    int GetSourceColumn(int row) const;
     // Double click on a line (what the list's double click runs).
     void OnDoubleClickLine(int row);
 
@@ -59,7 +60,7 @@ signals:
     void showRequested();
 
 private:
-    void AddListLine(const std::string& text, const std::string& itemText, int sourceLine = 0);
+    void AddListLine(const std::string& text, const std::string& itemText, int sourceLine = 0, int sourceColumn = 0);
     std::string NormaliseItemText(const std::string& itemText) const;
     Zam_CProject* OpenProject() const;
 

@@ -593,12 +593,16 @@ void Zam_CMainFrame::UpdateCommandStates() {
     // A submenu none of whose entries can run is disabled and says why.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         const QString name = menu->objectName();
-        if (name != QLatin1String("Import") && name != QLatin1String("Export")) continue;
+        if (name != QLatin1String("Import") && name != QLatin1String("Export") && name != QLatin1String("Program"))
+            continue;
         bool any = false;
         for (QAction* entry : menu->actions()) any = any || (entry->isEnabled() && !entry->isSeparator());
         menu->menuAction()->setEnabled(any);
+        const bool onLine = Zam_GetApp() && Zam_GetApp()->GetDebugState() != 0;
         menu->menuAction()->setStatusTip(
-            any ? QString() : name + QStringLiteral(": none of its commands can run for the current selection and state."));
+            any      ? QString()
+            : onLine ? name + QStringLiteral(": the project is not changed while on line; end debugging first.")
+                     : name + QStringLiteral(": none of its commands can run for the current selection and state."));
     }
     auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
     check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());

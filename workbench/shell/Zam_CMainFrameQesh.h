@@ -8,6 +8,10 @@
 namespace zam_frame {
 
 int32_t QeshEdit(int32_t language, const std::string& path, const char* password);
+// Opens the source in the editor of its language at a position: a column
+// and a line of the body as the editor shows it (a text POU), or the cell
+// of a diagram.
+int32_t QeshEditAt(int32_t language, const std::string& path, int32_t column, int32_t line);
 int32_t QeshFireCompleteEvent(const char* name);
 // Splits a POU source path into folder, configuration, resource and POU;
 // false when the module cannot.

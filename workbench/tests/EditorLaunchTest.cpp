@@ -63,17 +63,7 @@ struct EndEditors {
     }
 };
 
-template <class F>
-bool WaitFor(F done, int ms = 30000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using zamtest::WaitFor;
 
 TEST(EditorLaunchTest, DoubleClicksOnTwoProgramsOpenBothInOneGraphicEditor) {
     zamtest::EnsureApplication();

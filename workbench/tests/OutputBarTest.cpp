@@ -2,10 +2,14 @@
 // carries, the message files, and the double click that opens a POU of the
 // sample project in its editor through the services module.
 #include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -137,6 +141,26 @@ TEST_F(OutputBarTest, MessageFilesShowCompilerLinesAndSkipMissingFiles) {
     EXPECT_EQ(bar_->GetLineText(2), "n text");
 }
 
+// A flow chart's message names its POU and the chart object, not the
+// object's number that stands in the line in the POU's place.
+TEST_F(OutputBarTest, AFlowChartsLineNamesItsPouAndObject) {
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"2:/P/CONFIG1/RES1/FLOW:2:0,0:Fill:0,1:0012-0000:;:Only a variable here", "FLOW (Fill) line 1: Only a variable here (;)"},
+        {"2:/P/CONFIG1/RES1/FLOW:7:0,0::0,3:0012-0000:X:bad X", "FLOW (object 7) line 3: bad X"},
+        // Other POUs keep the name the line gives.
+        {"2:/P/CONFIG1/RES1/COUNTER:COUNTER:0,0::4,2:0012-0000:X:bad X", "COUNTER line 2, column 4: bad X"},
+    };
+    for (const auto& c : cases) {
+        bar_->ClearOutput();
+        bar_->AddLine(2, c.line);
+        ASSERT_EQ(bar_->GetLineCount(), 1);
+        EXPECT_EQ(bar_->GetLineText(0), c.shown);
+    }
+}
+
 TEST_F(OutputBarTest, DoubleClickOnElementAndHmiLinesAsksTheDocument) {
     bar_->AddLine(4, "4:12-34:Binding error");
     bar_->AddLine(11, "screens");
@@ -210,6 +234,27 @@ TEST_F(OutputBarProjectTest, DoubleClickOnPouLineOpensItsSourceInTheLanguagesEdi
     // Counter is an ST program: the text editor gets its source file.
     EXPECT_EQ(WaitForLog("Vek"), "start " + sample + "/Config1/Res1/Counter.stf\n");
     EXPECT_EQ(zamtest::ReadText(records_ + "/Lyrsfc.log"), "");
+}
+
+// A compiler's line names the line of the body as the editor shows it; a
+// double click with the mouse opens the editor there (column, then line).
+TEST_F(OutputBarProjectTest, DoubleClickOnACompilerLineOpensTheEditorAtItsLine) {
+    const std::string sample = install_->SampleProject();
+    bar_->AddLine(2, "2:" + sample + "/Config1/Res1/Counter:COUNTER:0,0::5,3:0012-0000:X:bad X");
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    EXPECT_EQ(bar_->GetLineText(0), "COUNTER line 3, column 5: bad X");
+    auto* list = bar_->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    bar_->resize(600, 160);
+    bar_->show();
+    QApplication::processEvents();
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(WaitForLog("Vek"), "start " + sample + "/Config1/Res1/Counter.stf /P 5,3,0,0,0\n");
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    bar_->grab().save(QString::fromStdString((folder / "workbench-output-error-line.png").string()));
 }
 
 TEST_F(OutputBarProjectTest, DoubleClickOnUnknownPouSaysItIsNotAccessible) {

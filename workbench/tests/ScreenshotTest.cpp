@@ -19,6 +19,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "projectmodel/Zam_CProject.h"
+#include "workbench/tests/AppOnSample.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -32,12 +33,9 @@ namespace {
 TEST(Screenshot, MainWindowOnTheSampleProject) {
     zamtest::EnsureApplication();
     zamtest::Installation install;
-    plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
     plat::usermsg::CollectingMessages messages;
-    auto app = std::make_unique<CZamApp>();
-    app->SetHeadless(&messages);
-    app->SetShowWindow(true);
-    ASSERT_EQ(app->InitInstance({}), 1);
+    auto app = zamtest::StartOnSample(install, messages);
+    ASSERT_NE(app, nullptr);
     ASSERT_NE(app->GetOpenProject(), nullptr);
     Zam_CMainFrame* frame = app->GetMainFrame();
     ASSERT_NE(frame, nullptr);

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "platform/testsupport/TestEnv.h"
@@ -50,6 +53,19 @@ inline QtEnvironment* g_qtEnvironment =
     static_cast<QtEnvironment*>(::testing::AddGlobalTestEnvironment(new QtEnvironment));
 
 inline QApplication& EnsureApplication() { return g_qtEnvironment->Get(); }
+
+// Runs the event loop until `done` answers true (true) or `ms` have passed (false).
+template <class F>
+bool WaitFor(F done, int ms = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

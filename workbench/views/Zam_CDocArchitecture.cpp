@@ -166,6 +166,9 @@ bool ChangesProject(int id) {
         case 986: case 7055: case 7121: case 7056: case 715: case 7116: case 7117: case 7118: case 7119:
         case 7120: case 7057: case 994: case 995: case 996: case 997: case 7049:
         case 841: case 842: case 912: case 753: case 754:
+        // Open (907) shows a program in its editor: on line and in a read-only
+        // project too, where the editor shows it without letting it change.
+        case 907:
         case ZAM_CMD_VIEW_SOURCE: case ZAM_CMD_TOGGLE_OUTPUT: case ZAM_CMD_MAXIMIZE:
             return false;
         default:

@@ -6,10 +6,12 @@
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "shared/messages/ERR_Error.h"
 #include "workbench/views/Zam_CDlgName.h"
@@ -22,10 +24,39 @@ namespace usermsg = plat::usermsg;
 // ---------------------------------------------------------------------------
 // Renaming
 
+namespace {
+
+// The message number of a POU name that another POU of the resource bears.
+constexpr int32_t kDuplicatePouName = 55;
+
+// Another POU of the program's resource named `name` (letter case aside),
+// saved or not; none when there is no such POU.
+Zam_CProgram* PouNamedLike(Zam_CProgram* program, const std::string& name) {
+    Zam_CResource* resource = program->GetResource();
+    if (!resource) return nullptr;
+    std::vector<Zam_CNode*> nodes;
+    resource->GetEqualizedHierarchy(&nodes);
+    for (Zam_CNode* node : nodes)
+        if (auto* other = dynamic_cast<Zam_CProgram*>(node);
+            other && other != program && plat::text::EqualsNoCase(other->GetName(), name))
+            return other;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string Zam_CDocArchitecture::CheckElementName(Zam_CProjectElement* element, const std::string& name) {
     if (!element) return std::string();
     Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
-    return CheckElementText(name, element->GetNameControlCode(server ? 1 : 0));
+    if (std::string refused = CheckElementText(name, element->GetNameControlCode(server ? 1 : 0)); !refused.empty())
+        return refused;
+    // Two POUs of one resource cannot share a name: the save would refuse it.
+    auto* program = dynamic_cast<Zam_CProgram*>(element);
+    Zam_CProgram* other = program ? PouNamedLike(program, name) : nullptr;
+    if (!other) return std::string();
+    std::string message;
+    if (m_pStructure) m_pStructure->GetErrorReporter().GetModule06Text(kDuplicatePouName, message);
+    return ERR_FormatText(message, {program->GetResource()->GetName(), other->GetName()});
 }
 
 std::string Zam_CDocArchitecture::CheckElementText(const std::string& text, int code) {

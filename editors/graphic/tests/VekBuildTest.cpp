@@ -80,7 +80,8 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
         if (auto position = bar->PositionOf(row)) positioned += position->y > 0 ? 1 : 0;
     EXPECT_EQ(positioned, 1);
     // A double click on it puts the caret on the typed line, the sixth of
-    // the view (the seventh of the file, after "PROGRAM Counter").
+    // the view (the seventh of the file, after "PROGRAM Counter"), which
+    // the line names.
     int row = 0;
     while (row < bar->GetTraceList()->count() && !bar->PositionOf(row)) ++row;
     ASSERT_LT(row, bar->GetTraceList()->count());
@@ -91,6 +92,13 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(view->textCursor().blockNumber() + 1, 6);
+    EXPECT_NE(list->item(row)->text().toStdString().find("(6)"), std::string::npos)
+        << list->item(row)->text().toStdString();
+    // The POU's summary comes once.
+    int summaries = 0;
+    for (int i = 0; i < list->count(); ++i)
+        summaries += list->item(i)->text() == QStringLiteral("COUNTER:1 error(s), 0 warning(s)") ? 1 : 0;
+    EXPECT_EQ(summaries, 1);
     Screenshot("vek-build-program.png");
 }
 

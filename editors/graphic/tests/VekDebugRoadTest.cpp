@@ -105,13 +105,14 @@ TEST_F(VekDebugRoad, ACheckErrorLineDoubleClickedPutsTheCaretOnItsLine) {
     ASSERT_TRUE(WaitFor([&] { return errorRow() >= 0 && !Tov_IsThreadRunning(); }))
         << vekdbg::Lines(list).size() << " lines, running " << Tov_IsThreadRunning() << ", first "
         << (list.count() ? list.item(0)->text().toStdString() : std::string());
-    // The first error names the unknown word on line 5 of the file (the
-    // header "PROGRAM Counter" is line 1), line 4 of the view.
+    // The first error names the unknown word on line 4 of the view, the line
+    // the user sees (the file's fifth: the hidden header "PROGRAM Counter"
+    // is not counted).
     const int row = errorRow();
     const QString text = list.item(row)->text();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Err ")) && text.contains(QStringLiteral(":(5):BOGUS:")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Err ")) && text.contains(QStringLiteral(":(4):BOGUS:")))
         << text.toStdString();
-    EXPECT_EQ(bar->PositionOf(row)->y, 5) << text.toStdString();
+    EXPECT_EQ(bar->PositionOf(row)->y, 4) << text.toStdString();
 
     view->moveCursor(QTextCursor::Start);
     const QRect rect = list.visualItemRect(list.item(row));

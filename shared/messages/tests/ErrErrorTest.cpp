@@ -77,6 +77,17 @@ TEST(ErrLookup, MissingFileAndCrLfAndCaseBlindPath) {
     EXPECT_EQ(err.GetModule06Text(12, out), 0);
 }
 
+// Each of `numbers` has a text of its own in the module-6 messages.
+template <class Numbers>
+void ExpectTexts(ERR_CError& err, const Numbers& numbers) {
+    for (int n : numbers) {
+        std::string out;
+        ASSERT_EQ(err.GetModule06Text(n, out), 1);
+        EXPECT_NE(out, Missing(n));
+        EXPECT_FALSE(out.empty()) << n;
+    }
+}
+
 TEST(ErrLookup, ShippedEnglishFileHasTheCheckMessages) {
     // Every module-6 message that the cell and line checks report.
     std::vector<int> numbers;
@@ -86,15 +97,27 @@ TEST(ErrLookup, ShippedEnglishFileHasTheCheckMessages) {
         if (n != 120) numbers.push_back(n);
     ERR_CError err;
     err.SetErrorFilePath(kEnglish);
-    for (int n : numbers) {
-        std::string out;
-        ASSERT_EQ(err.GetModule06Text(n, out), 1);
-        EXPECT_NE(out, Missing(n));
-        EXPECT_FALSE(out.empty()) << n;
-    }
+    ExpectTexts(err, numbers);
     std::string out;
     err.GetModule06Text(125, out);
     EXPECT_EQ(ERR_FormatText(out, {"1", "254"}), "The upper bound must lie from 1 to 254");
+}
+
+TEST(ErrLookup, ShippedEnglishFileHasTheDataServerRefusals) {
+    // Every module-6 number with which the project database server refuses a
+    // name, a parameter, a type or a library (its element, name, type,
+    // wiring and global checks); the workbench, the project model and the
+    // dictionary show its text.
+    const int numbers[] = {45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 57, 58, 60, 61, 62, 63, 64, 65, 66, 67,
+                           69, 70, 71, 72, 73, 74, 77, 78, 79, 80, 81, 82, 85, 86, 88, 89, 90, 91, 92, 93, 94,
+                           95, 96, 97, 98, 99, 103, 104, 105, 106, 107, 108, 109, 111};
+    ERR_CError err;
+    err.SetErrorFilePath(kEnglish);
+    ExpectTexts(err, numbers);
+    // The POU refusal names the resource, then the POU.
+    std::string out;
+    err.GetModule06Text(55, out);
+    EXPECT_EQ(ERR_FormatText(out, {"Res1", "Counter"}), "The resource Res1 already has a POU named Counter");
 }
 
 // Time stamps, driven by a clock of our own.

@@ -122,19 +122,21 @@ TEST_F(PouCompilerTest, AnIlBlockInAnStBodyCompilesInItsPlace) {
     EXPECT_EQ(ReadWhole(buildFolder + "Prog1.ic"), "A := B\nB := A\nA := A\n");
 }
 
-TEST_F(PouCompilerTest, MessagesNameTheLinesOfTheSourceFile) {
-    // Each FAIL is an error on the line of the file it stands on.
+TEST_F(PouCompilerTest, MessagesNameTheLinesOfTheBodyAsTheEditorShowsThem) {
+    // Each FAIL is an error on the line of the body it stands on: the
+    // heading lines the editor hides (the POU's first line, and for an IL
+    // body its info line) are not counted.
     const struct {
         const char* source;
         std::vector<int32_t> lines;
     } cases[] = {
-        {"PROGRAM Prog1\nA := B;\nFAIL\nEND_PROGRAM\n", {3}},
+        {"PROGRAM Prog1\nA := B;\nFAIL\nEND_PROGRAM\n", {2}},
         // An IL block in an ST body, and the ST piece after it (a POU with
         // errors compiles no further IL).
-        {"PROGRAM Prog1\nA := B;\n#info= IL\nB := A;\nFAIL\n#end_info\nA := A;\nEND_PROGRAM\n", {5}},
-        {"PROGRAM Prog1\nA := B;\n#info= IL\nB := A;\n#end_info\nFAIL\nEND_PROGRAM\n", {6}},
+        {"PROGRAM Prog1\nA := B;\n#info= IL\nB := A;\nFAIL\n#end_info\nA := A;\nEND_PROGRAM\n", {4}},
+        {"PROGRAM Prog1\nA := B;\n#info= IL\nB := A;\n#end_info\nFAIL\nEND_PROGRAM\n", {5}},
         // An IL body opened by its info line.
-        {"PROGRAM Prog1\n#info= IL\nA := B;\nFAIL\n#end_info\nEND_PROGRAM\n", {4}},
+        {"PROGRAM Prog1\n#info= IL\nA := B;\nFAIL\n#end_info\nEND_PROGRAM\n", {2}},
     };
     for (const auto& c : cases) {
         sink.lines.clear();
@@ -337,8 +339,8 @@ TEST_F(FunctionInitTest, LocalsStartFromTheirInitialValuesAndMessagesKeepTheUser
     ASSERT_EQ(driver.texts.st.size(), 1u);
     EXPECT_EQ(driver.texts.st[0], "__BEG_FCT_INI;\nX := 5;\nB := FALSE;\n__END_FCT_INI;\nFAIL\n");
     ASSERT_EQ(sink.lines.size(), 1u);
-    // FAIL stands on line 5 of the compiled text, line 2 of the source file.
-    EXPECT_EQ(sink.lines[0].line, 2);
+    // FAIL stands on line 5 of the compiled text, line 1 of the body.
+    EXPECT_EQ(sink.lines[0].line, 1);
 }
 
 TEST_F(FunctionInitTest, AResourceThatKeepsFunctionStatesGetsNoBlock) {
@@ -354,7 +356,7 @@ TEST_F(FunctionInitTest, AUserTextMustNotUseTheMarkers) {
     EXPECT_EQ(Compile("F1", tic), 1);
     EXPECT_TRUE(driver.texts.st.empty());
     ASSERT_EQ(Numbers(), (std::vector<int32_t>{Module9(gctr_msg::RESERVED_MARKER)}));
-    EXPECT_EQ(sink.lines[0].line, 3);
+    EXPECT_EQ(sink.lines[0].line, 2);
     EXPECT_NE(sink.lines[0].text.find(" \"__BEG_FCT_INI\" "), std::string::npos);
 
     // In a comment, in a literal or in a generated label name it is no use.

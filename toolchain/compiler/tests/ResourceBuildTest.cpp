@@ -223,8 +223,8 @@ TEST_F(ResourceBuildTest, TextNoStatementTakesIsAnErrorNamingItsToken) {
     ASSERT_EQ(ErrorLines(), 1);
     EXPECT_EQ(sink.lines[0].module, 0);
     EXPECT_EQ(sink.lines[0].number, 59);
-    // ELSE stands on the source file's third line.
-    EXPECT_EQ(sink.lines[0].line, 3);
+    // ELSE stands on the body's second line (the file's third).
+    EXPECT_EQ(sink.lines[0].line, 2);
     EXPECT_NE(sink.lines[0].text.find(":ELSE:"), std::string::npos) << sink.lines[0].text;
     EXPECT_FALSE(Built("REST.rws"));
 }

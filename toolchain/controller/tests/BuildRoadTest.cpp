@@ -7,6 +7,7 @@
 #include "toolchain/controller/tests/RoadTestSupport.h"
 #include "shared/symbols/SymbolFile.h"
 #include "platform/modules/Module.h"
+#include "platform/text/Text.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "xml/tests/NormalisedRows.h"
 
@@ -438,6 +439,38 @@ TEST_F(BuildRoadTest, ALocalVariableNamedLikeAPouIsNamedWithItsPouAndTheOtherPou
     EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR"), std::string::npos) << dump;
     ASSERT_EQ(owner.Ends().size(), 1u);
     EXPECT_GE(Tov_PackedErrors(owner.Ends()[0].counts), 2) << dump;
+}
+
+// A message names the line of the body as the editor shows it: the first
+// line of the source file (the POU's heading, which the editor hides) is
+// not counted, for ST as for IL (whose language mark is hidden as well).
+TEST_F(BuildRoadTest, AMessageNamesTheLineOfTheBodyAsTheEditorShowsIt) {
+    struct Case {
+        const char* name;
+        int32_t language;
+        const char* source;
+        const char* position;  // the end of the position: ",<line>:"
+    };
+    const Case cases[] = {
+        {"Lines", kSt, "PROGRAM Probe\nTally := 1;\n\nTally := Tally +;\nEND_PROGRAM\n", ",3:"},
+        {"LinesIl", 3, "PROGRAM LinesIl\n#info= IL\nLD Tally\nADD 1\nST Nowhere\n#end_info\nEND_PROGRAM\n", ",3:"},
+    };
+    for (const Case& c : cases) {
+        const int32_t pou = project.AddPou(1, c.name, kProgram, c.language, 4);
+        project.AddVariable("Tally", pou, kLocal, kDint, kInternal);
+        Source(res1, plat::text::ToUpperAscii(c.name), c.source);
+    }
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    const std::string dump = Dump(lines);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool found = false;
+        for (const Tov_OutputLine& line : lines)
+            if (line.kind == TOV_LINE_ERROR && line.text.find(":" + plat::text::ToUpperAscii(c.name) + ":") != std::string::npos)
+                found = found || line.text.find(c.position) != std::string::npos;
+        EXPECT_TRUE(found) << dump;
+    }
 }
 
 // A project named by a relative path with a folder part ("Projects/P1")

@@ -54,8 +54,9 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
 }
 
 TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceThere) {
-    // A value is missing after ">=" on the file's third line, and END_IF
-    // follows on its fifth.
+    // A value is missing after ">=" on the body's second line (the file's
+    // third, after the heading the editor hides), and END_IF follows on its
+    // fourth: the messages name the lines of the body.
     const std::string counter = install_.SampleProject() + "/Config1/Res1/Counter.stf";
     zamtest::WriteText(counter,
                        "PROGRAM Counter\nCount := Count + Increment;\nIF Count >= THEN\n    Count := 0;\n"
@@ -73,10 +74,10 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
 
     const Lines lines = OutputLines();
-    const std::string first = "COUNTER line 3: Only a variable or a constant of an elementary type can stand here (THEN)";
+    const std::string first = "COUNTER line 2: Only a variable or a constant of an elementary type can stand here (THEN)";
     const auto at = std::find(lines.begin(), lines.end(), first);
     ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
-    EXPECT_EQ(*(at + 1), "COUNTER line 5: This token is not allowed here (END_IF)");
+    EXPECT_EQ(*(at + 1), "COUNTER line 4: This token is not allowed here (END_IF)");
     EXPECT_EQ(*(at + 2), "COUNTER:2 error(s), 0 warning(s)");
     Zam_CBuildBar* bar = frame_->GetBuildBar();
     const int row = static_cast<int>(at - lines.begin());
@@ -84,11 +85,11 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     const std::string item = bar->GetItemText(row);
     EXPECT_EQ(item.find('\\'), std::string::npos) << item;
     EXPECT_EQ(plat::paths::FileName(item), "COUNTER.STF");
-    // The resource's error list names the file's line and writes the
+    // The resource's error list names the body's line and writes the
     // source's path with one kind of separator.
     const std::string errorList = zamtest::ReadText(install_.SampleProject() + "/Config1/Res1/Res1.err");
     EXPECT_NE(errorList.find("2:" + install_.SampleProject() +
-                        "/CONFIG1/RES1/COUNTER:COUNTER:0,0::0,3:0012-0000:THEN:Only a variable or a constant"),
+                        "/CONFIG1/RES1/COUNTER:COUNTER:0,0::0,2:0012-0000:THEN:Only a variable or a constant"),
               std::string::npos)
         << errorList;
     EXPECT_EQ(errorList.find('\\'), std::string::npos) << errorList;
@@ -110,7 +111,8 @@ TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceTher
     ASSERT_TRUE(bar->grab().save(QString::fromStdString((folder / "output-bar-error-line.png").string()), "PNG"));
 
     // A double click on the line opens the source in the text editor at the
-    // line the message names.
+    // line the message names: the file's third, which the text editor shows
+    // with the heading.
     const QRect rect = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());

@@ -507,6 +507,38 @@ TEST_F(DocCommandsTest, NameDialogKeepsTheCommentInTheCodePage) {
     EXPECT_EQ(resource->GetSingleLineComment(), "(* caf\xE9 \x80 *)");
 }
 
+// A POU cannot take the name of another POU of its resource, whatever the
+// capitals: the name dialog refuses it as it is typed, with a message naming
+// the resource and the POU, and stays open. A POU of another resource may
+// bear the name; the save then stores it without a refusal of its own.
+TEST_F(DocCommandsTest, NameDialogRefusesTheNameOfAnotherPouOfTheResource) {
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_NE(res1, nullptr);
+    auto* fill = dynamic_cast<Zam_CProgram*>(Project().FindElement("Fill", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(fill, nullptr);
+    bool stayedOpen = false;
+    bool acceptedAfter = false;
+    QTimer::singleShot(0, [&] {
+        stayedOpen = TypeIntoNameDialogAndClickOk("COUNTER", "");
+        if (auto* dialog = QApplication::activeModalWidget()) zamsheet::Screenshot(*dialog, "dialog-rename-duplicate-pou");
+        acceptedAfter = !TypeIntoNameDialogAndClickOk("Blinker", "");
+    });
+    Doc().RenameElement(fill, "Rename");
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "The resource Res1 already has a POU named Counter");
+    EXPECT_TRUE(acceptedAfter);
+    EXPECT_EQ(fill->GetName(), "Blinker");
+    // The label typed in the tree goes through the same check.
+    EXPECT_FALSE(Doc().RenameElementTo(fill, "filling", ""));
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1], "The resource Res1 already has a POU named Filling");
+    ASSERT_EQ(Doc().SaveProjectDocument(0), Zam_CDocArchitecture::ZAM_SAVE_NO_QUESTION);
+    for (const std::string& message : Messages())
+        EXPECT_EQ(message.find("Could not find"), std::string::npos) << message;
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
 TEST_F(DocCommandsTest, NameDialogRefusesAnEmptyNameAndAnOverlongCommentAndStaysOpen) {
     Zam_CResource* resource = Resource("Res1");
     const std::string comment = resource->GetSingleLineComment();

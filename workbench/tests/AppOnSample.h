@@ -1,0 +1,23 @@
+#pragma once
+// The application of the workbench's tests started with its main window on
+// the sample project of a test installation, its messages going to `sink`.
+#include <memory>
+
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/tests/ZamTestSupport.h"
+
+namespace zamtest {
+
+// The started application; none when the start failed.
+inline std::unique_ptr<CZamApp> StartOnSample(Installation& install, plat::usermsg::IUserMessages& sink) {
+    plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
+    auto app = std::make_unique<CZamApp>();
+    app->SetHeadless(&sink);
+    app->SetShowWindow(true);
+    if (app->InitInstance({}) != 1) return nullptr;
+    return app;
+}
+
+}  // namespace zamtest
