@@ -6,6 +6,9 @@
 // stopped.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "debugger/road/tests/SampleRoadFixture.h"
 
 namespace sample_road_test {
@@ -164,7 +167,17 @@ TEST_F(SampleRoadTest, TheCounterIsWatchedSteppedCycleByCycleLockedWrittenAndSto
     ASSERT_TRUE(WaitFor([&] {
         return d.GetState("Config1", "Res1", nullptr) == WIB_RES_CYCLE_TO_CYCLE;
     })) << Lines();
-    const int before = std::stoi(count());
+    // The value read is the watch's last sample, which may still lag the
+    // cycles run before the mode took: it is taken once it holds still.
+    std::string still = count();
+    ASSERT_TRUE(WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string now = count();
+        const bool held = now == still;
+        still = now;
+        return held;
+    }, 10000)) << still;
+    const int before = std::stoi(still);
     d.ExecOneCycle("Config1", "Res1");
     EXPECT_TRUE(WaitFor([&] { return count() == std::to_string(before + 1); }, 5000)) << count();
     EXPECT_EQ(count(), std::to_string(before + 1));
