@@ -551,9 +551,10 @@ void Fum_CCreateBinding::OnOkEditChange() {
         m_pBinding->DeleteExchgtData(m_lAppliedDataLink);
         m_lAppliedDataLink = -1;
     }
+    // A rewrite that failed leaves the change pending, so that the next OK
+    // tries it again instead of closing as if it had been stored.
     if (!ChangeBinding()) {
         m_bStatusOk = 0;
-        m_bChanged = 0;
         return;
     }
     m_bCommitted = 1;

@@ -16,6 +16,7 @@
 #include "bindings/Fum/Fum_CCreateBinding.h"
 #include "bindings/Fum/Fum_Strings.h"
 #include "bindings/tests/FumTestProject.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
 #include "selectors/testsupport/SelectorTestProject.h"
 
 namespace fum_dialog_test {
@@ -100,6 +101,11 @@ protected:
         return Query(
             "SELECT group_concat(RefSymbolSrc || '>' || RefSymbolDest || '@' || RefNet || ',' || "
             "LastValue, ';') FROM \"Exchange data\"");
+    }
+    std::string ErrorRows() {
+        return Query(
+            "SELECT group_concat(RefSymbols || ',' || RefResource || ',' || RefNet || ',' || "
+            "RefProdResource, ';') FROM \"Binding error symbols\"");
     }
     std::string Values() {
         return Query(
@@ -250,6 +256,148 @@ TEST_F(FumDialogTest, RefusedParameterValueUndoesTheNewBinding) {
     EXPECT_EQ(MessageTexts().back(), Fum_Text(FUM_STR_CREATE_FAILED));
     EXPECT_EQ(Bindings(), "");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Instance of VarNetPara\""), "0");
+}
+
+}  // namespace fum_dialog_test
+
+namespace fum_dialog_test {
+
+// The consuming error variable is stored as it is chosen: choosing A, then
+// B, then "None" leaves none; the consuming variable itself is refused as
+// its own error variable at OK.
+TEST_F(FumDialogTest, ConsumingErrorVariableIsStoredAsItIsChosen) {
+    AddVariable(kRes2, kGlobal, "ErrA", kDINT);
+    const int32_t errB = AddVariable(kRes2, kGlobal, "ErrB", kDINT);
+    Fum_CCreateBinding dialog;
+    Prepare(dialog);
+    std::string afterB, afterNone;
+    std::vector<std::string> atOk;
+    bool stayedOpen = false;
+    OnModal([&](QDialog*) {
+        TypeAndLeave(dialog.ProducerBox(), "Count");
+        TypeAndLeave(dialog.ConsumerBox(), "CountCopy");
+        QComboBox* errors = dialog.ErrorVariableBox();
+        EXPECT_GE(errors->findText("ErrA"), 0);
+        Click(errors);  // the focus, then the keys
+        errors->hidePopup();
+        auto choose = [&](const QString& name) {
+            while (errors->currentText() != name && errors->currentIndex() + 1 < errors->count())
+                QTest::keyClick(errors, Qt::Key_Down);
+            while (errors->currentText() != name && errors->currentIndex() > 0)
+                QTest::keyClick(errors, Qt::Key_Up);
+            EXPECT_EQ(errors->currentText(), name);
+        };
+        choose("ErrA");
+        choose("ErrB");
+        afterB = ErrorRows();
+        choose("None");
+        afterNone = ErrorRows();
+        choose("CountCopy");
+        install_.Messages().Clear();
+        Click(dialog.OkButton());
+        atOk = MessageTexts();
+        stayedOpen = dialog.isVisible();
+        choose("ErrB");
+        Click(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(afterB, N(errB) + ",2,1,1");
+    EXPECT_EQ(afterNone, "");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(atOk, std::vector<std::string>{Fum_Text(FUM_STR_CONSUMER_ERR_VAR)});
+    EXPECT_EQ(ErrorRows(), N(errB) + ",2,1,1");
+    EXPECT_EQ(Bindings(), N(kCount) + ">" + N(copy_) + "@1,1");
+}
+
+class FumEditDialogTest : public FumDialogTest {
+protected:
+    void SetUp() override {
+        FumDialogTest::SetUp();
+        ASSERT_EQ(model_.CreateExchgtData(kCount, copy_, kLocalNet, &key_, 1, ""), 1);
+        ASSERT_EQ(model_.ChangeParamVal(kLocalNet, key_, "Period", "40"), 1);
+        Ruk_CObList rows;
+        ASSERT_EQ(server_->DsGetExchangeDataFromResourceLink(rows, kLink12), 1);
+        ASSERT_EQ(rows.GetCount(), 1);
+        row_ = *rows.GetAt<Ruk_CTExchangeData>(0);
+        install_.Messages().Clear();
+    }
+    void PrepareEdit(Fum_CCreateBinding& dialog) {
+        Prepare(dialog, 0);
+        dialog.PutExchangeData(&row_);
+    }
+    int32_t key_ = -1;
+    Ruk_CTExchangeData row_;
+};
+
+// An edited binding opens with its choices and stored values; OK with
+// nothing changed writes nothing, and a value edited in "Binding
+// Parameter" is stored at once.
+TEST_F(FumEditDialogTest, OpensWithTheBindingAndStoresAnEditedValueAtOnce) {
+    Fum_CCreateBinding dialog;
+    PrepareEdit(dialog);
+    OnModal([&](QDialog* outer) {
+        EXPECT_EQ(dialog.ProducerBox()->currentText(), "Count");
+        EXPECT_EQ(dialog.ConsumerBox()->currentText(), "CountCopy");
+        EXPECT_EQ(dialog.NetworkBox()->currentText(), "LocalNet");
+        EXPECT_TRUE(dialog.LastValueButton()->isChecked());
+        EXPECT_EQ(Lines(dialog.ParameterList()),
+                  QStringList({"Mode = 0 (* Fixed mode *) ", "Period = 40 (* Period in ms *) "}));
+        EXPECT_EQ(EditParameter(dialog, outer, "Period", "45"), "40");
+        EXPECT_EQ(Values(), "Period=45;Mode=0");
+        Click(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_bChanged, 0);
+    EXPECT_EQ(dialog.m_lRefDataLink, key_);
+    EXPECT_EQ(Bindings(), N(kCount) + ">" + N(copy_) + "@1,1");
+    EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
+}
+
+// Another consuming variable rewrites the binding at OK; a rewrite the
+// database refuses is reported, the dialog stays open and the next OK
+// stores the change.
+TEST_F(FumEditDialogTest, RefusedRewriteKeepsTheChangeForTheNextOk) {
+    const int32_t other = AddVariable(kRes2, kGlobal, "CountMirror", kDINT);
+    Sql("CREATE TRIGGER refuse_update BEFORE UPDATE ON \"Exchange data\" BEGIN SELECT "
+        "RAISE(ABORT, 'refused'); END");
+    Fum_CCreateBinding dialog;
+    PrepareEdit(dialog);
+    std::vector<std::string> atRefusal;
+    bool stayedOpen = false;
+    OnModal([&](QDialog*) {
+        TypeAndLeave(dialog.ConsumerBox(), "countmirror");
+        Click(dialog.OkButton());
+        stayedOpen = dialog.isVisible();
+        atRefusal = MessageTexts();
+        Sql("DROP TRIGGER refuse_update");
+        Click(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_FALSE(atRefusal.empty());
+    EXPECT_EQ(atRefusal.back(), Fum_Text(FUM_STR_CREATE_FAILED));
+    EXPECT_EQ(dialog.m_bChanged, 1);
+    // One binding, the edited one, rewritten; its values kept.
+    EXPECT_EQ(Query("SELECT RefDataLink || ',' || RefSymbolDest FROM \"Exchange data\""),
+              N(key_) + "," + N(other));
+    EXPECT_EQ(dialog.m_lRefSymbolDest, other);
+    EXPECT_EQ(Values(), "Period=40;Mode=0");
+}
+
+// In debug mode OK is disabled and Cancel deletes nothing.
+TEST_F(FumEditDialogTest, DebugModeCommitsNothing) {
+    Fum_CCreateBinding dialog;
+    PrepareEdit(dialog);
+    dialog.PutDebug(1);
+    OnModal([&](QDialog*) {
+        EXPECT_FALSE(dialog.OkButton()->isEnabled());
+        ClickRadio(dialog.DefaultValueButton());
+        QTest::keyClick(dialog.DefaultValueField(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog.CancelButton());
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(Bindings(), N(kCount) + ">" + N(copy_) + "@1,1");
 }
 
 }  // namespace fum_dialog_test
