@@ -278,8 +278,13 @@ int Fum_CCreateBinding::EditBindingDest(Ruk_CTExchangeData* binding) {
     std::string text, type, direction, comment, alias;
     if (!m_pBinding->GetVarData(binding->m_RefSymbolDest, text, type, direction, comment, alias))
         return 0;
-    // The binding's own consuming variable is consumed, so it is not offered.
-    m_pVarDest->addItem(Q(text));
+    // The binding's own consuming variable is consumed, so it is not offered;
+    // it joins the entries in their order.
+    int position = 0;
+    while (position < m_pVarDest->count() &&
+           m_pVarDest->itemText(position).compare(Q(text), Qt::CaseInsensitive) < 0)
+        ++position;
+    m_pVarDest->insertItem(position, Q(text));
     m_pVarDest->setCurrentIndex(m_pVarDest->findText(Q(text), Qt::MatchFixedString));
     ShowInfo(1, Described(type, direction, comment, alias));
     return 1;

@@ -8,9 +8,10 @@
 // The caller constructs it, gives it the context with the Put operations,
 // runs it (exec) and reads the public results afterwards: m_bChanged (edit
 // mode: whether to refresh), m_lRefDataLink (the new or edited binding),
-// m_lRefNet, m_lRefSymbolSrc and m_lRefSymbolDest. The dialog ends with
-// Accepted only after its binding was written; a check that fails or a
-// write the database refuses is reported and leaves the dialog open.
+// m_lRefNet, m_lRefSymbolSrc and m_lRefSymbolDest. A new binding is
+// written at OK, an edited one rewritten at OK when it was changed; a check
+// that fails or a write the database refuses is reported and leaves the
+// dialog open. The consuming error variable is stored as it is chosen.
 //
 // Entries of the combo boxes are identified by their text: the variables by
 // their display text (Name, or Name@POU), the network and the error

@@ -338,6 +338,13 @@ TEST_F(FumEditDialogTest, OpensWithTheBindingAndStoresAnEditedValueAtOnce) {
     OnModal([&](QDialog* outer) {
         EXPECT_EQ(dialog.ProducerBox()->currentText(), "Count");
         EXPECT_EQ(dialog.ConsumerBox()->currentText(), "CountCopy");
+        // The binding's own consuming variable among the others, in order.
+        QStringList consumers;
+        for (int i = 0; i < dialog.ConsumerBox()->count(); ++i)
+            consumers << dialog.ConsumerBox()->itemText(i);
+        QStringList sorted = consumers;
+        sorted.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(consumers, sorted);
         EXPECT_EQ(dialog.NetworkBox()->currentText(), "LocalNet");
         EXPECT_TRUE(dialog.LastValueButton()->isChecked());
         EXPECT_EQ(Lines(dialog.ParameterList()),
