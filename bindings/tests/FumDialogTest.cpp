@@ -391,6 +391,46 @@ TEST_F(FumEditDialogTest, RefusedRewriteKeepsTheChangeForTheNextOk) {
     EXPECT_EQ(Values(), "Period=40;Mode=0");
 }
 
+// Moving the binding to another network with the keys replaces its
+// parameter values by that network's defaults at OK; a value edited after
+// that is stored.
+TEST_F(FumEditDialogTest, AnotherNetworkGivesItsDefaultsAndALaterEditIsStored) {
+    Sql("INSERT INTO Network (RefNet, Name, LocalNet, DistributedNet, UsedForBinding) VALUES (4, "
+        "'Backplane', 1, 0, 1)");
+    Sql("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, 4)");
+    Sql("INSERT INTO VarNetPara (RefVarNetPara, Name, RefNet, Number, RefFormat, \"Default\", "
+        "RefAccess, SingleTextLine) VALUES (41, 'Slot', 4, 1, 3, '3', 1, 'Slot number')");
+    Fum_CCreateBinding dialog;
+    PrepareEdit(dialog);
+    OnModal([&](QDialog*) {
+        QComboBox* networks = dialog.NetworkBox();
+        ASSERT_EQ(networks->count(), 2);
+        Click(networks->lineEdit());
+        QTest::keyClick(networks->lineEdit(), Qt::Key_Up);  // "Backplane" sorts first
+        EXPECT_EQ(networks->currentText(), "Backplane");
+        Click(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_bChanged, 1);
+    EXPECT_EQ(Bindings(), N(kCount) + ">" + N(copy_) + "@4,1");
+    EXPECT_EQ(Values(), "Slot=3");
+
+    // Opened again, the new network's value is edited and stored at once.
+    Ruk_CObList rows;
+    ASSERT_EQ(server_->DsGetExchangeDataFromResourceLink(rows, kLink12), 1);
+    row_ = *rows.GetAt<Ruk_CTExchangeData>(0);
+    Fum_CCreateBinding again;
+    PrepareEdit(again);
+    OnModal([&](QDialog* outer) {
+        EXPECT_EQ(Lines(again.ParameterList()), QStringList({"Slot = 3 (* Slot number *) "}));
+        EXPECT_EQ(EditParameter(again, outer, "Slot", "6"), "3");
+        Click(again.OkButton());
+    });
+    ASSERT_EQ(again.exec(), QDialog::Accepted);
+    EXPECT_EQ(Values(), "Slot=6");
+    EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
+}
+
 // In debug mode OK is disabled and Cancel deletes nothing.
 TEST_F(FumEditDialogTest, DebugModeCommitsNothing) {
     Fum_CCreateBinding dialog;
