@@ -309,6 +309,30 @@ TEST_F(FumDialogTest, ConsumingErrorVariableIsStoredAsItIsChosen) {
     EXPECT_EQ(Bindings(), N(kCount) + ">" + N(copy_) + "@1,1");
 }
 
+// A global Speed and a local Speed@Main: the dialog describes and checks
+// the one chosen, and the binding takes that one.
+TEST_F(FumDialogTest, TheChosenOfTwoVariablesOfOneNameIsDescribedAndBound) {
+    const int32_t global = AddVariable(kRes1, kGlobal, "Speed", kDINT);
+    AddVariable(kMain, kLocal, "Speed", kSINT);
+    Fum_CCreateBinding dialog;
+    Prepare(dialog);
+    std::vector<std::string> local;
+    OnModal([&](QDialog*) {
+        TypeAndLeave(dialog.ConsumerBox(), "CountCopy");
+        TypeAndLeave(dialog.ProducerBox(), "speed@main");
+        EXPECT_EQ(dialog.ProducerBox()->currentText(), "Speed@Main");
+        EXPECT_EQ(dialog.InfoLabel(0, 0)->text(), "SINT");
+        Click(dialog.OkButton());
+        local = MessageTexts();
+        TypeAndLeave(dialog.ProducerBox(), "speed");
+        EXPECT_EQ(dialog.InfoLabel(0, 0)->text(), "DINT");
+        Click(dialog.OkButton());
+    });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(local, std::vector<std::string>{Fum_Text(FUM_STR_INCOMPATIBLE_TYPES)});
+    EXPECT_EQ(Bindings(), N(global) + ">" + N(copy_) + "@1,1");
+}
+
 class FumEditDialogTest : public FumDialogTest {
 protected:
     void SetUp() override {
