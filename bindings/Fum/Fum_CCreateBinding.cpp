@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,7 +173,7 @@ Fum_CCreateBinding::Fum_CCreateBinding(QWidget* parent)
     connect(m_pNetwork, &QComboBox::activated, this, [this] { OnSelchangeNetwork(); });
     connect(m_pErrDest, &QComboBox::activated, this, [this] { OnSelchangeErrdest(); });
     connect(m_pParamList, &QListWidget::itemDoubleClicked, this, [this] { OnDblclkParamlist(); });
-    connect(m_pOk, &QPushButton::clicked, this, [this] { OnOkPressed(); });
+    connect(m_pOk, &QPushButton::clicked, this, [this] { OnOkPressed(true); });
     connect(m_pCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_pLastValue, &QRadioButton::clicked, this, [this] {
         if (!m_bCreate) m_bChanged = 1;
@@ -450,9 +451,20 @@ void Fum_CCreateBinding::OnKillfocusDefaultvalue() {
 
 // --- OK and Cancel ------------------------------------------------------------------
 
-void Fum_CCreateBinding::OnOkPressed() {
+void Fum_CCreateBinding::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere is OK, the default button; what it does depends on
+    // where the focus is.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (m_pOk->isEnabled()) OnOkPressed(QApplication::focusWidget() == m_pOk);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Fum_CCreateBinding::OnOkPressed(bool onOk) {
     QWidget* focus = QApplication::focusWidget();
-    const bool onOk = focus == m_pOk;
     if (!onOk && focus != m_pDefaultEdit) {
         OnReturnPressed();
         return;

@@ -127,6 +127,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -141,7 +142,9 @@ private:
     void OnSelchangeVardest();
     void OnSelchangeVariable(QComboBox* box, int side);
     void OnSelchangeNetwork();
-    void OnOkPressed();
+    // OK clicked (`onOk`) or Enter pressed: Enter outside the OK button and
+    // the default value field only matches a typed name.
+    void OnOkPressed(bool onOk);
     void OnKillfocusDefaultvalue();
     // Matches the typed text of one combo box against its entries (ignoring
     // case) and runs its selection handler, or reports that nothing matched.

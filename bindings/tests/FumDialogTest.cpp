@@ -190,10 +190,11 @@ TEST_F(FumDialogTest, TypedNamesAreMatchedOnLeavingAndReturnDoesNotCommit) {
         EXPECT_EQ(dialog.ConsumerBox()->currentText(), "CountCopy");
         EXPECT_EQ(Bindings(), "");
         EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
-        // The next Return commits.
+        // A second Return there commits nothing either.
         QTest::keyClick(dialog.ProducerBox()->lineEdit(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());  // not on OK: Return only matches
-        Click(dialog.OkButton());
+        // The OK button's own click commits wherever the focus is.
+        dialog.OkButton()->click();
     });
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(Bindings(), N(kCount) + ">" + N(copy_) + "@1,1");
