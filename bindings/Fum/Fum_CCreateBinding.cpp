@@ -136,14 +136,16 @@ Fum_CCreateBinding::Fum_CCreateBinding(QWidget* parent)
 
     auto* errors = new QGroupBox("  Binding error variables  ", this);
     auto* errorsLayout = new QGridLayout(errors);
-    errorsLayout->addWidget(new QLabel("Consuming error variable", errors), 0, 0, 1, 2);
+    errorsLayout->addWidget(new QLabel("Consuming error variable", errors), 0, 0);
     m_pErrLink = new QLabel(" ", errors);
     m_pErrNet = new QLabel(" ", errors);
-    errorsLayout->addWidget(m_pErrLink, 1, 0);
-    errorsLayout->addWidget(m_pErrNet, 1, 1);
-    errorsLayout->setColumnStretch(1, 1);
+    auto* captions = new QHBoxLayout;
+    captions->addWidget(m_pErrLink);
+    captions->addWidget(m_pErrNet);
+    captions->addStretch();
+    errorsLayout->addLayout(captions, 1, 0);
     m_pErrDest = NewCombo(errors, "errorVariable", false);
-    errorsLayout->addWidget(m_pErrDest, 2, 0, 1, 2);
+    errorsLayout->addWidget(m_pErrDest, 2, 0);
     layout->addWidget(errors);
 
     auto* buttons = new QHBoxLayout;

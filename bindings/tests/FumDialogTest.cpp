@@ -2,8 +2,8 @@
 // sample project: a new binding of Count (Res1) to a new consumer variable
 // of Res2 over LocalNet, a write the database refuses (the dialog stays open
 // and says so), typed names matched on leaving a box, parameter values and
-// the consuming error variable. The picture is kept as
-// artifacts/fum-binding.png.
+// the consuming error variable. The pictures are kept as
+// artifacts/fum-binding.png and fum-binding-parameter.png.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -82,8 +82,9 @@ protected:
     }
     // Opens the parameter `name` by a double click and types `value` into
     // "Binding Parameter", confirmed with Return; the value it showed.
+    // With `picture`, the dialog's picture is kept under that name.
     static QString EditParameter(Fum_CCreateBinding& dialog, QDialog* outer, const QString& name,
-                                 const char* value) {
+                                 const char* value, const char* picture = nullptr) {
         QString shown;
         OnModal(
             [&](QDialog* inner) {
@@ -91,6 +92,7 @@ protected:
                 shown = parameter->ValueField()->text();
                 parameter->ValueField()->selectAll();
                 QTest::keyClicks(parameter->ValueField(), value);
+                if (picture) EXPECT_TRUE(seltest::SaveScreenshot(*parameter, picture));
                 QTest::keyClick(parameter->ValueField(), Qt::Key_Return);
             },
             outer);
@@ -140,6 +142,7 @@ TEST_F(FumDialogTest, NewBindingIsWrittenAtOkAndARefusedWriteKeepsTheDialogOpen)
                   QStringList({"Mode = 0 (* Fixed mode *) ", "Period = 100 (* Period in ms *) "}));
         EXPECT_EQ(dialog.ErrorVariableBox()->currentText(), "None");
         EXPECT_TRUE(dialog.LastValueButton()->isChecked());
+        QApplication::processEvents();  // the layout follows the texts shown
         EXPECT_TRUE(seltest::SaveScreenshot(dialog, "fum-binding"));
 
         Click(dialog.OkButton());
@@ -210,7 +213,7 @@ TEST_F(FumDialogTest, EditedParameterValueAndDefaultValueAreCheckedAndWritten) {
     OnModal([&](QDialog* outer) {
         TypeAndLeave(dialog.ProducerBox(), "Count");
         TypeAndLeave(dialog.ConsumerBox(), "CountCopy");
-        EXPECT_EQ(EditParameter(dialog, outer, "Period", "50"), "100");
+        EXPECT_EQ(EditParameter(dialog, outer, "Period", "50", "fum-binding-parameter"), "100");
         EXPECT_EQ(Lines(dialog.ParameterList()),
                   QStringList({"Mode = 0 (* Fixed mode *) ", "Period = 50 (* Period in ms *) "}));
         DoubleClickParameter(dialog.ParameterList(), "Mode");
