@@ -92,7 +92,9 @@ protected:
                 shown = parameter->ValueField()->text();
                 parameter->ValueField()->selectAll();
                 QTest::keyClicks(parameter->ValueField(), value);
-                if (picture) EXPECT_TRUE(seltest::SaveScreenshot(*parameter, picture));
+                if (picture) {
+                    EXPECT_TRUE(seltest::SaveScreenshot(*parameter, picture));
+                }
                 QTest::keyClick(parameter->ValueField(), Qt::Key_Return);
             },
             outer);
