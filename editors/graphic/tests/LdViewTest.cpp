@@ -693,7 +693,11 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_TRUE(Cycles(1));
     EXPECT_TRUE(Bool("LAMP"));
     // The compiler named the block's instance as debugging the block does.
-    const std::string instance = vek_ldrules::ImplicitBlockInstance("TON", 1);
+    _EltRef block;
+    view->Control().GetProg().GetRef({3, view->Control().GetProg().RungElementRow(0), 3, 0},
+                                     &block);
+    const std::string instance = view->BlockInstanceOf(block);
+    EXPECT_EQ(instance, "__LCFBTON1");
     EXPECT_TRUE(std::any_of(symbols.variables.begin(), symbols.variables.end(),
                             [&](const auto& entry) { return entry.second.name == instance; }))
         << instance;
@@ -748,6 +752,46 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->MonitoredNames().empty());
     EXPECT_FALSE(view->Control().IsReadOnly());
+}
+
+// Three timers of Main without an instance of their own: the first and the
+// last with none, as a text written elsewhere gives them, the second with
+// its number, as the view writes a new block. Built, the compiler makes
+// their instances; the view debugs each block as the instance made for it.
+TEST_F(LdRoad, BlocksWithoutAnInstanceAreDebuggedAsTheInstancesTheBuildMade) {
+    const std::string main = AddNewMain(4, "LD");
+    std::string rungs;
+    for (const char* instance : {"", "2", ""})
+        rungs +=
+            "(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*" +
+            std::string(instance) +
+            "*) ( (*IN*) (**) (**) , (*PT*) (*T#0s*) (**) ; (*Q*) (**) (**) , (*ET*) (**) (**) ) "
+            "OTE [5,0] (*Lamp*) (**) EOR [6,0]\r\n";
+    zamtest::WriteText(main, "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n" + rungs +
+                                 "EOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Start(main));
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    CLDProg& prog = view->Control().GetProg();
+    ASSERT_EQ(prog.RungCount(), 3);
+
+    vekroad::BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(LoadRes1());
+    std::vector<std::string> made, debugged;
+    for (const auto& entry : symbols.variables)
+        if (entry.second.name.rfind("__LCFB", 0) == 0) made.push_back(entry.second.name);
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"__LCFBTON0001", "__LCFBTON0002", "__LCFBTON2"}));
+    for (int32_t rung = 0; rung < 3; ++rung) {
+        _EltRef block;
+        ASSERT_EQ(prog.GetRef({3, prog.RungElementRow(rung), 3, 0}, &block),
+                  vek_ldrules::kKindBlock)
+            << rung;
+        debugged.push_back(view->BlockInstanceOf(block));
+    }
+    EXPECT_EQ(debugged, (std::vector<std::string>{"__LCFBTON0001", "__LCFBTON2", "__LCFBTON0002"}));
 }
 
 }  // namespace ld_view_test
