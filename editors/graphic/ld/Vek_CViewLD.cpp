@@ -1451,7 +1451,7 @@ void Vek_CViewLD::SpySelected() {
     if (m_pCtrl->IsTypeContact(s.kind) || m_pCtrl->IsTypeCoil(s.kind) || std::abs(s.kind) >= 100)
         SpyVariable(s.ref.text);
     else if (s.kind == lr::kKindBlock && !s.ref.Alias().empty())
-        SpyVariable(s.ref.Alias());
+        SpyVariable(BlockInstanceOf(s.ref));  // a numbered block: the instance made for it
     Vek_CMainFrame* frame = LdMainFrame();
     if (frame && frame->GetSpyList() && frame->GetSpyList()->isHidden()) frame->RouteCommand(763);
 }

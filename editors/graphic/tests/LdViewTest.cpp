@@ -5,16 +5,18 @@
 // modified; rung breakpoints and the current position.
 #include <QClipboard>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
 #include <filesystem>
 
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Zoph/Zoph.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/ld/Vek_CViewLD.h"
@@ -24,14 +26,13 @@
 #include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekViewChecks.h"
-#include "controls/Zoph/Zoph.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/testsupport/TypeText.h"
-#include "shared/protect/QzCCryptFile.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "shared/protect/QzCCryptFile.h"
 
 namespace ld_view_test {
 
@@ -792,6 +793,23 @@ TEST_F(LdRoad, BlocksWithoutAnInstanceAreDebuggedAsTheInstancesTheBuildMade) {
         debugged.push_back(view->BlockInstanceOf(block));
     }
     EXPECT_EQ(debugged, (std::vector<std::string>{"__LCFBTON0001", "__LCFBTON2", "__LCFBTON0002"}));
+
+    // Debugging, Spy Selection on the numbered block watches its instance.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    view->SetCursorPosition(3, view->Control().GetProg().RungElementRow(1));
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const size_t spied = spy->GetCount();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(873));
+    Frame()->GetCommandAction(873)->trigger();
+    ASSERT_EQ(spy->GetCount(), spied + 1);
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnName), "__LCFBTON2");
+    Screenshot("ld-road-spied-block-instance.png");
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace ld_view_test
