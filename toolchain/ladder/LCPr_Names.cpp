@@ -120,9 +120,8 @@ void LCPr0Rul_CLDRule::GetInstanceName(const std::string& type, std::string& out
     std::string diagram;
     ctx.FindName(LCPR_DIAGRAM, diagram);
     if (alias.empty()) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(++ctx.instanceCounter));
-        out = LCPr_ImplicitInstanceName(diagram, type, std::string(number));
+        out = LCPr_ImplicitInstanceName(diagram, type,
+                                        LCPr_RunningInstanceNumber(++ctx.instanceCounter));
     } else {
         out = LCPr_ImplicitInstanceName(diagram, type, alias);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,22 @@ protected:
     }
     // What a test changes in the sample before it is built (nothing here).
     virtual void ChangeSample() {}
+    // Stepper, an IL program of Res1 compiled for stepping, at `order` among
+    // the resource's programs, with its local DINT Steps (as Counter's
+    // Increment, from 0): each cycle adds 1 to it.
+    void AddStepper(int order) {
+        project.Run(
+            "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage,"
+            " RefLocalization, \"Order\", GenerateDebugInfo)"
+            " VALUES (103, 'Stepper', 1, 1, 'Counts its cycles', 3, 4, " + std::to_string(order) + ", 1);"
+            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);"
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute,"
+            " RefDirection, InitialValue, \"Order\", CRCInitValueType, CRCInitValueDim)"
+            " SELECT 'Steps', RefVarInstance, 103, RefScope, RefDefType, RefAttribute, RefDirection, '0', 1,"
+            " CRCInitValueType, CRCInitValueDim FROM Symbols WHERE Name = 'Increment'");
+        std::ofstream(project_ + "/Config1/Res1/Stepper.stf", std::ios::binary)
+            << "PROGRAM Stepper\r\n#info= IL\r\nLD Steps\r\nADD 1\r\nST Steps\r\n#end_info\r\nEND_PROGRAM";
+    }
     // The build's connection table with its names as written; each
     // resource is reached through the simulator's queues of this process.
     void WriteNetworkConfiguration() override {

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "debugger/road/tests/SampleRoadFixture.h"
+#include "platform/text/Text.h"
+#include "shared/symbols/SymbolFile.h"
 
 namespace sample_road_test {
 
@@ -268,6 +270,69 @@ TEST_F(SampleRoadTest, UnlockingEveryVariableReleasesTheReadersLock) {
     EXPECT_TRUE(output.Lines().empty()) << Lines();
     EXPECT_TRUE(watch.messages.Texts(WIB_MSG_READVAR_ERROR).empty())
         << testing::PrintToString(watch.messages.Texts(WIB_MSG_READVAR_ERROR));
+}
+
+// Res1 with Stepper, an IL program compiled for stepping, placed after the
+// sample's chart Fill, flow chart Filling and diagram Main. Built, the
+// charts take the last numbers of the code, so a program's rank in the
+// symbols file (by name) is not its number there.
+class ProgramAfterChartsRoadTest : public SampleRoadTest {
+protected:
+    void ChangeSample() override { AddStepper(5); }
+};
+
+TEST_F(ProgramAfterChartsRoadTest, ABreakpointInTheProgramAfterTheChartsHaltsItCycleAfterCycle) {
+    Wib_CDebug& d = DownloadBoth();
+    output.ClearLines();
+    uint16_t pou = 0, counter = 0;
+    const std::vector<uint32_t> points = ProgramPoints("STEPPER", pou);
+    ASSERT_FALSE(points.empty());
+    ASSERT_FALSE(CounterPoints(counter).empty());
+    EXPECT_NE(pou, counter);
+    // The symbols file, from which the workbench takes each program's
+    // number, gives every program of Res1 the number of its code module in
+    // the last field of its line; Stepper's rank is another number.
+    SYM_CSymbolFile symbols;
+    ASSERT_EQ(symbols.Open(project_, "Config1", "Res1", ".xws", 1), 1) << symbols.FilePath();
+    for (const char* name : {"Counter", "Fill", "Filling", "Main", "Stepper"}) {
+        uint16_t number = 0;
+        ProgramPoints(plat::text::ToUpperAscii(name), number);
+        const SYM_SPouEntry* entry = symbols.FindPouByName(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->c, number) << name;
+    }
+    EXPECT_NE(symbols.FindPouByName("Stepper")->number, pou);
+
+    // Running in real time, Res1 halts at Counter's breakpoint; run on, it
+    // halts at Stepper's within the same cycle, after the charts, then at
+    // Counter's again.
+    const std::vector<uint32_t> counterPoints = CounterPoints(counter);
+    ASSERT_TRUE(d.AddBreakpoint("Config1", "Res1", counter, counterPoints[0]));
+    ASSERT_TRUE(d.AddBreakpoint("Config1", "Res1", pou, points[0]));
+    const std::pair<uint16_t, uint32_t> halts[] = {
+        {counter, counterPoints[0]}, {pou, points[0]}, {counter, counterPoints[0]}};
+    for (size_t i = 0; i < std::size(halts); ++i) {
+        if (i > 0) d.PutRealTime("Config1", "Res1");
+        std::vector<Qip_SCallStackFrame> frames;
+        const bool halted = WaitFor(
+            [&] {
+                int32_t count = -1, next = -1;
+                int more = -1;
+                frames.clear();
+                return d.GetState("Config1", "Res1", nullptr) == WIB_RES_AT_BREAKPOINT &&
+                       d.GetCallStack("Config1", "Res1", 0, 4, &frames, &count, &next, &more) == 26 &&
+                       count == 1 && frames[0].info.usValue == halts[i].first;
+            },
+            5000);
+        ASSERT_TRUE(halted) << i << ": " << (frames.empty() ? -1 : frames[0].info.usValue);
+        EXPECT_EQ(frames[0].info.ulValue[1], halts[i].second) << i;
+    }
+    ASSERT_TRUE(d.RemoveBreakpoint("Config1", "Res1", counter, counterPoints[0]));
+    ASSERT_TRUE(d.RemoveBreakpoint("Config1", "Res1", pou, points[0]));
+    ASSERT_NO_FATAL_FAILURE(Step(d, kContinue));
+    EXPECT_TRUE(WaitFor(
+        [&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED; }, 5000));
+    EXPECT_TRUE(output.Lines().empty()) << Lines();
 }
 
 }  // namespace sample_road_test

@@ -1451,7 +1451,7 @@ void Vek_CViewLD::SpySelected() {
     if (m_pCtrl->IsTypeContact(s.kind) || m_pCtrl->IsTypeCoil(s.kind) || std::abs(s.kind) >= 100)
         SpyVariable(s.ref.text);
     else if (s.kind == lr::kKindBlock && !s.ref.Alias().empty())
-        SpyVariable(s.ref.Alias());
+        SpyVariable(BlockInstanceOf(s.ref));  // a numbered block: the instance made for it
     Vek_CMainFrame* frame = LdMainFrame();
     if (frame && frame->GetSpyList() && frame->GetSpyList()->isHidden()) frame->RouteCommand(763);
 }
@@ -1473,27 +1473,54 @@ void Vek_CViewLD::SpyVariable(const std::string& name) {
     frame->GetSpyList()->InitAndAddVariable(record, m_doc.m_lRefLibrary);
 }
 
+namespace {
+
+void CollectBlockCalls(const std::vector<NakElement>& list, Bosk_CListVar& variables,
+                       std::vector<LCPr_SBlockCall>& calls) {
+    for (const NakElement& e : list) {
+        if (e.type == NakElement::Type::Branch) {
+            for (const std::vector<NakElement>& branch : e.branches)
+                CollectBlockCalls(branch, variables, calls);
+        } else if (e.type == NakElement::Type::Block) {
+            int32_t library = 0, pou = 0;
+            calls.push_back({e.name, e.instance, variables.GetFB(e.name, library, pou)});
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<LCPr_SBlockCall> Vek_CViewLD::BlockCalls() {
+    std::vector<LCPr_SBlockCall> calls;
+    const CLDProg& prog = m_pCtrl->GetProg();
+    for (int32_t r = 0; r < prog.RungCount(); ++r)
+        CollectBlockCalls(prog.Rung(r).elements, m_listVar, calls);
+    return calls;
+}
+
+std::string Vek_CViewLD::BlockInstanceOf(const _EltRef& ref) {
+    const std::string alias = ref.Alias();
+    if (!alias.empty() && !lr::IsBlockNumber(alias)) return alias;
+    return lr::ImplicitBlockInstance(BlockCalls(), ref.number);
+}
+
 void Vek_CViewLD::DebugBlockInstance(const _EltRef& ref) {
     Vek_CApp* app = LdApp();
     if (!app || ref.code != lr::kKindBlock) return;
     std::string instance = ref.Alias();
     int32_t library = 0, type = 0;
-    if (lr::IsBlockNumber(instance)) {
-        instance = lr::ImplicitBlockInstance(ref.text, std::stoi(instance));
-        if (!m_listVar.GetFBOrFn(ref.text, library, type)) return;
-    } else if (!instance.empty()) {
-        if (const Ruk_SymbolMembers* local = m_listVar.GetLocalVar(instance)) {
-            library = local->m_RefLibrary;
-            type = local->m_RefDefType;
-        } else if (const Ruk_CQParameterOfFFB* parameter = m_listVar.GetParameter(instance)) {
-            library = parameter->m_RefLibrary;
-            type = parameter->m_RefDefType;
-        } else {
-            return;
-        }
+    if (instance.empty() || lr::IsBlockNumber(instance)) {
+        // Called without an instance of its own: the one the compiler made.
+        instance = BlockInstanceOf(ref);
+        if (instance.empty() || !m_listVar.GetFB(ref.text, library, type)) return;
+    } else if (const Ruk_SymbolMembers* local = m_listVar.GetLocalVar(instance)) {
+        library = local->m_RefLibrary;
+        type = local->m_RefDefType;
+    } else if (const Ruk_CQParameterOfFFB* parameter = m_listVar.GetParameter(instance)) {
+        library = parameter->m_RefLibrary;
+        type = parameter->m_RefDefType;
     } else {
-        instance = lr::ImplicitBlockInstance(ref.text, ref.number);
-        if (!m_listVar.GetFBOrFn(ref.text, library, type)) return;
+        return;
     }
     const std::string path = m_doc.GetPOUPath(library, type);
     const std::string full = m_doc.m_strInstance.empty() ? instance + "@" + m_doc.GetPOUName()

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "controls/Bosk/Bosk.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_DebugAnswers.h"
 #include "editors/graphic/Vek_DiagramView.h"
 #include "editors/graphic/ld/Vek_LdRungBreakpoints.h"
-#include "controls/Bosk/Bosk.h"
-#include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "toolchain/ladder/LCPr_InstanceName.h"
 
 class Wib_CReadVar;
 class Gwi_CInterface;
@@ -119,6 +120,10 @@ public:
     void SetLockedListHook(std::function<void()> ask) { m_askLocked = std::move(ask); }
     // The debug name of a shown name.
     std::string DebugNameOf(const std::string& name) const;
+    // The instance a block `ref` (as GetRef gives it) is debugged as: the
+    // instance it names, or the one the compiler makes for it; empty for a
+    // call of a function.
+    std::string BlockInstanceOf(const _EltRef& ref);
 
     // ---- element identifiers ----
     // The variable selector's answer (message 1174).
@@ -175,6 +180,9 @@ private:
     void SpySelected();
     void SpyVariable(const std::string& name);
     void DebugBlockInstance(const _EltRef& ref);
+    // The blocks of the program in the order of its text, as the compiler
+    // meets them.
+    std::vector<LCPr_SBlockCall> BlockCalls();
     std::string ResolveDebugName(const std::string& name, int& ioFlag, bool& stop) const;
 
     Vek_CDocLD& m_doc;

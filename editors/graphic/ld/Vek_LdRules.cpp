@@ -194,13 +194,13 @@ std::string InsertInInstancePath(const std::string& instance, const std::string&
     return Bosk_QualifyByInstancePath(name, instance);
 }
 
-std::string ImplicitBlockInstance(const std::string& type, int number) {
-    return LCPr_ImplicitInstanceName("", type, number);
+std::string ImplicitBlockInstance(const std::vector<LCPr_SBlockCall>& calls, int number) {
+    if (number < 1) return "";
+    return LCPr_ImplicitInstanceOf("", calls, static_cast<size_t>(number - 1));
 }
 
 bool IsBlockNumber(const std::string& instance) {
-    return !instance.empty() && instance.size() < 9 &&
-           std::all_of(instance.begin(), instance.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return instance.size() < 9 && LCPr_IsInstanceNumber(instance);
 }
 
 int ValueState(const std::string& value) {

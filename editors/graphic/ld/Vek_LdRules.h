@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "toolchain/ladder/LCPr_InstanceName.h"
+
 namespace vek_ldrules {
 
 // ---- element kinds (as the control's GetRef reports them) ----
@@ -75,8 +77,11 @@ std::vector<std::string> SplitShownNames(const std::string& text);
 std::string QualifyWithInstancePath(const std::string& instance, const std::string& name, int& depth);
 // The block instance `name` inside the instance path.
 std::string InsertInInstancePath(const std::string& instance, const std::string& name);
-// The instance name of a block called without one, from its number.
-std::string ImplicitBlockInstance(const std::string& type, int number);
+// The instance the LD compiler makes for block `number` (from 1) of
+// `calls`, the blocks of the program in the order of its text, when that
+// block gives a number in place of an instance or none; empty for a block
+// that names its instance or calls no function block.
+std::string ImplicitBlockInstance(const std::vector<LCPr_SBlockCall>& calls, int number);
 // An instance text of digits only: the number of a block called without an
 // instance of its own.
 bool IsBlockNumber(const std::string& instance);

@@ -115,9 +115,17 @@ TEST(LdViewRules, MonitoredNamesAndInstancePaths) {
     }
     EXPECT_EQ(r::InsertInInstancePath("FB1@MAIN", "__LCFBTON3"), "FB1.__LCFBTON3@MAIN");
 
-    // The instance the compiler makes for a block called without one.
-    EXPECT_EQ(r::ImplicitBlockInstance("TON", 3), "__LCFBTON3");
-    EXPECT_EQ(r::ImplicitBlockInstance("ton", 12), "__LCFBTON12");
+    // The instance the compiler makes for a block called without one: the
+    // number the text gives as it stands, or the running number of the
+    // function block calls without an instance.
+    const std::vector<LCPr_SBlockCall> calls = {{"TON", "3", true},  {"ton", "", true},
+                                                {"F1", "", false},   {"ton", "03", true},
+                                                {"TON", "T1", true}, {"TON", "", true}};
+    const char* const made[] = {"__LCFBTON3", "__LCFBTON0001", "", "__LCFBTON03",
+                                "",           "__LCFBTON0002"};
+    for (int number = 1; number <= 6; ++number)
+        EXPECT_EQ(r::ImplicitBlockInstance(calls, number), made[number - 1]) << number;
+    EXPECT_EQ(r::ImplicitBlockInstance(calls, 0), "");
 
     EXPECT_EQ(r::ValueState("TRUE"), 1);
     EXPECT_EQ(r::ValueState("FALSE"), 0);

@@ -5,16 +5,18 @@
 // modified; rung breakpoints and the current position.
 #include <QClipboard>
 #include <QComboBox>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
 #include <filesystem>
 
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Zoph/Zoph.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/ld/Vek_CViewLD.h"
@@ -24,14 +26,13 @@
 #include "editors/graphic/tests/VekPasswordTyping.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekViewChecks.h"
-#include "controls/Zoph/Zoph.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/testsupport/TypeText.h"
-#include "shared/protect/QzCCryptFile.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "shared/protect/QzCCryptFile.h"
 
 namespace ld_view_test {
 
@@ -683,7 +684,11 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_TRUE(Cycles(1));
     EXPECT_TRUE(Bool("LAMP"));
     // The compiler named the block's instance as debugging the block does.
-    const std::string instance = vek_ldrules::ImplicitBlockInstance("TON", 1);
+    _EltRef block;
+    view->Control().GetProg().GetRef({3, view->Control().GetProg().RungElementRow(0), 3, 0},
+                                     &block);
+    const std::string instance = view->BlockInstanceOf(block);
+    EXPECT_EQ(instance, "__LCFBTON1");
     EXPECT_TRUE(std::any_of(symbols.variables.begin(), symbols.variables.end(),
                             [&](const auto& entry) { return entry.second.name == instance; }))
         << instance;
@@ -738,6 +743,63 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->MonitoredNames().empty());
     EXPECT_FALSE(view->Control().IsReadOnly());
+}
+
+// Three timers of Main without an instance of their own: the first and the
+// last with none, as a text written elsewhere gives them, the second with
+// its number, as the view writes a new block. Built, the compiler makes
+// their instances; the view debugs each block as the instance made for it.
+TEST_F(LdRoad, BlocksWithoutAnInstanceAreDebuggedAsTheInstancesTheBuildMade) {
+    const std::string main = AddNewMain(4, "LD");
+    std::string rungs;
+    for (const char* instance : {"", "2", ""})
+        rungs +=
+            "(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*" +
+            std::string(instance) +
+            "*) ( (*IN*) (**) (**) , (*PT*) (*T#0s*) (**) ; (*Q*) (**) (**) , (*ET*) (**) (**) ) "
+            "OTE [5,0] (*Lamp*) (**) EOR [6,0]\r\n";
+    zamtest::WriteText(main, "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n" + rungs +
+                                 "EOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Start(main));
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    CLDProg& prog = view->Control().GetProg();
+    ASSERT_EQ(prog.RungCount(), 3);
+
+    vekroad::BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(LoadRes1());
+    std::vector<std::string> made, debugged;
+    for (const auto& entry : symbols.variables)
+        if (entry.second.name.rfind("__LCFB", 0) == 0) made.push_back(entry.second.name);
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"__LCFBTON0001", "__LCFBTON0002", "__LCFBTON2"}));
+    for (int32_t rung = 0; rung < 3; ++rung) {
+        _EltRef block;
+        ASSERT_EQ(prog.GetRef({3, prog.RungElementRow(rung), 3, 0}, &block),
+                  vek_ldrules::kKindBlock)
+            << rung;
+        debugged.push_back(view->BlockInstanceOf(block));
+    }
+    EXPECT_EQ(debugged, (std::vector<std::string>{"__LCFBTON0001", "__LCFBTON2", "__LCFBTON0002"}));
+
+    // Debugging, Spy Selection on the numbered block watches its instance.
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    view->SetCursorPosition(3, view->Control().GetProg().RungElementRow(1));
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const size_t spied = spy->GetCount();
+    ASSERT_TRUE(Frame()->IsCommandEnabled(873));
+    Frame()->GetCommandAction(873)->trigger();
+    ASSERT_EQ(spy->GetCount(), spied + 1);
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnName), "__LCFBTON2");
+    Screenshot("ld-road-spied-block-instance.png");
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace ld_view_test

@@ -1,4 +1,5 @@
 // Operators, generated names, output memories and the messages of module 8.
+#include "toolchain/ladder/LCPr_InstanceName.h"
 #include "toolchain/ladder/LCPr_Messages.h"
 #include "toolchain/ladder/LCPr_Operators.h"
 #include "toolchain/ladder/LCPr_Program.h"
@@ -93,6 +94,45 @@ TEST_F(LadderNames, AnonymousInstancesCountPerCompile) {
     EXPECT_EQ(named, "__LCFBDTON0001");
     rule.GetInstanceName("ton", named, "3");
     EXPECT_EQ(named, "__LCFBDTON3");
+}
+
+// The instances the compile makes are those the editors name from the blocks
+// of the text: a function, a named instance and a numbered one leave the
+// running number alone.
+TEST_F(LadderNames, MadeInstancesAreTheOnesTheBlocksOfTheTextName) {
+    Block();
+    const std::string timer = "( (*IN*) (**) (**) , (*PT*) (*T*) (**) ; (*Q*) (**) (**) )";
+    const std::vector<LCPr_SBlockCall> calls = {{"tmr", "", true},
+                                                {"F1", "", false},
+                                                {"TMR", "T1", true},
+                                                {"TMR", "7", true},
+                                                {"TMR", "", true}};
+    std::string text = "BOF";
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const std::string pins =
+            calls[i].functionBlock
+                ? timer
+                : "( (*en*) (**) (**) , (*IN1*) (*A*) (**) , (*IN2*) (*7*) (**) ; "
+                  "(*eno*) (**) (**) , (*OUT*) (*C*) (**) )";
+        text += " (*r*) SOR [0," + std::to_string(i) +
+                "] (**) (**) XIC [1,0] (*X*) (**) FB [2,0] (*" + calls[i].type + "*) (*" +
+                calls[i].instance + "*) " + pins + " EOR [3,0]";
+    }
+    const std::string st = Ld(text + " EOF");
+    ASSERT_EQ(ldErrors, 0) << st;
+    std::vector<std::string> made;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (const std::string name = LCPr_ImplicitInstanceOf("", calls, i); !name.empty())
+            made.push_back(name);
+    EXPECT_EQ(made, (std::vector<std::string>{"__LCFBTMR0001", "__LCFBTMR7", "__LCFBTMR0002"}));
+    std::vector<std::string> called;
+    for (size_t at = st.find("__LCFB"); at != std::string::npos; at = st.find("__LCFB", at + 1)) {
+        const size_t open = st.find('(', at);
+        if (open != std::string::npos && st.find_first_of(" .;\n", at) > open)
+            called.push_back(st.substr(at, open - at));
+    }
+    EXPECT_EQ(called, made) << st;
+    EXPECT_EQ(LCPr_ImplicitInstanceOf("D", calls, 4), "__LCFBDTMR0002");
 }
 
 TEST_F(LadderNames, FmoListsTheOutputMemoriesWhenSymbolsAreMonitored) {
