@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QTimer>
 #include <cerrno>
@@ -116,6 +117,7 @@ TEST(SimulatorEndText, SaysHowTheSimulatorEndedAndOffersTheRestart) {
 TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimulationEnds) {
     frame_->resize(1400, 860);
     frame_->show();
+    frame_->GetMdiArea()->tileSubWindows();
     frame_->UpdateCommandStates();
     ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
     ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
