@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMessageBox>
-#include <QTimer>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
