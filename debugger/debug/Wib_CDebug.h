@@ -208,6 +208,9 @@ public:
     void DebugError(int32_t code, const std::string& name, uint16_t fromConfigurationLink);
     // NAME:MSG, one line for each line of MSG.
     void DebugError(const std::string& name, uint32_t message);
+    // Whether a request for a locked list went through (`status` 0); a
+    // failure is told once (`told`) until one goes through again.
+    bool LockListRead(bool& told, int32_t status, const std::string& resName);
     // MSG NAME:ERR HEX.
     void DebugOnLineError(int32_t code, const std::string& name, uint32_t message,
                           uint16_t fromConfigurationLink);

@@ -29,12 +29,11 @@ constexpr int32_t kNoBreakpoint = -49;
 uint16_t Wib_CDebug::GetIOLockVarList(std::string conf, std::string res, Wib_CStringList* names,
                                       int32_t start) {
     if (!names) return kLockListFailed;
+    Wib_CDebugObject* record = ResourceForOperation(conf, res, ActiveListBy::ConfigurationReference, true);
+    if (!record) return kLockListFailed;
     int32_t total = 0;
-    const bool read = ResourceRequest(
-        conf, res, WIB_STR_LOCKED_LIST_FAILED,
-        [&](int32_t id) { return m_resLink.GetIoLockedList(id, start, names, &total); },
-        ActiveListBy::ConfigurationReference, true);
-    if (!read) return kLockListFailed;
+    const int32_t status = m_resLink.GetIoLockedList(record->m_lNumber, start, names, &total);
+    if (!LockListRead(record->m_bIoLockListFailureTold, status, Upper(res))) return kLockListFailed;
     const auto count = static_cast<int32_t>(names->size());
     return count > 0 && count < total ? kLockListMore : kLockListComplete;
 }

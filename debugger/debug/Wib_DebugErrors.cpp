@@ -333,7 +333,11 @@ void Wib_CDebug::QipCallback(int32_t id, int32_t event) {
     // Each connected link ends its stream: the first end tells.
     m_iCallbackActive.store(0);
     if (m_iConnected.exchange(0) == 0) return;
-    const std::string line = Wib_LoadString(WIB_STR_COMMUNICATION_BROKEN);
+    // A server that stopped in order is the end of a simulation or of
+    // debugging, not a fault.
+    const bool stopped = m_resLink.EndedByServer() || m_cmgLink.EndedByServer();
+    const std::string line =
+        Wib_LoadString(stopped ? WIB_STR_DATA_SERVER_STOPPED : WIB_STR_COMMUNICATION_BROKEN);
     const intptr_t output = m_outputWnd.load();
     if (output) Wib_GetDebugOutput().OnCommunicationBroken(output, line);
     std::lock_guard<std::mutex> hold(m_lock);

@@ -34,9 +34,17 @@ uint16_t Wib_CDebug::GetLockVarListA(const char* conf, const char* res) {
         }
     }
     const int32_t status = m_resLink.GetLockedList(record.m_lNumber);
-    if (status != 0) {
-        DebugError(status, resName, WIB_STR_LOCKED_LIST_FAILED, kFromResourceLink);
-        return kListNotAsked;
+    return LockListRead(record.m_bLockListFailureTold, status, resName) ? kListAsked : kListNotAsked;
+}
+
+bool Wib_CDebug::LockListRead(bool& told, int32_t status, const std::string& resName) {
+    if (status == 0) {
+        told = false;
+        return true;
     }
-    return kListAsked;
+    // The editors and the dictionary ask for the list every few seconds: a
+    // failure that lasts (a target gone) is one line, not one per look.
+    if (!told) DebugError(status, resName, WIB_STR_LOCKED_LIST_FAILED, kFromResourceLink);
+    told = true;
+    return false;
 }

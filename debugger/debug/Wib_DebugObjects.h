@@ -40,6 +40,11 @@ public:
     int32_t m_lLinkHandle = -1;       // -1 until linked, negative after a failed link
     std::string m_strName;            // upper case
     int m_iPasswordState = 1;
+    // A failure to ask for the locked list (the dictionary's request) and to
+    // read it (the editors') was told, and is not again until the next
+    // request that goes through.
+    bool m_bLockListFailureTold = false;
+    bool m_bIoLockListFailureTold = false;
 
     bool IsLinked() const { return m_lLinkHandle >= 0; }
 };

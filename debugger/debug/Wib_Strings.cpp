@@ -47,6 +47,7 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_RESOURCE_LINK_FAILED, "Error occurred during connection to resource.   "},
         {WIB_STR_CONFIGURATION_LINK_FAILED, "Error occurred during connection to configuration!  "},
         {WIB_STR_COMMUNICATION_BROKEN, "The communication with Qip is broken! "},
+        {WIB_STR_DATA_SERVER_STOPPED, "The data server has stopped: debugging has ended."},
         {WIB_STR_ERROR_NUMBER, "error number: "},
         {WIB_STR_ACTIVE_LIST_FAILED, " Get Active resource from CMG has failed: "},
         {WIB_STR_STORED_LIST_FAILED, " Get stored resource from CMG has failed: "},

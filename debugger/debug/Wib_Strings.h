@@ -72,6 +72,9 @@ enum Wib_EString : uint32_t {
     // simulation.
     WIB_STR_NO_CODE_DOWNLOAD_AGAIN = 5265,
     WIB_STR_NO_CODE_RESTART_SIMULATION = 5266,
+    // The data server stopped in order (the end of a simulation or of
+    // debugging): no fault, only the end of the link.
+    WIB_STR_DATA_SERVER_STOPPED = 5267,
     // The variable reader's.
     WIB_STR_ADD_VARIABLE_FAILED = 5144,
     WIB_STR_FORCE_FAILED = 5238,

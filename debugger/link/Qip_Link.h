@@ -60,6 +60,11 @@ public:
     // next link request; 0.
     int32_t SetProject(std::string_view folder);
 
+    // Whether the last event stream ended because the data server stopped
+    // in order (as when the workbench ends a simulation), rather than because
+    // it died or the pipe broke.
+    bool EndedByServer() const { return m_bEndedByServer.load(); }
+
     // Attaches to the command pipe and greets the server; the server's
     // answer is the client number. -518 when no server runs.
     int32_t LinkQipServer(int32_t greeting);
@@ -140,6 +145,7 @@ protected:
     bool m_bCallbackActive = false;          // the owner's view: a thread was started
     std::atomic<bool> m_bActivated{false};   // cleared by the owner to end the thread
     std::atomic<bool> m_bThreadEnded{true};  // set by the thread as its last action
+    std::atomic<bool> m_bEndedByServer{false};  // see EndedByServer
     std::recursive_mutex m_eventLock;        // the current event against the owner
     qip_named::NamedSync m_clientSem;        // the server waits on it between events
     PipeHandle* m_hPipeToEvtMng = nullptr;   // the callback thread's while it runs

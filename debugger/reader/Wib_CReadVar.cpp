@@ -422,7 +422,9 @@ void Wib_CReadVar::QipCallback(int32_t userId, int32_t eventKind) {
     if (eventKind == QIP_EVENT_END) {
         // The server or the connection went: nothing more comes, and the
         // link's requests fail until it connects again.
-        ReadVarError(1, "", WIB_STR_COMMUNICATION_BROKEN);
+        // (A server that stopped in order is the end of debugging, not a fault.)
+        ReadVarError(1, "", m_pVarList->EndedByServer() ? WIB_STR_DATA_SERVER_STOPPED
+                                                        : WIB_STR_COMMUNICATION_BROKEN);
         m_bCallbackActive = 0;
         m_bLinkBroken = 1;
         return;

@@ -102,6 +102,8 @@ public:
         (void)projectFolder, (void)resource;
     }
     virtual void QuitSimulator() {}
+    // Whether the simulator died (its end is then told to the user apart).
+    virtual bool SimulatorEnded() { return false; }
     virtual void StartHmi() {}
     virtual void StopHmi() {}
 };
@@ -116,6 +118,7 @@ public:
     void StartSimulatorVelmora3(const std::string& projectFolder,
                                 const std::string& resource) override;
     void QuitSimulator() override;
+    bool SimulatorEnded() override;
 
 private:
     QWidget* m_pOwner;

@@ -160,6 +160,11 @@ void Zam_CAppDebugPrograms::StartSimulator() {
     if (CZamApp* app = Zam_GetApp()) app->StartSimulator();
 }
 
+bool Zam_CAppDebugPrograms::SimulatorEnded() {
+    CZamApp* app = Zam_GetApp();
+    return app && app->SimulatorEnded();
+}
+
 void Zam_CAppDebugPrograms::StartSimulatorVelmora3(const std::string& projectFolder,
                                                    const std::string& resource) {
     if (CZamApp* app = Zam_GetApp()) app->StartVmo3Simulator(m_pOwner, projectFolder, resource);
@@ -468,6 +473,9 @@ void Zam_CMainFrame::RefreshTargetStatus() {
         d.m_bRefreshPending = true;
         return;
     }
+    // A simulator that has died leaves the data server waiting for it: the
+    // targets are not asked (the end is told apart).
+    if (d.m_bSimulating && d.m_pPrograms->SimulatorEnded()) return;
     d.m_bRefreshPending = false;
     d.m_bRefreshRunning = true;
     UpdateConfigPasswordStatus();

@@ -15,4 +15,5 @@ list(APPEND ZAM_TEST_SOURCES
     launch/tests/LaunchFixture.h
     launch/tests/LaunchTest.cpp
     launch/tests/ResourceFilesTest.cpp
+    launch/tests/SimulatorEndTest.cpp
 )

@@ -15,7 +15,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "debugger/link/Qip_Link.h"
@@ -54,6 +56,10 @@ constexpr int kStillRunsMs = 1000;
 constexpr int32_t kProcessEndMs = 30000;
 constexpr int kProcessEndStepMs = 100;
 constexpr size_t kProductChars = 100;
+// How often the simulator the workbench started is looked at, and how long
+// after a restart the targets' status is read again.
+constexpr int kSimulatorWatchMs = 500;
+constexpr int kRestartRefreshMs = 1500;
 
 std::string MarkPath(const char* name) {
     const std::optional<std::string> folder = qesh::RuntimeFolder();
@@ -192,11 +198,73 @@ void CZamApp::StartSimulator() {
     options.newSession = true;
     if (m_piSimulator.HoldsProcess() && !m_piSimulator.ended) zam_process::ReapLater(m_piSimulator.processId);
     m_piSimulator = {};
-    if (!zam_process::Start(program, arguments, options, m_piSimulator))
+    if (!zam_process::Start(program, arguments, options, m_piSimulator)) {
         usermsg::MessageBox(std::string(kCantLoad) + program, m_strTrademark, usermsg::MB_OK);
+        return;
+    }
+    WatchSimulator();
+}
+
+void CZamApp::WatchSimulator() {
+    if (!m_pSimulatorWatch) {
+        m_pSimulatorWatch = new QTimer(this);
+        m_pSimulatorWatch->setObjectName(QStringLiteral("ZamSimulatorWatch"));
+        connect(m_pSimulatorWatch, &QTimer::timeout, this, [this] {
+            if (SimulatorEnded()) m_pSimulatorWatch->stop();
+        });
+    }
+    m_pSimulatorWatch->start(kSimulatorWatchMs);
+}
+
+bool CZamApp::SimulatorEnded() {
+    if (!m_pSimulatorWatch || !m_pSimulatorWatch->isActive()) return m_piSimulator.ended;
+    // IsRunning reaps the process once it ended.
+    if (zam_process::IsRunning(m_piSimulator) || !m_piSimulator.HoldsProcess()) return false;
+    m_pSimulatorWatch->stop();
+    // Told from the event loop: the caller may be in the middle of a refresh.
+    QTimer::singleShot(0, this, [this] {
+        if (m_piSimulator.HoldsProcess() && m_piSimulator.ended) OnSimulatorEnded();
+    });
+    return true;
+}
+
+std::string Zam_SimulatorEndText(int exitStatus) {
+    char how[160];
+    if (exitStatus > 128 && exitStatus < 128 + NSIG)
+        std::snprintf(how, sizeof how, "it was ended by signal %d (%s)", exitStatus - 128,
+                      ::strsignal(exitStatus - 128));
+    else
+        std::snprintf(how, sizeof how, "it exited with code %d", exitStatus);
+    return std::string("The simulator has stopped: ") + how +
+           ".\nThe resources it ran no longer run.\n\nRestart the simulator?\n(No ends the simulation.)";
+}
+
+void CZamApp::OnSimulatorEnded() {
+    const std::string text = Zam_SimulatorEndText(m_piSimulator.exitStatus);
+    // The record (reaped, ended) stays while the user is asked, so that the
+    // refreshes meanwhile leave the targets alone.
+    const bool simulating = m_pMainFrame && m_pMainFrame->IsDebugSimulating();
+    if (simulating) {
+        // The data server reports the last state it had for a while yet.
+        m_pMainFrame->ResetResourceStates(false);
+        RefreshAllViews();
+    }
+    const int answer =
+        usermsg::MessageBox(text, m_strTrademark, usermsg::MB_YESNO | usermsg::MB_ICONWARNING);
+    if (answer == usermsg::IDYES) {
+        StartSimulator();
+        if (m_pMainFrame && m_piSimulator.HoldsProcess())
+            QTimer::singleShot(kRestartRefreshMs, m_pMainFrame.data(), [frame = m_pMainFrame] {
+                if (frame && frame->IsDebugSimulating()) frame->RefreshTargetStatus();
+            });
+    } else if (simulating && m_nDebugState == 1 && m_pMainFrame && m_pMainFrame->IsDebugSimulating()) {
+        OnSimulationSwitch();
+    }
+    if (m_piSimulator.ended) m_piSimulator = {};
 }
 
 int CZamApp::QuitSimulator() {
+    if (m_pSimulatorWatch) m_pSimulatorWatch->stop();
     if (!m_piSimulator.HoldsProcess()) return 0;
     zam_process::Signal(m_piSimulator, SIGTERM);
     if (!m_piSimulator.ended) zam_process::ReapLater(m_piSimulator.processId);

@@ -28,3 +28,9 @@ inline constexpr const char* kTargetDefinitionProgram = "mavi";
 inline constexpr const char* kScreenBuilderOutOfDate =
     "Warning! Open Velscope project was cancelled; You need to compile the Workbench project before opening an "
     "Velscope project.\n";
+
+#include <string>
+
+// What a user is told when the simulator ended without being asked to, from
+// its exit status (128 + n: ended by signal n), with the restart question.
+std::string Zam_SimulatorEndText(int exitStatus);

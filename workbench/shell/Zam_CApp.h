@@ -23,6 +23,7 @@
 #include "shared/settings/VelmoraSettings.h"
 
 class QSocketNotifier;
+class QTimer;
 class Ruk_CDataServer;
 class Zam_CBuildBar;
 class Zam_CProjectStructure;
@@ -229,6 +230,13 @@ public:
     void StartSimulator();
     // 1 when the simulator was asked to quit, 0 when none is recorded.
     int QuitSimulator();
+    // A simulator that ends without being asked to is reaped within half a
+    // second, the user told once and offered a restart.
+    void WatchSimulator();
+    void OnSimulatorEnded();
+    // Whether the watched simulator has died; its end is then told at once
+    // from the event loop.
+    bool SimulatorEnded();
     // The target variable viewer (ini key "VariableViewer").
     void StartVariableViewer();
     void CloseVariableViewer();
@@ -420,6 +428,7 @@ private:
     // Programs beside the workbench.
     int m_nWorkbenchEvent = -1;  // the "Zam-Qip" mark held while a server is wanted
     Zam_SProcessInfo m_piSimulator;
+    QTimer* m_pSimulatorWatch = nullptr;
     Zam_SProcessInfo m_piVariableViewer;
     std::vector<Zam_SProcessInfo> m_Vmo3Simulators;
     std::vector<std::string> m_Vmo3SimulatorNames;

@@ -32,6 +32,23 @@ TEST_F(DebugLocksRoadTest, LockedVariablesAreListedAndUnlocked) {
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
 
+TEST_F(DebugLocksRoadTest, ALockedListThatCannotBeReadAnyMoreIsToldOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    Wib_CStringList names;
+    ASSERT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 20);
+    // The simulator is gone; the editors keep looking at the list.
+    queues->Stop();
+    for (int look = 0; look < 4; ++look) {
+        EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 22) << look;
+    }
+    const auto lines = output.Lines();
+    const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Get back all locked variables failed") != std::string::npos;
+    });
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(lines);
+}
+
 TEST_F(DebugLocksRoadTest, BreakpointsAndCapabilitiesOfARunningResource) {
     ASSERT_NO_FATAL_FAILURE(StartResource1());
     Wib_CDebug& d = StartDebugger();

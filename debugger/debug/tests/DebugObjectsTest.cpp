@@ -43,10 +43,47 @@ TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
                   "RES1:Start resource has failed! 0",
                   "RES1: 0",
                   "RES1:Resource is not in current project, Stop resource failed.",
-                  "Impossible to connect to RES1:Object not linked.",
+                  "Impossible to connect to RES1:The variable or resource is not connected to the data "
+                  "server: leave debugging and start it again.",
                   "Password successfully changed: CONFIG1",
                   "RES1:Stop resource has failed! error number: -999",
               }));
+}
+
+// The codes' texts are what a user reads in the output: they speak of the
+// data server, the target, variables and resources, never of the link's
+// inner workings (handles, callbacks, clients, objects, user identifiers) nor
+// the inner names of its parts.
+TEST_F(DebugErrorTest, TheCodesTextsSayItInTheUsersWords) {
+    InstallMessageFile();
+    std::ifstream file(LanguageFolder() + "/PyxWib.err");
+    const char* const inner[] = {"qip", "cmg", "handle", "callback", "client", "object", "user identifier"};
+    int rows = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t comma = line.find(',');
+        if (line.empty() || comma == std::string::npos) continue;
+        ++rows;
+        std::string text = line.substr(comma + 1);
+        EXPECT_FALSE(text.empty()) << line;
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : inner) EXPECT_EQ(text.find(word), std::string::npos) << line;
+    }
+    EXPECT_GT(rows, 50);
+    struct Row {
+        int32_t code;
+        const char* text;
+    };
+    ASSERT_TRUE(debug.OpenErrorQipFile());
+    for (const Row& row :
+         {Row{-513, "The variable or resource is not connected to the data server: leave debugging and start it again."},
+          Row{-514, "Communication with the data server broken or closed."},
+          Row{-522, "What was asked for is not a variable."}}) {
+        std::string text;
+        EXPECT_TRUE(debug.FindQipError(row.code, text)) << row.code;
+        EXPECT_EQ(text, row.text) << row.code;
+    }
+    debug.CloseErrorQipFile();
 }
 
 TEST_F(DebugErrorTest, WithoutTheFileTheLineGivesTheNumberAndWithoutWindowNothingIsSent) {

@@ -71,6 +71,22 @@ TEST_F(DebugRoadTest, ABrokenCommunicationIsNoticedAndOperationsGiveNeutralValue
     EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
 }
 
+TEST_F(DebugRoadTest, AServerStoppedInOrderEndsTheLinkWithoutAnAlarm) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    d.RegisterForMsg(kLockWindow);
+    ASSERT_EQ(d.GetState("Config1", "Resource1", nullptr), WIB_RES_RUNNING);
+
+    // The stop request the workbench sends when a simulation ends.
+    Qip_Link::QipStop();
+    EXPECT_TRUE(WaitFor([&] { return output.Broken().size() >= 2; }, 5000));
+    const std::string line = "The data server has stopped: debugging has ended.";
+    EXPECT_EQ(output.Broken(), (std::vector<std::pair<intptr_t, std::string>>{
+                                   {kOutputWindow, line}, {kLockWindow, line}}));
+    EXPECT_EQ(d.RefreshAllResource(), nullptr);
+    EXPECT_TRUE(output.Lines().empty()) << output.Lines().front();
+}
+
 // No resource has code: the debugger links its configuration only.
 class DebugIdleRoadTest : public DebugRoadFixture {
 protected:
