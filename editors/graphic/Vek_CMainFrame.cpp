@@ -473,7 +473,11 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_BROWSE_INFO:
             app->OnBrowseInfo(static_cast<int32_t>(n.wParam), static_cast<int32_t>(n.lParam));
+            OnBuildStateChanged();
             return 1;
+        case QESH_MSG_BUILD_STATE:
+            OnBuildStateChanged();
+            return 0;
         case QESH_MSG_REQUEST:
             return OnWorkbenchRequest(static_cast<int32_t>(n.wParam));
         case QESH_MSG_FIND_NEXT:
@@ -1326,6 +1330,14 @@ void Vek_CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
             m_pOutputBar->OnBuildAborted(counts);
         else
             m_pOutputBar->OnBuildFinished(counts);
-        UpdateCommandStates();
+        OnBuildStateChanged();
     }, Qt::QueuedConnection);
+}
+
+void Vek_CMainFrame::OnBuildStateChanged() {
+    if (Vek_CApp* app = Vek_CApp::Get()) {
+        app->UpdateAllDocuments(nullptr, 0, nullptr);
+        app->RefreshAllDocumentTitles();
+    }
+    UpdateCommandStates();
 }

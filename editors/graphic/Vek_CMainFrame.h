@@ -107,6 +107,10 @@ public:
     // ---- build output (Tov observer: any thread) ----
     void OnOutputLine(const Tov_OutputLine& line) override;
     void OnBuildEnd(uint32_t message, uint32_t counts) override;
+    // A build (this program's or another's) started or ended: the
+    // documents, their views and titles and the commands take what they
+    // allow now.
+    void OnBuildStateChanged();
 
     // ---- the workbench's notifications ----
     // One notification; its answer.

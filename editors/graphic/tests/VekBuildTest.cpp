@@ -8,7 +8,10 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_Control.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_SharedState.h"
 
 namespace {
 
@@ -91,6 +94,56 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(view->textCursor().blockNumber() + 1, 6);
     Screenshot("vek-build-program.png");
+}
+
+// A build of the workbench (another process) makes the document read-only
+// while it runs and gives it back when it ends, each told by the build
+// library's state broadcast: the user clicked into the view during the
+// build, and nothing else happens afterwards. Typing during the build is
+// refused (it would be lost: the document takes no change then); after
+// it the title has lost "(read only)", the view takes typing, Save, Cut
+// and Paste are enabled and Stop Build Program is not.
+TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    view->setFocus();
+    auto enabled = [&](int id) { return Frame()->GetCommandAction(id)->isEnabled(); };
+    auto title = [&] { return ActiveDocument()->GetTitle(); };
+    const std::string text = view->toPlainText().toStdString();
+
+    // The build "elsewhere": its state in the shared block, ended however
+    // the test ends.
+    Tov_BeginBuildState();
+    struct EndsBuild {
+        ~EndsBuild() { End(); }
+        static void End() {
+            Tov_SignalBuildDone();
+            Tov_EndBuildState();
+        }
+    } endsBuild;
+    QeshNotifyTovThreadStateChange(TOV_KIND_PROJECT, TOV_STATE_STARTED, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return view->isReadOnly(); }, 3000));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::keyClicks(view, "x");
+    EXPECT_EQ(view->toPlainText().toStdString(), text);
+    EXPECT_NE(title().find("(read only)"), std::string::npos) << title();
+    EXPECT_TRUE(enabled(831)) << "Stop Build Program";
+    EXPECT_FALSE(enabled(57603)) << "Save";
+
+    EndsBuild::End();
+    QeshNotifyTovThreadStateChange(TOV_KIND_PROJECT, TOV_STATE_FINISHED, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !view->isReadOnly(); }, 5000));
+    EXPECT_EQ(title().find("(read only)"), std::string::npos) << title();
+    EXPECT_TRUE(enabled(57603)) << "Save";
+    EXPECT_TRUE(enabled(57635)) << "Cut";
+    EXPECT_TRUE(enabled(57637)) << "Paste";
+    EXPECT_FALSE(enabled(831)) << "Stop Build Program";
+    Screenshot("vek-build-gives-document-back.png");
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, " (* again *)");
+    EXPECT_NE(view->toPlainText().toStdString().find("(* again *)"), std::string::npos);
+    EXPECT_TRUE(ActiveDocument()->IsModified());
 }
 
 TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
