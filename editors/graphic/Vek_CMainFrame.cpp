@@ -1334,6 +1334,17 @@ void Vek_CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
     }, Qt::QueuedConnection);
 }
 
+void Vek_CMainFrame::OnStepButton(int button) {
+    constexpr int kShowCurrentStep = 2;
+    if (button == kShowCurrentStep)
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()); view && view->ShowCurrentStep()) {
+            raise();
+            activateWindow();
+            return;
+        }
+    CSpawnMDIFrameWnd::OnStepButton(button);
+}
+
 void Vek_CMainFrame::OnBuildStateChanged() {
     if (Vek_CApp* app = Vek_CApp::Get()) {
         app->UpdateAllDocuments(nullptr, 0, nullptr);

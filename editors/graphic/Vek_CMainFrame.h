@@ -111,6 +111,9 @@ public:
     // documents, their views and titles and the commands take what they
     // allow now.
     void OnBuildStateChanged();
+    // Show current step (button 2) goes to the step the active view knows,
+    // in this window; the workbench is asked only when it knows none.
+    void OnStepButton(int button) override;
 
     // ---- the workbench's notifications ----
     // One notification; its answer.

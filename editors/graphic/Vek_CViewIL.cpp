@@ -512,6 +512,13 @@ void Vek_CViewIL::RedrawMarks(int32_t scrollTo) {
     if (m_pDocument) Vek_LogMarks(this, m_pDocument->GetPOUName(), GetMarks());
 }
 
+bool Vek_CViewIL::ShowCurrentStep() {
+    if (!IsTestMode() || m_debug.GetCurrentStepLine() <= 0) return false;
+    GoToPosition(0, m_debug.GetCurrentStepLine());
+    RedrawMarks(m_debug.GetCurrentStepLine());
+    return true;
+}
+
 void Vek_CViewIL::DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine) {
     const int d = fontMetrics().height();
     for (const Vek_CDebugMargin::Mark& mark : GetMarks()) {

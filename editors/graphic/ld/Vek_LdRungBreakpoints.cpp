@@ -110,7 +110,7 @@ bool Vek_CLdRungBreakpoints::OnDebugState(const void* answer, size_t received) {
     const auto notice = vek_debug::ParseSteppingNotice(answer, received);
     if (!notice || notice->resourceNumber != m_refs.resourceNumber) return false;
     m_nDebugState = notice->state;
-    if (!Vek_IsStoppedState(notice->state)) {
+    if (!Vek_HasStepPosition(notice->state)) {
         ClearCurrentPosition();
     } else if (notice->pouRef == m_refs.pouRef) {
         Vek_SBreakPoint record = Record(0);
