@@ -503,6 +503,7 @@ std::vector<Vek_CDebugMargin::Mark> Vek_CViewIL::GetMarks() const {
 Vek_CBreakpointTable::Toggle Vek_CViewIL::ToggleBreakpoint() {
     const Vek_CBreakpointTable::Toggle result = m_debug.ToggleBreakpoint(LineOfPosition(textCursor().position()));
     RedrawMarks();
+    if (result == Vek_CBreakpointTable::kAdded && m_pDocument) m_pDocument->OfferDebugInformation();
     return result;
 }
 

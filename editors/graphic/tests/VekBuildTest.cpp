@@ -2,7 +2,10 @@
 // asked first (request 20), and the POU check of the build library fills
 // the output bar. A stand-in workbench ("Zam") answers the requests.
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <sstream>
 
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -144,6 +147,69 @@ TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
     QTest::keyClicks(view, " (* again *)");
     EXPECT_NE(view->toPlainText().toStdString().find("(* again *)"), std::string::npos);
     EXPECT_TRUE(ActiveDocument()->IsModified());
+}
+
+// Counter is built without debug information. The first breakpoint set in
+// it says why it stays disabled and offers to turn the option on: Yes asks
+// the workbench (message 1767, 1, with the POU's source); a second
+// breakpoint asks no more. Build > Target/Code Settings asks the workbench
+// to show the settings (1767, 0); without a workbench the user is told
+// where they are.
+TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationSaysWhyAndTargetCodeSettingsOpens) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    view->setFocus();
+    const std::string code = std::to_string(QESH_MSG_CODE_SETTINGS);
+    auto requests = [&](const std::string& prefix) {
+        int found = 0;
+        std::istringstream lines(zamtest::ReadText(record_));
+        for (std::string line; std::getline(lines, line);)
+            if (line == prefix) ++found;
+        return found;
+    };
+    messages_.ScriptAnswers({um::IDYES});
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text.rfind("Counter is built without debug information", 0), 0u)
+        << messages_.Entries()[0].text;
+    EXPECT_NE(messages_.Entries()[0].text.find("Generate debug information"), std::string::npos);
+    EXPECT_EQ(messages_.Entries()[0].caption, "Counter");
+    EXPECT_EQ(requests(code + " 1 0 file " + ActiveDocument()->GetPathName()), 1) << zamtest::ReadText(record_);
+    // The breakpoint is kept: the next build makes it active.
+    EXPECT_EQ(view->GetMarks(), (std::vector<Vek_CDebugMargin::Mark>{{2, Vek_CDebugMargin::kBreakpoint}}));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+
+    // Build > Target/Code Settings, with the mouse.
+    QMenu* build = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (a->menu() && a->text() == QStringLiteral("&Build")) build = a->menu();
+    ASSERT_NE(build, nullptr);
+    QAction* settings = nullptr;
+    for (QAction* a : build->actions())
+        if (a->data().toInt() == 775) settings = a;
+    ASSERT_NE(settings, nullptr);
+    auto choose = [&] {
+        build->popup(Frame()->mapToGlobal(QPoint(60, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(build));
+        QTest::mouseClick(build, Qt::LeftButton, {}, build->actionGeometry(settings).center());
+    };
+    choose();
+    EXPECT_TRUE(WaitFor([&] { return requests(code + " 0 0 file " + ActiveDocument()->GetPathName()) == 1; }, 5000))
+        << zamtest::ReadText(record_);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    Screenshot("vek-breakpoint-without-debug-information.png");
+
+    workbench_.kill();
+    workbench_.waitForFinished();
+    ASSERT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Zam") == 0; }));
+    choose();
+    ASSERT_EQ(messages_.Entries().size(), 2u);
+    EXPECT_EQ(messages_.Entries()[1].text.rfind("The workbench could not show the target and code settings of Counter", 0), 0u)
+        << messages_.Entries()[1].text;
 }
 
 TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
