@@ -195,6 +195,13 @@ Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers
     m_savingTimer.setSingleShot(true);
     connect(&m_savingTimer, &QTimer::timeout, this,
             [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
+    constexpr int kBuildWatchMs = 250;
+    m_buildWatch.setInterval(kBuildWatchMs);
+    connect(&m_buildWatch, &QTimer::timeout, this, [this] {
+        if (Tov_IsThreadRunning()) return;
+        m_buildWatch.stop();
+        OnBuildStateChanged();
+    });
     // The menus show the images of the main and the debug tool bars.
     for (const BarSpec* spec : {&kMainBar, &kCompactBar, &kDebugBar, &kILBar, &kSTBar, &kLadderBar, &kFBDBar,
                                 &kFBDBarNoRail})
@@ -963,6 +970,7 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void Vek_CMainFrame::UpdateCommandStates() {
+    if (!m_buildWatch.isActive() && Tov_IsThreadRunning()) m_buildWatch.start();
     static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdShowSpyList, kCmdAutoInput,
                                    kCmdManualInput,
                                    57603, 57635, 57634, 57637, 771, 57643, 57644, kCmdPrint, kCmdPrintSetup,

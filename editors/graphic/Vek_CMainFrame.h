@@ -221,6 +221,9 @@ protected:
     const QEvent* m_pHandledKey = nullptr;
     QPointer<QWidget> m_pHandledKeyTarget;
     QTimer m_savingTimer;
+    // While a build or browse update (of any program) keeps the documents
+    // read-only, its end is looked for: not every build announces it.
+    QTimer m_buildWatch;
     int m_nMaxHorizontalScroll = 100;
     bool m_bClosing = false;
 };

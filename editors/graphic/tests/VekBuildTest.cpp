@@ -20,6 +20,17 @@ namespace {
 
 namespace um = plat::usermsg;
 
+// A build of another program, as the shared build state shows it: running
+// from construction until End or the end of the scope.
+struct OtherBuild {
+    OtherBuild() { Tov_BeginBuildState(); }
+    ~OtherBuild() { End(); }
+    void End() {
+        Tov_SignalBuildDone();
+        Tov_EndBuildState();
+    }
+};
+
 class VekBuildTest : public vektest::EditorTest {
 protected:
     void SetUp() override {
@@ -115,16 +126,7 @@ TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
     auto title = [&] { return ActiveDocument()->GetTitle(); };
     const std::string text = view->toPlainText().toStdString();
 
-    // The build "elsewhere": its state in the shared block, ended however
-    // the test ends.
-    Tov_BeginBuildState();
-    struct EndsBuild {
-        ~EndsBuild() { End(); }
-        static void End() {
-            Tov_SignalBuildDone();
-            Tov_EndBuildState();
-        }
-    } endsBuild;
+    OtherBuild build;
     QeshNotifyTovThreadStateChange(TOV_KIND_PROJECT, TOV_STATE_STARTED, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return view->isReadOnly(); }, 3000));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
@@ -134,7 +136,7 @@ TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
     EXPECT_TRUE(enabled(831)) << "Stop Build Program";
     EXPECT_FALSE(enabled(57603)) << "Save";
 
-    EndsBuild::End();
+    build.End();
     QeshNotifyTovThreadStateChange(TOV_KIND_PROJECT, TOV_STATE_FINISHED, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return !view->isReadOnly(); }, 5000));
     EXPECT_EQ(title().find("(read only)"), std::string::npos) << title();
@@ -147,6 +149,24 @@ TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
     QTest::keyClicks(view, " (* again *)");
     EXPECT_NE(view->toPlainText().toStdString().find("(* again *)"), std::string::npos);
     EXPECT_TRUE(ActiveDocument()->IsModified());
+}
+
+// A build that announces nothing (a synchronous one of another program,
+// seen by a click while it runs): its end is noticed all the same and the
+// document given back, without another click.
+TEST_F(VekBuildTest, AnUnannouncedBuildGivesTheDocumentBackWhenItEnds) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    auto title = [&] { return ActiveDocument()->GetTitle(); };
+    OtherBuild build;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_NE(title().find("(read only)"), std::string::npos) << title();
+    EXPECT_TRUE(Frame()->GetCommandAction(831)->isEnabled());
+    build.End();
+    EXPECT_TRUE(WaitFor([&] { return title().find("(read only)") == std::string::npos; }, 3000)) << title();
+    EXPECT_TRUE(Frame()->GetCommandAction(57603)->isEnabled()) << "Save";
+    EXPECT_FALSE(Frame()->GetCommandAction(831)->isEnabled()) << "Stop Build Program";
 }
 
 // Counter is built without debug information. The first breakpoint set in
