@@ -444,7 +444,10 @@ void CMainFrame::OnCommand(int id) {
             if (Tov_IsThreadRunning() || QeshGetIsValidatePassword()) Tov_StopThread();
             break;
         case kCmdTargetCode:
-            if (Orkfc_CEditorDoc* d = GetActiveDocument()) QeshTargetCode(d->GetPathName().c_str());
+            // The workbench shows the POU's target and code settings; when
+            // it cannot, the user is told where they are.
+            if (Orkfc_CEditorDoc* d = GetActiveDocument(); d && QeshTargetCode(d->GetPathName().c_str()) != 1)
+                um::MessageBox("The workbench could not show the target and code settings of this POU.\nOpen them in the workbench: the POU's Properties.", "Orkfc", um::MB_OK | um::MB_ICONEXCLAMATION);
             break;
         case kCmdBrowser:
             // The browser of the POU's resource in test mode, else of the project.

@@ -571,7 +571,7 @@ bool Vek_CApp::OnCommand(int id) {
             if (Vek_CBaseDocument* d = m_pMainFrame->GetActiveDocument()) d->EditDescription();
             return true;
         case 775:
-            if (Vek_CBaseDocument* d = m_pMainFrame->GetActiveDocument()) QeshTargetCode(d->GetPathName().c_str());
+            if (Vek_CBaseDocument* d = m_pMainFrame->GetActiveDocument()) d->ShowCodeSettings();
             return true;
         case 57664:
             Bosk_CAbout("Vek").DoModal(m_pMainFrame.get());

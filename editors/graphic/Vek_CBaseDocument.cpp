@@ -246,6 +246,29 @@ std::vector<QWidget*> Vek_CBaseDocument::GetViews() const {
     return {};
 }
 
+void Vek_CBaseDocument::OfferDebugInformation() {
+    if (!m_pPOU || m_pPOU->m_GenerateDebugInfo || m_bDebugInfoOffered) return;
+    const int32_t language = m_pPOU->m_RefLanguage;
+    if (language != VEK_LANG_ST && language != VEK_LANG_IL && language != VEK_LANG_LD) return;
+    m_bDebugInfoOffered = true;
+    const std::string name = m_pPOU->m_Name;
+    if (um::MessageBox(Format(Vek_Str(VEK_IDS_NO_DEBUG_INFO), {name, name}), name,
+                       um::MB_YESNO | um::MB_ICONQUESTION) != um::IDYES)
+        return;
+    if (QeshGenerateDebugInfo(m_strPathName.c_str()) == 1) {
+        m_pPOU->m_GenerateDebugInfo = 1;
+        return;
+    }
+    um::MessageBox(Format(Vek_Str(VEK_IDS_DEBUG_INFO_NOT_SET), {name, name}), name, um::MB_OK | um::MB_ICONEXCLAMATION);
+}
+
+void Vek_CBaseDocument::ShowCodeSettings() {
+    if (QeshTargetCode(m_strPathName.c_str()) == 1) return;
+    const std::string name = m_pPOU ? m_pPOU->m_Name : GetTitle();
+    um::MessageBox(Format(Vek_Str(VEK_IDS_CODE_SETTINGS_NOT_SHOWN), {name, name}), Caption(),
+                   um::MB_OK | um::MB_ICONEXCLAMATION);
+}
+
 bool Vek_CBaseDocument::CanBuild() { return m_pPOU && !Tov_IsThreadRunning() && !IsReadOnlyNow(); }
 
 void Vek_CBaseDocument::BuildCurrentPOU() {

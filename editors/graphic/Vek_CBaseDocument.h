@@ -47,6 +47,14 @@ public:
     // option); 0 stops the build.
     virtual int SaveBeforeBuild(int ask) { (void)ask; return 1; }
     virtual void EditDescription() {}
+    // After a breakpoint was set: in a POU built without debug information
+    // (offered for ST, IL and LD) the breakpoint stays disabled on the
+    // target; the first one set in the document says so and offers to
+    // have the workbench turn the option on.
+    void OfferDebugInformation();
+    // Target/Code Settings (775): the workbench shows the POU's settings;
+    // when it cannot, the user is told where they are.
+    void ShowCodeSettings();
     // Asks the services module to open the block POU for the instance.
     int EditFB(int32_t info, const std::string& path, const std::string& instance) override;
     // Dictionary (Ctrl+D): the workbench opens its dictionary on the
@@ -82,6 +90,7 @@ public:
     std::string m_strTitle;
     std::string m_strInstance;
     int m_nReadOnlyState = 1;
+    bool m_bDebugInfoOffered = false;
 
 protected:
     std::string m_strShownTitle;

@@ -195,6 +195,13 @@ Vek_CMainFrame::Vek_CMainFrame() : m_pAnswers(std::make_unique<Vek_CDebugAnswers
     m_savingTimer.setSingleShot(true);
     connect(&m_savingTimer, &QTimer::timeout, this,
             [this] { SetPaneText(0, QString::fromStdString(Vek_Str(VEK_IDS_READY))); });
+    constexpr int kBuildWatchMs = 250;
+    m_buildWatch.setInterval(kBuildWatchMs);
+    connect(&m_buildWatch, &QTimer::timeout, this, [this] {
+        if (Tov_IsThreadRunning()) return;
+        m_buildWatch.stop();
+        OnBuildStateChanged();
+    });
     // The menus show the images of the main and the debug tool bars.
     for (const BarSpec* spec : {&kMainBar, &kCompactBar, &kDebugBar, &kILBar, &kSTBar, &kLadderBar, &kFBDBar,
                                 &kFBDBarNoRail})
@@ -473,7 +480,11 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_BROWSE_INFO:
             app->OnBrowseInfo(static_cast<int32_t>(n.wParam), static_cast<int32_t>(n.lParam));
+            OnBuildStateChanged();
             return 1;
+        case QESH_MSG_BUILD_STATE:
+            OnBuildStateChanged();
+            return 0;
         case QESH_MSG_REQUEST:
             return OnWorkbenchRequest(static_cast<int32_t>(n.wParam));
         case QESH_MSG_FIND_NEXT:
@@ -959,6 +970,7 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
 }
 
 void Vek_CMainFrame::UpdateCommandStates() {
+    if (!m_buildWatch.isActive() && Tov_IsThreadRunning()) m_buildWatch.start();
     static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdShowSpyList, kCmdAutoInput,
                                    kCmdManualInput,
                                    57603, 57635, 57634, 57637, 771, 57643, 57644, kCmdPrint, kCmdPrintSetup,
@@ -1326,6 +1338,25 @@ void Vek_CMainFrame::OnBuildEnd(uint32_t message, uint32_t counts) {
             m_pOutputBar->OnBuildAborted(counts);
         else
             m_pOutputBar->OnBuildFinished(counts);
-        UpdateCommandStates();
+        OnBuildStateChanged();
     }, Qt::QueuedConnection);
+}
+
+void Vek_CMainFrame::OnStepButton(int button) {
+    constexpr int kShowCurrentStep = 2;
+    if (button == kShowCurrentStep)
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()); view && view->ShowCurrentStep()) {
+            raise();
+            activateWindow();
+            return;
+        }
+    CSpawnMDIFrameWnd::OnStepButton(button);
+}
+
+void Vek_CMainFrame::OnBuildStateChanged() {
+    if (Vek_CApp* app = Vek_CApp::Get()) {
+        app->UpdateAllDocuments(nullptr, 0, nullptr);
+        app->RefreshAllDocumentTitles();
+    }
+    UpdateCommandStates();
 }

@@ -107,6 +107,13 @@ public:
     // ---- build output (Tov observer: any thread) ----
     void OnOutputLine(const Tov_OutputLine& line) override;
     void OnBuildEnd(uint32_t message, uint32_t counts) override;
+    // A build (this program's or another's) started or ended: the
+    // documents, their views and titles and the commands take what they
+    // allow now.
+    void OnBuildStateChanged();
+    // Show current step (button 2) goes to the step the active view knows,
+    // in this window; the workbench is asked only when it knows none.
+    void OnStepButton(int button) override;
 
     // ---- the workbench's notifications ----
     // One notification; its answer.
@@ -214,6 +221,9 @@ protected:
     const QEvent* m_pHandledKey = nullptr;
     QPointer<QWidget> m_pHandledKeyTarget;
     QTimer m_savingTimer;
+    // While a build or browse update (of any program) keeps the documents
+    // read-only, its end is looked for: not every build announces it.
+    QTimer m_buildWatch;
     int m_nMaxHorizontalScroll = 100;
     bool m_bClosing = false;
 };

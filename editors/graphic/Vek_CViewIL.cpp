@@ -503,6 +503,7 @@ std::vector<Vek_CDebugMargin::Mark> Vek_CViewIL::GetMarks() const {
 Vek_CBreakpointTable::Toggle Vek_CViewIL::ToggleBreakpoint() {
     const Vek_CBreakpointTable::Toggle result = m_debug.ToggleBreakpoint(LineOfPosition(textCursor().position()));
     RedrawMarks();
+    if (result == Vek_CBreakpointTable::kAdded && m_pDocument) m_pDocument->OfferDebugInformation();
     return result;
 }
 
@@ -510,6 +511,13 @@ void Vek_CViewIL::RedrawMarks(int32_t scrollTo) {
     if (scrollTo > 0) Vek_CDebugMargin::BringLineIntoView(*this, scrollTo, fontMetrics().height());
     m_pMargin->update();
     if (m_pDocument) Vek_LogMarks(this, m_pDocument->GetPOUName(), GetMarks());
+}
+
+bool Vek_CViewIL::ShowCurrentStep() {
+    if (!IsTestMode() || m_debug.GetCurrentStepLine() <= 0) return false;
+    GoToPosition(0, m_debug.GetCurrentStepLine());
+    RedrawMarks(m_debug.GetCurrentStepLine());
+    return true;
 }
 
 void Vek_CViewIL::DrawBreakpointMarks(QPainter& painter, int firstLine, int lastLine) {

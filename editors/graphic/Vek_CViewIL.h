@@ -90,6 +90,9 @@ public:
     // Toggles the breakpoint of the caret's line (Alt+F12, command 832).
     Vek_CBreakpointTable::Toggle ToggleBreakpoint();
     void RedrawMarks(int32_t scrollTo = 0);
+    // Brings the line the resource stands at into view with the caret on
+    // it; false when the view knows no such line.
+    bool ShowCurrentStep();
     Vek_CBreakpointTable& GetBreakpointTable() { return m_debug; }
     const Vek_CBreakpointTable& GetBreakpointTable() const { return m_debug; }
     // The marks the margin shows now.

@@ -93,11 +93,11 @@ bool Vek_CBreakpointTable::OnDebugState(const void* answer, size_t received) {
     const auto notice = vek_debug::ParseSteppingNotice(answer, received);
     if (!notice || notice->resourceNumber != m_refs.resourceNumber) return false;
     m_nDebugState = notice->state;
-    if (!Vek_IsStoppedState(notice->state)) {
+    if (!Vek_HasStepPosition(notice->state)) {
         ClearCurrentPosition();
         Redraw();
     }
-    if (notice->pouRef == m_refs.pouRef && Vek_IsStoppedState(notice->state)) {
+    if (notice->pouRef == m_refs.pouRef && Vek_HasStepPosition(notice->state)) {
         Vek_SBreakPoint record = Record(0);
         record.lPosition = notice->position;
         vek_debug::ResolveStep(m_link, record);

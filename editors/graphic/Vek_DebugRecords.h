@@ -57,6 +57,14 @@ inline constexpr int32_t kVekStateStoppedLast = 17;
 inline bool Vek_IsStoppedState(int32_t state) {
     return state >= kVekStateStoppedFirst && state <= kVekStateStoppedLast;
 }
+// A resource halted at one of its breakpoints.
+inline constexpr int32_t kVekStateAtBreakpoint = 4;
+// A state whose notice carries the place the resource stands at: a stop at
+// a step or the halt at a breakpoint (the line is shown at once, not only
+// after the first step).
+inline bool Vek_HasStepPosition(int32_t state) {
+    return Vek_IsStoppedState(state) || state == kVekStateAtBreakpoint;
+}
 // A list status that means the breakpoint stands (0 set, 3 already set).
 inline bool Vek_IsStandingStatus(int32_t status) { return status == 0 || status == 3; }
 

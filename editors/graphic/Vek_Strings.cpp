@@ -29,6 +29,15 @@ const Text kTexts[] = {
     {VEK_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
     {VEK_IDS_LANGUAGE_NOT_BUILT,
      "The %s editor is not available yet in this version of the editor: %s cannot be opened."},
+    {VEK_IDS_NO_DEBUG_INFO,
+     "%s is built without debug information: its breakpoints stay disabled on the target.\n\n"
+     "Turn on \"Generate debug information\" for %s? The next build then makes its breakpoints active."},
+    {VEK_IDS_DEBUG_INFO_NOT_SET,
+     "The workbench did not turn on debug information for %s.\nTick \"Generate debug information\" in "
+     "the workbench: Properties of %s, Code Generation."},
+    {VEK_IDS_CODE_SETTINGS_NOT_SHOWN,
+     "The workbench could not show the target and code settings of %s.\nOpen them in the workbench: "
+     "Properties of %s."},
     {VEK_IDS_NO_READ_RIGHTS,
      "The requested POU belongs to a resource or library having access control without reading "
      "rights."},

@@ -10,6 +10,9 @@ enum Vek_EString : int {
     // Our own texts, numbered apart from the editor's numbered texts.
     VEK_IDS_SAVE_FAILED = 9101,
     VEK_IDS_LANGUAGE_NOT_BUILT = 9103,
+    VEK_IDS_NO_DEBUG_INFO = 9104,
+    VEK_IDS_DEBUG_INFO_NOT_SET = 9105,
+    VEK_IDS_CODE_SETTINGS_NOT_SHOWN = 9106,
     VEK_IDS_MODIFIED_FILES = 298,
     VEK_IDS_UNLOCK_READ_ONLY = 304,
     VEK_IDS_NOT_COMPILED = 306,

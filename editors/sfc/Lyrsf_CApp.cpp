@@ -441,7 +441,11 @@ bool Lyrsf_CApp::OnCommand(int id) {
         return true;
     }
     case 833:
-        if (d) QeshTargetCode(d->GetPathName().c_str());
+        // The workbench shows the POU's target and code settings; when it
+        // cannot, the user is told where they are.
+        if (d && QeshTargetCode(d->GetPathName().c_str()) != 1)
+            um::MessageBox(Lyrsf_Str(LYRSF_IDS_CODE_SETTINGS_NOT_SHOWN), Lyrsf_Str(LYRSF_IDS_APP_NAME),
+                           um::MB_OK | um::MB_ICONEXCLAMATION);
         return true;
     case 816:
         if (d) d->EditDictionary();

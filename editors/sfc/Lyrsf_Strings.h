@@ -28,6 +28,7 @@ enum Lyrsf_EString : int {
     LYRSF_IDS_NO_READ_RIGHTS = 61453,
     // Our own texts, numbered apart from the editor's numbered texts.
     LYRSF_IDS_SAVE_FAILED = 9201,
+    LYRSF_IDS_CODE_SETTINGS_NOT_SHOWN = 9202,
 };
 
 // The English text of a number ("" for an unknown one).

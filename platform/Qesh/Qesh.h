@@ -78,6 +78,9 @@ extern "C" {
 #define QESH_MSG_FIND_NEXT 1742
 #define QESH_MSG_REPLACE 1743
 #define QESH_MSG_REPLACE_ALL 1744
+#define QESH_MSG_CODE_SETTINGS                                                            \
+    1767 /* workbench: the request's file is a POU source; wParam 0 show its target and code \
+            settings, 1 turn its debug information on; answer 1 when done */
 #define QESH_MSG_REQUEST 2024 /* request data waiting (wParam the request code) */
 #define QESH_MSG_COPYDATA 0x004A /* a data block: wParam its kind, lParam its length, text its bytes */
 
@@ -239,7 +242,12 @@ QESH_API int32_t QeshNotifyVSCResourceModified(int32_t resource);
 QESH_API int32_t QeshDescriptionChange(const char* path);
 QESH_API int32_t QeshAdd1499ProgramInResourceTree(int32_t program);
 QESH_API int32_t QeshBuildCurrentProject(int32_t a, int32_t b);
+// The workbench shows the target and code settings of the POU whose source
+// is `path`; 1 when it did, 0 when it could not (or no workbench runs).
 QESH_API int32_t QeshTargetCode(const char* path);
+// The workbench turns debug information on for that POU (its next build
+// generates it); 1 when it did.
+QESH_API int32_t QeshGenerateDebugInfo(const char* path);
 QESH_API int32_t QeshRefreshConfig(const char* projectFolder, const char* configuration,
                                    int32_t reserved, int32_t oldTarget, int32_t newTarget);
 QESH_API int32_t QeshNotifyTovThreadStateChange(int32_t kind, int32_t state, int32_t warnings,

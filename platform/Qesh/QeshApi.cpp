@@ -591,10 +591,23 @@ int32_t QeshBuildCurrentProject(int32_t a, int32_t b) {
     return d.status == 1 ? 1 : 0;
 }
 
-int32_t QeshTargetCode(const char* path) {
-    (void)path;
-    return 0;
+namespace {
+
+// A code settings request about one POU source, waited for: the
+// workbench's answer, 0 without a workbench.
+int32_t CodeSettingsRequest(const char* path, int64_t what) {
+    Context ctx;
+    ctx.fileName = In(path);
+    if (ctx.fileName.empty()) return 0;
+    Delivery d = Deliver(kWorkbench, QESH_MSG_CODE_SETTINGS, what, 0, kWaitAnswer | kSkipSelf, ctx);
+    return d.status == 1 ? d.answer : 0;
 }
+
+}  // namespace
+
+int32_t QeshTargetCode(const char* path) { return CodeSettingsRequest(path, 0); }
+
+int32_t QeshGenerateDebugInfo(const char* path) { return CodeSettingsRequest(path, 1); }
 
 int32_t QeshRefreshConfig(const char* projectFolder, const char* configuration, int32_t reserved,
                           int32_t oldTarget, int32_t newTarget) {

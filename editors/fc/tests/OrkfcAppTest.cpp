@@ -736,6 +736,23 @@ TEST_F(OrkfcAppTest, HelpSaysItsModuleIsNotInstalled) {
     EXPECT_TRUE(Frame()->GetStatusBarEx()->GetPaneText(0).contains("help module is not part of this installation"));
 }
 
+// Debug > Target and Code Settings, chosen with its key, with no workbench
+// to show them: the user is told where they are instead of nothing
+// happening.
+TEST_F(OrkfcAppTest, TargetCodeSettingsSaysWhereTheyAreWhenTheWorkbenchCannotShowThem) {
+    ASSERT_TRUE(Start({tank_}));
+    QMenu* debug = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (a->text() == QStringLiteral("&Debug")) debug = a->menu();
+    ASSERT_NE(debug, nullptr);
+    debug->popup(Frame()->mapToGlobal(QPoint(60, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+    QTest::keyClick(debug, Qt::Key_T);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("could not show the target and code settings"), std::string::npos)
+        << messages_.Entries()[0].text;
+}
+
 TEST_F(OrkfcAppTest, TheEditMenuActsOnACommentEditedInPlace) {
     ASSERT_TRUE(Start({tank_}));
     Frame()->activateWindow();

@@ -696,7 +696,7 @@ bool Vek_CViewLD::OnCommand(int id) {
             if (IsCommandEnabled(id)) DebugBlockInstance(GetSelection().ref);
             return true;
         case kLdToggleBreakpoint:
-            if (IsCommandEnabled(id)) m_breakpoints.ToggleSelectedRung();
+            if (IsCommandEnabled(id) && m_breakpoints.ToggleSelectedRung()) m_doc.OfferDebugInformation();
             return true;
         case kLdBreakpoints:
             if (Vek_CMainFrame* frame = LdMainFrame())
@@ -738,7 +738,7 @@ bool Vek_CViewLD::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_F12 && mods == Qt::AltModifier && m_doc.m_bBreakpointsAllowed) {
-            m_breakpoints.ToggleSelectedRung();
+            if (m_breakpoints.ToggleSelectedRung()) m_doc.OfferDebugInformation();
             return true;
         }
         if (mods == Qt::NoModifier)

@@ -25,11 +25,11 @@ Vek_SBreakPoint Vek_CLdRungBreakpoints::Record(int32_t rung) const {
 
 int Vek_CLdRungBreakpoints::RequestBreakpointList() { return vek_debug::RequestBreakpoints(m_link); }
 
-void Vek_CLdRungBreakpoints::ToggleSelectedRung() {
+bool Vek_CLdRungBreakpoints::ToggleSelectedRung() {
     const int rung = m_marks.GetSelectedRungPos();
-    if (rung == -1) return;
+    if (rung == -1) return false;
     const int state = m_marks.GetRungBreakpoint(rung);
-    if (state < 0) return;
+    if (state < 0) return false;
     int next = vek_ldrules::ToggledRungState(state);
     const Vek_SBreakPoint record = Record(rung);
     if (vek_ldrules::HasBreakpoint(next)) {
@@ -46,6 +46,7 @@ void Vek_CLdRungBreakpoints::ToggleSelectedRung() {
     m_marks.SetRungBreakpoint(next, rung);
     SyncRungBreakpoints(false);
     vek_debug::SaveBreakpoints(m_link);
+    return vek_ldrules::HasBreakpoint(next);
 }
 
 int Vek_CLdRungBreakpoints::SyncRungBreakpoints(bool send) {
@@ -110,7 +111,7 @@ bool Vek_CLdRungBreakpoints::OnDebugState(const void* answer, size_t received) {
     const auto notice = vek_debug::ParseSteppingNotice(answer, received);
     if (!notice || notice->resourceNumber != m_refs.resourceNumber) return false;
     m_nDebugState = notice->state;
-    if (!Vek_IsStoppedState(notice->state)) {
+    if (!Vek_HasStepPosition(notice->state)) {
         ClearCurrentPosition();
     } else if (notice->pouRef == m_refs.pouRef) {
         Vek_SBreakPoint record = Record(0);

@@ -44,8 +44,9 @@ public:
 
     // The workbench's whole list is asked for.
     int RequestBreakpointList();
-    // Toggles the breakpoint of the selected rung (832, Alt+F12).
-    void ToggleSelectedRung();
+    // Toggles the breakpoint of the selected rung (832, Alt+F12); true
+    // when it set one.
+    bool ToggleSelectedRung();
     // The table again from the rung marks; `send` sends every breakpoint
     // again (rungs have moved). 0 when the table is full (nothing saved).
     int SyncRungBreakpoints(bool send);

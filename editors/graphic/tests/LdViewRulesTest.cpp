@@ -404,4 +404,16 @@ TEST_F(LdRungBreakpoints, CurrentPositionMarksTheStoppedRung) {
     EXPECT_EQ(table.GetDebugState(), 3);
 }
 
+// Halted at a breakpoint (state 4), the rung is asked for at once as after
+// a step; a stopped resource without a step (2) and a running one (3) are
+// not.
+TEST_F(LdRungBreakpoints, AHaltAtABreakpointAsksForTheRungAtOnce) {
+    for (const auto& [state, asks] : {std::pair{4, true}, std::pair{14, true}, std::pair{2, false}, std::pair{3, false}}) {
+        link.requests.clear();
+        const vekdbg::Bytes notice = vekdbg::Answer().I32(state).I32(kNumber).I32(kPou).Zeros(16).I32(40).bytes;
+        EXPECT_TRUE(table.OnDebugState(notice.data(), notice.size()));
+        EXPECT_EQ(link.requests.size(), asks ? 1u : 0u) << state;
+    }
+}
+
 }  // namespace ld_view_rules_test

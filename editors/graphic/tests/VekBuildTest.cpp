@@ -2,18 +2,35 @@
 // asked first (request 20), and the POU check of the build library fills
 // the output bar. A stand-in workbench ("Zam") answers the requests.
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <sstream>
 
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_Control.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_SharedState.h"
 
 namespace {
 
 namespace um = plat::usermsg;
+
+// A build of another program, as the shared build state shows it: running
+// from construction until End or the end of the scope.
+struct OtherBuild {
+    OtherBuild() { Tov_BeginBuildState(); }
+    ~OtherBuild() { End(); }
+    void End() {
+        Tov_SignalBuildDone();
+        Tov_EndBuildState();
+    }
+};
 
 class VekBuildTest : public vektest::EditorTest {
 protected:
@@ -100,6 +117,128 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
         summaries += list->item(i)->text() == QStringLiteral("COUNTER:1 error(s), 0 warning(s)") ? 1 : 0;
     EXPECT_EQ(summaries, 1);
     Screenshot("vek-build-program.png");
+}
+
+// A build of the workbench (another process) makes the document read-only
+// while it runs and gives it back when it ends, each told by the build
+// library's state broadcast: the user clicked into the view during the
+// build, and nothing else happens afterwards. Typing during the build is
+// refused (it would be lost: the document takes no change then); after
+// it the title has lost "(read only)", the view takes typing, Save, Cut
+// and Paste are enabled and Stop Build Program is not.
+TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    view->setFocus();
+    auto enabled = [&](int id) { return Frame()->GetCommandAction(id)->isEnabled(); };
+    auto title = [&] { return ActiveDocument()->GetTitle(); };
+    const std::string text = view->toPlainText().toStdString();
+
+    OtherBuild build;
+    QeshNotifyTovThreadStateChange(TOV_KIND_PROJECT, TOV_STATE_STARTED, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return view->isReadOnly(); }, 3000));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    QTest::keyClicks(view, "x");
+    EXPECT_EQ(view->toPlainText().toStdString(), text);
+    EXPECT_NE(title().find("(read only)"), std::string::npos) << title();
+    EXPECT_TRUE(enabled(831)) << "Stop Build Program";
+    EXPECT_FALSE(enabled(57603)) << "Save";
+
+    build.End();
+    QeshNotifyTovThreadStateChange(TOV_KIND_PROJECT, TOV_STATE_FINISHED, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !view->isReadOnly(); }, 5000));
+    EXPECT_EQ(title().find("(read only)"), std::string::npos) << title();
+    EXPECT_TRUE(enabled(57603)) << "Save";
+    EXPECT_TRUE(enabled(57635)) << "Cut";
+    EXPECT_TRUE(enabled(57637)) << "Paste";
+    EXPECT_FALSE(enabled(831)) << "Stop Build Program";
+    Screenshot("vek-build-gives-document-back.png");
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, " (* again *)");
+    EXPECT_NE(view->toPlainText().toStdString().find("(* again *)"), std::string::npos);
+    EXPECT_TRUE(ActiveDocument()->IsModified());
+}
+
+// A build that announces nothing (a synchronous one of another program,
+// seen by a click while it runs): its end is noticed all the same and the
+// document given back, without another click.
+TEST_F(VekBuildTest, AnUnannouncedBuildGivesTheDocumentBackWhenItEnds) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    auto title = [&] { return ActiveDocument()->GetTitle(); };
+    OtherBuild build;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_NE(title().find("(read only)"), std::string::npos) << title();
+    EXPECT_TRUE(Frame()->GetCommandAction(831)->isEnabled());
+    build.End();
+    EXPECT_TRUE(WaitFor([&] { return title().find("(read only)") == std::string::npos; }, 3000)) << title();
+    EXPECT_TRUE(Frame()->GetCommandAction(57603)->isEnabled()) << "Save";
+    EXPECT_FALSE(Frame()->GetCommandAction(831)->isEnabled()) << "Stop Build Program";
+}
+
+// Counter is built without debug information. The first breakpoint set in
+// it says why it stays disabled and offers to turn the option on: Yes asks
+// the workbench (message 1767, 1, with the POU's source); a second
+// breakpoint asks no more. Build > Target/Code Settings asks the workbench
+// to show the settings (1767, 0); without a workbench the user is told
+// where they are.
+TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationSaysWhyAndTargetCodeSettingsOpens) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    view->setFocus();
+    const std::string code = std::to_string(QESH_MSG_CODE_SETTINGS);
+    auto requests = [&](const std::string& prefix) {
+        int found = 0;
+        std::istringstream lines(zamtest::ReadText(record_));
+        for (std::string line; std::getline(lines, line);)
+            if (line == prefix) ++found;
+        return found;
+    };
+    messages_.ScriptAnswers({um::IDYES});
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text.rfind("Counter is built without debug information", 0), 0u)
+        << messages_.Entries()[0].text;
+    EXPECT_NE(messages_.Entries()[0].text.find("Generate debug information"), std::string::npos);
+    EXPECT_EQ(messages_.Entries()[0].caption, "Counter");
+    EXPECT_EQ(requests(code + " 1 0 file " + ActiveDocument()->GetPathName()), 1) << zamtest::ReadText(record_);
+    // The breakpoint is kept: the next build makes it active.
+    EXPECT_EQ(view->GetMarks(), (std::vector<Vek_CDebugMargin::Mark>{{2, Vek_CDebugMargin::kBreakpoint}}));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+
+    // Build > Target/Code Settings, with the mouse.
+    QMenu* build = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (a->menu() && a->text() == QStringLiteral("&Build")) build = a->menu();
+    ASSERT_NE(build, nullptr);
+    QAction* settings = nullptr;
+    for (QAction* a : build->actions())
+        if (a->data().toInt() == 775) settings = a;
+    ASSERT_NE(settings, nullptr);
+    auto choose = [&] {
+        build->popup(Frame()->mapToGlobal(QPoint(60, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(build));
+        QTest::mouseClick(build, Qt::LeftButton, {}, build->actionGeometry(settings).center());
+    };
+    choose();
+    EXPECT_TRUE(WaitFor([&] { return requests(code + " 0 0 file " + ActiveDocument()->GetPathName()) == 1; }, 5000))
+        << zamtest::ReadText(record_);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    Screenshot("vek-breakpoint-without-debug-information.png");
+
+    workbench_.kill();
+    workbench_.waitForFinished();
+    ASSERT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Zam") == 0; }));
+    choose();
+    ASSERT_EQ(messages_.Entries().size(), 2u);
+    EXPECT_EQ(messages_.Entries()[1].text.rfind("The workbench could not show the target and code settings of Counter", 0), 0u)
+        << messages_.Entries()[1].text;
 }
 
 TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {

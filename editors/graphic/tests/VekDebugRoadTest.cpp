@@ -170,6 +170,62 @@ TEST_F(VekDebugRoad, BreakpointsFollowTheWorkbenchAndTheStepArrowLivesInTestMode
     EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint}, {5, Vek_CDebugMargin::kBreakpoint}}));
 }
 
+// A hit (the resource halted at a breakpoint, state 4) shows its line at
+// once: the view asks where and the arrow stands on the line, before any
+// step. Show current step (the debug bar's button) then puts the caret on
+// that line in this window instead of asking the workbench.
+TEST_F(VekDebugRoad, AHitShowsItsLineAtOnceAndShowCurrentStepGoesThere) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    Vek_CViewIL* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    const Vek_SDocumentRefs refs = Refs(view);
+    view->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    EnterTestMode();
+    constexpr int32_t kAtBreakpoint = 4;
+    Answer2024(VEK_ANS_RESOURCE_STATE, Answer().I32(refs.configRef).I32(refs.resourceRef).I32(kAtBreakpoint).bytes);
+    link.requests.clear();
+    Answer2024(VEK_ANS_STEPPING,
+               Answer().I32(kAtBreakpoint).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(52).bytes);
+    // Where it stands (then, as after every notice, the call stack).
+    ASSERT_FALSE(link.requests.empty());
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 52);
+    Answer2024(VEK_ANS_RESOLVED_STEP,
+               Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 4)).bytes);
+    EXPECT_EQ(view->GetMarks(),
+              (std::vector<Mark>{{4, Vek_CDebugMargin::kBreakpoint}, {4, Vek_CDebugMargin::kCurrentStep}}));
+    Screenshot("vek-breakpoint-hit-line.png");
+
+    // The caret elsewhere; the debug bar's Show current step brings it back.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(view->textCursor().blockNumber() + 1, 1);
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
+        if (b->windowTitle() == QStringLiteral("Debug Target")) bar = b;
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    Frame()->resize(1400, 600);
+    QApplication::processEvents();
+    Frame()->UpdateFrameCommands();
+    QAction* show = Frame()->GetCommandAction(837);
+    ASSERT_TRUE(show->isEnabled());
+    link.requests.clear();
+    QWidget* button = bar->widgetForAction(show);
+    if (button && button->isVisible())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        show->trigger();
+    EXPECT_EQ(view->textCursor().blockNumber() + 1, 4);
+    EXPECT_TRUE(link.requests.empty()) << link.requests.size();
+
+    // Running again: the arrow goes.
+    Answer2024(VEK_ANS_STEPPING, Answer().I32(1).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(20).bytes);
+    EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{4, Vek_CDebugMargin::kBreakpoint}}));
+}
+
 TEST_F(VekDebugRoad, AStateForAnotherResourceLeavesTheDocumentsButtonsAlone) {
     ASSERT_TRUE(Start(Counter()));
     ASSERT_NE(app_->OpenDocumentFile(Blinker()), nullptr);

@@ -1,6 +1,9 @@
 // The SFC editor program driven in the test's own process: the command
 // line, start-up with and without a POU, saving (a failed save keeps the
 // changes), Save As text, the workbench's messages and the bars.
+#include <QMenu>
+#include <QMenuBar>
+
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -420,6 +423,25 @@ TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
     EXPECT_FALSE(Frame()->IsCommandEnabled(57603));
     EXPECT_FALSE(Frame()->IsCommandEnabled(817));
     EXPECT_FALSE(Frame()->IsCommandEnabled(813));
+}
+
+// Build > Target / Code Settings, clicked with no workbench to show them:
+// the user is told where they are instead of nothing happening.
+TEST_F(LyrsfcTest, TargetCodeSettingsSaysWhereTheyAreWhenTheWorkbenchCannotShowThem) {
+    ASSERT_TRUE(Start({AddFill()}));
+    QMenu* owner = nullptr;
+    QAction* settings = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (QMenu* menu = a->menu())
+            for (QAction* entry : menu->actions())
+                if (entry->data().toInt() == 833) owner = menu, settings = entry;
+    ASSERT_TRUE(owner && settings);
+    owner->popup(Frame()->mapToGlobal(QPoint(60, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner));
+    QTest::mouseClick(owner, Qt::LeftButton, {}, owner->actionGeometry(settings).center());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text.rfind("The workbench could not show the target and code settings", 0), 0u)
+        << messages_.Entries()[0].text;
 }
 
 TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {

@@ -574,6 +574,28 @@ std::map<int32_t, int> Flood(RawProgram& p, qesh::Op op, qesh::Writer& args, int
     return answers;
 }
 
+// The editors' Target/Code Settings and the offer to turn debug information
+// on reach the workbench with the POU source and wait for its answer;
+// without a workbench, or without a path, they answer 0.
+TEST_F(QeshTest, CodeSettingsRequestsNameThePouAndWaitForTheWorkbench) {
+    ASSERT_EQ(QeshInitExeA("Alpha", 0), 1);
+    const char* source = "/p/Prj/Config1/Res1/Counter.stf";
+    EXPECT_EQ(QeshTargetCode(source), 0);
+    EXPECT_EQ(QeshGenerateDebugInfo(source), 0);
+    StartPeer({"Zam", Record("zam"), "Alpha"});
+    ASSERT_TRUE(WaitFor([] { return QeshIsProgramRegistered("zam") == 1; }));
+    EXPECT_EQ(QeshTargetCode(source), 1);
+    EXPECT_EQ(QeshGenerateDebugInfo(source), 1);
+    EXPECT_EQ(QeshTargetCode(""), 0);
+    EXPECT_EQ(QeshGenerateDebugInfo(nullptr), 0);
+    const std::string code = std::to_string(QESH_MSG_CODE_SETTINGS);
+    EXPECT_TRUE(HasLine(Record("zam"), code + " 0 0 file " + source));
+    EXPECT_TRUE(HasLine(Record("zam"), code + " 1 0 file " + source));
+    int requests = 0;
+    for (const std::string& line : Lines(Record("zam"))) requests += line.rfind(code + " ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(requests, 2);
+}
+
 TEST_F(QeshTest, AFloodingProgramIsAnsweredBusyAndTheServiceStaysSmall) {
     // Freed memory is handed back to the allocator at once, so that the
     // resident size shows what the service keeps.

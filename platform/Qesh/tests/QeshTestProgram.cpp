@@ -119,8 +119,15 @@ int RunPeer(int argc, char** argv) {
     if (!QeshInitExeA(name.c_str(), 0)) return 3;
     Append(record, "ready");
     Loop([&](const QeshNotification& n) {
-        Append(record, std::to_string(n.message) + " " + std::to_string(n.wParam) + " " +
-                           std::to_string(n.lParam) + (n.text[0] ? std::string(" ") + n.text : ""));
+        std::string line = std::to_string(n.message) + " " + std::to_string(n.wParam) + " " +
+                           std::to_string(n.lParam) + (n.text[0] ? std::string(" ") + n.text : "");
+        // A code settings request names its POU source.
+        if (n.message == QESH_MSG_CODE_SETTINGS) {
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            line += std::string(" file ") + file;
+        }
+        Append(record, line);
         if (n.message == QESH_MSG_CLOSE) {
             QeshFireCompleteEvent(name.c_str());
             return false;
