@@ -8,7 +8,8 @@ namespace gcob_msg {
 
 std::vector<int32_t> CodegenMessageNumbers() {
     return {RESULT_NEVER_ASSIGNED, LABEL_MISSING,     CHILD_NEVER_STARTED, CODE_TOO_LARGE,
-            JUMP_TOO_FAR,          NOT_TRANSLATABLE, OBJECT_FILE_WRITE,   SFC_LINK_UNKNOWN};
+            JUMP_TOO_FAR,          NOT_TRANSLATABLE, OBJECT_FILE_WRITE,   SFC_LINK_UNKNOWN,
+            REFERENCE_TOO_WIDE};
 }
 
 void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item) {

@@ -6,6 +6,7 @@
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Gctr_SymbolTable.h"
+#include "platform/paths/Paths.h"
 #include "platform/trace/QzCTrace.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ void cls_gcob0obj::Warning(int32_t number, const std::string& item) {
 
 bool cls_gcob0obj::HasWriteError() const { return m_oWriter.HasWriteError(); }
 
+uint32_t cls_gcob0obj::TooWideReference() const { return m_oWriter.GetTooWideReference(); }
+
 // ---------------------------------------------------------------- the file
 
 int32_t cls_gcob0obj::GenCiToObj(const std::string& name, GCOB_BlockList* blocks) {
@@ -72,6 +75,16 @@ int32_t cls_gcob0obj::GenCiToObj(const std::string& name, GCOB_BlockList* blocks
     if (HasWriteError()) {
         // A file that did not reach the disk whole is no object file.
         Error(gcob_msg::OBJECT_FILE_WRITE, m_rCtx.Out().GetPath());
+        return -1;
+    }
+    if (TooWideReference() != 0) {
+        // The symbols of a resource are numbered on from POU to POU; the
+        // references of a 16-bit target's code hold 16 bits, and a number
+        // past them would be read as another symbol's.
+        const cls_gctr0cmd* request = m_rCtx.GetCompileRequest();
+        std::string folder = request ? request->m_strOutputFolder : std::string();
+        while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        Error(gcob_msg::REFERENCE_TOO_WIDE, plat::paths::FileName(folder));
         return -1;
     }
     return result;

@@ -129,6 +129,9 @@ protected:
     void Warning(int32_t number, const std::string& item);
     // True once a record of the file could not be written.
     virtual bool HasWriteError() const;
+    // The highest symbol number the file refers to that a 16-bit reference
+    // could not hold; 0 when none.
+    virtual uint32_t TooWideReference() const;
 
 private:
     int32_t GenSfcTables(GCOB_BlockList& blocks);

@@ -1,5 +1,7 @@
 #include "toolchain/codegen/Gcob_TicGen.h"
 
+#include <algorithm>
+
 #include "toolchain/codegen/Gcob_CiClass.h"
 #include "toolchain/codegen/Gcob_Messages.h"
 #include "toolchain/core/Gclb_Context.h"
@@ -37,6 +39,10 @@ gcob0gpc::gcob0gpc(cls_gclb0ctx& ctx)
 gcob0gpc::~gcob0gpc() = default;
 
 bool gcob0gpc::HasWriteError() const { return cls_gcob0obj::HasWriteError() || m_oCodeWriter.HasWriteError(); }
+
+uint32_t gcob0gpc::TooWideReference() const {
+    return std::max(cls_gcob0obj::TooWideReference(), m_oCodeWriter.GetTooWideReference());
+}
 
 void gcob0gpc::SetUpCodeWriter() {
     const bool known = m_lAddressMode == 1 || m_lAddressMode == 2;

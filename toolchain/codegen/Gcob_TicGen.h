@@ -82,6 +82,7 @@ protected:
     // mnemonic letters; 0 for a type without parameter codes.
     static uint16_t ParamCode(uint32_t type, const char* prefix);
     bool HasWriteError() const override;
+    uint32_t TooWideReference() const override;
     // Whether the operand is copied as a memory block (array or structure).
     bool IsAggregate(const cls_gclb0smb* s) const;
 

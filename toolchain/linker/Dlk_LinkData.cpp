@@ -206,8 +206,9 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataEx
 
     auto io = std::make_unique<dri_CObjectFileWithManyTAndL>();
     PrepareReader(*io);
-    if (const int code = io->GetObjectFile(plat::paths::Join(folder, "IO" + dataExtension))) {
-        m_output._ModuleMessage(code);
+    const std::string ioPath = plat::paths::Join(folder, "IO" + dataExtension);
+    if (const int code = io->GetObjectFile(ioPath)) {
+        m_output._ModuleMessage(code, ioPath);
         return result + code;
     }
     m_ioFiles.push_back(std::move(io));
@@ -260,7 +261,7 @@ int32_t Dlk_CLinkData::Load(const std::string& folder, const std::string& dataEx
                 RecordReadPou(*pou, entry.m_strPath, code, set1, set2);
                 if (code) {
                     m_output.CountError();
-                    m_output._ModuleMessage(code);
+                    m_output._ModuleMessage(code, entry.m_strPath, entry.m_strName);
                     ++counted;
                     continue;
                 }

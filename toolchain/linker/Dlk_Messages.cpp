@@ -19,16 +19,18 @@ std::vector<int32_t> LinkerMessageNumbers() {
 
 }  // namespace dlk_msg
 
-void Dlk_CMessageOutput::Post(int32_t module, int32_t number, const std::string& text) {
+void Dlk_CMessageOutput::Post(int32_t module, int32_t number, const std::string& text, const std::string& item,
+                              const std::string& pou) {
     Tov_OutputLine line;
     line.kind = TOV_LINE_ERROR;
     line.module = module;
     line.number = number;
     line.line = TOV_NO_LINE;
+    line.pou = pou;
     if (m_pErrors)
-        m_pErrors->WriteMessage(line.text, number, module, "", text);
+        m_pErrors->WriteMessage(line.text, number, module, item, text);
     else
-        line.text = text;
+        line.text = item.empty() ? text : item + ": " + text;
     if (m_pSink) m_pSink->Post(line);
 }
 
@@ -60,8 +62,8 @@ void Dlk_CMessageOutput::_MessageFormat(int32_t number, const std::string& text)
     Post(dlk_msg::MODULE_LINKER, number, ERR_FormatText(Text(dlk_msg::MODULE_LINKER, number), {text}));
 }
 
-void Dlk_CMessageOutput::_ModuleMessage(int32_t number) {
-    Post(dlk_msg::MODULE_READERS, number, Text(dlk_msg::MODULE_READERS, number));
+void Dlk_CMessageOutput::_ModuleMessage(int32_t number, const std::string& file, const std::string& pou) {
+    Post(dlk_msg::MODULE_READERS, number, Text(dlk_msg::MODULE_READERS, number), file, pou);
 }
 
 bool Dlk_CMessageOutput::_MessageWithTextOf(int32_t textModule, int32_t number) {

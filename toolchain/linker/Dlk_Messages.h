@@ -74,8 +74,10 @@ public:
     void _MessageBox(int32_t number, bool showBox);
     // Message N of module 1 used as a format with one text argument.
     void _MessageFormat(int32_t number, const std::string& text);
-    // Message N of module 4 (codes of the file readers).
-    void _ModuleMessage(int32_t number);
+    // Message N of module 4 (codes of the file readers); the line names
+    // `file`, the file the reader stopped on, in its item field, and the
+    // POU whose object file it is, when one is given.
+    void _ModuleMessage(int32_t number, const std::string& file = {}, const std::string& pou = {});
     // Message N of module 1 with the text of message N of `textModule`;
     // nothing when that text is missing.
     bool _MessageWithTextOf(int32_t textModule, int32_t number);
@@ -88,7 +90,8 @@ public:
     Tov_IOutputSink* GetSink() const { return m_pSink; }
 
 private:
-    void Post(int32_t module, int32_t number, const std::string& text);
+    void Post(int32_t module, int32_t number, const std::string& text, const std::string& item = {},
+              const std::string& pou = {});
     std::string Text(int32_t module, int32_t number) const;
 
     ERR_CError* m_pErrors = nullptr;

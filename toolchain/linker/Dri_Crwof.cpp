@@ -108,10 +108,12 @@ void dri_Crwof::PutCode(uint32_t code) {
 }
 
 void dri_Crwof::PutSymbRef(uint32_t number) {
-    if (m_sAddressMode == 2)
+    if (m_sAddressMode == 2) {
         Put(DRI_TAG_SYMBOL_REF, Bytes32(number));
-    else
-        Put(DRI_TAG_SYMBOL_REF, Bytes16(static_cast<uint16_t>(number)));
+        return;
+    }
+    if (number > 0xFFFF) m_ulTooWideReference = std::max(m_ulTooWideReference, number);
+    Put(DRI_TAG_SYMBOL_REF, Bytes16(static_cast<uint16_t>(number)));
 }
 
 void dri_Crwof::PutReal(float value) {

@@ -63,6 +63,10 @@ public:
     // For the owner closing the file: a write that failed is a compile error
     // naming the file; false then.
     bool ReportWriteError(const std::string& path) const;
+    // The highest symbol number a reference of address mode 1 could not
+    // hold: its record has 16 bits, so only the low ones were written and
+    // the reference names another symbol. 0 when every number fitted.
+    uint32_t GetTooWideReference() const { return m_ulTooWideReference; }
 
     void PutName(const std::string& text) { PutText(DRI_TAG_BEGIN, text); }
     void PutEndOfFile() { Put(DRI_TAG_END, {}); }
@@ -142,6 +146,7 @@ private:
     std::vector<std::string> m_writtenNames;
     bool m_bWriteError = false;
     bool m_bTruncated = false;
+    uint32_t m_ulTooWideReference = 0;
 };
 
 // The writer of POU object files: its own filter.

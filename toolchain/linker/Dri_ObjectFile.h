@@ -32,8 +32,11 @@ enum : int {
     DRI_READ_DAMAGED = 3,
 };
 
-// Highest symbol number a file may declare or reference.
-inline constexpr uint32_t DRI_MAX_SYMBOL_NUMBER = 0xFFFFF;
+// Highest symbol number a file may declare or reference: the symbol tables
+// number their symbols with non-negative 32-bit signed numbers. The numbers
+// of one resource's POUs run on from POU to POU, so a resource of ten
+// thousand POUs passes a million of them.
+inline constexpr uint32_t DRI_MAX_SYMBOL_NUMBER = 0x7FFFFFFF;
 
 // What the code reader needs of the instruction code table: the argument
 // class of an instruction code. TicCodeTable (Dri_TicCodeTable.h) gives the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace gclb;
 
 namespace {
@@ -27,14 +29,15 @@ struct TicGenTest : CodegenFixture {
         return gen;
     }
 
-    // A plain POU body of CI text, generated in address mode 1.
-    std::vector<CodegenRecord> GenerateBody(const std::string& ci, int32_t& result, gcob0gpc** kept = nullptr) {
+    // A plain POU body of CI text, generated in address mode `mode`.
+    std::vector<CodegenRecord> GenerateBody(const std::string& ci, int32_t& result, gcob0gpc** kept = nullptr,
+                                            int mode = 1) {
         body = DCP_NewSfcElement(DCP_KIND_PLAIN);
         body->SetName("P");
         body->m_pCodeP1 = ReadCi(ci);
         blocks = DCP_BuildCodeBlocks({body.get()});
         OpenObject();
-        gen = Generator(1);
+        gen = Generator(mode);
         result = gen->GenCiToObj("P", &blocks);
         if (kept) *kept = gen.get();
         return CloseAndRead();
@@ -236,6 +239,38 @@ TEST_F(TicGenTest, CodeOfMoreThan65535BytesIsAnError) {
         } else {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(Posted(), std::vector<int32_t>{gcob_msg::CODE_TOO_LARGE});
+        }
+    }
+}
+
+// The symbols of a resource are numbered on from POU to POU: a reference
+// of a 16-bit target's code holds the low 16 bits of a larger number only,
+// which names another symbol. The POU fails with the resource named; a
+// 32-bit target writes the number whole.
+TEST_F(TicGenTest, ASymbolNumberPastSixteenBitsFailsTheCodeOfASixteenBitTarget) {
+    cls_gclb0smb* far = pou.NewSymbol(OBJ_V);
+    far->SetCode(OBJ_V | STO_L | T_DINT);
+    far->put_text("FAR");
+    far->SetNumber(0x10005);
+    pou.Add(far);
+    cls_gctr0cmd request;
+    request.m_strOutputFolder = "/p/CONFIG1/RESOURCE1/";
+    ctx.Init(&request);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        sink.lines.clear();
+        int32_t result = 0;
+        const std::vector<CodegenRecord> records = GenerateBody("FAR := B\n_RET\n", result, nullptr, mode);
+        if (mode == 1) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(gen->m_lErrors, 1);
+            ASSERT_EQ(Posted(), std::vector<int32_t>{gcob_msg::REFERENCE_TOO_WIDE});
+            EXPECT_NE(sink.lines[0].text.find(":RESOURCE1:"), std::string::npos) << sink.lines[0].text;
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(sink.lines.empty());
+            const std::vector<CodegenRecord> code = From(records, 13);
+            EXPECT_NE(std::find(code.begin(), code.end(), ModeRecords{2}.Sym(0x10005)), code.end());
         }
     }
 }

@@ -109,6 +109,7 @@ TEST_F(LinkSequenceTest, AMissingIoFileStopsTheLinkWithItsReaderMessage) {
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].module, dlk_msg::MODULE_READERS);
     EXPECT_EQ(sink.lines[0].number, DRI_READ_NOT_OPENED);
+    EXPECT_NE(sink.lines[0].text.find(":" + Path("IO.rtc") + ":"), std::string::npos) << sink.lines[0].text;
     EXPECT_TRUE(link.MainList().empty());
     EXPECT_FALSE(fs::exists(Path("Res1_LinkInfo.mtc")));
 }
@@ -122,6 +123,9 @@ TEST_F(LinkSequenceTest, AMissingPouFileIsCountedAndNothingIsLaidOut) {
     pous.push_back(pou);
     EXPECT_NE(link.Link(inputs), 0);
     EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{DRI_READ_NOT_OPENED});
+    // The line names the object file and its POU, not the source compiled last.
+    EXPECT_NE(sink.lines[0].text.find(":" + Path("MAIN.xtc") + ":"), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(sink.lines[0].pou, "MAIN");
     EXPECT_EQ(link.GetErrorCount(), 1);
     EXPECT_TRUE(link.MainList().empty());
 }

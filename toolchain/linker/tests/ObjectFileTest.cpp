@@ -251,6 +251,34 @@ TEST_F(ObjectFileTest, APouFileNotesTheReferencesItsOwnTableDoesNotHold) {
     }
 }
 
+// The symbol numbers of one resource run on from POU to POU: in a resource
+// of ten thousand POUs the last ones declare and refer to numbers past a
+// million, in their own table and in the global one.
+TEST_F(ObjectFileTest, PouFileOfALargeResourceReadsNumbersPastAMillion) {
+    FakeCodeTable codes;
+    TargetLayout layout;
+    cls_gclb0tsy globals(&layout);
+    constexpr uint32_t kOwn = 1315939, kGlobal = 1315944;
+    cls_gclb0smb* g = globals.NewSymbol(OBJ_V);
+    g->SetCode(OBJ_V | T_DINT | STO_G);
+    g->put_text("__POUSTATUS");
+    g->SetNumber(static_cast<int32_t>(kGlobal));
+    globals.Add(g);
+    const std::string p = Write(Cat({R(10, Sz("R1_P7999")), VarRecord(32, 3, 4, kOwn, 0, "Counter"), R(12),
+                                     R(13), R(24, Le32(244)), R(50, Le32(kOwn)), R(50, Le32(kGlobal)),
+                                     R(19), R(50, Le32(kOwn)), R(11)}));
+    dri_CPouFile pou;
+    pou.SetCodeTable(&codes);
+    ASSERT_EQ(pou.GetObjectFile(p, &globals, nullptr, nullptr), DRI_READ_OK);
+    ASSERT_NE(pou.GetTable()->GetAt(static_cast<int32_t>(kOwn)), nullptr);
+    const dri_CItemList& code = pou.GetObjectList();
+    ASSERT_EQ(code.size(), 3u);
+    EXPECT_EQ(code[1]->GetSymbol(), pou.GetTable()->GetAt(static_cast<int32_t>(kOwn)));
+    EXPECT_EQ(code[2]->GetSymbol(), g);
+    ASSERT_EQ(pou.GetEndList()->size(), 1u);
+    EXPECT_EQ((*pou.GetEndList())[0]->GetSymbol(), pou.GetTable()->GetAt(static_cast<int32_t>(kOwn)));
+}
+
 TEST_F(ObjectFileTest, PouFileFaults) {
     FakeCodeTable codes;
     {  // no end of the symbol part: nothing read
@@ -282,7 +310,7 @@ TEST_F(ObjectFileTest, PouFileFaults) {
         dri_CPouFile pou;
         const std::string p = Write(
             Cat({R(10, Sz("P")), VarRecord(32, 3, 4, 0, 0, "A"), VarRecord(32, 3, 4, 0, 0, "B"),
-                 VarRecord(32, 3, 4, 0x7FFFFFFF, 0, "C"), R(12), R(13), R(19), R(11)}));
+                 VarRecord(32, 3, 4, 0x80000000, 0, "C"), R(12), R(13), R(19), R(11)}));
         EXPECT_EQ(pou.GetObjectFile(p, nullptr, nullptr, nullptr), DRI_READ_OK);
         EXPECT_EQ(pou.GetTable()->GetCount(), 1);
         EXPECT_EQ(pou.GetTable()->GetAt(0)->GetName(), "A");
