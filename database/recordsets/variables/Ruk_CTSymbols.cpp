@@ -56,8 +56,8 @@ std::string SymbolInsertSql() {
             columns += ", ";
             values += ", ";
         }
-        columns += std::string("[") + kSymbolColumns[i] + "]";
-        values += "?" + std::to_string(i + 1);
+        columns.append("[").append(kSymbolColumns[i]).append("]");
+        values.append("?").append(std::to_string(i + 1));
     }
     return "INSERT INTO [Symbols] (" + columns + ") VALUES (" + values + ")";
 }
