@@ -6,6 +6,7 @@
 // The projects live below $VELMORA_BENCH_DIR (default /dev/shm).
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <system_error>
@@ -64,10 +65,39 @@ int64_t ProcessCpuNs(int32_t pid) {
     return total;
 }
 
+// Waits until neither process `pid` nor the other threads of this process
+// use CPU any more (nothing changes over 5 ms; half a second at most), so
+// that work left behind by an open is counted with it. The CPU that this
+// thread spends waiting (reading /proc) is given back, in seconds.
+double Settle(int32_t pid) {
+    auto threadNow = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    auto othersNow = [&] {
+        const timespec process = ProcessCpuNow();
+        return static_cast<double>(process.tv_sec) + static_cast<double>(process.tv_nsec) * 1e-9 - threadNow();
+    };
+    const double start = threadNow();
+    int64_t service = ProcessCpuNs(pid);
+    double others = othersNow();
+    for (int round = 0; round < 100; ++round) {
+        ::usleep(5000);
+        const int64_t serviceNow = ProcessCpuNs(pid);
+        const double othersThen = othersNow();
+        if (serviceNow == service && othersThen - others < 1e-6) break;
+        service = serviceNow;
+        others = othersThen;
+    }
+    return threadNow() - start;
+}
+
 // Opens a new project of N programs and N variables in each iteration. With
 // `service`, the CPU time the session service spends meanwhile is added to
-// the iteration's time (manual time: the process's CPU plus the service's),
-// and shown apart in the counter "service_ms" (per open).
+// the iteration's time (manual time: the process's CPU plus the service's,
+// once both are idle again), and shown apart in the counter "service_ms"
+// (per open).
 void OpenEach(benchmark::State& state, int32_t service = 0) {
     int64_t serviceNs = 0;
     OpenHooks hooks;
@@ -85,6 +115,7 @@ void OpenEach(benchmark::State& state, int32_t service = 0) {
                 .Text(1, fs::path(project.Folder()).filename().string())
                 .Run();
         }
+        Settle(service);
         const int64_t serviceBefore = ProcessCpuNs(service);
         const auto cpuBefore = ProcessCpuNow();
         state.ResumeTiming();
@@ -100,7 +131,8 @@ void OpenEach(benchmark::State& state, int32_t service = 0) {
             state.ResumeTiming();
             if (!complete) return Fail(state, "programs missing after the open");
         }
-        const double cpu = ProcessCpuSeconds(cpuBefore);
+        const double waited = Settle(service);
+        const double cpu = ProcessCpuSeconds(cpuBefore) - waited;
         const int64_t serviceSpent = ProcessCpuNs(service) - serviceBefore;
         serviceNs += serviceSpent;
         state.SetIterationTime(cpu + static_cast<double>(serviceSpent) * 1e-9);
