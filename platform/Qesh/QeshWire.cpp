@@ -19,14 +19,27 @@ Writer& Writer::U8(uint8_t v) {
     return *this;
 }
 
+namespace {
+
+// Appends the `N` low bytes of `v`, lowest first, in one insert.
+template <size_t N>
+void AppendLittleEndian(std::vector<uint8_t>& buf, uint64_t v) {
+    uint8_t bytes[N];
+    for (size_t i = 0; i < N; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+    buf.insert(buf.end(), bytes, bytes + N);
+}
+
+}  // namespace
+
+Writer::Writer() { buf_.reserve(kInitialCapacity); }
+
 Writer& Writer::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    AppendLittleEndian<4>(buf_, v);
     return *this;
 }
 
 Writer& Writer::I64(int64_t v) {
-    uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    AppendLittleEndian<8>(buf_, static_cast<uint64_t>(v));
     return *this;
 }
 

@@ -105,6 +105,9 @@ struct State {
 // Builds a body field by field (little-endian).
 class Writer {
 public:
+    // Room for a usual body from the start, so that it is not grown a few
+    // bytes at a time.
+    Writer();
     Writer& U8(uint8_t v);
     Writer& U32(uint32_t v);
     Writer& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
@@ -119,6 +122,7 @@ public:
     void Wipe();
 
 private:
+    static constexpr size_t kInitialCapacity = 64;
     std::vector<uint8_t> buf_;
 };
 
