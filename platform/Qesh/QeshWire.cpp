@@ -241,6 +241,44 @@ bool ReadFrame(int fd, std::vector<uint8_t>& body) {
     return ReadAll(fd, body.data(), n);
 }
 
+FrameReader::~FrameReader() { Wipe(buf_.data(), buf_.size()); }
+
+uint32_t FrameReader::Announced() const {
+    if (buf_.size() - pos_ < 4) return 0;
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(buf_[pos_ + i]) << (8 * i);
+    return n;
+}
+
+bool FrameReader::HasFrame() const {
+    const uint32_t n = Announced();
+    return n != 0 && n <= kMaxFrame && buf_.size() - pos_ - 4 >= n;
+}
+
+bool FrameReader::Next(std::vector<uint8_t>& body) {
+    constexpr size_t kChunk = 65536;
+    while (!HasFrame()) {
+        if (buf_.size() - pos_ >= 4 && (Announced() == 0 || Announced() > kMaxFrame)) return false;
+        // What was consumed goes before more is read.
+        Wipe(buf_.data(), pos_);
+        buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(pos_));
+        pos_ = 0;
+        const size_t had = buf_.size();
+        buf_.resize(had + kChunk);
+        ssize_t r;
+        do {
+            r = ::read(fd_, buf_.data() + had, kChunk);
+        } while (r < 0 && errno == EINTR);
+        buf_.resize(had + static_cast<size_t>(r > 0 ? r : 0));
+        if (r <= 0) return false;
+    }
+    const uint32_t n = Announced();
+    body.assign(buf_.begin() + static_cast<long>(pos_ + 4), buf_.begin() + static_cast<long>(pos_ + 4 + n));
+    Wipe(buf_.data() + pos_, 4 + n);
+    pos_ += 4 + n;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Folders and peers
 
