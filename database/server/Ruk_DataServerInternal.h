@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -26,8 +28,17 @@ public:
     // POU of the variable's resource. Otherwise the message of the rule
     // (named after `caller`) is shown and its number returned: 18 a
     // keyword, 57 the name of a POU. A few look-ups by the name, whatever
-    // the size of the project.
-    int _RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference, const std::string& caller);
+    // the size of the project. Checks of many names in one operation share
+    // a memo: the keyword table is then read once, and the resource of each
+    // POU once.
+    struct EnteredNameMemo {
+        bool wordsTried = false;  // the keyword table was read, or could not be
+        bool wordsRead = false;   // `words` holds the keyword table (lower case)
+        std::unordered_set<std::string> words;
+        std::unordered_map<int32_t, int32_t> pouResources;  // POU -> its resource
+    };
+    int _RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference, const std::string& caller,
+                           EnteredNameMemo* memo = nullptr);
     void _GetLibrariesList();
     // --- per-library queries (kinds 1 to 32) ------------------------------
     void _AddLibraryDynamicQuery(int32_t libraryReference, int kind);

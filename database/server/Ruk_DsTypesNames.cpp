@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/base/Ruk_CName.h"
@@ -101,28 +103,53 @@ struct NamedPou {
 };
 
 // One look-up in the index of the POUs by resource and name, whatever the
-// number of POUs; the name goes to the database as a bound value.
+// number of POUs; the name goes to the database as a bound value, through a
+// statement the connection keeps prepared.
 std::vector<NamedPou> PousNamed(Ruk_CDataServer& ds, const std::string& name, int32_t resource) {
     std::vector<NamedPou> found;
     try {
-        dao::Recordset rs(ds.GetDatabase());
-        rs.OpenTable("POUs", "[RefResource] IN (0, :Resource) AND [Name] = :Name", "",
-                     {{"Name", dao::Value(name)}, {"Resource", dao::Value(resource)}});
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const int32_t localization = rs.GetFieldValue("RefLocalization").AsLong();
-            found.push_back({rs.GetFieldValue("RefPOUs").AsLong(), localization == 2 || localization == 5});
+        dao::CachedStatement statement(*ds.GetDatabase(),
+                                       "SELECT [RefPOUs], [RefLocalization] FROM [POUs] "
+                                       "WHERE [RefResource] IN (0, ?1) AND [Name] = ?2");
+        sqlite3_stmt* stmt = statement.get();
+        sqlite3_bind_int64(stmt, 1, resource);
+        sqlite3_bind_text(stmt, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int32_t localization = sqlite3_column_int(stmt, 1);
+            found.push_back({sqlite3_column_int(stmt, 0), localization == 2 || localization == 5});
         }
-        rs.Close();
     } catch (const dao::Exception&) {
         // Nothing can be read: no clash is reported.
     }
     return found;
 }
 
+// Whether the name is a word of the keyword table: through the memo, which
+// reads the table once (NOCASE, as the table compares), or by one look-up.
+bool IsWordOfTable(Ruk_CDataServer& ds, const std::string& name, Ruk_CDataServerInternal::EnteredNameMemo* memo) {
+    if (memo == nullptr) return IsWordOfTable(ds, name) != 0;
+    if (!memo->wordsTried) {
+        memo->wordsTried = true;
+        try {
+            dao::CachedStatement statement(*ds.GetDatabase(), "SELECT [Name] FROM [Reserved words]");
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+                if (const unsigned char* word = sqlite3_column_text(statement.get(), 0))
+                    memo->words.insert(plat::text::ToLowerAscii(reinterpret_cast<const char*>(word)));
+            memo->wordsRead = step == SQLITE_DONE;
+        } catch (const dao::Exception&) {
+        }
+        // The table could not be read whole: each name is looked up.
+        if (!memo->wordsRead) memo->words.clear();
+    }
+    if (!memo->wordsRead) return IsWordOfTable(ds, name) != 0;
+    return memo->words.count(plat::text::ToLowerAscii(name)) != 0;
+}
+
 }  // namespace
 
 int Ruk_CDataServerInternal::_RefuseEnteredName(const Ruk_CTSymbols& row, int32_t resourceReference,
-                                                const std::string& caller) {
+                                                const std::string& caller, EnteredNameMemo* memo) {
     // The system's own I/O variables, and a variable that keeps its name,
     // are not entered names.
     if (row.m_RefVarInstance == RUK_VAR_IMPLICIT_IO || row.m_Name.empty()) return 0;
@@ -137,16 +164,19 @@ int Ruk_CDataServerInternal::_RefuseEnteredName(const Ruk_CTSymbols& row, int32_
     int32_t resource = resourceReference;
     if (row.m_RefScope == RUK_SCOPE_GLOBAL) {
         resource = row.m_RefResourcePOU;
+    } else if (memo && memo->pouResources.count(row.m_RefResourcePOU) != 0) {
+        resource = memo->pouResources[row.m_RefResourcePOU];
     } else {
         Ruk_CObList pou;
         if (ds.DsGetAPOU(pou, row.m_RefResourcePOU))
             for (const auto* p : pou.OfType<Ruk_CTPOU>()) resource = p->m_RefResource;
+        if (memo) memo->pouResources.emplace(row.m_RefResourcePOU, resource);
     }
     const std::vector<NamedPou> pous = PousNamed(ds, row.m_Name, resource);
     // A keyword of the languages, or the name of a standard or C function or
     // block, cannot name a variable (the keyword test of the name rule).
     const bool system = std::any_of(pous.begin(), pous.end(), [](const NamedPou& p) { return p.system; });
-    if (system || IsWordOfTable(ds, row.m_Name)) {
+    if (system || IsWordOfTable(ds, row.m_Name, memo)) {
         _ShowStringMessage(RUK_STR_NAME_IS_KEYWORD, {Qualified(caller.c_str()), row.m_Name});
         return 18;
     }

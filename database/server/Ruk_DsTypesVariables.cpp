@@ -150,13 +150,17 @@ int Ruk_CDataServer::DsAddListOfSymbols(Ruk_CObList& rows, int32_t resourceRefer
     {
         dao::Transaction tx(*db);
         Ruk_CTSymbols rs(db, this);
+        // New rows go through one kept INSERT; rows with a key are rewritten
+        // or added by the record set.
+        Ruk_CSymbolInserter inserter(*db);
+        Ruk_CDataServerInternal::EnteredNameMemo names;
         int result = 1;
         for (Ruk_CTSymbols* row : symbols) {
-            if (Internal()._RefuseEnteredName(*row, resourceReference, "DsAddListOfSymbols")) {
+            if (Internal()._RefuseEnteredName(*row, resourceReference, "DsAddListOfSymbols", &names)) {
                 result = 0;
                 break;
             }
-            if (!rs.AddOrPutSymbols(db, *row)) {
+            if (!(row->m_RefSymbols == 0 ? inserter.Add(*row) : rs.AddOrPutSymbols(db, *row))) {
                 Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO,
                                               {Qualified("DsAddListOfSymbols") + " " + row->m_Name});
                 result = 0;

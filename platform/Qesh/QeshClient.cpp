@@ -374,7 +374,11 @@ std::vector<std::optional<std::vector<uint8_t>>> Client::CallEach(Op op, std::ve
 
 void Client::ReaderLoop(int fd, uint64_t generation) {
     std::vector<uint8_t> body;
-    while (ReadFrame(fd, body)) {
+    FrameReader frames(fd);
+    // The callers waiting are woken once the replies that came together are
+    // all in, not at each one.
+    bool answered = false;
+    while (frames.Next(body)) {
         Reader r(body.data(), body.size());
         auto kind = static_cast<FrameKind>(r.U8());
         if (kind == FrameKind::Reply) {
@@ -383,7 +387,7 @@ void Client::ReaderLoop(int fd, uint64_t generation) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (waiting_.count(seq)) {
                 replies_[seq].assign(body.begin() + 5, body.end());
-                cv_.notify_all();
+                answered = true;
             }
         } else if (kind == FrameKind::Notification) {
             Notification n = r.Note();
@@ -396,6 +400,10 @@ void Client::ReaderLoop(int fd, uint64_t generation) {
             break;
         }
         Wipe(body.data(), body.size());
+        if (answered && !frames.HasFrame()) {
+            cv_.notify_all();
+            answered = false;
+        }
     }
     Wipe(body.data(), body.size());
     std::lock_guard<std::mutex> lock(mutex_);

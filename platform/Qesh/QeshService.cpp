@@ -201,6 +201,9 @@ private:
     int listen_;
     std::map<uint64_t, Client> clients_;
     uint64_t nextClient_ = 1;
+    // The program whose frames are being handled: its replies are sent
+    // together once every whole frame read is handled (0: none).
+    uint64_t reading_ = 0;
     std::map<std::string, Registration> regs_;
     std::map<uint32_t, Pending> pending_;
     uint32_t nextNote_ = 1;
@@ -288,13 +291,15 @@ void Service::ReadFrom(uint64_t id) {
         c->in.insert(c->in.end(), buf, buf + r);
         if (c->in.size() > kMaxFrame + 4 + sizeof buf) break;
     }
-    // Take every whole frame.
+    // Take every whole frame; what they answer goes out in one send.
+    reading_ = id;
     size_t pos = 0;
     while (Find(id) && c->in.size() - pos >= 4) {
         uint32_t n = 0;
         for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(c->in[pos + i]) << (8 * i);
         if (n == 0 || n > kMaxFrame) {
             Drop(id);
+            reading_ = 0;
             return;
         }
         if (c->in.size() - pos - 4 < n) break;
@@ -305,9 +310,11 @@ void Service::ReadFrom(uint64_t id) {
         Wipe(body.data(), body.size());
         c = Find(id);
     }
+    reading_ = 0;
     if ((c = Find(id)) != nullptr) {
         Wipe(c->in.data(), pos);
         c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(pos));
+        Flush(id);
     }
 }
 
@@ -322,7 +329,7 @@ void Service::Send(uint64_t id, const std::vector<uint8_t>& body) {
         Drop(id);
         return;
     }
-    Flush(id);
+    if (id != reading_) Flush(id);
 }
 
 void Service::Flush(uint64_t id) {
@@ -347,6 +354,17 @@ void Service::Drop(uint64_t id) {
     auto it = clients_.find(id);
     if (it == clients_.end() || it->second.dead) return;
     it->second.dead = true;
+    // Replies owed for the frames handled before the one that ends the
+    // connection still go out, as far as the socket takes them now.
+    if (id == reading_ && !it->second.out.empty()) {
+        const std::vector<uint8_t>& out = it->second.out;
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t w = ::send(it->second.fd, out.data() + done, out.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+    }
     ::shutdown(it->second.fd, SHUT_RDWR);
     Log("program " + std::to_string(it->second.pid) + " has gone");
     for (auto r = regs_.begin(); r != regs_.end();)

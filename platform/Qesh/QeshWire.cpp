@@ -19,14 +19,27 @@ Writer& Writer::U8(uint8_t v) {
     return *this;
 }
 
+namespace {
+
+// Appends the `N` low bytes of `v`, lowest first, in one insert.
+template <size_t N>
+void AppendLittleEndian(std::vector<uint8_t>& buf, uint64_t v) {
+    uint8_t bytes[N];
+    for (size_t i = 0; i < N; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+    buf.insert(buf.end(), bytes, bytes + N);
+}
+
+}  // namespace
+
+Writer::Writer() { buf_.reserve(kInitialCapacity); }
+
 Writer& Writer::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    AppendLittleEndian<4>(buf_, v);
     return *this;
 }
 
 Writer& Writer::I64(int64_t v) {
-    uint64_t u = static_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    AppendLittleEndian<8>(buf_, static_cast<uint64_t>(v));
     return *this;
 }
 
@@ -226,6 +239,44 @@ bool ReadFrame(int fd, std::vector<uint8_t>& body) {
     if (n == 0 || n > kMaxFrame) return false;
     body.assign(n, 0);
     return ReadAll(fd, body.data(), n);
+}
+
+FrameReader::~FrameReader() { Wipe(buf_.data(), buf_.size()); }
+
+uint32_t FrameReader::Announced() const {
+    if (buf_.size() - pos_ < 4) return 0;
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(buf_[pos_ + i]) << (8 * i);
+    return n;
+}
+
+bool FrameReader::HasFrame() const {
+    const uint32_t n = Announced();
+    return n != 0 && n <= kMaxFrame && buf_.size() - pos_ - 4 >= n;
+}
+
+bool FrameReader::Next(std::vector<uint8_t>& body) {
+    constexpr size_t kChunk = 65536;
+    while (!HasFrame()) {
+        if (buf_.size() - pos_ >= 4 && (Announced() == 0 || Announced() > kMaxFrame)) return false;
+        // What was consumed goes before more is read.
+        Wipe(buf_.data(), pos_);
+        buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(pos_));
+        pos_ = 0;
+        const size_t had = buf_.size();
+        buf_.resize(had + kChunk);
+        ssize_t r;
+        do {
+            r = ::read(fd_, buf_.data() + had, kChunk);
+        } while (r < 0 && errno == EINTR);
+        buf_.resize(had + static_cast<size_t>(r > 0 ? r : 0));
+        if (r <= 0) return false;
+    }
+    const uint32_t n = Announced();
+    body.assign(buf_.begin() + static_cast<long>(pos_ + 4), buf_.begin() + static_cast<long>(pos_ + 4 + n));
+    Wipe(buf_.data() + pos_, 4 + n);
+    pos_ += 4 + n;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -105,6 +105,9 @@ struct State {
 // Builds a body field by field (little-endian).
 class Writer {
 public:
+    // Room for a usual body from the start, so that it is not grown a few
+    // bytes at a time.
+    Writer();
     Writer& U8(uint8_t v);
     Writer& U32(uint32_t v);
     Writer& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
@@ -119,6 +122,7 @@ public:
     void Wipe();
 
 private:
+    static constexpr size_t kInitialCapacity = 64;
     std::vector<uint8_t> buf_;
 };
 
@@ -154,6 +158,29 @@ std::vector<uint8_t> MakeFrame(const std::vector<uint8_t>& body);
 // Reads one whole frame (blocking). False on end of stream, error or a
 // length above kMaxFrame.
 bool ReadFrame(int fd, std::vector<uint8_t>& body);
+
+// Reads whole frames from a stream through a buffer of its own: one read
+// takes as many frames as have arrived. Whoever uses it owns the stream's
+// reading from then on. Its buffer is wiped as it is consumed.
+class FrameReader {
+public:
+    explicit FrameReader(int fd) : fd_(fd) {}
+    ~FrameReader();
+    FrameReader(const FrameReader&) = delete;
+    FrameReader& operator=(const FrameReader&) = delete;
+    // The next frame, waiting for it when none is buffered. False on end of
+    // stream, error or a length of 0 or above kMaxFrame.
+    bool Next(std::vector<uint8_t>& body);
+    // A whole frame is buffered: Next gives it without waiting.
+    bool HasFrame() const;
+
+private:
+    // The length announced by the buffered header (0 when none is whole).
+    uint32_t Announced() const;
+    int fd_;
+    std::vector<uint8_t> buf_;
+    size_t pos_ = 0;  // start of what is not consumed
+};
 
 // The private folder of the session service: "$XDG_RUNTIME_DIR/velmora", or
 // "/tmp/velmora-<uid>" without a runtime folder. It is created with mode

@@ -1,8 +1,12 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 
+#include <array>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "database/recordsets/base/Ruk_IDataServerServices.h"
 #include "database/recordsets/base/Ruk_RowWrite.h"
@@ -13,30 +17,58 @@
 
 namespace {
 
+// The 21 columns of a variable other than its key, in the order of
+// SymbolColumnValues.
+constexpr const char* kSymbolColumns[] = {
+    "Name",          "RefVarInstance", "RefResourcePOU", "RefScope",   "SingleTextLine",   "Alias",
+    "RefDefType",    "StringSize",     "RefAttribute",   "RefDirection", "RefGroup",       "Wiring",
+    "UserAddress",   "IsRetain",       "InitialValue",   "Order",      "HasDimension",     "RefLibrary",
+    "Hook",          "CRCInitValueType", "CRCInitValueDim"};
+constexpr size_t kSymbolColumnCount = std::size(kSymbolColumns);
+
+// The values of those columns for a variable.
+std::array<dao::Value, kSymbolColumnCount> SymbolColumnValues(const Ruk_SymbolMembers& m) {
+    return {dao::Value(m.m_Name),          dao::Value(m.m_RefVarInstance),
+            dao::Value(m.m_RefResourcePOU), dao::Value(m.m_RefScope),
+            dao::Value(m.m_SingleTextLine), dao::Value(m.m_Alias),
+            dao::Value(m.m_RefDefType),     dao::Value(m.m_StringSize),
+            dao::Value(m.m_RefAttribute),   dao::Value(m.m_RefDirection),
+            dao::Value(m.m_RefGroup),       dao::Value(m.m_Wiring),
+            dao::Value(m.m_UserAddress),    dao::Value(m.m_IsRetain != 0 ? 1 : 0),
+            dao::Value(m.m_InitialValue),   dao::Value(m.m_Order),
+            dao::Value(m.m_HasDimension != 0 ? 1 : 0), dao::Value(m.m_RefLibrary),
+            dao::Value(m.m_Hook),           dao::Value(m.m_CRCInitValueType),
+            dao::Value(m.m_CRCInitValueDim)};
+}
+
 // Copies the 21 columns of a variable other than its key into the record
 // being written.
 void PutSymbolColumns(dao::Recordset& rs, const Ruk_SymbolMembers& m) {
-    rs.SetFieldValue("Name", m.m_Name);
-    rs.SetFieldValue("RefVarInstance", m.m_RefVarInstance);
-    rs.SetFieldValue("RefResourcePOU", m.m_RefResourcePOU);
-    rs.SetFieldValue("RefScope", m.m_RefScope);
-    rs.SetFieldValue("SingleTextLine", m.m_SingleTextLine);
-    rs.SetFieldValue("Alias", m.m_Alias);
-    rs.SetFieldValue("RefDefType", m.m_RefDefType);
-    rs.SetFieldValue("StringSize", m.m_StringSize);
-    rs.SetFieldValue("RefAttribute", m.m_RefAttribute);
-    rs.SetFieldValue("RefDirection", m.m_RefDirection);
-    rs.SetFieldValue("RefGroup", m.m_RefGroup);
-    rs.SetFieldValue("Wiring", m.m_Wiring);
-    rs.SetFieldValue("UserAddress", m.m_UserAddress);
-    rs.SetFieldValue("IsRetain", m.m_IsRetain != 0 ? 1 : 0);
-    rs.SetFieldValue("InitialValue", m.m_InitialValue);
-    rs.SetFieldValue("Order", m.m_Order);
-    rs.SetFieldValue("HasDimension", m.m_HasDimension != 0 ? 1 : 0);
-    rs.SetFieldValue("RefLibrary", m.m_RefLibrary);
-    rs.SetFieldValue("Hook", m.m_Hook);
-    rs.SetFieldValue("CRCInitValueType", m.m_CRCInitValueType);
-    rs.SetFieldValue("CRCInitValueDim", m.m_CRCInitValueDim);
+    const auto values = SymbolColumnValues(m);
+    for (size_t i = 0; i < kSymbolColumnCount; ++i) rs.SetFieldValue(kSymbolColumns[i], values[i]);
+}
+
+// "INSERT INTO [Symbols] (...) VALUES (?1, ...)" over those columns.
+std::string SymbolInsertSql() {
+    std::string columns, values;
+    for (size_t i = 0; i < kSymbolColumnCount; ++i) {
+        if (i != 0) {
+            columns += ", ";
+            values += ", ";
+        }
+        columns.append("[").append(kSymbolColumns[i]).append("]");
+        values.append("?").append(std::to_string(i + 1));
+    }
+    return "INSERT INTO [Symbols] (" + columns + ") VALUES (" + values + ")";
+}
+
+// Binds `value` as parameter `index` the way the record sets' writes bind it.
+int BindValue(sqlite3_stmt* stmt, int index, const dao::Value& value) {
+    if (value.IsNull()) return sqlite3_bind_null(stmt, index);
+    if (value.IsInteger()) return sqlite3_bind_int64(stmt, index, value.AsInt64());
+    if (value.IsReal()) return sqlite3_bind_double(stmt, index, value.AsDouble());
+    const std::string text = value.AsText();
+    return sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 // The resource of a POU through stored query "Select a POU"; false when the
@@ -257,4 +289,31 @@ void Ruk_CTSymbols::DeleteTheDependingRecord(Ruk_CQueryParameter& qp, int keepMa
     // What is left of the variable's channel rows (an implicit variable, a
     // variable whose channel went to no one) goes with the variable.
     if (rowGoes) Ruk_Cascade::DeleteIOSymbols(*this, current.m_RefSymbols, qp, keepMainRecord);
+}
+
+Ruk_CSymbolInserter::Ruk_CSymbolInserter(dao::Database& db) : db_(db) {}
+
+Ruk_CSymbolInserter::~Ruk_CSymbolInserter() = default;
+
+int Ruk_CSymbolInserter::Add(Ruk_CTSymbols& row) {
+    try {
+        if (!statement_) statement_ = std::make_unique<dao::CachedStatement>(db_, SymbolInsertSql());
+        sqlite3_stmt* stmt = statement_->get();
+        sqlite3_reset(stmt);
+        const auto values = SymbolColumnValues(row);
+        for (size_t i = 0; i < kSymbolColumnCount; ++i)
+            if (BindValue(stmt, static_cast<int>(i + 1), values[i]) != SQLITE_OK)
+                throw dao::Exception(sqlite3_errcode(db_.Handle()), sqlite3_errmsg(db_.Handle()));
+        if (sqlite3_step(stmt) != SQLITE_DONE) {
+            const dao::Exception error(sqlite3_extended_errcode(db_.Handle()), sqlite3_errmsg(db_.Handle()));
+            sqlite3_reset(stmt);
+            throw error;
+        }
+        sqlite3_reset(stmt);
+        row.m_RefSymbols = static_cast<int32_t>(db_.LastInsertedKey());
+        return 1;
+    } catch (const std::exception& e) {
+        ruk_row::ShowDaoError(e);
+        return 0;
+    }
 }

@@ -7,6 +7,7 @@
 // wired when its variable goes, and the cascade run for each deleted
 // variable.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "database/recordsets/base/Ruk_CGrid.h"
@@ -90,4 +91,25 @@ private:
     int MoveIOSymbol(dao::Database* db, int32_t fromSymbol, int32_t toSymbol, int keepMainRecord);
     // Deletes the I/O rows of a variable. 0 on failure (shown).
     int DeleteIOSymbolsOf(dao::Database* db, int32_t symbol, int keepMainRecord);
+};
+
+// Adds new variables to "Symbols" through one INSERT prepared once and kept
+// for the inserter's life: an operation that adds many variables inside one
+// transaction pays for the statement once, not per row. The columns written
+// are those of AddOrPutSymbols.
+class Ruk_CSymbolInserter {
+public:
+    explicit Ruk_CSymbolInserter(dao::Database& db);
+    ~Ruk_CSymbolInserter();
+    Ruk_CSymbolInserter(const Ruk_CSymbolInserter&) = delete;
+    Ruk_CSymbolInserter& operator=(const Ruk_CSymbolInserter&) = delete;
+
+    // Adds `row` as a new record (its key is not looked at) and writes the
+    // new key into it. 1 on success; 0 on a database error (shown; the row's
+    // key is left as it was).
+    int Add(Ruk_CTSymbols& row);
+
+private:
+    dao::Database& db_;
+    std::unique_ptr<dao::CachedStatement> statement_;  // null when it could not be prepared
 };

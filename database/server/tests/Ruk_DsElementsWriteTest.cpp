@@ -273,6 +273,53 @@ TEST(Ruk_DsPOULanguage, LanguagesAllowedByKindAndTarget) {
             << c.g3 << " " << c.kind << " " << c.language;
 }
 
+// A variable added by a list write is stored column for column as one added
+// by itself: every column but the key and the name, and the types SQLite keeps.
+TEST_F(Ruk_DsWriteTest, AListWriteStoresEveryColumnAsOneWriteDoes) {
+    auto variable = [](const char* name) {
+        auto row = std::make_unique<Ruk_CTSymbols>();
+        row->m_Name = name;
+        row->m_RefVarInstance = 1;
+        row->m_RefResourcePOU = 1;
+        row->m_RefScope = 1;
+        row->m_SingleTextLine = "a comment";
+        row->m_Alias = "Alias";
+        row->m_RefDefType = 3;
+        row->m_StringSize = 12;
+        row->m_RefAttribute = 2;
+        row->m_RefDirection = 1;
+        row->m_RefGroup = 4;
+        row->m_Wiring = "%QX1.2";
+        row->m_UserAddress = "U7";
+        row->m_IsRetain = 5;  // stored as 1
+        row->m_InitialValue = "TRUE";
+        row->m_Order = 9;
+        row->m_HasDimension = 3;  // stored as 1
+        row->m_RefLibrary = 6;
+        row->m_Hook = 7;
+        row->m_CRCInitValueType = 8;
+        row->m_CRCInitValueDim = 10;
+        return row;
+    };
+    auto one = variable("One");
+    ASSERT_EQ(Server().DsAddSymbols(*one, 1), 1);
+    Ruk_CObList rows;
+    rows.AddTail(variable("Two"));
+    ASSERT_EQ(Server().DsAddListOfSymbols(rows, 1), 1);
+    const int32_t two = rows.GetAt<Ruk_CTSymbols>(0)->m_RefSymbols;
+    ASSERT_GT(two, one->m_RefSymbols);
+    const std::string columns =
+        "SELECT quote(RefVarInstance) || quote(RefResourcePOU) || quote(RefScope) || quote(SingleTextLine) || "
+        "quote(Alias) || quote(RefDefType) || quote(StringSize) || quote(RefAttribute) || quote(RefDirection) || "
+        "quote(RefGroup) || quote(Wiring) || quote(UserAddress) || quote(IsRetain) || quote(InitialValue) || "
+        "quote([Order]) || quote(HasDimension) || quote(RefLibrary) || quote(Hook) || quote(CRCInitValueType) || "
+        "quote(CRCInitValueDim) FROM Symbols WHERE RefSymbols = ";
+    const std::string stored = Text(columns + std::to_string(one->m_RefSymbols));
+    EXPECT_EQ(Text(columns + std::to_string(two)), stored);
+    EXPECT_NE(stored.find("'%QX1.2'"), std::string::npos) << stored;
+    EXPECT_EQ(Text("SELECT Name FROM Symbols WHERE RefSymbols = " + std::to_string(two)), "Two");
+}
+
 TEST_F(Ruk_DsWriteTest, TheVariablesOfOneWriteAreKeptTogether) {
     auto variables = [](std::initializer_list<const char*> names) {
         Ruk_CObList rows;

@@ -340,4 +340,37 @@ TEST_F(Ruk_DsTypesNamesTest, ARenameIsCheckedAndAnUnchangedNameIsNot) {
     list.AddTail(std::move(second));
     EXPECT_EQ(Server().DsAddListOfSymbols(list, 1), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name IN ('Speed', 'Main')"), 0);
+
+    // The same for a keyword in other capitals after names that pass, and
+    // for the locals of a POU named after another POU of their resource.
+    struct ListCase {
+        std::vector<std::pair<std::string, int32_t>> names;  // name, scope (the POU "Main" for locals)
+        const char* why;
+    };
+    const int32_t mainPou = Scalar("SELECT RefPOUs FROM POUs WHERE Name = 'Main' AND RefResource = 1");
+    ASSERT_GT(mainPou, 0);
+    Sql("INSERT INTO POUs (Name, RefResource, RefPOUtype) VALUES ('Helper', 1, 1)");
+    const ListCase cases[] = {
+        {{{"Speed", RUK_SCOPE_GLOBAL}, {"Level", RUK_SCOPE_GLOBAL}, {"rEpEaT", RUK_SCOPE_GLOBAL}}, "a keyword"},
+        {{{"Speed", RUK_SCOPE_LOCAL}, {"Level", RUK_SCOPE_LOCAL}, {"HELPER", RUK_SCOPE_LOCAL}}, "a POU"},
+    };
+    for (const ListCase& c : cases) {
+        Ruk_CObList rows;
+        for (const auto& [name, scope] : c.names) {
+            auto* row = rows.AddTail(std::make_unique<Ruk_CTSymbols>());
+            row->m_Name = name;
+            row->m_RefVarInstance = 1;
+            row->m_RefScope = scope;
+            row->m_RefResourcePOU = scope == RUK_SCOPE_GLOBAL ? 1 : mainPou;
+            row->m_RefDefType = 3;
+        }
+        messages_.Clear();
+        EXPECT_EQ(Server().DsAddListOfSymbols(rows, 1), 0) << c.why;
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Symbols WHERE Name IN ('Speed', 'Level')"), 0) << c.why;
+        EXPECT_FALSE(messages_.Entries().empty()) << c.why;
+        // Without the refused name the list is kept.
+        rows.RemoveAt(rows.GetCount() - 1);
+        EXPECT_EQ(Server().DsAddListOfSymbols(rows, 1), 1) << c.why;
+        Sql("DELETE FROM Symbols WHERE Name IN ('Speed', 'Level')");
+    }
 }

@@ -730,3 +730,34 @@ TEST(QeshPaths, SourceFilesPasswordsAndTheWorkbenchIni) {
 }
 
 }  // namespace
+
+// Frames that arrive together, one split over two writes, and a bad length.
+TEST(QeshWire, AFrameReaderTakesTheFramesThatCameTogetherAndWaitsForAWholeOne) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    auto frame = [](std::initializer_list<uint8_t> bytes) { return qesh::MakeFrame(std::vector<uint8_t>(bytes)); };
+    std::vector<uint8_t> sent = frame({1, 2, 3});
+    const std::vector<uint8_t> second = frame({4});
+    const std::vector<uint8_t> third = frame({5, 6, 7, 8, 9});
+    sent.insert(sent.end(), second.begin(), second.end());
+    sent.insert(sent.end(), third.begin(), third.begin() + 6);  // the header and 2 of 5 bytes
+    ASSERT_EQ(::write(fds[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+
+    qesh::FrameReader reader(fds[0]);
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(reader.Next(body));
+    EXPECT_EQ(body, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(reader.HasFrame());
+    ASSERT_TRUE(reader.Next(body));
+    EXPECT_EQ(body, (std::vector<uint8_t>{4}));
+    EXPECT_FALSE(reader.HasFrame());
+    ASSERT_EQ(::write(fds[1], third.data() + 6, third.size() - 6), static_cast<ssize_t>(third.size() - 6));
+    ASSERT_TRUE(reader.Next(body));
+    EXPECT_EQ(body, (std::vector<uint8_t>{5, 6, 7, 8, 9}));
+
+    const uint8_t empty[4] = {0, 0, 0, 0};
+    ASSERT_EQ(::write(fds[1], empty, sizeof empty), 4);
+    EXPECT_FALSE(reader.Next(body));
+    ::close(fds[1]);
+    ::close(fds[0]);
+}
