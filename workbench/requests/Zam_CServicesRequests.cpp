@@ -1052,6 +1052,7 @@ int32_t Zam_CServicesRequests::OnCodeSettingsRequest(int64_t what) {
     Zam_CDocArchitecture* document = Document();
     if (!program || !document || document->GetProperties()) return 0;
     if (what == 1) {
+        if (program->GetGenerateDebugInfo()) return 1;
         Zam_CProject* project = Project();
         const auto& busy = Zam_GetPropertyEnvironment().isWorkbenchBusy;
         if (!Zam_CPropCodeGeneration::IsDebugInfoEditable(*program, project->IsProjectReadOnly() ? 1 : 0,

@@ -542,7 +542,15 @@ TEST_F(ServicesRequestsTest, ACodeSettingsRequestTurnsDebugInformationOnAndTheSa
     EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
     EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 0);
 
+    // While the workbench is busy (a build) the page could not change it.
     port_.fileName = folder_ + "/Config1/Res1/Counter.stf";
+    auto& busy = Zam_GetPropertyEnvironment().isWorkbenchBusy;
+    const auto wasBusy = busy;
+    busy = [] { return 1; };
+    EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 0);
+    busy = wasBusy;
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
+
     EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 1);
     EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
     EXPECT_EQ(counter->IsModified(), 1);
