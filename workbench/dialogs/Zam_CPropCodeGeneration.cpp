@@ -55,6 +55,14 @@ void Zam_CPropCodeGeneration::OnInitDialog() {
     UpdateControls();
 }
 
+int Zam_CPropCodeGeneration::IsDebugInfoEditable(Zam_CProgram& program, int projectReadOnly, int busy) {
+    const int32_t language = program.GetLanguage();
+    if (language < 2 || language > 4) return 0;
+    const bool readOnly = program.IsLocked() || program.IsLockedByPassword() || program.IsLockedByUser() ||
+                          busy || projectReadOnly || program.IsReadOnly(0) || program.IsTargetVelmora3();
+    return readOnly ? 0 : 1;
+}
+
 void Zam_CPropCodeGeneration::UpdateControls() {
     if (!m_pProgram) return;
     const bool readOnly = IsElementLocked() || IsElementLockedByPassword() || IsElementLockedByUser() ||
@@ -76,24 +84,27 @@ void Zam_CPropCodeGeneration::UpdateControls() {
 
 int Zam_CPropCodeGeneration::OnApply() {
     if (!m_pProgram) return 1;
-    const int debugInfo = m_pDebugInfo->isChecked() ? 1 : 0;
-    if (debugInfo != m_pProgram->GetGenerateDebugInfo()) {
-        m_pProgram->SetGenerateDebugInfo(debugInfo);
-        MarkPropertiesChanged(m_pProgram);
-    }
     m_pProgram->IsGenerateSymbMon(m_pSymbMon->isChecked() ? 1 : 0);
     m_pProgram->SetSymbMonExtraBytes(m_pExtraBytes->value());
-    Zam_CDocArchitecture* document = FindArchitectureDocument();
-    if (m_pProgram->IsModified() && document) document->SetModifiedFlag(1);
+    SetDebugInfo(*m_pProgram, m_pDebugInfo->isChecked() ? 1 : 0, FindArchitectureDocument());
+    return 1;
+}
+
+void Zam_CPropCodeGeneration::SetDebugInfo(Zam_CProgram& program, int debugInfo, Zam_CDocArchitecture* document) {
+    if (debugInfo != program.GetGenerateDebugInfo()) {
+        program.SetGenerateDebugInfo(debugInfo);
+        MarkPropertiesChanged(&program);
+    }
+    if (program.IsModified() && document) document->SetModifiedFlag(1);
     // The resource's flag follows its programs.
-    auto* resource = dynamic_cast<Zam_CResource*>(m_pProgram->GetProtectedParent());
-    if (!resource) return 1;
+    auto* resource = dynamic_cast<Zam_CResource*>(program.GetProtectedParent());
+    if (!resource) return;
     bool anyDebugged = debugInfo != 0;
     if (!anyDebugged) {
         std::vector<Zam_CProjectElement*> programs;
         resource->FindAllElementsOfType(ZAM_TYPE_PROGRAM, &programs);
         for (Zam_CProjectElement* element : programs)
-            if (auto* program = dynamic_cast<Zam_CProgram*>(element); program && program->GetGenerateDebugInfo())
+            if (auto* other = dynamic_cast<Zam_CProgram*>(element); other && other->GetGenerateDebugInfo())
                 anyDebugged = true;
     }
     if ((anyDebugged ? 1 : 0) != resource->GetGenerateDebugInfo()) {
@@ -101,5 +112,4 @@ int Zam_CPropCodeGeneration::OnApply() {
         MarkPropertiesChanged(resource);
         if (document) document->SetModifiedFlag(1);
     }
-    return 1;
 }

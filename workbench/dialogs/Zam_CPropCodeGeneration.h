@@ -8,6 +8,7 @@
 class QCheckBox;
 class QLabel;
 class QSpinBox;
+class Zam_CDocArchitecture;
 class Zam_CProgram;
 
 class Zam_CPropCodeGeneration : public Zam_CPropertyPage {
@@ -19,6 +20,14 @@ public:
     int OnApply() override;
 
     static constexpr int kMaxExtraBytes = 0x7FFF;
+
+    // Whether the page lets the user change `program`'s debug-information
+    // flag (its language, locks, target and the workbench's state).
+    static int IsDebugInfoEditable(Zam_CProgram& program, int projectReadOnly, int busy);
+    // Writes the flag as the page's OK does: the program and, when its
+    // flag changes, the resource are marked changed, and the document
+    // modified.
+    static void SetDebugInfo(Zam_CProgram& program, int debugInfo, Zam_CDocArchitecture* document);
 
 private:
     void UpdateControls();

@@ -26,6 +26,7 @@
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
@@ -110,6 +111,14 @@ private:
         return buffer;
     }
 };
+
+// Brings the workbench's window to the front for a request that shows it.
+void RaiseFrame(Zam_CMainFrame& frame) {
+    if (!frame.isVisible()) return;
+    frame.showNormal();
+    frame.raise();
+    frame.activateWindow();
+}
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
     if (part.size() > text.size()) return false;
@@ -265,6 +274,9 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
             return true;
         case ZAM_MSG_LOAD_61499_POU:
             result = OnLoad61499Pou(static_cast<int32_t>(wParam));
+            return true;
+        case ZAM_MSG_CODE_SETTINGS:
+            result = OnCodeSettingsRequest(wParam);
             return true;
         case ZAM_MSG_OPEN_DICTIONARY:
             result = OnOpenDictionaryRequest(wParam);
@@ -1031,6 +1043,35 @@ int32_t Zam_CServicesRequests::OnPouCommentChanged() {
     return 1;
 }
 
+int32_t Zam_CServicesRequests::OnCodeSettingsRequest(int64_t what) {
+    // The editors send their document's path, with its extension.
+    std::string name = m_port.GetFileName();
+    if (name.size() > 4 && plat::text::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".stf"))
+        name.resize(name.size() - 4);
+    Zam_CProgram* program = FindPou(name);
+    Zam_CDocArchitecture* document = Document();
+    if (!program || !document || document->GetProperties()) return 0;
+    if (what == 1) {
+        if (program->GetGenerateDebugInfo()) return 1;
+        Zam_CProject* project = Project();
+        const auto& busy = Zam_GetPropertyEnvironment().isWorkbenchBusy;
+        if (!Zam_CPropCodeGeneration::IsDebugInfoEditable(*program, project->IsProjectReadOnly() ? 1 : 0,
+                                                          busy ? busy() : 0))
+            return 0;
+        Zam_CPropCodeGeneration::SetDebugInfo(*program, 1, document);
+        return 1;
+    }
+    if (what != 0) return 0;
+    RaiseFrame(m_frame);
+    // Shown after the answer: a modal sheet would keep the editor waiting.
+    QTimer::singleShot(0, &m_frame, [app = &m_app, frame = &m_frame, port = &m_port, name] {
+        Zam_CServicesRequests later(*app, *frame, *port);
+        Zam_CDocArchitecture* current = later.Document();
+        if (Zam_CProgram* found = later.FindPou(name); found && current) current->ShowCodeSettings(found);
+    });
+    return 1;
+}
+
 int32_t Zam_CServicesRequests::OnBuildResourceRequest(int64_t wParam, int32_t resourceReference) {
     Zam_CProject* project = Project();
     Zam_CDocArchitecture* document = Document();
@@ -1092,11 +1133,7 @@ int32_t Zam_CServicesRequests::OnBackgroundBitmap(int64_t show) {
 
 int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
     std::string path = m_port.GetFileName();
-    if (m_frame.isVisible()) {
-        m_frame.showNormal();
-        m_frame.raise();
-        m_frame.activateWindow();
-    }
+    RaiseFrame(m_frame);
     Zam_CProject* project = Project();
     if (!Document() || !project) return 1;
     int kind = 1;

@@ -56,6 +56,7 @@ enum Zam_EServicesRequest : uint32_t {
     ZAM_MSG_RUN_TARGET_DEFINITION_TOOL = 1764,
     ZAM_MSG_DELETE_FIRST_RESOURCE = 1765,
     ZAM_MSG_CHANGE_TARGET_OF_OPEN_PROJECT = 1766,
+    ZAM_MSG_CODE_SETTINGS = 1767,
 };
 
 // The services module as these requests use it (the module by default).
@@ -120,6 +121,12 @@ public:
     // dictionary scope; 0 when the request is refused.
     int32_t OnOpenDictionaryRequest(int64_t form);
     int32_t OnPouCommentChanged();
+    // The request's file is a POU source. `what` 0: its property sheet is
+    // shown on the Code Generation page once the request is answered (the
+    // editor waits for the answer); 1: its debug information is turned on
+    // as that page would. 1 when done, 0 for no such POU, a POU whose flag
+    // may not be changed, or a sheet already open.
+    int32_t OnCodeSettingsRequest(int64_t what);
     int32_t OnBuildResourceRequest(int64_t wParam, int32_t resourceReference);
     int32_t OnCheckProgramRequest(int32_t resourceNumber);
     // `show`: the picture file (the request's file name) behind the

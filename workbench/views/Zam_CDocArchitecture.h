@@ -308,6 +308,9 @@ public:
     void EndProperties(int result);
     void RefreshActivePropertyPage();
     Zam_CProperties* GetProperties() const { return m_pProperties; }
+    // `program`'s property sheet, modal, on its Code Generation page; 0
+    // when another sheet is open, else the sheet's result.
+    int ShowCodeSettings(Zam_CProgram* program);
 
     // The build library's answer whether a running build may be ended
     // (true when none runs). Installed by the build library.

@@ -32,6 +32,7 @@
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
+#include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_TextEditor.h"
@@ -660,6 +661,20 @@ void Zam_CDocArchitecture::ShowElementProperties(int id) {
             ApplyConfigurationProperties(dynamic_cast<Zam_CConfiguration*>(element));
     }
     if (focus) focus->setFocus();
+}
+
+int Zam_CDocArchitecture::ShowCodeSettings(Zam_CProgram* program) {
+    if (!program || m_pProperties) return 0;
+    CreateProperties(program, ElementKindName(program) + " - " + Str(ZAM_IDS_PROPERTIES), m_pActiveView, 0);
+    const auto& pages = m_pProperties->GetPages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (dynamic_cast<Zam_CPropCodeGeneration*>(pages[i])) m_pProperties->SetActivePage(static_cast<int>(i));
+    int reloaded = 0;
+    const int result = ShowProperties(&reloaded);
+    if (reloaded) return result;  // the document is closed
+    if (result == 1) program->SendMessageA(1030, program->GetType(), program, 1);
+    DestroyProperties();
+    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "controls/Kejtree/Kejtree_CTabCtrl.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -31,11 +33,13 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace services_requests_test {
 
@@ -514,6 +518,101 @@ TEST_F(ServicesRequestsTest, ADictionaryRequestOpensTheWindowOnItsScopeAndRefuse
     EXPECT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
     EXPECT_EQ(Zam_GetDictionaryFrame(*app_), dic);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetTreeView().GetTabs()->currentIndex() == 2; }, 2000));
+}
+
+// An editor's Yes to "turn debug information on" (1767, 1): the POU named
+// by its source path gets the flag as the Code Generation page's OK gives
+// it, with its resource, and the saved project keeps it. POUs that are not
+// the open project's are refused.
+TEST_F(ServicesRequestsTest, ACodeSettingsRequestTurnsDebugInformationOnAndTheSavedProjectKeepsIt) {
+    Zam_CProject* project = app_->GetOpenProject();
+    auto* res1 = dynamic_cast<Zam_CResource*>(project->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    auto* counter = dynamic_cast<Zam_CProgram*>(res1->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->GetGenerateDebugInfo(), 0);
+    ASSERT_EQ(res1->GetGenerateDebugInfo(), 0);
+    for (const std::string& path : {folder_ + "/Config1/Res1/Nothing.stf", std::string("/elsewhere/Config1/Res1/Counter.stf"),
+                                    folder_ + "/Config1/Res9/Counter.stf", std::string()}) {
+        SCOPED_TRACE(path);
+        port_.fileName = path;
+        EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 0);
+        EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 0), 0);
+    }
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
+    EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 0);
+
+    // While the workbench is busy (a build) the page could not change it.
+    port_.fileName = folder_ + "/Config1/Res1/Counter.stf";
+    auto& busy = Zam_GetPropertyEnvironment().isWorkbenchBusy;
+    const auto wasBusy = busy;
+    busy = [] { return 1; };
+    EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 0);
+    busy = wasBusy;
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
+
+    EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 1);
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(counter->IsModified(), 1);
+    EXPECT_EQ(counter->GetState(), ZAM_STATE_PROPERTIES_CHANGED);
+    EXPECT_EQ(res1->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(res1->GetState(), ZAM_STATE_PROPERTIES_CHANGED);
+    EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 1);
+    // A second request finds it on: nothing more to do, still done.
+    EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 1);
+    EXPECT_EQ(port_.completed, 0);
+
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    document->SaveProjectDocument(0);
+    Ruk_CObList rows;
+    ASSERT_TRUE(project->GetDataServer()->DsGetAPOU(rows, counter->GetReference(), 0));
+    auto pous = rows.OfType<Ruk_CTPOU>();
+    ASSERT_EQ(pous.size(), 1u);
+    EXPECT_TRUE(pous.front()->m_GenerateDebugInfo);
+}
+
+// Target/Code Settings... of an editor (1767, 0): the request is answered
+// at once and the POU's sheet then opens on its Code Generation page, where
+// the user's tick and OK store the flag.
+TEST_F(ServicesRequestsTest, ACodeSettingsRequestOpensThePousSheetOnItsCodeGenerationPage) {
+    Zam_CMainFrame* frame = app_->GetMainFrame();
+    frame->show();
+    auto* counter = dynamic_cast<Zam_CProgram*>(
+        app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE)->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    port_.fileName = folder_ + "/Config1/Res1/Counter.stf";
+    ASSERT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 0), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the sheet waits for the answer";
+    std::string title, page;
+    bool handled = false;
+    QTimer::singleShot(100, [&] {
+        auto* sheet = qobject_cast<Zam_CPropertySheet*>(QApplication::activeModalWidget());
+        handled = true;
+        if (!sheet) return;
+        title = sheet->windowTitle().toStdString();
+        page = sheet->GetPageTitle(sheet->GetActiveIndex());
+        // While it is open a second request is refused.
+        EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 0);
+        auto* box = sheet->findChild<QCheckBox*>("ZamCodeGenDebugInfo");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_TRUE(box->isChecked());
+        const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(artifacts);
+        EXPECT_TRUE(sheet->grab().toImage().save(
+            QString::fromStdString((artifacts / "code-settings-request.png").string()), "PNG"));
+        QTest::mouseClick(sheet->GetOkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(title, "Program - Properties");
+    EXPECT_EQ(page, "Code Generation");
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 1);
+    // The sheet is gone: the next request opens one again.
+    EXPECT_EQ(dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument())->GetProperties(), nullptr);
 }
 
 // A plant sketch of 240 x 160 as another program would name it.
