@@ -15,6 +15,7 @@
 
 #include "controls/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
