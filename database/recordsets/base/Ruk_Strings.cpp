@@ -70,7 +70,7 @@ const std::map<int32_t, std::string>& Table() {
         {1066, "Warning: The %s type for the %s parameter is missing on this target"},
         {1068, "Unable to find initialisation file(s)"},
         {1069, "The name %2$s is a keyword or the name of a standard function or block"},
-        {1070, "%s: in the resource %s, the variable %s has the name of a POU"},
+        {1070, "In the resource %2$s, the variable %3$s has the name of a POU"},
         {1043, "Root"},
         {1044, "Variables"},
         {1045, "Any Group"},

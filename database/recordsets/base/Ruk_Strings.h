@@ -54,7 +54,7 @@ enum Ruk_EString : int32_t {
     RUK_STR_PARAMETER_TYPE_MISSING = 1066,
     RUK_STR_INIT_FILE_NOT_FOUND = 1068,       // "Unable to find initialisation file(s)"
     RUK_STR_NAME_IS_KEYWORD = 1069,           // "The name %2$s is a keyword ..." (caller, name)
-    RUK_STR_VARIABLE_NAMES_A_POU = 1070,      // "%s: in the resource %s, the variable %s has the name of a POU"
+    RUK_STR_VARIABLE_NAMES_A_POU = 1070,      // "In the resource %2$s, ..." (caller, resource, name)
     // Names of the static nodes of the dictionary tree.
     RUK_STR_NODE_ROOT = 1043,
     RUK_STR_NODE_VARIABLES = 1044,

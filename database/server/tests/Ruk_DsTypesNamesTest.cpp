@@ -279,8 +279,8 @@ TEST_F(Ruk_DsTypesNamesTest, AnEnteredVariableNameIsNoKeywordAndNoPOU) {
         {"END_CASE", 1, 0, "The name END_CASE is a keyword"},
         {"Ton", 2, 0, "The name Ton is a keyword"},  // a standard block
         {"limit", 2, 0, "The name limit is a keyword"},  // a standard function
-        {"offset", 2, 0, "Ruk_CDataServer::DsAddSymbols: in the resource Resource1, the variable offset has the name of a POU"},
-        {"OFFSET", 1, 0, "Ruk_CDataServer::DsAddSymbols: in the resource Resource1, the variable OFFSET has the name of a POU"},
+        {"offset", 2, 0, "In the resource Resource1, the variable offset has the name of a POU"},
+        {"OFFSET", 1, 0, "In the resource Resource1, the variable OFFSET has the name of a POU"},
         {"main", 2, 1, ""},  // named like its own POU: left to the POU's check
         {"Pump", 2, 1, ""},
         {"onTime", 1, 1, ""},

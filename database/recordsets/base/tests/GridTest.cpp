@@ -545,6 +545,8 @@ TEST(RukStrings, NumberedTextsAndTheirFormat) {
     // A keyword refusal names the name and not the function that refused it.
     EXPECT_EQ(Ruk_FormatString(RUK_STR_NAME_IS_KEYWORD, {"Ruk_CDataServer::DsAddSymbols", "LIMIT"}),
               "The name LIMIT is a keyword or the name of a standard function or block");
+    EXPECT_EQ(Ruk_FormatString(RUK_STR_VARIABLE_NAMES_A_POU, {"Ruk_CDataServer::DsAddSymbols", "Res1", "Main"}),
+              "In the resource Res1, the variable Main has the name of a POU");
     EXPECT_EQ(Ruk_GetString(9999), "");
 }
 
