@@ -8,6 +8,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_Internal.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
 
 using namespace kejdata;
@@ -268,8 +269,19 @@ void Kejdata_CTree::DeleteStructure(Ruk_CNodeTree* node) {
 void Kejdata_CTree::_ManageError(int32_t number, const std::string& errorText) {
     std::string text;
     m_Messages.GetModule06Text(number, text);
-    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, errorText);
-    plat::usermsg::MessageBox(text, "Velmora", plat::usermsg::MB_ICONINFORMATION);
+    // The server hands back the offending name only; a text with two places
+    // ("The resource %s already has a POU named %s") takes the resource of
+    // the rows shown first.
+    std::vector<std::string> args{errorText};
+    const size_t first = text.find("%s");
+    if (first != std::string::npos && text.find("%s", first + 2) != std::string::npos) {
+        std::string resource, configuration;
+        int32_t resourceNumber = 0, configReference = 0, resourceReference = 0;
+        m_List.GetResourceInfo(resource, configuration, resourceNumber, configReference, resourceReference, 0,
+                               nullptr);
+        args.insert(args.begin(), resource);
+    }
+    plat::usermsg::MessageBox(ERR_FormatText(text, args), "Velmora", plat::usermsg::MB_ICONINFORMATION);
 }
 
 int32_t Kejdata_CTree::SaveChangesInDataBase() {

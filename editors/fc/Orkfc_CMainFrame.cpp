@@ -57,7 +57,8 @@ const ToolSpec kTools[] = {
     {CMainFrame::kToolSubProgram, 771, Qt::Key_F10, "Insert a sub-program"},
 };
 
-constexpr const char* kIdlePrompt = "For Help, press F1";
+// What pane 0 of the status bar says once a save's "Saving..." has had its second.
+constexpr const char* kReady = "Ready";
 constexpr const char* kHelpNotInstalled = "Help is not available: the help module is not part of this installation.";
 constexpr const char* kSettings = "Settings";
 constexpr int kCmdSave = 57603;
@@ -116,7 +117,7 @@ int32_t CMainFrame::ToolOfKey(int key) {
 CMainFrame::CMainFrame() {
     m_statusTimer.setSingleShot(true);
     connect(&m_statusTimer, &QTimer::timeout, this,
-            [this] { m_pStatusBar->SetPaneText(0, QString::fromLatin1(kIdlePrompt)); });
+            [this] { m_pStatusBar->SetPaneText(0, QString::fromLatin1(kReady)); });
 }
 
 CMainFrame::~CMainFrame() {

@@ -69,8 +69,8 @@ const std::map<int32_t, std::string>& Table() {
         {1065, "Warning: The %s type for the %s symbol is missing on this target"},
         {1066, "Warning: The %s type for the %s parameter is missing on this target"},
         {1068, "Unable to find initialisation file(s)"},
-        {1069, "%s: the name %s is a keyword"},
-        {1070, "%s: in the resource %s, the variable %s has the name of a POU"},
+        {1069, "The name %2$s is a keyword or the name of a standard function or block"},
+        {1070, "In the resource %2$s, the variable %3$s has the name of a POU"},
         {1043, "Root"},
         {1044, "Variables"},
         {1045, "Any Group"},
@@ -109,11 +109,22 @@ std::string Ruk_FormatText(const std::string& format, const std::vector<std::str
             continue;
         }
         size_t j = i + 1;
+        // "%N$s" takes argument N (from 1) and leaves the order of the others
+        // alone, so that a text can skip an argument its callers pass.
+        size_t position = 0;
+        if (format[j] >= '1' && format[j] <= '9' && j + 2 < format.size() && format[j + 1] == '$') {
+            position = size_t(format[j] - '0');
+            j += 2;
+        }
         if (format[j] == 'l' && j + 1 < format.size()) ++j;
         char conv = format[j];
         if (conv == 's' || conv == 'd' || conv == 'i' || conv == 'u') {
-            if (next < args.size()) out += args[next];
-            ++next;
+            if (position) {
+                if (position <= args.size()) out += args[position - 1];
+            } else {
+                if (next < args.size()) out += args[next];
+                ++next;
+            }
             i = j;
         } else {
             out += c;

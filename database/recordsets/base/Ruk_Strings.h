@@ -53,8 +53,8 @@ enum Ruk_EString : int32_t {
     RUK_STR_SYMBOL_TYPE_MISSING = 1065,
     RUK_STR_PARAMETER_TYPE_MISSING = 1066,
     RUK_STR_INIT_FILE_NOT_FOUND = 1068,       // "Unable to find initialisation file(s)"
-    RUK_STR_NAME_IS_KEYWORD = 1069,           // "%s: the name %s is a keyword"
-    RUK_STR_VARIABLE_NAMES_A_POU = 1070,      // "%s: in the resource %s, the variable %s has the name of a POU"
+    RUK_STR_NAME_IS_KEYWORD = 1069,           // "The name %2$s is a keyword ..." (caller, name)
+    RUK_STR_VARIABLE_NAMES_A_POU = 1070,      // "In the resource %2$s, ..." (caller, resource, name)
     // Names of the static nodes of the dictionary tree.
     RUK_STR_NODE_ROOT = 1043,
     RUK_STR_NODE_VARIABLES = 1044,
@@ -73,7 +73,7 @@ enum Ruk_EString : int32_t {
 const std::string& Ruk_GetString(int32_t id);
 
 // The text of a number with its places filled by `args` in order (only %s,
-// %d, %i, %ld, %u, %lu and %% are understood; every argument is a text, so
-// nothing is interpreted by printf).
+// %d, %i, %ld, %u, %lu and %% are understood, and "%N$s" for argument N of 1
+// to 9; every argument is a text, so nothing is interpreted by printf).
 std::string Ruk_FormatString(int32_t id, const std::vector<std::string>& args);
 std::string Ruk_FormatText(const std::string& format, const std::vector<std::string>& args);

@@ -275,12 +275,12 @@ TEST_F(Ruk_DsTypesNamesTest, AnEnteredVariableNameIsNoKeywordAndNoPOU) {
         const char* message;  // the start of the message shown, "" for none
     };
     const Case cases[] = {
-        {"on", 2, 0, "Ruk_CDataServer::DsAddSymbols: the name on is a keyword"},
-        {"END_CASE", 1, 0, "Ruk_CDataServer::DsAddSymbols: the name END_CASE is a keyword"},
-        {"Ton", 2, 0, "Ruk_CDataServer::DsAddSymbols: the name Ton is a keyword"},  // a standard block
-        {"limit", 2, 0, "Ruk_CDataServer::DsAddSymbols: the name limit is a keyword"},  // a standard function
-        {"offset", 2, 0, "Ruk_CDataServer::DsAddSymbols: in the resource Resource1, the variable offset has the name of a POU"},
-        {"OFFSET", 1, 0, "Ruk_CDataServer::DsAddSymbols: in the resource Resource1, the variable OFFSET has the name of a POU"},
+        {"on", 2, 0, "The name on is a keyword"},
+        {"END_CASE", 1, 0, "The name END_CASE is a keyword"},
+        {"Ton", 2, 0, "The name Ton is a keyword"},  // a standard block
+        {"limit", 2, 0, "The name limit is a keyword"},  // a standard function
+        {"offset", 2, 0, "In the resource Resource1, the variable offset has the name of a POU"},
+        {"OFFSET", 1, 0, "In the resource Resource1, the variable OFFSET has the name of a POU"},
         {"main", 2, 1, ""},  // named like its own POU: left to the POU's check
         {"Pump", 2, 1, ""},
         {"onTime", 1, 1, ""},

@@ -6,7 +6,22 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class KejdataTreeTest : public SampleTest {};
+class KejdataTreeTest : public SampleTest {
+protected:
+    // Adds a global `name` to Res1 and saves: true when the save was refused
+    // with a message.
+    bool SaveIsRefused(const std::string& name) {
+        Tree();
+        Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
+        KejdataCObList values;
+        list.CreateEmptyValue(values);
+        list.SetDefaultValue(values);
+        values.Column(2)->m_strText = name;
+        list.CreateRowInfo(&values, 0, 1);
+        install_.Messages().Clear();
+        return tree_->SaveChangesInDataBase() != 0 && !install_.Messages().Entries().empty();
+    }
+};
 
 TEST_F(KejdataTreeTest, EachVariablesNodeShowsItsOwnRows) {
     Tree();
@@ -158,19 +173,20 @@ TEST_F(KejdataTreeTest, ASelectionInTheSameResourceKeepsTheRowsRead) {
 }
 
 TEST_F(KejdataTreeTest, ASaveErrorShowsTheMessageWithTheOffendingName) {
-    Tree();
-    Kejdata_CList& list = Select("Global variables", "Res1", "Global variables");
-    KejdataCObList values;
-    list.CreateEmptyValue(values);
-    list.SetDefaultValue(values);
-    values.Column(2)->m_strText = "Count";
-    list.CreateRowInfo(&values, 0, 1);
-    install_.Messages().Clear();
-    EXPECT_NE(tree_->SaveChangesInDataBase(), 0);
-    ASSERT_FALSE(install_.Messages().Entries().empty());
+    ASSERT_TRUE(SaveIsRefused("Count"));
     const std::string& shown = install_.Messages().Entries().back().text;
     EXPECT_NE(shown.find("Count"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("%s"), std::string::npos) << shown;
+}
+
+// A message with two places names the resource and the name: two POUs
+// "Counter" in Res1 refuse the save of its globals.
+TEST_F(KejdataTreeTest, ASaveErrorFillsEveryPlaceOfItsMessage) {
+    ASSERT_TRUE(server_->GetDatabase()->Execute(
+        "INSERT INTO POUs (Name, RefResource, RefPOUtype) "
+        "SELECT 'Counter', RefResource, RefPOUtype FROM POUs WHERE Name = 'Counter'"));
+    ASSERT_TRUE(SaveIsRefused("Speed"));
+    EXPECT_EQ(install_.Messages().Entries().back().text, "The resource Res1 already has a POU named Counter");
 }
 
 TEST_F(KejdataTreeTest, ARefreshFromTheDatabaseForgetsTheOldNodes) {

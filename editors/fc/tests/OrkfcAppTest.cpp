@@ -805,6 +805,17 @@ TEST_F(OrkfcAppTest, TheSaveQuestionQuotesTheCommentAsItReads) {
     EXPECT_EQ(zamtest::ReadText(tank_), kTank);
 }
 
+// A save shows "Saving..." for a moment only: a second later the status bar
+// is back to "Ready", as in the other editors.
+TEST_F(OrkfcAppTest, TheStatusBarIsReadyAgainAfterASave) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->GetCommandAction(57603)->trigger();
+    EXPECT_NE(Frame()->GetStatusBarEx()->GetPaneText(0).toStdString(), "Ready");
+    QTest::qWait(1500);
+    EXPECT_EQ(Frame()->GetStatusBarEx()->GetPaneText(0).toStdString(), "Ready");
+    Screenshot("orkfc-status-after-save.png");
+}
+
 // A chart comment is 8-bit text: typed in place as key events, what the code
 // page holds is kept as its bytes and a character it cannot hold is refused
 // with the message on the status bar; the save writes those bytes, and the

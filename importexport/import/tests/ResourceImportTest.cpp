@@ -218,9 +218,10 @@ TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
     };
     const Case cases[] = {
         {"a global named like a standard function", "VAR: Count ,", "VAR: LIMIT ,", "",
-         "Line 42: the variable 'LIMIT' could not be stored in the project: the name LIMIT is a keyword"},
+         "Line 42: the variable 'LIMIT' could not be stored in the project: The name LIMIT is a keyword or the "
+         "name of a standard function or block"},
         {"a local named like a POU", "VAR: P , Point ,", "VAR: Scale , Point ,", "",
-         "Line 45: the variable 'Scale' could not be stored in the project: in the resource Resource1, the "
+         "Line 45: the variable 'Scale' could not be stored in the project: In the resource Resource1, the "
          "variable Scale has the name of a POU"},
         {"a group the database refuses", "", "", "INSERT ON \"Group\"",
          "Line 39: the group 'Inputs' could not be stored in the project: refused"},

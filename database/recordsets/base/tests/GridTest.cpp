@@ -539,6 +539,14 @@ TEST(RukStrings, NumberedTextsAndTheirFormat) {
     EXPECT_EQ(Ruk_FormatString(1013, {"Ruk_CDataServer::DsX", "pName"}), "Ruk_CDataServer::DsX: parameter pName is null");
     EXPECT_EQ(Ruk_FormatText("%ld%%%s|%d", {"1", "a"}), "1%a|");  // missing arguments give empty texts
     EXPECT_EQ(Ruk_FormatText("%x %", {"1"}), "%x %");
+    // A numbered place takes its own argument and leaves the others in order.
+    EXPECT_EQ(Ruk_FormatText("%2$s then %s %s", {"a", "b"}), "b then a b");
+    EXPECT_EQ(Ruk_FormatText("%3$s|%1$ld", {"7"}), "|7");
+    // A keyword refusal names the name and not the function that refused it.
+    EXPECT_EQ(Ruk_FormatString(RUK_STR_NAME_IS_KEYWORD, {"Ruk_CDataServer::DsAddSymbols", "LIMIT"}),
+              "The name LIMIT is a keyword or the name of a standard function or block");
+    EXPECT_EQ(Ruk_FormatString(RUK_STR_VARIABLE_NAMES_A_POU, {"Ruk_CDataServer::DsAddSymbols", "Res1", "Main"}),
+              "In the resource Res1, the variable Main has the name of a POU");
     EXPECT_EQ(Ruk_GetString(9999), "");
 }
 
