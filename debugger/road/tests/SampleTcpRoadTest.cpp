@@ -20,6 +20,7 @@
 #include "debugger/road/tests/SampleRoadFixture.h"
 #include "simulator/server/Sim_EtcpFrame.h"
 #include "simulator/server/tests/SimTcpPeer.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/paths/Paths.h"
 #include "shared/symbols/SymbolFile.h"
 
@@ -108,16 +109,17 @@ protected:
     // The simulator with both resources, on `at` (0: a free port), its
     // password in a file only this user may read.
     void StartSimulator(uint16_t at) {
-        const std::string file = env_.Path("simulator.pw");
-        if (!std::filesystem::exists(file)) {
-            std::ofstream(file) << kPassword << "\n";
-            ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        std::vector<std::string> arguments{"-simul", "-prjpath=" + project_, "-s=1,2", "-tcp=" + std::to_string(at)};
+        if (givesPasswordFile) {
+            const std::string file = env_.Path("simulator.pw");
+            if (!std::filesystem::exists(file)) {
+                std::ofstream(file) << kPassword << "\n";
+                ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+            }
+            arguments.push_back("-passwordFile=" + file);
         }
         const std::string log = env_.Path("simulator" + std::to_string(starts++) + ".txt");
-        simulator = Spawn("VELMORA",
-                          {"-simul", "-prjpath=" + project_, "-s=1,2", "-tcp=" + std::to_string(at),
-                           "-passwordFile=" + file},
-                          log);
+        simulator = Spawn("VELMORA", arguments, log);
         const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
         std::smatch m;
         ASSERT_TRUE(WaitFor([&] {
@@ -155,7 +157,35 @@ protected:
     Program relay, simulator;
     uint16_t port = 0;
     int starts = 0;
+    // Without a file of its own, the simulator draws its password and leaves
+    // it in the user's runtime folder, as the workbench does for it.
+    bool givesPasswordFile = true;
 };
+
+// A configuration without a password: the password the simulator drew is
+// handed to the data server through the runtime folder, and the download
+// goes through without the user typing anything.
+class SampleTcpDrawnPasswordRoadTest : public SampleTcpRoadTest {
+protected:
+    void SetUp() override {
+        givesPasswordFile = false;
+        SampleTcpRoadTest::SetUp();
+    }
+};
+
+TEST_F(SampleTcpDrawnPasswordRoadTest, TheSampleIsDownloadedWithThePasswordTheSimulatorDrew) {
+    // The simulator does have a password: the one it left for its port.
+    const std::optional<std::string> file = vmosys::TcpPasswordFile("127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(file.has_value());
+    struct stat st {};
+    ASSERT_EQ(::stat(file->c_str(), &st), 0) << *file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    SetConfigurationPassword("");
+    Wib_CDebug& d = StartDebugger();
+    ASSERT_EQ(d.Download(), 1) << Lines() << testing::PrintToString(user.messages);
+    EXPECT_TRUE(Has("Download completed successfully")) << Lines();
+    EXPECT_EQ(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING_AND_STORED);
+}
 
 TEST_F(SampleTcpRoadTest, TheSampleIsDownloadedRunAndDebuggedThroughTheCommunicationServer) {
     // The simulator listens on the loopback address only.
