@@ -330,7 +330,7 @@ extern "C" uint32_t zgxInit(uint32_t processArg, zgxPool* pool) {
         const std::string driver = ArgText("Drv", i, 32);
         if (driver.empty()) break;
         std::string line = ArgText(driver.c_str(), 0xFFFFFFFFu, 256);
-        g_port->drvConfigure(driver.c_str(), line.data(), static_cast<uint32_t>(line.size()), 3);
+        g_port->drvConfigure(driver.c_str(), line.data(), 0, 3);
     }
     for (uint32_t i = 0;; ++i) {
         const std::string name = ArgText("Conf", i, 32);
