@@ -244,17 +244,27 @@ bool NUV_CResource::Load(const std::string& project, const std::string& configur
         auto complex = std::make_unique<NUV_CComplexDevice>();
         complex->SetName(device->complexName);
         complex->SetNumber(device->level1Position);
-        m_complexDevices.push_back(std::move(complex));
+        AddComplexDevice(std::move(complex));
     }
     for (const SYM_SChannelGroup* group : symbols.GetChannelGroupList()) {
         if (!group->complex) {
-            m_simpleDevices.push_back(MakeSimpleDevice(*group, group->level1Position, symbols));
+            AddSimpleDevice(MakeSimpleDevice(*group, group->level1Position, symbols));
             continue;
         }
         for (auto& complex : m_complexDevices)
             if (complex->GetNumber() == group->level1Position) complex->AddSimpleDevice(*group, symbols);
     }
     return true;
+}
+
+NUV_CSimpleDevice* NUV_CResource::AddSimpleDevice(std::unique_ptr<NUV_CSimpleDevice> device) {
+    m_simpleDevices.push_back(std::move(device));
+    return m_simpleDevices.back().get();
+}
+
+NUV_CComplexDevice* NUV_CResource::AddComplexDevice(std::unique_ptr<NUV_CComplexDevice> device) {
+    m_complexDevices.push_back(std::move(device));
+    return m_complexDevices.back().get();
 }
 
 void NUV_CResource::Connect(const std::string& configuration) {

@@ -168,6 +168,9 @@ public:
     int Collect(const NUV_Identity& id, NUV_Rows& rows, NUV_CResource** resource) override;
     std::string GetKey(const NUV_Identity& id) const override { return id.size() > 2 ? id[2] : ""; }
     NUV_CSimpleDevice* FindDevice(const NUV_Identity& id);
+    // A device directly under the resource, or a complex device.
+    NUV_CSimpleDevice* AddSimpleDevice(std::unique_ptr<NUV_CSimpleDevice> device);
+    NUV_CComplexDevice* AddComplexDevice(std::unique_ptr<NUV_CComplexDevice> device);
 
     uint32_t m_nConnectStatus = static_cast<uint32_t>(-1);
     uint32_t m_nLastStatus = 0;
