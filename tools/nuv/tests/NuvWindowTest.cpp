@@ -13,18 +13,32 @@
 
 #include "tools/nuv/NUV_MainFrame.h"
 #include "tools/nuv/NUV_View.h"
-#include "shared/views/tests/ViewsTestSupport.h"
+#include <filesystem>
 #include "tools/nuv/tests/NuvFakeLayer.h"
 
 namespace {
 
 using namespace nuv_test;
 
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "nuv-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+void Screenshot(QWidget& w, const std::string& name) {
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    w.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
+}
+
 struct WindowFixture : ::testing::Test {
     plat::testsupport::TestEnv env;
     Layer layer;
     void SetUp() override {
-        viewstest::App();
+        App();
         L = &layer;
         zgxPortSet(&kPort);
         IniSetPath(env.Path("project"));
@@ -96,7 +110,7 @@ TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "FALSE");
     Ticks(*f, 6);
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "TRUE");
-    viewstest::SaveScreenshot(*f, "nuv_device_open");
+    Screenshot(*f, "nuv_device_open");
 }
 
 TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
@@ -123,7 +137,7 @@ TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
     for (int i = 0; i < 4; ++i) f->Tick();
     for (const Sent& s : layer.sent) EXPECT_FALSE(s.write);
     EXPECT_TRUE(f->statusBar()->currentMessage().contains("abc"));
-    viewstest::SaveScreenshot(*f, "nuv_value_refused");
+    Screenshot(*f, "nuv_value_refused");
 }
 
 TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
@@ -149,7 +163,7 @@ TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
         EXPECT_EQ(docs[i]->geometry(), places[i]) << i;
         EXPECT_EQ(docs[i]->windowTitle().toStdString(), std::to_string(3 + i) + ":DI");
     }
-    viewstest::SaveScreenshot(*g, "nuv_restored");
+    Screenshot(*g, "nuv_restored");
 }
 
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
