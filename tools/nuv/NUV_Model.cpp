@@ -235,7 +235,9 @@ NUV_CResource::~NUV_CResource() {
 bool NUV_CResource::Load(const std::string& project, const std::string& configuration,
                          const std::string& resource) {
     SYM_CSymbolFile symbols;
-    if (!symbols.Open(project, configuration, resource, "", SYM_CSymbolFile::kLoadFull)) {
+    // The symbols file of the simulator's code kind, the one the build
+    // always writes for a resource.
+    if (!symbols.Open(project, configuration, resource, "xws", SYM_CSymbolFile::kLoadFull)) {
         g_sink("Impossible to open symbol table");
         return false;
     }
