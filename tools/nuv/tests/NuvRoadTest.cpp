@@ -4,7 +4,12 @@
 // local queues and started; the viewer's model, built from the project
 // folder, connects through the exchange layer, reads the devices' channels
 // and writes a typed value that the simulator's variable then holds.
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "simulator/kernel/Sim_ImageCode.h"
@@ -13,6 +18,8 @@
 #include "platform/text/Text.h"
 #include "simulator/server/Sim_QueueServer.h"
 #include "tools/nuv/NUV_Document.h"
+#include "tools/nuv/NUV_MainFrame.h"
+#include "tools/nuv/NUV_View.h"
 #include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_TgxPort.h"
@@ -130,6 +137,49 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->name, "LAMP");  // the wired variable names the channel
     EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "FALSE" || lamp->text == "TRUE"; }));
+}
+
+// The program's window over the same road: started with the project folder,
+// "/res" and 1, it shows Resource1's devices; a double click opens the
+// input device, whose values come from the simulator; a screenshot goes to
+// out/artifacts/ (on the display the test runs on: offscreen, or a virtual
+// X display when run by hand with QT_QPA_PLATFORM=xcb).
+TEST_F(NuvRoadTest, TheWindowShowsResource1sDevicesAndTheirValues) {
+    static int argc = 1;
+    static char name[] = "nuv-road";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    NUV_CCommandLineInfo info;
+    info.Parse({project_, "/res", "1"});
+    NUV_CMainFrame frame;
+    frame.resize(900, 600);
+    frame.Start(info);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "I/O Panel Simulation - P1 - 1");
+    auto* items = static_cast<QStandardItemModel*>(frame.Tree()->model());
+    const auto found = items->match(items->index(0, 0), Qt::DisplayRole, "3:", 1,
+                                    Qt::MatchRecursive | Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    frame.Tree()->expandAll();
+    const QPoint at = frame.Tree()->visualRect(found.front()).center();
+    QTest::mouseClick(frame.Tree()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(frame.Tree()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    NUV_CChildFrame* doc = frame.Documents().front();
+    bool connected = false;
+    for (int i = 0; i < 300 && !connected; ++i) {
+        QTest::qWait(10);
+        connected = doc->Document().IsConnected();
+    }
+    EXPECT_TRUE(connected);
+    QTest::qWait(200);
+    bool shown = false;
+    for (int r = 0; r < doc->Rows().rowCount(); ++r)
+        shown |= doc->Rows().data(doc->Rows().index(r, 1), Qt::DisplayRole).toString() == "FALSE";
+    EXPECT_TRUE(shown);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame.grab().save(QString::fromStdString((folder / "nuv_road_simulator.png").string()), "PNG");
+    frame.close();
 }
 
 }  // namespace nuv_road_test
