@@ -11,6 +11,7 @@
 #include "platform/testsupport/TestEnv.h"
 #include "tools/nuv/NUV_Document.h"
 #include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/tests/NuvHandModel.h"
 
 namespace nuv_test {
 
@@ -87,30 +88,7 @@ inline const zgxPort kPort = {
 };
 
 inline NUV_CResource* MakeResource(NUV_CTreeModel& model, int type, int count) {
-    NUV_CResource* resource = nullptr;
-    auto configuration = std::make_unique<NUV_CConfiguration>();
-    configuration->SetName("Config1");
-    auto res = std::make_unique<NUV_CResource>();
-    res->SetName("Resource1");
-    res->SetNumber(1);
-    auto device = std::make_unique<NUV_CSimpleDevice>();
-    device->SetName("DI");
-    device->SetNumber(3);
-    device->m_nTypeOfChannels = type;
-    for (int i = 0; i < count; ++i) {
-        auto channel = std::make_unique<NUV_CChannel>();
-        channel->m_nChannel = i;
-        auto element = std::make_unique<NUV_CChannelElement>();
-        element->SetName("_IO_IX3_" + std::to_string(i));
-        element->SetType(type);
-        element->m_nVarNumber = 100 + i;
-        channel->GetChildren().push_back(std::move(element));
-        device->GetChildren().push_back(std::move(channel));
-    }
-    res->AddSimpleDevice(std::move(device));
-    resource = res.get();
-    configuration->GetChildren().push_back(std::move(res));
-    model.Configurations().push_back(std::move(configuration));
+    NUV_CResource* resource = AddHandMadeResource(model, type, count);
     model.ConnectAll();
     model.Cycle();  // connects at once
     return resource;
