@@ -275,6 +275,37 @@ TEST_F(ClientFixture, FailedCompletionClosesAndReconnects) {
     EXPECT_EQ(layer.connects.size(), 2u);
 }
 
+TEST_F(ClientFixture, ChecksumCheckCompletesLikeARead) {
+    uint32_t error = 0;
+    EXPECT_EQ(zgxCrcCheckStart(1, 0x1234, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(error, ZGX_ERR_NO_CNX);
+    zgxCnxOpen(nullptr, 1);
+    zgxCycle();
+    layer.sendResult = 0;
+    zgxRequest* r = zgxCrcCheckStart(1, 0x1234, nullptr, nullptr, &error);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(zgxReqStatus(r), 0u);
+    zgxReqFree(r);
+}
+
+TEST_F(ClientFixture, EventsStopTheDialogOrAskTheResourceAgain) {
+    zgxCnxOpen(nullptr, 1);
+    zgxCycle();
+    uint32_t phase = 0;
+    layer.queued.push_back({3, 3});  // event 3: the resource changed
+    zgxCycle();
+    zgxCnxInfoGet(1, &phase, nullptr, nullptr);
+    // Asked again at once in the same cycle, and working again.
+    EXPECT_EQ(phase & 0xFFFF0000u, ZGX_PH_WORKING);
+    EXPECT_EQ(State(1), ZGX_ST_CONNECTED);
+    layer.queued.push_back({1, 3});  // event 1: the target ends the dialog
+    zgxCycle();
+    EXPECT_EQ(State(1), ZGX_ST_CONNECT);
+    zgxCycle();
+    EXPECT_EQ(State(1), ZGX_ST_WAIT);
+}
+
 TEST(ZgxClientInit, WithoutAnExchangeLayerInitFails) {
     zgxPortSet(nullptr);
     testing::internal::CaptureStdout();

@@ -3,6 +3,7 @@
 // documents and their places; a screenshot of each scene goes to
 // out/artifacts/.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -186,6 +187,40 @@ TEST_F(WindowFixture, HexadecimalOptionReformatsTheOpenDocuments) {
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "16#FF");
     EXPECT_TRUE(f->Action("hexadecimal")->isChecked());
     EXPECT_FALSE(f->Action("decimal")->isChecked());
+}
+
+TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane) {
+    auto f = Frame(NUV_BOOL, 2, 2);
+    f->Action("cascadeAuto")->trigger();
+    f->Action("vTile")->trigger();  // clears cascading
+    EXPECT_FALSE(f->Action("cascadeAuto")->isChecked());
+    EXPECT_TRUE(f->Action("vTile")->isChecked());
+    const QSize area = f->Area()->viewport()->size();
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"}), nullptr);
+    EXPECT_EQ(f->Documents().front()->geometry().size(), area);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"}), nullptr);
+    for (NUV_CChildFrame* d : f->Documents()) EXPECT_EQ(d->geometry().width(), area.width() / 2);
+    // "Tile" from the Window menu ends the automatic arrangement.
+    f->Action("tile")->trigger();
+    EXPECT_FALSE(f->Action("vTile")->isChecked());
+
+    NUV_CChildFrame* doc = f->Documents().back();
+    f->Area()->setActiveSubWindow(doc);
+    f->Action("split")->trigger();
+    EXPECT_TRUE(doc->IsSplit());
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    // Only the first pane shows the header card, and only with the option.
+    f->m_bDisplayHeader = 0;
+    f->Action("header")->trigger();
+    QCoreApplication::processEvents();
+    const auto cards = doc->findChildren<QLabel*>("headerCard");
+    ASSERT_EQ(cards.size(), 2);
+    QLabel* first = doc->FirstView()->findChild<QLabel*>("headerCard");
+    for (QLabel* card : cards) EXPECT_EQ(card->isVisible(), card == first);
+    EXPECT_TRUE(first->text().contains("Direction: Output")) << first->text().toStdString();
+    Screenshot(*f, "nuv_split_header");
+    f->Action("split")->trigger();
+    EXPECT_FALSE(doc->IsSplit());
 }
 
 }  // namespace
