@@ -100,8 +100,13 @@ uint16_t dsysMsgQDelete(strDsysMsgQ* queue);
 // Settings
 
 // Kinds of dsysArgGet: 2 and 3 unsigned (and signed) 32-bit, 4 signed 16-bit
-// clamped to -32768..32767, 5 unsigned 16-bit clamped to 65535.
+// clamped to -32768..32767, 5 unsigned 16-bit clamped to 65535; 1 a text:
+// value number `field` (from 0) of the comma-separated values of the key,
+// blanks around it dropped (field 0xFFFFFFFF: the whole value), cut to
+// `outSize` - 1 characters (`outSize` is required), empty when the key or
+// that value is missing.
 enum {
+    DSYS_ARG_TEXT = 1,
     DSYS_ARG_U32 = 2,
     DSYS_ARG_I32 = 3,
     DSYS_ARG_I16 = 4,
@@ -130,6 +135,13 @@ typedef struct strDsysTime {
     uint32_t dsysTimeSec;
 } strDsysTime;
 uint16_t dsysTimeRead(strDsysTime* time);
+// The calendar time of day in UTC: seconds since 1970 and the milliseconds
+// of the second.
+typedef struct strDsysTimeGmt {
+    uint32_t dsysGmtSec;
+    uint32_t dsysGmtMs;
+} strDsysTimeGmt;
+uint16_t dsysTimeGmtRead(strDsysTimeGmt* time);
 uint16_t dsysTimeWait(uint32_t milliseconds);
 
 // Notification routines. Linux has no notification signal: receivers poll

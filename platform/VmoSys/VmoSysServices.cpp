@@ -65,6 +65,15 @@ extern "C" uint16_t dsysTimeRead(strDsysTime* time) {
     return 0;
 }
 
+extern "C" uint16_t dsysTimeGmtRead(strDsysTimeGmt* time) {
+    if (!time) return vmosys::Fail(DSYS_ERR_ARGUMENT);
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    time->dsysGmtSec = static_cast<uint32_t>(real.tv_sec);
+    time->dsysGmtMs = static_cast<uint32_t>(real.tv_nsec / 1000000);
+    return 0;
+}
+
 extern "C" uint16_t dsysTimeWait(uint32_t milliseconds) {
     timespec ts{static_cast<time_t>(milliseconds / 1000),
                 static_cast<long>(milliseconds % 1000) * 1000000L};

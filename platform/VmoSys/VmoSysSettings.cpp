@@ -135,8 +135,40 @@ extern "C" uint16_t dsysExit(uint32_t, uint32_t) {
     return 0;
 }
 
+namespace vmosys_settings {
+
+// Value number `field` of a comma-separated text, trimmed.
+std::string Field(const std::string& text, uint32_t field) {
+    if (field == 0xFFFFFFFFu) return plat::text::Trim(text);
+    size_t begin = 0;
+    for (uint32_t i = 0; i < field; ++i) {
+        begin = text.find(',', begin);
+        if (begin == std::string::npos) return {};
+        ++begin;
+    }
+    const size_t end = text.find(',', begin);
+    return plat::text::Trim(text.substr(begin, end == std::string::npos ? end : end - begin));
+}
+
+uint16_t TextArg(const char* section, const char* key, char* out, uint32_t outSize, uint32_t field) {
+    if (!out || outSize == 0) return vmosys::Fail(DSYS_ERR_ARGUMENT);
+    std::string value;
+    if (section && key) {
+        if (const std::optional<std::string> text =
+                plat::profile::Find(vmosys::SettingsFile(), section, key))
+            value = Field(*text, field);
+    }
+    const size_t n = std::min(value.size(), static_cast<size_t>(outSize - 1));
+    std::memcpy(out, value.data(), n);
+    out[n] = 0;
+    return 0;
+}
+
+}  // namespace vmosys_settings
+
 extern "C" uint16_t dsysArgGet(uint32_t kind, const char* section, const char* key, void* out,
-                               uint32_t outSize, uint32_t def, uint32_t) {
+                               uint32_t outSize, uint32_t def, uint32_t field) {
+    if (kind == DSYS_ARG_TEXT) return TextArg(section, key, static_cast<char*>(out), outSize, field);
     int64_t value = DefaultValue(kind, def);
     if (section && key) {
         const std::optional<std::string> text =

@@ -18,6 +18,7 @@ protected:
                                                     "Neg=-5\r\n"
                                                     "Hex=0x10\r\n"
                                                     "Word=abc\r\n"
+                                                    "List= HSD , opt a,,last\r\n"
                                                     "[vmosys]\r\n"
                                                     "DataFolder=" +
                                                         env.Path("targets") + "\r\n"));
@@ -62,6 +63,27 @@ TEST_F(VmoSysServices, ArgGetKinds) {
     }
     EXPECT_EQ(dsysArgGet(DSYS_ARG_U32, "TGX", "Big", &out, 2, 1, 0), 0xFFFF);
     EXPECT_EQ(out, 5u);
+}
+
+// A text value is one of the comma-separated fields, trimmed and cut to
+// the buffer, or the whole value.
+TEST_F(VmoSysServices, ArgGetTexts) {
+    const struct {
+        const char* key;
+        uint32_t field;
+        uint32_t size;
+        const char* want;
+    } cases[] = {
+        {"List", 0, 16, "HSD"},     {"list", 1, 16, "opt a"},   {"List", 2, 16, ""},
+        {"List", 3, 16, "last"},    {"List", 4, 16, ""},        {"List", 1, 4, "opt"},
+        {"Missing", 0, 16, ""},     {"List", 0xFFFFFFFFu, 32, "HSD , opt a,,last"},
+    };
+    for (const auto& c : cases) {
+        char out[32];
+        std::memset(out, 'x', sizeof out);
+        ASSERT_EQ(dsysArgGet(DSYS_ARG_TEXT, "TGX", c.key, out, c.size, 0, c.field), 0) << c.key;
+        EXPECT_STREQ(out, c.want) << c.key << " " << c.field;
+    }
 }
 
 // The 8-byte form depends on the password and the installation key only;
@@ -151,6 +173,10 @@ TEST_F(VmoSysServices, TimeAndNotificationRoutines) {
     ASSERT_EQ(dsysTimeRead(&after), 0);
     EXPECT_GE(after.dsysTimeMs - before.dsysTimeMs, 30u);
     EXPECT_NE(dsysNotifPidSelf(), 0u);
+    strDsysTimeGmt gmt{};
+    ASSERT_EQ(dsysTimeGmtRead(&gmt), 0);
+    EXPECT_LT(gmt.dsysGmtMs, 1000u);
+    EXPECT_LE(gmt.dsysGmtSec - after.dsysTimeSec, 1u);
 
     strDsysNotifHdl h{};
     ASSERT_EQ(dsysNotifHdlInstall(&h, &Routine, 256), 0);

@@ -1,0 +1,43 @@
+// The viewer's command line (see NUV_CommandLine.h).
+#include "tools/nuv/NUV_CommandLine.h"
+
+#include <cstdlib>
+
+#include "platform/text/Text.h"
+
+void NUV_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, bool isLast) {
+    if (isSwitch) {
+        if (plat::text::EqualsNoCase(param, "res")) m_bResource = 1;
+        return;
+    }
+    if (isLast && !fileName.empty()) {
+        m_strResource = param;
+        m_nResource = std::atoi(param.c_str());
+    }
+    if (fileName.empty()) fileName = param;
+}
+
+void NUV_CCommandLineInfo::Parse(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // "-x", or "/x" that is no absolute path ("/res", not "/home/p").
+        const bool isSwitch = a.size() > 1 && (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
+        ParseParam(isSwitch ? a.substr(1) : a, isSwitch, i + 1 == args.size());
+    }
+}
+
+// The folder is kept as given: paths are never upper-cased to be stored.
+std::string NUV_ProjectPath(const std::string& fileName) { return fileName; }
+
+std::string NUV_ProjectName(const std::string& projectPath) {
+    const size_t slash = projectPath.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? projectPath : projectPath.substr(slash + 1);
+    name = plat::text::ToUpperAscii(name);
+    return name.empty() ? "None" : name;
+}
+
+std::string NUV_MainTitle(const NUV_CCommandLineInfo& info) {
+    std::string title = "I/O Panel Simulation - " + NUV_ProjectName(NUV_ProjectPath(info.fileName));
+    if (info.m_bResource) title += " - " + info.m_strResource;
+    return title;
+}

@@ -1,0 +1,367 @@
+// The viewer's main window (see NUV_MainFrame.h).
+#include "tools/nuv/NUV_MainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+#include <functional>
+
+#include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/NUV_View.h"
+
+namespace {
+
+constexpr int kKindRole = Qt::UserRole + 1;
+constexpr int kMaxOpen = 255;
+const char* const kMain = "CMainFrame";
+
+QStandardItem* MakeItems(const NUV_STreeItem& item) {
+    auto* it = new QStandardItem(QString::fromStdString(item.text));
+    it->setEditable(false);
+    it->setData(item.kind, kKindRole);
+    for (const auto& child : item.children) it->appendRow(MakeItems(*child));
+    return it;
+}
+
+int Kind(const QStandardItem* item) { return item ? item->data(kKindRole).toInt() : 0; }
+
+void Leaves(QStandardItem* item, std::vector<QStandardItem*>& out) {
+    if (out.size() >= kMaxOpen) return;
+    const int kind = Kind(item);
+    if (kind == NUV_KIND_SIMPLE || kind == NUV_KIND_SIMPLE_IN_COMPLEX) {
+        out.push_back(item);
+        return;
+    }
+    for (int i = 0; i < item->rowCount(); ++i) Leaves(item->child(i), out);
+}
+
+void RectToIni(const QRect& r, const std::string& section) {
+    IniWriteLong("left", r.left(), section);
+    IniWriteLong("top", r.top(), section);
+    IniWriteLong("right", r.left() + r.width(), section);
+    IniWriteLong("bottom", r.top() + r.height(), section);
+}
+
+// The rectangle of a section, or none when a key holds -1.
+bool RectFromIni(const std::string& section, QRect& r) {
+    const int left = IniGetInt("left", -1, section), top = IniGetInt("top", -1, section);
+    const int right = IniGetInt("right", -1, section), bottom = IniGetInt("bottom", -1, section);
+    if (left == -1 || top == -1 || right == -1 || bottom == -1) return false;
+    r = QRect(left, top, right - left, bottom - top);
+    return true;
+}
+
+}  // namespace
+
+NUV_CMainFrame::NUV_CMainFrame() {
+    setWindowTitle("I/O Panel Simulation");
+    m_area = new QMdiArea(this);
+    m_area->setObjectName("documentArea");
+    m_area->setBackground(QColor(192, 192, 192));
+    setCentralWidget(m_area);
+    m_treeBar = new QDockWidget("Tree selection ", this);
+    m_treeBar->setObjectName("treeBar");
+    m_tree = new QTreeView(m_treeBar);
+    m_tree->setObjectName("tree");
+    m_tree->setHeaderHidden(true);
+    m_tree->setExpandsOnDoubleClick(false);
+    m_items = new QStandardItemModel(this);
+    m_tree->setModel(m_items);
+    m_treeBar->setWidget(m_tree);
+    addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
+    connect(m_tree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { OpenItem(m_items->itemFromIndex(i)); });
+    m_toolBar = addToolBar("Standard");
+    m_toolBar->setObjectName("toolBar");
+    statusBar()->showMessage("Ready");
+    MakeActions();
+    NUV_SetMessageSink([](const std::string& text) {
+        QMessageBox::critical(QApplication::activeWindow(), QString(), QString::fromStdString(text));
+    });
+    connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
+    m_timer.start(10);
+}
+
+NUV_CMainFrame::~NUV_CMainFrame() {
+    m_timer.stop();
+    // The documents go before the model whose elements they show.
+    for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
+}
+
+QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text, bool checkable,
+                                   std::function<void()> run) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    connect(a, &QAction::triggered, this, [this, run] {
+        run();
+        UpdateChecks();
+    });
+    return a;
+}
+
+QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QAction*>(name); }
+
+void NUV_CMainFrame::MakeActions() {
+    QMenu* file = menuBar()->addMenu("&File");
+    AddAction(file, "open", "&Open I/O device\tCtrl+O", false, [this] {
+        m_treeBar->show();
+        m_tree->setFocus();
+        if (!m_tree->currentIndex().isValid() && m_items->rowCount() > 0)
+            m_tree->setCurrentIndex(m_items->index(0, 0));
+        OpenItem(m_items->itemFromIndex(m_tree->currentIndex()));
+    });
+    AddAction(file, "closeAll", "Close &All", false, [this] { m_area->closeAllSubWindows(); });
+    AddAction(file, "exit", "E&xit\t Alt+F4", false, [this] { close(); });
+    QMenu* view = menuBar()->addMenu("&View");
+    AddAction(view, "toolBarShown", "&Toolbar", true, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    AddAction(view, "treeBarShown", "T&reeBar", true, [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
+    QMenu* options = menuBar()->addMenu("&Options");
+    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true, [this] { Arrange(&m_bVTitleWindows); });
+    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true, [this] { Arrange(&m_bHTitleWindows); });
+    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true, [this] { Arrange(&m_bCascadeWindows); });
+    options->addSeparator();
+    AddAction(options, "header", "D&isplay header", true, [this] {
+        m_bDisplayHeader = !m_bDisplayHeader;
+        for (NUV_CChildFrame* d : Documents()) d->UpdateHeaders();
+    });
+    AddAction(options, "names", "Diplay &name", true, [this] {
+        m_bDisplayVarName = !m_bDisplayVarName;
+        for (NUV_CChildFrame* d : Documents()) d->Document().SetShowNames(m_bDisplayVarName);
+        RefreshAll();
+    });
+    QMenu* numbers = options->addMenu("&Numerical Display");
+    QMenu* dint = numbers->addMenu("&DINT");
+    AddAction(dint, "decimal", "&Decimal", true, [this] {
+        m_options.decimal = 1;
+        RefreshAll();
+    });
+    AddAction(dint, "hexadecimal", "&Hexadecimal", true, [this] {
+        m_options.decimal = 0;
+        RefreshAll();
+    });
+    QMenu* real = numbers->addMenu("&REAL");
+    AddAction(real, "real99", "1.234&E+12", true, [this] { SetReal(99); });
+    AddAction(real, "real5", "12.34&567", true, [this] { SetReal(5); });
+    AddAction(real, "real4", "123.&4567", true, [this] { SetReal(4); });
+    AddAction(real, "real3", "12&34.567", true, [this] { SetReal(3); });
+    AddAction(real, "real2", "1&2345.67", true, [this] { SetReal(2); });
+    options->addSeparator();
+    AddAction(options, "autoSave", "Auto save when &exit", true, [this] { m_bAutoSave = !m_bAutoSave; });
+    QMenu* window = menuBar()->addMenu("&Window");
+    AddAction(window, "cascade", "&Cascade", false, [this] {
+        m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
+        m_area->cascadeSubWindows();
+    });
+    AddAction(window, "tile", "&Tile", false, [this] {
+        m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
+        m_area->tileSubWindows();
+    });
+    AddAction(window, "split", "S&plit Window", true, [this] {
+        if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
+    });
+    QMenu* help = menuBar()->addMenu("&Help");
+    // The help and about modules of the installation are not part of this
+    // build: the commands say so instead of showing anything.
+    QAction* about = AddAction(help, "about", "&About", false, [] {});
+    about->setEnabled(false);
+    about->setStatusTip("The about module is not installed");
+    for (const char* name : {"treeBarShown", "names", "hexadecimal", "decimal", "real99", "real5",
+                             "real4", "real3", "real2", "cascadeAuto", "hTile", "vTile"})
+        m_toolBar->addAction(Action(name));
+    UpdateChecks();
+}
+
+void NUV_CMainFrame::UpdateChecks() {
+    Action("toolBarShown")->setChecked(m_toolBar->isVisible() || !isVisible());
+    Action("treeBarShown")->setChecked(m_treeBar->isVisible() || !isVisible());
+    Action("vTile")->setChecked(m_bVTitleWindows);
+    Action("hTile")->setChecked(m_bHTitleWindows);
+    Action("cascadeAuto")->setChecked(m_bCascadeWindows);
+    Action("header")->setChecked(m_bDisplayHeader);
+    Action("names")->setChecked(m_bDisplayVarName);
+    Action("decimal")->setChecked(m_options.decimal);
+    Action("hexadecimal")->setChecked(!m_options.decimal);
+    for (int mode : {99, 5, 4, 3, 2})
+        Action(("real" + std::to_string(mode)).c_str())->setChecked(m_options.realMode == mode);
+    Action("autoSave")->setChecked(m_bAutoSave);
+    auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow());
+    Action("split")->setChecked(f && f->IsSplit());
+}
+
+void NUV_CMainFrame::Arrange(int* flag) {
+    *flag = !*flag;
+    if (*flag) {
+        for (int* other : {&m_bVTitleWindows, &m_bHTitleWindows, &m_bCascadeWindows})
+            if (other != flag) *other = 0;
+    }
+    ArrangeChildren();
+}
+
+void NUV_CMainFrame::SetReal(int mode) {
+    m_options.realMode = mode;
+    RefreshAll();
+}
+
+void NUV_CMainFrame::ArrangeChildren() {
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    if (active && (active->isMinimized() || active->isMaximized())) return;
+    const auto windows = m_area->subWindowList();
+    if (windows.isEmpty()) return;
+    if (m_bVTitleWindows || m_bHTitleWindows) {
+        const QSize area = m_area->viewport()->size();
+        const int n = static_cast<int>(windows.size());
+        for (int i = 0; i < n; ++i) {
+            if (m_bVTitleWindows)
+                windows[i]->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
+            else
+                windows[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
+        }
+    } else if (m_bCascadeWindows) {
+        m_area->cascadeSubWindows();
+    }
+}
+
+std::vector<NUV_CChildFrame*> NUV_CMainFrame::Documents() const {
+    std::vector<NUV_CChildFrame*> out;
+    for (QMdiSubWindow* w : m_area->subWindowList())
+        if (auto* f = dynamic_cast<NUV_CChildFrame*>(w)) out.push_back(f);
+    return out;
+}
+
+void NUV_CMainFrame::RefreshAll() {
+    for (NUV_CChildFrame* d : Documents()) d->Rows().ReformatAll();
+}
+
+void NUV_CMainFrame::Tick() {
+    for (NUV_CChildFrame* d : Documents()) d->Refresh();
+    m_treeModel.Cycle();
+}
+
+void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier))
+        Action("open")->trigger();
+    QMainWindow::keyReleaseEvent(e);
+}
+
+void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
+    m_strProjectPath = NUV_ProjectPath(info.fileName);
+    m_strProjectName = NUV_ProjectName(m_strProjectPath);
+    setWindowTitle(QString::fromStdString(NUV_MainTitle(info)));
+    if (!m_strProjectPath.empty()) IniSetPath(m_strProjectPath);
+    m_treeModel.Build(m_strProjectPath, info.ResourceFilter());
+    FillTree();
+    LoadSettings();
+    RefreshAll();
+}
+
+void NUV_CMainFrame::FillTree() {
+    m_items->clear();
+    const std::unique_ptr<NUV_STreeItem> root = m_treeModel.MakeTree(m_strProjectName);
+    m_items->appendRow(MakeItems(*root));
+    m_tree->expandToDepth(1);
+}
+
+NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {
+    NUV_Identity id(5);
+    for (QStandardItem* it = item; it; it = it->parent()) {
+        const std::string text = it->text().toStdString();
+        switch (Kind(it)) {
+            case NUV_KIND_PROJECT: id[0] = text; break;
+            case NUV_KIND_CONFIGURATION: id[1] = text; break;
+            case NUV_KIND_RESOURCE: id[2] = text; break;
+            case NUV_KIND_COMPLEX: id[3] = text; break;
+            default: id[4] = text; break;
+        }
+    }
+    return id;
+}
+
+void NUV_CMainFrame::OpenItem(QStandardItem* item) {
+    if (!item) return;
+    std::vector<QStandardItem*> leaves;
+    Leaves(item, leaves);
+    for (QStandardItem* leaf : leaves) OpenDeviceDocument(ItemIdentity(leaf));
+}
+
+NUV_CChildFrame* NUV_CMainFrame::OpenDeviceDocument(const NUV_Identity& id) {
+    for (NUV_CChildFrame* d : Documents()) {
+        if (d->Document().HasIdentity(id)) {
+            m_area->setActiveSubWindow(d);
+            return d;
+        }
+    }
+    auto doc = std::make_unique<NUV_CDocument>(m_treeModel, m_options, m_bDisplayVarName);
+    if (!doc->OpenFromIdentity(id)) return nullptr;
+    auto* frame = new NUV_CChildFrame(std::move(doc), *this);
+    m_area->addSubWindow(frame);
+    frame->show();
+    ArrangeChildren();
+    return frame;
+}
+
+void NUV_CMainFrame::SaveSettings() {
+    if (!m_bAutoSave) return;
+    if (!isMinimized()) RectToIni(geometry(), kMain);
+    IniWriteInt("_m_bDisplayVarName", m_bDisplayVarName, kMain);
+    IniWriteInt("_m_bDisplayDINT", m_options.decimal, kMain);
+    IniWriteInt("_m_iDisplayNbReal", m_options.realMode, kMain);
+    IniWriteInt("_m_bVTitleWindows", m_bVTitleWindows, kMain);
+    IniWriteInt("_m_bHTitleWindows", m_bHTitleWindows, kMain);
+    IniWriteInt("_m_bCascadeWindows", m_bCascadeWindows, kMain);
+    IniWriteInt("_m_bDisplayHeader", m_bDisplayHeader, kMain);
+    IniWriteInt("m_myToolBar", m_bTreeBarShown, kMain);
+    IniWriteInt("m_wndToolBar", m_bToolBarShown, kMain);
+    int index = 0;
+    for (NUV_CChildFrame* d : Documents()) {
+        const std::string section = "DOC_" + std::to_string(index);
+        if (!d->isMinimized()) RectToIni(d->isMaximized() ? d->normalGeometry() : d->geometry(), section);
+        d->Document().SaveToIni(index++);
+    }
+    IniWriteInt("iNbDoc", index, kMain);
+}
+
+void NUV_CMainFrame::LoadSettings() {
+    QRect r;
+    if (RectFromIni(kMain, r)) setGeometry(r);
+    const int treeBar = IniGetInt("m_myToolBar", 1, kMain);
+    const int toolBar = IniGetInt("m_wndToolBar", 1, kMain);
+    m_bDisplayVarName = IniGetInt("_m_bDisplayVarName", 1, kMain);
+    m_options.decimal = IniGetInt("_m_bDisplayDINT", 1, kMain);
+    m_options.realMode = IniGetInt("_m_iDisplayNbReal", 99, kMain);
+    m_bVTitleWindows = IniGetInt("_m_bVTitleWindows", 0, kMain);
+    m_bHTitleWindows = IniGetInt("_m_bHTitleWindows", 0, kMain);
+    m_bCascadeWindows = IniGetInt("_m_bCascadeWindows", 0, kMain);
+    m_bDisplayHeader = IniGetInt("_m_bDisplayHeader", 0, kMain);
+    // One automatic arrangement at most: vertical before horizontal before cascade.
+    if (m_bVTitleWindows) m_bHTitleWindows = m_bCascadeWindows = 0;
+    if (m_bHTitleWindows) m_bCascadeWindows = 0;
+    const int count = IniGetInt("iNbDoc", 0, kMain);
+    for (int i = 0; i < count; ++i) {
+        auto doc = std::make_unique<NUV_CDocument>(m_treeModel, m_options, m_bDisplayVarName);
+        if (!doc->LoadFromIni(i)) continue;
+        auto* frame = new NUV_CChildFrame(std::move(doc), *this);
+        m_area->addSubWindow(frame);
+        frame->show();
+        if (RectFromIni("DOC_" + std::to_string(i), r)) frame->setGeometry(r);
+    }
+    show();
+    m_treeBar->setVisible(treeBar);
+    m_toolBar->setVisible(toolBar);
+    UpdateChecks();
+}
+
+void NUV_CMainFrame::closeEvent(QCloseEvent* e) {
+    m_bTreeBarShown = m_treeBar->isVisible();
+    m_bToolBarShown = m_toolBar->isVisible();
+    SaveSettings();
+    QMainWindow::closeEvent(e);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The viewer's main window "I/O Panel Simulation": the tree of the
+// project's configurations, resources and devices in a bar, the document
+// windows in the document area, the display options, and the 10 ms timer
+// that refreshes the documents and runs the exchange with the targets.
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "tools/nuv/NUV_CommandLine.h"
+#include "tools/nuv/NUV_Document.h"
+
+class QMdiArea;
+class QTreeView;
+class QStandardItemModel;
+class QStandardItem;
+class QDockWidget;
+class QToolBar;
+class QAction;
+class NUV_CChildFrame;
+
+class NUV_CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    NUV_CMainFrame();
+    ~NUV_CMainFrame() override;
+
+    // The deferred start-up: title, settings path, tree model, tree bar,
+    // the documents of the last run.
+    void Start(const NUV_CCommandLineInfo& info);
+    // The tree bar's items from the model (after the model was built).
+    void FillTree();
+    NUV_CTreeModel& Model() { return m_treeModel; }
+    QTreeView* Tree() { return m_tree; }
+    QMdiArea* Area() { return m_area; }
+    QAction* Action(const char* name) const;
+    std::vector<NUV_CChildFrame*> Documents() const;
+
+    // Opens the document of a device, or activates the open one.
+    NUV_CChildFrame* OpenDeviceDocument(const NUV_Identity& id);
+    // Opens every simple device below a tree item (at most 255).
+    void OpenItem(QStandardItem* item);
+    void ArrangeChildren();
+    void SaveSettings();
+    void LoadSettings();
+    void RefreshAll();
+    // One timer tick (also called by the benchmark and the tests).
+    void Tick();
+
+    NUV_DisplayOptions m_options;
+    int m_bDisplayVarName = 1, m_bDisplayHeader = 1;
+    int m_bVTitleWindows = 0, m_bHTitleWindows = 0, m_bCascadeWindows = 0;
+    int m_bAutoSave = 1;
+    std::string m_strProjectName = "None", m_strProjectPath;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void MakeActions();
+    QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable,
+                       std::function<void()> run);
+    void Arrange(int* flag);
+    void SetReal(int mode);
+    void UpdateChecks();
+    NUV_Identity ItemIdentity(QStandardItem* item) const;
+
+    NUV_CTreeModel m_treeModel;
+    QMdiArea* m_area = nullptr;
+    QDockWidget* m_treeBar = nullptr;
+    QTreeView* m_tree = nullptr;
+    QStandardItemModel* m_items = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QTimer m_timer;
+    bool m_bTreeBarShown = true, m_bToolBarShown = true;
+};

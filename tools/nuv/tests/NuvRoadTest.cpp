@@ -1,0 +1,185 @@
+// The viewer on the whole road: the sample with Resource1's wired lamps
+// built by the build library (which writes the network configuration file
+// and the symbols files), loaded into the simulator target served on the
+// local queues and started; the viewer's model, built from the project
+// folder, connects through the exchange layer, reads the devices' channels
+// and writes a typed value that the simulator's variable then holds.
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/Sim_Target.h"
+#include "simulator/kernel/tests/Sim_BuiltProject.h"
+#include "platform/text/Text.h"
+#include "simulator/server/Sim_QueueServer.h"
+#include "tools/nuv/NUV_Document.h"
+#include "tools/nuv/NUV_MainFrame.h"
+#include "tools/nuv/NUV_View.h"
+#include "tools/nuv/NUV_NetworkConf.h"
+#include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/NUV_TgxPort.h"
+
+namespace nuv_road_test {
+
+using namespace sim_built;
+
+constexpr uint8_t kBoolCode = 1;
+
+class NuvRoadTest : public BuiltProjectTest {
+protected:
+    void SetUp() override {
+        AddWiredLamps(4);
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        ReadSymbols("Resource1");
+        PrepareLoadFiles(res1, "Resource1", 1);
+        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator");
+        target->AddResource(1);
+        ASSERT_EQ(target->LoadFiles(project_, 1), SIM_STATUS_OK);
+        ASSERT_EQ(target->Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+        queues = std::make_unique<Sim_CQueueServer>(*target);
+        std::string error;
+        ASSERT_TRUE(queues->Start({1}, &error)) << error;
+        zgxPortSet(NUV_TgxPort());
+        IniSetPath(project_);
+    }
+    void TearDown() override {
+        model.Clear();
+        zgxPortSet(nullptr);
+        if (queues) queues->Stop();
+        if (target) target->Shutdown();
+    }
+    // Ticks of 10 ms as the main frame runs them until `done` holds (5 s at most).
+    bool TickUntil(NUV_CDocument& doc, const std::function<bool()>& done) {
+        for (int i = 0; i < 500; ++i) {
+            doc.RefreshAllRows();
+            for (auto& row : doc.GetRows()) {
+                doc.RefreshRow(*row);
+                doc.SetRowRefresh(*row, 1);
+            }
+            model.Cycle();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    bool ReadBool(uint32_t va) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target->ReadVariables(1, {{va, kBoolCode, 1}}, values), SIM_STATUS_OK);
+        return values.size() == 1 && values[0].size() == 1 && values[0][0] != 0;
+    }
+    // The identity of the device whose item text begins with `number`.
+    NUV_Identity Device(int number) {
+        const auto tree = model.MakeTree("P1");
+        for (const auto& conf : tree->children)
+            for (const auto& res : conf->children)
+                for (const auto& dev : res->children)
+                    if (dev->text.rfind(std::to_string(number) + ":", 0) == 0)
+                        return {"P1", conf->text, res->text, "", dev->text};
+        return {};
+    }
+
+    std::unique_ptr<Sim_CTarget> target;
+    std::unique_ptr<Sim_CQueueServer> queues;
+    NUV_CTreeModel model;
+    NUV_DisplayOptions options;
+};
+
+TEST_F(NuvRoadTest, TheBuildsNetworkConfigurationListsTheResources) {
+    NUV_CNetworkConf conf;
+    ASSERT_EQ(conf.Load(project_, "xws"), 1);
+    ASSERT_EQ(conf.GetGroups().size(), 1u);
+    const auto& group = conf.GetGroups().front();
+    EXPECT_TRUE(plat::text::EqualsNoCase(group.name, "Config1")) << group.name;
+    ASSERT_EQ(group.entries.size(), 2u);
+    EXPECT_EQ(group.entries[0].number, 1);
+    EXPECT_TRUE(plat::text::EqualsNoCase(group.entries[0].name, "Resource1"));
+    EXPECT_EQ(group.entries[1].number, 2);
+}
+
+TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
+    model.Build(project_, 1);
+    ASSERT_EQ(model.Configurations().size(), 1u);
+    const NUV_Identity input = Device(3), output = Device(4);
+    ASSERT_FALSE(input.empty());
+    ASSERT_FALSE(output.empty());
+    NUV_CDocument in(model, options), out(model, options);
+    ASSERT_TRUE(in.OpenFromIdentity(input));
+    ASSERT_TRUE(out.OpenFromIdentity(output));
+    EXPECT_EQ(in.m_nDeviceDirection, 0);
+    EXPECT_EQ(out.m_nDeviceDirection, 1);
+    ASSERT_FALSE(in.GetRows().empty());
+    // The wired channel of each device is the one of the wired variable.
+    NUV_SChannelRow* start = nullptr;
+    for (auto& row : in.GetRows())
+        if (row->element->m_nVarNumber == static_cast<int>(Va("START"))) start = row.get();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(TickUntil(in, [&] { return in.IsConnected(); }));
+    EXPECT_TRUE(TickUntil(in, [&] { return start->text == "FALSE"; }));
+
+    // An invalid text writes nothing; TRUE is written, shown while it
+    // travels, and the simulator's variable holds it.
+    EXPECT_FALSE(in.WriteRowText(*start, "maybe"));
+    EXPECT_FALSE(start->element->m_bWritePending);
+    ASSERT_TRUE(in.WriteRowText(*start, "TRUE"));
+    EXPECT_EQ(in.RefreshRow(*start), "TRUE");
+    EXPECT_TRUE(TickUntil(in, [&] { return !start->element->m_bWritePending; }));
+    EXPECT_TRUE(TickUntil(in, [&] { return ReadBool(Va("START")); }));
+    // The output device's channel of Lamp is read too.
+    NUV_SChannelRow* lamp = nullptr;
+    for (auto& row : out.GetRows())
+        if (row->element->m_nVarNumber == static_cast<int>(Va("LAMP"))) lamp = row.get();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->name, "LAMP");  // the wired variable names the channel
+    EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "FALSE" || lamp->text == "TRUE"; }));
+}
+
+// The program's window over the same road: started with the project folder,
+// "/res" and 1, it shows Resource1's devices; a double click opens the
+// input device, whose values come from the simulator; a screenshot goes to
+// out/artifacts/ (on the display the test runs on: offscreen, or a virtual
+// X display when run by hand with QT_QPA_PLATFORM=xcb).
+TEST_F(NuvRoadTest, TheWindowShowsResource1sDevicesAndTheirValues) {
+    static int argc = 1;
+    static char name[] = "nuv-road";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    NUV_CCommandLineInfo info;
+    info.Parse({project_, "/res", "1"});
+    NUV_CMainFrame frame;
+    frame.resize(900, 600);
+    frame.Start(info);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "I/O Panel Simulation - P1 - 1");
+    auto* items = static_cast<QStandardItemModel*>(frame.Tree()->model());
+    const auto found = items->match(items->index(0, 0), Qt::DisplayRole, "3:", 1,
+                                    Qt::MatchRecursive | Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    frame.Tree()->expandAll();
+    const QPoint at = frame.Tree()->visualRect(found.front()).center();
+    QTest::mouseClick(frame.Tree()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(frame.Tree()->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(frame.Documents().size(), 1u);
+    NUV_CChildFrame* doc = frame.Documents().front();
+    bool connected = false;
+    for (int i = 0; i < 300 && !connected; ++i) {
+        QTest::qWait(10);
+        connected = doc->Document().IsConnected();
+    }
+    EXPECT_TRUE(connected);
+    QTest::qWait(200);
+    bool shown = false;
+    for (int r = 0; r < doc->Rows().rowCount(); ++r)
+        shown |= doc->Rows().data(doc->Rows().index(r, 1), Qt::DisplayRole).toString() == "FALSE";
+    EXPECT_TRUE(shown);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame.grab().save(QString::fromStdString((folder / "nuv_road_simulator.png").string()), "PNG");
+    frame.close();
+}
+
+}  // namespace nuv_road_test

@@ -1,0 +1,226 @@
+// The viewer's window driven with keys and the mouse: the tree opens
+// documents, a typed value is written, the settings file restores the
+// documents and their places; a screenshot of each scene goes to
+// out/artifacts/.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+
+#include "tools/nuv/NUV_MainFrame.h"
+#include "tools/nuv/NUV_View.h"
+#include <filesystem>
+#include "tools/nuv/tests/NuvFakeLayer.h"
+
+namespace {
+
+using namespace nuv_test;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "nuv-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+void Screenshot(QWidget& w, const std::string& name) {
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    w.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
+}
+
+struct WindowFixture : ::testing::Test {
+    plat::testsupport::TestEnv env;
+    Layer layer;
+    void SetUp() override {
+        App();
+        L = &layer;
+        zgxPortSet(&kPort);
+        IniSetPath(env.Path("project"));
+        env.WriteFile("project/Nuv.INI", "");
+    }
+    void TearDown() override {
+        zgxPortSet(nullptr);
+        L = nullptr;
+    }
+    // A main frame over the hand-made model with `devices` devices 3:DI, 4:DI, ...
+    std::unique_ptr<NUV_CMainFrame> Frame(int type, int channels, int devices = 1) {
+        auto f = std::make_unique<NUV_CMainFrame>();
+        f->m_strProjectName = "P1";
+        NUV_CResource* r = MakeResource(f->Model(), type, channels);
+        for (int d = 1; d < devices; ++d) {
+            auto device = std::make_unique<NUV_CSimpleDevice>();
+            device->SetName("DI");
+            device->SetNumber(3 + d);
+            device->m_nTypeOfChannels = type;
+            r->AddSimpleDevice(std::move(device));
+        }
+        f->FillTree();
+        f->resize(900, 600);
+        f->LoadSettings();
+        return f;
+    }
+    // The tree's index of the item with the text, searched depth first.
+    static QModelIndex Find(QTreeView* tree, const QString& text) {
+        auto* m = static_cast<QStandardItemModel*>(tree->model());
+        const auto found = m->match(m->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.front();
+    }
+    static void DoubleClick(QTreeView* tree, const QModelIndex& i) {
+        tree->scrollTo(i);
+        const QPoint at = tree->visualRect(i).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Types into the current cell as a person does: the first key opens the
+    // editor, Return ends it.
+    static void Type(QTableView* list, const QString& text) {
+        QTest::keyClick(list, text.at(0).toLatin1());
+        auto* editor = list->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits in a queued call and deletes the editor later.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void Ticks(NUV_CMainFrame& f, int n) {
+        for (int i = 0; i < n; ++i) {
+            f.Tick();
+            layer.AnswerAll(0);
+            layer.sent.clear();
+        }
+    }
+};
+
+TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
+    auto f = Frame(NUV_BOOL, 4);
+    const QModelIndex device = Find(f->Tree(), "3:DI");
+    ASSERT_TRUE(device.isValid());
+    DoubleClick(f->Tree(), device);
+    DoubleClick(f->Tree(), device);
+    ASSERT_EQ(f->Documents().size(), 1u);
+    NUV_CChildFrame* doc = f->Documents().front();
+    EXPECT_EQ(doc->windowTitle(), "3:DI");
+    EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "FALSE");
+    Ticks(*f, 6);
+    EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "TRUE");
+    Screenshot(*f, "nuv_device_open");
+}
+
+TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
+    auto f = Frame(NUV_DINT, 2);
+    f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
+    ASSERT_EQ(f->Documents().size(), 1u);
+    NUV_CChildFrame* doc = f->Documents().front();
+    QTableView* list = doc->FirstView()->List();
+    list->setFocus();
+    list->setCurrentIndex(doc->Rows().index(1, 1));
+    Type(list, "12");
+    EXPECT_EQ(doc->Rows().data(doc->Rows().index(1, 1), Qt::DisplayRole).toString(), "12");
+    EXPECT_TRUE(doc->Rows().Row(1)->element->m_bWritePending);
+    f->Tick();  // the write chain
+    f->Tick();  // its block
+    ASSERT_FALSE(layer.sent.empty());
+    EXPECT_TRUE(layer.sent.back().write);
+    EXPECT_EQ(layer.sent.back().vas, std::vector<uint32_t>{101});
+    EXPECT_EQ(layer.sent.back().firstBytes, std::vector<uint8_t>{12});
+    layer.sent.clear();
+    layer.answers.clear();
+    list->setCurrentIndex(doc->Rows().index(0, 1));
+    Type(list, "abc");
+    for (int i = 0; i < 4; ++i) f->Tick();
+    for (const Sent& s : layer.sent) EXPECT_FALSE(s.write);
+    EXPECT_TRUE(f->statusBar()->currentMessage().contains("abc"));
+    Screenshot(*f, "nuv_value_refused");
+}
+
+TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
+    std::vector<QRect> places;
+    {
+        auto f = Frame(NUV_BOOL, 2, 3);
+        f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
+        ASSERT_EQ(f->Documents().size(), 3u);
+        int i = 0;
+        for (NUV_CChildFrame* d : f->Documents()) {
+            d->setGeometry(20 + 60 * i, 10 + 40 * i, 300, 200);
+            places.push_back(d->geometry());
+            ++i;
+        }
+        f->close();
+    }
+    const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
+    EXPECT_NE(ini.find("iNbDoc=3"), std::string::npos) << ini;
+    auto g = Frame(NUV_BOOL, 2, 3);
+    const auto docs = g->Documents();
+    ASSERT_EQ(docs.size(), 3u);
+    for (size_t i = 0; i < docs.size(); ++i) {
+        EXPECT_EQ(docs[i]->geometry(), places[i]) << i;
+        EXPECT_EQ(docs[i]->windowTitle().toStdString(), std::to_string(3 + i) + ":DI");
+    }
+    Screenshot(*g, "nuv_restored");
+}
+
+TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
+    auto f = Frame(NUV_BOOL, 2);
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "3:DI"));
+    QTest::keyPress(f.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(f->Documents().empty());
+    QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+TEST_F(WindowFixture, HexadecimalOptionReformatsTheOpenDocuments) {
+    auto f = Frame(NUV_DINT, 1);
+    f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
+    layer.readByte = 255;
+    Ticks(*f, 6);
+    NUV_CChildFrame* doc = f->Documents().front();
+    EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "255");
+    f->Action("hexadecimal")->trigger();
+    EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "16#FF");
+    EXPECT_TRUE(f->Action("hexadecimal")->isChecked());
+    EXPECT_FALSE(f->Action("decimal")->isChecked());
+}
+
+TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane) {
+    auto f = Frame(NUV_BOOL, 2, 2);
+    f->Action("cascadeAuto")->trigger();
+    f->Action("vTile")->trigger();  // clears cascading
+    EXPECT_FALSE(f->Action("cascadeAuto")->isChecked());
+    EXPECT_TRUE(f->Action("vTile")->isChecked());
+    const QSize area = f->Area()->viewport()->size();
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"}), nullptr);
+    EXPECT_EQ(f->Documents().front()->geometry().size(), area);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"}), nullptr);
+    for (NUV_CChildFrame* d : f->Documents()) EXPECT_EQ(d->geometry().width(), area.width() / 2);
+    // "Tile" from the Window menu ends the automatic arrangement.
+    f->Action("tile")->trigger();
+    EXPECT_FALSE(f->Action("vTile")->isChecked());
+
+    NUV_CChildFrame* doc = f->Documents().back();
+    f->Area()->setActiveSubWindow(doc);
+    f->Action("split")->trigger();
+    EXPECT_TRUE(doc->IsSplit());
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    // Only the first pane shows the header card, and only with the option.
+    f->m_bDisplayHeader = 0;
+    f->Action("header")->trigger();
+    QCoreApplication::processEvents();
+    const auto cards = doc->findChildren<QLabel*>("headerCard");
+    ASSERT_EQ(cards.size(), 2);
+    QLabel* first = doc->FirstView()->findChild<QLabel*>("headerCard");
+    for (QLabel* card : cards) EXPECT_EQ(card->isVisible(), card == first);
+    EXPECT_TRUE(first->text().contains("Direction: Output")) << first->text().toStdString();
+    Screenshot(*f, "nuv_split_header");
+    f->Action("split")->trigger();
+    EXPECT_FALSE(doc->IsSplit());
+}
+
+}  // namespace
