@@ -1,0 +1,11 @@
+# Sources of the build library's gen3/ stage (the project that the
+# generation-3 make tool reads) and of its tests.
+list(APPEND TOV_SOURCES
+    gen3/Vmo3GenReport.cpp
+    gen3/Vmo3GenFiles.cpp
+    gen3/Vmo3GenCPouConv.cpp
+    gen3/Vmo3GenCSfcConv.cpp
+)
+list(APPEND TOV_TEST_SOURCES
+    gen3/tests/PouConvTest.cpp
+)
