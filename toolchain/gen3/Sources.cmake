@@ -5,7 +5,10 @@ list(APPEND TOV_SOURCES
     gen3/Vmo3GenFiles.cpp
     gen3/Vmo3GenCPouConv.cpp
     gen3/Vmo3GenCSfcConv.cpp
+    gen3/Vmo3GenCConvTables.cpp
+    gen3/Vmo3GenCAppliFiles.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     gen3/tests/PouConvTest.cpp
+    gen3/tests/AppliFilesTest.cpp
 )

@@ -45,6 +45,11 @@ void Vmo3GenCReporter::_ReportErrorDetail(int32_t number, const std::string& sub
     _Emit(number, subject + ": " + detail + "; " + _MessageText(number));
 }
 
+void Vmo3GenCReporter::_ReportText(int32_t number, const std::vector<std::string>& args) {
+    ++m_nErrors;
+    _Emit(number, ERR_FormatText(_MessageText(number), args));
+}
+
 void Vmo3GenCReporter::_ReportInfo(int32_t number, const std::string& prefix,
                                    const std::vector<std::string>& args) {
     if (!m_hOutputWnd) return;

@@ -34,6 +34,9 @@ protected:
                       const std::vector<std::string>& args = {});
     // Counts an error and reports "subject: detail; text".
     void _ReportErrorDetail(int32_t number, const std::string& subject, const std::string& detail);
+    // Counts an error and reports the text of message `number` formatted
+    // with `args`, without a subject.
+    void _ReportText(int32_t number, const std::vector<std::string>& args);
     // Posts `prefix` followed by the text of message `number` formatted with
     // `args`, as an output line only: not counted, no error-list line.
     void _ReportInfo(int32_t number, const std::string& prefix, const std::vector<std::string>& args);

@@ -1,55 +1,18 @@
 // The POU source converter of the generation-3 build: the chart converter's
 // grid and declarations, the refused step names, the first pass of the text
 // languages and the line rewrites of the post-passes.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <gtest/gtest.h>
-
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/base/Ruk_Object.h"
-#include "shared/messages/ERR_Error.h"
-#include "toolchain/controller/Tov_BuildObserver.h"
 #include "toolchain/gen3/Vmo3GenCPouConv.h"
+#include "toolchain/gen3/tests/Gen3TestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace gen3_test;
 
-class Lines : public Tov_IBuildObserver {
-public:
-    void OnOutputLine(const Tov_OutputLine& line) override { lines.push_back(line); }
-    void OnBuildEnd(uint32_t, uint32_t) override {}
-    std::vector<Tov_OutputLine> lines;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Joins lines with CR LF, the way every generation-3 file ends its lines.
-std::string CrLf(std::initializer_list<const char*> lines) {
-    std::string out;
-    for (const char* line : lines) out += std::string(line) + "\r\n";
-    return out;
-}
-
-class PouConvTest : public ::testing::Test {
+class PouConvTest : public Gen3Test {
 protected:
-    PouConvTest() {
-        root = fs::temp_directory_path() /
-               ("vmo3conv-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "P" / "C" / "R");
-        fs::create_directories(root / "OUT");
-        error.SetErrorFilePath(TOV_VMO3_MESSAGE_FILE);
-    }
-    ~PouConvTest() override { fs::remove_all(root); }
+    PouConvTest() { fs::create_directories(root / "P" / "C" / "R"); }
 
     // A POU of the resource with its source text.
     void AddPou(const std::string& name, int32_t kind, int32_t language, const std::string& text) {
@@ -73,11 +36,8 @@ protected:
         for (const auto& e : entries) list.push_back(e.get());
         return converter.ConvertPous((root / "OUT").string(), list, rows, 0, stepCheck);
     }
-    std::string Output(const std::string& name) { return ReadFile(root / "OUT" / (name + ".LSF")); }
+    std::string Lsf(const std::string& name) const { return Output(name + ".LSF"); }
 
-    fs::path root;
-    ERR_CError error;
-    Lines window;
     Vmo3GenCPouConv converter{&error, &window};
     std::vector<std::unique_ptr<DDI_CPouEntry>> entries;
     Ruk_CObList rows;
@@ -152,7 +112,7 @@ TEST_F(PouConvTest, AChartBecomesItsGridAndItsDeclarations) {
     EXPECT_EQ(Convert(), 1);
     EXPECT_TRUE(window.lines.empty());
     // Jumps to GS2 and GS12 keep the whole step number: J2 and J12.
-    EXPECT_EQ(Output("CHART"), CrLf({"#info=VIRNOB5T",
+    EXPECT_EQ(Lsf("CHART"), CrLf({"#info=VIRNOB5T",
                                      "@I:1,3=1;",
                                      "@T:3,3=1; level high ",
                                      "@A:4,2=0;",
@@ -193,7 +153,7 @@ TEST_F(PouConvTest, AStepNotNamedGsIsRefusedAndTheChartIsStillWritten) {
               "3::0001-0018::S1@POU: The name of a step must begin with GS on a generation-3 "
               "target\n");
     EXPECT_EQ(converter.GetErrorCount(), 1);
-    EXPECT_EQ(Output("POU"), CrLf({"#info=VIRNOB5T", "@I:2,1=1;", "#endinfo", "_step _init S1;", ""}));
+    EXPECT_EQ(Lsf("POU"), CrLf({"#info=VIRNOB5T", "@I:2,1=1;", "#endinfo", "_step _init S1;", ""}));
 }
 
 TEST_F(PouConvTest, TextLanguagesGetTheirMarkersAndGeneration3Names) {
@@ -205,8 +165,8 @@ TEST_F(PouConvTest, TextLanguagesGetTheirMarkersAndGeneration3Names) {
     EXPECT_EQ(Convert(), 0);
     // An ST source loses its marker; a source without its end keyword ends
     // with one empty line.
-    EXPECT_EQ(Output("ADDER"), CrLf({"#combinatory", "X := ANA(A) + ANA(B);", "#endinfo"}));
-    EXPECT_EQ(Output("LONGNAME9"),
+    EXPECT_EQ(Lsf("ADDER"), CrLf({"#combinatory", "X := ANA(A) + ANA(B);", "#endinfo"}));
+    EXPECT_EQ(Lsf("LONGNAME9"),
               CrLf({"#combinatory", "#info=VIRNOA5T-2", "BOX==1", "BOX=ANDX", ""}));
     ASSERT_EQ(window.lines.size(), 1u);
     EXPECT_EQ(window.lines[0].text.rfind("3::0001-0018::LONGNAME9: The name of a C POU", 0), 0u)
