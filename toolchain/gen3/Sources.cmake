@@ -7,8 +7,10 @@ list(APPEND TOV_SOURCES
     gen3/Vmo3GenCSfcConv.cpp
     gen3/Vmo3GenCConvTables.cpp
     gen3/Vmo3GenCAppliFiles.cpp
+    gen3/Vmo3GenCDico.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     gen3/tests/PouConvTest.cpp
     gen3/tests/AppliFilesTest.cpp
+    gen3/tests/DicoTest.cpp
 )
