@@ -57,6 +57,6 @@ void Vmo3GenCReporter::_ReportInfo(int32_t number, const std::string& prefix,
     out.kind = VMO3_LINE_KIND;
     out.module = VMO3_MESSAGE_MODULE;
     out.number = number;
-    out.text = prefix + ERR_FormatText(_MessageText(number), args);
+    out.text = prefix + ERR_FormatText(_MessageText(number), args) + "\n";
     m_hOutputWnd->OnOutputLine(out);
 }
