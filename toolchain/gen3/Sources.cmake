@@ -9,10 +9,12 @@ list(APPEND TOV_SOURCES
     gen3/Vmo3GenCAppliFiles.cpp
     gen3/Vmo3GenCDico.cpp
     gen3/Ruk_VmoIni.cpp
+    gen3/Vmo3GenCLibLists.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     gen3/tests/PouConvTest.cpp
     gen3/tests/AppliFilesTest.cpp
     gen3/tests/DicoTest.cpp
     gen3/tests/VmoIniTest.cpp
+    gen3/tests/LibListsTest.cpp
 )
