@@ -10,6 +10,7 @@ list(APPEND TOV_SOURCES
     gen3/Vmo3GenCDico.cpp
     gen3/Ruk_VmoIni.cpp
     gen3/Vmo3GenCLibLists.cpp
+    gen3/Vmo3GenCAppliCnx.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     gen3/tests/PouConvTest.cpp
@@ -17,4 +18,5 @@ list(APPEND TOV_TEST_SOURCES
     gen3/tests/DicoTest.cpp
     gen3/tests/VmoIniTest.cpp
     gen3/tests/LibListsTest.cpp
+    gen3/tests/AppliCnxTest.cpp
 )
