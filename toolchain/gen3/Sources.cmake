@@ -11,6 +11,7 @@ list(APPEND TOV_SOURCES
     gen3/Ruk_VmoIni.cpp
     gen3/Vmo3GenCLibLists.cpp
     gen3/Vmo3GenCAppliCnx.cpp
+    gen3/Vmo3GenCProject.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     gen3/tests/PouConvTest.cpp
@@ -19,4 +20,5 @@ list(APPEND TOV_TEST_SOURCES
     gen3/tests/VmoIniTest.cpp
     gen3/tests/LibListsTest.cpp
     gen3/tests/AppliCnxTest.cpp
+    gen3/tests/ProjectTest.cpp
 )

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/paths/Paths.h"
 #include "toolchain/gen3/Vmo3GenFiles.h"
 
@@ -12,6 +13,7 @@ enum : int32_t {
     kMsgVariableName = 3,
     kMsgType = 4,
     kMsgConversionTwice = 10,
+    kMsgBlockKind = 21,
     kMsgMessageArray = 11,
     kMsgTooManyConversions = 13,
     kMsgArrayTooLong = 14,
@@ -174,5 +176,61 @@ int32_t Vmo3GenCPouDico::_WritePouDictionary(const std::string& folder,
     if (!WriteDictionary(Vmo3_DicoOwner::ApplicationPou, folder, Vmo3_Upper(pou), pou, variables,
                          tables, conversions, firstBlocks, secondBlocks))
         result = 0;
+    return result;
+}
+
+int32_t Vmo3GenCPouDico::WritePouDictionaries(const std::string& folder,
+                                              const std::vector<DDI_CPouEntry*>& pous,
+                                              const Vmo3_PouVariables& variables,
+                                              const Vmo3_PouItems& firstBlocks,
+                                              const Vmo3_TableList& tables,
+                                              const Vmo3_PouItems& conversions,
+                                              const Vmo3_PouItems& secondBlocks) {
+    int32_t result = 1;
+    for (const std::vector<Vmo3_Variable>& list : variables) {
+        if (list.empty()) continue;
+        const DDI_CPouEntry* owner = nullptr;
+        for (const DDI_CPouEntry* entry : pous)
+            if (entry && entry->m_lRefPou == list.front().owner) {
+                owner = entry;
+                break;
+            }
+        if (!owner) continue;
+        if (!_WritePouDictionary(folder, list, owner->m_strName, firstBlocks, tables, conversions, secondBlocks))
+            result = 0;
+    }
+    return result;
+}
+
+int32_t Vmo3GenCPouDico::WriteBlockDictionaries(const std::string& folder, const Ruk_CObList& rows,
+                                                const std::vector<Vmo3_MemberRow>& members,
+                                                const Vmo3_PouItems& secondBlocks,
+                                                const Vmo3_PouItems& firstBlocks, int32_t clear) {
+    if (clear)
+        for (const char* c : kClasses) ClearFolderFiles(folder, std::string("*.") + c);
+    int32_t result = 1;
+    for (size_t i = 0; i < rows.GetCount(); ++i) {
+        const auto* row = rows.GetAt<Ruk_CTPOU>(i);
+        if (!row || row->m_RefPOUtype != 3) continue;
+        if (row->m_RefLanguage == 1 || row->m_Is1499) {
+            _ReportError(kMsgBlockKind, row->m_Name);
+            result = 0;
+            continue;
+        }
+        std::vector<Vmo3_Variable> internals;
+        for (const Vmo3_MemberRow& m : members) {
+            if (m.owner != row->m_Name || m.direction != 4) continue;
+            Vmo3_Variable v;
+            v.name = m.name;
+            v.type = m.type;
+            v.kind = m.kind == 2 ? 2 : 1;
+            v.dimensionStart = m.dimensionStart;
+            v.dimensionEnd = m.dimensionEnd;
+            internals.push_back(v);
+        }
+        if (!WriteDictionary(Vmo3_DicoOwner::BlockType, folder, row->m_Name, row->m_Name, internals, {}, {},
+                             secondBlocks, firstBlocks))
+            result = 0;
+    }
     return result;
 }

@@ -58,6 +58,35 @@ char Vmo3_TypeLetter(int32_t type) {
     }
 }
 
+int32_t Vmo3GenCLibLists::WriteLibraryDictionaries(const std::string& folder,
+                                                   const Vmo3_PouVariables& variables,
+                                                   const Ruk_CObList& rows, const Vmo3_TableList& tables,
+                                                   const Vmo3_PouItems& conversions) {
+    Vmo3_PouItems blocks;
+    for (size_t i = 0; i < rows.GetCount(); ++i)
+        if (const auto* row = rows.GetAt<Ruk_CTPOU>(i)) blocks.push_back({0, row->m_Name, row->m_RefPOUs});
+    int32_t result = 1;
+    for (const std::vector<Vmo3_Variable>& list : variables) {
+        if (list.empty()) continue;
+        const Ruk_CTPOU* owner = nullptr;
+        for (size_t i = 0; i < rows.GetCount() && !owner; ++i)
+            if (const auto* row = rows.GetAt<Ruk_CTPOU>(i); row && row->m_RefPOUs == list.front().owner)
+                owner = row;
+        if (!owner) continue;
+        if (owner->m_Name.size() > 8) result = 0;
+        // A library POU that is neither a function nor a function block
+        // keeps its dictionaries in the library folder itself.
+        const std::string target = owner->m_RefPOUtype == 2   ? plat::paths::Join(folder, "FNC")
+                                   : owner->m_RefPOUtype == 3 ? plat::paths::Join(folder, "FBL")
+                                                              : folder;
+        for (const char* c : {"*.DLO", "*.DCO", "*.DTE", "*.DME", "*.DFB"}) ClearFolderFiles(target, c);
+        if (!WriteDictionary(Vmo3_DicoOwner::LibraryPou, target, owner->m_Name, owner->m_Name, list, tables,
+                             conversions, blocks, {}))
+            result = 0;
+    }
+    return result;
+}
+
 int32_t Vmo3GenCLibLists::WriteNameLists(const std::string& folder, const Vmo3_PouItems& conversions,
                                          const Vmo3_PouItems& functions, const Vmo3_PouItems& blocks) {
     int32_t result = WritePair(folder, "CNVNUMS", "NOMFCN.LBR", conversions) ? 1 : 0;

@@ -21,25 +21,18 @@ struct Vmo3_ParamRow {
     int32_t direction = 0;
 };
 
-// A parameter of a function or a member of a function block of the
-// resource, by the name of its owner; kind 2 marks a member typed by a
-// function block.
-struct Vmo3_MemberRow {
-    std::string owner;
-    std::string name;
-    int32_t type = 0;
-    int32_t direction = 0;
-    int32_t kind = 1;
-    int32_t dimensionStart = 0;
-    int32_t dimensionEnd = 0;
-};
-
 // The letter of a parameter type (B A R T M), 0 for another type.
 char Vmo3_TypeLetter(int32_t type);
 
 class Vmo3GenCLibLists : public Vmo3GenCDicoWriter {
 public:
     using Vmo3GenCDicoWriter::Vmo3GenCDicoWriter;
+    // The dictionaries of the library's POUs (rows: Ruk_CTPOU of the
+    // project) into the library's "FNC" or "FBL" folder, each folder's old
+    // dictionaries deleted first.
+    int32_t WriteLibraryDictionaries(const std::string& folder, const Vmo3_PouVariables& variables,
+                                     const Ruk_CObList& rows, const Vmo3_TableList& tables,
+                                     const Vmo3_PouItems& conversions);
     int32_t WriteNameLists(const std::string& folder, const Vmo3_PouItems& conversions,
                            const Vmo3_PouItems& functions, const Vmo3_PouItems& blocks);
     int32_t WriteIecNameLists(const std::string& folder);
