@@ -25,6 +25,7 @@ list(APPEND TOV_SOURCES
     controller/Tov_Control.cpp
     controller/Tov_Exports.cpp
     controller/Tov_SharedState.cpp
+    controller/Tov_Vmo3Make.cpp
     controller/Tov_Vmo3Relay.cpp
     controller/Tov_Worker.cpp
 )
@@ -45,6 +46,7 @@ list(APPEND TOV_TEST_SOURCES
     controller/tests/Tov_BuildContextTest.cpp
     controller/tests/Tov_BuildOptionsTest.cpp
     controller/tests/Tov_BuildProjectTest.cpp
+    controller/tests/Vmo3MakeTest.cpp
 )
 
 # Network configuration step, producer projects, export after build.

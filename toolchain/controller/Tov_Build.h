@@ -51,6 +51,7 @@ class DMC_CMdfConfManage;
 class Ruk_CTConfiguration;
 class Ruk_CObList;
 class Tov_CBuild;
+struct Tov_Vmo3Line;
 
 // Request states of a build (m_cState).
 enum : char {
@@ -889,9 +890,32 @@ public:
     void _PostLine(int32_t kind, int32_t module, int32_t number, const std::string& line);
     // Relays one line of the generation-3 make tool (under the relay lock).
     void _RelayVmo3Line(int32_t kind, const std::string& line);
+    // A line record of the make tool: the text cut to its length, without a
+    // trailing CR LF or LF, relayed when something is left (the caller holds
+    // the relay lock). Always 1.
+    int32_t _TraceVelmora3Line(const Tov_Vmo3Line& line);
     // The IsVelmora3 value of the current configuration (m_nConfigRef in
     // m_pConfigList), 0 when there is none.
     int32_t _IsConfigVmo3() const;
+    // ---- generation-3 make tool ----
+    // The tool: "PyxBin" of section "KV377" of the workbench ini file
+    // (default "."), then "/Vmo3/VIRNOQ5T".
+    static std::string _Vmo3MakeTool();
+    // The tool's options, each ended by a blank but the last: "-p=<project> "
+    // and "-o=<output> " when not empty, "-u=R " on a rebuild or else
+    // "-u=C " when cleaning, then "-e=<line descriptor>" (hexadecimal), or
+    // "-e" when no observer shows the lines.
+    std::vector<std::string> _Vmo3MakeOptions(const std::string& project, const std::string& output,
+                                              int32_t clean) const;
+    // Runs the tool and relays its lines until it ends; 1 when it sent its
+    // end line (kind 9), 0 when it did not, did not start or was stopped
+    // ("Compilation aborted"). With `clean` set no tool is started.
+    int32_t _RunVmo3Make(const std::string& project, const std::string& output, int32_t clean);
+    // Generation-3 output files of the resource: the application file of a
+    // code option (0 "appli.x8m", 1 "appli.x6m", any other "appli.xws") and
+    // a POU's file of a kind (0 ".rws", 1 ".r8m", 2 ".r6m", other none).
+    void _GetVmo3ApplFile(int32_t codeOption, std::string& out) const;
+    void _GetVmo3PouFile(int32_t kind, std::string& out, const std::string& name) const;
     // A new error reporter reading the build's message file.
     static std::unique_ptr<ERR_CError> _NewErrorReporter();
     // The debug trace hook of the steps; writes nothing.

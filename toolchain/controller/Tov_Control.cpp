@@ -1,6 +1,9 @@
 // Control of the running build: is one running, stop it, wait for it.
 #include "toolchain/controller/Tov_Control.h"
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <chrono>
 #include <thread>
 
@@ -59,6 +62,9 @@ bool Tov_IsRequesterThread() {
 }
 
 int32_t Tov_TerminateVmo3Make() {
-    // The library starts no generation-3 make tool yet, so there is none to end.
-    return 0;
+    // Only the tool a build started, known by its process id (the id stays
+    // recorded until that build has seen the tool end).
+    const pid_t pid = Tov_GetShared(TOV_VMO3_PROCESS);
+    if (pid <= 0) return 0;
+    return ::kill(-pid, SIGKILL) == 0 || ::kill(pid, SIGKILL) == 0 ? 1 : 0;
 }

@@ -272,15 +272,9 @@ void Tov_StopThread() { Tov_StopThreadWithConfirmation(0); }
 
 void Tov_TraceVelmora3(const Tov_Vmo3Line* line) {
     ERR_StartClocks();
-    if (!line || !line->text || line->length <= 0) return;
-    std::string text(line->text, static_cast<size_t>(line->length));
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
-        text.resize(text.size() - 2);
-    else if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    if (text.empty()) return;
+    if (!line) return;
     Tov_CVmo3Lock relay;
-    if (g_pCurrentBuild) g_pCurrentBuild->_RelayVmo3Line(line->kind, text);
+    if (g_pCurrentBuild) g_pCurrentBuild->_TraceVelmora3Line(*line);
 }
 
 int32_t Tov_PostBuild(int32_t errors) {

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr uint32_t kMagic = 0x546F7642;  // "TovB"
-constexpr uint32_t kLayoutVersion = 2;
+constexpr uint32_t kLayoutVersion = 3;
 
 static_assert(std::atomic<int32_t>::is_always_lock_free &&
                   std::atomic<uint64_t>::is_always_lock_free,
@@ -177,6 +177,8 @@ void ClearDeadOwner(SharedBlock& block) {
     if (block.values[TOV_BUILD_ACTIVE].load() == 0 || OwnerAlive(block)) return;
     block.values[TOV_WORKER_RUNNING].store(0);
     block.values[TOV_VMO3_RUNNING].store(0);
+    // Its make tool is no child of a living build: never end it by that id.
+    block.values[TOV_VMO3_PROCESS].store(0);
     block.values[TOV_BUILD_DONE].store(1);
     block.values[TOV_BUILD_ACTIVE].store(0);
     block.ownerPid.store(0);

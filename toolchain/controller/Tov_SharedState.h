@@ -2,7 +2,7 @@
 // The build state every process that loads the build library shares, and the
 // build lock that lets one build run at a time in the whole machine.
 //
-// The seven state values and the two locks ("MutexTovThread" and
+// The eight state values and the two locks ("MutexTovThread" and
 // "MutexTovThreadVmo3") live in one shared-memory object of the user
 // ("/velmora-<uid>-tov", owner-only; "/velmora-<uid>-<run mark>tov" in a
 // run that marks its objects, platform/folders/SharedObjects.h). The locks are process-shared robust
@@ -25,7 +25,8 @@ enum Tov_ESharedValue : int {
     TOV_BUILD_DONE = 4,        // the worker has finished
     TOV_REQUESTER_THREAD = 5,  // thread (system-wide id) that started the last threaded build
     TOV_BROWSE_INFO = 6,       // the services module builds browse information
-    TOV_SHARED_VALUE_COUNT = 7,
+    TOV_VMO3_PROCESS = 7,      // process id of the make tool a build started (0: none)
+    TOV_SHARED_VALUE_COUNT = 8,
 };
 
 int32_t Tov_GetShared(Tov_ESharedValue value);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 namespace {
 
@@ -149,4 +150,15 @@ void Tov_CBuild::_RelayVmo3Line(int32_t kind, const std::string& line) {
             break;
     }
     _PostLine(kind, kToolModule, 0, out);
+}
+
+int32_t Tov_CBuild::_TraceVelmora3Line(const Tov_Vmo3Line& line) {
+    if (!line.text || line.length <= 0) return 1;
+    std::string text(line.text, static_cast<size_t>(line.length));
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+        text.resize(text.size() - 2);
+    else if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty()) _RelayVmo3Line(line.kind, text);
+    return 1;
 }
