@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,8 +52,22 @@ Server& TheServer() {
     return *server;
 }
 
-// Ends the process: the caches let their targets go, the exchange layer
-// ends. Whoever comes first (the stop request or a signal) runs it; a
+// Tells every event client that its stream ends (the advise threads write
+// the end mark): so a client tells a stop in order from a server that died,
+// which leaves its stream broken. A client that reads nothing holds the
+// stop up for a moment at most.
+void EndEventStreams() {
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([ended] {
+        EventServer().Stop();
+        ended->set_value();
+    }).detach();
+    done.wait_for(std::chrono::seconds(2));
+}
+
+// Ends the process: the caches let their targets go, the event clients are
+// told, the exchange layer ends. Whoever comes first (the stop request or a signal) runs it; a
 // second caller waits here until the process is gone.
 [[noreturn]] void Shutdown() {
     Server& s = TheServer();
@@ -59,6 +76,7 @@ Server& TheServer() {
         Trace(QIP_TRACE_DIALOG, "Qip Switch down !\n");
         s.refresh.Stop();
         ResCacheExit();
+        EndEventStreams();
         s.drain.Stop();
         SchedulerClose();
         TgxAccessExit();

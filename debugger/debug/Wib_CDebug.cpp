@@ -451,8 +451,10 @@ bool Wib_CDebug::PutStateOfResFromCmg(const std::string& conf, const std::string
                 if (m_iSimulate) confName = parts[1];
                 name = parts[2];
             }
-            if (kind == WIB_TARGET_ACTIVE && state >= WIB_RES_STEPPING &&
-                state <= WIB_RES_STEPPING_ERROR_4)
+            // A resource halted at a breakpoint stands somewhere as well as
+            // one stepping: the editors show that place at once.
+            if (kind == WIB_TARGET_ACTIVE && (state == WIB_RES_AT_BREAKPOINT || (state >= WIB_RES_STEPPING &&
+                                                                                 state <= WIB_RES_STEPPING_ERROR_4)))
                 _GetSteppingInfo(confName, name, &stepping);
         }
         auto record = std::make_unique<Wib_CResourceFromCmg>();

@@ -1,10 +1,5 @@
 #include "debugger/link/Qip_Link.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 
 #include "debugger/link/Qip_TraceLib.h"
@@ -252,28 +247,12 @@ void Qip_Link::JoinCallbackThread(const std::function<void()>& whileWaiting) {
     m_hPipeToEvtMng = nullptr;
 }
 
-namespace {
-
-// Whether the data server took its command pipe away, as it does when it
-// stops in order; a server that died leaves it behind. Looked at for a
-// moment, since the stream may end just before the server is gone.
-bool ServerWithdrewItsPipe() {
-    const std::string name = qip_named::PipeObjectName(QIP_COMMAND_PIPE);
-    for (int look = 0; look < 25; ++look) {
-        const int fd = ::shm_open(name.c_str(), O_RDONLY, 0);
-        if (fd < 0) return errno == ENOENT;
-        ::close(fd);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-}  // namespace
-
-void Qip_Link::CallbackStreamEnded() {
+void Qip_Link::CallbackStreamEnded(bool endMarkRead) {
     ClosePipe(m_hPipeToEvtMng);
     m_clientSem.Close();
-    if (m_bActivated.load()) m_bEndedByServer = ServerWithdrewItsPipe();
+    // A server that stops in order ends the stream with its end mark; one
+    // that died leaves it broken.
+    if (m_bActivated.load()) m_bEndedByServer = endMarkRead;
     if (m_bActivated.load()) {
         // Nobody asked for the end: the server or the connection has gone.
         m_lQipConnected = QIP_LINK_BROKEN;

@@ -158,8 +158,9 @@ protected:
     // 100 ms, and forgets it.
     void JoinCallbackThread(const std::function<void()>& whileWaiting);
     // The callback thread's end of the stream: the link is broken when the
-    // owner did not ask for it.
-    void CallbackStreamEnded();
+    // owner did not ask for it. `endMarkRead` when the stream ended with the
+    // server's end mark (a stop in order) rather than broke.
+    void CallbackStreamEnded(bool endMarkRead);
 
 private:
     static int32_t Encode(QipSink& sink, int32_t value) { return QipWriteLong(sink, value); }

@@ -287,9 +287,14 @@ void Qip_ObjsList::RemoveAfterDelivery(int32_t userId) {
 void Qip_ObjsList::_CallbackEventThread() {
     QIP_LIB_TRACE("Qip_LIB: _CallbackEventThread (This=%X)", QipTraceId(this));
     QipPipeStream stream(m_hPipeToEvtMng);
+    bool endMarkRead = false;
     while (m_bActivated.load()) {
         QipEvent event;
-        if (QipReadEvent(stream, stream, &event) != 0 || event.kind == QIP_EVENT_END) break;
+        if (QipReadEvent(stream, stream, &event) != 0) break;
+        if (event.kind == QIP_EVENT_END) {
+            endMarkRead = true;
+            break;
+        }
         Deliver(event);
         // The server sends the next event once this one is handled.
         m_clientSem.Release();
@@ -300,7 +305,7 @@ void Qip_ObjsList::_CallbackEventThread() {
         }
         m_lCurrentUserId = m_lCurrentKind = 0;
     }
-    CallbackStreamEnded();
+    CallbackStreamEnded(endMarkRead);
     m_bThreadEnded = true;
 }
 

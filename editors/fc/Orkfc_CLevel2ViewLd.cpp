@@ -25,7 +25,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "controls/Zoph/Zoph.h"
 #include "platform/text/Text.h"
-#include "toolchain/ladder/LCPr_InstanceName.h"
+#include "editors/graphic/ld/Vek_LdBlockCalls.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -678,7 +678,7 @@ void Orkfc_CLevel2View::ForceLdElement() {
 
 // The block's POU opens for debugging the instance the element calls: its
 // own instance variable, or the one the LD compile makes for a call
-// without one, named after the item and the element's number.
+// without one, named from the item's blocks as the compile names it.
 void Orkfc_CLevel2View::DebugLdBlock(const _EltRef& element) {
     Orkfc_CChildFrame* frame = ChildFrame();
     Orkfc_CApp* app = Orkfc_CApp::Get();
@@ -703,10 +703,12 @@ void Orkfc_CLevel2View::DebugLdBlock(const _EltRef& element) {
         library = global->m_RefLibrary;
         type = global->m_RefDefType;
     } else {
-        if (!variables.GetFBOrFn(element.text, library, type) || type == 0) return;
-        const int number = LdIsBlockNumber(instance) ? std::stoi(instance) : element.number;
-        instance = LCPr_ImplicitInstanceName(std::to_string(item->Number()), element.text, number) + "@" +
-                   doc->m_strPOUName;
+        if (!m_pLd || !variables.GetFBOrFn(element.text, library, type) || type == 0) return;
+        // The item's code is one LD compile, named after the item.
+        instance = vek_ldrules::ImplicitInstanceOfBlock(
+            std::to_string(item->Number()), vek_ldrules::BlockCallsOf(m_pLd->GetProg(), variables), element.number);
+        if (instance.empty()) return;
+        instance += "@" + doc->m_strPOUName;
     }
     const std::string path = doc->GetPOUPath(library, type);
     if (path.empty() || !QeshExistFBPath(path.c_str())) return;

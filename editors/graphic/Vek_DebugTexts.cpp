@@ -20,6 +20,9 @@ const Text kTexts[] = {
     {VEK_IDS_STEP_ERROR_DIVIDE, "Divide by zero stepping error"},
     {VEK_IDS_STEP_ERROR_BOUND, "Bound check stepping error"},
     {VEK_IDS_MEMORY_ERROR, "Memory allocation error"},
+    {VEK_IDS_BKP_NO_DEBUG_INFO,
+     ": the POU is built without debug information. To turn it on, tick \"Generate debug information\" in the "
+     "workbench (Properties of the POU, Code Generation), then build."},
 };
 
 }  // namespace

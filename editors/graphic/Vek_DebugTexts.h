@@ -15,6 +15,7 @@ enum Vek_EDebugString : int {
     VEK_IDS_STEP_ERROR_DIVIDE = 292,
     VEK_IDS_STEP_ERROR_BOUND = 293,
     VEK_IDS_MEMORY_ERROR = 294,
+    VEK_IDS_BKP_NO_DEBUG_INFO = 295,
 };
 
 // The text of a number ("" for an unknown one).

@@ -68,7 +68,10 @@ std::string Vek_CDlgBreakpoints::LineText(const Vek_SBreakPoint& breakpoint) con
     }
     std::string line = names.configuration + ":" + names.resource + ":" + names.pou + ": " +
                        Vek_DebugStr(VEK_IDS_BKP_LINE) + std::to_string(breakpoint.lLine);
-    if (breakpoint.nStatus != 0) line += " " + Vek_DebugStr(VEK_IDS_BKP_DISABLED);
+    if (breakpoint.nStatus == 0) return line;
+    line += " " + Vek_DebugStr(VEK_IDS_BKP_DISABLED);
+    // Why, and the way to turn it on, when the POU has no debug information.
+    if (!names.debugInformation) line += Vek_DebugStr(VEK_IDS_BKP_NO_DEBUG_INFO);
     return line;
 }
 
@@ -123,7 +126,9 @@ Vek_CDlgBreakpoints::NameLookup Vek_CDlgBreakpoints::DataServerNames(Ruk_CDataSe
         Ruk_CObList pous;
         if (!server.DsGetPOUs(pous, breakpoint.lResourceRef)) return names;
         for (const Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>()) {
-            if (pou->m_RefPOUs == breakpoint.lPOURef) names.pou = pou->m_Name;
+            if (pou->m_RefPOUs != breakpoint.lPOURef) continue;
+            names.pou = pou->m_Name;
+            names.debugInformation = pou->m_GenerateDebugInfo;
         }
         return names;
     };

@@ -18,9 +18,11 @@ class Vek_CDlgBreakpoints : public QDialog {
 public:
     enum { IDD = 152, IDC_LIST = 541, IDC_REMOVE = 752, IDC_REMOVE_ALL = 753 };
     // The names of a breakpoint's configuration, resource and POU, each ""
-    // when not found.
+    // when not found, and whether the POU is built with debug information
+    // (without it its breakpoints stay disabled on the target).
     struct Names {
         std::string configuration, resource, pou;
+        bool debugInformation = true;
     };
     using NameLookup = std::function<Names(const Vek_SBreakPoint&)>;
 

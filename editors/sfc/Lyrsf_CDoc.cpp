@@ -28,7 +28,7 @@
 #include "controls/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
 #include "controls/Zoph/Zoph.h"
-#include "toolchain/ladder/LCPr_InstanceName.h"
+#include "editors/graphic/ld/Vek_LdBlockCalls.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/Vok/Vok.h"
 #include "platform/text/Text.h"
@@ -464,7 +464,7 @@ bool Lyrsf_CDoc::BuildInstancePaths(const std::string& text) {
 }
 
 bool Lyrsf_CDoc::BuildInstancePathsFrom(const std::string& instance, const std::string& type,
-                                        const std::string& owner, int32_t number) {
+                                        const std::string& owner, int32_t number, const CLDProg& code) {
     Bosk_CListVar variables;
     if (!LoadPOUListVar(variables)) return false;
     // An LD call without an instance carries its number in its place.
@@ -481,8 +481,9 @@ bool Lyrsf_CDoc::BuildInstancePathsFrom(const std::string& instance, const std::
     }
     int32_t library = 0, block = 0;
     if (!variables.GetFBOrFn(type, library, block) || block == 0) return false;
-    const int32_t at = numbered ? std::stoi(instance) : number;
-    return OpenBlockInstance(library, block, QualifyInstance(LCPr_ImplicitInstanceName(owner, type, at)));
+    const std::string made =
+        vek_ldrules::ImplicitInstanceOfBlock(owner, vek_ldrules::BlockCallsOf(code, variables), number);
+    return !made.empty() && OpenBlockInstance(library, block, QualifyInstance(made));
 }
 
 void Lyrsf_CDoc::EditDescription() {

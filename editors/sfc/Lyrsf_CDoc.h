@@ -13,6 +13,7 @@
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CUndoRedo.h"
 
+class CLDProg;
 class Lyrsf_CVwCode;
 
 // What Find Next and Replace All keep between their calls.
@@ -88,10 +89,11 @@ public:
     bool BuildInstancePaths(const std::string& name);
     // The same for the block an LD element calls: its instance `instance`
     // (a variable of the POU), or for a call without one the instance the
-    // LD compile makes: "__LCFB", the owner (the action or condition that
-    // holds the code), the block's type and its number.
+    // LD compile of `code` makes for the block `number` (from 1): "__LCFB",
+    // the owner (the action or condition that holds the code), the block's
+    // type and its number, or the compile's running number.
     bool BuildInstancePathsFrom(const std::string& instance, const std::string& type, const std::string& owner,
-                                int32_t number);
+                                int32_t number, const CLDProg& code);
 
     // Takes a step-debug state from the workbench.
     void SetStepDebugState(int32_t state) { m_nDebugState = state; }

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "toolchain/controller/Tov_BuildObserver.h"
 
@@ -25,6 +27,12 @@ public:
     void SetFollowUpCommand(int commandId) { m_nFollowUpCommand = commandId; }
     int GetFollowUpCommand() const { return m_nFollowUpCommand; }
 
+    // While a check before a target command runs (a check-only pass, which
+    // writes no error list) its line naming the error list (message 21) is
+    // shown once per error list and run of the workbench, not at each
+    // debug session.
+    void SetChecking(bool checking) { m_bChecking = checking; }
+
     void OnOutputLine(const Tov_OutputLine& line) override;
     void OnBuildEnd(uint32_t message, uint32_t counts) override;
     void OnStateChange(const CCompilationInformation& info) override;
@@ -34,6 +42,8 @@ private:
     std::mutex m_mutex;
     QPointer<Zam_CMainFrame> m_pFrame;
     std::atomic<int> m_nFollowUpCommand{0};
+    std::atomic<bool> m_bChecking{false};
+    std::set<std::string> m_checkedErrorLists;  // the error-list lines the checks showed
 };
 
 // The observer of the workbench's builds.

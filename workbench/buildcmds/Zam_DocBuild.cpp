@@ -199,8 +199,10 @@ bool Zam_CDocArchitecture::CheckProjectCompiled(int commandId) {
         buttons = usermsg::MB_OK;
     }
     int32_t errors = 0;
+    Zam_GetBuildObserver().SetChecking(true);
     const int32_t needed = Tov_DoesProjectNeedRecompilation(Observer(), ProjectFolder().c_str(), 0, &errors,
                                                             m_bDownloadCommand);
+    Zam_GetBuildObserver().SetChecking(false);
     if (errors) return false;
     if (!needed) return true;
     const int answer = usermsg::MessageBox(text, Zam_AppCaption(), buttons | usermsg::MB_ICONQUESTION);

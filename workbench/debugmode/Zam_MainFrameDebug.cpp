@@ -557,6 +557,7 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
     std::string pouName;
     int32_t number1 = 0, number2 = 0, language = 0;
     Zam_CProgram* program = nullptr;
+    bool shownInEditor = false;
     if (stepDebug) {
         stepDebug->GetInfoOnStep(info, configuration->GetName(), resource->GetName(), pouName,
                                  number1, number2, &language, &program);
@@ -567,6 +568,7 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
             UnlockProtectedProgram(program);
         const bool stillLocked = program->IsLockedByPassword() && !program->IsReadOnly(0);
         if (!stillLocked) {
+            shownInEditor = true;
             const std::string source = plat::paths::Join(
                 plat::paths::Join(
                     plat::paths::Join(project->GetProjectFolder(), configuration->GetName()),
@@ -592,7 +594,9 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
     for (const char* editor : kStepEditors)
         ZAM_QESH(QeshPutMessage, kStepMessageCode, &message, static_cast<int32_t>(sizeof message),
                  editor);
-    if (state == ZAM_DEBUG_STOP || state == ZAM_DEBUG_BREAK || state == ZAM_DEBUG_ERROR) {
+    // A halt an editor shows leaves that editor in front; one no editor can
+    // show (no program known, or still locked) brings the workbench up.
+    if (!shownInEditor && (state == ZAM_DEBUG_STOP || state == ZAM_DEBUG_BREAK || state == ZAM_DEBUG_ERROR)) {
         raise();
         activateWindow();
     }

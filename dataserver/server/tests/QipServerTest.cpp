@@ -74,6 +74,36 @@ TEST_F(QipServerTest, StartsAgainAtOnceAfterACrashAndStopsOnSigterm) {
     EXPECT_EQ(LeftNames(), std::vector<std::string>{});
 }
 
+// A stop in order, asked by the stop word or by SIGTERM, ends every event
+// client's stream with its end mark: that is how a client tells this stop
+// from a server that died, which leaves the stream broken.
+TEST_F(QipServerTest, AStopInOrderEndsTheEventStreamsOfItsClients) {
+    struct Case {
+        const char* how;
+        bool inOrder;
+    } cases[] = {{"stop word", true}, {"SIGTERM", true}, {"killed", false}};
+    for (const Case& c : cases) {
+        Server& server = StartReady();
+        Client first, second;
+        ASSERT_TRUE(first.Connect()) << c.how;
+        ASSERT_TRUE(second.Connect()) << c.how;
+        if (std::string(c.how) == "stop word")
+            EXPECT_EQ(Stop(), 0);
+        else if (std::string(c.how) == "SIGTERM")
+            ::kill(server.pid, SIGTERM);
+        else
+            server.Kill();
+        // Each client reads its stream, as its callback thread does.
+        for (Client* client : {&first, &second}) {
+            QipPipeStream stream(client->events);
+            QipEvent event;
+            const int32_t read = QipReadEvent(stream, stream, &event);
+            EXPECT_EQ(read == 0 && event.kind == QIP_EVENT_END, c.inOrder) << c.how << ": " << read;
+        }
+        if (c.inOrder) EXPECT_EQ(server.Wait(), 0) << c.how << server.Console();
+    }
+}
+
 // A project whose configuration "CONFIG1" reaches resource 1 of the
 // simulator target through the local queues.
 // The simulator target; its configuration manager answers the lists of

@@ -70,6 +70,11 @@ protected:
                                         0, ""),
                   1);
     }
+    // Whether the data server knows `name` (a variable of Resource1, as the
+    // debugger names it) and the test's reader watches it.
+    bool Watches(const std::string& name) {
+        return writer_.AddVarInList(name, "Resource1", Configuration(), "", 0, 0) == 1;
+    }
     // The POU's source file.
     std::string SourcePath() const { return res1 + "/" + Upper(pou_) + ".stf"; }
 

@@ -1011,7 +1011,7 @@ TEST_F(OrkfcLevel2Test, LdBlocksOpenTheirInstanceAndDefinedWordsShowAtOnce) {
         {2, {2, 0, 2, 0}, "V1@Pump"},
         // The instance the LD compile makes: item 3, the block's name, the
         // first block.
-        {3, {3, 0, 3, 0}, "__LCFB3VALVE1@Pump"},
+        {3, {3, 0, 3, 0}, "__LCFB3VALVE0001@Pump"},
     };
     for (const Case& c : cases) {
         opened.clear();
@@ -1103,7 +1103,7 @@ TEST_F(OrkfcLevel2Test, ForcingAStructureOrArrayReachesItsDisplayedMember) {
         {"Gate", "Main.Inst1", true, "MAIN.INST1.GATE.FLOW", 2, 0},
         {"Gate.Open", "Inst1@Main", true, "INST1.GATE.OPEN@MAIN", 1, 0},
         // An instance the LD compile made cannot be locked.
-        {"Gate", "Main.__LCFB3VALVE1", true, "MAIN.__LCFB3VALVE1.GATE.FLOW", 2, 1},
+        {"Gate", "Main.__LCFB3VALVE0001", true, "MAIN.__LCFB3VALVE0001.GATE.FLOW", 2, 1},
         // Neither a local nor a global: forced as it stands.
         {"Outlet", "", true, "OUTLET", 0, 0},
         {"TRUE", "", false, "", 0, 0},

@@ -238,4 +238,57 @@ TEST_F(OrkfcLdMemberForceRoad, ADoubleClickOnAStructureMemberForcesThatMember) {
     app_->GetMainFrame()->OnDebugMode(0, 0);
 }
 
+// Fill's rungs call the block Valve (Q := IN) twice without an instance,
+// as a text written elsewhere gives them: the build makes an instance for
+// each, named after Fill (item 2).
+class OrkfcLdBlockInstanceRoad : public OrkfcLdSimulationRoad {
+protected:
+    OrkfcLdBlockInstanceRoad()
+        : OrkfcLdSimulationRoad(Rung() + "\r\n" + Rung()) {}
+    static std::string Rung() {
+        return "(**) SOR [0,1] (**) (**) XIO [1,0] (*Full*) (**) FB [2,0] (*Valve*) (**) ( (*IN*) (**) (**) ; "
+               "(*Q*) (**) (**) ) OTE [5,0] (*Pump*) (**) EOR [6,0]";
+    }
+    void PrepareProject() override {
+        const int32_t valve = project.AddPou(1, "Valve", road_test::kBlock, road_test::kSt, 5);
+        project.AddParameter(valve, "IN", road_test::kBool, road_test::kParameterInput, 1);
+        project.AddParameter(valve, "Q", road_test::kBool, road_test::kParameterOutput, 2);
+        Source(res1, "VALVE", "FUNCTION_BLOCK Valve\r\nQ := IN;\r\nEND_FUNCTION_BLOCK\r\n");
+        OrkfcLdSimulationRoad::PrepareProject();
+    }
+};
+
+// While debugging, a double click on each block opens Valve for the
+// instance the build made for that call, one the data server knows.
+TEST_F(OrkfcLdBlockInstanceRoad, ABlockWithoutAnInstanceOpensTheInstanceTheBuildMade) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Orkfc_CLevel2View* pane = OpenFill();
+    ASSERT_NE(pane, nullptr);
+    std::vector<std::string> opened;
+    Orkfc_CEditorDoc::SetFBOpener([&](int32_t, const std::string&, const std::string& instance) {
+        opened.push_back(instance);
+        return 1;
+    });
+    CEDLdCtrl* ld = pane->GetLdControl();
+    const CLDProg& prog = ld->GetProg();
+    ASSERT_EQ(prog.RungCount(), 2);
+    for (int32_t rung = 0; rung < 2; ++rung) {
+        // The block's body, right of its left pins (cells of 80 by 40).
+        const int32_t row = prog.RungElementRow(rung);
+        QTest::mouseDClick(ld->viewport(), Qt::LeftButton, {}, QPoint(3 * 80 + 40, row * 40 + 20));
+    }
+    Orkfc_CEditorDoc::SetFBOpener({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"__LCFB2VALVE0001@Tank", "__LCFB2VALVE0002@Tank"}));
+    for (const std::string& instance : opened) {
+        const std::string member = instance.substr(0, instance.find('@')) + ".Q@TANK";
+        EXPECT_TRUE(Watches(member)) << member;
+    }
+    // Named from the block's place, the second would be another name.
+    EXPECT_FALSE(Watches("__LCFB2VALVE2.Q@TANK"));
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    app_->GetMainFrame()->grab().save(QString::fromStdString((folder / "orkfc-ld-block-instances.png").string()));
+    app_->GetMainFrame()->OnDebugMode(0, 0);
+}
+
 }  // namespace orkfc_simulation_road

@@ -1,4 +1,5 @@
 #include "editors/graphic/ld/Vek_CViewLD.h"
+#include "editors/graphic/ld/Vek_LdBlockCalls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1473,30 +1474,7 @@ void Vek_CViewLD::SpyVariable(const std::string& name) {
     frame->GetSpyList()->InitAndAddVariable(record, m_doc.m_lRefLibrary);
 }
 
-namespace {
-
-void CollectBlockCalls(const std::vector<NakElement>& list, Bosk_CListVar& variables,
-                       std::vector<LCPr_SBlockCall>& calls) {
-    for (const NakElement& e : list) {
-        if (e.type == NakElement::Type::Branch) {
-            for (const std::vector<NakElement>& branch : e.branches)
-                CollectBlockCalls(branch, variables, calls);
-        } else if (e.type == NakElement::Type::Block) {
-            int32_t library = 0, pou = 0;
-            calls.push_back({e.name, e.instance, variables.GetFB(e.name, library, pou)});
-        }
-    }
-}
-
-}  // namespace
-
-std::vector<LCPr_SBlockCall> Vek_CViewLD::BlockCalls() {
-    std::vector<LCPr_SBlockCall> calls;
-    const CLDProg& prog = m_pCtrl->GetProg();
-    for (int32_t r = 0; r < prog.RungCount(); ++r)
-        CollectBlockCalls(prog.Rung(r).elements, m_listVar, calls);
-    return calls;
-}
+std::vector<LCPr_SBlockCall> Vek_CViewLD::BlockCalls() { return lr::BlockCallsOf(m_pCtrl->GetProg(), m_listVar); }
 
 std::string Vek_CViewLD::BlockInstanceOf(const _EltRef& ref) {
     const std::string alias = ref.Alias();

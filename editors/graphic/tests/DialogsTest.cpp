@@ -81,6 +81,29 @@ TEST_F(Dialogs, BreakpointsDialogListsRemovesAndFollowsTheSelection) {
     EXPECT_FALSE(dialog.IsOpen());
 }
 
+// A disabled breakpoint of a POU built without debug information says why
+// and how to turn it on; an active one, or one disabled in a POU that has
+// debug information, keeps its plain line.
+TEST_F(Dialogs, ADisabledBreakpointOfAPouWithoutDebugInformationSaysWhyAndHowToTurnItOn) {
+    Vek_CDlgBreakpoints dialog(link, [](const Vek_SBreakPoint& record) {
+        Vek_CDlgBreakpoints::Names names = SampleNames(record);
+        names.debugInformation = record.lPOURef != 30;  // Counter is built without
+        return names;
+    });
+    dialog.resize(1100, 160);
+    dialog.show();
+    const vekdbg::Bytes answer =
+        ListAnswer({Breakpoint(1, 2, 30, 4, 1), Breakpoint(1, 2, 30, 6, 0), Breakpoint(1, 2, 31, 12, 2)});
+    ASSERT_TRUE(dialog.FillList(answer.data(), answer.size()));
+    EXPECT_EQ(vekdbg::Lines(*dialog.GetList()),
+              (std::vector<std::string>{
+                  "Config1:Res1:Counter: line4 **disabled**: the POU is built without debug information. To turn it "
+                  "on, tick \"Generate debug information\" in the workbench (Properties of the POU, Code Generation), "
+                  "then build.",
+                  "Config1:Res1:Counter: line6", "Config1:Res1:Blînker: line12 **disabled**"}));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(dialog, "vek-breakpoints-dialog-without-debug-information"));
+}
+
 TEST_F(Dialogs, JumpLabelWithABlankIsRefused) {
     Vek_CDlgJump dialog({QStringLiteral("L1"), QStringLiteral("Done")});
     dialog.show();

@@ -9,6 +9,7 @@
 
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CDocLD.h"
+#include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
@@ -239,6 +240,20 @@ TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationSaysWhyAndTargetCodeSetti
     ASSERT_EQ(messages_.Entries().size(), 2u);
     EXPECT_EQ(messages_.Entries()[1].text.rfind("The workbench could not show the target and code settings of Counter", 0), 0u)
         << messages_.Entries()[1].text;
+}
+
+// The Breakpoints dialog learns from the project database that Counter is
+// built without debug information (so its disabled lines say why).
+TEST_F(VekBuildTest, TheBreakpointsDialogKnowsAPouBuiltWithoutDebugInformation) {
+    ASSERT_TRUE(Start(Counter()));
+    const Vek_SDocumentRefs refs = ActiveView()->GetDocumentRefs();
+    Vek_SBreakPoint breakpoint;
+    breakpoint.lConfigRef = refs.configRef;
+    breakpoint.lResourceRef = refs.resourceRef;
+    breakpoint.lPOURef = refs.pouRef;
+    const Vek_CDlgBreakpoints::Names names = Vek_CDlgBreakpoints::DataServerNames(app_->GetDataServer())(breakpoint);
+    EXPECT_EQ(names.pou, "Counter");
+    EXPECT_FALSE(names.debugInformation);
 }
 
 TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {

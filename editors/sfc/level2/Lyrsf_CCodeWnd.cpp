@@ -677,8 +677,9 @@ bool Lyrsf_CCodeWnd::ForceLdElement() {
 }
 
 bool Lyrsf_CCodeWnd::DebugFunctionBlock(const _EltRef& element) {
-    if (!m_pDocument) return false;
-    return m_pDocument->BuildInstancePathsFrom(element.Alias(), element.text, GetDebugName(), element.number);
+    if (!m_pDocument || !m_pLdCell) return false;
+    return m_pDocument->BuildInstancePathsFrom(element.Alias(), element.text, GetDebugName(), element.number,
+                                               m_pLdCell->GetProg());
 }
 
 void Lyrsf_CCodeWnd::OnLdNotify(int code) {

@@ -2112,7 +2112,7 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
         const char* text;
         std::string opened;  // "" nothing
     } blocks[] = {
-        {"(*Toggle*)(**)(IN IN;Q Q)", "__LCFB_S2_1TOGGLE1@Fill"},
+        {"(*Toggle*)(**)(IN IN;Q Q)", "__LCFB_S2_1TOGGLE0001@Fill"},
         {"(*Toggle*)(*Tog*)(IN IN;Q Q)", "Tog@Fill"},
         {"(*TON*)(**)(IN IN,PT PT;Q Q,ET ET)", ""},
     };

@@ -236,4 +236,30 @@ TEST_F(BuildSimulateRoadTest, ABuildHoldsTheStatusRefreshesAskedMeanwhileUntilIt
     EXPECT_EQ(refreshed.count(), 1);
 }
 
+// The check before each target command names the project's error list,
+// which it does not write: shown at the first session, not again at each
+// simulation session after it.
+TEST_F(BuildSimulateRoadTest, TheChecksBeforeTheSessionsNameTheErrorListOnce) {
+    frame_->show();
+    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
+    frame_->GetBuildBar()->ClearOutput();
+    const auto errorLists = [this] {
+        WaitUntil([] { return false; }, 100);
+        std::vector<std::string> lines;
+        for (const std::string& line : OutputLines())
+            if (line.rfind("Error list: ", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    for (int session = 1; session <= 3; ++session) {
+        SCOPED_TRACE(session);
+        ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_SIMULATION));
+        ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 20000));
+        const std::vector<std::string> lines = errorLists();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(OutputLines());
+        EXPECT_NE(lines[0].find("Sample.err"), std::string::npos) << lines[0];
+        ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_SIMULATION));
+        ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 4000));
+    }
+}
+
 }  // namespace build_simulate_road_test

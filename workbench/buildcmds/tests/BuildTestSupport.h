@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -82,6 +84,15 @@ protected:
         Zam_CBuildBar* bar = frame_->GetBuildBar();
         for (int row = 0; row < bar->GetLineCount(); ++row) lines.push_back(bar->GetLineText(row));
         return lines;
+    }
+
+    // Build > Build Project as the menu runs it, waited for to its end.
+    void BuildProjectToItsEnd() {
+        QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+        ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+        WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
     }
 
     std::string Database() { return app_->GetProjectStructure()->GetMDBFullName(); }

@@ -112,11 +112,7 @@ TEST_P(TargetDownloadRoadTest, ARefusedResourceShowsWhyInTheOutputBarAndTheDownl
     const Refusal& refusal = GetParam();
     frame_->resize(1400, 850);
     frame_->show();
-    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
-    frame_->UpdateCommandStates();
-    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
-    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
-    WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
     ASSERT_EQ(frame_->m_nBuildErrors.load(), 0) << ::testing::PrintToString(OutputLines());
 
     // The configuration's network connection: both resources through the

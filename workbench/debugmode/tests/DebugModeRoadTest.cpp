@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -69,6 +70,32 @@ protected:
         breakpoint.lNumber1 = steps.GetEntry(1)->lNumber1;
         breakpoint.lNumber2 = steps.GetEntry(1)->lNumber2;
         ASSERT_EQ(stepDebug->AddBreakpoint(breakpoint, 0), ZAM_BKP_SET);
+    }
+    // The 32-bit word `index` of a message the stand-in editor recorded in
+    // hexadecimal.
+    static int32_t WordOf(const std::string& hex, size_t index) {
+        uint32_t value = 0;
+        for (size_t b = 0; b < 4; ++b)
+            value |= static_cast<uint32_t>(std::stoul(hex.substr(8 * index + 2 * b, 2), nullptr, 16))
+                     << (8 * b);
+        return static_cast<int32_t>(value);
+    }
+    // The record's lines that begin with `prefix`.
+    static std::vector<std::string> LinesOf(const std::string& record, const char* prefix) {
+        std::vector<std::string> found;
+        for (const std::string& line : zam_standin::RecordLines(record))
+            if (line.rfind(prefix, 0) == 0) found.push_back(line);
+        return found;
+    }
+    // The last step message (7) the editor was sent for Res1, in
+    // hexadecimal: state, resource number, program, stepping information.
+    static std::string LastStepMessageOfRes1(const std::string& record) {
+        std::string hex;
+        for (const std::string& line : LinesOf(record, "message 7 ")) {
+            const std::string data = line.substr(std::string("message 7 ").size());
+            if (data.size() == 2u * 672 && WordOf(data, 1) == 1) hex = data;
+        }
+        return hex;
     }
     // The architecture document with the box of `name` selected, as the
     // user leaves it before a debug command.
@@ -339,12 +366,7 @@ TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
     const std::string record = env_.Path("vek.log");
     const pid_t editor = zam_standin::StartOpenEditor(record, 60000);
     ASSERT_GT(editor, 0);
-    const auto lines = [&record](const char* prefix) {
-        std::vector<std::string> found;
-        for (const std::string& line : zam_standin::RecordLines(record))
-            if (line.rfind(prefix, 0) == 0) found.push_back(line);
-        return found;
-    };
+    const auto lines = [&record](const char* prefix) { return LinesOf(record, prefix); };
 
     DialogAnswers answers;
     ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
@@ -360,26 +382,17 @@ TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
         structure.GetProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
     ASSERT_NE(counter, nullptr);
     const std::string opened = "open 0 " + project_ + "/Config1/Res1/Counter.stf";
-    for (int i = 0; i < 100 && lines("open").empty(); ++i) ::usleep(20000);
-    EXPECT_EQ(lines("open"), std::vector<std::string>{opened});
+    // Opened at the hit, and brought to the step.
+    for (int i = 0; i < 100 && lines("open").size() < 2; ++i) ::usleep(20000);
+    EXPECT_EQ(lines("open"), (std::vector<std::string>{opened, opened}));
 
     // Res1's last step message: state, resource number, program, and the
     // stepping information naming the breakpoint's entry of the step file.
     // (A 32-bit word of a message recorded in hexadecimal.)
-    const auto wordOf = [](const std::string& hex, size_t index) {
-        uint32_t value = 0;
-        for (size_t b = 0; b < 4; ++b)
-            value |= static_cast<uint32_t>(std::stoul(hex.substr(8 * index + 2 * b, 2), nullptr, 16))
-                     << (8 * b);
-        return static_cast<int32_t>(value);
-    };
-    std::string hex;
-    for (const std::string& line : lines("message 7 ")) {
-        const std::string data = line.substr(std::string("message 7 ").size());
-        ASSERT_EQ(data.size(), 2u * 672);
-        if (wordOf(data, 1) == 1) hex = data;
-    }
-    const auto word = [&](size_t index) { return wordOf(hex, index); };
+    for (const std::string& line : lines("message 7 "))
+        ASSERT_EQ(line.size() - std::string("message 7 ").size(), 2u * 672);
+    const std::string hex = LastStepMessageOfRes1(record);
+    const auto word = [&](size_t index) { return WordOf(hex, index); };
     ASSERT_FALSE(hex.empty()) << testing::PrintToString(zam_standin::RecordLines(record));
     EXPECT_EQ(word(0), ZAM_DEBUG_STEPPING);
     EXPECT_EQ(word(1), 1);
@@ -398,6 +411,53 @@ TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
     ZAM_QESH(QeshCloseAllEditors, 0);
     ::waitpid(editor, nullptr, 0);
     EXPECT_EQ(zam_standin::RecordLines(record).back(), "closed");
+}
+
+// A hit at a breakpoint, before any step: the program opens in its editor
+// and the editors are told where it halted (the breakpoint's entry of the
+// step file), so the line shows at once. The editor stays in front: the
+// workbench does not come up over it.
+TEST_F(DebugModeRoadTest, AHitOpensItsProgramAtItsPlaceAndLeavesTheEditorInFront) {
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+    const std::string record = env_.Path("vek.log");
+    const pid_t editor = zam_standin::StartOpenEditor(record, 60000);
+    ASSERT_GT(editor, 0);
+    DialogAnswers answers;
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    frame->show();
+    // What stands for the editor's window: the window the user works in.
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("Counter - editor"));
+    front.show();
+    front.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &front);
+
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
+    auto* counter = dynamic_cast<Zam_CProgram*>(structure.GetProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    std::string hex;
+    for (int i = 0; i < 100 && (hex = LastStepMessageOfRes1(record)).empty(); ++i) ::usleep(20000);
+    ASSERT_FALSE(hex.empty()) << testing::PrintToString(zam_standin::RecordLines(record));
+    EXPECT_EQ(LinesOf(record, "open"),
+              std::vector<std::string>{"open 0 " + project_ + "/Config1/Res1/Counter.stf"});
+    EXPECT_EQ(WordOf(hex, 0), ZAM_DEBUG_BREAK);
+    EXPECT_EQ(WordOf(hex, 2), counter->GetReference());
+    EXPECT_EQ(WordOf(hex, 3), counter->GetPOUNumber());
+    EXPECT_EQ(WordOf(hex, 7), 1);  // StepID: the breakpoint's entry
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &front);
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame->grab().save(QString::fromStdString((folder / "debug-hit-workbench-behind.png").string()));
+
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    ZAM_QESH(QeshCloseAllEditors, 0);
+    ::waitpid(editor, nullptr, 0);
 }
 
 // Res1 with Stepper, an IL program compiled for stepping, run after

@@ -37,6 +37,7 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -570,6 +571,37 @@ TEST_F(ServicesRequestsTest, ACodeSettingsRequestTurnsDebugInformationOnAndTheSa
     auto pous = rows.OfType<Ruk_CTPOU>();
     ASSERT_EQ(pous.size(), 1u);
     EXPECT_TRUE(pous.front()->m_GenerateDebugInfo);
+}
+
+// End to end: an editor's Yes to "turn debug information on" goes through
+// the services module to the running workbench, which turns the option on
+// for the POU and answers done; a POU of no open project is refused.
+TEST_F(ServicesRequestsTest, AnEditorsCodeSettingsRequestReachesTheWorkbenchThroughTheServicesModule) {
+    auto* counter = dynamic_cast<Zam_CProgram*>(
+        app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE)->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->GetGenerateDebugInfo(), 0);
+    const auto ask = [&](const std::string& source) {
+        const std::string record = install_.Env().Path("vek-code-settings.log");
+        std::filesystem::remove(record);
+        const pid_t editor =
+            zam_standin::Spawn({zam_standin::StandInProgram(), "--code-settings", record, "1", source});
+        EXPECT_GT(editor, 0);
+        // The workbench serves the request from its event loop.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> lines = zam_standin::RecordLines(record);
+                return !lines.empty() && (lines.back() == "done" || lines.back() == "unregistered");
+            },
+            15000));
+        ::waitpid(editor, nullptr, 0);
+        return zam_standin::RecordLines(record);
+    };
+    EXPECT_EQ(ask("/elsewhere/Config1/Res1/Counter.stf"), (std::vector<std::string>{"code-settings 1 0", "done"}));
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
+    EXPECT_EQ(ask(folder_ + "/Config1/Res1/Counter.stf"), (std::vector<std::string>{"code-settings 1 1", "done"}));
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 1);
 }
 
 // Target/Code Settings... of an editor (1767, 0): the request is answered

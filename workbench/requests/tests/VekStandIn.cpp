@@ -7,6 +7,11 @@
 // Record lines: "result <code> <result>", "reply <code> <data in hex>",
 // and "done" at the end ("unregistered" when the name was taken).
 //
+// Asking for a POU's code settings (arguments: --code-settings <record
+// file> <0 or 1> <POU source>) it asks as Target/Code Settings... (0) or a
+// Yes to turning debug information on (1) does, and records "code-settings
+// <0 or 1> <answer>" and "done".
+//
 // As an open editor (arguments: --editor <record file> <milliseconds>) it
 // writes "ready" once registered, then records each file it is asked to
 // open ("open <wParam> <path>", followed for an instance open, wParam 1, by
@@ -112,8 +117,24 @@ int RunAsEditor(const char* record, int milliseconds) {
 
 }  // namespace
 
+static int AskCodeSettings(const char* record, int what, const char* source) {
+    std::ofstream out(record);
+    if (!QeshInitExeA("Vek", 0)) {
+        out << "unregistered\n";
+        return 1;
+    }
+    const int32_t answer = what == 0 ? QeshTargetCode(source) : QeshGenerateDebugInfo(source);
+    out << "code-settings " << what << " " << answer << "\ndone\n";
+    out.flush();
+    QeshExitExe("Vek");
+    QeshDisconnect();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--editor") return RunAsEditor(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--code-settings")
+        return AskCodeSettings(argv[2], std::atoi(argv[3]), argv[4]);
     if (argc < 2) return 2;
     std::ofstream out(argv[1]);
     if (!QeshInitExeA("Vek", 0)) {
