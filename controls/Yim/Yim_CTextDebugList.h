@@ -98,6 +98,12 @@ public:
     void RefreshValues();
     // Removes the selected rows (the Delete key).
     void RemoveSelectedVariables();
+    // Opens the debugger's write dialog of the row's variable (double click
+    // or Return on a row): the value typed is written or locked, and the
+    // row shows the value read afterwards. 1 when the dialog was opened; 0
+    // when not debugging or the variable is not on the target (the output
+    // bar says why).
+    int WriteVariable(size_t row);
 
     int GetSingleResource() const { return m_nSingleResource; }
     int32_t GetSingleResourceNumber() const { return m_lSingleResourceNumber; }
