@@ -261,13 +261,30 @@ int Yim_CTextDebugList::WriteVariable(size_t index) {
     if ((row.readName.empty() && !Link(row)) ||
         m_pReader->ForceVarValue(v.configuration, v.resource, row.readName, 0, 0, 0, 0, 0, "") !=
             1) {
-        ShowOutputLine({}, "The variable " + v.name + " of " + v.resource +
-                               " cannot be written: its value cannot be read on the target.");
+        ShowOutputLine({}, CannotWriteText(v.name, v.resource));
         return 0;
     }
     ReadRow(row);
     ShowRow(index);
     return 1;
+}
+
+std::string Yim_CTextDebugList::CannotWriteText(const std::string& name,
+                                                const std::string& resource) {
+    return "The variable " + name + " of " + resource +
+           " cannot be written: its value cannot be read on the target.";
+}
+
+int Yim_CTextDebugList::InitAndWriteVariable(const _s_spy& record, int32_t libraryRef) {
+    InitAndAddVariable(record, libraryRef);
+    yim::SpyVariable wanted;
+    wanted.configuration = record.strConfName;
+    wanted.resource = record.strResName;
+    wanted.pou = record.strPouName;
+    wanted.name = plat::text::Trim(record.strVarName);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (SameVariable(m_rows[i].variable, wanted)) return WriteVariable(i);
+    return 0;
 }
 
 void Yim_CTextDebugList::ClearSpyList() { StopReading(); }
