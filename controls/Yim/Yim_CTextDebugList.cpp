@@ -95,6 +95,10 @@ Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
     auto* remove = new QShortcut(QKeySequence::Delete, m_pList);
     remove->setContext(Qt::WidgetShortcut);
     connect(remove, &QShortcut::activated, this, [this] { RemoveSelectedVariables(); });
+    // Double click and Return activate a row: its variable is written.
+    connect(m_pList, &QTreeWidget::activated, this, [this](const QModelIndex& index) {
+        if (index.isValid()) WriteVariable(static_cast<size_t>(index.row()));
+    });
     // An empty list says how variables come into it.
     m_pEmptyText = new QLabel(QString::fromUtf8(kEmptyText), m_pList->viewport());
     m_pEmptyText->setObjectName(QStringLiteral("YimSpyListEmpty"));
@@ -244,6 +248,43 @@ void Yim_CTextDebugList::RemoveSelectedVariables() {
         m_rows.erase(m_rows.begin() + i);
         delete m_pList->takeTopLevelItem(i);
     }
+}
+
+int Yim_CTextDebugList::WriteVariable(size_t index) {
+    if (index >= m_rows.size()) return 0;
+    Row& row = m_rows[index];
+    const yim::SpyVariable& v = row.variable;
+    if (!m_pReader) {
+        ShowOutputLine({}, "The variable " + v.name + " is written while debugging only.");
+        return 0;
+    }
+    if ((row.readName.empty() && !Link(row)) ||
+        m_pReader->ForceVarValue(v.configuration, v.resource, row.readName, 0, 0, 0, 0, 0, "") !=
+            1) {
+        ShowOutputLine({}, CannotWriteText(v.name, v.resource));
+        return 0;
+    }
+    ReadRow(row);
+    ShowRow(index);
+    return 1;
+}
+
+std::string Yim_CTextDebugList::CannotWriteText(const std::string& name,
+                                                const std::string& resource) {
+    return "The variable " + name + " of " + resource +
+           " cannot be written: its value cannot be read on the target.";
+}
+
+int Yim_CTextDebugList::InitAndWriteVariable(const _s_spy& record, int32_t libraryRef) {
+    InitAndAddVariable(record, libraryRef);
+    yim::SpyVariable wanted;
+    wanted.configuration = record.strConfName;
+    wanted.resource = record.strResName;
+    wanted.pou = record.strPouName;
+    wanted.name = plat::text::Trim(record.strVarName);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (SameVariable(m_rows[i].variable, wanted)) return WriteVariable(i);
+    return 0;
 }
 
 void Yim_CTextDebugList::ClearSpyList() { StopReading(); }

@@ -98,6 +98,17 @@ public:
     void RefreshValues();
     // Removes the selected rows (the Delete key).
     void RemoveSelectedVariables();
+    // Opens the debugger's write dialog of the row's variable (double click
+    // or Return on a row): the value typed is written or locked, and the
+    // row shows the value read afterwards. 1 when the dialog was opened; 0
+    // when not debugging or the variable is not on the target (the output
+    // bar says why).
+    int WriteVariable(size_t row);
+    // An editor's variable on line: listed as InitAndAddVariable lists it
+    // (once), then written through its row.
+    int InitAndWriteVariable(const _s_spy& record, int32_t libraryRef);
+    // What an editor says when a variable it shows cannot be written.
+    static std::string CannotWriteText(const std::string& name, const std::string& resource);
 
     int GetSingleResource() const { return m_nSingleResource; }
     int32_t GetSingleResourceNumber() const { return m_lSingleResourceNumber; }

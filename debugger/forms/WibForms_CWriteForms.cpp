@@ -165,12 +165,25 @@ private:
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         return row;
     }
+    // "Lock" of a value form locks the value in the edit: the text is
+    // checked as "&Write" checks it and goes with the answer; an empty edit
+    // locks the value the variable has.
     void OnLock(Wib_SWriteAnswer::Kind kind) {
         if (!m_layout.locksImplemented) {
             MessageBox(this, WIB_TXT_NOT_IMPLEMENTED);
             return;
         }
-        Close(kind);
+        if (kind != Wib_SWriteAnswer::Lock || !m_edit) {
+            Close(kind);
+            return;
+        }
+        const std::string text = plat::codepage::GuardedBytes(m_edit->text());
+        if (const Wib_EWriteCheck check = Wib_CheckWriteText(m_dialog, text);
+            !text.empty() && check != WIB_WRITE_ACCEPTED) {
+            MessageBox(this, Wib_WriteCheckText(check));
+            return;
+        }
+        Close(kind, text);
     }
     // The check boxes "Device" and "Binding" have no behaviour of their own.
     QHBoxLayout* DeviceRow() {

@@ -829,8 +829,17 @@ void Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
         case Wib_SWriteAnswer::Lock: {
             const int32_t status = dialog.nonIo ? m_pVarList->LockNonIo(itemId, dialog.lockB)
                                                 : m_pVarList->LockIo(itemId);
-            if (status < 0) ReadVarError(status, dialog.name, WIB_STR_LOCK_FAILED);
-            return;
+            if (status < 0) {
+                ReadVarError(status, dialog.name, WIB_STR_LOCK_FAILED);
+                return;
+            }
+            // The typed value is written after the lock: a locked variable
+            // keeps what it is written, so the code cannot overwrite it
+            // between the two requests.
+            if (answer.text.empty()) return;
+            text = _DecimalTextToWrite(dialog, answer.text);
+            CutToValueText(text);
+            break;
         }
         case Wib_SWriteAnswer::Unlock: {
             const int32_t status = dialog.nonIo ? m_pVarList->UnlockNonIo(itemId, dialog.lockB)

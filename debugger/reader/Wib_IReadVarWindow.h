@@ -64,7 +64,7 @@ struct Wib_SWriteDialog {
 // then turns based literals into decimal and sends the request.
 struct Wib_SWriteAnswer {
     enum Kind { Cancel, WriteText, WriteTrue, WriteFalse, Lock, Unlock } kind = Cancel;
-    std::string text;  // WriteText
+    std::string text;  // WriteText; Lock: the value locked (empty: the current one)
 };
 
 class Wib_IReadVarDialogs {

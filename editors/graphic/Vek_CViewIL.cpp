@@ -98,6 +98,7 @@ enum : int {
     kCmdToggleBreakpoint = 832,
     kCmdBreakpoints = 833,
     kCmdSpySelection = 873,
+    kCmdWriteVariable = 874,
     kCmdDebugFB = 829,
     kCmdInsertIdentifier = 764,
     kCmdInsertBlock = 759,
@@ -286,10 +287,32 @@ void Vek_CViewIL::GoToPosition(int x, int line) {
 }
 
 void Vek_CViewIL::AddSpyVariable(const std::string& name) {
+    _s_spy record;
+    if (SpyRecord(name, record)) MainFrame()->GetSpyList()->InitAndAddVariable(record, 0);
+}
+
+void Vek_CViewIL::WriteVariable(const std::string& name) {
+    _s_spy record;
+    if (!SpyRecord(name, record)) return;
+    Yim_CTextDebugList* list = MainFrame()->GetSpyList();
+    list->InitAndWriteVariable(record, 0);
+    if (list->isHidden()) MainFrame()->RouteCommand(763);
+}
+
+std::string Vek_CViewIL::WordAtCaret() const {
+    const QTextCursor caret = textCursor();
+    if (caret.hasSelection()) return plat::codepage::GuardedBytes(caret.selectedText());
+    const QString text = toPlainText();
+    int start = caret.position(), end = start;
+    while (start > 0 && IsWordCharacter(text[start - 1])) --start;
+    while (end < text.size() && IsWordCharacter(text[end])) ++end;
+    return plat::codepage::GuardedBytes(text.mid(start, end - start));
+}
+
+bool Vek_CViewIL::SpyRecord(const std::string& name, _s_spy& record) const {
     Vek_CApp* app = Vek_CApp::Get();
     Vek_CMainFrame* frame = MainFrame();
-    if (!app || !frame || !frame->GetSpyList() || !m_pDocument || name.empty()) return;
-    _s_spy record;
+    if (!app || !frame || !frame->GetSpyList() || !m_pDocument || name.empty()) return false;
     record.strPouName = m_pDocument->GetPOUName();
     record.strProjectPath = app->m_strProjectFolder;
     record.strConfName = m_pDocument->GetConfigurationName();
@@ -299,7 +322,7 @@ void Vek_CViewIL::AddSpyVariable(const std::string& name) {
     record.lConfRef = m_pDocument->m_lRefConfiguration;
     record.strVarName = name;
     record.strInstance = m_pDocument->m_strInstance;
-    frame->GetSpyList()->InitAndAddVariable(record, 0);
+    return true;
 }
 
 std::string Vek_CViewIL::QualifiedInstance(const std::string& name, const std::string& instance,
@@ -383,6 +406,7 @@ void Vek_CViewIL::contextMenuEvent(QContextMenuEvent* event) {
         {kCmdBreakpoints, "Brea&kpoints ..."},
         {0, nullptr},
         {kCmdSpySelection, "&Spy Selection"},
+        {kCmdWriteVariable, "&Write Variable...\tEnter"},
         {kCmdDebugFB, "Debug &FB\tF11"},
         {0, nullptr},
         {kCmdBrowser, "&Browser"},
@@ -594,6 +618,12 @@ void Vek_CViewIL::keyPressEvent(QKeyEvent* event) {
         if (m_pDocument) m_pDocument->OnFileSave();
         return;
     }
+    // On line, Enter writes the variable at the caret.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && IsTestMode()) {
+        OnCommand(kCmdWriteVariable);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::AltModifier) {
         if (m_pDocument && m_pDocument->m_bBreakpointsAllowed) ToggleBreakpoint();
         event->accept();
@@ -745,6 +775,8 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
         case kCmdSpySelection:
         case kCmdDebugFB:
             return IsTestMode() && textCursor().hasSelection();
+        case kCmdWriteVariable:
+            return IsTestMode() && !WordAtCaret().empty();
         default:
             return true;
     }
@@ -813,6 +845,9 @@ bool Vek_CViewIL::OnCommand(int id) {
             if (frame && frame->GetSpyList() && frame->GetSpyList()->isHidden()) frame->RouteCommand(763);
             return true;
         }
+        case kCmdWriteVariable:
+            if (IsCommandEnabled(id)) WriteVariable(WordAtCaret());
+            return true;
         case kCmdDebugFB:
             if (IsCommandEnabled(id)) DebugFB(plat::codepage::GuardedBytes(textCursor().selectedText()));
             return true;

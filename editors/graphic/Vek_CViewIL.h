@@ -19,6 +19,7 @@
 
 class Vek_CDocIL;
 class Vek_CMainFrame;
+struct _s_spy;
 
 // The keyword a command of the IL or ST bar inserts, or null when `id` is
 // not one of them.
@@ -56,6 +57,11 @@ public:
     // Adds a variable of this POU (of the document's instance) to the main
     // frame's spy list.
     void AddSpyVariable(const std::string& name);
+    // Opens the write dialog of the variable through the frame's spy list
+    // (which lists it), as a double click on its row does.
+    void WriteVariable(const std::string& name);
+    // The selection, or else the word at the caret.
+    std::string WordAtCaret() const;
     // Debug FB (829): opens the function block of the selected instance
     // for debugging that instance; false when nothing could be opened.
     bool DebugFB(const std::string& selected);
@@ -135,6 +141,9 @@ protected:
     void ApplyTabStops();
     void ShowCaretPosition();
     Vek_CMainFrame* MainFrame() const;
+    // The spy list's record of `name` in this view's POU; false without a
+    // spy list, document or name.
+    bool SpyRecord(const std::string& name, _s_spy& record) const;
     void Copy();
     void Cut();
     void Paste();

@@ -429,6 +429,20 @@ int32_t cls_gctr0pou::CompileSection(const std::string& text, int16_t language, 
     return m_lErrors;
 }
 
+Dft_CCompileSettings Gctr_DiagramSettings(const cls_gclb0smb* pou, const cls_gctr0cmd& request,
+                                          const DDI_CTargetEntry* target) {
+    // Symbol monitoring keeps the block outputs in memories and sizes the
+    // reserve of a function block's instance data, as for textual LD.
+    Dft_CCompileSettings settings;
+    settings.pouKind = IsKind(pou, OBJ_B)   ? Dft_CCompileSettings::FUNCTION_BLOCK
+                       : IsKind(pou, OBJ_F) ? Dft_CCompileSettings::FUNCTION
+                                            : Dft_CCompileSettings::PROGRAM;
+    settings.parameterMemory = settings.reserve = request.m_lSymbolMonitoring != 0;
+    settings.reserveSize = request.m_lSymbolMonitoringExtraBytes;
+    settings.simulator = target && target->IsSimulatorCode();
+    return settings;
+}
+
 int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st) {
     // The folder the build named; without one the table is not found, and
     // the translation says so.
@@ -437,17 +451,7 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     Dft_CCompilerNames names(m_rCtx);
     names.SetDeclarationList(&m_oAin);
     Dft_CTranslator translator;
-    // Symbol monitoring keeps the block outputs in memories and sizes the
-    // reserve of a function block's instance data, as for textual LD.
-    Dft_CCompileSettings settings;
-    const cls_gclb0smb* pou = m_rCtx.GetPou();
-    settings.pouKind = IsKind(pou, OBJ_B)   ? Dft_CCompileSettings::FUNCTION_BLOCK
-                       : IsKind(pou, OBJ_F) ? Dft_CCompileSettings::FUNCTION
-                                            : Dft_CCompileSettings::PROGRAM;
-    settings.parameterMemory = settings.reserve = m_pRequest->m_lSymbolMonitoring != 0;
-    settings.reserveSize = m_pRequest->m_lSymbolMonitoringExtraBytes;
-    settings.simulator = m_pTarget && m_pTarget->IsSimulatorCode();
-    translator.SetSettings(settings);
+    translator.SetSettings(Gctr_DiagramSettings(m_rCtx.GetPou(), *m_pRequest, m_pTarget));
     const int32_t faults =
         translator.Translate(text, reporter, folder, BuildPath(""), names, m_rCtx.GetSourceName(), m_pWords);
     AddCounts(faults, translator.WarningCount());

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+struct Dft_CCompileSettings;
+
 class DDI_CTargetEntry;
 class DSI_CCreateList;
 class QzC_CCryptFile;
@@ -170,3 +172,9 @@ private:
     // while no such body is compiled.
     int32_t m_lSourceLine = -1;
 };
+
+// What the compile request tells the diagram translation of the POU: the
+// build's translation and the editor's execution order both take it, so
+// that they order the networks alike.
+Dft_CCompileSettings Gctr_DiagramSettings(const cls_gclb0smb* pou, const cls_gctr0cmd& request,
+                                          const DDI_CTargetEntry* target);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/compiler/Gctr_PouCompiler.h"
 #include "toolchain/controller/Tov_Control.h"
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Types.h"
@@ -349,6 +350,12 @@ int32_t Tov_CBuild::_RunFbdOrder(const std::string& diagram, int32_t* order, int
     // into arrays of the diagram's own size.
     Dft_CCompilerNames names(m_Context);
     Dft_CTranslator translator;
+    // The POU's own compile request: its translation orders the networks
+    // with these settings.
+    if (m_pCompileRequest && m_pCurrentPou) {
+        _FillPouRequest(*m_pCurrentPou);
+        translator.SetSettings(Gctr_DiagramSettings(m_Context.GetPou(), *m_pCompileRequest, m_pCurrentCode));
+    }
     int32_t others = 0;
     const int32_t ordered =
         translator.ComputeFbdOrder(diagram, nullptr, nullptr, nullptr, &others, &names);

@@ -420,8 +420,8 @@ bool IsOrderedElement(const Dft_CElement* e) {
 }  // namespace
 
 int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, int32_t* otherArray) {
-    int32_t ordered = 0;
-    int32_t others = 0;
+    m_executed.clear();
+    m_notExecuted.clear();
     std::set<uint16_t> seen;
     for (Dft_CNetworkRecord* network : m_order) {
         std::vector<Dft_CElement*> work;
@@ -429,40 +429,36 @@ int32_t Dft_CStWriter::EmitNetworks(int32_t* otherCount, int32_t* orderArray, in
             auto at = std::find_if(work.begin(), work.end(), [p](const Dft_CElement* b) { return EmitsBefore(p, b); });
             work.insert(at, p);
         }
+        // The statements in the order they run; the same walk lists the
+        // elements executed, so the order shown is the order compiled.
         for (Dft_CElement* e : work) {
             if (!m_orderMode) {
                 if (!e->text.empty()) m_text += e->text + ";\n";
                 m_text += e->trailer;
-                continue;
             }
             seen.insert(e->number);
             if (e->number == 0) continue;
             const uint16_t k = e->translationKind;
+            bool executed = e->executable != 0;
             if ((e->kind == DFT_BOX || k == DFT_TK_CONVERSION || k == DFT_TK_OPERATOR || k == DFT_TK_EXPRESSION) &&
-                e->executable) {
+                executed) {
                 const size_t linked = e->inputs.size() - static_cast<size_t>(std::count(e->inputs.begin(), e->inputs.end(), nullptr));
-                if (linked < e->inputCount) e->executable = 0;
-                if (!e->typedBox && e->outputs.empty()) e->executable = 0;
+                if (linked < e->inputCount) executed = false;
+                if (!e->typedBox && e->outputs.empty()) executed = false;
             }
-            if (e->executable) {
-                if (orderArray != nullptr) orderArray[ordered] = e->number;
-                ++ordered;
-            } else if (IsOrderedElement(e)) {
-                if (otherArray != nullptr) otherArray[others] = e->number;
-                ++others;
-            }
+            if (executed)
+                m_executed.push_back(e->number);
+            else if (IsOrderedElement(e))
+                m_notExecuted.push_back(e->number);
         }
     }
-    if (m_orderMode) {
-        for (const Dft_CElement* e : m_diagram.Elements()) {
-            if (!IsOrderedElement(e) || seen.count(e->number)) continue;
-            if (otherArray != nullptr) otherArray[others] = e->number;
-            ++others;
-        }
-        if (otherCount != nullptr) *otherCount = others;
-    }
+    for (const Dft_CElement* e : m_diagram.Elements())
+        if (IsOrderedElement(e) && !seen.count(e->number)) m_notExecuted.push_back(e->number);
+    if (orderArray != nullptr) std::copy(m_executed.begin(), m_executed.end(), orderArray);
+    if (otherArray != nullptr) std::copy(m_notExecuted.begin(), m_notExecuted.end(), otherArray);
+    if (otherCount != nullptr) *otherCount = static_cast<int32_t>(m_notExecuted.size());
     m_text += m_closing;
-    return ordered;
+    return static_cast<int32_t>(m_executed.size());
 }
 
 // ---- memory variables ----

@@ -158,11 +158,14 @@ public:
     // could not be declared (traced).
     int TranslateNetworks();
     // Writes the statements of every network in execution order and the
-    // closing text. In order mode the numbers of the executed blocks go to
-    // orderArray, those of the other elements that count for the order to
-    // otherArray (its count through otherCount); the result is the count of
-    // orderArray (0 in translation mode).
+    // closing text (not in order mode). The numbers of the executed blocks
+    // go to orderArray in the order their statements run, those of the other
+    // elements that count for the order to otherArray (its count through
+    // otherCount); the result is the count of orderArray. Both lists stay
+    // for Executed and NotExecuted.
     int32_t EmitNetworks(int32_t* otherCount = nullptr, int32_t* orderArray = nullptr, int32_t* otherArray = nullptr);
+    const std::vector<int32_t>& Executed() const { return m_executed; }
+    const std::vector<int32_t>& NotExecuted() const { return m_notExecuted; }
     void SetOrderMode(bool on) { m_orderMode = on; }
     // The literals the name check recorded.
     void SetConstants(const std::vector<Dft_CConstant>& constants) { m_constants = constants; }
@@ -278,6 +281,7 @@ private:
     std::set<std::string> m_declared;
     std::vector<Dft_CConstant> m_constants;
     std::vector<Dft_CNetworkRecord*> m_order;
+    std::vector<int32_t> m_executed, m_notExecuted;
     std::vector<Dft_CElement*>* m_current = nullptr;
     std::vector<Dft_CElement*> m_deferred;
     int32_t m_sequence = 1;

@@ -44,6 +44,7 @@ int32_t Dft_CTranslator::Translate(const std::string& text, const dft_msg::Repor
     m_warnings = writer.WarningCount();
     if (translated == 0) return m_result = 1;
     writer.EmitNetworks();
+    m_executed = writer.Executed();
     if (writer.DeclareMemoryVariables() == 0) return m_result = 1;
     m_text = writer.Text();
     std::ofstream out(outputPath + ".txt", std::ios::trunc);
@@ -76,11 +77,15 @@ int32_t Dft_CTranslator::ComputeFbdOrder(const std::string& text, int32_t* order
     NoSymbols none;
     Dft_CDiagram diagram;
     diagram.SetOrderMode(true);
+    // The POU's settings order its networks as its translation orders them
+    // (parameter memory orders the blocks of a loop by their depth again).
+    diagram.SetParameterMemory(m_settings.parameterMemory);
     diagram.Parse(text);
     if (text.empty()) return 0;
     const dft_msg::Reporter quiet;
     Dft_COperatorTable operators;
     Dft_CStWriter writer(diagram, operators, symbols != nullptr ? *symbols : none, quiet);
+    writer.SetSettings(m_settings);
     // The open inputs of a function block are fed as the translation feeds
     // them (the input's own value), so that the order lists the block as
     // the compiled program runs it; a function with an open input does not

@@ -20,6 +20,7 @@
 // end compiles the text in the POU's compile context (compiler/).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolchain/dbinterface/DDI_DbInterface.h"
 #include "toolchain/diagram/Dft_StWriter.h"
@@ -45,15 +46,22 @@ public:
     // the blocks executed as calls go to orderArray (the result is their
     // count), those of the other elements that count for the order to
     // otherArray (their count through outCount). Both arrays hold one entry
-    // per element. No check runs, nothing is written or declared; the
-    // symbols, when given, tell functions and function blocks from operators.
+    // per element. The networks are ordered and walked by the translation's
+    // own passes with this driver's settings (SetSettings, as the POU's
+    // compile request gives them), so the order is the one Translate
+    // compiles. No check runs, nothing is written or declared; the symbols,
+    // when given, tell functions and function blocks from operators.
     int32_t ComputeFbdOrder(const std::string& text, int32_t* orderArray, int32_t* otherArray, void* reserved,
                             int32_t* outCount, Dft_ISymbols* symbols = nullptr);
+    // The numbers of the blocks and variables whose statements the last
+    // Translate wrote, in the order they run.
+    const std::vector<int32_t>& ExecutionOrder() const { return m_executed; }
 
     // Writes "DFT: " and message to the trace.
     static void TraceError(const std::string& message);
 
 private:
+    std::vector<int32_t> m_executed;
     std::string m_text;
     int32_t m_result = 0;
     int32_t m_warnings = 0;

@@ -7,9 +7,11 @@
 #include <QLabel>
 
 #include <QApplication>
+#include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "debugger/debug/Wib_CDebug.h"
@@ -121,6 +123,65 @@ TEST_F(SpyListRoadTest, AServerThatGoesAwayLeavesValuesThatSayTheyCannotBeRead) 
         },
         5000))
         << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+}
+
+// Return on a row, or a double click, opens the write dialog of its
+// variable: a value locked there stays against the running code, and the
+// row shows it at once; unlocked, the counter counts on.
+TEST_F(SpyListRoadTest, ReturnOrADoubleClickOnARowWritesAndLocksItsVariable) {
+    read_var_road::ScriptedDialogs dialogs;
+    Wib_SetReadVarDialogs(&dialogs);
+    struct Restore {
+        ~Restore() { Wib_SetReadVarDialogs(nullptr); }
+    } restore;
+    Yim_CTextDebugList list;
+    InitAtClock(list, true);
+    ASSERT_EQ(list.AddVariable("Periods", "", 1, 1, 0), 1);
+    list.resize(400, 160);
+    list.show();
+    QTreeWidget& tree = *list.GetList();
+    tree.setFocus();
+    tree.setCurrentItem(tree.topLevelItem(0));
+    dialogs.answer = {Wib_SWriteAnswer::Lock, "-77"};
+    QTest::keyClick(&tree, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "PERIODS");
+    EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_VALUE);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            list.RefreshValues();
+            return Shown(list, 0, Yim_CTextDebugList::kColumnValue) == "-77";
+        },
+        5000))
+        << Shown(list, 0, Yim_CTextDebugList::kColumnValue);
+    QTest::qWait(500);
+    list.RefreshValues();
+    EXPECT_EQ(Shown(list, 0, Yim_CTextDebugList::kColumnValue), "-77");
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    list.grab().save(QString::fromStdString((folder / "spy-list-locked.png").string()));
+
+    dialogs.answer = {Wib_SWriteAnswer::Unlock, ""};
+    const QRect cell = tree.visualItemRect(tree.topLevelItem(0));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            list.RefreshValues();
+            return Shown(list, 0, Yim_CTextDebugList::kColumnValue) != "-77";
+        },
+        5000));
+
+    // Not debugging: nothing is asked, the output bar says why.
+    list.ClearSpyList();
+    EXPECT_EQ(list.WriteVariable(0), 0);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    QApplication::processEvents();
+    const int lines = output->GetTraceList()->count();
+    ASSERT_GT(lines, 0);
+    EXPECT_EQ(output->GetTraceList()->item(lines - 1)->text().toStdString(),
+              "The variable Periods is written while debugging only.");
 }
 
 // Without a data server no variable links: the list tries again at each

@@ -68,6 +68,11 @@ TEST(WriteForms, EachFormAnswersWithTheButtonPressed) {
         {Dialog(WIB_DLG_WRITE_VALUE, kDint, "7"), "x7", WIB_BTN_WRITE, kMismatch, "-8",
          WIB_BTN_WRITE, A::WriteText, "-8", 0, 0},
         {hex, "ff", WIB_BTN_WRITE, nullptr, nullptr, 0, A::WriteText, "ff", 0, 0},
+        // "Lock" locks the value typed, checked as "&Write" checks it; an
+        // emptied edit locks the current value.
+        {Dialog(WIB_DLG_WRITE_VALUE, kDint, "7"), "x7", 5272, kMismatch, "12", 5272, A::Lock, "12",
+         0, 0},
+        {Dialog(WIB_DLG_WRITE_VALUE, kDint, "7"), "", 5272, nullptr, nullptr, 0, A::Lock, "", 0, 0},
         {Dialog(WIB_DLG_WRITE_DEVBIND_VALUE, kDint, "7"), "", WIB_BTN_WRITE, "Enter a new value ",
          nullptr, kCancel, A::Cancel, "", 0, 0},
     };
@@ -153,15 +158,25 @@ TEST(WriteForms, AStringValueIsShownAndTypedInTheCodePage) {
 
 class WriteFormRoadTest : public read_var_road::ReadVarRoadTest {
 protected:
+    // The reader, with the counter of the Clock program linked.
+    void LinkPeriods() {
+        ASSERT_EQ(reader.InitRead(&owner, project_, &messages), 1);
+        ASSERT_EQ(
+            reader.AddVarInList(read_var_road::kPeriods, "Resource1", Configuration(), "", 0, 0),
+            1);
+    }
+    std::string Read() {
+        std::string value, physical;
+        reader.ReadVarValue(Configuration(), "Resource1", read_var_road::kPeriods, value, physical);
+        return value;
+    }
     InstalledForms forms;
+    read_var_road::RecordingWindow owner, messages;
+    Wib_CReadVar reader;
 };
 
 TEST_F(WriteFormRoadTest, ARefusedValueKeepsTheFormOpenAndAGoodOneIsSent) {
-    read_var_road::RecordingWindow owner, messages;
-    Wib_CReadVar reader;
-    ASSERT_EQ(reader.InitRead(&owner, project_, &messages), 1);
-    ASSERT_EQ(reader.AddVarInList(read_var_road::kPeriods, "Resource1", Configuration(), "", 0, 0),
-              1);
+    ASSERT_NO_FATAL_FAILURE(LinkPeriods());
     ASSERT_EQ(resources.StopResource(kResource), 0);
 
     std::string name;
@@ -186,13 +201,31 @@ TEST_F(WriteFormRoadTest, ARefusedValueKeepsTheFormOpenAndAGoodOneIsSent) {
     EXPECT_TRUE(keptOpen);
     // The reader's wait cursor is gone with the form.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    auto read = [&] {
-        std::string value, physical;
-        reader.ReadVarValue(Configuration(), "Resource1", read_var_road::kPeriods, value, physical);
-        return value;
-    };
-    EXPECT_TRUE(read_var_road::WaitFor([&] { return read() == "255"; }, 5000)) << read();
+    EXPECT_TRUE(read_var_road::WaitFor([&] { return Read() == "255"; }, 5000)) << Read();
     EXPECT_TRUE(messages.Texts(WIB_MSG_READVAR_ERROR).empty());
+}
+
+// A running counter locked at the value typed keeps that value, cycle
+// after cycle, until it is unlocked.
+TEST_F(WriteFormRoadTest, LockKeepsTheTypedValueAgainstTheCode) {
+    ASSERT_NO_FATAL_FAILURE(LinkPeriods());
+    auto force = [&](int button, const char* typed) {
+        OnModal(Titled("Write DINT"), [&](QWidget& form) {
+            if (typed) Type(form, kEdit, typed);
+            Press(form, button);
+        });
+        return reader.ForceVarValue(Configuration(), "Resource1", read_var_road::kPeriods, 0, 0,
+                                    0, 0, 0, "");
+    };
+    ASSERT_EQ(force(5272, "-500"), 1);
+    EXPECT_TRUE(read_var_road::WaitFor([&] { return Read() == "-500"; }, 5000)) << Read();
+    // Still locked a few cycles later.
+    QTest::qWait(600);
+    EXPECT_EQ(Read(), "-500");
+    ASSERT_EQ(force(5305, nullptr), 1);
+    EXPECT_TRUE(read_var_road::WaitFor([&] { return Read() != "-500"; }, 5000)) << Read();
+    EXPECT_TRUE(messages.Texts(WIB_MSG_READVAR_ERROR).empty())
+        << ::testing::PrintToString(messages.Texts(WIB_MSG_READVAR_ERROR));
 }
 
 }  // namespace write_forms_test

@@ -908,6 +908,13 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
         InvalidateView();
         return;
     }
+    // On line, Enter on a variable, contact or coil writes it as a double
+    // click does.
+    if (m_ctx.IsDebugMode() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        m_ctx.DoubleClickSelection();
+        InvalidateView();
+        return;
+    }
     if (m_bReadOnly) return QAbstractScrollArea::keyPressEvent(event);
     switch (event->key()) {
         case Qt::Key_Delete:

@@ -1442,8 +1442,15 @@ void Vek_CViewLD::ForceSelected() {
     const LdListVarLookup lookup(m_listVar, m_doc.m_lRefLibrary);
     const lr::ForceTarget target = lr::ResolveForcedName(s.ref.text, m_doc.m_strInstance, m_doc.GetPOUName(), lookup);
     if (!target.force) return;
-    m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), target.name, QeshIsFennrickMode(),
-                             target.depth, 1, target.lockRefused, 0, "");
+    const int forced = m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), target.name,
+                                                QeshIsFennrickMode(), target.depth, 1, target.lockRefused, 0, "");
+    if (forced != 1) {
+        // Without its value no dialog opens: the output bar says why.
+        Vek_CMainFrame* frame = LdMainFrame();
+        if (frame && frame->GetOutputBar())
+            frame->GetOutputBar()->DisplayMessage(Yim_CTextDebugList::CannotWriteText(s.ref.text, GetResourceName()));
+        return;
+    }
     OnLockTimer(kLdLockNow);
 }
 

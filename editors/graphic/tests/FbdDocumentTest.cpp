@@ -296,7 +296,7 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
         std::vector<std::pair<int32_t, int32_t>> orders;  // element number, order
     } cases[] = {
         {"the timer instance then the lamp",
-         "@@NBID=4\r\n@BOX:1,P=(20,10),S=(10,8),C=(2,2),X=Delay\r\nT=Delay\r\n"
+         "@@NBID=4\r\n@BOX:1,P=(48,0),S=(10,8),C=(2,2),X=Delay\r\nT=Delay\r\n"
          "@VAR:2,P=(5,12),S=(8,2),C=(1,1),X=Start\r\n@VAR:3,P=(40,12),S=(8,2),C=(1,1),X=Lamp\r\n"
          "@VAR:4,P=(5,17),S=(8,2),C=(1,1),X=T#1s\r\n"
          "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(4,0),T=(1,1)\r\nP=(\r\n"
@@ -336,6 +336,38 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
             ASSERT_NE(element, nullptr) << number;
             EXPECT_EQ(element->GetExecutionOrder(), order) << element->GetName();
         }
+    }
+}
+
+// An AND and an OR feeding each other: with symbol monitoring the build
+// keeps the operators' results in memories, which counts them twice in
+// the loop's depths, and orders the assigned variables first. The order
+// shown follows the POU's setting as the build does.
+TEST_F(FbdDocumentTest, ExecutionOrderFollowsThePousSymbolMonitoring) {
+    const std::string main = AddMain();
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= FBD\r\n@@NBID=6\r\n"
+                       "@BOX:1,P=(48,0),S=(16,12),C=(2,1),X=AND\r\nT=0\r\n"
+                       "@BOX:2,P=(96,48),S=(16,12),C=(2,1),X=OR\r\nT=0\r\n"
+                       "@VAR:3,P=(144,0),S=(16,12),C=(1,1),X=Lamp\r\n"
+                       "@VAR:4,P=(144,48),S=(16,12),C=(1,1),X=Start\r\n"
+                       "@VAR:5,P=(0,0),S=(16,12),C=(0,1),X=TRUE\r\n"
+                       "@VAR:6,P=(48,60),S=(16,12),C=(0,1),X=FALSE\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(5,0),T=(1,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(1,1)\r\nP=(\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(6,0),T=(2,1)\r\nP=(\r\n"
+                       "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\r\nP=(\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(4,0)\r\nP=(\r\n"
+                       "#end_info\r\n#info= ID_MAX\r\nNextId=7\r\n#end_info\r\nEND_PROGRAM");
+    ASSERT_TRUE(Start(Counter()));
+    for (const bool monitoring : {false, true}) {
+        SCOPED_TRACE(monitoring ? "symbol monitoring" : "no symbol monitoring");
+        Sql(std::string("UPDATE POUs SET GenerateSymbMon = ") + (monitoring ? "1" : "0") + " WHERE RefPOUs = 103;");
+        EDFB_CDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(main));
+        EXPECT_EQ(doc.ComputeExecutionOrder(), 4);
+        std::vector<int32_t> orders;
+        for (int32_t number = 1; number <= 4; ++number)
+            orders.push_back(EDFB_CDoc::FindElementByNumber(number, doc.GetElements())->GetExecutionOrder());
+        EXPECT_EQ(orders, monitoring ? (std::vector<int32_t>{3, 4, 1, 2}) : (std::vector<int32_t>{1, 3, 2, 4}));
     }
 }
 

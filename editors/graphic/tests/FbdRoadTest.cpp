@@ -362,6 +362,16 @@ TEST_F(FbdRoad, ADrawnTimerIsSavedBuiltRunsOnTheSimulatorAndIsWatchedLive) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(start->GetLocked(), 1);
     EXPECT_EQ(lamp->GetLocked(), 0);
+    // Enter on the selected Start opens its dialog as a double click does:
+    // unlocked there, its mark goes.
+    dialogs.answer = {Wib_SWriteAnswer::Unlock, ""};
+    view->Context().SelectList({start});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].name, "START");
+    EXPECT_EQ(start->GetLocked(), 0);
+    view->Context().ClearSelection();
     // Stopped, the marks go and the reader forgets the variables.
     monitor.Stop();
     EXPECT_EQ(start->GetLocked(), 0);

@@ -727,6 +727,20 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     EXPECT_EQ(dialogs.shown[0].dialog, WIB_DLG_WRITE_BOOL);
     EXPECT_TRUE(Until([&] { return Bool("START"); }));
     EXPECT_TRUE(Until([&] { return PixelsOf(kGreen) > 0; }));
+    // A double click on the contact does the same: FALSE reaches it.
+    dialogs.answer = {Wib_SWriteAnswer::WriteFalse, ""};
+    {
+        CEDLdCtrl& ld = view->Control();
+        NakPoint offset{};
+        ld.GetOffset(&offset);
+        const QPoint cell(1 * ld.CellWidth() + ld.CellWidth() / 2 - offset.x,
+                          ld.GetProg().RungElementRow(0) * ld.CellHeight() + ld.CellHeight() / 2 - offset.y);
+        QTest::mouseClick(ld.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(ld.viewport(), Qt::LeftButton, {}, cell);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].name, "START");
+    EXPECT_TRUE(Until([&] { return !Bool("START"); }));
     // The locked list is asked for at once after a forcing (998), and by
     // the one-second timer (999) only when the last ask is five seconds
     // old.
@@ -736,6 +750,17 @@ TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     EXPECT_EQ(asked, 1);
     view->OnLockTimer(999);
     EXPECT_EQ(asked, 1);
+    // With the data server gone no value is read: no dialog, the output
+    // bar says why.
+    programs->KillAll();
+    view->SetCursorPosition(1, view->Control().GetProg().RungElementRow(0));
+    EXPECT_TRUE(Until([&] {
+        QTest::keyClick(&view->Control(), Qt::Key_Return);
+        const auto lines = vekdbg::Lines(*Frame()->GetOutputBar()->GetTraceList());
+        return !lines.empty() && lines.back() == "The variable Start of Res1 cannot be written: its value "
+                                                 "cannot be read on the target.";
+    }));
+    EXPECT_EQ(dialogs.shown.size(), 2u);
     // Leaving test mode opens the POU afresh, not watched.
     Frame()->OnWorkbenchTestMode(false, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -672,7 +672,7 @@ TEST_F(VekDebugRoad, SpySelectionAndADoubleClickWatchAVariableWhileDebugging) {
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
     QApplication::sendEvent(view, &key);
     EXPECT_EQ(items, (std::vector<std::string>{"T&oggle Breakpoint\tAlt+F12", "Brea&kpoints ...", "&Spy Selection",
-                                               "Debug &FB\tF11", "&Browser", "&Full screen\tCtrl+1"}));
+                                               "&Write Variable...\tEnter", "Debug &FB\tF11", "&Browser", "&Full screen\tCtrl+1"}));
     ASSERT_EQ(spy->GetCount(), 4u);
     EXPECT_EQ(spy->GetText(3, Yim_CTextDebugList::kColumnName), "Count");
     // The number formats reach the list and the profile.

@@ -22,14 +22,15 @@ const std::string kOperators = VELMORA_SOURCE_ROOT "/toolchain/diagram";
 // The names of the POU: BOOL a..f, DINT x, y, z, REAL r, TIME t and w, SINT
 // s, INT i, UINT u, the function MAX (two DINT inputs, a DINT result), the function block
 // TON (inputs IN BOOL and PT TIME, outputs Q BOOL and ET TIME) and its
-// instance T1, and the function PICK (two DINT inputs) whose result type the
+// instances T1 and T2, and the function PICK (two DINT inputs) whose result type the
 // table does not give.
 class Names : public Dft_ISymbols {
 public:
+    static bool IsTimer(const std::string& block) { return block == "TON" || block == "T1" || block == "T2"; }
     BlockKind KindOfBlock(const std::string& n) const override {
         if (n == "MAX" || n == "PICK") return FUNCTION;
         if (n == "TON") return FB_TYPE;
-        if (n == "T1") return FB_INSTANCE;
+        if (n == "T1" || n == "T2") return FB_INSTANCE;
         return NONE;
     }
     std::string VariableType(const std::string& n) const override {
@@ -41,25 +42,25 @@ public:
         return at == types.end() ? std::string() : at->second;
     }
     std::string OutputName(const std::string& block, uint16_t pin) const override {
-        if (block != "TON" && block != "T1") return "";
+        if (!IsTimer(block)) return "";
         return pin == 0 ? "Q" : pin == 1 ? "ET" : "";
     }
     std::string OutputType(const std::string& block, uint16_t pin) const override {
         if (block == "MAX") return pin == 0 ? "DINT" : "";
-        if (block != "TON" && block != "T1") return "";
+        if (!IsTimer(block)) return "";
         return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
     int PinCount(const std::string& block, bool output) const override {
         if (block == "MAX" || block == "PICK") return output ? 1 : 2;
-        return block == "TON" || block == "T1" ? 2 : -1;
+        return IsTimer(block) ? 2 : -1;
     }
     std::string InputType(const std::string& block, uint16_t pin) const override {
         if (block == "MAX" || block == "PICK") return pin < 2 ? "DINT" : "";
-        if (block != "TON" && block != "T1") return "";
+        if (!IsTimer(block)) return "";
         return pin == 0 ? "BOOLEAN" : pin == 1 ? "TIME" : "";
     }
     std::string InputName(const std::string& block, uint16_t pin) const override {
-        if (block != "TON" && block != "T1") return "";
+        if (!IsTimer(block)) return "";
         return pin == 0 ? "IN" : pin == 1 ? "PT" : "";
     }
     bool DeclareVariable(const std::string& name, const std::string& type) override {
@@ -410,6 +411,73 @@ TEST(DiagramTranslation, ComputeFbdOrderGivesTheExecutedElements) {
     EXPECT_TRUE(names.declared.empty());
     EXPECT_EQ(translator.ComputeFbdOrder("", order, other, nullptr, &otherCount), 0);
     EXPECT_EQ(otherCount, 0);
+}
+
+// The order the editor shows is the order the build compiles: for every
+// diagram of the table, with and without parameter memory, the order
+// computed for the editor is the order of the translation's statements.
+TEST(DiagramTranslation, TheOrderShownIsTheOrderOfTheTranslatedStatements) {
+    std::vector<Case> cases = Cases();
+    cases.push_back({"two timers in a row, both with PT open",
+                     Diagram(4, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 2, "TON") +
+                                    El("BOX", 3, 96, 0, 2, 2, "TON") + El("VAR", 4, 144, 0, 1, 1, "c"),
+                             Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(3, 0, 4, 0)),
+                     ""});
+    cases.push_back({"a timer below feeding one above, IN of the lower open",
+                     Diagram(5, El("VAR", 1, 0, 0, 0, 1, "t") + El("BOX", 2, 96, 0, 2, 2, "TON") +
+                                    El("BOX", 3, 48, 48, 2, 2, "TON") + El("VAR", 4, 144, 0, 1, 1, "c") +
+                                    El("VAR", 5, 0, 60, 0, 1, "w"),
+                             Arc(3, 0, 2, 0) + Arc(1, 0, 2, 1) + Arc(2, 0, 4, 0) + Arc(5, 0, 3, 1)),
+                     ""});
+    // Two blocks feeding each other, each also into a variable.
+    const auto loop = [](const char* first, const char* second, int x, int y, int dx) {
+        return Diagram(4,
+                       El("BOX", 1, x, y, 2, 2, first) + El("BOX", 2, x + dx, y + 2 * dx / 3, 2, 2, second) +
+                           El("VAR", 3, x + 2 * dx, y, 1, 1, "c") + El("VAR", 4, x + 2 * dx, y + 2 * dx / 3, 1, 1, "d"),
+                       Arc(1, 0, 2, 0) + Arc(2, 0, 1, 0) + Arc(1, 0, 3, 0) + Arc(2, 0, 4, 0));
+    };
+    cases.push_back({"two timers feeding each other, PT open", loop("TON", "TON", 48, 0, 48), ""});
+    cases.push_back({"the same, nearer", loop("TON", "TON", 20, 10, 30), ""});
+    cases.push_back({"two timer instances feeding each other", loop("T1", "T2", 48, 0, 48), ""});
+    cases.push_back({"an AND and an OR feeding each other (memories count them twice)",
+                     Diagram(6, El("BOX", 1, 48, 0, 2, 1, "AND") + El("BOX", 2, 96, 48, 2, 1, "OR") +
+                                    El("VAR", 3, 144, 0, 1, 1, "c") + El("VAR", 4, 144, 48, 1, 1, "d") +
+                                    El("VAR", 5, 0, 0, 0, 1, "a") + El("VAR", 6, 48, 60, 0, 1, "b"),
+                             Arc(5, 0, 1, 0) + Arc(2, 0, 1, 1) + Arc(1, 0, 2, 0) + Arc(6, 0, 2, 1) +
+                                 Arc(1, 0, 3, 0) + Arc(2, 0, 4, 0)),
+                     ""});
+    cases.push_back({"an open timer fanning out to a variable and an operator",
+                     Diagram(6, El("VAR", 1, 0, 0, 0, 1, "a") + El("BOX", 2, 48, 0, 2, 2, "TON") +
+                                    El("VAR", 3, 144, 0, 1, 1, "c") + El("BOX", 4, 96, 36, 2, 1, "AND") +
+                                    El("VAR", 5, 48, 60, 0, 1, "b") + El("VAR", 6, 144, 36, 1, 1, "d"),
+                             Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0) + Arc(5, 0, 4, 1) +
+                                 Arc(4, 0, 6, 0)),
+                     ""});
+    for (const bool memory : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (memory ? ", parameter memory" : ""));
+            Translation run;
+            Dft_CCompileSettings settings;
+            settings.parameterMemory = memory;
+            run.translator.SetSettings(settings);
+            ASSERT_EQ(run.Go(c.diagram), 0);
+            Names names;
+            Dft_CTranslator editor;
+            editor.SetSettings(settings);
+            std::vector<int32_t> order(64), other(64);
+            int32_t others = 0;
+            order.resize(static_cast<size_t>(
+                editor.ComputeFbdOrder(c.diagram, order.data(), other.data(), nullptr, &others, &names)));
+            EXPECT_TRUE(names.declared.empty());
+            // Operators are parts of the statements they feed: the order
+            // shown takes the statements' elements in the order they run.
+            std::vector<int32_t> statements;
+            for (int32_t n : order)
+                if (std::count(run.translator.ExecutionOrder().begin(), run.translator.ExecutionOrder().end(), n))
+                    statements.push_back(n);
+            EXPECT_EQ(statements, run.translator.ExecutionOrder()) << testing::PrintToString(order);
+        }
+    }
 }
 
 // Parameter memory: every block output is kept in "__MO_" and the block's
