@@ -89,6 +89,18 @@ struct Setup {
     Ruk_CNodeTree* node = nullptr;
 };
 
+// The setup with the globals node selected; false (the case failed) when
+// the project or the node is missing.
+bool Shown(benchmark::State& state, Setup& setup) {
+    if (!setup.connected || !setup.node) {
+        Fail(state, "no project or no globals node");
+        return false;
+    }
+    setup.tree->ChangeSel(setup.node, KEJDATA_TAB_VARIABLES, 1);
+    QApplication::processEvents();
+    return true;
+}
+
 void Open(benchmark::State& state) {
     Setup setup(state.range(0));
     if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
@@ -122,9 +134,7 @@ void Repaint(benchmark::State& state) {
 // A click on the header of the second column (ascending, then descending).
 void SortByColumn(benchmark::State& state) {
     Setup setup(state.range(0));
-    if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
-    setup.tree->ChangeSel(setup.node, KEJDATA_TAB_VARIABLES, 1);
-    QApplication::processEvents();
+    if (!Shown(state, setup)) return;
     for (auto _ : state) {
         setup.list.OnHeaderClick(1);
         QApplication::processEvents();
@@ -135,8 +145,7 @@ void SortByColumn(benchmark::State& state) {
 // search through every row.
 void FindLast(benchmark::State& state) {
     Setup setup(state.range(0));
-    if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
-    setup.tree->ChangeSel(setup.node, KEJDATA_TAB_VARIABLES, 1);
+    if (!Shown(state, setup)) return;
     const std::string last = Numbered("V", state.range(0) - 1);
     bool found = true;
     for (auto _ : state) {
@@ -151,8 +160,7 @@ void FindLast(benchmark::State& state) {
 // Every name's "V" replaced by "W", and back the next time.
 void ReplaceAll(benchmark::State& state) {
     Setup setup(state.range(0));
-    if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
-    setup.tree->ChangeSel(setup.node, KEJDATA_TAB_VARIABLES, 1);
+    if (!Shown(state, setup)) return;
     bool forth = true;
     for (auto _ : state) {
         setup.list.ReplaceAll(forth ? "V" : "W", forth ? "W" : "V", true, false);
