@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
@@ -34,7 +35,9 @@ std::string DiagramText(int pairs) {
 
 std::string SourceFile(int pairs) {
     const auto file = std::filesystem::temp_directory_path() / ("vek_fbd_bench_" + std::to_string(pairs) + ".stf");
-    if (!std::filesystem::exists(file)) std::ofstream(file, std::ios::binary) << DiagramText(pairs);
+    // Written once a run, so that a file of an older run is never read.
+    static std::set<int> written;
+    if (written.insert(pairs).second) std::ofstream(file, std::ios::binary) << DiagramText(pairs);
     return file.string();
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "editors/graphic/Vek_CApp.h"
@@ -24,7 +25,9 @@ namespace {
 // "PROGRAM Main", n lines of body, "END_PROGRAM".
 std::string SourceFile(int64_t n) {
     const auto file = std::filesystem::temp_directory_path() / ("vek_st_bench_" + std::to_string(n) + ".stf");
-    if (std::filesystem::exists(file)) return file.string();
+    // Written once a run, so that a file of an older run is never read.
+    static std::set<int64_t> written;
+    if (!written.insert(n).second) return file.string();
     std::ofstream out(file, std::ios::binary);
     out << "PROGRAM Main\r\n";
     for (int64_t i = 0; i < n; ++i) {
