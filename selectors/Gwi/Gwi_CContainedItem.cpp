@@ -1,6 +1,8 @@
 #include "selectors/Gwi/Gwi_CContainedItem.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "controls/Quillist/CListCtrlEx.h"
@@ -27,8 +29,17 @@ int Gwi_CContainedItem::IsListFilledBy(CListCtrlEx& list, const Gwi_CContainedIt
 }
 
 CRowObj* Gwi_CContainedItem::AddPlaceholderRow(CListCtrlEx& list, CRowObj* parent) {
-    return list.AddRow(GWI_PLACEHOLDER, 0, parent);
+    return NewRow(list, GWI_PLACEHOLDER, parent);
 }
+
+CRowObj* Gwi_CContainedItem::NewRow(CListCtrlEx& list, const std::string& text, CRowObj* parent) {
+    auto row = std::make_unique<CRowObj>(std::max(1, list.GetColumnCount()), text);
+    row->SetCellIndexImage(0, 0);
+    return list.InsertRowObject(std::move(row), parent);
+}
+
+Gwi_CQuietList::Gwi_CQuietList(CListCtrlEx& list) : m_List(list) { m_List.SetRedraw(false); }
+Gwi_CQuietList::~Gwi_CQuietList() { m_List.SetRedraw(true); }
 
 void Gwi_CContainedItem::FillHeader(CListCtrlEx& list, const std::string&) {
     list.DeleteAllItems();

@@ -48,4 +48,20 @@ public:
     static void SetListFiller(CListCtrlEx& list, const Gwi_CContainedItem& entry);
     static int IsListFilledBy(CListCtrlEx& list, const Gwi_CContainedItem& entry);
     static CRowObj* AddPlaceholderRow(CListCtrlEx& list, CRowObj* parent);
+    // A new row under `parent` (null: top), last among its siblings; while
+    // the list's redraw is off it costs the same however long the list is.
+    static CRowObj* NewRow(CListCtrlEx& list, const std::string& text, CRowObj* parent);
+};
+
+// Rows go in and out with the list's redraw off for the life of this object;
+// the view then shows them all at once.
+class GWI_API Gwi_CQuietList {
+public:
+    explicit Gwi_CQuietList(CListCtrlEx& list);
+    ~Gwi_CQuietList();
+    Gwi_CQuietList(const Gwi_CQuietList&) = delete;
+    Gwi_CQuietList& operator=(const Gwi_CQuietList&) = delete;
+
+private:
+    CListCtrlEx& m_List;
 };

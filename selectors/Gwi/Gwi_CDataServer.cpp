@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <functional>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -592,12 +591,12 @@ void Gwi_CDataServer::_CreateEntry(int scope, Flags flags, int32_t type, int32_t
     else
         entry = std::make_unique<Gwi_CVariable>(scope, rootArray, rootStructure, texts);
     Gwi_CContainedItem* raw = entry.get();
-    m_AllEntries.push_back(std::move(entry));
     m_Keys[key] = raw;
     if (parent) {
-        parent->AddChild(raw);
+        parent->AddChild(std::move(entry));
         return;
     }
+    m_AllEntries.push_back(std::move(entry));
     if (!texts.alias.empty()) m_Aliases[texts.alias] = raw;
     const bool instance = raw->IsInstance();
     switch (scope) {
@@ -649,56 +648,121 @@ int Gwi_CDataServer::_CutFirstRange(std::string& text, int32_t& lower, int32_t& 
     return 1;
 }
 
+std::string Gwi_CDataServer::_ElementPrefix(const Gwi_CTree& tree) {
+    std::string prefix = tree.GetName();
+    // An element of an array of arrays continues its parent's index list.
+    if (tree.GetKind() == GWI_TREE_DIMENSION && tree.GetParent() && !prefix.empty() && prefix.back() == ']') {
+        prefix.pop_back();
+        return prefix + ",";
+    }
+    return prefix + "[";
+}
+
+std::string Gwi_CDataServer::ElementName(const Gwi_CTree& tree, int64_t ordinal) const {
+    const auto& ranges = tree.GetRanges();
+    std::vector<int64_t> indexes(ranges.size());
+    for (size_t i = ranges.size(); i-- > 0;) {
+        const int64_t size = ranges[i].second - ranges[i].first + 1;
+        indexes[i] = ranges[i].first + (size > 0 ? ordinal % size : 0);
+        if (size > 0) ordinal /= size;
+    }
+    std::string name = _ElementPrefix(tree);
+    for (size_t i = 0; i < indexes.size(); ++i) name += (i ? "," : "") + std::to_string(indexes[i]);
+    return name + "]";
+}
+
+int64_t Gwi_CDataServer::ElementOrdinal(const Gwi_CTree& tree, const std::string& text) const {
+    const auto& ranges = tree.GetRanges();
+    const std::string prefix = _ElementPrefix(tree);
+    if (!tree.IsPaged() || ranges.empty() || !plat::text::StartsWithNoCase(text, prefix)) return -1;
+    // The indexes typed so far; those not typed yet are their lower bounds.
+    std::vector<int64_t> indexes;
+    size_t at = prefix.size();
+    while (at < text.size() && text[at] != ']') {
+        const size_t end = text.find_first_of(",]", at);
+        const std::string number = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (number.empty() || number.size() > 18 || number.find_first_not_of("-0123456789", 1) != std::string::npos ||
+            !(std::isdigit(static_cast<unsigned char>(number[0])) || (number[0] == '-' && number.size() > 1)))
+            return -1;
+        indexes.push_back(std::stoll(number));
+        if (end == std::string::npos) break;
+        at = text[end] == ',' ? end + 1 : end;
+    }
+    if (at < text.size() && text[at] == ']' && at + 1 != text.size()) return -1;
+    if (indexes.size() > ranges.size()) return -1;
+    int64_t ordinal = 0;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const auto [lower, upper] = ranges[i];
+        const int64_t index = i < indexes.size() ? indexes[i] : lower;
+        if (index < lower || index > upper) return -1;
+        ordinal = ordinal * (upper - lower + 1) + (index - lower);
+    }
+    return ordinal < tree.GetElementCount() ? ordinal : -1;
+}
+
+bool Gwi_CDataServer::_TakePage(Gwi_CTree& tree) {
+    const int64_t count = tree.GetElementCount();
+    int64_t start = std::clamp<int64_t>(tree.GetPageStart(), 0, std::max<int64_t>(0, count - 1));
+    start -= start % Gwi_CTree::kElementPage;
+    tree.SetPageStart(start);
+    if (tree.GetLoadedPage() == start) return false;
+    _DropChildren(tree);
+    tree.SetLoadedPage(start);
+    return true;
+}
+
+void Gwi_CDataServer::_DropChildren(Gwi_CTree& tree) {
+    for (Gwi_CContainedItem* child : tree.GetChildren()) {
+        if (auto* inner = dynamic_cast<Gwi_CTree*>(child)) _DropChildren(*inner);
+        const auto it = m_Keys.find(KeyOf(child->GetName(), child->GetPOUName(), child->GetResourceName()));
+        if (it != m_Keys.end() && it->second == child) m_Keys.erase(it);
+    }
+    tree.ClearChildren();
+}
+
 void Gwi_CDataServer::ExpandArrayDimension(Ruk_CDataServer*, Gwi_CTree& tree, int32_t type, int32_t library,
                                            const std::string& dimension) {
     std::string rest = dimension;
     int32_t lower = 0, upper = 0;
     if (!_CutFirstRange(rest, lower, upper)) return;
-    std::string prefix = tree.GetName();
-    if (tree.GetParent() && !prefix.empty() && prefix.back() == ']') {
-        prefix.pop_back();
-        prefix += ",";
-    } else {
-        prefix += "[";
-    }
+    if (tree.GetRanges().empty()) tree.SetRanges({{lower, upper}});
+    if (!_TakePage(tree)) return;
     const bool last = rest.size() <= 1;
     Flags flags;
     flags.array = tree.IsElementArray();
     flags.structure = tree.IsElementStructure();
-    for (int64_t index = lower; index <= upper; ++index) {
-        Gwi_VariableTexts texts = ChildTexts(tree, prefix + std::to_string(index) + "]");
+    const int64_t end = std::min(tree.GetPageStart() + Gwi_CTree::kElementPage, tree.GetElementCount());
+    for (int64_t ordinal = tree.GetPageStart(); ordinal < end; ++ordinal) {
+        Gwi_VariableTexts texts = ChildTexts(tree, ElementName(tree, ordinal));
         _CreateEntry(tree.GetScope(), flags, type, library, std::move(texts), last ? std::string() : rest, &tree,
                      false);
     }
 }
 
 void Gwi_CDataServer::ExpandArrayType(Ruk_CDataServer* db, Gwi_CTree& tree, int32_t type, int32_t library) {
-    std::vector<std::pair<int32_t, int32_t>> ranges;
-    if (auto it = m_ArrayDimensions.find(library); it != m_ArrayDimensions.end())
-        for (auto* row : it->second.OfType<Ruk_CTArrayDimension>())
-            if (row->m_RefDefType == type) ranges.emplace_back(row->m_Start, row->m_End);
+    if (tree.GetRanges().empty()) {
+        std::vector<std::pair<int64_t, int64_t>> ranges;
+        if (auto it = m_ArrayDimensions.find(library); it != m_ArrayDimensions.end())
+            for (auto* row : it->second.OfType<Ruk_CTArrayDimension>())
+                if (row->m_RefDefType == type) ranges.emplace_back(row->m_Start, row->m_End);
+        if (ranges.empty()) return;
+        tree.SetRanges(std::move(ranges));
+    }
+    if (!_TakePage(tree)) return;
     std::pair<int32_t, int32_t> element{0, 0};
     if (auto it = m_ElementTypes.find(library); it != m_ElementTypes.end())
         if (auto e = it->second.find(type); e != it->second.end()) element = e->second;
-    std::function<void(size_t, const std::string&)> indexes = [&](size_t range, const std::string& prefix) {
-        const std::string base = prefix + (range == 0 ? "[" : ",");
-        for (int64_t index = ranges[range].first; index <= ranges[range].second; ++index) {
-            const std::string name = base + std::to_string(index);
-            if (range + 1 < ranges.size()) {
-                indexes(range + 1, name);
-                continue;
-            }
-            EntryValues values;
-            values.name = name + "]";
-            values.pouName = tree.GetPOUName();
-            values.resourceName = tree.GetResourceName();
-            values.type = element.first;
-            values.library = element.second;
-            values.instanceMark = kElementMark;
-            _AddEntry(db, tree.GetScope(), values, &tree);
-        }
-    };
-    if (!ranges.empty()) indexes(0, tree.GetName());
+    const int64_t end = std::min(tree.GetPageStart() + Gwi_CTree::kElementPage, tree.GetElementCount());
+    for (int64_t ordinal = tree.GetPageStart(); ordinal < end; ++ordinal) {
+        EntryValues values;
+        values.name = ElementName(tree, ordinal);
+        values.pouName = tree.GetPOUName();
+        values.resourceName = tree.GetResourceName();
+        values.type = element.first;
+        values.library = element.second;
+        values.instanceMark = kElementMark;
+        _AddEntry(db, tree.GetScope(), values, &tree);
+    }
 }
 
 void Gwi_CDataServer::ExpandStructure(Ruk_CDataServer* db, Gwi_CTree& tree, int32_t type, int32_t library) {

@@ -85,6 +85,11 @@ public:
     void ExpandStructure(Ruk_CDataServer* db, Gwi_CTree& tree, int32_t type, int32_t library);
     void ExpandArrayType(Ruk_CDataServer* db, Gwi_CTree& tree, int32_t type, int32_t library);
     void ExpandBits(Ruk_CDataServer* db, Gwi_CTree& tree, int32_t type, int32_t library);
+    // The name of an array tree's element by its ordinal (row order), and
+    // the ordinal of the element a typed name (perhaps not ended yet) means:
+    // -1 when it names none. The tree has been opened once.
+    std::string ElementName(const Gwi_CTree& tree, int64_t ordinal) const;
+    int64_t ElementOrdinal(const Gwi_CTree& tree, const std::string& text) const;
     // The first range of a dimension text ("[-5..5,1..3]"): its bounds, and
     // the text after it; 0 without any digit.
     static int _CutFirstRange(std::string& text, int32_t& lower, int32_t& upper);
@@ -127,6 +132,12 @@ private:
     void _ReadDefinedWords(Ruk_CDataServer* db);
     void _ReadSystemVariables(Ruk_CDataServer* db);
     static int32_t _ReadResourceModifDateTime(Ruk_CDataServer* db, int32_t resource);
+
+    static std::string _ElementPrefix(const Gwi_CTree& tree);
+    // Fits the tree's page start to a page of its elements; true (the old
+    // page's entries dropped) when that page is not the one read.
+    bool _TakePage(Gwi_CTree& tree);
+    void _DropChildren(Gwi_CTree& tree);
 
     void _AddVariables(Ruk_CDataServer* db, int scope, Ruk_CObList& rows);
     void _AddVariable(Ruk_CDataServer* db, int scope, const Ruk_CTSymbols& row);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,8 +134,10 @@ void Gwi_CDialogVariables::BuildControls() {
     m_pList->OnSelection = [this] {
         if (!m_bBusy) PickSelectedRow();
     };
-    m_pList->OnConfirm = [this](CRowObj*) {
-        if (!m_bBusy) accept();
+    m_pList->OnConfirm = [this](CRowObj* row) {
+        if (m_bBusy) return;
+        if (auto* page = PageOf(row)) return ShowElementPage(*page, row);
+        accept();
     };
     m_pList->OnRowOpening = [this](int index) { ExpandRow(index); };
 }
@@ -280,11 +283,14 @@ int Gwi_CDialogVariables::Fill(const std::string& type, bool local, const std::s
                                 group.empty() ? GWI_TEXT_ALL_GROUPS : group,
                                 direction.empty() ? GWI_TEXT_ALL_DIRECTIONS : direction);
     prototype->FillHeader(*m_pList, m_strSettingsPath);
-    for (Gwi_CContainedItem* entry : entries) {
-        if (m_bHideWired)
-            if (auto* variable = dynamic_cast<Gwi_CVariable*>(entry); variable && !variable->GetWiring().empty())
-                continue;
-        entry->AddRow(*m_pServer, m_pDb, *m_pList, nullptr, m_strSettingsPath);
+    {
+        Gwi_CQuietList quiet(*m_pList);
+        for (Gwi_CContainedItem* entry : entries) {
+            if (m_bHideWired)
+                if (auto* variable = dynamic_cast<Gwi_CVariable*>(entry); variable && !variable->GetWiring().empty())
+                    continue;
+            entry->AddRow(*m_pServer, m_pDb, *m_pList, nullptr, m_strSettingsPath);
+        }
     }
     Gwi_CContainedItem::SetListFiller(*m_pList, *prototype);
     m_pList->setUpdatesEnabled(true);
@@ -324,7 +330,8 @@ int Gwi_CDialogVariables::FollowName(const std::string& text, bool openRow) {
             return 0;
         }
     }
-    CRowObj* row = m_pList->FindItem(base, true);
+    CRowObj* row = inner != std::string::npos && inner > 0 ? FindElement(base.substr(0, inner), base) : nullptr;
+    if (!row) row = m_pList->FindItem(base, true);
     if (!row) {
         m_bBusy = busy;
         return 0;
@@ -356,15 +363,49 @@ int Gwi_CDialogVariables::FollowName(const std::string& text, bool openRow) {
     return 1;
 }
 
+Gwi_CElementPage* Gwi_CDialogVariables::PageOf(CRowObj* row) {
+    auto* entry = row ? static_cast<Gwi_CContainedItem*>(row->GetRowData()) : nullptr;
+    return entry ? dynamic_cast<Gwi_CElementPage*>(entry) : nullptr;
+}
+
+CRowObj* Gwi_CDialogVariables::FindElement(const std::string& treeName, const std::string& text) {
+    CRowObj* treeRow = m_pList->FindItem(treeName, false);
+    auto* entry = treeRow ? static_cast<Gwi_CContainedItem*>(treeRow->GetRowData()) : nullptr;
+    auto* tree = entry ? dynamic_cast<Gwi_CTree*>(entry) : nullptr;
+    if (!tree || !tree->IsPaged() || !m_pServer) return nullptr;
+    const int64_t ordinal = m_pServer->ElementOrdinal(*tree, text);
+    if (ordinal < 0) return nullptr;
+    if (ordinal < tree->GetLoadedPage() || ordinal >= tree->GetLoadedPage() + Gwi_CTree::kElementPage)
+        tree->ShowPage(*m_pServer, m_pDb, *m_pList, treeRow, ordinal);
+    return m_pList->FindItem(m_pServer->ElementName(*tree, ordinal), false, treeRow);
+}
+
+void Gwi_CDialogVariables::ShowElementPage(Gwi_CElementPage& page, CRowObj* row) {
+    Gwi_CTree& tree = page.GetTree();
+    CRowObj* treeRow = row->GetParent();
+    const int64_t start = page.GetStart();
+    page.Show(*m_pServer, m_pDb, *m_pList, row);  // the page's row and entry are gone
+    m_pList->UpdateInternalTree();
+    if (CRowObj* first = m_pList->FindItem(m_pServer->ElementName(tree, start), false, treeRow)) {
+        m_pList->SelectItem(first);
+        m_pList->EnsureVisible(first);
+    }
+}
+
 void Gwi_CDialogVariables::PickSelectedRow() {
-    CRowObj* row = m_pList->GetFirstSelectedRow();
-    if (!row || !m_pServer) return;
+    // One row at most is selected: its index tells it without a walk over the list.
+    const QModelIndexList selected = m_pList->selectionModel()->selectedIndexes();
+    CRowObj* row = selected.isEmpty() ? nullptr : m_pList->RowOf(selected.front());
+    if (!row || !m_pServer || PageOf(row)) return;
     std::string name = row->GetCellText(0);
     m_strResourceCell = row->GetCellText(kResourceCell);
     m_strPOUCell = row->GetCellText(kPOUCell);
     if (auto* entry = m_pServer->FindVariable(Qualified(name))) {
         auto* tree = dynamic_cast<Gwi_CTree*>(entry);
-        if (tree && !tree->GetDimension().empty() && tree->GetChildren().size() > kManyChildren) name += "[]";
+        if (tree && !tree->GetDimension().empty() && !tree->GetChildren().empty() &&
+            (tree->IsPaged() ? tree->GetElementCount() : static_cast<int64_t>(tree->GetChildren().size())) >
+                kManyChildren)
+            name += "[]";
     }
     m_pName->setText(Q(name));
 }

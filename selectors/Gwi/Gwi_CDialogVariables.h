@@ -17,6 +17,7 @@ class CListCtrlEx;
 class CRowObj;
 class DCR_CCtrInterface;
 class Gwi_CDataServer;
+class Gwi_CElementPage;
 class Gwi_CInterface;
 class QComboBox;
 class QLineEdit;
@@ -69,6 +70,12 @@ private:
              bool follow);
     int FollowName(const std::string& text, bool open);
     void PickSelectedRow();
+    // The page row's entry, or null.
+    static Gwi_CElementPage* PageOf(CRowObj* row);
+    // The row of an array's element by its typed name, after showing its
+    // page (null when the tree's row is not shown or the name is no element).
+    CRowObj* FindElement(const std::string& treeName, const std::string& text);
+    void ShowElementPage(Gwi_CElementPage& page, CRowObj* row);
     void ExpandRow(int index);
     void FillFromControls();
     std::string Qualified(const std::string& name) const;

@@ -3,7 +3,10 @@
 // parameter, field, element or system variable), a tree (a variable that
 // opens into children: array, block instance, structure, named array type,
 // bit-addressable integer), a defined word, and a bit.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "selectors/Gwi/Gwi_CContainedItem.h"
@@ -60,6 +63,8 @@ enum Gwi_ETreeKind : int {
     GWI_TREE_BITS = 4,        // bit-addressable integer
 };
 
+class Gwi_CElementPage;
+
 class GWI_API Gwi_CTree : public Gwi_CVariable {
 public:
     Gwi_CTree(int kind, int32_t typeReference, int32_t libraryReference, int scope, int elementArray,
@@ -76,8 +81,37 @@ public:
     int HasPlaceholder(CListCtrlEx& list, CRowObj* row) override;
     int IsInstance() const override { return m_iKind == GWI_TREE_INSTANCE; }
 
-    void AddChild(Gwi_CContainedItem* entry) { m_Children.push_back(entry); }
+    ~Gwi_CTree() override;
+    // A child belongs to its tree: it goes when the tree shows another page
+    // of its elements or goes itself.
+    void AddChild(std::unique_ptr<Gwi_CContainedItem> entry) {
+        m_Children.push_back(entry.get());
+        m_Owned.push_back(std::move(entry));
+    }
+    void ClearChildren() {
+        m_Children.clear();
+        m_Owned.clear();
+    }
     const std::vector<Gwi_CContainedItem*>& GetChildren() const { return m_Children; }
+
+    // An array (own dimension or named array type) shows its elements a page
+    // at a time: the ordinals [GetPageStart(), GetPageStart() + kElementPage)
+    // of its GetElementCount() elements, in row order (the last index runs
+    // fastest). The index ranges are read when the tree first opens.
+    static constexpr int64_t kElementPage = 1000;
+    bool IsPaged() const { return m_iKind == GWI_TREE_DIMENSION || m_iKind == GWI_TREE_ARRAY_TYPE; }
+    int64_t GetPageStart() const { return m_lPageStart; }
+    void SetPageStart(int64_t start) { m_lPageStart = start; }
+    // The page whose elements are the children now (-1: none read yet).
+    int64_t GetLoadedPage() const { return m_lLoadedPage; }
+    void SetLoadedPage(int64_t start) { m_lLoadedPage = start; }
+    const std::vector<std::pair<int64_t, int64_t>>& GetRanges() const { return m_Ranges; }
+    void SetRanges(std::vector<std::pair<int64_t, int64_t>> ranges) { m_Ranges = std::move(ranges); }
+    // The number of elements, at most INT64_MAX / 2 (0 before the first opening).
+    int64_t GetElementCount() const;
+    // Shows the page of elements that starts at the ordinal (a row shown,
+    // open or not) and opens the row.
+    void ShowPage(Gwi_CDataServer& server, Ruk_CDataServer* db, CListCtrlEx& list, CRowObj* row, int64_t start);
     int GetKind() const { return m_iKind; }
     int GetArrayMark() const { return m_bArrayMark; }
     Gwi_CTree* GetParent() const { return m_pParent; }
@@ -86,6 +120,7 @@ public:
     const std::string& GetOwnDimension() const { return m_strOwnDimension; }
 
 private:
+    void Read(Gwi_CDataServer& server, Ruk_CDataServer* db);
     void AddChildRows(Gwi_CDataServer& server, Ruk_CDataServer* db, CListCtrlEx& list, CRowObj* row);
 
     int m_iKind;
@@ -93,8 +128,35 @@ private:
     int32_t m_lLibraryReference;
     std::string m_strOwnDimension;
     Gwi_CTree* m_pParent;
-    std::vector<Gwi_CContainedItem*> m_Children;  // the server's
+    std::vector<Gwi_CContainedItem*> m_Children;
+    std::vector<std::unique_ptr<Gwi_CContainedItem>> m_Owned;
     int m_bArrayMark;
+    int64_t m_lPageStart = 0, m_lLoadedPage = -1;
+    std::vector<std::pair<int64_t, int64_t>> m_Ranges;
+    std::unique_ptr<Gwi_CElementPage> m_pPrevious, m_pNext;
+};
+
+// The row before or after a page of an array's elements: confirming it
+// shows that page.
+class GWI_API Gwi_CElementPage : public Gwi_CContainedItem {
+public:
+    Gwi_CElementPage(Gwi_CTree& tree, int64_t start, std::string text)
+        : m_Tree(tree), m_lStart(start), m_strText(std::move(text)) {}
+    const char* GetRuntimeClass() const override { return "Gwi_CElementPage"; }
+    void FillHeader(CListCtrlEx&, const std::string&) override {}
+    void SizeColumns(CListCtrlEx&) override {}
+    CRowObj* AddRow(Gwi_CDataServer& server, Ruk_CDataServer* db, CListCtrlEx& list, CRowObj* parent,
+                    const std::string& settingsPath) override;
+    const std::string& GetName() const override { return m_strText; }
+    // Shows the page in place of the tree's current one (`row` is this entry's row).
+    void Show(Gwi_CDataServer& server, Ruk_CDataServer* db, CListCtrlEx& list, CRowObj* row);
+    Gwi_CTree& GetTree() const { return m_Tree; }
+    int64_t GetStart() const { return m_lStart; }
+
+private:
+    Gwi_CTree& m_Tree;
+    int64_t m_lStart;
+    std::string m_strText;
 };
 
 // A bit of an integer: a variable whose list operations add nothing.

@@ -2,7 +2,8 @@
 // variables of a resource: N global variables of Resource1, the node
 // "Global variables" selected (the dictionary data reads the rows, the list
 // makes its row objects), then a full paint of the shown list and of its
-// last page. Built with the tree, run by hand (not by the tests):
+// last page, a sort by a column, a search for the last name and a
+// replacement in every name. Built with the tree, run by hand (not by the tests):
 //     out-rel/bin/Kejlist_open_bench --benchmark_counters_tabular=true
 // The projects live below $VELMORA_BENCH_DIR (default /dev/shm).
 #include <QApplication>
@@ -88,6 +89,18 @@ struct Setup {
     Ruk_CNodeTree* node = nullptr;
 };
 
+// The setup with the globals node selected; false (the case failed) when
+// the project or the node is missing.
+bool Shown(benchmark::State& state, Setup& setup) {
+    if (!setup.connected || !setup.node) {
+        Fail(state, "no project or no globals node");
+        return false;
+    }
+    setup.tree->ChangeSel(setup.node, KEJDATA_TAB_VARIABLES, 1);
+    QApplication::processEvents();
+    return true;
+}
+
 void Open(benchmark::State& state) {
     Setup setup(state.range(0));
     if (!setup.connected || !setup.node) return Fail(state, "no project or no globals node");
@@ -118,13 +131,55 @@ void Repaint(benchmark::State& state) {
     }
 }
 
+// A click on the header of the second column (ascending, then descending).
+void SortByColumn(benchmark::State& state) {
+    Setup setup(state.range(0));
+    if (!Shown(state, setup)) return;
+    for (auto _ : state) {
+        setup.list.OnHeaderClick(1);
+        QApplication::processEvents();
+    }
+}
+
+// From the first cell, the next cell holding the last variable's name: a
+// search through every row.
+void FindLast(benchmark::State& state) {
+    Setup setup(state.range(0));
+    if (!Shown(state, setup)) return;
+    const std::string last = Numbered("V", state.range(0) - 1);
+    bool found = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup.list.SelectCell(setup.list.GetRow(0), 0);
+        state.ResumeTiming();
+        found = setup.list.FindNext(last, true, true) && found;
+    }
+    if (!found) Fail(state, "the last variable was not found");
+}
+
+// Every name's "V" replaced by "W", and back the next time.
+void ReplaceAll(benchmark::State& state) {
+    Setup setup(state.range(0));
+    if (!Shown(state, setup)) return;
+    bool forth = true;
+    for (auto _ : state) {
+        setup.list.ReplaceAll(forth ? "V" : "W", forth ? "W" : "V", true, false);
+        forth = !forth;
+    }
+    CRowObj* first = setup.list.GetRow(0);
+    if (!first || first->GetCellText(0).rfind(forth ? "V" : "W", 0) != 0) Fail(state, "names not replaced");
+}
+
 void ListSizes(benchmark::internal::Benchmark* b) {
-    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    b->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(Open)->Apply(ListSizes)->Iterations(3);
 BENCHMARK(ReadRowsOnly)->Apply(ListSizes)->Iterations(3);
 BENCHMARK(Repaint)->Apply(ListSizes)->Iterations(10);
+BENCHMARK(SortByColumn)->Apply(ListSizes)->Iterations(2);
+BENCHMARK(FindLast)->Apply(ListSizes)->Iterations(3);
+BENCHMARK(ReplaceAll)->Apply(ListSizes)->Iterations(2);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// A chart of 500 steps read from its source text, laid out and drawn, and
-// written back; and scrolled in the chart view's window, each scroll
+// A chart of 500 steps (and of 1,000 and 10,000) read from its source text,
+// laid out and drawn, and written back; and scrolled in the chart view's window, each scroll
 // repainting what the window shows. Run by hand:
 //   out/bin/Lyrsfc_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
@@ -91,7 +91,7 @@ void LayOut(Lyrsf_CEltList& list, NullPainter& painter) {
     for (Lyrsf_CElt* e : list) e->Draw(context);
 }
 
-// Also at 250 and 1000 steps, to show the time grows linearly.
+// Also at 250 up to 10,000 steps, to show the time grows linearly.
 void BM_Read(benchmark::State& state) {
     const std::string& text = Text(int(state.range(0)));
     for (auto _ : state) {
@@ -100,39 +100,41 @@ void BM_Read(benchmark::State& state) {
         benchmark::DoNotOptimize(chart.list.size());
     }
 }
-BENCHMARK(BM_Read)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Arg(250)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutAndDraw(benchmark::State& state) {
     Elements chart;
-    Lyrsf_CChartText::ReadString(Text(), chart.list);
+    Lyrsf_CChartText::ReadString(Text(int(state.range(0))), chart.list);
     for (auto _ : state) {
         NullPainter painter;
         LayOut(chart.list, painter);
         benchmark::DoNotOptimize(painter.calls);
     }
 }
-BENCHMARK(BM_LayOutAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutAndDraw)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
     Elements chart;
-    Lyrsf_CChartText::ReadString(Text(), chart.list);
+    const std::string& text = Text(int(state.range(0)));
+    Lyrsf_CChartText::ReadString(text, chart.list);
     for (auto _ : state) benchmark::DoNotOptimize(Lyrsf_CChartText::WriteString(chart.list, "Big", 0));
-    state.counters["bytes"] = double(Text().size());
+    state.counters["bytes"] = double(text.size());
 }
-BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLayOutWrite(benchmark::State& state) {
+    const std::string& text = Text(int(state.range(0)));
     for (auto _ : state) {
         Elements chart;
-        Lyrsf_CChartText::ReadString(Text(), chart.list);
+        Lyrsf_CChartText::ReadString(text, chart.list);
         NullPainter painter;
         LayOut(chart.list, painter);
         const std::string written = Lyrsf_CChartText::WriteString(chart.list, "Big", 0);
-        if (written != Text()) state.SkipWithError("the chart did not read back unchanged");
+        if (written != text) state.SkipWithError("the chart did not read back unchanged");
         benchmark::DoNotOptimize(written.size());
     }
 }
-BENCHMARK(BM_ReadLayOutWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayOutWrite)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The chart view's window, 1000 by 700 at 100 %, scrolled down by a number
 // of rows at a time (1: a wheel turn, 12: about a page), back to the top at
@@ -167,7 +169,14 @@ void BM_ScrollAndPaint(benchmark::State& state) {
     }
     state.counters["drawn"] = drawn;
 }
-BENCHMARK(BM_ScrollAndPaint)->Args({500, 1})->Args({500, 12})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollAndPaint)
+    ->Args({500, 1})
+    ->Args({500, 12})
+    ->Args({1000, 1})
+    ->Args({1000, 12})
+    ->Args({10000, 1})
+    ->Args({10000, 12})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/testsupport/SelectorTestProject.h"
 
@@ -180,6 +181,82 @@ TEST_F(GwiDataServerTest, OwnDimensionsWithSignedBounds) {
     EXPECT_EQ(text, "3..4]");
     text = "[..]";
     EXPECT_EQ(Gwi_CDataServer::_CutFirstRange(text, lower, upper), 0);
+}
+
+// A large array reads one page of elements at a time: another page takes
+// the place of the one read (its entries and keys go), however many
+// elements the array has.
+TEST_F(GwiDataServerTest, ArraysReadAPageOfElementsAtATime) {
+    const int32_t main = AddPOU("Main", kProgram);
+    AddDimension(AddVariable(main, kLocal, "big", kDINT), 0, 999999, 1);
+    AddDimension(AddVariable(main, kLocal, "huge", kDINT), -2000000000, 2000000000, 1);
+    const int32_t cube = AddType("Cube", 4, kDINT);
+    for (int order = 1; order <= 3; ++order) AddArrayBounds(cube, -2000000000, 2000000000, order);
+    AddVariable(main, kLocal, "c", cube);
+    Gwi_CDataServer& s = PouScope(main, "Main");
+    Gwi_CTree& big = Tree(s, "big");
+    Open(s, big);
+    EXPECT_EQ(big.GetElementCount(), 1000000);
+    ASSERT_EQ(big.GetChildren().size(), 1000u);
+    EXPECT_EQ(big.GetChildren().back()->GetName(), "big[999]");
+    EXPECT_NE(s.FindVariable("big[999]"), nullptr);
+    big.SetPageStart(999999);  // the last page, which is full
+    Open(s, big);
+    ASSERT_EQ(big.GetChildren().size(), 1000u);
+    EXPECT_EQ(big.GetChildren().front()->GetName(), "big[999000]");
+    EXPECT_EQ(big.GetChildren().back()->GetName(), "big[999999]");
+    EXPECT_EQ(s.FindVariable("big[999]"), nullptr);
+    EXPECT_NE(s.FindVariable("big[999999]"), nullptr);
+
+    Gwi_CTree& huge = Tree(s, "huge");
+    Open(s, huge);
+    EXPECT_EQ(huge.GetElementCount(), 4000000001);
+    EXPECT_EQ(huge.GetChildren().size(), 1000u);
+    EXPECT_EQ(huge.GetChildren().front()->GetName(), "huge[-2000000000]");
+
+    Gwi_CTree& c = Tree(s, "c");
+    Open(s, c);
+    EXPECT_EQ(c.GetElementCount(), INT64_MAX / 2);  // more than can be counted
+    ASSERT_EQ(c.GetChildren().size(), 1000u);
+    EXPECT_EQ(c.GetChildren()[1]->GetName(), "c[-2000000000,-2000000000,-1999999999]");
+}
+
+// The element a typed name means, by its ordinal in row order, and back.
+TEST_F(GwiDataServerTest, ATypedElementNameGivesItsOrdinal) {
+    const int32_t main = AddPOU("Main", kProgram);
+    AddDimension(AddVariable(main, kLocal, "x", kDINT), -5, 5, 1);
+    const int32_t matrix = AddType("Matrix", 4, kDINT);
+    AddArrayBounds(matrix, 1, 2, 1);
+    AddArrayBounds(matrix, 1, 3, 2);
+    AddVariable(main, kLocal, "m", matrix);
+    const int32_t grid = AddVariable(main, kLocal, "g", kSINT);
+    AddDimension(grid, 1, 2, 1);
+    AddDimension(grid, 1, 3, 2);
+    Gwi_CDataServer& s = PouScope(main, "Main");
+    Gwi_CTree& g = Tree(s, "g");
+    for (Gwi_CTree* tree : {&Tree(s, "x"), &Tree(s, "m"), &g}) Open(s, *tree);
+    auto* row = dynamic_cast<Gwi_CTree*>(g.GetChildren()[1]);
+    ASSERT_NE(row, nullptr);
+    Open(s, *row);
+    const struct {
+        Gwi_CTree* tree;
+        const char* text;
+        int64_t ordinal;
+    } cases[] = {
+        {&Tree(s, "x"), "x[-5]", 0},   {&Tree(s, "x"), "X[5]", 10},  {&Tree(s, "x"), "x[0", 5},
+        {&Tree(s, "x"), "x[-", -1},    {&Tree(s, "x"), "x[6]", -1},  {&Tree(s, "x"), "x[1]]", -1},
+        {&Tree(s, "x"), "x[1,2]", -1}, {&Tree(s, "x"), "y[1]", -1},  {&Tree(s, "x"), "x[a]", -1},
+        {&Tree(s, "m"), "m[2,3]", 5},  {&Tree(s, "m"), "m[2", 3},    {&Tree(s, "m"), "m[2,", 3},
+        {&Tree(s, "m"), "m[1,2]", 1},  {&Tree(s, "m"), "m[3,1]", -1}, {&Tree(s, "x"), "x[99999999999999999999]", -1},
+        {row, "g[2,3]", 2},            {row, "g[2,4]", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.ElementOrdinal(*c.tree, c.text), c.ordinal) << c.text;
+        if (c.ordinal < 0) continue;
+        std::string name = c.text;
+        if (name.back() != ']') continue;
+        EXPECT_TRUE(plat::text::EqualsNoCase(s.ElementName(*c.tree, c.ordinal), name)) << c.text;
+    }
 }
 
 TEST_F(GwiDataServerTest, StructuresAndInstancesOpenIntoMembers) {

@@ -5,6 +5,7 @@
 // are kept as artifacts/gwi-select-variable.png and gwi-new-variable.png.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,6 +268,57 @@ TEST_F(GwiDialogTest, PickedArrayWithMoreThan32LoadedChildrenGetsBrackets) {
     });
     Modal(selector);
     EXPECT_EQ(picked, (std::vector<std::string>{"big", "big[]", "few", "few"}));
+}
+
+// An array of a million elements opens into a page of them, with a row for
+// the page after it (and, past the first page, one for the page before):
+// Return or a double-click on that row shows its page, and a typed index
+// goes to its element on whatever page it is.
+TEST_F(GwiDialogTest, AMillionElementArrayOpensAPageAtATime) {
+    AddDimension(AddVariable(main_, kLocal, "big", kDINT), 0, 999999, 1);
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        CListCtrlEx* list = d->List();
+        Type(d, "big[");
+        CRowObj* big = list->FindItem("big", false);
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(big->GetChildList().size(), 1001u);  // a page and the row of the next one
+        EXPECT_EQ(big->GetChildList()[999]->GetCellText(0), "big[999]");
+        CRowObj* next = big->GetChildList().back();
+        EXPECT_EQ(next->GetCellText(0), "... big[1000] to big[1999] of 1000000 elements");
+
+        list->SelectItem(next);
+        list->setCurrentIndex(list->IndexOf(next));
+        EXPECT_EQ(d->NameBox()->text(), "big[");  // the page row names no variable
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(d->isVisible());
+        ASSERT_EQ(big->GetChildList().size(), 1002u);
+        EXPECT_EQ(big->GetChildList().front()->GetCellText(0), "... big[0] to big[999] of 1000000 elements");
+        EXPECT_EQ(Selected(d), "big[1000]");
+        EXPECT_EQ(d->NameBox()->text(), "big[1000]");
+
+        Type(d, "big[765432]");
+        EXPECT_EQ(Selected(d), "big[765432]");
+        EXPECT_EQ(big->GetChildList()[1]->GetCellText(0), "big[765000]");
+        EXPECT_TRUE(SaveScreenshot(*d, "gwi-array-page"));
+
+        CRowObj* previous = big->GetChildList().front();
+        list->EnsureVisible(previous);
+        QApplication::processEvents();
+        const QRect rect = list->visualRect(list->IndexOf(previous));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(Selected(d), "big[764000]");
+
+        Type(d, "big[999999]");
+        EXPECT_EQ(Selected(d), "big[999999]");
+        EXPECT_EQ(big->GetChildList().size(), 1001u);  // the last page has no row after it
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_EQ(Modal(selector), 1);
+    EXPECT_EQ(selector.Gwi_GetSelectedSymbolName(), "big[999999]");
 }
 
 TEST_F(GwiDialogTest, DefinedWordsModeListsWordsOnlyAndRefusesNewNames) {
