@@ -66,9 +66,11 @@ protected:
             "d.NbMaxChannel, d.IsSimple, d.Comment FROM \"I/O device\" d JOIN Target t ON t.RefTarget = d.RefTarget "
             "WHERE t.Name = 'TESTPLC' ORDER BY d.Name");
         add("SELECT o.Name, o.Number, o.RefFormat, o.\"Default\", o.RefAccess FROM \"OEM parameter\" o JOIN "
-            "\"I/O device\" d ON d.RefDevice = o.RefDevice ORDER BY o.Name");
+            "\"I/O device\" d ON d.RefDevice = o.RefDevice JOIN Target t ON t.RefTarget = d.RefTarget "
+            "WHERE t.Name = 'TESTPLC' ORDER BY o.Name");
         add("SELECT c.Name, s.Name FROM BoardList b JOIN \"I/O device\" c ON c.RefDevice = b.RefCpxDevice JOIN "
-            "\"I/O device\" s ON s.RefDevice = b.RefSpeDevice ORDER BY b.\"Order\"");
+            "\"I/O device\" s ON s.RefDevice = b.RefSpeDevice JOIN Target t ON t.RefTarget = c.RefTarget "
+            "WHERE t.Name = 'TESTPLC' ORDER BY b.\"Order\"");
         add("SELECT Name, Define FROM Defines WHERE Name = 'MAXBOARDS'");
         return rows;
     }
@@ -114,7 +116,8 @@ TEST_F(MaviImportTest, ChangedParameterFormatResetsTheInstanceValues) {
     ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
     // A wired instance of the device holds its own value.
     ProjectSql("INSERT INTO \"Instance of Oem parameters\" (RefInstance, RefOemParameter, Value) "
-               "SELECT 900, RefOemParameter, '7' FROM \"OEM parameter\" WHERE Name = 'Filter'");
+               "SELECT 900, o.RefOemParameter, '7' FROM \"OEM parameter\" o JOIN \"I/O device\" d ON "
+               "d.RefDevice = o.RefDevice WHERE o.Name = 'Filter' AND d.Name = 'DI16'");
     ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
     const auto value = [&] {
         dao::Database db;
