@@ -125,13 +125,14 @@ int Quenxml_CConfigTree::SaveToXML(const std::string& path, int withProgress, in
 int Quenxml_CConfigTree::ImportTargetDefinition(const std::string& configName, const std::string& targetName) {
     const auto definition =
         plat::paths::JoinName(plat::paths::Join(GetProjectPath(), "VSC"), configName + "." + targetName + ".mvb");
-    const std::string tool = plat::paths::Join(GetBinPath(), "Mavi");
+    const std::string tool = plat::paths::Join(GetBinPath(), QUENXML_TARGET_DEFINITION_TOOL);
     if (definition && plat::paths::IsFile(*definition)) {
+        if (!CheckElementName(configName, "configuration") || !CheckElementName(targetName, "target")) return 0;
         if (::access(plat::paths::ToNative(tool).c_str(), X_OK) != 0) {
             TraceErr("Error: the target definition tool is not available");
             return 0;
         }
-        if (!_Quenxml_ExecuteCommand({tool, "-I", "-D", GetProjectPath(), "-F", *definition})) return 0;
+        if (!RunTargetDefinitionTool({tool, "-I", "-D", GetProjectPath(), "-F", *definition})) return 0;
     }
     if (FindRefTarget(targetName) > 0) return 1;
     TraceErr(Format("Warning: '%s' target not found in this project, skipping import of '%s' configuration.",

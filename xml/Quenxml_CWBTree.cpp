@@ -300,6 +300,16 @@ int Quenxml_CWBTree::DeleteFiles(const std::string& folder, const std::string& k
     return 1;
 }
 
+int Quenxml_CWBTree::RunTargetDefinitionTool(const std::vector<std::string>& arguments) {
+    // 1: imported or exported cleanly, 0: done with warnings in its log;
+    // anything else (2, a signal, a program that did not start) failed.
+    int exitCode = -1;
+    const int started = _Quenxml_ExecuteCommand(arguments, &exitCode);
+    if (started && (exitCode == 0 || exitCode == 1)) return 1;
+    TraceErr("Error: the target definition tool failed (exit code " + std::to_string(exitCode) + ")");
+    return 0;
+}
+
 int Quenxml_CWBTree::CheckElementName(const std::string& name, const std::string& kind) {
     bool ok = plat::paths::CheckName(name) == plat::paths::NameFault::None &&
               name.find_first_of("\"'") == std::string::npos;

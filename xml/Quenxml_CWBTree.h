@@ -239,6 +239,9 @@ public:
     // database server requires); otherwise 0 and the refusal goes to
     // TraceErr.
     int CheckElementName(const std::string& name, const std::string& kind);
+    // Runs the target definition tool and waits for it: 1 when it ended with
+    // its exit code 1 (clean) or 0 (warnings), else 0 with an error traced.
+    int RunTargetDefinitionTool(const std::vector<std::string>& arguments);
 
     // ----- reference and name look-ups -----------------------------------
     std::string GetDefType(int32_t typeRef);

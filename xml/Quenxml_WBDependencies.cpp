@@ -116,7 +116,7 @@ int Quenxml_CWBTree::AddDependantFiles(const std::string& configName, const std:
                     copy(In(downloads, name), In(target, configName + ".To Download." + name));
             }
             // The target's definition, through the target definition tool.
-            const std::string tool = plat::paths::Join(GetBinPath(), "Mavi");
+            const std::string tool = plat::paths::Join(GetBinPath(), QUENXML_TARGET_DEFINITION_TOOL);
             const auto definition =
                 In(plat::paths::Join(project, "VSC"), configName + "." + GetTargetName(targetRef) + ".mvb");
             if (!definition || !CheckElementName(configName, "configuration")) return 0;
@@ -124,8 +124,7 @@ int Quenxml_CWBTree::AddDependantFiles(const std::string& configName, const std:
                 TraceErr("Error: the target definition tool is not available");
                 return 0;
             }
-            if (!_Quenxml_ExecuteCommand(
-                    {tool, "-E", "-D", project, "-F", *definition, "-R", std::to_string(targetRef)}))
+            if (!RunTargetDefinitionTool({tool, "-E", "-D", project, "-F", *definition, "-R", std::to_string(targetRef)}))
                 return 0;
             m_FileList.push_back(*definition);
             return 1;

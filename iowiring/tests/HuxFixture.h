@@ -48,6 +48,8 @@ protected:
         server_ = Server(0);
         ASSERT_EQ(server_->DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
         Sql("UPDATE [Project] SET [Name] = 'P1'");
+        // Only the fixture's devices: the simulator's shipped boards are left out.
+        Sql("DELETE FROM [OEM parameter]; DELETE FROM [BoardList]; DELETE FROM [I/O device]");
         Sql("INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection], [NbMinChannel], "
             "[NbMaxChannel], [IsSimple], [RefTarget], [DriverName], [PackageName], [SingleTextLine]) VALUES "
             "(50, 'DI8', 1, 1, 1, 8, 1, 1, 'drv', 'pkg', 'eight inputs'), "

@@ -107,7 +107,13 @@ bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, 
     } else {
         while (zam_process::StillRunsAfter(tool, 1000)) {
         }
-        result = tool.exitStatus != 0;
+        // 1: imported, 0: imported with lines in its log; anything else
+        // (2, a signal) imported nothing.
+        result = tool.exitStatus == 0 || tool.exitStatus == 1;
+        if (!result)
+            usermsg::MessageBox("The target definition tool did not import " + file + " (exit code " +
+                                    std::to_string(tool.exitStatus) + ").",
+                                app->GetTrademark(), usermsg::MB_OK | usermsg::MB_ICONERROR);
     }
     if (app->GetDataServer()) app->GetDataServer()->DsInvalidateTypesAndFBsCRC();
     if (!noSave) m_pProject->ReloadAfterImport();

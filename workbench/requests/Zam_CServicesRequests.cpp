@@ -982,8 +982,10 @@ int32_t Zam_CServicesRequests::OnAddDependency() {
 }
 
 int32_t Zam_CServicesRequests::OnRunTargetDefinitionTool() {
-    // The target definition tool is not part of this program: nothing ran.
-    return 0;
+    // On the file of the first exchange text; 1 when the tool imported it.
+    Zam_CDocArchitecture* document = Document();
+    if (!document || m_app.m_strExchangePath.empty()) return 0;
+    return document->Zam_RunTargetDefinitionTool(m_app.m_strExchangePath, 0, 0) ? 1 : 0;
 }
 
 int32_t Zam_CServicesRequests::OnDeleteFirstResource() {

@@ -487,9 +487,9 @@ TEST_F(POUTreeTest, MissingTargetComesFromItsDefinitionFileAndTheImportGoesOn) {
     ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
     // A tool that defines the target from the file: the configuration is
     // written on it.
-    Write(bin + "/Mavi", "#!/bin/sh\n[ \"$1\" = -I ] && [ \"$2\" = -D ] && [ \"$4\" = -F ] || exit 1\n"
+    Write(bin + "/mavi", "#!/bin/sh\n[ \"$1\" = -I ] && [ \"$2\" = -D ] && [ \"$4\" = -F ] || exit 1\n"
                          "sqlite3 \"$3/PrjLibrary.mdb\" \"INSERT INTO Target (Name) VALUES ('NEWTARGET')\"\n");
-    fs::permissions(bin + "/Mavi", fs::perms::owner_all);
+    fs::permissions(bin + "/mavi", fs::perms::owner_all);
     const int32_t config = import();
     ASSERT_NE(config, 0) << testing::PrintToString(lines_.errors);
     EXPECT_EQ(pou_test::Rows(*server_->GetDatabase(),

@@ -428,8 +428,8 @@ TEST_F(WBTreeTest, TargetDefinitionToolGetsItsArgumentsAsTheyStand) {
     const std::string bin = env_.Path("bin");
     const std::string log = env_.Path("mavi.log");
     // A stand-in that logs one argument a line.
-    Write(bin + "/Mavi", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log + "'\n");
-    fs::permissions(bin + "/Mavi", fs::perms::owner_all);
+    Write(bin + "/mavi", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log + "'\n");
+    fs::permissions(bin + "/mavi", fs::perms::owner_all);
     fs::create_directories(exchange);
     Quenxml_CWBTree config(project_, exchange, bin, QUENXML_DOC_CONFIGURATION, &output_, server_.get(), nullptr, 0);
     EXPECT_EQ(config.AddDependantFiles("Config1", "", "", 1), 1);
@@ -441,6 +441,14 @@ TEST_F(WBTreeTest, TargetDefinitionToolGetsItsArgumentsAsTheyStand) {
     fs::remove(log);
     EXPECT_EQ(config.AddDependantFiles("Con\"fig", "", "", 1), 0);
     EXPECT_FALSE(wbtree_test::Exists(log));
+    // Its exit codes: 1 clean and 0 with warnings succeed, 2 fails.
+    for (const auto& [code, result] : std::vector<std::pair<int, int>>{{1, 1}, {0, 1}, {2, 0}}) {
+        Write(bin + "/mavi", "#!/bin/sh\nexit " + std::to_string(code) + "\n");
+        output_.lines.clear();
+        EXPECT_EQ(config.AddDependantFiles("Config1", "", "", 1), result) << code;
+        EXPECT_EQ(Errors().empty(), result == 1) << code;
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{"xml:Error: the target definition tool failed (exit code 2);"});
 }
 
 TEST_F(WBTreeTest, AlarmProductNamesAndTagOwners) {

@@ -684,6 +684,27 @@ TEST_F(ContentTest, TemplatesAreAProjectAndALibrary) {
     }
 }
 
+TEST_F(ContentTest, SimulatorOffersItsIoBoardsInEveryProject) {
+    for (const std::string& path : ProjectDbs()) {
+        dao::Database db;
+        db.Open(path, dao::kOpenReadOnly);
+        std::vector<std::string> devices;
+        for (const auto& row : QueryRows(db, "SELECT d.[Name], t.[Name], d.[RefDirection], d.[NbMaxChannel] FROM "
+                                             "[I/O device] d JOIN [Target] t ON t.[RefTarget] = d.[RefTarget] "
+                                             "ORDER BY d.[Name]"))
+            devices.push_back(row[0].AsText() + "|" + row[1].AsText() + "|" + row[2].AsText() + "|" + row[3].AsText());
+        EXPECT_EQ(devices, (std::vector<std::string>{"AI4|SIMULATOR|1|4", "AO4|SIMULATOR|2|4", "DI8|SIMULATOR|1|8",
+                                                     "DIO16|SIMULATOR|1|0", "DO8|SIMULATOR|2|8"}))
+            << path;
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [BoardList]"), 2) << path;
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [OEM parameter]"), 2) << path;
+        // The import leaves no backup or mark of its own in the project.
+        const std::string folder = path.substr(0, path.rfind('/'));
+        EXPECT_FALSE(paths::IsFile(folder + "/Prjlibrary.bak")) << folder;
+        EXPECT_FALSE(paths::IsFile(folder + "/Compile.ic")) << folder;
+    }
+}
+
 TEST_F(ContentTest, SampleHasTwoResourcesWithVariablesAndOneStProgramEach) {
     dao::Database db;
     db.Open(kSampleDb, dao::kOpenReadOnly);

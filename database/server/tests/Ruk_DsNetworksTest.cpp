@@ -198,6 +198,8 @@ TEST_F(Ruk_DsNetworksTest, AFormatChangeGivesEveryResourceTheNewDefault) {
 }
 
 TEST_F(Ruk_DsNetworksTest, ValuesOfAComplexDeviceInstanceAndItsMembers) {
+    // Only this test's devices: the simulator's shipped boards are left out.
+    Sql("DELETE FROM \"OEM parameter\"; DELETE FROM BoardList; DELETE FROM \"I/O device\"");
     Sql("INSERT INTO \"I/O device\" (RefDevice, Name, IsSimple) VALUES (1, 'Rack', 0), (2, 'Card', 1)");
     Sql("INSERT INTO \"OEM parameter\" (Name, RefDevice, \"Default\") VALUES ('Slots', 1, '8'), "
         "('Bus', 1, 'A'), ('Gain', 2, '1.0')");

@@ -45,6 +45,8 @@ protected:
                                // share its name with the global Start wired below.
                                "DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
                                "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
+                               // Only the device below: the shipped boards are left out.
+                               "DELETE FROM [OEM parameter]; DELETE FROM [BoardList]; DELETE FROM [I/O device];"
                                // Type 1 BOOL, direction 1 input, target 1 the simulator.
                                "INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection],"
                                " [NbMinChannel], [NbMaxChannel], [IsSimple], [RefTarget], [DriverName],"

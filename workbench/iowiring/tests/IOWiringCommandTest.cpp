@@ -61,6 +61,8 @@ protected:
 TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWritesTheWiring) {
     Start();
     dao::Database& db = *app_->GetDataServer()->GetDatabase();
+    // Only the device below: the simulator's shipped boards are left out.
+    db.Execute("DELETE FROM [OEM parameter]; DELETE FROM [BoardList]; DELETE FROM [I/O device]");
     db.Execute("INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection], [NbMinChannel], "
                "[NbMaxChannel], [IsSimple], [RefTarget], [DriverName], [PackageName]) "
                "VALUES (50, 'DI4', 1, 1, 1, 4, 1, 1, 'drv', 'pkg')");

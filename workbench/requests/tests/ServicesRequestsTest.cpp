@@ -4,6 +4,9 @@
 // workbench modes and the picture behind the architecture views.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -428,9 +431,21 @@ TEST_F(ServicesRequestsTest, CommentsBuildsAndChecksAskedByTheEditors) {
     EXPECT_EQ(Serve(ZAM_MSG_CHECK_PROGRAM, 0, 1), -1);
     EXPECT_EQ(port_.completed, 3);
 
-    // The target definition tool is not part of this program: it reports
-    // failure.
+    // The target definition tool on the exchange text's file: its exit
+    // codes 1 (clean) and 0 (warnings) are an import, 2 is a failure.
     EXPECT_EQ(Serve(ZAM_MSG_RUN_TARGET_DEFINITION_TOOL), 0);
+    const std::string tool = install_.BinFolder() + "/mavi";
+    app_->m_strExchangePath = install_.Root() + "/boards.mvb";
+    for (const auto& [code, result] : std::vector<std::pair<int, int32_t>>{{1, 1}, {0, 1}, {2, 0}}) {
+        {
+            std::ofstream script(tool, std::ios::trunc);
+            script << "#!/bin/sh\nexit " << code << "\n";
+        }
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        messages_.Clear();
+        EXPECT_EQ(Serve(ZAM_MSG_RUN_TARGET_DEFINITION_TOOL), result) << code;
+        EXPECT_EQ(Texts().empty(), result == 1) << code << testing::PrintToString(Texts());
+    }
 }
 
 TEST_F(ServicesRequestsTest, CompactionOfTheOpenProjectAnswersZeroWhenDoneAndOneWhenNot) {

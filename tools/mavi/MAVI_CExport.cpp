@@ -1,0 +1,228 @@
+#include "tools/mavi/MAVI_CExport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string YesNo(int32_t flag) { return flag ? "Yes" : "No"; }
+
+// The lines of one file, each ended with CR LF.
+class Lines {
+public:
+    void Add(const std::string& line) { m_text += line + "\r\n"; }
+    void Key(const std::string& key, const std::string& value) { Add(key + "=" + value); }
+    void Key(const std::string& key, int32_t value) { Key(key, std::to_string(value)); }
+    void KeyIfAny(const std::string& key, const std::string& value) {
+        if (!value.empty()) Key(key, value);
+    }
+    void End() {
+        Add("[end]");
+        Add("");
+    }
+    void Raw(const std::string& text) { m_text += text; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+std::map<int32_t, std::string> ReadNames(dao::Database* db, const char* table, const char* reference) {
+    std::map<int32_t, std::string> names;
+    dao::Recordset rs(db);
+    rs.OpenTable(table, "", "");
+    for (; !rs.IsEOF(); rs.MoveNext())
+        names[static_cast<int32_t>(rs.GetFieldValue(reference).AsInt64())] = rs.GetFieldValue("Name").AsText();
+    return names;
+}
+
+std::string NameOf(const std::map<int32_t, std::string>& names, int32_t reference) {
+    const auto found = names.find(reference);
+    return found == names.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+MAVI_CExport::MAVI_CExport(int32_t number, const std::string& name, Ruk_SettingsHandle* settings)
+    : m_lNumber(number), m_strName(name), m_pServer(std::make_unique<Ruk_CDataServer>(1, settings)) {}
+
+MAVI_CExport::~MAVI_CExport() = default;
+
+std::string MAVI_CExport::DescriptionBlockText(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find('\n', start);
+        const size_t end = lf == std::string::npos ? text.size() : lf + 1;
+        out += ";$$<" + text.substr(start, end - start);
+        start = end;
+    }
+    return out + "\r\n";
+}
+
+int MAVI_CExport::StartExport() {
+    std::string out;
+    if (m_pServer->DsInitialization(out) != 1 || !m_pServer->DsConnect(m_strProject, 1, 0, nullptr, nullptr, 1)) {
+        m_strFailure = "The project database of " + m_strProject + " cannot be opened.";
+        return 0;
+    }
+    Ruk_CObList targets;
+    m_pServer->DsGetTarget(targets);
+    const Ruk_CTTarget* target = nullptr;
+    for (const auto* row : targets.OfType<Ruk_CTTarget>()) {
+        if (m_lNumber == -1 && row->m_Name == m_strName) m_lNumber = row->m_RefTarget;
+        if (m_lNumber != -1 && row->m_RefTarget == m_lNumber) {
+            target = row;
+            break;
+        }
+    }
+    // A target row read by name comes back with its stored name.
+    Ruk_CObList stored;
+    if (target && m_pServer->DsGetATarget(stored, target->m_RefTarget)) target = stored.GetAt<Ruk_CTTarget>(0);
+    if (!target) {
+        m_strFailure = "No target " + (m_strName.empty() ? std::to_string(m_lNumber) : m_strName) + " in the project.";
+        m_pServer->DsDisconnect(1);
+        return 0;
+    }
+    dao::Database* db = m_pServer->GetDatabase();
+    const auto types = ReadNames(db, "Definition type", "RefDefType");
+    const auto formats = ReadNames(db, "Format", "RefFormat");
+    const auto access = ReadNames(db, "Access", "RefAccess");
+    Lines file;
+    const Ruk_CTTarget& t = *target;
+    file.Add("[target] " + t.m_Name);
+    file.Key("SingleTextLine", t.m_SingleTextLine);
+    file.KeyIfAny("Help", t.m_Help);
+    Ruk_CObList codes;
+    m_pServer->DsGetTypeCode(codes);
+    for (const auto* code : codes.OfType<Ruk_CQCodeForAllTargets>())
+        if (code->m_RefTarget == t.m_RefTarget) file.Key("Code", code->m_Name);
+    file.Key("Model", t.m_Model == 1 ? "Large" : "Medium");
+    file.Key("IsVelmora3", YesNo(t.m_IsVelmora3));
+    file.Key("ByteOrder", t.m_ByteOrder == 1 ? "HL" : "LH");
+    file.Key("MaxBlockSize", t.m_MaxBlockSize);
+    file.Key("AlignNumber", t.m_AlignNumber);
+    file.Key("StrictAlign", YesNo(t.m_StrictAlignt));
+    file.Key("Quantum", t.m_Quantum);
+    file.Key("UCHARSize", t.m_UCHARSize);
+    file.Key("UINT16Size", t.m_UINT16Size);
+    file.Key("UINT32Size", t.m_UINT32Size);
+    file.Key("PointerSize", t.m_PointerSize);
+    file.Key("EolChar", t.m_EolChar);
+    file.Key("MaxPara", t.m_MaxParam);
+    file.Key("UserData", YesNo(t.m_UserData));
+    file.Key("OKReal", YesNo(t.m_OKReal));
+    file.Key("OKString", YesNo(t.m_OKString));
+    file.Key("NewBindConsUpd", "");
+    file.Key("FirstVa", t.m_FirstVa);
+    file.Key("SM", t.m_SM);
+    const std::pair<const char*, int32_t> sysVars[] = {
+        {"SysVarResName", t.m_SysVarResName},     {"SysVarCycleDate", t.m_SysVarCycleDate},
+        {"SysVarCycycTime", t.m_SysVarCycycTime}, {"SysVarCyCurrent", t.m_SysVarCyCurrent},
+        {"SysVarCyMaximum", t.m_SysVarCyMaximum}, {"SysVarCyOverFlow", t.m_SysVarCyOverFlow},
+        {"SysVarScanCnt", t.m_SysVarScanCnt},     {"SysVarCycleCnt", t.m_SysVarCycleCnt},
+        {"SysVarResMode", t.m_SysVarResMode},     {"SysVarCCExec", t.m_SysVarCCExec},
+        {"SysVarKVBPerr", t.m_SysVarKVBPerr},     {"SysVarKVBCErr", t.m_SysVarKVBCErr},
+        {"SysVarWNGNum", t.m_SysVarWNGNum},       {"SysVarWNGarg", t.m_SysVarWNGarg},
+        {"SysVarWNGCMPTNM", t.m_SysVarWNGCMPTNM}, {"SysVarWNGCMD", t.m_SysVarWNGCMD}};
+    for (const auto& [key, value] : sysVars) file.Key(key, value);
+    file.End();
+
+    Ruk_CObList parameters;
+    m_pServer->DsGetAllResParameters(parameters, t.m_RefTarget);
+    // A parameter section: resource and device parameters share their keys.
+    const auto parameter = [&](const char* tag, const auto& p) {
+        file.Add(tag + p.m_Name);
+        file.Key("Format", NameOf(formats, p.m_RefFormat));
+        file.Key("Access", NameOf(access, p.m_RefAccess));
+        file.Key("Default", p.m_Default);
+        file.Key("SingleTextLine", p.m_SingleTextLine);
+        file.End();
+    };
+    for (const auto* p : parameters.OfType<Ruk_CTResParameters>()) parameter("[resParam] ", *p);
+
+    Ruk_CObList devices;
+    m_pServer->DsGetDeviceForTarget(devices, t.m_RefTarget);
+    std::vector<std::string> typesUsed;
+    for (const auto* d : devices.OfType<Ruk_CTIODevice>()) {
+        file.Add(std::string(d->m_IsSimple ? "[device] " : "[complex] ") + d->m_Name);
+        file.Key("PackageName", d->m_PackageName);
+        file.Key("DriverName", d->m_DriverName);
+        if (d->m_IsSimple) {
+            file.KeyIfAny("SingleTextLine", d->m_SingleTextLine);
+            file.KeyIfAny("Help", d->m_Help);
+            const std::string type = NameOf(types, d->m_RefDefType);
+            file.Key("Type", type);
+            if (std::find(typesUsed.begin(), typesUsed.end(), type) == typesUsed.end()) typesUsed.push_back(type);
+            file.Key("Direction", d->m_RefDirection == 1 ? "Input" : "Output");
+            file.Key("LowerChannel", d->m_NbMinChannel);
+            file.Key("UpperChannel", d->m_NbMaxChannel);
+        } else {
+            file.Key("SingleTextLine", d->m_SingleTextLine);
+            file.KeyIfAny("Help", d->m_Help);
+            Ruk_CObList members;
+            m_pServer->DsGetSimpleDevicesOfComplex(members, d->m_RefDevice);
+            std::string names;
+            for (const auto* member : members.OfType<Ruk_CTIODevice>())
+                names += (names.empty() ? "" : ",") + member->m_Name;
+            file.Key("Devices", names);
+        }
+        file.End();
+        Ruk_CObList oem;
+        m_pServer->DsGetAllOemParametersForADevice(oem, d->m_RefDevice);
+        for (const auto* p : oem.OfType<Ruk_CTOemParameters>()) parameter("[deviceParam] ", *p);
+    }
+
+    const auto block = [&file](const std::string& name, const std::string& text) {
+        file.Add(";$$[$desc] " + name);
+        file.Raw(DescriptionBlockText(text));
+        file.Add(";$$[end]");
+        file.Add("");
+    };
+    for (const auto* d : devices.OfType<Ruk_CTIODevice>())
+        if (!d->m_Comment.empty()) block(d->m_Name + "&" + d->m_PackageName + d->m_DriverName, d->m_Comment);
+    block(t.m_Name, t.m_TargetDescription);
+
+    file.Add(";$$[setList] MVB1");
+    file.Add(";$$+Default");
+    file.Add(";$$:" + t.m_Name);
+    for (const auto* d : devices.OfType<Ruk_CTIODevice>())
+        file.Add(";$$:" + d->m_Name + "&" + d->m_PackageName + d->m_DriverName);
+    for (const std::string& type : typesUsed) file.Add(";$$:" + type);
+    file.Add(":$$>Default");
+    file.Add(";$$[end]");
+    m_pServer->DsDisconnect(1);
+
+    // Written whole under a temporary name, then renamed.
+    const std::string temporary = m_strFile + ".tmp";
+    {
+        std::ofstream output(temporary, std::ios::binary | std::ios::trunc);
+        output << file.Text();
+        output.close();
+        if (!output) {
+            std::error_code error;
+            fs::remove(temporary, error);
+            m_strFailure = "The definition file " + m_strFile + " cannot be written.";
+            return 0;
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, m_strFile, error);
+    if (error) {
+        fs::remove(temporary, error);
+        m_strFailure = "The definition file " + m_strFile + " cannot be written.";
+        return 0;
+    }
+    return 1;
+}

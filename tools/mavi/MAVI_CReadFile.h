@@ -1,0 +1,168 @@
+#pragma once
+// MAVI_CReadFile: the import of one target definition file into the project
+// database of one project folder.
+//
+//   MAVI_CReadFile import(0);            // 0 full import, 1 device update
+//   import.SetFile(path);
+//   import.SetProjectFolder(folder);
+//   int code = import.Run();             // the program's exit code
+//
+// The run backs the database up as "Prjlibrary.bak", connects, reads the
+// file line by line and writes every row in one transaction: a run that
+// stops (no target, a target that cannot be written, a warning answered No)
+// or fails leaves the database as it was. Problems go to the log MAVI.LOG;
+// questions and failures to the process's message sink. Exit codes:
+// 1 imported without a log line, 0 imported with log lines, 2 nothing
+// imported (connection, file or database failure, or a stop).
+#include <cstdint>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "database/recordsets/base/Ruk_CInitFile.h"
+
+class Ruk_CDataServer;
+class Ruk_CTTarget;
+class Ruk_CTIODevice;
+class Ruk_CTOemParameters;
+class Ruk_CTResParameters;
+class Ruk_CTDefines;
+class Ruk_CTDefinitionType;
+class Ruk_CTFields;
+class DCR_CCtrInterface;
+class ERR_CError;
+
+inline constexpr int kMaviExitWarnings = 0;
+inline constexpr int kMaviExitClean = 1;
+inline constexpr int kMaviExitFailed = 2;
+
+class MAVI_CReadFile {
+public:
+    explicit MAVI_CReadFile(int mode, Ruk_SettingsHandle* settings = nullptr);
+    ~MAVI_CReadFile();
+    MAVI_CReadFile(const MAVI_CReadFile&) = delete;
+    MAVI_CReadFile& operator=(const MAVI_CReadFile&) = delete;
+
+    void SetFile(const std::string& path) { m_strFile = path; }
+    void SetProjectFolder(const std::string& folder) { m_strProject = folder; }
+    void SetInteractive() { m_bInteractive = 1; }
+    // Where the log goes (default: MAVI.LOG in the application-data
+    // binaries folder).
+    void SetLogPath(const std::string& path) { m_strLogPath = path; }
+    // Progress in percent, 0 to 100, as the file is read.
+    void SetProgressSink(std::function<void(int)> sink) { m_progress = std::move(sink); }
+
+    // Runs the import; returns the exit code.
+    int Run();
+
+    const std::string& GetLogPath() const { return m_strLogPath; }
+    int IsInteractive() const { return m_bInteractive; }
+
+    // The line analyser, one line at a time (Run calls it).
+    int AnalyzeLine(const std::string& line);
+
+private:
+    enum Kind : int {
+        kTarget,
+        kDevice,
+        kDeviceParam,
+        kResParam,
+        kArray,
+        kStructure,
+        kField,
+        kDescription,
+        kDefinedWord,
+        kSkipped,
+        kKindCount
+    };
+    struct Imported {
+        std::string tag, key, text1, text2;
+    };
+    struct TypeInfo {
+        int32_t reference = 0;
+        int32_t dataType = 0;
+    };
+
+    int _ConnectDatabase();
+    void _Log(const std::string& text, bool problem = true);
+    void _Fail(const std::string& text);
+    bool _NameAccepted(const std::string& name, int code, const char* format, bool underscoreAccepted = false);
+    std::string _CheckText(int number, const std::string& message);
+    void _ReadLookups();
+    const TypeInfo* _FindType(const std::string& name) const;
+    int32_t _LookupList(const std::vector<std::pair<std::string, int32_t>>& list, const std::string& name,
+                        const char* what);
+    int32_t _DeviceDirection(const std::string& name);
+    std::string _TextFile(const std::string& name);
+    bool _Question(const std::string& text);
+
+    int _OpenSection(const std::string& key, const std::string& line);
+    int _SetKey(const std::string& key, const std::string& line);
+    int _EndSections();
+
+    int _CreateTarget();
+    int _CreateCodeForTarget();
+    int _DeleteTarget();
+    int _CreateDevice();
+    int _CreateOemParameter();
+    int _DeleteUnlistedOemParameters();
+    int _CreateResParameter();
+    int _CreateArray();
+    int _CreateStructure();
+    int _CreateField();
+    int _ApplyDescription();
+    int _CreateDefinedWord();
+
+    bool IsOpen(Kind kind) const { return m_bOpen[kind]; }
+
+    int m_iMode = 0;
+    int m_bInteractive = 0;
+    std::string m_strFile;
+    std::string m_strProject;
+    std::string m_strLogPath;
+    std::function<void(int)> m_progress;
+    std::unique_ptr<Ruk_CDataServer> m_pServer;
+    std::unique_ptr<DCR_CCtrInterface> m_pCheck;
+    std::unique_ptr<ERR_CError> m_pErrors;
+    std::ofstream m_log;
+    int m_bNoProblem = 1;
+    int m_bStop = 0;
+    int m_bFailed = 0;
+
+    bool m_bOpen[kKindCount] = {};
+    // Target.
+    std::unique_ptr<Ruk_CTTarget> m_pTarget;
+    int m_iTargetMode = 1;
+    int32_t m_lExistingTarget = 0;
+    int32_t m_lWrittenTarget = 0;
+    std::vector<std::string> m_Codes;
+    // Device and its parameters.
+    std::unique_ptr<Ruk_CTIODevice> m_pDevice;
+    bool m_bPackageOk = false, m_bDriverOk = false, m_bTypeOk = true, m_bDirectionOk = true;
+    std::vector<std::string> m_Members;
+    int32_t m_lWrittenDevice = 0;
+    int32_t m_lParamCounter = 0;
+    std::vector<int32_t> m_UnseenParams;
+    std::unique_ptr<Ruk_CTOemParameters> m_pOem;
+    // Resource parameters.
+    std::unique_ptr<Ruk_CTResParameters> m_pResParam;
+    int32_t m_lResParamCounter = 0;
+    // Types and defined words.
+    std::unique_ptr<Ruk_CTDefinitionType> m_pArray;
+    std::unique_ptr<Ruk_CTDefinitionType> m_pStructure;
+    std::unique_ptr<Ruk_CTFields> m_pField;
+    std::vector<std::string> m_FieldNames;
+    std::string m_strDimension;
+    int32_t m_lArrays = 0, m_lStructures = 0, m_lFields = 0, m_lDefines = 0;
+    std::unique_ptr<Ruk_CTDefines> m_pDefine;
+    // Descriptions.
+    std::string m_strDescKey;
+    std::string m_strDescText;
+    std::vector<Imported> m_Imported;  // oldest first
+    // Look-up lists, read once after connecting.
+    std::unordered_map<std::string, TypeInfo> m_Types;  // by upper-case name
+    std::vector<std::pair<std::string, int32_t>> m_Formats, m_Access, m_Directions;
+};

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "tools/mavi/MAVI_CExport.h"
+#include "tools/mavi/MAVI_CReadFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MaviImportTest : public ruk_test::ServerProjectTest {
+protected:
+    void SetUp() override {
+        fs::create_directories(defs_);
+        for (const char* name : {"fixture.mvb", "target.txt"})
+            fs::copy_file(std::string(VELMORA_TEST_SOURCE_DIR) + "/tests/fixtures/" + name, defs_ + "/" + name);
+    }
+
+    int Import(const std::string& file, const std::string& project, int mode = 0) {
+        MAVI_CReadFile import(mode, &install_.Settings());
+        import.SetFile(file);
+        import.SetProjectFolder(project);
+        import.SetLogPath(log_);
+        return import.Run();
+    }
+
+    // The rows an import writes, one text per row, in key order.
+    std::vector<std::string> Rows(const std::string& project) {
+        dao::Database db;
+        db.Open(project + "/PrjLibrary.mdb");
+        std::vector<std::string> rows;
+        const auto add = [&](const std::string& sql) {
+            dao::QueryDef def(&db);
+            def.Create(sql);
+            dao::Recordset rs(&db);
+            rs.OpenQueryDef(def);
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                std::string row;
+                for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+                rows.push_back(row);
+            }
+        };
+        add("SELECT Name, SingleTextLine, TargetDescription, Model, ByteOrder, AlignNumber, SM FROM Target "
+            "WHERE Name = 'TESTPLC'");
+        add("SELECT c.Name FROM \"Code for target\" f JOIN Code c ON c.RefTypeCode = f.RefTypeCode "
+            "JOIN Target t ON t.RefTarget = f.RefTarget WHERE t.Name = 'TESTPLC'");
+        add("SELECT p.Name, p.Number, p.RefFormat, p.\"Default\", p.SingleTextLine FROM ResPara p JOIN Target t ON "
+            "t.RefTarget = p.RefTarget WHERE t.Name = 'TESTPLC' ORDER BY p.Name");
+        add("SELECT d.Name, d.PackageName, d.DriverName, d.RefDefType, d.RefDirection, d.NbMinChannel, "
+            "d.NbMaxChannel, d.IsSimple, d.Comment FROM \"I/O device\" d JOIN Target t ON t.RefTarget = d.RefTarget "
+            "WHERE t.Name = 'TESTPLC' ORDER BY d.Name");
+        add("SELECT o.Name, o.Number, o.RefFormat, o.\"Default\", o.RefAccess FROM \"OEM parameter\" o JOIN "
+            "\"I/O device\" d ON d.RefDevice = o.RefDevice JOIN Target t ON t.RefTarget = d.RefTarget "
+            "WHERE t.Name = 'TESTPLC' ORDER BY o.Name");
+        add("SELECT c.Name, s.Name FROM BoardList b JOIN \"I/O device\" c ON c.RefDevice = b.RefCpxDevice JOIN "
+            "\"I/O device\" s ON s.RefDevice = b.RefSpeDevice JOIN Target t ON t.RefTarget = c.RefTarget "
+            "WHERE t.Name = 'TESTPLC' ORDER BY b.\"Order\"");
+        add("SELECT Name, Define FROM Defines WHERE Name = 'MAXBOARDS'");
+        return rows;
+    }
+
+    void Replace(const std::string& from, const std::string& to) {
+        std::string text = ReadAll(fixture_);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(fixture_, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    std::string defs_ = env_.Path("defs");
+    std::string fixture_ = defs_ + "/fixture.mvb";
+    std::string log_ = env_.Path("MAVI.LOG");
+};
+
+TEST_F(MaviImportTest, ImportWritesTheRowsAndAReimportKeepsThem) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    EXPECT_EQ(ReadAll(log_), "");
+    const std::vector<std::string> expected = {
+        "TESTPLC|Test controller|Simulator boards of the test.\r\nSecond line.\r\n|1|0|2|8192",
+        "TIC code",
+        "CycleTime|1|3|100|Cycle in ms",
+        "AO4|Boards|io|3|2|1|4|1|",
+        "DI16|Boards|io|1|1|1|16|1|Wiring: A=1, B=2\r\nSecond line\r\n",
+        "RACK|Boards|io|1|1|0|0|0|",
+        "Filter|1|1|3|1",
+        "RACK|DI16",
+        "RACK|AO4",
+        "MAXBOARDS|8",
+    };
+    EXPECT_EQ(Rows(project_), expected);
+    EXPECT_TRUE(fs::exists(project_ + "/Prjlibrary.bak"));
+    // The same file again replaces the target by an equal one.
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    EXPECT_NE(ReadAll(log_).find("Delete the old target TESTPLC."), std::string::npos);
+    EXPECT_NE(ReadAll(log_).find("The Defined Word MAXBOARDS already exists"), std::string::npos);
+    EXPECT_EQ(Rows(project_), expected);
+}
+
+TEST_F(MaviImportTest, ChangedParameterFormatResetsTheInstanceValues) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    // A wired instance of the device holds its own value.
+    ProjectSql("INSERT INTO \"Instance of Oem parameters\" (RefInstance, RefOemParameter, Value) "
+               "SELECT 900, o.RefOemParameter, '7' FROM \"OEM parameter\" o JOIN \"I/O device\" d ON "
+               "d.RefDevice = o.RefDevice WHERE o.Name = 'Filter' AND d.Name = 'DI16'");
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    const auto value = [&] {
+        dao::Database db;
+        db.Open(project_ + "/PrjLibrary.mdb");
+        dao::QueryDef def(&db);
+        def.Create("SELECT Value FROM \"Instance of Oem parameters\" WHERE RefInstance = 900");
+        dao::Recordset rs(&db);
+        rs.OpenQueryDef(def);
+        return rs.IsEOF() ? std::string("none") : rs.GetFieldValue(0).AsText();
+    };
+    EXPECT_EQ(value(), "7");
+    EXPECT_EQ(ReadAll(log_).find("The format of Oem parameter"), std::string::npos);
+    Replace("Format=Integer", "Format=Long integer");
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    EXPECT_EQ(value(), "3");
+    EXPECT_NE(ReadAll(log_).find("The format of Oem parameter Filter has changed. Instances are reinitialized.\n"),
+              std::string::npos);
+}
+
+TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    const std::string exported = env_.Path("out/TESTPLC.mvb");
+    fs::create_directories(env_.Path("out"));
+    MAVI_CExport exporter(-1, "TESTPLC", &install_.Settings());
+    exporter.SetFile(exported);
+    exporter.SetProjectFolder(project_);
+    ASSERT_EQ(exporter.StartExport(), 1) << exporter.GetFailure();
+    const std::string text = ReadAll(exported);
+    EXPECT_EQ(text.rfind("[target] TESTPLC\r\nSingleTextLine=Test controller\r\nCode=TIC code\r\nModel=Large\r\n", 0),
+              0u);
+    EXPECT_NE(text.find(";$$[$desc] DI16&Boardsio\r\n;$$<Wiring: A=1, B=2\r\n;$$<Second line\r\n\r\n;$$[end]\r\n"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 25), "\r\n:$$>Default\r\n;$$[end]\r\n");
+    const std::string fresh = install_.MakeProject("Projects/P2");
+    // The set list's ":$$>Default" is a line without a key.
+    ASSERT_EQ(Import(exported, fresh), kMaviExitWarnings);
+    EXPECT_EQ(ReadAll(log_), "No key character found (=, ]) in line :$$>Default.\n");
+    // Defined words travel outside the target's file.
+    std::vector<std::string> expected = Rows(project_);
+    expected.pop_back();
+    EXPECT_EQ(Rows(fresh), expected);
+}
+
+TEST_F(MaviImportTest, FailuresEndWithTheFailureCodeAndLeaveTheDatabase) {
+    const std::string before = ReadAll(project_ + "/PrjLibrary.mdb");
+    EXPECT_EQ(Import(env_.Path("missing.mvb"), project_), kMaviExitFailed);
+    EXPECT_EQ(Import(fixture_, env_.Path("no-project")), kMaviExitFailed);
+    // A warning answered No stops the import and takes every row back.
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean);
+    const std::vector<std::string> imported = Rows(project_);
+    Replace("UpperChannel=16", "UpperChannel=32");
+    Replace("Equivalent=8", "Equivalent=9");
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_EQ(Import(fixture_, project_), kMaviExitFailed);
+    EXPECT_EQ(Rows(project_), imported);
+    // The target without a name stops before anything is written.
+    const std::string fresh = install_.MakeProject("Projects/P3");
+    std::ofstream(defs_ + "/noname.txt", std::ios::binary) << "[target]\r\n[end]\r\n[device] D\r\n[end]\r\n";
+    EXPECT_EQ(Import(defs_ + "/noname.txt", fresh), kMaviExitFailed);
+    EXPECT_EQ(ReadAll(log_), "The target has no name. Import has been stopped.\n");
+    (void)before;
+}
+
+TEST_F(MaviImportTest, DescriptionFileOutsideTheDefinitionFolderIsRefused) {
+    std::ofstream(env_.Path("secret.txt"), std::ios::binary) << "secret\n";
+    Replace("Description=target.txt", "Description=../secret.txt");
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    EXPECT_EQ(ReadAll(log_),
+              "The text file \"../secret.txt\" leaves the definition file's folder; it has not been read.\n");
+    EXPECT_EQ(Rows(project_)[0], "TESTPLC|Test controller||1|0|2|8192");
+}
+
+TEST_F(MaviImportTest, ProgramExitCodes) {
+    const auto run = [](const std::vector<std::string>& arguments) {
+        std::string command = std::string("'") + MAVI_PROGRAM + "'";
+        for (const std::string& argument : arguments) command += " '" + argument + "'";
+        const int status = std::system((command + " 2>/dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run({"-I", "-D", project_, "-F", fixture_}), 1);
+    EXPECT_EQ(run({project_, "-F" + fixture_}), 0);  // the old target replaced: logged
+    EXPECT_EQ(run({"-I", "-D", env_.Path("none"), "-F", fixture_}), 2);
+    EXPECT_EQ(run({"-I", "-D", project_, "-F", env_.Path("none.mvb")}), 2);
+    fs::create_directories(env_.Path("ro"));
+    EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("nofolder/x.mvb"), "-R", "1"}), 2);
+    EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/x.mvb"), "-R", "TESTPLC"}), 1);
+    EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/y.mvb"), "-R", "NOSUCH"}), 2);
+}
+
+}  // namespace
