@@ -28,6 +28,7 @@ const NumberedText kEnglish[] = {
     {ZOR_STR_PROJECT_NOT_FOUND, "Project not found"},
     {ZOR_STR_DELETE_CAPTION, "Delete binding"},
     {ZOR_STR_BINDING_LIST_TITLE, "Binding List"},
+    {ZOR_STR_AT, "@"},
     {ZOR_STR_INCOMPATIBLE_TYPES, "Producing and consuming variables have incompatible types!"},
     {ZOR_STR_STRING_LENGTH, "Cannot bind two strings not having the same maximum string length."},
     {ZOR_STR_DIMENSION, "Cannot bind two variables not having the same dimension."},
