@@ -15,6 +15,7 @@
 
 #include "bindings/Fum/Fum_CCreateBinding.h"
 #include "bindings/Fum/Fum_Strings.h"
+#include "bindings/tests/DialogDriving.h"
 #include "bindings/tests/FumTestProject.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "selectors/testsupport/SelectorTestProject.h"
@@ -24,14 +25,8 @@ namespace fum_dialog_test {
 using namespace fumtest;
 using seltest::OnModal;
 
-class FumDialogTest : public FumTest {
+class FumDialogTest : public fumdrive::WindowTest {
 protected:
-    void SetUp() override {
-        seltest::App();
-        FumTest::SetUp();
-        copy_ = AddVariable(kRes2, kGlobal, "CountCopy", kDINT);
-        install_.Messages().Clear();
-    }
     void Prepare(Fum_CCreateBinding& dialog, int create = 1) {
         dialog.PutDataServer(server_.get());
         dialog.PutPrjNameAndRef("Sample", 1);
@@ -41,28 +36,15 @@ protected:
         dialog.PutResDestNameAndRef("Res2", kRes2);
         dialog.PutCreate(create);
     }
-    // Focus moves only inside the active window.
-    static void Activate(QWidget* window) {
-        if (QApplication::activeWindow() == window) return;
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    // Clicks a control as a user would, in its active window.
-    static void Click(QWidget* widget) {
-        Activate(widget->window());
-        QTest::mouseClick(widget, Qt::LeftButton);
-    }
+    static void Activate(QWidget* window) { fumdrive::Activate(window); }
+    static void Click(QWidget* widget) { fumdrive::Click(widget); }
     // A radio button takes a click on its circle.
     static void ClickRadio(QRadioButton* button) {
         Activate(button->window());
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
-    // Types `text` into a combo box as a user would and leaves it with Tab.
     static void TypeAndLeave(QComboBox* box, const char* text) {
-        Click(box->lineEdit());
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), text);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        fumdrive::TypeAndLeave(box, text);
     }
     static QStringList Lines(const QListWidget* list) {
         QStringList lines;
@@ -117,7 +99,6 @@ protected:
             "VarNetPara\" ORDER BY RefVarNetPara) i JOIN VarNetPara p ON p.RefVarNetPara = "
             "i.RefVarNetPara");
     }
-    int32_t copy_ = 0;
 };
 
 // Count to CountCopy over LocalNet chosen with the keys: the first OK meets a

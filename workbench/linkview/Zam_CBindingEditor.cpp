@@ -124,9 +124,7 @@ std::string Zam_CBindingEditor::MissingText() {
 
 bool Zam_CBindingEditor::DebugChange(int debugState) {
     const auto entry = m_pModule ? m_pModule->Entry<DebugChangeFn>("Zor_DebugChange") : nullptr;
-    if (!entry) return false;
-    entry(debugState);
-    return true;
+    return entry && entry(debugState) != 0;
 }
 
 bool Zam_CBindingEditor::StartInternal(void* parent, const std::string& database,

@@ -85,7 +85,7 @@ public:
                             const char* folder2, void* dataServer, int readOnly);
     using StartExternalFn = int (*)(void* parent, const char* database, int32_t resource,
                                     const char* folder, void* dataServer, int readOnly);
-    using StopFn = int (*)();
+    using StopFn = void (*)();
 
     static constexpr const char* kModuleName = "Zor.DLL";
     static constexpr const char* kIniName = "Zor.ini";
@@ -103,7 +103,7 @@ public:
     static std::string MissingText();
 
     // Tells the editor that the debug mode changed; false without the module
-    // or its entry.
+    // or its entry, or when no binding list runs.
     bool DebugChange(int debugState);
     // Runs the internal (or external) binding-list dialog modally; false
     // when the module or its entry is missing (nothing ran).

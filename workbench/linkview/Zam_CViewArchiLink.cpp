@@ -462,7 +462,7 @@ void Zam_CViewArchiLink::OpenBindingList() {
             resource->GetDir(first);
     }
     const std::string database = structure ? structure->GetMDBFullName() : std::string();
-    const bool ran = m_BindingEditor.StartInternal(this, database, first, second,
+    const bool ran = m_BindingEditor.StartInternal(static_cast<QWidget*>(this), database, first, second,
                                                    structure ? structure->GetDataServer() : nullptr,
                                                    Zam_IsEditingAllowed() ? 0 : 1);
     QApplication::restoreOverrideCursor();
@@ -482,7 +482,7 @@ void Zam_CViewArchiLink::ExternalBindingList() {
     Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ran = m_BindingEditor.StartExternal(
-        this, structure ? structure->GetMDBFullName() : std::string(), resource->GetReference(),
+        static_cast<QWidget*>(this), structure ? structure->GetMDBFullName() : std::string(), resource->GetReference(),
         folder, structure ? structure->GetDataServer() : nullptr, readOnly);
     QApplication::restoreOverrideCursor();
     if (ran) ReloadLinks();

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
+#include <QLabel>
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -358,6 +360,7 @@ TEST_F(LinkViewTest, ViewSourceWithoutATextEditorSaysSo) {
 }
 
 TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
+    install_.Env().Set("VELMORA_MODULE_DIR", install_.Root() + "/no-modules");
     Zam_CViewArchiLink& view = LinkView();
     EXPECT_FALSE(view.GetBindingEditor().IsLoaded());
     EXPECT_EQ(view.OnDebugModeChanged(), 0);
@@ -366,6 +369,45 @@ TEST_F(LinkViewTest, BindingListWithoutTheEditorModuleShowsOneMessage) {
     EXPECT_NE(messages_.Entries()[0].text.find("Zor.DLL"), std::string::npos);
     EXPECT_EQ(view.GetLinks().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(install_.SampleProject() + "/Zor.ini"));
+}
+
+// With the editor module built beside the program, the binding list opens
+// modally on the selected link: its ends' cell is selected; while it runs the
+// debug change reaches it, and stopping the editors ends it.
+TEST_F(LinkViewTest, BindingListOpensTheEditorOnTheSelectedLink) {
+    modalCloser_.stop();
+    Zam_CViewArchiLink& view = LinkView();
+    ASSERT_TRUE(view.GetBindingEditor().IsLoaded());
+    Zam_CSetPointLink* link = view.FindLinkItem(link12_);
+    ASSERT_NE(link, nullptr);
+    document_->SelectItem(link);
+    QString title, header;
+    QModelIndex current;
+    int debugChange = -1;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen) return;
+        seen = true;
+        title = dialog->windowTitle();
+        if (auto* label = dialog->findChild<QLabel*>("header")) header = label->text();
+        if (auto* matrix = dialog->findChild<QTableView*>("matrix")) current = matrix->currentIndex();
+        debugChange = view.OnDebugModeChanged();
+        EXPECT_TRUE(view.GetBindingEditor().IsInternalOpen());
+        view.StopBindingEditor();
+    });
+    poll.start(10);
+    EXPECT_TRUE(view.OnCommand(ZAM_CMD_INTERNAL_BINDING_LIST));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(title, "Binding List");
+    EXPECT_EQ(header, "Sample");
+    EXPECT_EQ(current.row(), 0);
+    EXPECT_EQ(current.column(), 1);
+    EXPECT_EQ(debugChange, 1);
+    EXPECT_FALSE(view.GetBindingEditor().IsInternalOpen());
+    EXPECT_EQ(view.OnDebugModeChanged(), 0);
+    EXPECT_TRUE(messages_.Entries().empty()) << messages_.Entries()[0].text;
 }
 
 TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {

@@ -1,0 +1,54 @@
+#include "bindings/Zor/Zor_Strings.h"
+
+#include <iterator>
+
+#include "shared/settings/LanguageTexts.h"
+
+namespace {
+
+struct NumberedText {
+    int number;
+    const char* text;
+};
+
+// The English texts (the two questions keep their two blanks).
+const NumberedText kEnglish[] = {
+    {ZOR_STR_NEW_BINDING, "New Binding"},
+    {ZOR_STR_EDIT_BINDING, "Edit Binding"},
+    {ZOR_STR_DELETE_BINDING, "Delete Binding"},
+    {ZOR_STR_TOGGLE_GRID, "Show or Hide the binding grid"},
+    {ZOR_STR_HELP, "Help"},
+    {ZOR_STR_DELETE_LINK_QUESTION, "Do  you really want to delete this resource binding ?"},
+    {ZOR_STR_DELETE_BINDING_QUESTION, "Do  you really want to delete this variable binding ?"},
+    {ZOR_STR_FROM, "From"},
+    {ZOR_STR_VARIABLE, "Variable"},
+    {ZOR_STR_TO, "To"},
+    {ZOR_STR_TYPE, "Type"},
+    {ZOR_STR_NETWORK, "Network"},
+    {ZOR_STR_PROJECT_NOT_FOUND, "Project not found"},
+    {ZOR_STR_DELETE_CAPTION, "Delete binding"},
+    {ZOR_STR_BINDING_LIST_TITLE, "Binding List"},
+    {ZOR_STR_AT, "@"},
+    {ZOR_STR_INCOMPATIBLE_TYPES, "Producing and consuming variables have incompatible types!"},
+    {ZOR_STR_STRING_LENGTH, "Cannot bind two strings not having the same maximum string length."},
+    {ZOR_STR_DIMENSION, "Cannot bind two variables not having the same dimension."},
+    {ZOR_STR_EXTERNAL_NOT_FOUND, "External Database \"%s\" not found"},
+    {ZOR_STR_PRODUCER_NOT_VALID,
+     "External binding producer project \"%s\" is not valid.  It may need to be updated."},
+    {ZOR_STR_EXTERNAL_NOT_BUILT,
+     "The external bindings of a resource cannot be edited: this part of the binding editor is not "
+     "built."},
+};
+
+LanguageTexts& Language() {
+    static LanguageTexts texts("ZOR", "ZorLanguageText");
+    return texts;
+}
+
+}  // namespace
+
+std::string Zor_Text(int number) {
+    for (const NumberedText& entry : kEnglish)
+        if (entry.number == number) return Language().Text(number, entry.text);
+    return {};
+}

@@ -1,0 +1,101 @@
+// The grid of the binding editor: rows and their data, cells added by a
+// later column, a status column keeping its texts undrawn, the style word,
+// the background colour, and the selection a click on a cell, a row header,
+// a column header or the corner makes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QTest>
+
+#include "bindings/Zor/CGridCtrl.h"
+#include "selectors/testsupport/SelectorTestProject.h"
+
+namespace grid_ctrl_test {
+
+TEST(GridCtrl, RowsCellsAndStyles) {
+    seltest::App();
+    CGridCtrl grid;
+    grid.InsertColumn(0, "Name", GRID_TEXT_COLUMN, 0, 60);
+    const int a = grid.AddRow("a");
+    int data = 7;
+    grid.SetRowData(a, &data);
+    grid.InsertColumn(1, "State", GRID_STATUS_COLUMN, 0, 20);  // after the row
+    grid.SetCellText(a, 1, "hidden");
+    grid.SetCellBkColor(a, 1, 0x00C0C0C0);
+    const int b = grid.AddRow("b");
+    EXPECT_EQ(grid.GetItemCount(), 2);
+    EXPECT_EQ(grid.GetRowData(a), &data);
+    EXPECT_EQ(grid.GetRowData(-1), nullptr);
+    EXPECT_EQ(grid.GetRowData(2), nullptr);
+    EXPECT_EQ(grid.GetCellText(a, 1), "hidden");
+    EXPECT_FALSE(grid.model()->data(grid.model()->index(a, 1)).isValid());  // not drawn
+    EXPECT_EQ(grid.GetCellBkColor(a, 1), 0x00C0C0C0u);
+    EXPECT_EQ(grid.GetCellImage(b, 1), -1);
+
+    grid.SetListExStyle(0x00000604);
+    grid.SetListExStyle(0x00000204, 0);
+    EXPECT_EQ(grid.GetListExStyle(), 0x00000400u);
+    grid.EnableDelete(1);
+    EXPECT_EQ(grid.GetListExStyle(), 0x00000404u);
+    grid.SetBkColor(0x00123456);
+    EXPECT_EQ(grid.GetBkColor(), 0x00123456u);
+
+    grid.SetRowHeaderText(a, "1");
+    grid.DeleteItem(a);
+    EXPECT_EQ(grid.GetCellText(0, 0), "b");
+    EXPECT_EQ(grid.GetRowData(0), nullptr);
+    grid.DeleteAllItems();
+    EXPECT_EQ(grid.GetItemCount(), 0);
+}
+
+TEST(GridCtrl, ClicksSelectCellsRowsColumnsAndEverything) {
+    seltest::App();
+    CGridCtrl grid;
+    for (int c = 0; c < 3; ++c) grid.InsertColumn(c, std::to_string(c), GRID_STATUS_COLUMN, 0, 30);
+    for (int r = 0; r < 3; ++r) grid.AddRow("...");
+    std::vector<std::pair<int, int>> told;
+    std::vector<std::pair<int, int>> activated;
+    grid.OnSelChange = [&](int r, int c) { told.emplace_back(r, c); };
+    grid.OnActivate = [&](int r, int c) { activated.emplace_back(r, c); };
+    grid.resize(200, 150);
+    grid.show();
+    QApplication::processEvents();
+    auto current = [&grid] {
+        int r = -2, c = -2;
+        grid.GetCurrentSelection(r, c);
+        return std::make_pair(r, c);
+    };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(2, 1).center());
+    EXPECT_EQ(current(), std::make_pair(2, 1));
+    QHeaderView* rows = grid.verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(5, rows->sectionViewportPosition(1) + 5));
+    EXPECT_EQ(current(), std::make_pair(1, -1));
+    QHeaderView* columns = grid.horizontalHeader();
+    QTest::mouseClick(columns->viewport(), Qt::LeftButton, {},
+                      QPoint(columns->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(current(), std::make_pair(-1, 2));
+    QTest::mouseDClick(columns->viewport(), Qt::LeftButton, {},
+                       QPoint(columns->sectionViewportPosition(2) + 5, 5));
+    auto* corner = grid.findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::LeftButton);
+    EXPECT_EQ(current(), std::make_pair(-1, -1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(0, 0).center());
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(current(), std::make_pair(0, 1));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(0, 1));
+    ASSERT_FALSE(activated.empty());
+    EXPECT_EQ(activated.front(), std::make_pair(-1, 2));
+    EXPECT_EQ(activated.back(), std::make_pair(0, 1));
+    // Selecting from the program tells nothing.
+    const size_t before = told.size();
+    grid.SelectCell(2, 2);
+    EXPECT_EQ(current(), std::make_pair(2, 2));
+    EXPECT_EQ(told.size(), before);
+}
+
+}  // namespace grid_ctrl_test
