@@ -12,16 +12,8 @@ namespace ferrun {
 namespace {
 
 std::string VariablesSql(bool pouVariables, bool oneResource) {
-    std::string sql =
-        "SELECT s.*, r.\"Name\" AS \"ResourceName\", r.\"RefResource\" AS \"ResRef\", "
-        "c.\"Name\" AS \"ConfigurationName\", c.\"RefConfiguration\" AS \"CfgRef\" FROM \"Symbols\" s ";
-    if (pouVariables)
-        sql += "JOIN \"POUs\" p ON s.\"RefResourcePOU\" = p.\"RefPous\" "
-               "JOIN \"Resources\" r ON p.\"RefResource\" = r.\"RefResource\" ";
-    else
-        sql += "JOIN \"Resources\" r ON s.\"RefResourcePOU\" = r.\"RefResource\" ";
-    sql += "JOIN \"Configurations\" c ON r.\"RefConfiguration\" = c.\"RefConfiguration\" "
-           "WHERE s.\"RefVarInstance\" <= 2 AND s.\"RefScope\" = ";
+    std::string sql = SymbolsWithOwnerSql(pouVariables);
+    sql += "WHERE s.\"RefVarInstance\" <= 2 AND s.\"RefScope\" = ";
     sql += pouVariables ? "2" : "1";
     if (oneResource) sql += " AND r.\"Name\" = :resource";
     return sql + " ORDER BY s.\"Order\", s.\"RefSymbols\"";

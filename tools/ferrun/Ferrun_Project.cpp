@@ -23,6 +23,18 @@ std::string NullToText(const dao::Value& value, const std::string& def) {
     return value.AsText();
 }
 
+std::string SymbolsWithOwnerSql(bool pouVariables) {
+    std::string sql =
+        "SELECT s.*, r.\"Name\" AS \"ResourceName\", r.\"RefResource\" AS \"ResRef\", "
+        "c.\"Name\" AS \"ConfigurationName\", c.\"RefConfiguration\" AS \"CfgRef\" FROM \"Symbols\" s ";
+    if (pouVariables)
+        sql += "JOIN \"POUs\" p ON s.\"RefResourcePOU\" = p.\"RefPous\" "
+               "JOIN \"Resources\" r ON p.\"RefResource\" = r.\"RefResource\" ";
+    else
+        sql += "JOIN \"Resources\" r ON s.\"RefResourcePOU\" = r.\"RefResource\" ";
+    return sql + "JOIN \"Configurations\" c ON r.\"RefConfiguration\" = c.\"RefConfiguration\" ";
+}
+
 const dao::Value& AlarmRecord::Get(const std::string& lowerName) const {
     static const dao::Value kNull;
     auto it = fields.find(lowerName);

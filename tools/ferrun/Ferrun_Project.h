@@ -125,6 +125,12 @@ private:
     std::unordered_map<int32_t, std::vector<AlarmRecord>> alarms_;
 };
 
+// SELECT of the variables with the names and references of their resource
+// and configuration (fields ResourceName, ResRef, ConfigurationName,
+// CfgRef): of a resource (`pouVariables` false) or of its POUs (true),
+// without a WHERE clause.
+std::string SymbolsWithOwnerSql(bool pouVariables);
+
 // "YES" for a true value, "NO" otherwise.
 std::string YesNo(const dao::Value& value);
 // The text of a value; `def` for null.

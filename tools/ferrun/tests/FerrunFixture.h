@@ -30,6 +30,14 @@ protected:
         folder_ = env_.Path("prj");
         std::filesystem::create_directories(folder_);
         dbPath_ = folder_ + "/PrjLibrary.mdb";
+        CreateProject();
+    }
+    void TearDown() override { dao::Database::CloseKeptConnections(); }
+
+    // The project made afresh (files left beside it stay).
+    void CreateProject() {
+        dao::Database::CloseKeptConnections();
+        std::filesystem::remove(dbPath_);
         dao::Database db;
         db.Create(dbPath_);
         {
@@ -41,7 +49,6 @@ protected:
         db.Close();
         dao::Database::CloseKeptConnections();
     }
-    void TearDown() override { dao::Database::CloseKeptConnections(); }
 
     static void Seed(dao::Database& db) {
         db.Execute(
