@@ -1,0 +1,613 @@
+#include "tools/ferrun/Ferrun_Import.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/paths/Paths.h"
+#include "tools/ferrun/Ferrun_Checks.h"
+#include "tools/ferrun/Ferrun_Sheet.h"
+#include "tools/ferrun/Ferrun_Text.h"
+
+namespace ferrun {
+
+namespace fs = std::filesystem;
+
+std::string PlaceholderName(const std::string& wiring) {
+    if (wiring.size() < 4) return std::string();
+    std::string name = "_IO_" + wiring.substr(1, 2);
+    std::string numbers = wiring.substr(3);
+    for (char& c : numbers)
+        if (c == '.') c = '_';
+    return name + numbers;
+}
+
+namespace {
+
+// Row head of a log line: the row number after a blank, to 5 characters,
+// a blank, the label to 50 characters, a blank.
+std::string RowHead(int32_t rowNo, const std::string& label) {
+    std::string number = " " + std::to_string(rowNo);
+    if (number.size() < 5) number.resize(5, ' ');
+    std::string l = label;
+    if (l.size() < 50) l.resize(50, ' ');
+    return number + " " + l + " ";
+}
+
+// Two cell texts differ: "", "0" and "0.0" are alike, letter case does not
+// count, numbers compare by value.
+bool ValuesDiffer(const std::string& a, const std::string& b) {
+    auto norm = [](const std::string& t) {
+        std::string u = Trim(t);
+        return (u.empty() || u == "0" || u == "0.0") ? std::string() : Upper(u);
+    };
+    std::string x = norm(a), y = norm(b);
+    auto nx = WholeNumber(x), ny = WholeNumber(y);
+    if (nx && ny) return *nx != *ny;
+    return x != y;
+}
+
+std::string Label(const std::string& text, int width) {
+    std::string t = text;
+    if (static_cast<int>(t.size()) < width) t.resize(width, ' ');
+    return t;
+}
+
+class ImportRun {
+public:
+    ImportRun(Project& project, const ColumnTable& columns, const ImportOptions& options, const ImportHooks& hooks)
+        : p_(project), db_(project.Db()), cols_(columns), opt_(options), hooks_(hooks) {}
+
+    ImportSummary Run();
+
+private:
+    void Line(const std::string& text) { log_ << text << "\r\n"; }
+    bool MapHeader(const std::vector<std::string>& header);
+    std::string Cell(int column) const {
+        int p = positions_[column];
+        return p > 0 && static_cast<size_t>(p - 1) < cells_->size() ? (*cells_)[p - 1] : std::string();
+    }
+    void ClearVariables();
+    void RowStep(int32_t rowNo);
+    void WriteSymbolOrDefine(bool found);
+    void WriteWiring();
+    void TouchResource(const std::string& configuration, const std::string& resource);
+
+    Project& p_;
+    dao::Database& db_;
+    const ColumnTable& cols_;
+    const ImportOptions& opt_;
+    const ImportHooks& hooks_;
+    std::ofstream log_;
+    ImportSummary sum_;
+    std::vector<int> sheetIds_;                // column number of each sheet position
+    std::array<int, kMaxColumns + 1> positions_{};  // sheet position (from 1) of each column
+    const std::vector<std::string>* cells_ = nullptr;
+    std::vector<std::string> trimmed_;
+    bool replaceAll_ = false;
+    bool cancelRequested_ = false;
+    // The current row.
+    StagedRow row_;
+    bool definedWord_ = false;
+    std::string rowName_, baseName_, error_, warning_;
+    int32_t key_ = 0;
+    // Per run.
+    int32_t nextSymbolOrder_ = -1, nextDefineOrder_ = -1;
+    std::vector<std::pair<int32_t, std::string>> pendingWirings_;
+    std::set<std::string> touchedFolders_;
+    std::set<int32_t> touchedResources_;
+};
+
+bool ImportRun::MapHeader(const std::vector<std::string>& header) {
+    bool ok = true;
+    for (size_t p = 0; p < header.size() && !header[p].empty() && static_cast<int>(p) < cols_.Count(); ++p) {
+        int c = cols_.Find(header[p]);
+        if (!c) {
+            Line(Msg(247, {header[p]}));
+            ok = false;
+            continue;
+        }
+        sheetIds_.push_back(c);
+        positions_[c] = static_cast<int>(sheetIds_.size());
+    }
+    if (!ok) return false;
+    for (int c : sheetIds_) {
+        std::string list;
+        for (int q : cols_.Prerequisites(c))
+            if (q > 0) list += (list.empty() ? "" : ",") + cols_[q].header;
+        for (int q : cols_.Prerequisites(c))
+            if (q > 0 && positions_[q] == 0) {
+                Line(Msg(248, {cols_[c].header, list}));
+                ok = false;
+            }
+    }
+    return ok;
+}
+
+void ImportRun::ClearVariables() {
+    db_.Execute("DELETE FROM \"Dimension\"");
+    if (cols_.Advanced() && db_.TableExists("SarnelIO"))
+        db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
+                    "WHERE \"RefSymbols\" <> 0");
+    db_.Execute("DELETE FROM \"Binding error symbols\"; DELETE FROM \"Exchange data\"");
+    if (cols_.Advanced()) {
+        if (db_.TableExists("SarnelAETags"))
+            db_.Execute(
+                "DELETE FROM \"SarnelAEPositions\"; DELETE FROM \"SarnelTrendVariable\";"
+                "DELETE FROM \"SarnelAETags\" WHERE \"EventID\" IS NULL OR \"EventID\" = 0;"
+                "UPDATE \"SarnelAETags\" SET \"EventID\" = -1");
+        // The device instances of the driver channels go with their variables.
+        const std::string driverInstances =
+            "SELECT DISTINCT io.\"RefInstance\" FROM \"I/O Symbols\" io JOIN \"Symbols\" s "
+            "ON s.\"RefSymbols\" = io.\"RefSymbols\" WHERE substr(s.\"Wiring\", 3, 1) = 'U'";
+        db_.Execute("DELETE FROM \"Instance of Oem parameters\" WHERE \"RefInstance\" IN (" + driverInstances + ");"
+                    "DELETE FROM \"Instance of device\" WHERE \"RefInstance\" IN (" + driverInstances + ");"
+                    "DELETE FROM \"I/O Symbols\" WHERE \"RefSymbols\" IN (SELECT \"RefSymbols\" FROM \"Symbols\" "
+                    "WHERE substr(\"Wiring\", 3, 1) = 'U');"
+                    "DELETE FROM \"Symbols\" WHERE \"Wiring\" IS NULL OR substr(\"Wiring\", 3, 1) = 'U' OR "
+                    "\"Wiring\" = ''");
+        return;
+    }
+    // Basic layout: a wired variable stays as the placeholder of its point.
+    for (Rows r(db_, "SELECT \"RefSymbols\", \"Wiring\", \"RefScope\", \"RefResourcePOU\" FROM \"Symbols\" "
+                     "WHERE \"RefVarInstance\" <= 2 AND \"Wiring\" IS NOT NULL AND \"Wiring\" <> ''");
+         !r.AtEnd(); r.Next()) {
+        std::string name = PlaceholderName(r["Wiring"].AsText());
+        int32_t owner = r["RefResourcePOU"].AsLong();
+        if (r["RefScope"].AsLong() != 1) {
+            Rows pou(db_, "SELECT \"RefResource\" FROM \"POUs\" WHERE \"RefPous\" = :p", {{"p", owner}});
+            owner = pou.AtEnd() ? 0 : pou["RefResource"].AsLong();
+        }
+        db_.Execute("UPDATE \"Symbols\" SET \"Name\" = :n, \"HasDimension\" = 0, \"RefResourcePOU\" = :o, "
+                    "\"RefScope\" = 1, \"RefVarInstance\" = 4, \"RefGroup\" = 0, \"IsRetain\" = 0, "
+                    "\"InitialValue\" = '', \"SingleTextLine\" = '', \"Alias\" = '' WHERE \"RefSymbols\" = :r",
+                    {{"n", name}, {"o", owner}, {"r", r["RefSymbols"].AsLong()}});
+    }
+    db_.Execute("DELETE FROM \"Symbols\" WHERE \"RefVarInstance\" < 3");
+}
+
+void ImportRun::TouchResource(const std::string& configuration, const std::string& resource) {
+    // The build files are deleted once the run is committed.
+    std::string folder = plat::paths::Join(plat::paths::Join(plat::paths::DirName(p_.Path()), configuration), resource);
+    touchedFolders_.insert(folder);
+    int32_t ref = p_.CurrentRefResource();
+    if (!touchedResources_.insert(ref).second) return;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // Seconds of the local standard time since 1970, as the project keeps them.
+    int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff - (local.tm_isdst > 0 ? 3600 : 0);
+    db_.Execute("UPDATE \"Resources\" SET \"LastModifDate\" = :d WHERE \"RefResource\" = :r",
+                {{"d", stamp}, {"r", ref}});
+}
+
+void ImportRun::RowStep(int32_t rowNo) {
+    definedWord_ = Cell(kConfig) == "_DEFINED_" && Cell(kResource) == "_WORDS_";
+    if (opt_.replaceMode && !(definedWord_ ? opt_.emptyDefinedWords : opt_.emptyVariables)) return;
+    for (int c = 1; c <= cols_.Count(); ++c) row_[c] = {definedWord_ ? std::string() : cols_[c].defaultValue, false};
+    error_.clear();
+    rowName_ = Cell(kName);
+    baseName_ = rowName_.substr(0, rowName_.find_first_of("[."));
+    std::erase(baseName_, '"');
+    const std::string head = RowHead(rowNo, Cell(kConfig) + "." + Cell(kResource) + "." + rowName_);
+    auto skipInError = [&] {
+        ++sum_.erroneousSkips;
+        Line(head + Msg(227, {error_}));
+    };
+    if (!definedWord_ && !p_.FindResource(Cell(kResource), Cell(kConfig))) {
+        error_ = Msg(230, {Cell(kConfig), Cell(kResource)});
+        return skipInError();
+    }
+    if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource));
+
+    std::string scope = definedWord_ ? "DEFINED_WORDS" : Upper(Cell(kScope));
+    if (scope.empty()) scope = "GLOBAL";
+    std::unique_ptr<Rows> existing;
+    if (definedWord_) {
+        existing = std::make_unique<Rows>(db_, "SELECT * FROM \"Defines\" WHERE \"Name\" = :n", dao::Parameters{{"n", rowName_}});
+    } else {
+        bool global = scope == "GLOBAL";
+        std::string sql = SymbolsWithOwnerSql(!global) +
+                          "WHERE s.\"Name\" = :n AND r.\"Name\" = :r AND c.\"Name\" = :c AND s.\"RefVarInstance\" <= 2 "
+                          "AND s.\"RefScope\" = " + std::string(global ? "1" : "2 AND p.\"Name\" = :scope");
+        existing = std::make_unique<Rows>(
+            db_, sql,
+            dao::Parameters{{"n", baseName_}, {"r", Cell(kResource)}, {"c", Cell(kConfig)}, {"scope", scope}});
+    }
+    const bool found = !existing->AtEnd();
+    std::vector<std::string> current;
+    key_ = 0;
+    if (found) {
+        key_ = (*existing)[definedWord_ ? "RefDefine" : "RefSymbols"].AsLong();
+        p_.LoadSheetRow(cols_, key_, rowName_, existing->Set(), definedWord_, current);
+        for (int c = 1; c <= cols_.Count(); ++c) row_[c] = {current[c], true};
+    }
+    // Does the row change anything?
+    bool need = !found, changes = false;
+    if (found) {
+        auto differs = [&](int c) { return row_[c].set && ValuesDiffer(row_[c].value, Cell(c)); };
+        auto group = [&](int first, int last) {
+            if (changes || !row_[first].set) return;
+            if (Upper(row_[first].value) != "YES") {
+                if (Upper(Cell(first)) == "YES") need = true;
+                return;
+            }
+            for (int c : sheetIds_)
+                if (c >= first && c <= last && differs(c)) {
+                    changes = true;
+                    return;
+                }
+        };
+        if (cols_.Advanced()) {
+            group(21, 40);
+            group(41, 45);
+            group(46, 49);
+        }
+        for (int c : sheetIds_) {
+            if (changes) break;
+            if (cols_.Advanced() && (c > 20 || (c >= 16 && baseName_ != rowName_))) continue;
+            if (differs(c)) changes = true;
+        }
+    }
+    bool asked = false, replaceRow = false, skipRow = false;
+    if (changes) {
+        need = true;
+        if (!opt_.replaceMode && !replaceAll_) {
+            asked = true;
+            OverwriteAnswer a = hooks_.ask ? hooks_.ask(Msg(definedWord_ ? 269 : 214, {rowName_}))
+                                           : OverwriteAnswer::Skip;
+            replaceRow = a == OverwriteAnswer::Replace;
+            replaceAll_ = a == OverwriteAnswer::ReplaceAll;
+            skipRow = a == OverwriteAnswer::Skip || a == OverwriteAnswer::Cancel;
+            if (a == OverwriteAnswer::Cancel) cancelRequested_ = true;
+        }
+    }
+    if (!((asked && replaceRow) || (need && (!asked || replaceAll_)))) {
+        if (skipRow) {
+            ++sum_.userSkips;
+            Line(head + Str(229));
+        } else {
+            ++sum_.unchanged;
+            Line(head + Str(228));
+        }
+        return;
+    }
+    // Stage the sheet's cells; an element or member row keeps the
+    // variable's own columns 4 to 19 as they are.
+    const bool part = rowName_.find_first_of("[.") != std::string::npos;
+    for (size_t p = 0; p < sheetIds_.size(); ++p) {
+        int c = sheetIds_[p];
+        if (!part || c < 4 || c > 19) row_[c] = {p < cells_->size() ? (*cells_)[p] : std::string(), true};
+        else row_[c].set = false;
+    }
+    RowCheck check{&p_, &row_, definedWord_, {}};
+    if (!IsProcessValid(cols_, sheetIds_, check)) {
+        error_ = check.error;
+        return skipInError();
+    }
+    // A savepoint per row: a row whose writers fail leaves nothing behind.
+    dao::Transaction rowWrite(db_);
+    WriteSymbolOrDefine(found);
+    if (error_.empty() && !definedWord_ && !cols_.Advanced()) WriteWiring();
+    if (!error_.empty()) {
+        rowWrite.Rollback();
+        ++sum_.wiringErrors;
+        return skipInError();
+    }
+    rowWrite.Commit();
+    if (!definedWord_ && row_[kGroup].set) p_.ResetGroupCache();
+    std::string line = head + Str(changes ? 225 : 224);
+    if (!warning_.empty()) line += "->" + warning_;
+    Line(line);
+    ++(changes ? sum_.replaced : sum_.added);
+}
+
+void ImportRun::WriteSymbolOrDefine(bool found) {
+    if (baseName_.find_first_of("[.") != std::string::npos) return;
+    if (definedWord_) {
+        if (!found) {
+            if (nextDefineOrder_ < 0) {
+                Rows m(db_, "SELECT max(\"Order\") AS m, count(*) AS n FROM \"Defines\"");
+                nextDefineOrder_ = m["n"].AsLong() ? m["m"].AsLong() + 100 : 0;
+            }
+            db_.Execute("INSERT INTO \"Defines\" (\"Name\", \"Order\") VALUES (:n, :o)",
+                        {{"n", baseName_}, {"o", nextDefineOrder_}});
+            nextDefineOrder_ += 100;
+            key_ = static_cast<int32_t>(db_.LastInsertedKey());
+        }
+        for (int c : sheetIds_) {
+            if (!row_[c].set || (c != kInitValue && c != kComment)) continue;
+            db_.Execute(std::string("UPDATE \"Defines\" SET ") + (c == kInitValue ? "\"Define\"" : "\"SingleTextLine\"") +
+                            " = :v WHERE \"RefDefine\" = :k",
+                        {{"v", row_[c].value}, {"k", key_}});
+        }
+        return;
+    }
+    const int32_t resource = p_.CurrentRefResource();
+    if (!found) {
+        int32_t crc = 0;
+        int32_t dint = p_.GetDefTypeRef("DINT", &crc);
+        if (nextSymbolOrder_ < 0) {
+            Rows m(db_, "SELECT max(\"Order\") AS m, count(*) AS n FROM \"Symbols\" WHERE \"RefVarInstance\" = :k",
+                   {{"k", p_.GetVarInstanceRef("Variable")}});
+            nextSymbolOrder_ = m["n"].AsLong() ? m["m"].AsLong() + 1 : 0;
+        }
+        db_.Execute(
+            "INSERT INTO \"Symbols\" (\"Name\", \"RefResourcePOU\", \"Alias\", \"RefDefType\", \"CRCInitValueType\", "
+            "\"CRCInitValueDim\", \"StringSize\", \"InitialValue\", \"RefAttribute\", \"RefScope\", \"RefDirection\", "
+            "\"IsRetain\", \"Order\", \"RefVarInstance\") VALUES (:n, :res, '', :t, :crc, 1, 0, '', :a, 1, :d, 0, :o, :k)",
+            {{"n", baseName_}, {"res", resource}, {"t", dint}, {"crc", crc}, {"a", p_.GetAttributeRef("Free")},
+             {"d", p_.GetDirectionRef("Internal")}, {"o", nextSymbolOrder_}, {"k", p_.GetVarInstanceRef("Variable")}});
+        ++nextSymbolOrder_;
+        key_ = static_cast<int32_t>(db_.LastInsertedKey());
+    }
+    std::vector<std::pair<std::string, dao::Value>> set{{"RefResourcePOU", resource}};
+    for (int c : sheetIds_) {
+        if (c < 4 || c > 15 || !row_[c].set) continue;
+        const std::string& v = row_[c].value;
+        switch (c) {
+            case kAlias: set.push_back({"Alias", v}); break;
+            case kDataType: {
+                int32_t crc = 0, library = 0, kind = 0;
+                int32_t ref = p_.GetDefTypeRef(v, &crc);
+                if (!ref) {
+                    ref = p_.GetPouRef(v, 0, &crc);
+                    if (ref > 0) {
+                        set.push_back({"RefVarInstance", p_.GetVarInstanceRef("Instance")});
+                    } else {
+                        ref = p_.GetLibraryItemRef(v, &crc, &library, &kind);
+                        set.push_back({"RefLibrary", library});
+                        set.push_back({"RefVarInstance", kind});
+                    }
+                }
+                set.push_back({"RefDefType", ref});
+                set.push_back({"CRCInitValueType", crc});
+                break;
+            }
+            case kStringSize: set.push_back({"StringSize", static_cast<int32_t>(LeadingNumber(v))}); break;
+            case kInitValue: set.push_back({"InitialValue", v}); break;
+            case kDimension: {
+                // The variable's dimension records become those of the cell;
+                // an empty cell leaves none.
+                std::vector<int32_t> lower, upper;
+                std::string why;
+                db_.Execute("DELETE FROM \"Dimension\" WHERE \"RefSymbols\" = :k", {{"k", key_}});
+                int64_t elements = 1;
+                if (!ParseDimension(v, lower, upper, why)) {
+                    error_ = why;
+                    lower.clear();
+                }
+                for (size_t d = 0; d < lower.size(); ++d) {
+                    db_.Execute("INSERT INTO \"Dimension\" (\"RefSymbols\", \"Start\", \"End\", \"Order\") "
+                                "VALUES (:k, :s, :e, :o)",
+                                {{"k", key_}, {"s", lower[d]}, {"e", upper[d]}, {"o", static_cast<int32_t>(d + 1)}});
+                    elements *= static_cast<int64_t>(upper[d]) - lower[d] + 1;
+                }
+                set.push_back({"HasDimension", static_cast<int32_t>(!lower.empty())});
+                set.push_back({"CRCInitValueDim", elements});
+                break;
+            }
+            case kGroup: {
+                if (v.empty()) break;
+                int32_t group = p_.GetGroupRef(v, resource);
+                if (!group) {
+                    db_.Execute("INSERT INTO \"Group\" (\"RefResource\", \"Name\") VALUES (:r, :n)",
+                                {{"r", resource}, {"n", v}});
+                    p_.ResetGroupCache();
+                    group = p_.GetGroupRef(v, resource);
+                }
+                set.push_back({"RefGroup", group});
+                break;
+            }
+            case kAttribute: set.push_back({"RefAttribute", p_.GetAttributeRef(v)}); break;
+            case kScope:
+                if (Upper(v) == "GLOBAL") {
+                    set.push_back({"RefScope", 1});
+                } else {
+                    set.push_back({"RefScope", 2});
+                    set.push_back({"RefResourcePOU", p_.GetPouRef(v, resource)});
+                }
+                break;
+            case kDirection: set.push_back({"RefDirection", p_.GetDirectionRef(v)}); break;
+            case kRetain: set.push_back({"IsRetain", static_cast<int32_t>(v != "NO")}); break;
+            case kAddress:
+                if (!v.empty()) set.push_back({"UserAddress", v});
+                break;
+            case kComment: set.push_back({"SingleTextLine", v}); break;
+        }
+    }
+    std::string sql = "UPDATE \"Symbols\" SET ";
+    dao::Parameters params{{"key", key_}};
+    for (size_t i = 0; i < set.size(); ++i) {
+        std::string token = "v" + std::to_string(i);
+        sql += (i ? ", " : "") + dao::QuoteId(set[i].first) + " = :" + token;
+        params.push_back({token, set[i].second});
+    }
+    db_.Execute(sql + " WHERE \"RefSymbols\" = :key", params);
+}
+
+// Column 16 of the basic layout: the variable's I/O point. One holder per
+// point: the new point is looked up first, and only when it exists does the
+// variable leave its old point to a placeholder.
+void ImportRun::WriteWiring() {
+    const Staged& cell = row_[kWiring];
+    if (!cell.set) return;
+    const std::string w = cell.value;
+    Rows v(db_, "SELECT \"Wiring\", \"RefDefType\", \"RefDirection\", \"RefAttribute\", \"RefScope\", \"StringSize\" "
+                "FROM \"Symbols\" WHERE \"RefSymbols\" = :k",
+           {{"k", key_}});
+    if (v.AtEnd()) {
+        error_ = Msg(261, {"1000"});
+        return;
+    }
+    const std::string old = NullToText(v["Wiring"], "");
+    if (!ValuesDiffer(old, w)) return;
+    const int32_t resource = p_.CurrentRefResource();
+    // Who holds the new point now: its placeholder, a variable wired to it
+    // earlier in this run, or a variable of the resource.
+    int32_t placeholder = 0, holder = 0;
+    std::string holderName;
+    if (w.size() >= 2) {
+        Rows ph(db_, "SELECT \"RefSymbols\" FROM \"Symbols\" WHERE \"RefVarInstance\" = 4 AND \"RefResourcePOU\" = :r "
+                     "AND \"Name\" = :n",
+                {{"r", resource}, {"n", PlaceholderName(w)}});
+        if (!ph.AtEnd()) placeholder = ph["RefSymbols"].AsLong();
+        for (auto& pending : pendingWirings_)
+            if (!placeholder && !holder && pending.second == w && pending.first != key_) {
+                holder = pending.first;
+                pending.second.clear();
+            }
+        if (!placeholder && !holder) {
+            Rows held(db_,
+                      "SELECT s.\"RefSymbols\" FROM \"Symbols\" s JOIN \"POUs\" p ON p.\"RefPous\" = s.\"RefResourcePOU\" "
+                      "WHERE p.\"RefResource\" = :r AND s.\"Wiring\" = :w AND s.\"RefVarInstance\" <> 4 "
+                      "AND s.\"RefScope\" = 2 AND s.\"RefSymbols\" <> :k "
+                      "UNION ALL SELECT \"RefSymbols\" FROM \"Symbols\" WHERE \"RefResourcePOU\" = :r AND \"Wiring\" = :w "
+                      "AND \"RefVarInstance\" <> 4 AND \"RefScope\" = 1 AND \"RefSymbols\" <> :k",
+                      {{"r", resource}, {"w", w}, {"k", key_}});
+            if (!held.AtEnd()) holder = held["RefSymbols"].AsLong();
+        }
+        if (!placeholder && !holder) {
+            error_ = Msg(260, {w});
+            return;
+        }
+        if (holder) {
+            Rows n(db_, "SELECT \"Name\" FROM \"Symbols\" WHERE \"RefSymbols\" = :h", {{"h", holder}});
+            holderName = n.AtEnd() ? std::string() : n["Name"].AsText();
+        }
+    }
+    // The old point goes to a new placeholder with the I/O records.
+    if (old.size() > 5) {
+        db_.Execute("INSERT INTO \"Symbols\" (\"Name\", \"Wiring\", \"RefDefType\", \"RefDirection\", \"RefAttribute\", "
+                    "\"RefScope\", \"StringSize\", \"RefVarInstance\", \"Order\", \"RefResourcePOU\") "
+                    "VALUES (:n, :w, :t, :d, :a, :s, :ss, 4, 0, :r)",
+                    {{"n", PlaceholderName(old)}, {"w", old}, {"t", v["RefDefType"]}, {"d", v["RefDirection"]},
+                     {"a", v["RefAttribute"]}, {"s", v["RefScope"]}, {"ss", v["StringSize"]}, {"r", resource}});
+        int32_t made = static_cast<int32_t>(db_.LastInsertedKey());
+        db_.Execute("UPDATE \"I/O Symbols\" SET \"RefSymbols\" = :m WHERE \"RefSymbols\" = :k", {{"m", made}, {"k", key_}});
+    }
+    if (w.size() < 2) {
+        db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '' WHERE \"RefSymbols\" = :k", {{"k", key_}});
+        return;
+    }
+    int32_t from = placeholder ? placeholder : holder;
+    db_.Execute("UPDATE \"I/O Symbols\" SET \"RefSymbols\" = :k WHERE \"RefSymbols\" = :f", {{"k", key_}, {"f", from}});
+    if (placeholder) {
+        db_.Execute("DELETE FROM \"Symbols\" WHERE \"RefSymbols\" = :p", {{"p", placeholder}});
+        pendingWirings_.push_back({key_, w});
+    } else {
+        warning_ = Msg(268, {holderName});
+        db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '' WHERE \"RefSymbols\" = :h", {{"h", holder}});
+    }
+    db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = :w WHERE \"RefSymbols\" = :k", {{"w", w}, {"k", key_}});
+}
+
+ImportSummary ImportRun::Run() {
+    log_.open(opt_.logFileName, std::ios::binary | std::ios::trunc);
+    if (!log_) {
+        sum_.error = Msg(276, {opt_.logFileName});
+        return sum_;
+    }
+    std::time_t now = std::time(nullptr);
+    char when[64];
+    std::strftime(when, sizeof when, "%x %X", std::localtime(&now));
+    Line(Str(216) + opt_.fileName);
+    Line(Str(217) + p_.Path());
+    Line(Str(218) + when);
+    Line(Str(219) + Str(opt_.replaceMode ? 124 : 117));
+    Line("");
+    Line(Str(220));
+    Line("=======");
+    Line(Str(221) + std::string(42, ' ') + Str(222));
+    Line("");
+    SheetRows rows;
+    std::string why;
+    if (!(opt_.spreadsheet ? ReadXlsxSheet(opt_.fileName, rows, why) : ReadCsvSheet(opt_.fileName, rows, why))) {
+        sum_.error = Msg(271, {why});
+        Line(sum_.error);
+        return sum_;
+    }
+    if (!rows.empty() && !MapHeader(rows[0])) {
+        sum_.headerError = true;
+        return sum_;
+    }
+    auto start = std::chrono::steady_clock::now();
+    const int32_t count = static_cast<int32_t>(rows.size());
+    try {
+        dao::Transaction run(db_);
+        if (opt_.replaceMode) {
+            if (opt_.emptyDefinedWords) db_.Execute("DELETE FROM \"Defines\"");
+            if (opt_.emptyVariables) ClearVariables();
+        }
+        for (int32_t rowNo = 2; rowNo <= count; ++rowNo) {
+            if (cancelRequested_ || (hooks_.cancel && hooks_.cancel->load())) {
+                sum_.cancelled = true;
+                break;
+            }
+            if (hooks_.progress) hooks_.progress(rowNo, count);
+            const std::vector<std::string>& raw = rows[rowNo - 1];
+            if (opt_.spreadsheet) {
+                trimmed_.clear();
+                for (const std::string& c : raw) trimmed_.push_back(Trim(c));
+                cells_ = &trimmed_;
+            } else {
+                cells_ = &raw;
+            }
+            RowStep(rowNo);
+            warning_.clear();
+        }
+        if (cancelRequested_) sum_.cancelled = true;
+        if (sum_.cancelled) {
+            run.Rollback();
+        } else {
+            run.Commit();
+            sum_.committed = true;
+        }
+    } catch (const dao::Exception& e) {
+        sum_.error = e.Description();
+        Line(sum_.error);
+    }
+    if (sum_.committed) {
+        // The resources the import changed are built again from scratch.
+        for (const std::string& folder : touchedFolders_) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(folder, ec)) {
+                std::string name = entry.path().filename().string();
+                size_t dot = name.rfind('.');
+                if (entry.is_regular_file(ec) && dot != std::string::npos && dot + 1 < name.size() &&
+                    (name[dot + 1] == 'r' || name[dot + 1] == 'R'))
+                    fs::remove(entry.path(), ec);
+            }
+        }
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Line("");
+    Line(Str(231));
+    Line("=======");
+    Line(Label(Str(224), 17) + std::to_string(sum_.added));
+    Line(Label(Str(225), 17) + std::to_string(sum_.replaced));
+    Line(Label(Str(228), 17) + std::to_string(sum_.unchanged));
+    Line(Label(Str(232), 17) + std::to_string(sum_.wiringErrors));
+    Line(Label(Str(233), 17) + std::to_string(sum_.erroneousSkips));
+    Line(Label(Str(229), 17) + std::to_string(sum_.userSkips));
+    Line("                 -----");
+    Line(Label(Str(234), 17) + std::to_string(sum_.added + sum_.replaced + sum_.unchanged + sum_.wiringErrors +
+                                              sum_.erroneousSkips + sum_.userSkips));
+    Line("");
+    Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
+    log_.close();
+    if (!log_ && sum_.error.empty()) sum_.error = Msg(276, {opt_.logFileName});
+    return sum_;
+}
+
+}  // namespace
+
+ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,
+                        const ImportHooks& hooks) {
+    ImportRun run(project, columns, options, hooks);
+    return run.Run();
+}
+
+}  // namespace ferrun

@@ -1,0 +1,50 @@
+#pragma once
+// The import run: an exchange sheet read back into the project database in
+// one transaction, row by row with a savepoint each, so that a row that
+// fails leaves nothing of itself and a cancelled run leaves nothing at all.
+// Every row ends in one line of the import log; a summary follows.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/ferrun/Ferrun_Columns.h"
+#include "tools/ferrun/Ferrun_Project.h"
+
+namespace ferrun {
+
+struct ImportOptions {
+    bool spreadsheet = false;
+    std::string fileName;
+    bool replaceMode = false;        // empty the chosen data areas first
+    bool emptyVariables = false;     // Replace mode: the variables
+    bool emptyDefinedWords = false;  // Replace mode: the defined words
+    std::string logFileName;         // the import log
+};
+
+// Answers of the overwrite question of a changed row (Append mode).
+enum class OverwriteAnswer { Replace, ReplaceAll, Skip, Cancel };
+
+struct ImportHooks {
+    const std::atomic<bool>* cancel = nullptr;
+    std::function<void(int32_t row, int32_t rows)> progress;
+    // Asks about a changed row; the question names it. None: Skip.
+    std::function<OverwriteAnswer(const std::string& question)> ask;
+};
+
+struct ImportSummary {
+    int32_t added = 0, replaced = 0, unchanged = 0, wiringErrors = 0, erroneousSkips = 0, userSkips = 0;
+    bool headerError = false;  // unknown header texts or missing prerequisites: nothing read
+    bool cancelled = false;    // rolled back
+    bool committed = false;
+    std::string error;         // the file or the log could not be read or written, or the database failed
+};
+
+ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,
+                        const ImportHooks& hooks = {});
+
+// The placeholder name of a wiring text: "_IO_", its characters 2 and 3 and
+// its numbers joined by "_" (%IX1.2 gives _IO_IX1_2).
+std::string PlaceholderName(const std::string& wiring);
+
+}  // namespace ferrun

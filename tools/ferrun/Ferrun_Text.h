@@ -1,0 +1,49 @@
+#pragma once
+// Small text helpers of the dictionary exchange tool: its string table and
+// the filling of "%s" marks, upper-casing, numbers read from cell texts, the
+// time text of the alarm period, and the command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ferrun {
+
+// The tool's text of string number `id` (captions 100-125, messages 200-276
+// and 2900-2905); empty when the table has none.
+std::string Str(int id);
+// Fills the "%s" marks of `text` in order with `values`; marks left over stay,
+// values left over are dropped. A value holding "%s" is not filled again.
+std::string FormatString(std::string_view text, const std::vector<std::string>& values);
+// Str(id) filled with `values`.
+std::string Msg(int id, const std::vector<std::string>& values = {});
+
+std::string Upper(std::string_view text);
+std::string Trim(std::string_view text);
+
+// The number spelled by the longest leading part of `text` that reads as a
+// decimal number (blanks skipped, "." as decimal point); 0 when none.
+double LeadingNumber(std::string_view text);
+// The value of `text` when the whole text (blanks around it allowed) is a
+// decimal number; none otherwise.
+std::optional<double> WholeNumber(std::string_view text);
+// A number as the tool writes it into a cell: an integer without decimals,
+// otherwise the shortest text that reads back as the same value.
+std::string NumberText(double value);
+
+// "hh:mm:ss:mmm" of a span in milliseconds (hours take as many digits as needed).
+std::string MsToTimeText(int64_t ms);
+// The milliseconds of a time text; fields at fixed places, each read as a
+// leading number.
+int64_t TimeTextToMs(std::string_view text);
+
+// The one command-line argument: "<database path>,<mode>,<layout>".
+struct StartOptions {
+    std::string databasePath;
+    std::string mode = "e";  // "e" export, "i" import; anything else is refused
+    bool advanced = true;    // false when the third field is the number 0
+};
+StartOptions ParseCommandLine(std::string_view argument);
+
+}  // namespace ferrun

@@ -1,0 +1,127 @@
+// The Export and Import windows driven offscreen as a user would: the
+// container chosen with a click, a run started with Export or Import, the
+// column list's prerequisites, and a screenshot of each window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <filesystem>
+
+#include "tools/ferrun/Ferrun_Forms.h"
+#include "tools/ferrun/tests/FerrunFixture.h"
+
+namespace ferrun {
+namespace {
+
+using testing::ReadAll;
+
+void Shot(QWidget& w, const char* name) {
+    auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    w.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+// A click on a check box or option button where its box is drawn.
+void Tick(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
+
+class FerrunForms : public testing::ProjectFixture {
+protected:
+    void SetUp() override {
+        // The application lives to the end of the process, as Qt wants.
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "Ferrun_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        ProjectFixture::SetUp();
+    }
+    template <typename T>
+    T* Find(QWidget& form, const char* name) {
+        T* w = form.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
+    ColumnTable columns(false);
+    std::string error;
+    ExportForm form(dbPath_, columns, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Start state: variables, every column.
+    QListWidget* list = Find<QListWidget>(form, "List1");
+    for (int e = 0; e < columns.Count(); ++e) EXPECT_EQ(list->item(e)->checkState(), Qt::Checked);
+    Tick(Find<QCheckBox>(form, "chkDefinedWords"));
+    Tick(Find<QRadioButton>(form, "Option2"));
+    ASSERT_TRUE(Find<QRadioButton>(form, "Option2")->isChecked());
+    form.SetFileName(env_.Path("window.csv"));
+    QSignalSpy ended(&form, &ExportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdExport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(ReadAll(env_.Path("window.csv")), ReadAll(std::string(FERRUN_TEST_DATA) + "/basic-export.csv"));
+    EXPECT_EQ(Find<QPushButton>(form, "CmdCancel")->text(), "Close");
+    Shot(form, "ferrun-export.png");
+}
+
+TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
+    ColumnTable columns(true);
+    std::string error;
+    ExportForm form(dbPath_, columns, nullptr, error);
+    form.show();
+    QListWidget* list = form.ColumnList();
+    auto checked = [&] {
+        std::vector<int> on;
+        for (int e = 0; e < columns.Count(); ++e)
+            if (list->item(e)->checkState() == Qt::Checked) on.push_back(e + 1);
+        return on;
+    };
+    // Default keeps the columns that later columns need.
+    QTest::mouseClick(Find<QPushButton>(form, "CmdUnSelect"), Qt::LeftButton);
+    EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 21, 25, 27, 29, 33, 36, 38, 41, 46}));
+    // Clearing one of the I/O columns clears the five.
+    for (int e = columns.Count() - 1; e >= 3; --e) list->item(e)->setCheckState(Qt::Unchecked);
+    list->item(18)->setCheckState(Qt::Checked);
+    EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 16, 17, 18, 19, 20}));
+    list->item(18)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3}));
+    // A template keeps its selection as it is.
+    form.SetFileName(env_.Path("x.csv"));
+    ASSERT_TRUE(form.SaveTemplate(env_.Path("template.dat")));
+    list->item(5)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(form.LoadTemplate(env_.Path("template.dat")));
+    EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(form.FileName(), env_.Path("x.csv"));
+}
+
+TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
+    ColumnTable columns(false);
+    std::string error;
+    ImportForm form(dbPath_, columns, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    form.SetShowLog(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::string csv = env_.WriteFile("in.csv", "Config,Resource,Name,Comment,\r\nC1,R1,Added1,hello,\r\n");
+    form.SetFileName(csv);
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    ASSERT_TRUE(Find<QRadioButton>(form, "OptCsv")->isChecked());
+    QSignalSpy ended(&form, &ImportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    std::string log = ReadAll(form.LogFileName());
+    EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
+    EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
+    Shot(form, "ferrun-import.png");
+}
+
+}  // namespace
+}  // namespace ferrun

@@ -1,0 +1,220 @@
+// The import run over the test project: a round trip through an emptied
+// copy, the questions of the Append mode, the writers' fixes and the basic
+// layout's wiring column.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tools/ferrun/Ferrun_Export.h"
+#include "tools/ferrun/Ferrun_Import.h"
+#include "tools/ferrun/Ferrun_Sheet.h"
+#include "tools/ferrun/Ferrun_Text.h"
+#include "tools/ferrun/tests/FerrunFixture.h"
+
+namespace ferrun {
+namespace {
+
+using testing::ReadAll;
+namespace fs = std::filesystem;
+
+class FerrunImport : public testing::ProjectFixture {
+protected:
+    std::string ExportCsv(const std::string& db, const std::string& file, bool advanced = false) {
+        Project project;
+        std::string error;
+        EXPECT_TRUE(project.Open(db, nullptr, error)) << error;
+        ExportOptions o;
+        o.fileName = env_.Path(file);
+        o.definedWords = true;
+        EXPECT_TRUE(RunExport(project, ColumnTable(advanced), o).written);
+        return o.fileName;
+    }
+    ImportSummary Import(const std::string& db, const std::string& csv, bool replace, const ImportHooks& hooks = {},
+                         bool advanced = false) {
+        Project project;
+        std::string error;
+        EXPECT_TRUE(project.Open(db, nullptr, error)) << error;
+        ImportOptions o;
+        o.fileName = csv;
+        o.replaceMode = replace;
+        o.emptyVariables = o.emptyDefinedWords = replace;
+        o.logFileName = env_.Path("LogImport.txt");
+        ImportSummary s = RunImport(project, ColumnTable(advanced), o, hooks);
+        project.Db().Close();
+        dao::Database::CloseKeptConnections();
+        return s;
+    }
+    std::string WriteCsv(const std::string& name, const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& l : lines) text += l + "\r\n";
+        return env_.WriteFile(name, text);
+    }
+    std::string Log() { return ReadAll(env_.Path("LogImport.txt")); }
+    dao::Value One(const std::string& sql, const dao::Parameters& params = {}) {
+        dao::Database db;
+        db.Open(dbPath_);
+        Rows r(db, sql, params);
+        dao::Value v = r.AtEnd() ? dao::Value() : r.Set().GetFieldValue(0);
+        db.Close();
+        dao::Database::CloseKeptConnections();
+        return v;
+    }
+    static constexpr const char* kHeader = "Config,Resource,Name,Dimension,Attribute,Comment,";
+};
+
+TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
+    std::string first = ExportCsv(dbPath_, "first.csv");
+    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
+    fs::create_directories(folder_ + "/copy");
+    fs::copy_file(dbPath_, copy);
+    {
+        dao::Database db;
+        db.Open(copy);
+        db.Execute("DELETE FROM \"Symbols\"; DELETE FROM \"Dimension\"; DELETE FROM \"Defines\"; DELETE FROM \"Group\"");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    ImportSummary s = Import(copy, first, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.added, 6);
+    EXPECT_EQ(s.erroneousSkips + s.userSkips + s.unchanged + s.replaced, 0);
+    EXPECT_NE(Log().find("Added            6\r\n"), std::string::npos) << Log();
+    std::string second = ExportCsv(copy, "second.csv");
+    EXPECT_EQ(ReadAll(second), ReadAll(first));
+}
+
+TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
+    std::string csv = WriteCsv("append.csv", {kHeader, "C1,R1,Speed,,Free,one,", "C1,R1,Table,\"[1..10]\",Free,two,",
+                                              "C1,R1,Fresh,,Free,new,"});
+    struct Case {
+        OverwriteAnswer answer;
+        int asked;
+        const char* speedComment;
+        bool committed;
+        const char* logged;
+    } cases[] = {
+        {OverwriteAnswer::ReplaceAll, 1, "one", true, "Replaced"},
+        {OverwriteAnswer::Skip, 2, "a,\"b", true, "Skipped by user"},
+        {OverwriteAnswer::Cancel, 1, "a,\"b", false, "Skipped by user"},
+    };
+    for (const Case& c : cases) {
+        CreateProject();  // a fresh project for each answer
+        // A build file of the resource, which only a committed run removes.
+        std::string build = env_.WriteFile("prj/C1/R1/code.rdb", "x");
+        int asked = 0;
+        ImportHooks hooks;
+        hooks.ask = [&](const std::string& question) {
+            ++asked;
+            EXPECT_EQ(question, Msg(214, {asked == 1 ? "Speed" : "Table"}));
+            return c.answer;
+        };
+        ImportSummary s = Import(dbPath_, csv, false, hooks);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(s.committed, c.committed);
+        EXPECT_EQ(One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'Speed'").AsText(), c.speedComment);
+        EXPECT_NE(Log().find(" 2    C1.R1.Speed" + std::string(50 - 11, ' ') + " " + c.logged), std::string::npos)
+            << Log();
+        EXPECT_EQ(fs::exists(build), !c.committed);
+        EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = 'Fresh'").AsLong(), c.committed ? 1 : 0);
+    }
+}
+
+TEST_F(FerrunImport, RowsThatFailAreLoggedAndLeaveNothing) {
+    std::string csv = WriteCsv("bad.csv", {kHeader, "C1,R1,Speed,,rite,x,", "C9,R1,Lost,,Free,,",
+                                           "C1,R1,Table,,Free,,"});
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    ImportSummary s = Import(dbPath_, csv, false, hooks);
+    ASSERT_TRUE(s.committed) << s.error;
+    EXPECT_EQ(s.erroneousSkips, 2);
+    EXPECT_EQ(s.replaced, 1);
+    std::string log = Log();
+    EXPECT_NE(log.find(Msg(227, {"Attribute " + Str(237)})), std::string::npos) << log;
+    EXPECT_NE(log.find(Msg(227, {Msg(230, {"C9", "R1"})})), std::string::npos) << log;
+    EXPECT_EQ(One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'Speed'").AsText(), "a,\"b");
+    // An emptied Dimension cell removes the variable's dimensions.
+    EXPECT_EQ(One("SELECT count(*) FROM \"Dimension\" WHERE \"RefSymbols\" = 3").AsLong(), 0);
+    EXPECT_EQ(One("SELECT \"HasDimension\" FROM \"Symbols\" WHERE \"RefSymbols\" = 3").AsLong(), 0);
+}
+
+TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
+    std::string csv = WriteCsv("head.csv", {"Config,Resource,Name,Colour,Alias,", "C1,R1,Speed,red,x,"});
+    ImportSummary s = Import(dbPath_, csv, false);
+    EXPECT_TRUE(s.headerError);
+    EXPECT_NE(Log().find(Msg(247, {"Colour"})), std::string::npos);
+    csv = WriteCsv("head2.csv", {"Config,Resource,Name,AlarmHValue,", "C1,R1,Speed,1,"});
+    s = Import(dbPath_, csv, false, {}, true);
+    EXPECT_TRUE(s.headerError);
+    EXPECT_NE(Log().find(Msg(248, {"AlarmHValue", "AlarmHEnable"})), std::string::npos) << Log();
+    EXPECT_EQ(Log().find(Str(231)), std::string::npos);
+}
+
+class FerrunWiring : public FerrunImport {
+protected:
+    void SetUp() override {
+        FerrunImport::SetUp();
+        dao::Database db;
+        db.Open(dbPath_);
+        // Speed holds %IX1.2 of an instance; %IX1.3 is free (its placeholder).
+        db.Execute(
+            "UPDATE \"Symbols\" SET \"Wiring\" = '%IX1.2' WHERE \"RefSymbols\" = 1;"
+            "INSERT INTO \"Symbols\" (\"RefSymbols\", \"Name\", \"Wiring\", \"RefVarInstance\", \"RefResourcePOU\", "
+            "  \"RefScope\") VALUES (50, '_IO_IX1_3', '%IX1.3', 4, 1, 1);"
+            "INSERT INTO \"I/O Symbols\" (\"RefSymbols\", \"RefInstance\", \"Order\") VALUES (1, 7, 2), (50, 7, 3);");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    int64_t Holders(const char* wiring) {
+        return One("SELECT count(*) FROM \"Symbols\" WHERE \"Wiring\" = :w", {{"w", wiring}}).AsInt64();
+    }
+};
+
+TEST_F(FerrunWiring, MovingToAFreePointLeavesAPlaceholderBehind) {
+    std::string csv = WriteCsv("w.csv", {"Config,Resource,Name,Wiring,", "C1,R1,Speed,%IX1.3,"});
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::Replace; };
+    ImportSummary s = Import(dbPath_, csv, false, hooks);
+    ASSERT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"RefSymbols\" = 1").AsText(), "%IX1.3");
+    EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = '_IO_IX1_3'").AsLong(), 0);
+    int32_t placeholder = One("SELECT \"RefSymbols\" FROM \"Symbols\" WHERE \"Name\" = '_IO_IX1_2' AND "
+                              "\"RefVarInstance\" = 4").AsLong();
+    ASSERT_GT(placeholder, 0);
+    EXPECT_EQ(One("SELECT \"RefSymbols\" FROM \"I/O Symbols\" WHERE \"Order\" = 2").AsLong(), placeholder);
+    EXPECT_EQ(One("SELECT \"RefSymbols\" FROM \"I/O Symbols\" WHERE \"Order\" = 3").AsLong(), 1);
+    EXPECT_EQ(Holders("%IX1.2"), 1);
+    EXPECT_EQ(Holders("%IX1.3"), 1);
+}
+
+// A wiring the resource lacks changes nothing: the old point keeps exactly
+// one holder, and a new variable of that row is not left half written.
+TEST_F(FerrunWiring, UnknownPointChangesNothing) {
+    std::string csv = WriteCsv("w.csv", {"Config,Resource,Name,Wiring,", "C1,R1,Speed,%IX9.9,", "C1,R1,Newbie,%IX9.9,"});
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::Replace; };
+    ImportSummary s = Import(dbPath_, csv, false, hooks);
+    EXPECT_EQ(s.wiringErrors, 2);
+    EXPECT_EQ(s.erroneousSkips, 2);
+    EXPECT_NE(Log().find(Msg(227, {Msg(260, {"%IX9.9"})})), std::string::npos) << Log();
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"RefSymbols\" = 1").AsText(), "%IX1.2");
+    EXPECT_EQ(Holders("%IX1.2"), 1);
+    EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = '_IO_IX1_2'").AsLong(), 0);
+    EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = 'Newbie'").AsLong(), 0);
+}
+
+TEST_F(FerrunWiring, TakingAHeldPointUnwiresItsHolderWithAWarning) {
+    std::string csv = WriteCsv("w.csv", {"Config,Resource,Name,Wiring,", "C1,R2,Other,%IX1.2,", "C1,R1,Table,%IX1.2,"});
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    ImportSummary s = Import(dbPath_, csv, false, hooks);
+    // R2 has no such point; in R1 Table takes it from Speed.
+    EXPECT_EQ(s.erroneousSkips, 1) << Log();
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_NE(Log().find("->" + Msg(268, {"Speed"})), std::string::npos) << Log();
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"RefSymbols\" = 1").AsText(), "");
+    EXPECT_EQ(Holders("%IX1.2"), 1);
+    EXPECT_EQ(One("SELECT \"RefSymbols\" FROM \"I/O Symbols\" WHERE \"Order\" = 2").AsLong(), 3);
+}
+
+}  // namespace
+}  // namespace ferrun
