@@ -16,6 +16,8 @@
 //   BuildProcess/...  a whole build in a process of its own (this program
 //                     started again with "--build"), from its start to its
 //                     end; "lines_per_s" counts the ST lines of the project.
+//   BuildLibraryProcess/...  the same for 138 small POUs in the style of a
+//                     utility library (16 lines each) in one resource.
 //   BuildProjectAfterFailedLink/...  the rebuilds of a project whose link
 //                     fails (its target's room for constants and temporaries
 //                     made too small): "change" 0 nothing changed, 1 one
