@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -690,12 +691,16 @@ int64_t Gwi_CDataServer::ElementOrdinal(const Gwi_CTree& tree, const std::string
     }
     if (at < text.size() && text[at] == ']' && at + 1 != text.size()) return -1;
     if (indexes.size() > ranges.size()) return -1;
+    // Past the count the tree keeps (INT64_MAX / 2) an element has no ordinal.
+    constexpr int64_t kMost = INT64_MAX / 2;
     int64_t ordinal = 0;
     for (size_t i = 0; i < ranges.size(); ++i) {
         const auto [lower, upper] = ranges[i];
         const int64_t index = i < indexes.size() ? indexes[i] : lower;
         if (index < lower || index > upper) return -1;
-        ordinal = ordinal * (upper - lower + 1) + (index - lower);
+        const int64_t size = upper - lower + 1;
+        if (ordinal > (kMost - (index - lower)) / size) return -1;
+        ordinal = ordinal * size + (index - lower);
     }
     return ordinal < tree.GetElementCount() ? ordinal : -1;
 }

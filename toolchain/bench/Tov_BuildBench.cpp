@@ -16,6 +16,8 @@
 //   BuildProcess/...  a whole build in a process of its own (this program
 //                     started again with "--build"), from its start to its
 //                     end; "lines_per_s" counts the ST lines of the project.
+//   BuildLibraryProcess/...  the same for 138 small POUs in the style of a
+//                     utility library (16 lines each) in one resource.
 //   BuildProjectAfterFailedLink/...  the rebuilds of a project whose link
 //                     fails (its target's room for constants and temporaries
 //                     made too small): "change" 0 nothing changed, 1 one
@@ -123,16 +125,116 @@ std::string ProjectFolder(bool onDisk) {
     return folder;
 }
 
+// ------------------------------------------------- a utility library
+
+// The small POUs of a utility library, 16 lines each, in four kinds by
+// turn: math and bit functions (DINT and DWORD results, inputs IN1 and
+// IN2), a timer
+// block (TIME locals counting cycles of 10 ms, a BOOL output Q) and a text
+// block (STRING locals, the INT length). Every name is the POU's number with its kind.
+constexpr int kLibraryLines = 16;
+enum class LibraryKind { Math, Bits, Timer, Text };
+LibraryKind KindOf(const Pou& pou) { return static_cast<LibraryKind>(std::stoi(pou.name.substr(4)) % 4); }
+
+std::vector<Pou> MakeLibraryPous(int count) {
+    static const char* const kPrefix[] = {"MTH_", "BIT_", "TMR_", "TXT_"};
+    std::vector<Pou> pous;
+    for (int i = 0; i < count; ++i) {
+        pous.push_back(Pou{kPrefix[i % 4] + std::to_string(i), 0, i % 4 >= 2, {}});
+    }
+    return pous;
+}
+
+std::string LibrarySource(const Pou& pou) {
+    const std::string& n = pou.name;
+    std::vector<std::string> body;
+    switch (KindOf(pou)) {
+        case LibraryKind::Math:
+            body = {"(* scaled mean of two values, limited *)", "A := IN1 * 3 + IN2;", "B := (IN1 - IN2) / 2;",
+                    "IF B < 0 THEN B := 0 - B; END_IF;", "C := MOD(A, 1000) + B;", "IF C > 32767 THEN",
+                    "    C := 32767;", "ELSIF C < 0 THEN", "    C := 0;", "END_IF;",
+                    "A := C * C / (ABS(B) + 1);", "C := (A + C) / 2;", "B := MAX(A, C);",
+                    n + " := B + MIN(IN1, IN2);"};
+            break;
+        case LibraryKind::Bits:
+            body = {"(* a shifted and rotated mix of two words *)", "A := SHL(IN1, 4);", "B := SHR(IN2, 2);",
+                    "C := ROL(A, 3);", "IF A > B THEN", "    C := ROR(C, 1);", "ELSE", "    C := ROL(B, 7);",
+                    "END_IF;", "A := SHR(C, 16);", "B := SHL(C, 16);", "C := ROL(A, 8);", "B := ROL(B, 1);",
+                    n + " := ROR(B, 8);"};
+            break;
+        case LibraryKind::Timer:
+            body = {"(* on-delay by cycles of 10 ms *)", "IF IN THEN", "    IF ET < PT THEN",
+                    "        ET := ET + T#10ms;", "    END_IF;", "ELSE", "    ET := T#0s;", "END_IF;",
+                    "Q := IN AND (ET >= PT);", "IF Q AND NOT LAST THEN", "    COUNT := COUNT + 1;", "END_IF;",
+                    "IF COUNT > 1000 THEN COUNT := 0; END_IF;", "LAST := Q;"};
+            break;
+        case LibraryKind::Text:
+            body = {"(* a framed, cut message *)", "TXT := CONCAT('<', MSG);", "TXT := CONCAT(TXT, '>');",
+                    "LENGTH := LEN(TXT);", "IF LENGTH > 20 THEN", "    TXT := LEFT(TXT, 20);",
+                    "    LENGTH := 20;", "END_IF;", "IF LENGTH = 2 THEN", "    TXT := '<empty>';", "END_IF;",
+                    "FIRST := LEFT(TXT, 1);", "LAST := RIGHT(TXT, 1);",
+                    "TXT := CONCAT(FIRST, TXT);"};
+            break;
+    }
+    const char* keyword = pou.block ? "FUNCTION_BLOCK" : "FUNCTION";
+    std::string text = std::string(keyword) + " " + n + "\n";
+    for (const std::string& line : body) text += line + "\n";
+    return text + "END_" + keyword + "\n";
+}
+
+// The rows of the library's POUs: each function's inputs and locals, each
+// block's parameters and locals.
+void AddLibraryToProject(const DDI_Sql& sql, const std::vector<Pou>& pous, int32_t resource,
+                         const std::function<std::string(const Pou&)>& sourcePath) {
+    constexpr int32_t kFunctionType = 2, kBlockType = 3, kLocalScope = 2, kInput = 1, kOutput = 3;
+    constexpr int32_t kBool = 1, kDint = 3, kTime = 5, kString = 6, kInt = 7, kDword = 17;
+    int32_t order = 0;
+    for (const Pou& pou : pous) {
+        const int32_t ref = sql.AddPou(resource, pou.name, pou.block ? kBlockType : kFunctionType, kStLanguage,
+                                       ++order, 0, "", 0, 4, KindOf(pou) == LibraryKind::Bits ? kDword : kDint);
+        auto locals = [&](std::initializer_list<std::pair<const char*, int32_t>> names) {
+            for (const auto& [name, type] : names) sql.AddVariable(name, ref, kLocalScope, type);
+        };
+        switch (KindOf(pou)) {
+            case LibraryKind::Math:
+            case LibraryKind::Bits: {
+                const int32_t type = KindOf(pou) == LibraryKind::Math ? kDint : kDword;
+                sql.AddParameter(ref, "IN1", type, kInput, 1);
+                sql.AddParameter(ref, "IN2", type, kInput, 2);
+                sql.AddParameter(ref, pou.name, type, kOutput, 3);  // the result
+                locals({{"A", type}, {"B", type}, {"C", type}});
+                break;
+            }
+            case LibraryKind::Timer:
+                sql.AddParameter(ref, "IN", kBool, kInput, 1);
+                sql.AddParameter(ref, "PT", kTime, kInput, 2);
+                sql.AddParameter(ref, "Q", kBool, kOutput, 3);
+                sql.AddParameter(ref, "ET", kTime, kOutput, 4);
+                locals({{"LAST", kBool}, {"COUNT", kDint}});
+                break;
+            case LibraryKind::Text:
+                sql.AddParameter(ref, "MSG", kString, kInput, 1);
+                sql.AddParameter(ref, "TXT", kString, kOutput, 2);
+                sql.AddParameter(ref, "LENGTH", kInt, kOutput, 3);  // as LEN gives
+                locals({{"FIRST", kString}, {"LAST", kString}});
+                break;
+        }
+        std::ofstream(sourcePath(pou)) << LibrarySource(pou);
+    }
+}
+
 // A project from the template (Config1, Resource1) with Resource2 added,
 // the POUs in its database with their sources in the resource folders and
 // the globals of each resource; removed with the object.
 class Project {
 public:
-    // `resourceCount` 0: as ResourcesFor gives.
-    explicit Project(int count, bool onDisk = false, int resourceCount = 0)
+    // `resourceCount` 0: as ResourcesFor gives; `library`: the POUs of a
+    // utility library in one resource.
+    explicit Project(int count, bool onDisk = false, int resourceCount = 0, bool library = false)
         : folder_(ProjectFolder(onDisk)),
-          pous_(MakePous(count, resourceCount ? resourceCount : ResourcesFor(count))),
-          resourceCount_(resourceCount ? resourceCount : ResourcesFor(count)) {
+          pous_(library ? MakeLibraryPous(count)
+                        : MakePous(count, resourceCount ? resourceCount : ResourcesFor(count))),
+          resourceCount_(library ? 1 : resourceCount ? resourceCount : ResourcesFor(count)) {
         DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
         sql.BeginBatch();
         std::vector<int32_t> resources{1};
@@ -142,7 +244,11 @@ public:
                     std::to_string(resources.back()) + ")");
         }
         for (int r = 0; r < resourceCount_; ++r) fs::create_directories(ResourceFolder(r));
-        AddToProject(sql, pous_, resources, [&](const Pou& pou) { return SourcePath(pou); });
+        const auto source = [&](const Pou& pou) { return SourcePath(pou); };
+        if (library)
+            AddLibraryToProject(sql, pous_, resources.front(), source);
+        else
+            AddToProject(sql, pous_, resources, source);
         sql.EndBatch();
     }
     ~Project() {
@@ -258,12 +364,13 @@ void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
 // (to find its iteration count, and once per repetition). Each case
 // cleans it before its first build.
 // Projects of a size, place and kind.
-enum class Kind { Ordinary, FailingLink, OneResource };
+enum class Kind { Ordinary, FailingLink, OneResource, Library };
 const Project& SharedProject(int64_t size, bool onDisk, Kind kind) {
     static std::map<std::tuple<int64_t, bool, Kind>, std::unique_ptr<Project>> projects;
     std::unique_ptr<Project>& project = projects[{size, onDisk, kind}];
     if (project) return *project;
-    project = std::make_unique<Project>(static_cast<int>(size), onDisk, kind == Kind::OneResource ? 1 : 0);
+    project = std::make_unique<Project>(static_cast<int>(size), onDisk, kind == Kind::OneResource ? 1 : 0,
+                                        kind == Kind::Library);
     // A room of 64 bytes holds the constants of no resource of the project.
     if (kind == Kind::FailingLink) project->SetTargetRoom(64);
     return *project;
@@ -401,8 +508,7 @@ std::string g_program;  // this program, started again by BuildProcess
 // A whole build of the project by a process of its own: this program with
 // "--build <folder>"; its exit status is the build's error count (at most
 // 255). The time runs from the start to the end of that process.
-void BuildProcess(benchmark::State& state) {
-    const Project& project = SharedProject(state);
+void BuildProcessOf(benchmark::State& state, const Project& project) {
     const int64_t lines = SourceLines(project);
     int64_t errors = 0;
     double childCpu = 0;
@@ -431,6 +537,12 @@ void BuildProcess(benchmark::State& state) {
     state.counters["lines_per_s"] =
         benchmark::Counter(static_cast<double>(lines) * n, benchmark::Counter::kIsRate);
     state.counters["child_cpu_s"] = benchmark::Counter(childCpu / n);
+}
+
+void BuildProcess(benchmark::State& state) { BuildProcessOf(state, SharedProject(state)); }
+// The same with the POUs of a utility library.
+void BuildLibraryProcess(benchmark::State& state) {
+    BuildProcessOf(state, SharedProject(state.range(0), state.range(1) != 0, Kind::Library));
 }
 
 // The child of BuildProcess: one project build; exits with its errors.
@@ -667,6 +779,12 @@ BENCHMARK(BuildProjectAfterFailedLink)->Apply([](benchmark::internal::Benchmark*
 });
 BENCHMARK(BuildOneResource)->Apply(Sizes);
 BENCHMARK(BuildProcess)->Apply(ThroughputProject);
+// 138 utility POUs of 16 lines (2,208 lines), in memory.
+BENCHMARK(BuildLibraryProcess)
+    ->Args({138, 0})
+    ->ArgNames({"pous", "disk"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(PouLoopFull)->Apply(Sizes);
 BENCHMARK(PouLoopOneBlockChanged)->Apply(Sizes);
 

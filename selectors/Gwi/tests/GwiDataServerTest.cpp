@@ -232,9 +232,12 @@ TEST_F(GwiDataServerTest, ATypedElementNameGivesItsOrdinal) {
     const int32_t grid = AddVariable(main, kLocal, "g", kSINT);
     AddDimension(grid, 1, 2, 1);
     AddDimension(grid, 1, 3, 2);
+    const int32_t cube = AddType("Cube", 4, kDINT);
+    for (int order = 1; order <= 3; ++order) AddArrayBounds(cube, -2000000000, 2000000000, order);
+    AddVariable(main, kLocal, "c", cube);
     Gwi_CDataServer& s = PouScope(main, "Main");
     Gwi_CTree& g = Tree(s, "g");
-    for (Gwi_CTree* tree : {&Tree(s, "x"), &Tree(s, "m"), &g}) Open(s, *tree);
+    for (Gwi_CTree* tree : {&Tree(s, "x"), &Tree(s, "m"), &g, &Tree(s, "c")}) Open(s, *tree);
     auto* row = dynamic_cast<Gwi_CTree*>(g.GetChildren()[1]);
     ASSERT_NE(row, nullptr);
     Open(s, *row);
@@ -249,6 +252,8 @@ TEST_F(GwiDataServerTest, ATypedElementNameGivesItsOrdinal) {
         {&Tree(s, "m"), "m[2,3]", 5},  {&Tree(s, "m"), "m[2", 3},    {&Tree(s, "m"), "m[2,", 3},
         {&Tree(s, "m"), "m[1,2]", 1},  {&Tree(s, "m"), "m[3,1]", -1}, {&Tree(s, "x"), "x[99999999999999999999]", -1},
         {row, "g[2,3]", 2},            {row, "g[2,4]", -1},
+        // An element past the count kept has no ordinal.
+        {&Tree(s, "c"), "c[-2000000000,-2000000000,-1999999999]", 1}, {&Tree(s, "c"), "c[2000000000,0,0]", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(s.ElementOrdinal(*c.tree, c.text), c.ordinal) << c.text;
