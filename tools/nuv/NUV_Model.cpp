@@ -12,7 +12,8 @@
 
 namespace {
 
-NUV_MessageSink g_sink = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+void ToStandardError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+NUV_MessageSink g_sink = ToStandardError;
 
 constexpr uint32_t kClientArg = 4064;
 
@@ -63,7 +64,7 @@ bool IsGeneration3(const std::string& project, const std::string& resource) {
 
 }  // namespace
 
-void NUV_SetMessageSink(NUV_MessageSink sink) { g_sink = sink; }
+void NUV_SetMessageSink(NUV_MessageSink sink) { g_sink = sink ? sink : ToStandardError; }
 
 // ---------------------------------------------------------------- elements
 

@@ -207,7 +207,7 @@ public:
 };
 
 // Tells the user that a resource's symbols file cannot be read (a message
-// box in the program, recorded in tests).
+// box in the program, recorded in tests; null: the standard error).
 using NUV_MessageSink = void (*)(const std::string& text);
 void NUV_SetMessageSink(NUV_MessageSink sink);
 
