@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "shared/symbols/SymbolFile.h"
 #include "tools/nuv/NUV_NetworkConf.h"
@@ -60,6 +62,22 @@ bool IsGeneration3(const std::string& project, const std::string& resource) {
             plat::text::EqualsNoCase(entry.path().filename().string(), resource))
             return true;
     return false;
+}
+
+// The resource's configuration module ("<resource>_Conf.xws" in its build
+// folder) names, in its first 16 bytes, the target it was built for; the
+// viewer shows the devices of resources built for the simulator or the
+// local target only.
+bool BuiltForALocalTarget(const std::string& project, const std::string& configuration,
+                          const std::string& resource) {
+    using plat::paths::Join;
+    std::string path = Join(Join(Join(project, configuration), resource), resource + "_Conf.xws");
+    if (auto found = plat::paths::FindNoCase(path)) path = *found;
+    std::ifstream in(path, std::ios::binary);
+    char name[17] = {};
+    if (!in.read(name, 16)) return false;
+    const std::string target(name);
+    return target == "NT-TARGET_L" || target == "SIMULATOR";
 }
 
 }  // namespace
@@ -235,6 +253,7 @@ NUV_CResource::~NUV_CResource() {
 
 bool NUV_CResource::Load(const std::string& project, const std::string& configuration,
                          const std::string& resource) {
+    if (!BuiltForALocalTarget(project, configuration, resource)) return true;
     SYM_CSymbolFile symbols;
     // The symbols file of the simulator's code kind, the one the build
     // always writes for a resource.

@@ -157,7 +157,9 @@ public:
     NUV_CResource() : NUV_CElement(NUV_KIND_RESOURCE) {}
     ~NUV_CResource() override;
     // Builds the devices from the resource's symbols file; false when it
-    // cannot be read (the caller tells the user).
+    // cannot be read (and the user is told). A resource built for another
+    // target than the simulator or the local target keeps no devices and
+    // tells nothing.
     bool Load(const std::string& projectFolder, const std::string& configuration,
               const std::string& resource);
     // Opens the resource's connection under the configuration.
