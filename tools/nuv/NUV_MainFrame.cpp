@@ -108,6 +108,8 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString&
     return a;
 }
 
+QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
+
 QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QAction*>(name); }
 
 void NUV_CMainFrame::MakeActions() {
@@ -174,6 +176,20 @@ void NUV_CMainFrame::MakeActions() {
     QAction* about = AddAction(help, "about", "&About", false, [] {});
     about->setEnabled(false);
     about->setStatusTip("The about module is not installed");
+    m_contextMenu = new QMenu(this);
+    for (const char* name : {"decimal", "hexadecimal", "real99", "real5", "real4", "real3", "real2",
+                             "", "header", "names", "", "split"}) {
+        if (*name)
+            m_contextMenu->addAction(Action(name));
+        else
+            m_contextMenu->addSeparator();
+    }
+    // A right click on the document area's viewport asks the area.
+    m_area->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_area, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdateChecks();
+        m_contextMenu->popup(m_area->viewport()->mapToGlobal(at));
+    });
     for (const char* name : {"treeBarShown", "names", "hexadecimal", "decimal", "real99", "real5",
                              "real4", "real3", "real2", "cascadeAuto", "hTile", "vTile"})
         m_toolBar->addAction(Action(name));

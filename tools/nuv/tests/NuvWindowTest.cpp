@@ -3,7 +3,9 @@
 // documents and their places; a screenshot of each scene goes to
 // out/artifacts/.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -174,6 +176,27 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     EXPECT_TRUE(f->Documents().empty());
     QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
+    auto f = Frame(NUV_BOOL, 1);
+    QWidget* area = f->Area()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 200), area->mapToGlobal(QPoint(200, 200)));
+    QApplication::sendEvent(area, &click);
+    QMenu* menu = f->ContextMenu();
+    EXPECT_TRUE(menu->isVisible());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts.front(), "&Decimal");
+    EXPECT_EQ(texts.back(), "S&plit Window");
+    EXPECT_TRUE(texts.contains("D&isplay header"));
+    Screenshot(*menu, "nuv_context_menu");
+    menu->hide();
+    // A right click on the tree bar shows nothing.
+    QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5), f->Tree()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(f->Tree(), &onTree);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(WindowFixture, HexadecimalOptionReformatsTheOpenDocuments) {
