@@ -137,6 +137,10 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->name, "LAMP");  // the wired variable names the channel
     EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "FALSE" || lamp->text == "TRUE"; }));
+    // The configuration's driver went to the settings file, the local one.
+    const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
+    EXPECT_NE(ini.find("[DRIVER]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("=HSD"), std::string::npos) << ini;
 }
 
 // The program's window over the same road: started with the project folder,

@@ -116,6 +116,32 @@ TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
     Screenshot(*f, "nuv_device_open");
 }
 
+TEST_F(WindowFixture, AClosedDocumentIsNoLongerRead) {
+    auto f = Frame(NUV_BOOL, 3);
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    size_t before = 0;
+    for (int i = 0; i < 3; ++i) {
+        f->Tick();
+        before += layer.sent.size();
+        layer.AnswerAll(0);
+        layer.sent.clear();
+    }
+    ASSERT_GT(before, 0u);  // read while open
+    doc->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->Documents().empty());
+    layer.sent.clear();
+    size_t sent = 0;
+    for (int i = 0; i < 6; ++i) {
+        f->Tick();
+        sent += layer.sent.size();
+        layer.AnswerAll(0);
+        layer.sent.clear();
+    }
+    EXPECT_EQ(sent, 0u);
+}
+
 TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
     auto f = Frame(NUV_DINT, 2);
     f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
