@@ -92,12 +92,16 @@ struct WindowFixture : ::testing::Test {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void Ticks(NUV_CMainFrame& f, int n) {
+    // Ticks, each request answered at the next; the requests sent.
+    size_t Ticks(NUV_CMainFrame& f, int n) {
+        size_t sent = 0;
         for (int i = 0; i < n; ++i) {
             f.Tick();
+            sent += layer.sent.size();
             layer.AnswerAll(0);
             layer.sent.clear();
         }
+        return sent;
     }
 };
 
@@ -120,26 +124,11 @@ TEST_F(WindowFixture, AClosedDocumentIsNoLongerRead) {
     auto f = Frame(NUV_BOOL, 3);
     NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
     ASSERT_NE(doc, nullptr);
-    size_t before = 0;
-    for (int i = 0; i < 3; ++i) {
-        f->Tick();
-        before += layer.sent.size();
-        layer.AnswerAll(0);
-        layer.sent.clear();
-    }
-    ASSERT_GT(before, 0u);  // read while open
+    ASSERT_GT(Ticks(*f, 3), 0u);  // read while open
     doc->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f->Documents().empty());
-    layer.sent.clear();
-    size_t sent = 0;
-    for (int i = 0; i < 6; ++i) {
-        f->Tick();
-        sent += layer.sent.size();
-        layer.AnswerAll(0);
-        layer.sent.clear();
-    }
-    EXPECT_EQ(sent, 0u);
+    EXPECT_EQ(Ticks(*f, 6), 0u);
 }
 
 TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
