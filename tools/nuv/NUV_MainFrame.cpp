@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -20,6 +21,23 @@
 namespace {
 
 constexpr int kKindRole = Qt::UserRole + 1;
+// A dragged tree item travels as the texts of its path from the project item.
+constexpr const char* kItemPathFormat = "application/x-nuv-tree-item";
+
+// The tree's items; a dragged item carries its path.
+class TreeItems : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QStringList mimeTypes() const override { return {kItemPathFormat}; }
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        if (indexes.isEmpty()) return nullptr;
+        QStringList path;
+        for (QModelIndex i = indexes.front(); i.isValid(); i = i.parent()) path.prepend(i.data().toString());
+        auto* data = new QMimeData;
+        data->setData(kItemPathFormat, path.join('\n').toUtf8());
+        return data;
+    }
+};
 constexpr int kMaxOpen = 255;
 const char* const kMain = "CMainFrame";
 
@@ -73,8 +91,13 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_tree->setObjectName("tree");
     m_tree->setHeaderHidden(true);
     m_tree->setExpandsOnDoubleClick(false);
-    m_items = new QStandardItemModel(this);
+    m_items = new TreeItems(this);
     m_tree->setModel(m_items);
+    m_tree->setDragEnabled(true);
+    m_tree->setDragDropMode(QAbstractItemView::DragOnly);
+    // An item dropped on the document area opens its devices.
+    m_area->viewport()->setAcceptDrops(true);
+    m_area->viewport()->installEventFilter(this);
     m_treeBar->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     connect(m_tree, &QTreeView::doubleClicked, this,
@@ -109,6 +132,37 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString&
 }
 
 QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
+
+bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
+        d->acceptProposedAction();
+        return true;
+    }
+    if (e->type() == QEvent::Drop) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
+        const QStringList path = QString::fromUtf8(d->mimeData()->data(kItemPathFormat)).split('\n');
+        // Walk the path down from the project item.
+        QStandardItem* item = nullptr;
+        for (const QString& text : path) {
+            QStandardItem* parent = item ? item : m_items->invisibleRootItem();
+            item = nullptr;
+            for (int i = 0; i < parent->rowCount() && !item; ++i)
+                if (parent->child(i)->text() == text) item = parent->child(i);
+            if (!item) break;
+        }
+        if (item) {
+            m_tree->setCurrentIndex(item->index());
+            OpenItem(item);
+        }
+        d->acceptProposedAction();
+        return true;
+    }
+    return false;
+}
 
 QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QAction*>(name); }
 

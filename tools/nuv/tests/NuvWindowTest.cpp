@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +213,27 @@ TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
     QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5), f->Tree()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(f->Tree(), &onTree);
     EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(WindowFixture, ATreeItemDroppedOnTheDocumentAreaOpensItsDevices) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    const QModelIndex resource = Find(f->Tree(), "Resource1");
+    std::unique_ptr<QMimeData> data(f->Tree()->model()->mimeData({resource}));
+    ASSERT_NE(data, nullptr);
+    QWidget* area = f->Area()->viewport();
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(area, &drop);
+    EXPECT_EQ(f->Documents().size(), 2u);
+    // Another drag (text from elsewhere) is not taken.
+    QMimeData text;
+    text.setText("3:DI");
+    QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &other);
+    EXPECT_FALSE(other.isAccepted());
 }
 
 TEST_F(WindowFixture, HexadecimalOptionReformatsTheOpenDocuments) {
