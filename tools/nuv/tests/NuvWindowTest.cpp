@@ -185,6 +185,29 @@ TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
     Screenshot(*g, "nuv_restored");
 }
 
+TEST_F(WindowFixture, AFirstStartWritesTheDefaultsAndAutoSaveOffLeavesTheFile) {
+    {
+        auto f = Frame(NUV_BOOL, 1);
+        const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
+        for (const char* line : {"_m_bDisplayVarName=1", "_m_bDisplayDINT=1", "_m_iDisplayNbReal=99",
+                                 "_m_bVTitleWindows=0", "_m_bDisplayHeader=0", "m_myToolBar=1",
+                                 "m_wndToolBar=1", "iNbDoc=0", "left=-1"})
+            EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+        EXPECT_TRUE(f->Action("autoSave")->isChecked());
+        f->Action("autoSave")->trigger();
+        f->Action("hexadecimal")->trigger();
+        f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+        const std::string before = plat::testsupport::TestEnv::ReadFile(IniPath());
+        f->close();
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(IniPath()), before);
+    }
+    // The next start has auto save on again and the saved options.
+    auto g = Frame(NUV_BOOL, 1);
+    EXPECT_TRUE(g->Action("autoSave")->isChecked());
+    EXPECT_TRUE(g->Action("decimal")->isChecked());
+    EXPECT_TRUE(g->Documents().empty());
+}
+
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     auto f = Frame(NUV_BOOL, 2);
     f->Tree()->setCurrentIndex(Find(f->Tree(), "3:DI"));
