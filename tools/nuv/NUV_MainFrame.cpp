@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <functional>
 
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_View.h"
 
@@ -225,11 +227,17 @@ void NUV_CMainFrame::MakeActions() {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
     QMenu* help = menuBar()->addMenu("&Help");
-    // The help and about modules of the installation are not part of this
-    // build: the commands say so instead of showing anything.
-    QAction* about = AddAction(help, "about", "&About", false, [] {});
-    about->setEnabled(false);
-    about->setStatusTip("The about module is not installed");
+    // The about module is loaded by name for each use; without it (or its
+    // entry) the command does nothing.
+    AddAction(help, "about", "&About", false, [] {
+        if (auto about = plat::modules::Module::Load("Cebabout")) {
+            using ViewFn = void (*)(const char*, const char*);
+            if (auto view = about->Entry<ViewFn>("View")) {
+                const std::string self = plat::paths::Join(plat::paths::ModuleDir(), "Nuv");
+                view(self.c_str(), "Nuv");
+            }
+        }
+    });
     m_contextMenu = new QMenu(this);
     for (const char* name : {"decimal", "hexadecimal", "real99", "real5", "real4", "real3", "real2",
                              "", "header", "names", "", "split"}) {

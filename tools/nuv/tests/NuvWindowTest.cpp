@@ -208,6 +208,14 @@ TEST_F(WindowFixture, AFirstStartWritesTheDefaultsAndAutoSaveOffLeavesTheFile) {
     EXPECT_TRUE(g->Documents().empty());
 }
 
+TEST_F(WindowFixture, AboutWithoutTheAboutModuleDoesNothing) {
+    env.Set("VELMORA_MODULE_DIR", env.Path("nomodules"));
+    auto f = Frame(NUV_BOOL, 1);
+    f->Action("about")->trigger();
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(f.get()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     auto f = Frame(NUV_BOOL, 2);
     f->Tree()->setCurrentIndex(Find(f->Tree(), "3:DI"));
