@@ -145,10 +145,12 @@ void NUV_CView::UpdateHeader() {
     const bool shown = m_first && m_frame.m_bDisplayHeader;
     m_header->setVisible(shown);
     if (!shown) return;
+    const char* direction = m_doc.m_nDeviceDirection == 0   ? "Direction: Input"
+                            : m_doc.m_nDeviceDirection == 1 ? "Direction: Output"
+                                                            : "";
     m_header->setText(QString::fromStdString(
-        " " + m_doc.m_szResource + " / " + m_doc.m_szConfig + "\n " +
-        (m_doc.m_nDeviceDirection ? "Direction: Output" : "Direction: Input") + "   Type: " +
-        TypeName(m_doc.m_nDeviceType)));
+        " " + std::to_string(m_doc.m_iResource) + " : " + m_doc.m_szResource + " (" + m_doc.m_szConfig +
+        ")\n " + direction + "  -  Type: " + TypeName(m_doc.m_nDeviceType)));
 }
 
 void NUV_CView::Refresh() {

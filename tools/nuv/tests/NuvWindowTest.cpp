@@ -308,7 +308,7 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     ASSERT_EQ(cards.size(), 2);
     QLabel* first = doc->FirstView()->findChild<QLabel*>("headerCard");
     for (QLabel* card : cards) EXPECT_EQ(card->isVisible(), card == first);
-    EXPECT_TRUE(first->text().contains("Direction: Output")) << first->text().toStdString();
+    EXPECT_EQ(first->text(), " 1 : Resource1 (Config1)\n Direction: Output  -  Type: BOOL");
     Screenshot(*f, "nuv_split_header");
     f->Action("split")->trigger();
     EXPECT_FALSE(doc->IsSplit());
