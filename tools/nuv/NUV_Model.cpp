@@ -201,15 +201,15 @@ void NUV_CSimpleDevice::AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolF
         auto channel = std::make_unique<NUV_CChannel>();
         channel->m_nChannel = ch.index;
         channel->SetDirection(ch.output);
-        if (const SYM_SVarInfo* var = symbols.FindVariable(ch.address)) {
-            channel->GetChildren().push_back(MakeElement(*var));
-        } else {
-            SYM_SVarInfo plain;
-            plain.name = ch.name;
-            plain.address = ch.address;
-            plain.typeCode = group.typeCode;
-            channel->GetChildren().push_back(MakeElement(plain));
-        }
+        // The channel shows and sets its physical value, as an I/O panel
+        // does: the input that the input scan hands to the wired variable,
+        // the output that the output scan took from it.
+        SYM_SVarInfo plain;
+        const SYM_SVarInfo* var = symbols.FindVariable(ch.address);
+        plain.name = ch.name.empty() && var ? var->name : ch.name;
+        plain.address = ch.address | NUV_PHYSICAL_VALUE;
+        plain.typeCode = var ? var->typeCode : group.typeCode;
+        channel->GetChildren().push_back(MakeElement(plain));
         m_children.push_back(std::move(channel));
     }
 }

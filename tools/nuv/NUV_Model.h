@@ -24,6 +24,11 @@ class NUV_CChannelElement;
 // a device directly under its resource).
 using NUV_Identity = std::vector<std::string>;
 
+// The address bit under which the local targets serve a channel's physical
+// value (the value of the I/O device, which the I/O scans exchange with the
+// wired variable).
+constexpr uint32_t NUV_PHYSICAL_VALUE = 0x80000000u;
+
 // Kinds of elements and tree items.
 enum NUV_EKind : int {
     NUV_KIND_NONE = -1,
