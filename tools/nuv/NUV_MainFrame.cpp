@@ -227,6 +227,13 @@ void NUV_CMainFrame::MakeActions() {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
     QMenu* help = menuBar()->addMenu("&Help");
+    // The help module is not part of this system's build.
+    for (auto [name, text] : {std::pair{"helpContents", "&Contents"}, std::pair{"helpSearch", "&Search For Help on..."}}) {
+        QAction* a = AddAction(help, name, text, false, [] {});
+        a->setEnabled(false);
+        a->setStatusTip("The help module is not installed");
+    }
+    help->addSeparator();
     // The about module is loaded by name for each use; without it (or its
     // entry) the command does nothing.
     AddAction(help, "about", "&About", false, [] {

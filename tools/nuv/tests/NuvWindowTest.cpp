@@ -214,6 +214,11 @@ TEST_F(WindowFixture, AboutWithoutTheAboutModuleDoesNothing) {
     f->Action("about")->trigger();
     EXPECT_TRUE(QApplication::topLevelWidgets().contains(f.get()));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Help is not built: its commands are disabled and say so.
+    for (const char* name : {"helpContents", "helpSearch"}) {
+        EXPECT_FALSE(f->Action(name)->isEnabled()) << name;
+        EXPECT_EQ(f->Action(name)->statusTip(), "The help module is not installed");
+    }
 }
 
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
