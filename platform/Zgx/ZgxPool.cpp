@@ -97,7 +97,8 @@ uint32_t DefaultBlockBytes(void*) {
 }
 
 zgxChunk* CarveFromNewBlock(zgxPool* pool, uint32_t size) {
-    const uint32_t bytes = (pool->blockBytes ? pool->blockBytes : DefaultBlockBytes)(pool->blockUser);
+    const uint32_t bytes =
+        (pool->blockBytes ? pool->blockBytes : DefaultBlockBytes)(pool->blockUser);
     // The block must hold its header and the whole chunk.
     if (bytes < kBlockHeader || bytes - kBlockHeader < Footprint(size)) return nullptr;
     void* heap = std::malloc(bytes);
@@ -185,7 +186,8 @@ extern "C" uint32_t zgxPoolSetup(zgxPool* pool) {
 }
 
 extern "C" void* zgxPoolAlloc(zgxPool* pool, uint32_t size) {
-    if (!pool || size > UINT32_MAX - 2 * (kChunkHeader + kBlockHeader + ZGX_POOL_ALIGN)) return nullptr;
+    if (!pool || size > UINT32_MAX - 2 * (kChunkHeader + kBlockHeader + ZGX_POOL_ALIGN))
+        return nullptr;
     pool->candidate = nullptr;
     zgxChunk* found = nullptr;
     for (zgxChunk* c = pool->freeList; c; c = c->nextFree) {

@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -34,7 +34,8 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override {
         if (indexes.isEmpty()) return nullptr;
         QStringList path;
-        for (QModelIndex i = indexes.front(); i.isValid(); i = i.parent()) path.prepend(i.data().toString());
+        for (QModelIndex i = indexes.front(); i.isValid(); i = i.parent())
+            path.prepend(i.data().toString());
         auto* data = new QMimeData;
         data->setData(kItemPathFormat, path.join('\n').toUtf8());
         return data;
@@ -109,7 +110,8 @@ NUV_CMainFrame::NUV_CMainFrame() {
     statusBar()->showMessage("Ready");
     MakeActions();
     NUV_SetMessageSink([](const std::string& text) {
-        QMessageBox::critical(QApplication::activeWindow(), QString(), QString::fromStdString(text));
+        QMessageBox::critical(QApplication::activeWindow(), QString(),
+                              QString::fromStdString(text));
     });
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
@@ -121,8 +123,8 @@ NUV_CMainFrame::~NUV_CMainFrame() {
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
 }
 
-QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text, bool checkable,
-                                   std::function<void()> run) {
+QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text,
+                                   bool checkable, std::function<void()> run) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     a->setCheckable(checkable);
@@ -146,7 +148,8 @@ bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Drop) {
         auto* d = static_cast<QDropEvent*>(e);
         if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
-        const QStringList path = QString::fromUtf8(d->mimeData()->data(kItemPathFormat)).split('\n');
+        const QStringList path =
+            QString::fromUtf8(d->mimeData()->data(kItemPathFormat)).split('\n');
         // Walk the path down from the project item.
         QStandardItem* item = nullptr;
         for (const QString& text : path) {
@@ -180,12 +183,17 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(file, "closeAll", "Close &All", false, [this] { m_area->closeAllSubWindows(); });
     AddAction(file, "exit", "E&xit\t Alt+F4", false, [this] { close(); });
     QMenu* view = menuBar()->addMenu("&View");
-    AddAction(view, "toolBarShown", "&Toolbar", true, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
-    AddAction(view, "treeBarShown", "T&reeBar", true, [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
+    AddAction(view, "toolBarShown", "&Toolbar", true,
+              [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    AddAction(view, "treeBarShown", "T&reeBar", true,
+              [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
     QMenu* options = menuBar()->addMenu("&Options");
-    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true, [this] { Arrange(&m_bVTitleWindows); });
-    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true, [this] { Arrange(&m_bHTitleWindows); });
-    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true, [this] { Arrange(&m_bCascadeWindows); });
+    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true,
+              [this] { Arrange(&m_bVTitleWindows); });
+    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true,
+              [this] { Arrange(&m_bHTitleWindows); });
+    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true,
+              [this] { Arrange(&m_bCascadeWindows); });
     options->addSeparator();
     AddAction(options, "header", "D&isplay header", true, [this] {
         m_bDisplayHeader = !m_bDisplayHeader;
@@ -213,7 +221,8 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(real, "real3", "12&34.567", true, [this] { SetReal(3); });
     AddAction(real, "real2", "1&2345.67", true, [this] { SetReal(2); });
     options->addSeparator();
-    AddAction(options, "autoSave", "Auto save when &exit", true, [this] { m_bAutoSave = !m_bAutoSave; });
+    AddAction(options, "autoSave", "Auto save when &exit", true,
+              [this] { m_bAutoSave = !m_bAutoSave; });
     QMenu* window = menuBar()->addMenu("&Window");
     AddAction(window, "cascade", "&Cascade", false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
@@ -228,7 +237,8 @@ void NUV_CMainFrame::MakeActions() {
     });
     QMenu* help = menuBar()->addMenu("&Help");
     // The help module is not part of this system's build.
-    for (auto [name, text] : {std::pair{"helpContents", "&Contents"}, std::pair{"helpSearch", "&Search For Help on..."}}) {
+    for (auto [name, text] : {std::pair{"helpContents", "&Contents"},
+                              std::pair{"helpSearch", "&Search For Help on..."}}) {
         QAction* a = AddAction(help, name, text, false, [] {});
         a->setEnabled(false);
         a->setStatusTip("The help module is not installed");
@@ -332,8 +342,7 @@ void NUV_CMainFrame::Tick() {
 }
 
 void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier))
-        Action("open")->trigger();
+    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier)) Action("open")->trigger();
     QMainWindow::keyReleaseEvent(e);
 }
 
@@ -360,11 +369,21 @@ NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {
     for (QStandardItem* it = item; it; it = it->parent()) {
         const std::string text = it->text().toStdString();
         switch (Kind(it)) {
-            case NUV_KIND_PROJECT: id[0] = text; break;
-            case NUV_KIND_CONFIGURATION: id[1] = text; break;
-            case NUV_KIND_RESOURCE: id[2] = text; break;
-            case NUV_KIND_COMPLEX: id[3] = text; break;
-            default: id[4] = text; break;
+            case NUV_KIND_PROJECT:
+                id[0] = text;
+                break;
+            case NUV_KIND_CONFIGURATION:
+                id[1] = text;
+                break;
+            case NUV_KIND_RESOURCE:
+                id[2] = text;
+                break;
+            case NUV_KIND_COMPLEX:
+                id[3] = text;
+                break;
+            default:
+                id[4] = text;
+                break;
         }
     }
     return id;
@@ -408,7 +427,8 @@ void NUV_CMainFrame::SaveSettings() {
     int index = 0;
     for (NUV_CChildFrame* d : Documents()) {
         const std::string section = "DOC_" + std::to_string(index);
-        if (!d->isMinimized()) RectToIni(d->isMaximized() ? d->normalGeometry() : d->geometry(), section);
+        if (!d->isMinimized())
+            RectToIni(d->isMaximized() ? d->normalGeometry() : d->geometry(), section);
         d->Document().SaveToIni(index++);
     }
     IniWriteInt("iNbDoc", index, kMain);

@@ -157,7 +157,8 @@ void NUV_CChannelElement::AppendReadRequests(std::vector<NUV_SRequest>& chain) {
 }
 
 void NUV_CChannelElement::AppendWriteRequests(std::vector<NUV_SRequest>& chain) {
-    if (m_bWritePending) chain.push_back({m_nVarNumber, m_nType, m_writeValue, nullptr, this, m_writeSeq});
+    if (m_bWritePending)
+        chain.push_back({m_nVarNumber, m_nType, m_writeValue, nullptr, this, m_writeSeq});
     NUV_CElement::AppendWriteRequests(chain);
 }
 
@@ -274,7 +275,8 @@ bool NUV_CResource::Load(const std::string& project, const std::string& configur
             continue;
         }
         for (auto& complex : m_complexDevices)
-            if (complex->GetNumber() == group->level1Position) complex->AddSimpleDevice(*group, symbols);
+            if (complex->GetNumber() == group->level1Position)
+                complex->AddSimpleDevice(*group, symbols);
     }
     return true;
 }
@@ -451,7 +453,8 @@ void NUV_CTreeModel::Build(const std::string& projectPath, int onlyResource) {
     if (!conf.Load(projectPath, "xws")) return;
     for (const NUV_CNetworkConf::Group& group : conf.GetGroups()) {
         bool generation3 = false;
-        for (const auto& entry : group.entries) generation3 |= IsGeneration3(projectPath, entry.name);
+        for (const auto& entry : group.entries)
+            generation3 |= IsGeneration3(projectPath, entry.name);
         if (generation3) continue;
         auto configuration = std::make_unique<NUV_CConfiguration>();
         configuration->SetName(group.name);
@@ -462,7 +465,8 @@ void NUV_CTreeModel::Build(const std::string& projectPath, int onlyResource) {
             resource->SetNumber(entry.number);
             configuration->GetChildren().push_back(std::move(resource));
         }
-        if (!configuration->GetChildren().empty()) m_configurations.push_back(std::move(configuration));
+        if (!configuration->GetChildren().empty())
+            m_configurations.push_back(std::move(configuration));
     }
     for (auto& c : m_configurations)
         for (auto& r : c->GetChildren())

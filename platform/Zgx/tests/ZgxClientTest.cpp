@@ -19,8 +19,8 @@ struct FakeLayer {
     int16_t infoResult = 0;
     uint32_t infoErrno = 0;
     uint8_t resState = 3;
-    int16_t sendResult = 7;        // read and write: asynchronous, number 7
-    int16_t completion = 0;        // what the notification's result gives
+    int16_t sendResult = 7;  // read and write: asynchronous, number 7
+    int16_t completion = 0;  // what the notification's result gives
     std::vector<std::string> connects;
     int disconnects = 0;
     std::vector<uint32_t> writtenCounts;
@@ -179,7 +179,8 @@ TEST_F(ClientFixture, ReadCompletesInsideTheCycleAndStoresTheValues) {
     Values v(1, 3);
     static int called = 0;
     called = 0;
-    zgxRequest* r = zgxReadStart(&v.desc, [](void*) { ++called; }, nullptr);
+    zgxRequest* r = zgxReadStart(
+        &v.desc, [](void*) { ++called; }, nullptr);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(v.desc.error, ZGX_PENDING);
     EXPECT_EQ(zgxReqStatus(r), ZGX_PENDING);
@@ -245,7 +246,8 @@ TEST_F(ClientFixture, ClosingFailsPendingRequestsBeforeTheRecordGoes) {
     Values v(1, 2);
     static uint32_t seen = 0;
     static zgxRequest* req = nullptr;
-    req = zgxReadStart(&v.desc, [](void*) { seen = zgxReqStatus(req); }, nullptr);
+    req = zgxReadStart(
+        &v.desc, [](void*) { seen = zgxReqStatus(req); }, nullptr);
     ASSERT_NE(req, nullptr);
     zgxCnxClose(1);
     zgxCycle();

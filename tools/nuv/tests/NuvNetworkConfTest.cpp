@@ -82,13 +82,15 @@ std::vector<std::string> g_told;
 // once, one built for another target is left without devices silently.
 TEST(NuvNetworkConf, TheModelTakesItsConfigurationsAndResources) {
     plat::testsupport::TestEnv env;
-    env.WriteFile("p/NetworkConf.xws", Module({{1, "Config1", "Resource1"},
-                                               {2, "Config1", "Resource2"},
-                                               {5, "Gen3", "Old"}}));
+    env.WriteFile(
+        "p/NetworkConf.xws",
+        Module({{1, "Config1", "Resource1"}, {2, "Config1", "Resource2"}, {5, "Gen3", "Old"}}));
     env.WriteFile("p/VMO3/Apl/OLD/keep", "");
     // What the resources were built for: the simulator, and another target.
-    env.WriteFile("p/Config1/Resource1/Resource1_Conf.xws", std::string("SIMULATOR") + std::string(60, '\0'));
-    env.WriteFile("p/Config1/Resource2/Resource2_Conf.xws", std::string("OTHER_TARGET") + std::string(60, '\0'));
+    env.WriteFile("p/Config1/Resource1/Resource1_Conf.xws",
+                  std::string("SIMULATOR") + std::string(60, '\0'));
+    env.WriteFile("p/Config1/Resource2/Resource2_Conf.xws",
+                  std::string("OTHER_TARGET") + std::string(60, '\0'));
     IniSetPath(env.Path("p"));
     zgxPortSet(nullptr);
     NUV_SetMessageSink([](const std::string& text) { g_told.push_back(text); });

@@ -4,30 +4,30 @@
 // local queues and started; the viewer's model, built from the project
 // folder, connects through the exchange layer, reads the devices' channels
 // and writes a typed value that the simulator's variable then holds.
-#include <QApplication>
-#include <QStandardItemModel>
-#include <QTest>
-#include <QTreeView>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "platform/text/Text.h"
 #include "simulator/kernel/Sim_ImageCode.h"
 #include "simulator/kernel/Sim_Target.h"
 #include "simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/text/Text.h"
 #include "simulator/server/Sim_QueueServer.h"
 #include "tools/nuv/NUV_Document.h"
 #include "tools/nuv/NUV_MainFrame.h"
-#include "tools/nuv/NUV_View.h"
 #include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_TgxPort.h"
+#include "tools/nuv/NUV_View.h"
 
 namespace nuv_road_test {
 
@@ -43,7 +43,8 @@ protected:
         ASSERT_TRUE(BuildAll(&dump)) << dump;
         ReadSymbols("Resource1");
         PrepareLoadFiles(res1, "Resource1", 1);
-        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator");
+        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
+                                               project_ + "/Simulator");
         target->AddResource(1);
         ASSERT_EQ(target->LoadFiles(project_, 1), SIM_STATUS_OK);
         ASSERT_EQ(target->Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
@@ -123,7 +124,8 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     // variable, named by its direct address.
     NUV_SChannelRow* start = nullptr;
     for (auto& row : in.GetRows())
-        if (row->element->m_nVarNumber == static_cast<int>(Va("START") | NUV_PHYSICAL_VALUE)) start = row.get();
+        if (row->element->m_nVarNumber == static_cast<int>(Va("START") | NUV_PHYSICAL_VALUE))
+            start = row.get();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->name.rfind("%IX3.", 0), 0u) << start->name;
     EXPECT_TRUE(TickUntil(in, [&] { return in.IsConnected(); }));
@@ -140,7 +142,8 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     EXPECT_TRUE(TickUntil(in, [&] { return ReadBool(Va("START")); }));
     NUV_SChannelRow* lamp = nullptr;
     for (auto& row : out.GetRows())
-        if (row->element->m_nVarNumber == static_cast<int>(Va("LAMP") | NUV_PHYSICAL_VALUE)) lamp = row.get();
+        if (row->element->m_nVarNumber == static_cast<int>(Va("LAMP") | NUV_PHYSICAL_VALUE))
+            lamp = row.get();
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->name.rfind("%QX4.", 0), 0u) << lamp->name;
     EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "TRUE"; }));

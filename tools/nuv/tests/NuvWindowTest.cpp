@@ -5,19 +5,19 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMimeData>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
+#include <filesystem>
 
 #include "tools/nuv/NUV_MainFrame.h"
 #include "tools/nuv/NUV_View.h"
-#include <filesystem>
 #include "tools/nuv/tests/NuvFakeLayer.h"
 
 namespace {
@@ -189,9 +189,10 @@ TEST_F(WindowFixture, AFirstStartWritesTheDefaultsAndAutoSaveOffLeavesTheFile) {
     {
         auto f = Frame(NUV_BOOL, 1);
         const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
-        for (const char* line : {"_m_bDisplayVarName=1", "_m_bDisplayDINT=1", "_m_iDisplayNbReal=99",
-                                 "_m_bVTitleWindows=0", "_m_bDisplayHeader=0", "m_myToolBar=1",
-                                 "m_wndToolBar=1", "iNbDoc=0", "left=-1"})
+        for (const char* line :
+             {"_m_bDisplayVarName=1", "_m_bDisplayDINT=1", "_m_iDisplayNbReal=99",
+              "_m_bVTitleWindows=0", "_m_bDisplayHeader=0", "m_myToolBar=1", "m_wndToolBar=1",
+              "iNbDoc=0", "left=-1"})
             EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
         EXPECT_TRUE(f->Action("autoSave")->isChecked());
         f->Action("autoSave")->trigger();
@@ -233,7 +234,8 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
 TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
     auto f = Frame(NUV_BOOL, 1);
     QWidget* area = f->Area()->viewport();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 200), area->mapToGlobal(QPoint(200, 200)));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 200),
+                            area->mapToGlobal(QPoint(200, 200)));
     QApplication::sendEvent(area, &click);
     QMenu* menu = f->ContextMenu();
     EXPECT_TRUE(menu->isVisible());
@@ -246,7 +248,8 @@ TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
     Screenshot(*menu, "nuv_context_menu");
     menu->hide();
     // A right click on the tree bar shows nothing.
-    QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5), f->Tree()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5),
+                             f->Tree()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(f->Tree(), &onTree);
     EXPECT_FALSE(menu->isVisible());
 }
