@@ -459,7 +459,8 @@ extern "C" uint32_t zgxCnxClose(uint32_t id) {
     return found ? 0u : static_cast<uint32_t>(ZGX_ERR_NO_CNX);
 }
 
-extern "C" uint32_t zgxCnxList(uint32_t maximum, uint32_t* ids, uint32_t* written, uint32_t* total) {
+extern "C" uint32_t zgxCnxList(uint32_t maximum, uint32_t* ids, uint32_t* written,
+                               uint32_t* total) {
     uint32_t n = 0, all = 0;
     for (zgxCnx* c = g.cnxs; c; c = c->next) {
         if (c->state == ZGX_ST_REMOVE) continue;
@@ -471,7 +472,8 @@ extern "C" uint32_t zgxCnxList(uint32_t maximum, uint32_t* ids, uint32_t* writte
     return 0;
 }
 
-extern "C" uint32_t zgxCnxInfoGet(uint32_t id, uint32_t* phase, zgxResInfo* info, strDsysTimeGmt* time) {
+extern "C" uint32_t zgxCnxInfoGet(uint32_t id, uint32_t* phase, zgxResInfo* info,
+                                  strDsysTimeGmt* time) {
     if (phase) *phase = 0;
     if (info) std::memset(info, 0, sizeof *info);
     if (time) std::memset(time, 0, sizeof *time);

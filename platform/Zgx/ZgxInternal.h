@@ -32,7 +32,7 @@ struct zgxCnx {
     uint32_t attemptMs;
     strDsysTimeGmt attemptGmt;
     uint8_t retries;
-    zgxRequest* pending;   // newest first
+    zgxRequest* pending;  // newest first
     zgxRequest* finished;
     zgxConf* conf;
     zgxCnx* next;

@@ -10,10 +10,21 @@ namespace {
 uint32_t ClientDataSize(uint8_t type, uint32_t count) {
     uint32_t each = 8;
     switch (type) {
-        case 1: case 2: case 7: each = 1; break;
-        case 3: case 4: case 5: each = 4; break;
-        case 6: each = 258; break;
-        default: break;
+        case 1:
+        case 2:
+        case 7:
+            each = 1;
+            break;
+        case 3:
+        case 4:
+        case 5:
+            each = 4;
+            break;
+        case 6:
+            each = 258;
+            break;
+        default:
+            break;
     }
     const uint64_t n = static_cast<uint64_t>(each) * count;
     return n > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(n);
@@ -22,11 +33,24 @@ uint32_t ClientDataSize(uint8_t type, uint32_t count) {
 // Bytes of one value of a server variable by its type code.
 uint32_t ServerDataSize(uint8_t type, uint32_t) {
     switch (type) {
-        case 1: case 2: case 7: case 8: return 1;
-        case 9: case 10: return 2;
-        case 3: case 4: case 5: case 11: case 14: return 4;
-        case 6: return 258;
-        default: return 8;
+        case 1:
+        case 2:
+        case 7:
+        case 8:
+            return 1;
+        case 9:
+        case 10:
+            return 2;
+        case 3:
+        case 4:
+        case 5:
+        case 11:
+        case 14:
+            return 4;
+        case 6:
+            return 258;
+        default:
+            return 8;
     }
 }
 
@@ -46,7 +70,8 @@ uint32_t RunBytes(const zgxPlanLimits* limits, zgxReqDesc* desc, uint32_t maximu
         desc->fill(cursor, &item);
         if (fresh) Start(start, cursor, static_cast<uint16_t>(total));
         header += limits->itemHeader;
-        bytes += static_cast<uint64_t>(limits->dataSize(item.type, item.count)) + limits->itemHeader;
+        bytes +=
+            static_cast<uint64_t>(limits->dataSize(item.type, item.count)) + limits->itemHeader;
         if (header < limits->headerLimit && bytes < limits->totalLimit && count < maximum) {
             ++count;
             fresh = false;

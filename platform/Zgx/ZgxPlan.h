@@ -69,7 +69,7 @@ uint32_t zgxPlanRuleOf(const char* driver);
 // Sets the descriptor's count: the variables of the first request with
 // `once`, else of all requests walked. A single variable beyond the limits
 // counts 0 with `once`; without it, it makes a request of its own.
-uint32_t zgxPlanRun(uint32_t rule, const zgxPlanLimits* limits, zgxReqDesc* desc,
-                    uint32_t maximum, zgxPlanStartFn start, int once);
+uint32_t zgxPlanRun(uint32_t rule, const zgxPlanLimits* limits, zgxReqDesc* desc, uint32_t maximum,
+                    zgxPlanStartFn start, int once);
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/VmoSys/VmoSys.h"
@@ -96,7 +97,8 @@ uint32_t DefaultBlockBytes(void*) {
 }
 
 zgxChunk* CarveFromNewBlock(zgxPool* pool, uint32_t size) {
-    const uint32_t bytes = (pool->blockBytes ? pool->blockBytes : DefaultBlockBytes)(pool->blockUser);
+    const uint32_t bytes =
+        (pool->blockBytes ? pool->blockBytes : DefaultBlockBytes)(pool->blockUser);
     // The block must hold its header and the whole chunk.
     if (bytes < kBlockHeader || bytes - kBlockHeader < Footprint(size)) return nullptr;
     void* heap = std::malloc(bytes);
@@ -112,31 +114,25 @@ zgxChunk* CarveFromNewBlock(zgxPool* pool, uint32_t size) {
     return Carve(pool, b, size);
 }
 
-// The block whose used space holds the chunk.
-zgxBlock* BlockOf(zgxPool* pool, const zgxChunk* c) {
-    for (zgxBlock* b = pool->blocks; b; b = b->next)
-        if (Bytes(c) >= Bytes(b) + kBlockHeader && Bytes(c) < Bytes(b) + b->used) return b;
-    return nullptr;
-}
-
-// Gives back every free chunk that ends its block's used space; the bytes
-// given back.
-uint32_t TrimPass(zgxPool* pool) {
-    uint32_t given = 0;
-    for (zgxChunk* c = pool->freeList; c;) {
-        zgxChunk* next = c->nextFree;
-        zgxBlock* b = BlockOf(pool, c);
-        if (b && End(c) == Bytes(b) + b->used) {
+// Gives back the free chunks that end their block's used space, block by
+// block and repeatedly (the chunk before a given-back one may end the block
+// then), until a block has room for `size`; that block, or null.
+zgxBlock* TrimUntilRoom(zgxPool* pool, uint32_t size) {
+    std::unordered_map<uint8_t*, zgxChunk*> byEnd;
+    for (zgxChunk* c = pool->freeList; c; c = c->nextFree) byEnd.emplace(End(c), c);
+    for (zgxBlock* b = pool->blocks; b; b = b->next) {
+        for (auto it = byEnd.find(Bytes(b) + b->used); it != byEnd.end() && b->used > kBlockHeader;
+             it = byEnd.find(Bytes(b) + b->used)) {
+            zgxChunk* c = it->second;
+            byEnd.erase(it);
             Unlink(pool, c);
-            const uint32_t fp = Footprint(c->size);
-            b->used -= fp;
+            b->used -= Footprint(c->size);
             --pool->chunkCount;
             pool->payloadBytes -= c->size;
-            given += fp;
         }
-        c = next;
+        if (HasRoom(b, size)) return b;
     }
-    return given;
+    return nullptr;
 }
 
 // Merges free chunks with the free chunks that follow them in memory until
@@ -164,13 +160,7 @@ zgxChunk* MergeUntil(zgxPool* pool, uint32_t size) {
 
 zgxChunk* Compact(zgxPool* pool, uint32_t size) {
     ++pool->compactions;
-    while (TrimPass(pool) > 0) {
-        if (zgxBlock* b = BlockWithRoom(pool, size)) {
-            ++pool->compactTrims;
-            return Carve(pool, b, size);
-        }
-    }
-    if (zgxBlock* b = BlockWithRoom(pool, size)) {
+    if (zgxBlock* b = TrimUntilRoom(pool, size)) {
         ++pool->compactTrims;
         return Carve(pool, b, size);
     }
@@ -196,7 +186,8 @@ extern "C" uint32_t zgxPoolSetup(zgxPool* pool) {
 }
 
 extern "C" void* zgxPoolAlloc(zgxPool* pool, uint32_t size) {
-    if (!pool || size > UINT32_MAX - 2 * (kChunkHeader + kBlockHeader + ZGX_POOL_ALIGN)) return nullptr;
+    if (!pool || size > UINT32_MAX - 2 * (kChunkHeader + kBlockHeader + ZGX_POOL_ALIGN))
+        return nullptr;
     pool->candidate = nullptr;
     zgxChunk* found = nullptr;
     for (zgxChunk* c = pool->freeList; c; c = c->nextFree) {

@@ -27,12 +27,12 @@ typedef uint32_t (*zgxBlockBytesFn)(void* user);
 
 typedef struct zgxPool {
     uint32_t blockCount;
-    uint32_t chunkCount;    // carved and neither merged nor given back
-    uint32_t chunksInUse;   // handed out and not yet released
-    uint32_t payloadBytes;  // payload of every carved chunk, in use or free
-    uint32_t compactions;   // allocations that needed compaction
-    uint32_t compactTrims;  // of those, served by carving after trimming
-    uint32_t compactMerges; // of those, served by merging free chunks
+    uint32_t chunkCount;         // carved and neither merged nor given back
+    uint32_t chunksInUse;        // handed out and not yet released
+    uint32_t payloadBytes;       // payload of every carved chunk, in use or free
+    uint32_t compactions;        // allocations that needed compaction
+    uint32_t compactTrims;       // of those, served by carving after trimming
+    uint32_t compactMerges;      // of those, served by merging free chunks
     struct zgxBlock* blocks;     // newest first
     struct zgxChunk* freeList;   // last released first
     struct zgxChunk* candidate;  // a larger free chunk met by the last search

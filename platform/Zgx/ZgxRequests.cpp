@@ -114,7 +114,8 @@ void Complete(zgxCnx* c, uint16_t number, uint16_t kind) {
     while (r && !(r->status > 0 && static_cast<uint16_t>(r->status) == number)) r = r->next;
     if (!r) return;
     int32_t result = g_port->notifResult(c->handle, kind);
-    if (kind == 1 && result == 0 && r->items) result = g_port->readValues(c->handle, r->items, r->count);
+    if (kind == 1 && result == 0 && r->items)
+        result = g_port->readValues(c->handle, r->items, r->count);
     if (result == -1) {
         c->phase = ZGX_PH_ASK_INFO | (c->phase & 0xFFFF);
         Fold(c, -1);

@@ -21,7 +21,8 @@ void NUV_CCommandLineInfo::Parse(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         // "-x", or "/x" that is no absolute path ("/res", not "/home/p").
-        const bool isSwitch = a.size() > 1 && (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
+        const bool isSwitch =
+            a.size() > 1 && (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
         ParseParam(isSwitch ? a.substr(1) : a, isSwitch, i + 1 == args.size());
     }
 }

@@ -37,7 +37,8 @@ bool NUV_CDocument::OpenFromIdentity(const NUV_Identity& id) {
     m_szDevice_C = id[3];
     m_szDevice_S = id[4];
     const NUV_Identity list = Identity();
-    if (!m_model.FindDevice(list, &m_iResource, &m_nDeviceType, &m_nDeviceDirection, &m_nDeviceNumber))
+    if (!m_model.FindDevice(list, &m_iResource, &m_nDeviceType, &m_nDeviceDirection,
+                            &m_nDeviceNumber))
         return false;
     m_model.CollectRows(list, m_rows, &m_pResource);
     Walk(m_rows, [this](NUV_SChannelRow& row) {
@@ -65,7 +66,8 @@ bool NUV_CDocument::LoadFromIni(int index) {
     const std::string s = Section(index);
     m_iResource = IniGetInt("m_iResource", -1, s);
     NUV_Identity id;
-    for (const char* key : {"m_szProject", "m_szConfig", "m_szResource", "m_szDevice_C", "m_szDevice_S"})
+    for (const char* key :
+         {"m_szProject", "m_szConfig", "m_szResource", "m_szDevice_C", "m_szDevice_S"})
         id.push_back(IniGetString(key, "", s));
     return OpenFromIdentity(id);
 }

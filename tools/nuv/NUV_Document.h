@@ -9,7 +9,8 @@
 
 class NUV_CDocument {
 public:
-    explicit NUV_CDocument(NUV_CTreeModel& model, const NUV_DisplayOptions& options, int showNames = 1)
+    explicit NUV_CDocument(NUV_CTreeModel& model, const NUV_DisplayOptions& options,
+                           int showNames = 1)
         : m_model(model), m_options(options), m_showNames(showNames) {}
     ~NUV_CDocument();
 

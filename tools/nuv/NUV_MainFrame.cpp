@@ -8,18 +8,39 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <functional>
 
+#include "platform/modules/Module.h"
+#include "platform/paths/Paths.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_View.h"
 
 namespace {
 
 constexpr int kKindRole = Qt::UserRole + 1;
+// A dragged tree item travels as the texts of its path from the project item.
+constexpr const char* kItemPathFormat = "application/x-nuv-tree-item";
+
+// The tree's items; a dragged item carries its path.
+class TreeItems : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QStringList mimeTypes() const override { return {kItemPathFormat}; }
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        if (indexes.isEmpty()) return nullptr;
+        QStringList path;
+        for (QModelIndex i = indexes.front(); i.isValid(); i = i.parent())
+            path.prepend(i.data().toString());
+        auto* data = new QMimeData;
+        data->setData(kItemPathFormat, path.join('\n').toUtf8());
+        return data;
+    }
+};
 constexpr int kMaxOpen = 255;
 const char* const kMain = "CMainFrame";
 
@@ -73,8 +94,13 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_tree->setObjectName("tree");
     m_tree->setHeaderHidden(true);
     m_tree->setExpandsOnDoubleClick(false);
-    m_items = new QStandardItemModel(this);
+    m_items = new TreeItems(this);
     m_tree->setModel(m_items);
+    m_tree->setDragEnabled(true);
+    m_tree->setDragDropMode(QAbstractItemView::DragOnly);
+    // An item dropped on the document area opens its devices.
+    m_area->viewport()->setAcceptDrops(true);
+    m_area->viewport()->installEventFilter(this);
     m_treeBar->setWidget(m_tree);
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     connect(m_tree, &QTreeView::doubleClicked, this,
@@ -84,7 +110,8 @@ NUV_CMainFrame::NUV_CMainFrame() {
     statusBar()->showMessage("Ready");
     MakeActions();
     NUV_SetMessageSink([](const std::string& text) {
-        QMessageBox::critical(QApplication::activeWindow(), QString(), QString::fromStdString(text));
+        QMessageBox::critical(QApplication::activeWindow(), QString(),
+                              QString::fromStdString(text));
     });
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
@@ -96,8 +123,8 @@ NUV_CMainFrame::~NUV_CMainFrame() {
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
 }
 
-QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text, bool checkable,
-                                   std::function<void()> run) {
+QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text,
+                                   bool checkable, std::function<void()> run) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
     a->setCheckable(checkable);
@@ -106,6 +133,40 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString&
         UpdateChecks();
     });
     return a;
+}
+
+QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
+
+bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
+    if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
+        d->acceptProposedAction();
+        return true;
+    }
+    if (e->type() == QEvent::Drop) {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
+        const QStringList path =
+            QString::fromUtf8(d->mimeData()->data(kItemPathFormat)).split('\n');
+        // Walk the path down from the project item.
+        QStandardItem* item = nullptr;
+        for (const QString& text : path) {
+            QStandardItem* parent = item ? item : m_items->invisibleRootItem();
+            item = nullptr;
+            for (int i = 0; i < parent->rowCount() && !item; ++i)
+                if (parent->child(i)->text() == text) item = parent->child(i);
+            if (!item) break;
+        }
+        if (item) {
+            m_tree->setCurrentIndex(item->index());
+            OpenItem(item);
+        }
+        d->acceptProposedAction();
+        return true;
+    }
+    return false;
 }
 
 QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QAction*>(name); }
@@ -122,12 +183,17 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(file, "closeAll", "Close &All", false, [this] { m_area->closeAllSubWindows(); });
     AddAction(file, "exit", "E&xit\t Alt+F4", false, [this] { close(); });
     QMenu* view = menuBar()->addMenu("&View");
-    AddAction(view, "toolBarShown", "&Toolbar", true, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
-    AddAction(view, "treeBarShown", "T&reeBar", true, [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
+    AddAction(view, "toolBarShown", "&Toolbar", true,
+              [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    AddAction(view, "treeBarShown", "T&reeBar", true,
+              [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
     QMenu* options = menuBar()->addMenu("&Options");
-    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true, [this] { Arrange(&m_bVTitleWindows); });
-    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true, [this] { Arrange(&m_bHTitleWindows); });
-    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true, [this] { Arrange(&m_bCascadeWindows); });
+    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true,
+              [this] { Arrange(&m_bVTitleWindows); });
+    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true,
+              [this] { Arrange(&m_bHTitleWindows); });
+    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true,
+              [this] { Arrange(&m_bCascadeWindows); });
     options->addSeparator();
     AddAction(options, "header", "D&isplay header", true, [this] {
         m_bDisplayHeader = !m_bDisplayHeader;
@@ -155,7 +221,8 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(real, "real3", "12&34.567", true, [this] { SetReal(3); });
     AddAction(real, "real2", "1&2345.67", true, [this] { SetReal(2); });
     options->addSeparator();
-    AddAction(options, "autoSave", "Auto save when &exit", true, [this] { m_bAutoSave = !m_bAutoSave; });
+    AddAction(options, "autoSave", "Auto save when &exit", true,
+              [this] { m_bAutoSave = !m_bAutoSave; });
     QMenu* window = menuBar()->addMenu("&Window");
     AddAction(window, "cascade", "&Cascade", false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
@@ -169,11 +236,39 @@ void NUV_CMainFrame::MakeActions() {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
     QMenu* help = menuBar()->addMenu("&Help");
-    // The help and about modules of the installation are not part of this
-    // build: the commands say so instead of showing anything.
-    QAction* about = AddAction(help, "about", "&About", false, [] {});
-    about->setEnabled(false);
-    about->setStatusTip("The about module is not installed");
+    // The help module is not part of this system's build.
+    for (auto [name, text] : {std::pair{"helpContents", "&Contents"},
+                              std::pair{"helpSearch", "&Search For Help on..."}}) {
+        QAction* a = AddAction(help, name, text, false, [] {});
+        a->setEnabled(false);
+        a->setStatusTip("The help module is not installed");
+    }
+    help->addSeparator();
+    // The about module is loaded by name for each use; without it (or its
+    // entry) the command does nothing.
+    AddAction(help, "about", "&About", false, [] {
+        if (auto about = plat::modules::Module::Load("Cebabout")) {
+            using ViewFn = void (*)(const char*, const char*);
+            if (auto view = about->Entry<ViewFn>("View")) {
+                const std::string self = plat::paths::Join(plat::paths::ModuleDir(), "Nuv");
+                view(self.c_str(), "Nuv");
+            }
+        }
+    });
+    m_contextMenu = new QMenu(this);
+    for (const char* name : {"decimal", "hexadecimal", "real99", "real5", "real4", "real3", "real2",
+                             "", "header", "names", "", "split"}) {
+        if (*name)
+            m_contextMenu->addAction(Action(name));
+        else
+            m_contextMenu->addSeparator();
+    }
+    // A right click on the document area's viewport asks the area.
+    m_area->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_area, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdateChecks();
+        m_contextMenu->popup(m_area->viewport()->mapToGlobal(at));
+    });
     for (const char* name : {"treeBarShown", "names", "hexadecimal", "decimal", "real99", "real5",
                              "real4", "real3", "real2", "cascadeAuto", "hTile", "vTile"})
         m_toolBar->addAction(Action(name));
@@ -247,8 +342,7 @@ void NUV_CMainFrame::Tick() {
 }
 
 void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier))
-        Action("open")->trigger();
+    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier)) Action("open")->trigger();
     QMainWindow::keyReleaseEvent(e);
 }
 
@@ -275,11 +369,21 @@ NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {
     for (QStandardItem* it = item; it; it = it->parent()) {
         const std::string text = it->text().toStdString();
         switch (Kind(it)) {
-            case NUV_KIND_PROJECT: id[0] = text; break;
-            case NUV_KIND_CONFIGURATION: id[1] = text; break;
-            case NUV_KIND_RESOURCE: id[2] = text; break;
-            case NUV_KIND_COMPLEX: id[3] = text; break;
-            default: id[4] = text; break;
+            case NUV_KIND_PROJECT:
+                id[0] = text;
+                break;
+            case NUV_KIND_CONFIGURATION:
+                id[1] = text;
+                break;
+            case NUV_KIND_RESOURCE:
+                id[2] = text;
+                break;
+            case NUV_KIND_COMPLEX:
+                id[3] = text;
+                break;
+            default:
+                id[4] = text;
+                break;
         }
     }
     return id;
@@ -323,7 +427,8 @@ void NUV_CMainFrame::SaveSettings() {
     int index = 0;
     for (NUV_CChildFrame* d : Documents()) {
         const std::string section = "DOC_" + std::to_string(index);
-        if (!d->isMinimized()) RectToIni(d->isMaximized() ? d->normalGeometry() : d->geometry(), section);
+        if (!d->isMinimized())
+            RectToIni(d->isMaximized() ? d->normalGeometry() : d->geometry(), section);
         d->Document().SaveToIni(index++);
     }
     IniWriteInt("iNbDoc", index, kMain);

@@ -47,6 +47,9 @@ public:
     void RefreshAll();
     // One timer tick (also called by the benchmark and the tests).
     void Tick();
+    // The document area's menu: the number formats, the header card, the
+    // names and the split of the active document.
+    QMenu* ContextMenu();
 
     NUV_DisplayOptions m_options;
     int m_bDisplayVarName = 1, m_bDisplayHeader = 1;
@@ -57,6 +60,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void MakeActions();
@@ -73,6 +77,7 @@ private:
     QTreeView* m_tree = nullptr;
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QMenu* m_contextMenu = nullptr;
     QTimer m_timer;
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
 };

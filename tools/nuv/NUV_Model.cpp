@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "shared/symbols/SymbolFile.h"
 #include "tools/nuv/NUV_NetworkConf.h"
@@ -12,7 +14,8 @@
 
 namespace {
 
-NUV_MessageSink g_sink = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+void ToStandardError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+NUV_MessageSink g_sink = ToStandardError;
 
 constexpr uint32_t kClientArg = 4064;
 
@@ -61,9 +64,25 @@ bool IsGeneration3(const std::string& project, const std::string& resource) {
     return false;
 }
 
+// The resource's configuration module ("<resource>_Conf.xws" in its build
+// folder) names, in its first 16 bytes, the target it was built for; the
+// viewer shows the devices of resources built for the simulator or the
+// local target only.
+bool BuiltForALocalTarget(const std::string& project, const std::string& configuration,
+                          const std::string& resource) {
+    using plat::paths::Join;
+    std::string path = Join(Join(Join(project, configuration), resource), resource + "_Conf.xws");
+    if (auto found = plat::paths::FindNoCase(path)) path = *found;
+    std::ifstream in(path, std::ios::binary);
+    char name[17] = {};
+    if (!in.read(name, 16)) return false;
+    const std::string target(name);
+    return target == "NT-TARGET_L" || target == "SIMULATOR";
+}
+
 }  // namespace
 
-void NUV_SetMessageSink(NUV_MessageSink sink) { g_sink = sink; }
+void NUV_SetMessageSink(NUV_MessageSink sink) { g_sink = sink ? sink : ToStandardError; }
 
 // ---------------------------------------------------------------- elements
 
@@ -138,7 +157,8 @@ void NUV_CChannelElement::AppendReadRequests(std::vector<NUV_SRequest>& chain) {
 }
 
 void NUV_CChannelElement::AppendWriteRequests(std::vector<NUV_SRequest>& chain) {
-    if (m_bWritePending) chain.push_back({m_nVarNumber, m_nType, m_writeValue, nullptr, this, m_writeSeq});
+    if (m_bWritePending)
+        chain.push_back({m_nVarNumber, m_nType, m_writeValue, nullptr, this, m_writeSeq});
     NUV_CElement::AppendWriteRequests(chain);
 }
 
@@ -182,15 +202,15 @@ void NUV_CSimpleDevice::AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolF
         auto channel = std::make_unique<NUV_CChannel>();
         channel->m_nChannel = ch.index;
         channel->SetDirection(ch.output);
-        if (const SYM_SVarInfo* var = symbols.FindVariable(ch.address)) {
-            channel->GetChildren().push_back(MakeElement(*var));
-        } else {
-            SYM_SVarInfo plain;
-            plain.name = ch.name;
-            plain.address = ch.address;
-            plain.typeCode = group.typeCode;
-            channel->GetChildren().push_back(MakeElement(plain));
-        }
+        // The channel shows and sets its physical value, as an I/O panel
+        // does: the input that the input scan hands to the wired variable,
+        // the output that the output scan took from it.
+        SYM_SVarInfo plain;
+        const SYM_SVarInfo* var = symbols.FindVariable(ch.address);
+        plain.name = ch.name.empty() && var ? var->name : ch.name;
+        plain.address = ch.address | NUV_PHYSICAL_VALUE;
+        plain.typeCode = var ? var->typeCode : group.typeCode;
+        channel->GetChildren().push_back(MakeElement(plain));
         m_children.push_back(std::move(channel));
     }
 }
@@ -234,6 +254,7 @@ NUV_CResource::~NUV_CResource() {
 
 bool NUV_CResource::Load(const std::string& project, const std::string& configuration,
                          const std::string& resource) {
+    if (!BuiltForALocalTarget(project, configuration, resource)) return true;
     SYM_CSymbolFile symbols;
     // The symbols file of the simulator's code kind, the one the build
     // always writes for a resource.
@@ -254,7 +275,8 @@ bool NUV_CResource::Load(const std::string& project, const std::string& configur
             continue;
         }
         for (auto& complex : m_complexDevices)
-            if (complex->GetNumber() == group->level1Position) complex->AddSimpleDevice(*group, symbols);
+            if (complex->GetNumber() == group->level1Position)
+                complex->AddSimpleDevice(*group, symbols);
     }
     return true;
 }
@@ -431,7 +453,8 @@ void NUV_CTreeModel::Build(const std::string& projectPath, int onlyResource) {
     if (!conf.Load(projectPath, "xws")) return;
     for (const NUV_CNetworkConf::Group& group : conf.GetGroups()) {
         bool generation3 = false;
-        for (const auto& entry : group.entries) generation3 |= IsGeneration3(projectPath, entry.name);
+        for (const auto& entry : group.entries)
+            generation3 |= IsGeneration3(projectPath, entry.name);
         if (generation3) continue;
         auto configuration = std::make_unique<NUV_CConfiguration>();
         configuration->SetName(group.name);
@@ -442,7 +465,8 @@ void NUV_CTreeModel::Build(const std::string& projectPath, int onlyResource) {
             resource->SetNumber(entry.number);
             configuration->GetChildren().push_back(std::move(resource));
         }
-        if (!configuration->GetChildren().empty()) m_configurations.push_back(std::move(configuration));
+        if (!configuration->GetChildren().empty())
+            m_configurations.push_back(std::move(configuration));
     }
     for (auto& c : m_configurations)
         for (auto& r : c->GetChildren())

@@ -24,6 +24,11 @@ class NUV_CChannelElement;
 // a device directly under its resource).
 using NUV_Identity = std::vector<std::string>;
 
+// The address bit under which the local targets serve a channel's physical
+// value (the value of the I/O device, which the I/O scans exchange with the
+// wired variable).
+constexpr uint32_t NUV_PHYSICAL_VALUE = 0x80000000u;
+
 // Kinds of elements and tree items.
 enum NUV_EKind : int {
     NUV_KIND_NONE = -1,
@@ -157,7 +162,9 @@ public:
     NUV_CResource() : NUV_CElement(NUV_KIND_RESOURCE) {}
     ~NUV_CResource() override;
     // Builds the devices from the resource's symbols file; false when it
-    // cannot be read (the caller tells the user).
+    // cannot be read (and the user is told). A resource built for another
+    // target than the simulator or the local target keeps no devices and
+    // tells nothing.
     bool Load(const std::string& projectFolder, const std::string& configuration,
               const std::string& resource);
     // Opens the resource's connection under the configuration.
@@ -207,7 +214,7 @@ public:
 };
 
 // Tells the user that a resource's symbols file cannot be read (a message
-// box in the program, recorded in tests).
+// box in the program, recorded in tests; null: the standard error).
 using NUV_MessageSink = void (*)(const std::string& text);
 void NUV_SetMessageSink(NUV_MessageSink sink);
 

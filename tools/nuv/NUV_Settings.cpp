@@ -34,8 +34,10 @@ int IniGetInt(const std::string& key, int def, const std::string& section) {
     return value;
 }
 
-std::string IniGetString(const std::string& key, const std::string& def, const std::string& section) {
-    std::string text = g_path.empty() ? std::string() : plat::profile::GetString(g_path, section, key);
+std::string IniGetString(const std::string& key, const std::string& def,
+                         const std::string& section) {
+    std::string text =
+        g_path.empty() ? std::string() : plat::profile::GetString(g_path, section, key);
     if (text.size() > kMaxText) text.resize(kMaxText);
     if (!text.empty()) return text;
     IniWriteString(key, def, section);

@@ -13,4 +13,5 @@ void IniWriteLong(const std::string& key, long value, const std::string& section
 void IniWriteString(const std::string& key, const std::string& text, const std::string& section);
 int IniGetInt(const std::string& key, int def, const std::string& section);
 // At most 63 characters; an empty value gives (and writes) the default.
-std::string IniGetString(const std::string& key, const std::string& def, const std::string& section);
+std::string IniGetString(const std::string& key, const std::string& def,
+                         const std::string& section);

@@ -52,10 +52,12 @@ const zgxPort kPort = {
     [](const char* driver, void* line, uint32_t length, uint32_t operation) -> int16_t {
         return tgxDrvConfigure(&g_ctx, driver, line, length, operation);
     },
-    [](uint16_t id, const char* address, uint32_t mode, uint32_t timeout, const char* options) -> void* {
+    [](uint16_t id, const char* address, uint32_t mode, uint32_t timeout,
+       const char* options) -> void* {
         const strTgxAddress a{id, address, mode, timeout};
         const size_t n = options ? std::strlen(options) : 0;
-        return tgxConnect(&g_ctx, &a, n ? const_cast<char*>(options) : nullptr, static_cast<uint32_t>(n));
+        return tgxConnect(&g_ctx, &a, n ? const_cast<char*>(options) : nullptr,
+                          static_cast<uint32_t>(n));
     },
     [](void* c) -> int16_t { return tgxDisconnect(Cnx(c)); },
     [](void* c) -> int16_t { return tgxStartDialog(Cnx(c), 0); },

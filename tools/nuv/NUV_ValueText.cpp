@@ -2,8 +2,8 @@
 #include "tools/nuv/NUV_ValueText.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +40,9 @@ std::string Upper(std::string s) {
     return s;
 }
 
-int Decimals(const NUV_DisplayOptions& o) { return o.realMode >= 2 && o.realMode <= 5 ? o.realMode : 0; }
+int Decimals(const NUV_DisplayOptions& o) {
+    return o.realMode >= 2 && o.realMode <= 5 ? o.realMode : 0;
+}
 
 // The signed or unsigned text of an integer by the display option.
 std::string Signed(int64_t v, uint64_t hexBits, const NUV_DisplayOptions& o) {
@@ -59,7 +61,9 @@ std::string ExponentForm(const std::string& text, bool lreal) {
         std::sscanf(text.c_str(), "%lf", &value);
     else
         std::sscanf(text.c_str(), "%f", &single);
-    auto print = [&] { return lreal ? Printf("%.14f", value) : Printf("%f", static_cast<double>(single)); };
+    auto print = [&] {
+        return lreal ? Printf("%.14f", value) : Printf("%f", static_cast<double>(single));
+    };
     std::string out = print();
     const size_t point = out.find('.');
     const int e = static_cast<int>(point == std::string::npos ? out.size() : point) - 1;
@@ -76,7 +80,8 @@ std::string ExponentForm(const std::string& text, bool lreal) {
 }
 
 bool InRange(uint64_t v, int negative, int64_t min, uint64_t max) {
-    if (negative && v != 0) return min < 0 && static_cast<int64_t>(v) >= min && static_cast<int64_t>(v) < 0;
+    if (negative && v != 0)
+        return min < 0 && static_cast<int64_t>(v) >= min && static_cast<int64_t>(v) < 0;
     return v <= max;
 }
 
@@ -153,7 +158,8 @@ std::string NUV_FormatReal(const std::string& general, int n, bool lreal) {
     // The leading digit lands at decimal place x.
     out += std::string(static_cast<size_t>(x - 1), '0');
     for (char c : text.substr(0, minusAt))
-        if (std::isdigit(static_cast<unsigned char>(c)) && out.size() < (negative ? 3u : 2u) + n) out += c;
+        if (std::isdigit(static_cast<unsigned char>(c)) && out.size() < (negative ? 3u : 2u) + n)
+            out += c;
     return out;
 }
 
@@ -162,9 +168,15 @@ void NUV_EscapeString(const char* chars, size_t length, std::string& out, size_t
     for (size_t i = 0; i < length && chars[i]; ++i) {
         const auto c = static_cast<unsigned char>(chars[i]);
         switch (c) {
-            case 9: out += "$T"; break;
-            case 10: out += "$L"; break;
-            case 12: out += "$P"; break;
+            case 9:
+                out += "$T";
+                break;
+            case 10:
+                out += "$L";
+                break;
+            case 12:
+                out += "$P";
+                break;
             case 13:
                 if (i + 1 < length && chars[i + 1] == 10) {
                     out += "$N";
@@ -173,9 +185,15 @@ void NUV_EscapeString(const char* chars, size_t length, std::string& out, size_t
                     out += "$R";
                 }
                 break;
-            case '"': out += "$\""; break;
-            case '$': out += "$$"; break;
-            case '\'': out += "$'"; break;
+            case '"':
+                out += "$\"";
+                break;
+            case '$':
+                out += "$$";
+                break;
+            case '\'':
+                out += "$'";
+                break;
             default:
                 if (c < 32)
                     out += Printf("$%02x", c);
@@ -196,17 +214,38 @@ std::string NUV_UnescapeString(const std::string& text) {
         if (++i >= text.size()) break;
         const char c = text[i];
         switch (c) {
-            case '"': out += '"'; break;
-            case '$': out += '$'; break;
-            case '\'': out += '\''; break;
-            case 'L': case 'l': out += '\n'; break;
-            case 'N': case 'n': out += "\r\n"; break;
-            case 'P': case 'p': out += '\f'; break;
-            case 'R': case 'r': out += '\r'; break;
-            case 'T': case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '$':
+                out += '$';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case 'L':
+            case 'l':
+                out += '\n';
+                break;
+            case 'N':
+            case 'n':
+                out += "\r\n";
+                break;
+            case 'P':
+            case 'p':
+                out += '\f';
+                break;
+            case 'R':
+            case 'r':
+                out += '\r';
+                break;
+            case 'T':
+            case 't':
+                out += '\t';
+                break;
             default: {
                 const int high = HexDigit(c);
-                if (high < 0) break;  // both characters dropped
+                if (high < 0) break;                   // both characters dropped
                 if (i + 1 >= text.size()) return out;  // a lone digit ends the text
                 const int low = HexDigit(text[++i]);
                 out += static_cast<char>(low < 0 ? high : high * 16 + low);
@@ -241,10 +280,18 @@ void NUV_FormatValue(int type, const uint8_t* v, const NUV_DisplayOptions& o, st
             text = Signed(x, static_cast<uint64_t>(x), o);
             return;
         }
-        case NUV_USINT: text = Unsigned(v[0], o); return;
-        case NUV_UINT: text = Unsigned(Get<uint16_t>(v), o); return;
-        case NUV_UDINT: text = Unsigned(Get<uint32_t>(v), o); return;
-        case NUV_ULINT: text = Unsigned(Get<uint64_t>(v), o); return;
+        case NUV_USINT:
+            text = Unsigned(v[0], o);
+            return;
+        case NUV_UINT:
+            text = Unsigned(Get<uint16_t>(v), o);
+            return;
+        case NUV_UDINT:
+            text = Unsigned(Get<uint32_t>(v), o);
+            return;
+        case NUV_ULINT:
+            text = Unsigned(Get<uint64_t>(v), o);
+            return;
         case NUV_TIME: {
             std::string t;
             LIT_FormatTime(Get<uint32_t>(v), t);
@@ -253,9 +300,12 @@ void NUV_FormatValue(int type, const uint8_t* v, const NUV_DisplayOptions& o, st
                 if (c != '_') text += c;
             return;
         }
-        case NUV_DATE: LIT_FormatDate(Get<uint32_t>(v), text); return;
+        case NUV_DATE:
+            LIT_FormatDate(Get<uint32_t>(v), text);
+            return;
         case NUV_REAL:
-            text = NUV_FormatReal(Printf("%g", static_cast<double>(Get<float>(v))), Decimals(o), false);
+            text = NUV_FormatReal(Printf("%g", static_cast<double>(Get<float>(v))), Decimals(o),
+                                  false);
             return;
         case NUV_LREAL:
             text = NUV_FormatReal(Printf("%g", Get<double>(v)), Decimals(o), true);
@@ -271,14 +321,23 @@ void NUV_FormatValue(int type, const uint8_t* v, const NUV_DisplayOptions& o, st
 
 bool NUV_ParseValue(int type, const std::string& text, uint8_t* value) {
     switch (type) {
-        case NUV_SINT: case NUV_DINT: case NUV_USINT: case NUV_INT: case NUV_UINT:
-        case NUV_UDINT: case NUV_LINT: case NUV_ULINT:
+        case NUV_SINT:
+        case NUV_DINT:
+        case NUV_USINT:
+        case NUV_INT:
+        case NUV_UINT:
+        case NUV_UDINT:
+        case NUV_LINT:
+        case NUV_ULINT:
             return ParseInteger(type, text, value);
         case NUV_BOOL: {
             const std::string u = Upper(text);
-            if (u == "1" || u == "TRUE") value[0] = 1;
-            else if (u == "0" || u == "FALSE") value[0] = 0;
-            else return false;
+            if (u == "1" || u == "TRUE")
+                value[0] = 1;
+            else if (u == "0" || u == "FALSE")
+                value[0] = 0;
+            else
+                return false;
             return true;
         }
         case NUV_TIME: {

@@ -8,9 +8,21 @@
 
 // Type codes of the viewer's channels.
 enum NUV_EType : int {
-    NUV_BOOL = 1, NUV_SINT = 2, NUV_DINT = 3, NUV_TIME = 4, NUV_REAL = 5, NUV_STRING = 6,
-    NUV_BLOCK = 7, NUV_USINT = 8, NUV_INT = 9, NUV_UINT = 10, NUV_UDINT = 11, NUV_LINT = 12,
-    NUV_ULINT = 13, NUV_DATE = 14, NUV_LREAL = 15,
+    NUV_BOOL = 1,
+    NUV_SINT = 2,
+    NUV_DINT = 3,
+    NUV_TIME = 4,
+    NUV_REAL = 5,
+    NUV_STRING = 6,
+    NUV_BLOCK = 7,
+    NUV_USINT = 8,
+    NUV_INT = 9,
+    NUV_UINT = 10,
+    NUV_UDINT = 11,
+    NUV_LINT = 12,
+    NUV_ULINT = 13,
+    NUV_DATE = 14,
+    NUV_LREAL = 15,
 };
 
 constexpr size_t NUV_VALUE_SIZE = 264;
@@ -36,6 +48,7 @@ std::string NUV_FormatReal(const std::string& general, int decimals, bool lreal)
 
 // The display text of the characters of a string ("$T", "$N", "$0b", ...);
 // the count of written characters is added to `counter`.
-void NUV_EscapeString(const char* chars, size_t length, std::string& out, size_t* counter = nullptr);
+void NUV_EscapeString(const char* chars, size_t length, std::string& out,
+                      size_t* counter = nullptr);
 // Decodes a typed string.
 std::string NUV_UnescapeString(const std::string& text);

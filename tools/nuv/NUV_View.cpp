@@ -36,20 +36,29 @@ QIcon StateIcon(bool connected) {
 
 const char* TypeName(int type) {
     switch (type) {
-        case NUV_BOOL: return "BOOL";
-        case NUV_SINT: return "SINT";
-        case NUV_DINT: return "DINT";
-        case NUV_TIME: return "TIME";
-        case NUV_REAL: return "REAL";
-        case NUV_STRING: return "STRING";
-        case NUV_BLOCK: return "BLOCK";
-        default: return "";
+        case NUV_BOOL:
+            return "BOOL";
+        case NUV_SINT:
+            return "SINT";
+        case NUV_DINT:
+            return "DINT";
+        case NUV_TIME:
+            return "TIME";
+        case NUV_REAL:
+            return "REAL";
+        case NUV_STRING:
+            return "STRING";
+        case NUV_BLOCK:
+            return "BLOCK";
+        default:
+            return "";
     }
 }
 
 }  // namespace
 
-NUV_CRowModel::NUV_CRowModel(NUV_CDocument& doc, QObject* parent) : QAbstractTableModel(parent), m_doc(doc) {
+NUV_CRowModel::NUV_CRowModel(NUV_CDocument& doc, QObject* parent)
+    : QAbstractTableModel(parent), m_doc(doc) {
     Flatten(doc.GetRows(), m_rows);
 }
 
@@ -81,7 +90,8 @@ bool NUV_CRowModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || index.column() != 1) return false;
     const std::string text = value.toString().toStdString();
     if (!m_doc.WriteRowText(*Row(index.row()), text)) {
-        emit Refused(QStringLiteral("Not a value of the channel's type, nothing written: ") + value.toString());
+        emit Refused(QStringLiteral("Not a value of the channel's type, nothing written: ") +
+                     value.toString());
         return false;
     }
     emit dataChanged(index, index);
@@ -111,14 +121,16 @@ void NUV_CRowModel::ReformatAll() {
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
 }
 
-NUV_CView::NUV_CView(NUV_CDocument& doc, NUV_CRowModel& model, bool firstPane, NUV_CMainFrame& frame)
+NUV_CView::NUV_CView(NUV_CDocument& doc, NUV_CRowModel& model, bool firstPane,
+                     NUV_CMainFrame& frame)
     : m_doc(doc), m_model(model), m_frame(frame), m_first(firstPane) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_header = new QLabel(this);
     m_header->setObjectName("headerCard");
-    m_header->setStyleSheet("QLabel { background: #C0C0C0; border: 1px solid black; font: bold 9pt; }");
+    m_header->setStyleSheet(
+        "QLabel { background: #C0C0C0; border: 1px solid black; font: bold 9pt; }");
     m_header->setFixedHeight(27);
     layout->addWidget(m_header);
     m_list = new QTableView(this);
@@ -145,10 +157,12 @@ void NUV_CView::UpdateHeader() {
     const bool shown = m_first && m_frame.m_bDisplayHeader;
     m_header->setVisible(shown);
     if (!shown) return;
+    const char* direction = m_doc.m_nDeviceDirection == 0   ? "Direction: Input"
+                            : m_doc.m_nDeviceDirection == 1 ? "Direction: Output"
+                                                            : "";
     m_header->setText(QString::fromStdString(
-        " " + m_doc.m_szResource + " / " + m_doc.m_szConfig + "\n " +
-        (m_doc.m_nDeviceDirection ? "Direction: Output" : "Direction: Input") + "   Type: " +
-        TypeName(m_doc.m_nDeviceType)));
+        " " + std::to_string(m_doc.m_iResource) + " : " + m_doc.m_szResource + " (" +
+        m_doc.m_szConfig + ")\n " + direction + "  -  Type: " + TypeName(m_doc.m_nDeviceType)));
 }
 
 void NUV_CView::Refresh() {

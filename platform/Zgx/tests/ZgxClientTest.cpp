@@ -19,9 +19,10 @@ struct FakeLayer {
     int16_t infoResult = 0;
     uint32_t infoErrno = 0;
     uint8_t resState = 3;
-    int16_t sendResult = 7;        // read and write: asynchronous, number 7
-    int16_t completion = 0;        // what the notification's result gives
+    int16_t sendResult = 7;  // read and write: asynchronous, number 7
+    int16_t completion = 0;  // what the notification's result gives
     std::vector<std::string> connects;
+    std::vector<std::string> configured;  // driver: line
     int disconnects = 0;
     std::vector<uint32_t> writtenCounts;
     std::deque<std::pair<uint16_t, uint16_t>> queued;  // (number, kind)
@@ -35,9 +36,13 @@ const zgxPort kPort = {
         return L->initResult;
     },
     []() -> int16_t { return 0; },
-    [](const char*, void*, uint32_t, uint32_t) -> int16_t { return 0; },
-    [](uint16_t id, const char* address, uint32_t, uint32_t, const char*) -> void* {
-        L->connects.push_back(std::to_string(id) + "@" + address);
+    [](const char* driver, void* line, uint32_t, uint32_t) -> int16_t {
+        L->configured.push_back(std::string(driver) + ": " + static_cast<const char*>(line));
+        return 0;
+    },
+    [](uint16_t id, const char* address, uint32_t, uint32_t, const char* options) -> void* {
+        L->connects.push_back(std::to_string(id) + "@" + address +
+                              (options && *options ? std::string(",") + options : ""));
         return L->refuseConnect ? nullptr : &L->cnxToken;
     },
     [](void*) -> int16_t {
@@ -179,7 +184,8 @@ TEST_F(ClientFixture, ReadCompletesInsideTheCycleAndStoresTheValues) {
     Values v(1, 3);
     static int called = 0;
     called = 0;
-    zgxRequest* r = zgxReadStart(&v.desc, [](void*) { ++called; }, nullptr);
+    zgxRequest* r = zgxReadStart(
+        &v.desc, [](void*) { ++called; }, nullptr);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(v.desc.error, ZGX_PENDING);
     EXPECT_EQ(zgxReqStatus(r), ZGX_PENDING);
@@ -245,7 +251,8 @@ TEST_F(ClientFixture, ClosingFailsPendingRequestsBeforeTheRecordGoes) {
     Values v(1, 2);
     static uint32_t seen = 0;
     static zgxRequest* req = nullptr;
-    req = zgxReadStart(&v.desc, [](void*) { seen = zgxReqStatus(req); }, nullptr);
+    req = zgxReadStart(
+        &v.desc, [](void*) { seen = zgxReqStatus(req); }, nullptr);
     ASSERT_NE(req, nullptr);
     zgxCnxClose(1);
     zgxCycle();
@@ -304,6 +311,25 @@ TEST_F(ClientFixture, EventsStopTheDialogOrAskTheResourceAgain) {
     EXPECT_EQ(State(1), ZGX_ST_CONNECT);
     zgxCycle();
     EXPECT_EQ(State(1), ZGX_ST_WAIT);
+}
+
+TEST_F(ClientFixture, SettingsConfigureDriversAndNamedConfigurations) {
+    env.Set(
+        "VELMORA_VMOSYS_INI",
+        env.WriteFile("VmoSys3.ini",
+                      "[ZGX]\nDrv=ETCP, HSD\nETCP=port=1131, retries=2\nConf=Plant,Lab\n"
+                      "Plant=ETCP\\10.1.1.1, fast\nLab=HSD\nDefaultConf=plant\nCnxTimeLoop=0\n"));
+    zgxExit();
+    ASSERT_EQ(zgxInit(4064, nullptr), 0u);
+    // Each driver gets its whole line; a driver without one an empty line.
+    EXPECT_EQ(layer.configured, (std::vector<std::string>{"ETCP: port=1131, retries=2", "HSD: "}));
+    EXPECT_EQ(zgxCnxOpen(nullptr, 1), 0u);  // the default: Plant
+    EXPECT_EQ(zgxCnxOpen("LAB", 2), 0u);
+    zgxCycle();
+    EXPECT_EQ(layer.connects, (std::vector<std::string>{"1@ETCP\\10.1.1.1,fast", "2@HSD"}));
+    // Selecting an unknown name keeps the default.
+    EXPECT_EQ(zgxConfSelect("Nowhere"), ZGX_ERR_NO_CONF);
+    EXPECT_EQ(zgxConfAdd("NoAddress", "", nullptr), ZGX_ERR_NO_ADDRESS);
 }
 
 TEST(ZgxClientInit, WithoutAnExchangeLayerInitFails) {

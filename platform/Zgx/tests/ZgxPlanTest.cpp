@@ -84,8 +84,9 @@ TEST(ZgxPlan, StartIsCalledAtTheFirstVariableOfEveryRequest) {
     starts.clear();
     VarRun run(Many(BOOL, 80));
     VarRun::current = &run.vars;
-    zgxPlanRun(ZGX_RULE_BYTES, &zgxClientLimits, &run.desc, 200,
-               [](void* cursor, uint16_t, uint32_t, uint32_t) { starts.push_back(cursor); }, 0);
+    zgxPlanRun(
+        ZGX_RULE_BYTES, &zgxClientLimits, &run.desc, 200,
+        [](void* cursor, uint16_t, uint32_t, uint32_t) { starts.push_back(cursor); }, 0);
     ASSERT_EQ(starts.size(), 3u);  // 39 + 39 + 2
     EXPECT_EQ(starts[1], &run.vars[39]);
     EXPECT_EQ(starts[2], &run.vars[78]);

@@ -50,8 +50,8 @@ TEST_F(PoolFixture, LargerFreeChunkIsSplitOnlyWhenEnoughRemains) {
     // The only block is full but for the free chunk, so the candidate serves.
     struct Case {
         uint32_t ask;
-        uint32_t keeps;      // payload of the chunk handed out
-        uint32_t restFree;   // payload of the free chunk after it, 0: none
+        uint32_t keeps;     // payload of the chunk handed out
+        uint32_t restFree;  // payload of the free chunk after it, 0: none
     } cases[] = {
         {100, 100, 200 - 104 - H},  // split: the rest after the rounded 100 bytes
         {200 - H - 64, 200, 0},     // exactly the margin remains: whole

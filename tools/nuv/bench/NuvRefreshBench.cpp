@@ -31,7 +31,10 @@ const zgxPort kPort = {
     [](const char*, void*, uint32_t, uint32_t) -> int16_t { return 0; },
     [](uint16_t, const char*, uint32_t, uint32_t, const char*) -> void* { return &g_token; },
     [](void*) -> int16_t { return 0; },
-    Zero, Zero, Zero, Zero,
+    Zero,
+    Zero,
+    Zero,
+    Zero,
     []() {
         while (!g_answers.empty()) {
             const uint16_t n = g_answers.front();
@@ -67,7 +70,8 @@ void BM_TickWith1000Variables(benchmark::State& state) {
     model.Cycle();
     NUV_DisplayOptions options;
     NUV_CDocument doc(model, options);
-    if (!doc.OpenFromIdentity({"P", "Config1", "Resource1", "", "1:AI"})) state.SkipWithError("no device");
+    if (!doc.OpenFromIdentity({"P", "Config1", "Resource1", "", "1:AI"}))
+        state.SkipWithError("no device");
     for (auto _ : state) {
         doc.RefreshAllRows();
         for (auto& row : doc.GetRows()) {

@@ -120,7 +120,8 @@ TEST_F(ModelFixture, DocumentsRestoreFromTheirSections) {
     // A section without the device key gets an empty key and is dropped.
     NUV_CDocument missing(model, options);
     EXPECT_FALSE(missing.LoadFromIni(7));
-    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(IniPath()).find("[DOC_7]") != std::string::npos, true);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(IniPath()).find("[DOC_7]") != std::string::npos,
+              true);
 }
 
 }  // namespace

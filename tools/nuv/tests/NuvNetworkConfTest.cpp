@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/testsupport/TestEnv.h"
+#include "tools/nuv/NUV_Model.h"
 #include "tools/nuv/NUV_NetworkConf.h"
+#include "tools/nuv/NUV_Settings.h"
 
 namespace {
 
@@ -70,6 +72,48 @@ TEST(NuvNetworkConf, MissingOrShortFilesGiveNothing) {
     env.WriteFile("beyond/NetworkConf.xws", beyond);
     EXPECT_EQ(conf.Load(env.Path("beyond"), "xws"), 0);
     EXPECT_TRUE(conf.GetGroups().empty());
+}
+
+std::vector<std::string> g_told;
+
+// The model takes the file's configurations: a configuration with a
+// generation-3 resource is left out, "/res" keeps one resource, each
+// resource built for the simulator whose symbols file is missing is told
+// once, one built for another target is left without devices silently.
+TEST(NuvNetworkConf, TheModelTakesItsConfigurationsAndResources) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile(
+        "p/NetworkConf.xws",
+        Module({{1, "Config1", "Resource1"}, {2, "Config1", "Resource2"}, {5, "Gen3", "Old"}}));
+    env.WriteFile("p/VMO3/Apl/OLD/keep", "");
+    // What the resources were built for: the simulator, and another target.
+    env.WriteFile("p/Config1/Resource1/Resource1_Conf.xws",
+                  std::string("SIMULATOR") + std::string(60, '\0'));
+    env.WriteFile("p/Config1/Resource2/Resource2_Conf.xws",
+                  std::string("OTHER_TARGET") + std::string(60, '\0'));
+    IniSetPath(env.Path("p"));
+    zgxPortSet(nullptr);
+    NUV_SetMessageSink([](const std::string& text) { g_told.push_back(text); });
+    const struct {
+        int only;
+        size_t resources, told;
+    } cases[] = {{-2, 2, 1}, {2, 1, 0}, {1, 1, 1}, {-1, 0, 0}};
+    for (const auto& c : cases) {
+        g_told.clear();
+        NUV_CTreeModel model;
+        testing::internal::CaptureStdout();
+        model.Build(env.Path("p"), c.only);
+        testing::internal::GetCapturedStdout();
+        size_t resources = 0;
+        for (auto& conf : model.Configurations()) {
+            EXPECT_EQ(conf->GetName(), "Config1");
+            resources += conf->GetChildren().size();
+        }
+        EXPECT_EQ(resources, c.resources) << c.only;
+        EXPECT_EQ(g_told.size(), c.told) << c.only;
+        if (!g_told.empty()) EXPECT_EQ(g_told.front(), "Impossible to open symbol table");
+    }
+    NUV_SetMessageSink(nullptr);
 }
 
 }  // namespace

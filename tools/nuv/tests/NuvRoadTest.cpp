@@ -4,25 +4,30 @@
 // local queues and started; the viewer's model, built from the project
 // folder, connects through the exchange layer, reads the devices' channels
 // and writes a typed value that the simulator's variable then holds.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "platform/text/Text.h"
 #include "simulator/kernel/Sim_ImageCode.h"
 #include "simulator/kernel/Sim_Target.h"
 #include "simulator/kernel/tests/Sim_BuiltProject.h"
-#include "platform/text/Text.h"
 #include "simulator/server/Sim_QueueServer.h"
 #include "tools/nuv/NUV_Document.h"
 #include "tools/nuv/NUV_MainFrame.h"
-#include "tools/nuv/NUV_View.h"
 #include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_TgxPort.h"
+#include "tools/nuv/NUV_View.h"
 
 namespace nuv_road_test {
 
@@ -38,7 +43,8 @@ protected:
         ASSERT_TRUE(BuildAll(&dump)) << dump;
         ReadSymbols("Resource1");
         PrepareLoadFiles(res1, "Resource1", 1);
-        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator");
+        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
+                                               project_ + "/Simulator");
         target->AddResource(1);
         ASSERT_EQ(target->LoadFiles(project_, 1), SIM_STATUS_OK);
         ASSERT_EQ(target->Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
@@ -114,29 +120,38 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     EXPECT_EQ(in.m_nDeviceDirection, 0);
     EXPECT_EQ(out.m_nDeviceDirection, 1);
     ASSERT_FALSE(in.GetRows().empty());
-    // The wired channel of each device is the one of the wired variable.
+    // The wired channel of each device: the physical value of the wired
+    // variable, named by its direct address.
     NUV_SChannelRow* start = nullptr;
     for (auto& row : in.GetRows())
-        if (row->element->m_nVarNumber == static_cast<int>(Va("START"))) start = row.get();
+        if (row->element->m_nVarNumber == static_cast<int>(Va("START") | NUV_PHYSICAL_VALUE))
+            start = row.get();
     ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->name.rfind("%IX3.", 0), 0u) << start->name;
     EXPECT_TRUE(TickUntil(in, [&] { return in.IsConnected(); }));
     EXPECT_TRUE(TickUntil(in, [&] { return start->text == "FALSE"; }));
 
     // An invalid text writes nothing; TRUE is written, shown while it
-    // travels, and the simulator's variable holds it.
+    // travels, and the simulator's input scan hands it to the variable,
+    // which the program copies to the lamp.
     EXPECT_FALSE(in.WriteRowText(*start, "maybe"));
     EXPECT_FALSE(start->element->m_bWritePending);
     ASSERT_TRUE(in.WriteRowText(*start, "TRUE"));
     EXPECT_EQ(in.RefreshRow(*start), "TRUE");
     EXPECT_TRUE(TickUntil(in, [&] { return !start->element->m_bWritePending; }));
     EXPECT_TRUE(TickUntil(in, [&] { return ReadBool(Va("START")); }));
-    // The output device's channel of Lamp is read too.
     NUV_SChannelRow* lamp = nullptr;
     for (auto& row : out.GetRows())
-        if (row->element->m_nVarNumber == static_cast<int>(Va("LAMP"))) lamp = row.get();
+        if (row->element->m_nVarNumber == static_cast<int>(Va("LAMP") | NUV_PHYSICAL_VALUE))
+            lamp = row.get();
     ASSERT_NE(lamp, nullptr);
-    EXPECT_EQ(lamp->name, "LAMP");  // the wired variable names the channel
-    EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "FALSE" || lamp->text == "TRUE"; }));
+    EXPECT_EQ(lamp->name.rfind("%QX4.", 0), 0u) << lamp->name;
+    EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "TRUE"; }));
+    EXPECT_TRUE(ReadBool(Va("LAMP")));
+    // The configuration's driver went to the settings file, the local one.
+    const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
+    EXPECT_NE(ini.find("[DRIVER]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("=HSD"), std::string::npos) << ini;
 }
 
 // The program's window over the same road: started with the project folder,
@@ -180,6 +195,38 @@ TEST_F(NuvRoadTest, TheWindowShowsResource1sDevicesAndTheirValues) {
     std::filesystem::create_directories(folder);
     frame.grab().save(QString::fromStdString((folder / "nuv_road_simulator.png").string()), "PNG");
     frame.close();
+}
+
+// The program itself, started beside the running simulation with the
+// project folder, "/res" and 1, connects to Resource1 and writes its
+// settings file. Run by hand on a virtual X display (QT_QPA_PLATFORM=xcb),
+// NUV_ROAD_TRIAL is a shell command run while the program is up (a trial
+// with xdotool and a screenshot with import, for example).
+TEST_F(NuvRoadTest, TheProgramConnectsBesideTheRunningSimulation) {
+    const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "Nuv").string();
+    ASSERT_TRUE(fs::exists(program)) << program;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(program.c_str(), "Nuv", project_.c_str(), "/res", "1", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool connected = false;
+    for (int i = 0; i < 1000 && !connected; ++i) {
+        connected = queues->DialogCount() > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (const char* trial = std::getenv("NUV_ROAD_TRIAL")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(std::system(trial), 0) << trial;
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(connected);
+    const std::string ini = plat::testsupport::TestEnv::ReadFile(project_ + "/Nuv.INI");
+    EXPECT_NE(ini.find("[CMainFrame]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[DRIVER]"), std::string::npos) << ini;
 }
 
 }  // namespace nuv_road_test

@@ -65,12 +65,13 @@ TEST(NuvValueText, FormatsEveryType) {
         {"TIME without underscores", NUV_TIME, Value(uint32_t{90061001}), 1, 99, "T#1d1h1m1s1ms"},
         {"DATE", NUV_DATE, Value(uint32_t{86400}), 1, 99, "D#1970-01-02"},
         {"STRING with a tab", NUV_STRING, String("A\tB"), 1, 99, "A$TB"},
-        {"STRING controls and quotes", NUV_STRING, String(std::string("\x01\r\n$'\"\x0b", 7)), 1, 99,
-         "$01$N$$$'$\"$0b"},
+        {"STRING controls and quotes", NUV_STRING, String(std::string("\x01\r\n$'\"\x0b", 7)), 1,
+         99, "$01$N$$$'$\"$0b"},
         {"BLOCK has no text", NUV_BLOCK, Value(uint8_t{1}), 1, 99, "(as before)"},
         {"unknown code", 16, Value(uint8_t{1}), 1, 99, "(as before)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Text(c.type, c.value, c.decimal, c.realMode), c.text) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(c.type, c.value, c.decimal, c.realMode), c.text) << c.what;
 }
 
 TEST(NuvValueText, ParsesWithinEachTypesRange) {

@@ -3,18 +3,21 @@
 // documents and their places; a screenshot of each scene goes to
 // out/artifacts/.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
+#include <filesystem>
 
 #include "tools/nuv/NUV_MainFrame.h"
 #include "tools/nuv/NUV_View.h"
-#include <filesystem>
 #include "tools/nuv/tests/NuvFakeLayer.h"
 
 namespace {
@@ -90,12 +93,16 @@ struct WindowFixture : ::testing::Test {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void Ticks(NUV_CMainFrame& f, int n) {
+    // Ticks, each request answered at the next; the requests sent.
+    size_t Ticks(NUV_CMainFrame& f, int n) {
+        size_t sent = 0;
         for (int i = 0; i < n; ++i) {
             f.Tick();
+            sent += layer.sent.size();
             layer.AnswerAll(0);
             layer.sent.clear();
         }
+        return sent;
     }
 };
 
@@ -112,6 +119,17 @@ TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
     Ticks(*f, 6);
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "TRUE");
     Screenshot(*f, "nuv_device_open");
+}
+
+TEST_F(WindowFixture, AClosedDocumentIsNoLongerRead) {
+    auto f = Frame(NUV_BOOL, 3);
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GT(Ticks(*f, 3), 0u);  // read while open
+    doc->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->Documents().empty());
+    EXPECT_EQ(Ticks(*f, 6), 0u);
 }
 
 TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
@@ -167,6 +185,43 @@ TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
     Screenshot(*g, "nuv_restored");
 }
 
+TEST_F(WindowFixture, AFirstStartWritesTheDefaultsAndAutoSaveOffLeavesTheFile) {
+    {
+        auto f = Frame(NUV_BOOL, 1);
+        const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
+        for (const char* line :
+             {"_m_bDisplayVarName=1", "_m_bDisplayDINT=1", "_m_iDisplayNbReal=99",
+              "_m_bVTitleWindows=0", "_m_bDisplayHeader=0", "m_myToolBar=1", "m_wndToolBar=1",
+              "iNbDoc=0", "left=-1"})
+            EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+        EXPECT_TRUE(f->Action("autoSave")->isChecked());
+        f->Action("autoSave")->trigger();
+        f->Action("hexadecimal")->trigger();
+        f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+        const std::string before = plat::testsupport::TestEnv::ReadFile(IniPath());
+        f->close();
+        EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(IniPath()), before);
+    }
+    // The next start has auto save on again and the saved options.
+    auto g = Frame(NUV_BOOL, 1);
+    EXPECT_TRUE(g->Action("autoSave")->isChecked());
+    EXPECT_TRUE(g->Action("decimal")->isChecked());
+    EXPECT_TRUE(g->Documents().empty());
+}
+
+TEST_F(WindowFixture, AboutWithoutTheAboutModuleDoesNothing) {
+    env.Set("VELMORA_MODULE_DIR", env.Path("nomodules"));
+    auto f = Frame(NUV_BOOL, 1);
+    f->Action("about")->trigger();
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(f.get()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Help is not built: its commands are disabled and say so.
+    for (const char* name : {"helpContents", "helpSearch"}) {
+        EXPECT_FALSE(f->Action(name)->isEnabled()) << name;
+        EXPECT_EQ(f->Action(name)->statusTip(), "The help module is not installed");
+    }
+}
+
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     auto f = Frame(NUV_BOOL, 2);
     f->Tree()->setCurrentIndex(Find(f->Tree(), "3:DI"));
@@ -174,6 +229,50 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     EXPECT_TRUE(f->Documents().empty());
     QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
+    auto f = Frame(NUV_BOOL, 1);
+    QWidget* area = f->Area()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(200, 200),
+                            area->mapToGlobal(QPoint(200, 200)));
+    QApplication::sendEvent(area, &click);
+    QMenu* menu = f->ContextMenu();
+    EXPECT_TRUE(menu->isVisible());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts.front(), "&Decimal");
+    EXPECT_EQ(texts.back(), "S&plit Window");
+    EXPECT_TRUE(texts.contains("D&isplay header"));
+    Screenshot(*menu, "nuv_context_menu");
+    menu->hide();
+    // A right click on the tree bar shows nothing.
+    QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5),
+                             f->Tree()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(f->Tree(), &onTree);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(WindowFixture, ATreeItemDroppedOnTheDocumentAreaOpensItsDevices) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    const QModelIndex resource = Find(f->Tree(), "Resource1");
+    std::unique_ptr<QMimeData> data(f->Tree()->model()->mimeData({resource}));
+    ASSERT_NE(data, nullptr);
+    QWidget* area = f->Area()->viewport();
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(area, &drop);
+    EXPECT_EQ(f->Documents().size(), 2u);
+    // Another drag (text from elsewhere) is not taken.
+    QMimeData text;
+    text.setText("3:DI");
+    QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &other);
+    EXPECT_FALSE(other.isAccepted());
 }
 
 TEST_F(WindowFixture, HexadecimalOptionReformatsTheOpenDocuments) {
@@ -217,7 +316,7 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     ASSERT_EQ(cards.size(), 2);
     QLabel* first = doc->FirstView()->findChild<QLabel*>("headerCard");
     for (QLabel* card : cards) EXPECT_EQ(card->isVisible(), card == first);
-    EXPECT_TRUE(first->text().contains("Direction: Output")) << first->text().toStdString();
+    EXPECT_EQ(first->text(), " 1 : Resource1 (Config1)\n Direction: Output  -  Type: BOOL");
     Screenshot(*f, "nuv_split_header");
     f->Action("split")->trigger();
     EXPECT_FALSE(doc->IsSplit());
