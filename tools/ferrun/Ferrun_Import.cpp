@@ -1,6 +1,7 @@
 #include "tools/ferrun/Ferrun_Import.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "tools/ferrun/Ferrun_Checks.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
+#include "tools/ferrun/Ferrun_Wiring.h"
 
 namespace ferrun {
 
@@ -73,6 +75,10 @@ private:
     void RowStep(int32_t rowNo);
     void WriteSymbolOrDefine(bool found);
     void WriteWiring();
+    void WriteDriverWiring();
+    void WriteGatewayWiring();
+    void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
+    void ReleaseGateways(int32_t keepIoId);
     void TouchResource(const std::string& configuration, const std::string& resource);
 
     Project& p_;
@@ -92,6 +98,7 @@ private:
     StagedRow row_;
     bool definedWord_ = false;
     std::string rowName_, baseName_, error_, warning_;
+    std::vector<std::string> existing_;  // the variable's cells before the row, empty for a new one
     int32_t key_ = 0;
     // Per run.
     int32_t nextSymbolOrder_ = -1, nextDefineOrder_ = -1;
@@ -217,7 +224,8 @@ void ImportRun::RowStep(int32_t rowNo) {
             dao::Parameters{{"n", baseName_}, {"r", Cell(kResource)}, {"c", Cell(kConfig)}, {"scope", scope}});
     }
     const bool found = !existing->AtEnd();
-    std::vector<std::string> current;
+    std::vector<std::string>& current = existing_;
+    current.assign(kMaxColumns + 1, std::string());
     key_ = 0;
     if (found) {
         key_ = (*existing)[definedWord_ ? "RefDefine" : "RefSymbols"].AsLong();
@@ -291,6 +299,8 @@ void ImportRun::RowStep(int32_t rowNo) {
     dao::Transaction rowWrite(db_);
     WriteSymbolOrDefine(found);
     if (error_.empty() && !definedWord_ && !cols_.Advanced()) WriteWiring();
+    if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteDriverWiring();
+    if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteGatewayWiring();
     if (!error_.empty()) {
         rowWrite.Rollback();
         ++sum_.wiringErrors;
@@ -502,6 +512,93 @@ void ImportRun::WriteWiring() {
         db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '' WHERE \"RefSymbols\" = :h", {{"h", holder}});
     }
     db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = :w WHERE \"RefSymbols\" = :k", {{"w", w}, {"k", key_}});
+}
+
+// Columns 16-20 of the advanced layout, DriverWiring "YES": a driver
+// channel of the resource's I/O configuration. A variable that moves gives
+// its old channel back first.
+void ImportRun::WriteDriverWiring() {
+    if (positions_[kDriverWiring] == 0 || Upper(Cell(kDriverWiring)) != "YES") return;
+    if (!row_[kDriverNo].set || row_[kDriverNo].value.empty()) return ReleaseOldChannel(0, 0, 0, 0);
+    std::array<std::optional<double>, 4> n;
+    for (int c = kDriverNo; c <= kChannel; ++c) n[c - kDriverNo] = WholeNumber(row_[c].value);
+    if (!n[0] || !n[1] || !n[2] || !n[3]) {
+        error_ = Msg(244, {rowName_, row_[16].value, row_[17].value, row_[18].value, row_[19].value});
+        return;
+    }
+    if (*n[0] <= 0) return ReleaseOldChannel(0, 0, 0, 0);
+    auto whole = [](double v) { return static_cast<int32_t>(std::nearbyint(v)); };
+    int32_t driver = whole(*n[0]), field = whole(*n[1]), device = whole(*n[2]), channel = whole(*n[3]);
+    ReleaseOldChannel(driver, field, device, channel);
+    const int32_t resource = p_.CurrentRefResource();
+    if (auto point = p_.FindIOChannel(resource, channel, device, field, driver)) {
+        std::string message;
+        if (CheckOutputDeviceOwner(db_, point->deviceId, key_, point->resource, message)) {
+            error_ = message;
+            return;
+        }
+        if (WireDriverChannel(db_, key_, channel, point->deviceId, point->deviceName, field, driver, resource)) {
+            error_.clear();
+            ReleaseGateways(0);  // one assignment per variable
+            return;
+        }
+    }
+    error_ = Msg(245, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+                       std::to_string(channel)});
+}
+
+void ImportRun::ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) {
+    for (int c = kDriverNo; c <= kChannel; ++c)
+        if (existing_[c].empty()) return;
+    // Only a driver channel the variable holds now is given back.
+    if (Upper(existing_[kDriverWiring]) != "YES") return;
+    const int32_t wanted[] = {driver, field, device, channel};
+    for (int c = kDriverNo; c <= kChannel; ++c)
+        if (LeadingNumber(existing_[c]) != wanted[c - kDriverNo]) {
+            error_ = ReleaseDriverChannel(db_, key_);
+            existing_[kDriverWiring].clear();
+            return;
+        }
+}
+
+// The gateway records that name the variable, but `keepIoId`, let it go.
+void ImportRun::ReleaseGateways(int32_t keepIoId) {
+    db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
+                "WHERE \"RefSymbols\" = :k AND \"IoID\" <> :keep",
+                {{"k", key_}, {"keep", keepIoId}});
+}
+
+// DriverWiring "NO": a gateway channel record of the Sarnel tables. The
+// variable's driver channel and other gateway records are given back.
+void ImportRun::WriteGatewayWiring() {
+    if (positions_[kDriverWiring] == 0 || Upper(Cell(kDriverWiring)) != "NO") return;
+    auto number = [&](int c) { return static_cast<int32_t>(std::nearbyint(LeadingNumber(Cell(c)))); };
+    int32_t driver = number(16), field = number(17), device = number(18), channel = number(19);
+    const int32_t resource = p_.CurrentRefResource();
+    auto point = p_.FindIOChannel(resource, channel, device, field, driver);
+    if (point) {
+        // The record of the channel, the one of the device number first.
+        Rows io(db_, "SELECT \"IoID\" FROM \"SarnelIO\" WHERE \"IoChannel\" = :c AND \"RefDevice\" = :dev "
+                     "ORDER BY (\"DeviceNumber\" = :d) DESC, \"IoID\"",
+                {{"c", channel}, {"d", device}, {"dev", point->deviceId}});
+        if (!io.AtEnd()) {
+            if (Upper(existing_[kDriverWiring]) == "YES") {
+                std::string why = ReleaseDriverChannel(db_, key_);
+                if (!why.empty()) {
+                    error_ = why;
+                    return;
+                }
+            }
+            int32_t ioId = io["IoID"].AsLong();
+            db_.Execute("UPDATE \"SarnelIO\" SET \"Option\" = 0, \"RefResource\" = :r, \"Variable\" = :n, "
+                        "\"RefSymbols\" = :k WHERE \"IoID\" = :id",
+                        {{"r", point->resource}, {"n", rowName_}, {"k", key_}, {"id", ioId}});
+            ReleaseGateways(ioId);
+            return;
+        }
+    }
+    error_ = Msg(246, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+                       std::to_string(channel)});
 }
 
 ImportSummary ImportRun::Run() {

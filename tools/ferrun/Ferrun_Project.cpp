@@ -343,6 +343,30 @@ std::string Project::GetGroupName(int32_t ref) {
     return FindName(groupNames_, ref);
 }
 
+std::optional<Project::IOChannel> Project::FindIOChannel(int32_t resource, int32_t channel, int32_t device,
+                                                        int32_t fieldEquipment, int32_t driver) {
+    if (!channelsRead_) {
+        channelsRead_ = true;
+        if (db_.TableExists("SarnelIOManager"))
+            for (Rows r(db_,
+                        "SELECT r.\"RefResource\", io.\"IoChannel\", d.\"Number\" AS dn, fe.\"Number\" AS fn, "
+                        "dr.\"Number\" AS drn, d.\"DeviceID\", d.\"DeviceName\" FROM \"SarnelIOManager\" m "
+                        "JOIN \"SarnelDrivers\" dr ON dr.\"RefIOManager\" = m.\"ManagerID\" "
+                        "JOIN \"SarnelFieldEquipment\" fe ON fe.\"RefDriver\" = dr.\"SarnelDriverID\" "
+                        "JOIN \"SarnelDevice\" d ON d.\"RefFieldEquipment\" = fe.\"FieldEquipmentID\" "
+                        "JOIN \"SarnelIO\" io ON io.\"RefDevice\" = d.\"DeviceID\" "
+                        "JOIN \"Resources\" r ON r.\"RefConfiguration\" = m.\"Number\" ORDER BY io.\"IoID\"");
+                 !r.AtEnd(); r.Next())
+                channels_.emplace(std::array<int32_t, 5>{r["RefResource"].AsLong(), r["IoChannel"].AsLong(),
+                                                         r["dn"].AsLong(), r["fn"].AsLong(), r["drn"].AsLong()},
+                                  IOChannel{r["RefResource"].AsLong(), r["DeviceID"].AsLong(),
+                                            NullToText(r["DeviceName"], "")});
+    }
+    auto it = channels_.find({resource, channel, device, fieldEquipment, driver});
+    if (it == channels_.end()) return std::nullopt;
+    return it->second;
+}
+
 // ---------------------------------------------------------------------------
 // Dimension and alarm records
 

@@ -5,6 +5,7 @@
 // reference look-ups cached for a run, and the sheet row of a variable or a
 // defined word.
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,16 @@ public:
     std::string GetGroupName(int32_t ref);
     void ResetGroupCache() { groupsRead_ = false; }
 
+    // The Sarnel I/O point of a resource by its numbers: the resource that
+    // owns it, the device and its name.
+    struct IOChannel {
+        int32_t resource = 0;
+        int32_t deviceId = 0;
+        std::string deviceName;
+    };
+    std::optional<IOChannel> FindIOChannel(int32_t resource, int32_t channel, int32_t device, int32_t fieldEquipment,
+                                           int32_t driver);
+
     // Reads the dimension and alarm records of every variable at once (the
     // export); without it they are read per variable.
     void Preload();
@@ -122,6 +133,8 @@ private:
         groupNames_;
     int32_t curConfiguration_ = 0, curResource_ = 0;
     std::unordered_map<int32_t, std::string> dimensions_;
+    bool channelsRead_ = false;
+    std::map<std::array<int32_t, 5>, IOChannel> channels_;
     std::unordered_map<int32_t, std::vector<AlarmRecord>> alarms_;
 };
 
