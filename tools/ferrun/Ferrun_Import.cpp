@@ -57,6 +57,20 @@ std::string Label(const std::string& text, int width) {
     return t;
 }
 
+// UPDATE of the fields `set` of one row, every value a parameter.
+void UpdateRow(dao::Database& db, const std::string& table, const std::string& keyColumn, int64_t key,
+               const std::vector<std::pair<std::string, dao::Value>>& set) {
+    if (set.empty()) return;
+    std::string sql = "UPDATE " + dao::QuoteId(table) + " SET ";
+    dao::Parameters params{{"key", key}};
+    for (size_t i = 0; i < set.size(); ++i) {
+        std::string token = "v" + std::to_string(i);
+        sql += (i ? ", " : "") + dao::QuoteId(set[i].first) + " = :" + token;
+        params.push_back({token, set[i].second});
+    }
+    db.Execute(sql + " WHERE " + (keyColumn == "rowid" ? keyColumn : dao::QuoteId(keyColumn)) + " = :key", params);
+}
+
 class ImportRun {
 public:
     ImportRun(Project& project, const ColumnTable& columns, const ImportOptions& options, const ImportHooks& hooks)
@@ -75,6 +89,9 @@ private:
     void RowStep(int32_t rowNo);
     void WriteSymbolOrDefine(bool found);
     void WriteWiring();
+    void WriteTag(bool alarm);
+    void WriteTrend();
+    int32_t ElementType(const std::string& name, std::string& typeName);
     void WriteDriverWiring();
     void WriteGatewayWiring();
     void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
@@ -299,6 +316,11 @@ void ImportRun::RowStep(int32_t rowNo) {
     dao::Transaction rowWrite(db_);
     WriteSymbolOrDefine(found);
     if (error_.empty() && !definedWord_ && !cols_.Advanced()) WriteWiring();
+    if (!definedWord_ && cols_.Advanced()) {
+        WriteTag(true);
+        if (error_.empty()) WriteTag(false);
+        if (error_.empty()) WriteTrend();
+    }
     if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteDriverWiring();
     if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteGatewayWiring();
     if (!error_.empty()) {
@@ -428,14 +450,7 @@ void ImportRun::WriteSymbolOrDefine(bool found) {
             case kComment: set.push_back({"SingleTextLine", v}); break;
         }
     }
-    std::string sql = "UPDATE \"Symbols\" SET ";
-    dao::Parameters params{{"key", key_}};
-    for (size_t i = 0; i < set.size(); ++i) {
-        std::string token = "v" + std::to_string(i);
-        sql += (i ? ", " : "") + dao::QuoteId(set[i].first) + " = :" + token;
-        params.push_back({token, set[i].second});
-    }
-    db_.Execute(sql + " WHERE \"RefSymbols\" = :key", params);
+    UpdateRow(db_, "Symbols", "RefSymbols", key_, set);
 }
 
 // Column 16 of the basic layout: the variable's I/O point. One holder per
@@ -512,6 +527,147 @@ void ImportRun::WriteWiring() {
         db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '' WHERE \"RefSymbols\" = :h", {{"h", holder}});
     }
     db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = :w WHERE \"RefSymbols\" = :k", {{"w", w}, {"k", key_}});
+}
+
+// The definition type of the elementary item a row names; -1 when the name
+// leads nowhere, to a whole array or to a type no tag takes.
+int32_t ImportRun::ElementType(const std::string& name, std::string& typeName) {
+    bool isArray = false;
+    if (!p_.VarDataType(name, key_, typeName, isArray) || isArray) return -1;
+    for (const char* t : {"FLDIOREAL", "FLDIODINT", "FLDIOBOOL", "DINT", "REAL", "BOOL", "SINT"})
+        if (typeName == t) return p_.GetDefTypeRef(t);
+    return -1;
+}
+
+// Columns 21-40 (alarm) or 41-45 (event): the tag of the row's name.
+void ImportRun::WriteTag(bool alarm) {
+    const int enable = alarm ? 21 : 41;
+    if (!row_[enable].set || row_[enable].value.empty() || !db_.TableExists("SarnelAETags")) return;
+    const std::string& name = rowName_;
+    Rows tag(db_, "SELECT \"RefTag\" FROM \"SarnelAETags\" WHERE \"IsAlarm\" = :a AND \"RefSymbol\" = :k AND "
+                  "\"InputName\" = :n ORDER BY \"RefTag\"",
+             {{"a", static_cast<int32_t>(alarm)}, {"k", key_}, {"n", name}});
+    const std::string on = Upper(row_[enable].value);
+    if (on == "NO") {
+        if (!tag.AtEnd())
+            db_.Execute("UPDATE \"SarnelAETags\" SET \"IsEnable\" = 0 WHERE \"RefTag\" = :t", {{"t", tag["RefTag"]}});
+        return;
+    }
+    if (on != "YES") return;
+    std::string typeName;
+    int32_t type = ElementType(name, typeName);
+    if (type == -1 || Upper(typeName) == "SINT") {
+        error_ = Msg(alarm ? 241 : 242, {name, typeName});
+        return;
+    }
+    int64_t ref;
+    if (tag.AtEnd()) {
+        // A tag left over by a Replace run for the same name in this resource gives way.
+        db_.Execute("DELETE FROM \"SarnelAETags\" WHERE \"RefTag\" = (SELECT \"RefTag\" FROM \"SarnelAETags\" "
+                    "WHERE \"IsAlarm\" = :a AND \"InputName\" = :n AND \"EventID\" = -1 AND \"IsTagUpdated\" <> 0 "
+                    "AND instr(upper(\"TagName\"), upper(:r)) > 0 ORDER BY \"RefTag\" LIMIT 1)",
+                    {{"a", static_cast<int32_t>(alarm)}, {"n", name}, {"r", Cell(kResource)}});
+        db_.Execute("INSERT INTO \"SarnelAETags\" (\"RefSymbol\", \"IsAlarm\", \"IsTagUpdated\", \"RefDefType\", "
+                    "\"OldTagName\", \"InputName\") VALUES (:k, :a, 0, :t, 'NEW', :n)",
+                    {{"k", key_}, {"a", static_cast<int32_t>(alarm)}, {"t", type}, {"n", name}});
+        ref = db_.LastInsertedKey();
+    } else {
+        ref = tag["RefTag"].AsInt64();
+    }
+    std::vector<std::pair<std::string, dao::Value>> set;
+    auto yes = [](const std::string& v) { return static_cast<int32_t>(v == "YES"); };
+    auto number = [](const std::string& v) { return dao::Value(WholeNumber(v).value_or(0.0)); };
+    for (int c : sheetIds_) {
+        if (!row_[c].set) continue;
+        const std::string& v = row_[c].value;
+        if (c == kName) set.push_back({"InputName", v});
+        if (alarm) {
+            switch (c) {
+                case 21: set.push_back({"IsEnable", 1}); break;
+                case 22: set.push_back({"TransientFilter", number(v)}); break;
+                case 23: set.push_back({"DeadBand", number(v)}); break;
+                case 24: set.push_back({"Hysteresis", number(v)}); break;
+                case 25: set.push_back({"IsHighHigh", yes(v)}); break;
+                case 26: set.push_back({"HighHighValue", number(v)}); break;
+                case 27: set.push_back({"IsHigh", yes(v)}); break;
+                case 28: set.push_back({"HighValue", number(v)}); break;
+                case 29: set.push_back({"IsLow", yes(v)}); break;
+                case 30: set.push_back({"LowValue", number(v)}); break;
+                case 31: set.push_back({"IsLowLow", yes(v)}); break;
+                case 32: set.push_back({"LowLowValue", number(v)}); break;
+                case 33: set.push_back({"ROC_Enable", yes(v)}); break;
+                case 34: set.push_back({"ROC_Delta", number(v)}); break;
+                case 35: set.push_back({"ROC_Period", TimeTextToMs(v)}); break;
+                case 36: set.push_back({"DEV_EnableHihi", yes(v)}); break;
+                case 37: set.push_back({"DEV_HighHigh", number(v)}); break;
+                case 38: set.push_back({"DEV_EnableHigh", yes(v)}); break;
+                case 39: set.push_back({"DEV_High", number(v)}); break;
+                case 40:
+                    set.push_back({"IsTransient0-1", yes(v)});
+                    set.push_back({"IsTransient1-0", 1 - yes(v)});
+                    break;
+            }
+        } else {
+            switch (c) {
+                case 41: set.push_back({"IsEnable", 1}); break;
+                case 42: set.push_back({"IsAutoDetect", yes(v)}); break;
+                case 43: set.push_back({"DeadBand", number(v)}); break;
+                case 44: set.push_back({"IsTransient0-1", yes(v)}); break;
+                case 45: set.push_back({"IsTransient1-0", yes(v)}); break;
+            }
+        }
+    }
+    UpdateRow(db_, "SarnelAETags", "RefTag", ref, set);
+}
+
+// Columns 46-49: the trend record of the row's name.
+void ImportRun::WriteTrend() {
+    if (!row_[kTrendEnable].set || row_[kTrendEnable].value.empty() || !db_.TableExists("SarnelTrendVariable")) return;
+    const std::string& name = rowName_;
+    dao::Parameters key{{"k", key_}, {"n", name}};
+    Rows trend(db_, "SELECT rowid AS id FROM \"SarnelTrendVariable\" WHERE \"VariableID\" = :k AND \"VariableName\" = :n",
+               key);
+    const std::string on = Upper(row_[kTrendEnable].value);
+    if (on == "NO") {
+        if (!trend.AtEnd())
+            db_.Execute("UPDATE \"SarnelTrendVariable\" SET \"Enable\" = 0 WHERE rowid = :id", {{"id", trend["id"]}});
+        return;
+    }
+    if (on != "YES") return;
+    std::string scope = row_[kScope].set ? row_[kScope].value : "Global";
+    std::string typeName;
+    int32_t type = ElementType(Upper(scope) == "GLOBAL" ? name : name + "@" + scope, typeName);
+    const std::string upper = Upper(typeName);
+    if (type == -1 || (upper != "REAL" && upper != "DINT" && upper != "SINT" && upper != "BOOL")) {
+        error_ = Msg(243, {name, typeName});
+        return;
+    }
+    int64_t id;
+    if (trend.AtEnd()) {
+        db_.Execute("INSERT INTO \"SarnelTrendVariable\" (\"VariableID\", \"VariableName\") VALUES (:k, :n)", key);
+        id = db_.LastInsertedKey();
+    } else {
+        id = trend["id"].AsInt64();
+    }
+    const int32_t resource = p_.CurrentRefResource(), configuration = p_.CurrentRefConfiguration();
+    db_.Execute("INSERT INTO \"SarnelTrend\" (\"RefNumber\", \"Priority\", \"Path\", \"RolloverType\", "
+                "\"RolloverParameter1\", \"RolloverParameter2\", \"RolloverParameter3\", \"KeepDays\") "
+                "SELECT :c, 20, '/usr/k4100/trends', 0, 0, 0, 0, 0 "
+                "WHERE NOT EXISTS (SELECT 1 FROM \"SarnelTrend\" WHERE \"RefNumber\" = :c);"
+                "INSERT INTO \"SarnelTrendResource\" (\"RefNumberResource\", \"RefNumberTarget\") SELECT :r, :c "
+                "WHERE NOT EXISTS (SELECT 1 FROM \"SarnelTrendResource\" WHERE \"RefNumberResource\" = :r)",
+                {{"c", configuration}, {"r", resource}});
+    std::vector<std::pair<std::string, dao::Value>> set{{"VarType", 0}, {"RefNumber", resource}};
+    for (int c : sheetIds_) {
+        if (!row_[c].set) continue;
+        const std::string& v = row_[c].value;
+        if (c == kName) set.push_back({"VariableName", v});
+        if (c == kTrendEnable) set.push_back({"Enable", 1});
+        if (c == kTrendCabSize) set.push_back({"CabSize", WholeNumber(v).value_or(0.0)});
+        if (c == kTrendFileSize) set.push_back({"FileSize", WholeNumber(v).value_or(0.0)});
+        if (c == kTrendHistorical) set.push_back({"Historical", static_cast<int32_t>(v == "YES")});
+    }
+    UpdateRow(db_, "SarnelTrendVariable", "rowid", id, set);
 }
 
 // Columns 16-20 of the advanced layout, DriverWiring "YES": a driver

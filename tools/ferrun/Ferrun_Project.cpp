@@ -367,6 +367,69 @@ std::optional<Project::IOChannel> Project::FindIOChannel(int32_t resource, int32
     return it->second;
 }
 
+bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typeName, bool& isArray) {
+    isArray = false;
+    typeName.clear();
+    Rows v(db_,
+           "SELECT s.\"Name\", s.\"RefDefType\", s.\"RefVarInstance\", s.\"RefScope\", s.\"HasDimension\", "
+           "s.\"RefResourcePOU\", t.\"Name\" AS \"TypeName\" FROM \"Symbols\" s LEFT JOIN \"Definition type\" t "
+           "ON t.\"RefDefType\" = s.\"RefDefType\" WHERE s.\"RefSymbols\" = :k",
+           {{"k", refSymbols}});
+    if (v.AtEnd()) return false;
+    size_t at = path.rfind('@');
+    if (at != std::string::npos) {
+        std::string owner = path.substr(at + 1);
+        path.resize(at);
+        if (v["RefScope"].AsLong() != 2 || GetPouName(v["RefResourcePOU"].AsLong()) != owner) return false;
+    } else if (v["RefScope"].AsLong() != 1) {
+        return false;
+    }
+    if (v["RefVarInstance"].AsLong() == 2) {
+        typeName = GetPouName(v["RefDefType"].AsLong());
+        return true;
+    }
+    // The parts of the path: the root, then "[..." elements and ".m" members.
+    std::vector<std::pair<char, std::string>> parts;
+    size_t from = 0;
+    char kind = 0;
+    for (size_t i = 0; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '[' || path[i] == '.') {
+            parts.emplace_back(kind, path.substr(from, i - from));
+            if (i < path.size()) kind = path[i];
+            from = i + 1;
+        }
+    if (parts.empty() || parts[0].second != v["Name"].AsText()) return false;
+    size_t next = 1;
+    int32_t type = v["RefDefType"].AsLong();
+    typeName = NullToText(v["TypeName"], "");
+    if (v["HasDimension"].AsBool()) {
+        if (next < parts.size() && parts[next].first == '[') ++next;
+        else if (parts.size() == 1) isArray = true;
+    }
+    for (; next < parts.size(); ++next) {
+        if (parts[next].first == '.') {
+            Rows f(db_,
+                   "SELECT f.\"RefDefType1\", t.\"Name\" FROM \"Fields\" f LEFT JOIN \"Definition type\" t "
+                   "ON t.\"RefDefType\" = f.\"RefDefType1\" WHERE f.\"RefDefType\" = :t AND f.\"Name\" = :n",
+                   {{"t", type}, {"n", parts[next].second}});
+            if (f.AtEnd()) return false;
+            type = f["RefDefType1"].AsLong();
+            typeName = NullToText(f["Name"], "");
+            isArray = false;
+        } else {
+            Rows e(db_,
+                   "SELECT a.\"RefDefType1\", t.\"Name\", t.\"RefDataType\" FROM \"Definition type\" a "
+                   "JOIN \"Definition type\" t ON t.\"RefDefType\" = a.\"RefDefType1\" WHERE a.\"RefDefType\" = :t",
+                   {{"t", type}});
+            if (e.AtEnd()) return false;
+            type = e["RefDefType1"].AsLong();
+            typeName = NullToText(e["Name"], "");
+            isArray = e["RefDataType"].AsLong() == 4;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Dimension and alarm records
 

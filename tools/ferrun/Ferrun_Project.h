@@ -89,6 +89,11 @@ public:
     std::optional<IOChannel> FindIOChannel(int32_t resource, int32_t channel, int32_t device, int32_t fieldEquipment,
                                            int32_t driver);
 
+    // The type an access path of the variable reaches: "a", "a[3]", "s.m",
+    // "a[2].m", and "v@P" for a local variable of POU P. False when the
+    // path does not lead through the variable's type.
+    bool VarDataType(std::string path, int32_t refSymbols, std::string& typeName, bool& isArray);
+
     // Reads the dimension and alarm records of every variable at once (the
     // export); without it they are read per variable.
     void Preload();

@@ -117,11 +117,11 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     EXPECT_EQ(tank[7], "[1..4]");
     EXPECT_EQ((std::vector<std::string>(tank.begin() + 15, tank.begin() + 20)),
               (std::vector<std::string>{"1", "2", "3", "5", "NO"}));
-    EXPECT_EQ(tank[20], "NO");  // the alarm is on the element only
-    EXPECT_EQ(tank[45], "YES");
-    EXPECT_EQ(tank[46], "50");
-    EXPECT_EQ(tank[47], "2000");
-    EXPECT_EQ(tank[48], "NO");
+    // The alarm and the trend are on the element only.
+    EXPECT_EQ((std::vector<std::string>{tank[20], tank[45], tank[46], tank[47], tank[48]}),
+              (std::vector<std::string>{"NO", "NO", "100", "10000", "YES"}));
+    EXPECT_EQ((std::vector<std::string>{entry[45], entry[46], entry[47], entry[48]}),
+              (std::vector<std::string>{"YES", "50", "2000", "NO"}));
     EXPECT_EQ(entry[2], "Tank[2]");
     for (int c = 4; c <= 20; ++c) EXPECT_EQ(entry[c - 1], "") << columns[c].header;
     EXPECT_EQ(entry[20], "YES");

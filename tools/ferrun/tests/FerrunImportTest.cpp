@@ -83,6 +83,22 @@ TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
     EXPECT_EQ(ReadAll(second), ReadAll(first));
 }
 
+// The advanced layout too: alarms, trends and I/O points come back.
+TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
+    SeedAdvanced();
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
+    fs::create_directories(folder_ + "/copy");
+    fs::copy_file(dbPath_, copy);
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    // The element's row finds its variable written by the row before.
+    EXPECT_EQ(s.added, 7) << Log();
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+}
+
 TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
     std::string csv = WriteCsv("append.csv", {kHeader, "C1,R1,Speed,,Free,one,", "C1,R1,Table,\"[1..10]\",Free,two,",
                                               "C1,R1,Fresh,,Free,new,"});
