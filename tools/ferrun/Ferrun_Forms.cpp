@@ -36,6 +36,17 @@ QString Shortened(const std::string& name, size_t keep) {
     return Q(name.size() > keep ? "..." + name.substr(name.size() - keep) : name);
 }
 
+// The progress widgets keep their room while hidden, so that the window
+// keeps its layout from one run to the next.
+void KeepRoom(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+}
+
 // Runs `f` on the window's thread and waits for it.
 template <typename F>
 void OnWindowThread(QObject* window, F f) {
@@ -128,8 +139,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     progressText_ = new QLabel;
     progressText_->setObjectName("Label5");
     progress_ = new QProgressBar;
-    progressText_->hide();
-    progress_->hide();
+    KeepRoom({progressText_, progress_});
     layout->addWidget(progressText_, 5, 1, 1, 2);
     layout->addWidget(progress_, 6, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -414,7 +424,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     progressText_ = new QLabel;
     skipped_ = new QLabel;
     progress_ = new QProgressBar;
-    for (QWidget* w : std::initializer_list<QWidget*>{progressText_, skipped_, progress_}) w->hide();
+    KeepRoom({progressText_, skipped_, progress_});
     layout->addWidget(progressText_, 2, 0, 1, 3);
     layout->addWidget(skipped_, 3, 0, 1, 3);
     layout->addWidget(progress_, 4, 0, 1, 3);
