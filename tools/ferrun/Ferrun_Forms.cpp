@@ -221,6 +221,12 @@ ExportForm::~ExportForm() {
     if (worker_.joinable()) worker_.join();
 }
 
+void ExportForm::closeEvent(QCloseEvent* event) {
+    if (!Running()) return QWidget::closeEvent(event);
+    cancel_ = true;
+    event->ignore();
+}
+
 void ExportForm::SetFileName(const std::string& name) {
     fileName_ = name;
     fileLabel_->setText(Shortened(name, 55));
@@ -332,6 +338,7 @@ void ExportForm::StartRun(bool spreadsheet) {
         };
         ExportResult r = RunExport(project_, columns_, options, hooks);
         if (!r.error.empty() && !r.abandoned) runMessage_ = r.error;
+        runWarnings_ = std::move(r.warnings);
         QMetaObject::invokeMethod(this, [this] { FinishRun(); });
     });
 }
@@ -340,6 +347,13 @@ void ExportForm::FinishRun() {
     if (worker_.joinable()) worker_.join();
     SetRunning(false);
     if (!runMessage_.empty()) QMessageBox::critical(this, S(100), Q(Msg(207, {runMessage_, "-"})));
+    if (!runWarnings_.empty()) {
+        std::string text;
+        for (size_t i = 0; i < runWarnings_.size() && i < 20; ++i) text += runWarnings_[i] + "\n";
+        if (runWarnings_.size() > 20) text += "...";
+        QMessageBox::warning(this, S(100), Q(text));
+        runWarnings_.clear();
+    }
     emit RunEnded();
 }
 
@@ -454,6 +468,12 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
 ImportForm::~ImportForm() {
     cancel_ = true;
     if (worker_.joinable()) worker_.join();
+}
+
+void ImportForm::closeEvent(QCloseEvent* event) {
+    if (!Running()) return QWidget::closeEvent(event);
+    cancel_ = true;
+    event->ignore();
 }
 
 void ImportForm::SetFileName(const std::string& name) {

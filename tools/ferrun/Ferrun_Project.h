@@ -106,6 +106,9 @@ public:
     // configuration and resource) or, with `definedWord`, a record of Defines.
     void LoadSheetRow(const ColumnTable& columns, int32_t ref, const std::string& name,
                       dao::Recordset& record, bool definedWord, std::vector<std::string>& row);
+    // What LoadSheetRow could not find (a wired driver channel whose device
+    // instance or I/O point is missing), one text per variable; taken away.
+    std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
 
 private:
     struct Named {
@@ -124,6 +127,7 @@ private:
 
     dao::Database db_;
     std::string path_;
+    std::vector<std::string> warnings_;
     bool lookupsRead_ = false, groupsRead_ = false, pousRead_ = false, preloaded_ = false;
     struct ResourceRow {
         int32_t configuration;

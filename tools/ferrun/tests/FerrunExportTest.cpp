@@ -140,6 +140,28 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     EXPECT_EQ(rows[1][19], "");
 }
 
+// A driver wiring whose device instance or I/O point is missing is said,
+// and the variable is written without its channel.
+TEST_F(FerrunExport, MissingDriverChannelsAreReported) {
+    SeedAdvanced();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '%QU9.1' WHERE \"RefSymbols\" = 1");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    ExportOptions o = Options("io.csv");
+    ExportResult r = Export(true, o);
+    ASSERT_TRUE(r.written);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0], Str(201) + " (Speed, %QU9.1)");
+    SheetRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsvSheet(o.fileName, rows, error));
+    EXPECT_EQ(rows[1][19], "");
+}
+
 TEST_F(FerrunExport, WorkbookCellsStayTextsForAnIndependentReader) {
     ExportOptions o = Options("out.xlsx", true);
     ASSERT_TRUE(Export(false, o).written);
