@@ -425,13 +425,16 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     append_ = new QRadioButton(S(117));
     replace_ = new QRadioButton(S(118));
     replace_->setObjectName("OptReplace");
+    append_->setObjectName("OptAppend");
     modeBox->addWidget(append_);
     modeBox->addWidget(replace_);
     layout->addWidget(mode, 1, 1);
     auto* options = new QGroupBox(S(116));
     auto* optionsBox = new QVBoxLayout(options);
     variables_ = new QCheckBox(S(274));
+    variables_->setObjectName("chkVar");
     words_ = new QCheckBox(S(275));
+    words_->setObjectName("chkDefinedWords");
     optionsBox->addWidget(variables_);
     optionsBox->addWidget(words_);
     layout->addWidget(options, 1, 2);
