@@ -18,7 +18,39 @@ bool Yes(const Staged& s) { return Upper(s.value) == "YES"; }
 // Rounds halves to even, as the sheet's whole-number cells are read.
 double RoundEven(double v) { return std::nearbyint(v); }
 
+bool ValidIdentifier(const std::string& v, RowCheck& check);
+
+// A variable's name, or an element or member of it ("a[3]", "s.m",
+// "a[1,2].m"): the identifiers are checked, an index holds digits and
+// commas.
 bool ValidName(const std::string& v, RowCheck& check) {
+    size_t cut = v.find_first_of("[.");
+    if (cut == std::string::npos) return ValidIdentifier(v, check);
+    if (!ValidIdentifier(v.substr(0, cut), check)) return false;
+    size_t i = cut;
+    while (i < v.size()) {
+        if (v[i] == '[') {
+            size_t end = v.find(']', i);
+            bool ok = end != std::string::npos && end > i + 1;
+            for (size_t k = i + 1; ok && k < end; ++k) ok = IsDigit(v[k]) || v[k] == ',';
+            if (!ok) {
+                check.error = Str(250);
+                return false;
+            }
+            i = end + 1;
+        } else if (v[i] == '.') {
+            size_t end = v.find_first_of("[.", i + 1);
+            if (!ValidIdentifier(v.substr(i + 1, end == std::string::npos ? end : end - i - 1), check)) return false;
+            i = end == std::string::npos ? v.size() : end;
+        } else {
+            check.error = Str(250);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValidIdentifier(const std::string& v, RowCheck& check) {
     if (v.empty() || !(IsLetter(v[0]) || v[0] == '_')) {
         check.error = Str(249);
         return false;
@@ -252,7 +284,8 @@ bool IsProcessValid(const ColumnTable& columns, const std::vector<int>& sheetCol
     StagedRow& row = *check.row;
     for (int c : sheetColumns) {
         Staged& s = row[c];
-        if (!s.set) continue;
+        // A defined word carries only its name, value and comment.
+        if (!s.set || (check.definedWord && c > kComment)) continue;
         const Column& col = columns[c];
         const std::string& k = col.keyword;
         if (k == "FUNCTION") {

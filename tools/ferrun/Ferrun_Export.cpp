@@ -199,6 +199,7 @@ ExportResult RunExport(Project& project, const ColumnTable& columns, const Expor
     } catch (const dao::Exception& e) {
         result.error = e.Description();
     }
+    result.warnings = project.TakeWarnings();
     std::string why;
     if (!sheet->Finish(why)) {
         result.error = Msg(276, {why});

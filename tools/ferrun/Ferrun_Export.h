@@ -29,6 +29,8 @@ struct ExportResult {
     int32_t records = 0;     // records handled
     int32_t rows = 0;        // data rows written
     std::string error;       // why the file is missing or incomplete
+    // Variables written without their driver channel, which could not be found.
+    std::vector<std::string> warnings;
 };
 
 struct ExportHooks {

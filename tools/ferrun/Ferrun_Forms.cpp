@@ -36,6 +36,17 @@ QString Shortened(const std::string& name, size_t keep) {
     return Q(name.size() > keep ? "..." + name.substr(name.size() - keep) : name);
 }
 
+// The progress widgets keep their room while hidden, so that the window
+// keeps its layout from one run to the next.
+void KeepRoom(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+}
+
 // Runs `f` on the window's thread and waits for it.
 template <typename F>
 void OnWindowThread(QObject* window, F f) {
@@ -128,8 +139,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     progressText_ = new QLabel;
     progressText_->setObjectName("Label5");
     progress_ = new QProgressBar;
-    progressText_->hide();
-    progress_->hide();
+    KeepRoom({progressText_, progress_});
     layout->addWidget(progressText_, 5, 1, 1, 2);
     layout->addWidget(progress_, 6, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -209,6 +219,12 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
 ExportForm::~ExportForm() {
     cancel_ = true;
     if (worker_.joinable()) worker_.join();
+}
+
+void ExportForm::closeEvent(QCloseEvent* event) {
+    if (!Running()) return QWidget::closeEvent(event);
+    cancel_ = true;
+    event->ignore();
 }
 
 void ExportForm::SetFileName(const std::string& name) {
@@ -322,6 +338,7 @@ void ExportForm::StartRun(bool spreadsheet) {
         };
         ExportResult r = RunExport(project_, columns_, options, hooks);
         if (!r.error.empty() && !r.abandoned) runMessage_ = r.error;
+        runWarnings_ = std::move(r.warnings);
         QMetaObject::invokeMethod(this, [this] { FinishRun(); });
     });
 }
@@ -330,6 +347,13 @@ void ExportForm::FinishRun() {
     if (worker_.joinable()) worker_.join();
     SetRunning(false);
     if (!runMessage_.empty()) QMessageBox::critical(this, S(100), Q(Msg(207, {runMessage_, "-"})));
+    if (!runWarnings_.empty()) {
+        std::string text;
+        for (size_t i = 0; i < runWarnings_.size() && i < 20; ++i) text += runWarnings_[i] + "\n";
+        if (runWarnings_.size() > 20) text += "...";
+        QMessageBox::warning(this, S(100), Q(text));
+        runWarnings_.clear();
+    }
     emit RunEnded();
 }
 
@@ -401,20 +425,23 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     append_ = new QRadioButton(S(117));
     replace_ = new QRadioButton(S(118));
     replace_->setObjectName("OptReplace");
+    append_->setObjectName("OptAppend");
     modeBox->addWidget(append_);
     modeBox->addWidget(replace_);
     layout->addWidget(mode, 1, 1);
     auto* options = new QGroupBox(S(116));
     auto* optionsBox = new QVBoxLayout(options);
     variables_ = new QCheckBox(S(274));
+    variables_->setObjectName("chkVar");
     words_ = new QCheckBox(S(275));
+    words_->setObjectName("chkDefinedWords");
     optionsBox->addWidget(variables_);
     optionsBox->addWidget(words_);
     layout->addWidget(options, 1, 2);
     progressText_ = new QLabel;
     skipped_ = new QLabel;
     progress_ = new QProgressBar;
-    for (QWidget* w : std::initializer_list<QWidget*>{progressText_, skipped_, progress_}) w->hide();
+    KeepRoom({progressText_, skipped_, progress_});
     layout->addWidget(progressText_, 2, 0, 1, 3);
     layout->addWidget(skipped_, 3, 0, 1, 3);
     layout->addWidget(progress_, 4, 0, 1, 3);
@@ -444,6 +471,12 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
 ImportForm::~ImportForm() {
     cancel_ = true;
     if (worker_.joinable()) worker_.join();
+}
+
+void ImportForm::closeEvent(QCloseEvent* event) {
+    if (!Running()) return QWidget::closeEvent(event);
+    cancel_ = true;
+    event->ignore();
 }
 
 void ImportForm::SetFileName(const std::string& name) {

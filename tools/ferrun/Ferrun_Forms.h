@@ -44,6 +44,10 @@ public:
 signals:
     void RunEnded();
 
+protected:
+    // During a run the window stays: closing asks the run to stop.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void OnItemChanged(QListWidgetItem* item);
     void CheckPrerequisites(int entry);
@@ -81,6 +85,7 @@ private:
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     std::string runMessage_;
+    std::vector<std::string> runWarnings_;
 };
 
 class ImportForm : public QWidget {
@@ -99,6 +104,9 @@ public:
 
 signals:
     void RunEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnImport();

@@ -1,6 +1,7 @@
 #include "tools/ferrun/Ferrun_Import.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "tools/ferrun/Ferrun_Checks.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
+#include "tools/ferrun/Ferrun_Wiring.h"
 
 namespace ferrun {
 
@@ -55,6 +57,20 @@ std::string Label(const std::string& text, int width) {
     return t;
 }
 
+// UPDATE of the fields `set` of one row, every value a parameter.
+void UpdateRow(dao::Database& db, const std::string& table, const std::string& keyColumn, int64_t key,
+               const std::vector<std::pair<std::string, dao::Value>>& set) {
+    if (set.empty()) return;
+    std::string sql = "UPDATE " + dao::QuoteId(table) + " SET ";
+    dao::Parameters params{{"key", key}};
+    for (size_t i = 0; i < set.size(); ++i) {
+        std::string token = "v" + std::to_string(i);
+        sql += (i ? ", " : "") + dao::QuoteId(set[i].first) + " = :" + token;
+        params.push_back({token, set[i].second});
+    }
+    db.Execute(sql + " WHERE " + (keyColumn == "rowid" ? keyColumn : dao::QuoteId(keyColumn)) + " = :key", params);
+}
+
 class ImportRun {
 public:
     ImportRun(Project& project, const ColumnTable& columns, const ImportOptions& options, const ImportHooks& hooks)
@@ -73,6 +89,13 @@ private:
     void RowStep(int32_t rowNo);
     void WriteSymbolOrDefine(bool found);
     void WriteWiring();
+    void WriteTag(bool alarm);
+    void WriteTrend();
+    int32_t ElementType(const std::string& name, std::string& typeName);
+    void WriteDriverWiring();
+    void WriteGatewayWiring();
+    void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
+    void ReleaseGateways(int32_t keepIoId);
     void TouchResource(const std::string& configuration, const std::string& resource);
 
     Project& p_;
@@ -92,6 +115,7 @@ private:
     StagedRow row_;
     bool definedWord_ = false;
     std::string rowName_, baseName_, error_, warning_;
+    std::vector<std::string> existing_;  // the variable's cells before the row, empty for a new one
     int32_t key_ = 0;
     // Per run.
     int32_t nextSymbolOrder_ = -1, nextDefineOrder_ = -1;
@@ -217,7 +241,8 @@ void ImportRun::RowStep(int32_t rowNo) {
             dao::Parameters{{"n", baseName_}, {"r", Cell(kResource)}, {"c", Cell(kConfig)}, {"scope", scope}});
     }
     const bool found = !existing->AtEnd();
-    std::vector<std::string> current;
+    std::vector<std::string>& current = existing_;
+    current.assign(kMaxColumns + 1, std::string());
     key_ = 0;
     if (found) {
         key_ = (*existing)[definedWord_ ? "RefDefine" : "RefSymbols"].AsLong();
@@ -291,6 +316,13 @@ void ImportRun::RowStep(int32_t rowNo) {
     dao::Transaction rowWrite(db_);
     WriteSymbolOrDefine(found);
     if (error_.empty() && !definedWord_ && !cols_.Advanced()) WriteWiring();
+    if (!definedWord_ && cols_.Advanced()) {
+        WriteTag(true);
+        if (error_.empty()) WriteTag(false);
+        if (error_.empty()) WriteTrend();
+    }
+    if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteDriverWiring();
+    if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteGatewayWiring();
     if (!error_.empty()) {
         rowWrite.Rollback();
         ++sum_.wiringErrors;
@@ -418,14 +450,7 @@ void ImportRun::WriteSymbolOrDefine(bool found) {
             case kComment: set.push_back({"SingleTextLine", v}); break;
         }
     }
-    std::string sql = "UPDATE \"Symbols\" SET ";
-    dao::Parameters params{{"key", key_}};
-    for (size_t i = 0; i < set.size(); ++i) {
-        std::string token = "v" + std::to_string(i);
-        sql += (i ? ", " : "") + dao::QuoteId(set[i].first) + " = :" + token;
-        params.push_back({token, set[i].second});
-    }
-    db_.Execute(sql + " WHERE \"RefSymbols\" = :key", params);
+    UpdateRow(db_, "Symbols", "RefSymbols", key_, set);
 }
 
 // Column 16 of the basic layout: the variable's I/O point. One holder per
@@ -502,6 +527,234 @@ void ImportRun::WriteWiring() {
         db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '' WHERE \"RefSymbols\" = :h", {{"h", holder}});
     }
     db_.Execute("UPDATE \"Symbols\" SET \"Wiring\" = :w WHERE \"RefSymbols\" = :k", {{"w", w}, {"k", key_}});
+}
+
+// The definition type of the elementary item a row names; -1 when the name
+// leads nowhere, to a whole array or to a type no tag takes.
+int32_t ImportRun::ElementType(const std::string& name, std::string& typeName) {
+    bool isArray = false;
+    if (!p_.VarDataType(name, key_, typeName, isArray) || isArray) return -1;
+    for (const char* t : {"FLDIOREAL", "FLDIODINT", "FLDIOBOOL", "DINT", "REAL", "BOOL", "SINT"})
+        if (typeName == t) return p_.GetDefTypeRef(t);
+    return -1;
+}
+
+// Columns 21-40 (alarm) or 41-45 (event): the tag of the row's name.
+void ImportRun::WriteTag(bool alarm) {
+    const int enable = alarm ? 21 : 41;
+    if (!row_[enable].set || row_[enable].value.empty() || !db_.TableExists("SarnelAETags")) return;
+    const std::string& name = rowName_;
+    Rows tag(db_, "SELECT \"RefTag\" FROM \"SarnelAETags\" WHERE \"IsAlarm\" = :a AND \"RefSymbol\" = :k AND "
+                  "\"InputName\" = :n ORDER BY \"RefTag\"",
+             {{"a", static_cast<int32_t>(alarm)}, {"k", key_}, {"n", name}});
+    const std::string on = Upper(row_[enable].value);
+    if (on == "NO") {
+        if (!tag.AtEnd())
+            db_.Execute("UPDATE \"SarnelAETags\" SET \"IsEnable\" = 0 WHERE \"RefTag\" = :t", {{"t", tag["RefTag"]}});
+        return;
+    }
+    if (on != "YES") return;
+    std::string typeName;
+    int32_t type = ElementType(name, typeName);
+    if (type == -1 || Upper(typeName) == "SINT") {
+        error_ = Msg(alarm ? 241 : 242, {name, typeName});
+        return;
+    }
+    int64_t ref;
+    if (tag.AtEnd()) {
+        // A tag left over by a Replace run for the same name in this resource gives way.
+        db_.Execute("DELETE FROM \"SarnelAETags\" WHERE \"RefTag\" = (SELECT \"RefTag\" FROM \"SarnelAETags\" "
+                    "WHERE \"IsAlarm\" = :a AND \"InputName\" = :n AND \"EventID\" = -1 AND \"IsTagUpdated\" <> 0 "
+                    "AND instr(upper(\"TagName\"), upper(:r)) > 0 ORDER BY \"RefTag\" LIMIT 1)",
+                    {{"a", static_cast<int32_t>(alarm)}, {"n", name}, {"r", Cell(kResource)}});
+        db_.Execute("INSERT INTO \"SarnelAETags\" (\"RefSymbol\", \"IsAlarm\", \"IsTagUpdated\", \"RefDefType\", "
+                    "\"OldTagName\", \"InputName\") VALUES (:k, :a, 0, :t, 'NEW', :n)",
+                    {{"k", key_}, {"a", static_cast<int32_t>(alarm)}, {"t", type}, {"n", name}});
+        ref = db_.LastInsertedKey();
+    } else {
+        ref = tag["RefTag"].AsInt64();
+    }
+    std::vector<std::pair<std::string, dao::Value>> set;
+    auto yes = [](const std::string& v) { return static_cast<int32_t>(v == "YES"); };
+    auto number = [](const std::string& v) { return dao::Value(WholeNumber(v).value_or(0.0)); };
+    for (int c : sheetIds_) {
+        if (!row_[c].set) continue;
+        const std::string& v = row_[c].value;
+        if (c == kName) set.push_back({"InputName", v});
+        if (alarm) {
+            switch (c) {
+                case 21: set.push_back({"IsEnable", 1}); break;
+                case 22: set.push_back({"TransientFilter", number(v)}); break;
+                case 23: set.push_back({"DeadBand", number(v)}); break;
+                case 24: set.push_back({"Hysteresis", number(v)}); break;
+                case 25: set.push_back({"IsHighHigh", yes(v)}); break;
+                case 26: set.push_back({"HighHighValue", number(v)}); break;
+                case 27: set.push_back({"IsHigh", yes(v)}); break;
+                case 28: set.push_back({"HighValue", number(v)}); break;
+                case 29: set.push_back({"IsLow", yes(v)}); break;
+                case 30: set.push_back({"LowValue", number(v)}); break;
+                case 31: set.push_back({"IsLowLow", yes(v)}); break;
+                case 32: set.push_back({"LowLowValue", number(v)}); break;
+                case 33: set.push_back({"ROC_Enable", yes(v)}); break;
+                case 34: set.push_back({"ROC_Delta", number(v)}); break;
+                case 35: set.push_back({"ROC_Period", TimeTextToMs(v)}); break;
+                case 36: set.push_back({"DEV_EnableHihi", yes(v)}); break;
+                case 37: set.push_back({"DEV_HighHigh", number(v)}); break;
+                case 38: set.push_back({"DEV_EnableHigh", yes(v)}); break;
+                case 39: set.push_back({"DEV_High", number(v)}); break;
+                case 40:
+                    set.push_back({"IsTransient0-1", yes(v)});
+                    set.push_back({"IsTransient1-0", 1 - yes(v)});
+                    break;
+            }
+        } else {
+            switch (c) {
+                case 41: set.push_back({"IsEnable", 1}); break;
+                case 42: set.push_back({"IsAutoDetect", yes(v)}); break;
+                case 43: set.push_back({"DeadBand", number(v)}); break;
+                case 44: set.push_back({"IsTransient0-1", yes(v)}); break;
+                case 45: set.push_back({"IsTransient1-0", yes(v)}); break;
+            }
+        }
+    }
+    UpdateRow(db_, "SarnelAETags", "RefTag", ref, set);
+}
+
+// Columns 46-49: the trend record of the row's name.
+void ImportRun::WriteTrend() {
+    if (!row_[kTrendEnable].set || row_[kTrendEnable].value.empty() || !db_.TableExists("SarnelTrendVariable")) return;
+    const std::string& name = rowName_;
+    dao::Parameters key{{"k", key_}, {"n", name}};
+    Rows trend(db_, "SELECT rowid AS id FROM \"SarnelTrendVariable\" WHERE \"VariableID\" = :k AND \"VariableName\" = :n",
+               key);
+    const std::string on = Upper(row_[kTrendEnable].value);
+    if (on == "NO") {
+        if (!trend.AtEnd())
+            db_.Execute("UPDATE \"SarnelTrendVariable\" SET \"Enable\" = 0 WHERE rowid = :id", {{"id", trend["id"]}});
+        return;
+    }
+    if (on != "YES") return;
+    std::string scope = row_[kScope].set ? row_[kScope].value : "Global";
+    std::string typeName;
+    int32_t type = ElementType(Upper(scope) == "GLOBAL" ? name : name + "@" + scope, typeName);
+    const std::string upper = Upper(typeName);
+    if (type == -1 || (upper != "REAL" && upper != "DINT" && upper != "SINT" && upper != "BOOL")) {
+        error_ = Msg(243, {name, typeName});
+        return;
+    }
+    int64_t id;
+    if (trend.AtEnd()) {
+        db_.Execute("INSERT INTO \"SarnelTrendVariable\" (\"VariableID\", \"VariableName\") VALUES (:k, :n)", key);
+        id = db_.LastInsertedKey();
+    } else {
+        id = trend["id"].AsInt64();
+    }
+    const int32_t resource = p_.CurrentRefResource(), configuration = p_.CurrentRefConfiguration();
+    db_.Execute("INSERT INTO \"SarnelTrend\" (\"RefNumber\", \"Priority\", \"Path\", \"RolloverType\", "
+                "\"RolloverParameter1\", \"RolloverParameter2\", \"RolloverParameter3\", \"KeepDays\") "
+                "SELECT :c, 20, '/usr/k4100/trends', 0, 0, 0, 0, 0 "
+                "WHERE NOT EXISTS (SELECT 1 FROM \"SarnelTrend\" WHERE \"RefNumber\" = :c);"
+                "INSERT INTO \"SarnelTrendResource\" (\"RefNumberResource\", \"RefNumberTarget\") SELECT :r, :c "
+                "WHERE NOT EXISTS (SELECT 1 FROM \"SarnelTrendResource\" WHERE \"RefNumberResource\" = :r)",
+                {{"c", configuration}, {"r", resource}});
+    std::vector<std::pair<std::string, dao::Value>> set{{"VarType", 0}, {"RefNumber", resource}};
+    for (int c : sheetIds_) {
+        if (!row_[c].set) continue;
+        const std::string& v = row_[c].value;
+        if (c == kName) set.push_back({"VariableName", v});
+        if (c == kTrendEnable) set.push_back({"Enable", 1});
+        if (c == kTrendCabSize) set.push_back({"CabSize", WholeNumber(v).value_or(0.0)});
+        if (c == kTrendFileSize) set.push_back({"FileSize", WholeNumber(v).value_or(0.0)});
+        if (c == kTrendHistorical) set.push_back({"Historical", static_cast<int32_t>(v == "YES")});
+    }
+    UpdateRow(db_, "SarnelTrendVariable", "rowid", id, set);
+}
+
+// Columns 16-20 of the advanced layout, DriverWiring "YES": a driver
+// channel of the resource's I/O configuration. A variable that moves gives
+// its old channel back first.
+void ImportRun::WriteDriverWiring() {
+    if (positions_[kDriverWiring] == 0 || Upper(Cell(kDriverWiring)) != "YES") return;
+    if (!row_[kDriverNo].set || row_[kDriverNo].value.empty()) return ReleaseOldChannel(0, 0, 0, 0);
+    std::array<std::optional<double>, 4> n;
+    for (int c = kDriverNo; c <= kChannel; ++c) n[c - kDriverNo] = WholeNumber(row_[c].value);
+    if (!n[0] || !n[1] || !n[2] || !n[3]) {
+        error_ = Msg(244, {rowName_, row_[16].value, row_[17].value, row_[18].value, row_[19].value});
+        return;
+    }
+    if (*n[0] <= 0) return ReleaseOldChannel(0, 0, 0, 0);
+    auto whole = [](double v) { return static_cast<int32_t>(std::nearbyint(v)); };
+    int32_t driver = whole(*n[0]), field = whole(*n[1]), device = whole(*n[2]), channel = whole(*n[3]);
+    ReleaseOldChannel(driver, field, device, channel);
+    const int32_t resource = p_.CurrentRefResource();
+    if (auto point = p_.FindIOChannel(resource, channel, device, field, driver)) {
+        std::string message;
+        if (CheckOutputDeviceOwner(db_, point->deviceId, key_, point->resource, message)) {
+            error_ = message;
+            return;
+        }
+        if (WireDriverChannel(db_, key_, channel, point->deviceId, point->deviceName, field, driver, resource)) {
+            error_.clear();
+            ReleaseGateways(0);  // one assignment per variable
+            return;
+        }
+    }
+    error_ = Msg(245, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+                       std::to_string(channel)});
+}
+
+void ImportRun::ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) {
+    for (int c = kDriverNo; c <= kChannel; ++c)
+        if (existing_[c].empty()) return;
+    // Only a driver channel the variable holds now is given back.
+    if (Upper(existing_[kDriverWiring]) != "YES") return;
+    const int32_t wanted[] = {driver, field, device, channel};
+    for (int c = kDriverNo; c <= kChannel; ++c)
+        if (LeadingNumber(existing_[c]) != wanted[c - kDriverNo]) {
+            error_ = ReleaseDriverChannel(db_, key_);
+            existing_[kDriverWiring].clear();
+            return;
+        }
+}
+
+// The gateway records that name the variable, but `keepIoId`, let it go.
+void ImportRun::ReleaseGateways(int32_t keepIoId) {
+    db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
+                "WHERE \"RefSymbols\" = :k AND \"IoID\" <> :keep",
+                {{"k", key_}, {"keep", keepIoId}});
+}
+
+// DriverWiring "NO": a gateway channel record of the Sarnel tables. The
+// variable's driver channel and other gateway records are given back.
+void ImportRun::WriteGatewayWiring() {
+    if (positions_[kDriverWiring] == 0 || Upper(Cell(kDriverWiring)) != "NO") return;
+    auto number = [&](int c) { return static_cast<int32_t>(std::nearbyint(LeadingNumber(Cell(c)))); };
+    int32_t driver = number(16), field = number(17), device = number(18), channel = number(19);
+    const int32_t resource = p_.CurrentRefResource();
+    auto point = p_.FindIOChannel(resource, channel, device, field, driver);
+    if (point) {
+        // The record of the channel, the one of the device number first.
+        Rows io(db_, "SELECT \"IoID\" FROM \"SarnelIO\" WHERE \"IoChannel\" = :c AND \"RefDevice\" = :dev "
+                     "ORDER BY (\"DeviceNumber\" = :d) DESC, \"IoID\"",
+                {{"c", channel}, {"d", device}, {"dev", point->deviceId}});
+        if (!io.AtEnd()) {
+            if (Upper(existing_[kDriverWiring]) == "YES") {
+                std::string why = ReleaseDriverChannel(db_, key_);
+                if (!why.empty()) {
+                    error_ = why;
+                    return;
+                }
+            }
+            int32_t ioId = io["IoID"].AsLong();
+            db_.Execute("UPDATE \"SarnelIO\" SET \"Option\" = 0, \"RefResource\" = :r, \"Variable\" = :n, "
+                        "\"RefSymbols\" = :k WHERE \"IoID\" = :id",
+                        {{"r", point->resource}, {"n", rowName_}, {"k", key_}, {"id", ioId}});
+            ReleaseGateways(ioId);
+            return;
+        }
+    }
+    error_ = Msg(246, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+                       std::to_string(channel)});
 }
 
 ImportSummary ImportRun::Run() {

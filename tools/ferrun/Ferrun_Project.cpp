@@ -343,6 +343,93 @@ std::string Project::GetGroupName(int32_t ref) {
     return FindName(groupNames_, ref);
 }
 
+std::optional<Project::IOChannel> Project::FindIOChannel(int32_t resource, int32_t channel, int32_t device,
+                                                        int32_t fieldEquipment, int32_t driver) {
+    if (!channelsRead_) {
+        channelsRead_ = true;
+        if (db_.TableExists("SarnelIOManager"))
+            for (Rows r(db_,
+                        "SELECT r.\"RefResource\", io.\"IoChannel\", d.\"Number\" AS dn, fe.\"Number\" AS fn, "
+                        "dr.\"Number\" AS drn, d.\"DeviceID\", d.\"DeviceName\" FROM \"SarnelIOManager\" m "
+                        "JOIN \"SarnelDrivers\" dr ON dr.\"RefIOManager\" = m.\"ManagerID\" "
+                        "JOIN \"SarnelFieldEquipment\" fe ON fe.\"RefDriver\" = dr.\"SarnelDriverID\" "
+                        "JOIN \"SarnelDevice\" d ON d.\"RefFieldEquipment\" = fe.\"FieldEquipmentID\" "
+                        "JOIN \"SarnelIO\" io ON io.\"RefDevice\" = d.\"DeviceID\" "
+                        "JOIN \"Resources\" r ON r.\"RefConfiguration\" = m.\"Number\" ORDER BY io.\"IoID\"");
+                 !r.AtEnd(); r.Next())
+                channels_.emplace(std::array<int32_t, 5>{r["RefResource"].AsLong(), r["IoChannel"].AsLong(),
+                                                         r["dn"].AsLong(), r["fn"].AsLong(), r["drn"].AsLong()},
+                                  IOChannel{r["RefResource"].AsLong(), r["DeviceID"].AsLong(),
+                                            NullToText(r["DeviceName"], "")});
+    }
+    auto it = channels_.find({resource, channel, device, fieldEquipment, driver});
+    if (it == channels_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typeName, bool& isArray) {
+    isArray = false;
+    typeName.clear();
+    Rows v(db_,
+           "SELECT s.\"Name\", s.\"RefDefType\", s.\"RefVarInstance\", s.\"RefScope\", s.\"HasDimension\", "
+           "s.\"RefResourcePOU\", t.\"Name\" AS \"TypeName\" FROM \"Symbols\" s LEFT JOIN \"Definition type\" t "
+           "ON t.\"RefDefType\" = s.\"RefDefType\" WHERE s.\"RefSymbols\" = :k",
+           {{"k", refSymbols}});
+    if (v.AtEnd()) return false;
+    size_t at = path.rfind('@');
+    if (at != std::string::npos) {
+        std::string owner = path.substr(at + 1);
+        path.resize(at);
+        if (v["RefScope"].AsLong() != 2 || GetPouName(v["RefResourcePOU"].AsLong()) != owner) return false;
+    } else if (v["RefScope"].AsLong() != 1) {
+        return false;
+    }
+    if (v["RefVarInstance"].AsLong() == 2) {
+        typeName = GetPouName(v["RefDefType"].AsLong());
+        return true;
+    }
+    // The parts of the path: the root, then "[..." elements and ".m" members.
+    std::vector<std::pair<char, std::string>> parts;
+    size_t from = 0;
+    char kind = 0;
+    for (size_t i = 0; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '[' || path[i] == '.') {
+            parts.emplace_back(kind, path.substr(from, i - from));
+            if (i < path.size()) kind = path[i];
+            from = i + 1;
+        }
+    if (parts.empty() || parts[0].second != v["Name"].AsText()) return false;
+    size_t next = 1;
+    int32_t type = v["RefDefType"].AsLong();
+    typeName = NullToText(v["TypeName"], "");
+    if (v["HasDimension"].AsBool()) {
+        if (next < parts.size() && parts[next].first == '[') ++next;
+        else if (parts.size() == 1) isArray = true;
+    }
+    for (; next < parts.size(); ++next) {
+        if (parts[next].first == '.') {
+            Rows f(db_,
+                   "SELECT f.\"RefDefType1\", t.\"Name\" FROM \"Fields\" f LEFT JOIN \"Definition type\" t "
+                   "ON t.\"RefDefType\" = f.\"RefDefType1\" WHERE f.\"RefDefType\" = :t AND f.\"Name\" = :n",
+                   {{"t", type}, {"n", parts[next].second}});
+            if (f.AtEnd()) return false;
+            type = f["RefDefType1"].AsLong();
+            typeName = NullToText(f["Name"], "");
+            isArray = false;
+        } else {
+            Rows e(db_,
+                   "SELECT a.\"RefDefType1\", t.\"Name\", t.\"RefDataType\" FROM \"Definition type\" a "
+                   "JOIN \"Definition type\" t ON t.\"RefDefType\" = a.\"RefDefType1\" WHERE a.\"RefDefType\" = :t",
+                   {{"t", type}});
+            if (e.AtEnd()) return false;
+            type = e["RefDefType1"].AsLong();
+            typeName = NullToText(e["Name"], "");
+            isArray = e["RefDataType"].AsLong() == 4;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Dimension and alarm records
 
@@ -463,6 +550,7 @@ void Project::IoCells(const ColumnTable& columns, int32_t ref, const std::string
             Rows devices(db_, "SELECT \"deviceid\" FROM \"MatchDevices\" WHERE \"RefResource\" = :res AND \"Index\" = :idx",
                          {{"res", record.GetFieldValue(record.FindField("ResRef") >= 0 ? "ResRef" : "RefResourcePOU").AsLong()},
                           {"idx", static_cast<int32_t>(*index)}});
+            if (devices.AtEnd()) warnings_.push_back(Str(201) + " (" + name + ", " + wiring + ")");
             if (!devices.AtEnd()) {
                 int32_t start = 0;
                 Rows dim(db_, "SELECT \"Start\" FROM \"Dimension\" WHERE \"RefSymbols\" = :ref ORDER BY \"Order\"",
@@ -475,6 +563,7 @@ void Project::IoCells(const ColumnTable& columns, int32_t ref, const std::string
                 Rows r(db_, point + "WHERE io.\"IoChannel\" = :ch AND d.\"DeviceID\" = :dev",
                        {{"ch", ch}, {"dev", devices["deviceid"].AsLong()}});
                 if (!r.AtEnd()) return fill(r, "YES");
+                warnings_.push_back(Str(200) + " (" + name + ", " + wiring + ")");
             }
         }
     }

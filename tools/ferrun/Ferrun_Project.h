@@ -5,6 +5,7 @@
 // reference look-ups cached for a run, and the sheet row of a variable or a
 // defined word.
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,21 @@ public:
     std::string GetGroupName(int32_t ref);
     void ResetGroupCache() { groupsRead_ = false; }
 
+    // The Sarnel I/O point of a resource by its numbers: the resource that
+    // owns it, the device and its name.
+    struct IOChannel {
+        int32_t resource = 0;
+        int32_t deviceId = 0;
+        std::string deviceName;
+    };
+    std::optional<IOChannel> FindIOChannel(int32_t resource, int32_t channel, int32_t device, int32_t fieldEquipment,
+                                           int32_t driver);
+
+    // The type an access path of the variable reaches: "a", "a[3]", "s.m",
+    // "a[2].m", and "v@P" for a local variable of POU P. False when the
+    // path does not lead through the variable's type.
+    bool VarDataType(std::string path, int32_t refSymbols, std::string& typeName, bool& isArray);
+
     // Reads the dimension and alarm records of every variable at once (the
     // export); without it they are read per variable.
     void Preload();
@@ -90,6 +106,9 @@ public:
     // configuration and resource) or, with `definedWord`, a record of Defines.
     void LoadSheetRow(const ColumnTable& columns, int32_t ref, const std::string& name,
                       dao::Recordset& record, bool definedWord, std::vector<std::string>& row);
+    // What LoadSheetRow could not find (a wired driver channel whose device
+    // instance or I/O point is missing), one text per variable; taken away.
+    std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
 
 private:
     struct Named {
@@ -108,6 +127,7 @@ private:
 
     dao::Database db_;
     std::string path_;
+    std::vector<std::string> warnings_;
     bool lookupsRead_ = false, groupsRead_ = false, pousRead_ = false, preloaded_ = false;
     struct ResourceRow {
         int32_t configuration;
@@ -122,6 +142,8 @@ private:
         groupNames_;
     int32_t curConfiguration_ = 0, curResource_ = 0;
     std::unordered_map<int32_t, std::string> dimensions_;
+    bool channelsRead_ = false;
+    std::map<std::array<int32_t, 5>, IOChannel> channels_;
     std::unordered_map<int32_t, std::vector<AlarmRecord>> alarms_;
 };
 

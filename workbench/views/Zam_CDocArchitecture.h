@@ -416,6 +416,10 @@ protected:
     // The export commands and the import of an exchange file (Zam_DocExchange.cpp).
     std::optional<bool> IsExchangeCommandEnabled(int commandId);
     std::optional<bool> RunExchangeCommand(int commandId);
+    // Variables > Import and Export through the dictionary exchange tool
+    // (views/Zam_DocVariableExchange.cpp).
+    std::optional<bool> IsVariableExchangeCommandEnabled(int commandId);
+    std::optional<bool> RunVariableExchangeCommand(int commandId);
 
 public:
     // Runs the target definition tool "mavi" of the binaries folder on the

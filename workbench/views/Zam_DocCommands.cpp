@@ -69,6 +69,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             if (std::optional<bool> build = IsBuildCommandEnabled(id)) return build;
             if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
             if (const std::optional<bool> exchange = IsExchangeCommandEnabled(id)) return exchange;
+            if (const std::optional<bool> variables = IsVariableExchangeCommandEnabled(id)) return variables;
             return IsSelectionCommandEnabled(id);
     }
 }
@@ -133,6 +134,7 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (RunBuildCommand(id)) return true;
             if (const std::optional<bool> launch = RunLaunchCommand(id)) return *launch;
             if (const std::optional<bool> exchange = RunExchangeCommand(id)) return *exchange;
+            if (const std::optional<bool> variables = RunVariableExchangeCommand(id)) return *variables;
             return RunSelectionCommand(id);
     }
 }

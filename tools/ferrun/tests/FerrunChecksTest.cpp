@@ -81,6 +81,12 @@ TEST(FerrunRowChecks, CellsAndTheirReasons) {
         {false, kName, "a-b", false, Str(250)},
         {false, kName, "a__b", false, Str(251)},
         {false, kName, "ab_", false, Str(252)},
+        {false, kName, "Tank[2]", true, ""},
+        {false, kName, "a[1,2].m_1", true, ""},
+        {false, kName, "s.m.n", true, ""},
+        {false, kName, "a[x]", false, Str(250)},
+        {false, kName, "a[2", false, Str(250)},
+        {false, kName, "s.1m", false, Str(249)},
         {false, kName, std::string(129, 'a'), false, "Name " + Str(236)},
         {false, 35, "00:00:01:000", true, ""},
         {false, 35, "00:60:00:000", false, Str(256)},
@@ -103,6 +109,11 @@ TEST(FerrunRowChecks, CellsAndTheirReasons) {
         EXPECT_EQ(IsProcessValid(columns, {c.column}, check), c.ok) << columns[c.column].header << " " << c.value;
         EXPECT_EQ(check.error, c.reason) << columns[c.column].header << " " << c.value;
     }
+    // A defined-word row is not checked beyond its own columns.
+    StagedRow word;
+    word[35] = {"", true};
+    RowCheck wordCheck{nullptr, &word, true, {}};
+    EXPECT_TRUE(IsProcessValid(advanced, {35}, wordCheck));
     // Checks rewrite what the writers get.
     StagedRow row;
     row[kRetain] = {"yes", true};

@@ -117,11 +117,11 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     EXPECT_EQ(tank[7], "[1..4]");
     EXPECT_EQ((std::vector<std::string>(tank.begin() + 15, tank.begin() + 20)),
               (std::vector<std::string>{"1", "2", "3", "5", "NO"}));
-    EXPECT_EQ(tank[20], "NO");  // the alarm is on the element only
-    EXPECT_EQ(tank[45], "YES");
-    EXPECT_EQ(tank[46], "50");
-    EXPECT_EQ(tank[47], "2000");
-    EXPECT_EQ(tank[48], "NO");
+    // The alarm and the trend are on the element only.
+    EXPECT_EQ((std::vector<std::string>{tank[20], tank[45], tank[46], tank[47], tank[48]}),
+              (std::vector<std::string>{"NO", "NO", "100", "10000", "YES"}));
+    EXPECT_EQ((std::vector<std::string>{entry[45], entry[46], entry[47], entry[48]}),
+              (std::vector<std::string>{"YES", "50", "2000", "NO"}));
     EXPECT_EQ(entry[2], "Tank[2]");
     for (int c = 4; c <= 20; ++c) EXPECT_EQ(entry[c - 1], "") << columns[c].header;
     EXPECT_EQ(entry[20], "YES");
@@ -137,6 +137,28 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     // I/O point its DriverWiring is empty.
     EXPECT_EQ(rows[1][46], "100");
     EXPECT_EQ(rows[1][48], "YES");
+    EXPECT_EQ(rows[1][19], "");
+}
+
+// A driver wiring whose device instance or I/O point is missing is said,
+// and the variable is written without its channel.
+TEST_F(FerrunExport, MissingDriverChannelsAreReported) {
+    SeedAdvanced();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("UPDATE \"Symbols\" SET \"Wiring\" = '%QU9.1' WHERE \"RefSymbols\" = 1");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    ExportOptions o = Options("io.csv");
+    ExportResult r = Export(true, o);
+    ASSERT_TRUE(r.written);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0], Str(201) + " (Speed, %QU9.1)");
+    SheetRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsvSheet(o.fileName, rows, error));
     EXPECT_EQ(rows[1][19], "");
 }
 

@@ -86,9 +86,9 @@ protected:
              {"d", direction}, {"al", alias}, {"i", init}, {"c", comment}, {"ss", stringSize}, {"ord", order}});
     }
 
-    // The advanced part: variable "Tank" (array of REAL) with an alarm on its
-    // element Tank[2], a trend on itself and a gateway I/O point (driver 1,
-    // field equipment 2, device 3, channel 5).
+    // The advanced part: variable "Tank" (array of REAL) with an alarm and a
+    // trend on its element Tank[2] and a gateway I/O point (driver 1, field
+    // equipment 2, device 3, channel 5).
     void SeedAdvanced() {
         dao::Database db;
         db.Open(dbPath_);
@@ -106,7 +106,7 @@ protected:
             "INSERT INTO \"SarnelAETags\" (\"RefSymbol\", \"InputName\", \"IsAlarm\", \"IsEnable\", \"IsHighHigh\", "
             "  \"HighHighValue\", \"DeadBand\") VALUES (6, 'Tank[2]', 1, 1, 1, 90, 2.5);"
             "INSERT INTO \"SarnelTrendVariable\" (\"VariableID\", \"VariableName\", \"CabSize\", \"FileSize\", "
-            "  \"Historical\", \"Enable\") VALUES (6, 'Tank', 50, 2000, 0, 1);");
+            "  \"Historical\", \"Enable\") VALUES (6, 'Tank[2]', 50, 2000, 0, 1);");
         db.Close();
         dao::Database::CloseKeptConnections();
     }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -121,6 +123,42 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
     EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
     Shot(form, "ferrun-import.png");
+}
+
+// Replace mode ticks both data areas and asks before a run, No preselected;
+// No ends the run before anything is read or written.
+TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
+    ColumnTable columns(false);
+    std::string error;
+    ImportForm form(dbPath_, columns, nullptr, error);
+    form.SetShowLog(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCheckBox* variables = Find<QCheckBox>(form, "chkVar");
+    EXPECT_FALSE(variables->isEnabled());
+    Tick(Find<QRadioButton>(form, "OptReplace"));
+    EXPECT_TRUE(variables->isEnabled());
+    EXPECT_TRUE(variables->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(form, "chkDefinedWords")->isChecked());
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    form.SetFileName(env_.WriteFile("r.csv", "Config,Resource,Name,\r\n"));
+    std::string question;
+    bool noIsDefault = false;
+    QTimer::singleShot(200, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        question = box->text().toStdString();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);  // the default: No
+    });
+    QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+    EXPECT_EQ(question, Msg(2904, {"\n"}));
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_FALSE(form.Running());
+    EXPECT_FALSE(std::filesystem::exists(form.LogFileName()));
+    Tick(Find<QRadioButton>(form, "OptAppend"));
+    EXPECT_FALSE(variables->isEnabled());
+    EXPECT_FALSE(variables->isChecked());
 }
 
 }  // namespace

@@ -83,6 +83,22 @@ TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
     EXPECT_EQ(ReadAll(second), ReadAll(first));
 }
 
+// The advanced layout too: alarms, trends and I/O points come back.
+TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
+    SeedAdvanced();
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
+    fs::create_directories(folder_ + "/copy");
+    fs::copy_file(dbPath_, copy);
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    // The element's row finds its variable written by the row before.
+    EXPECT_EQ(s.added, 7) << Log();
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+}
+
 TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
     std::string csv = WriteCsv("append.csv", {kHeader, "C1,R1,Speed,,Free,one,", "C1,R1,Table,\"[1..10]\",Free,two,",
                                               "C1,R1,Fresh,,Free,new,"});
@@ -214,6 +230,109 @@ TEST_F(FerrunWiring, TakingAHeldPointUnwiresItsHolderWithAWarning) {
     EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"RefSymbols\" = 1").AsText(), "");
     EXPECT_EQ(Holders("%IX1.2"), 1);
     EXPECT_EQ(One("SELECT \"RefSymbols\" FROM \"I/O Symbols\" WHERE \"Order\" = 2").AsLong(), 3);
+}
+
+}  // namespace
+}  // namespace ferrun
+
+namespace ferrun {
+namespace {
+
+// The advanced layout's driver channels: the Sarnel device "Valve" (driver
+// 1, field equipment 2, device 4) has four I/O points; the target of C1
+// defines the Spl devices of REAL outputs and inputs.
+class FerrunDriverWiring : public FerrunImport {
+protected:
+    void SetUp() override {
+        FerrunImport::SetUp();
+        SeedAdvanced();
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute(
+            "UPDATE \"Configurations\" SET \"RefTarget\" = 1;"
+            "INSERT INTO \"Definition type\" (\"RefDefType\", \"Name\") VALUES (5, 'FLDIOREAL');"
+            "INSERT INTO \"SarnelDevice\" (\"DeviceID\", \"RefFieldEquipment\", \"DeviceName\", \"Number\") "
+            "  VALUES (2, 1, 'Valve', 4);"
+            "INSERT INTO \"SarnelIO\" (\"RefDevice\", \"IoChannel\", \"DeviceNumber\") VALUES (2, 0, 4), (2, 1, 4), "
+            "  (2, 2, 4), (2, 3, 4);"
+            "INSERT INTO \"I/O device\" (\"RefDevice\", \"Name\", \"RefTarget\") VALUES (10, 'SplREALo', 1), "
+            "  (11, 'SplREALio', 1), (12, 'SplREALi', 1);");
+        for (int device : {10, 11, 12})
+            db.Execute("INSERT INTO \"OEM parameter\" (\"Name\", \"RefDevice\") VALUES ('DriverId', :d), "
+                       "('FieldEquipmentId', :d), ('DeviceName', :d)",
+                       {{"d", device}});
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    ImportSummary Rows(const std::vector<std::string>& rows) {
+        std::vector<std::string> lines = {
+            "Config,Resource,Name,Data Type,Direction,Attribute,IODriverIDNum,IOFieldEquipIDNum,IODeviceIDNum,"
+            "IOChannel,DriverWiring,"};
+        lines.insert(lines.end(), rows.begin(), rows.end());
+        ImportHooks hooks;
+        hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+        return Import(dbPath_, WriteCsv("drivers.csv", lines), false, hooks, true);
+    }
+    int64_t Count(const std::string& sql) { return One(sql).AsInt64(); }
+};
+
+TEST_F(FerrunDriverWiring, FirstVariableMakesTheInstanceAndReleaseRestoresThePlaceholder) {
+    ImportSummary s = Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,", "C1,R1,B,FLDIOREAL,Output,Write,1,2,4,2,YES,"});
+    ASSERT_EQ(s.added, 2) << Log();
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Instance of device\" WHERE \"RefDevice\" = 10 AND \"NbOfChannels\" = 4"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Symbols\" WHERE \"RefVarInstance\" = 4 AND \"Name\" LIKE '_IO_QU0_%'"), 2);
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"Name\" = 'A'").AsText(), "%QU0.1");
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Instance of Oem parameters\""), 3);
+    // The export finds the channel again through the matched instance.
+    SheetRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsvSheet(ExportCsv(dbPath_, "wired.csv", true), rows, error));
+    bool seen = false;
+    for (const auto& r : rows)
+        if (r.size() > 19 && r[2] == "A") {
+            seen = true;
+            EXPECT_EQ((std::vector<std::string>(r.begin() + 15, r.begin() + 20)),
+                      (std::vector<std::string>{"1", "2", "4", "1", "YES"}));
+        }
+    EXPECT_TRUE(seen);
+    // B lets its channel go: a placeholder takes it again.
+    s = Rows({"C1,R1,B,FLDIOREAL,Output,Write,0,2,4,2,YES,"});
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"Name\" = 'B'").AsText(), "");
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = '_IO_QU0_2' AND \"Wiring\" = '%QU0.2'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Instance of device\""), 1);
+}
+
+TEST_F(FerrunDriverWiring, MovingToAGatewayReleasesTheDriverChannel) {
+    ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,"}).added, 1) << Log();
+    ImportSummary s = Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,3,5,NO,"});
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"Name\" = 'A'").AsText(), "");
+    EXPECT_EQ(Count("SELECT count(*) FROM \"I/O Symbols\" io JOIN \"Symbols\" s ON s.\"RefSymbols\" = io.\"RefSymbols\" "
+                    "WHERE s.\"Name\" = 'A'"),
+              0);
+    // A was the last real variable of the instance: it is gone.
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Instance of device\""), 0);
+    EXPECT_EQ(One("SELECT \"Variable\" FROM \"SarnelIO\" WHERE \"IoChannel\" = 5").AsText(), "A");
+}
+
+TEST_F(FerrunDriverWiring, OutputsOfADeviceOwnedByAnotherResourceAreRefused) {
+    ImportSummary s = Rows({"C1,R2,X,FLDIOREAL,Output,Write,1,2,4,0,YES,", "C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,"});
+    EXPECT_EQ(s.added, 1) << Log();
+    EXPECT_EQ(s.wiringErrors, 1);
+    EXPECT_NE(Log().find(Msg(227, {Msg(2900, {"R2", "\r\n", "R2"})})), std::string::npos) << Log();
+    // The refused row left nothing: no variable A.
+    EXPECT_EQ(Count("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = 'A'"), 0);
+}
+
+TEST_F(FerrunDriverWiring, AddressesThatAreNoNumbersOrNoPointsAreNamed) {
+    ImportSummary s = Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,A1,YES,", "C1,R1,B,FLDIOREAL,Output,Write,1,2,4,9,YES,",
+                            "C1,R1,C,DINT,Output,Write,1,2,4,3,YES,"});
+    EXPECT_EQ(s.erroneousSkips, 3) << Log();
+    std::string log = Log();
+    EXPECT_NE(log.find(Msg(244, {"A", "1", "2", "4", "A1"})), std::string::npos) << log;
+    EXPECT_NE(log.find(Msg(245, {"B", "1", "2", "4", "9"})), std::string::npos) << log;
+    EXPECT_NE(log.find(Msg(245, {"C", "1", "2", "4", "3"})), std::string::npos) << log;
 }
 
 }  // namespace
