@@ -32,6 +32,16 @@ protected:
         env_.Set("VELMORA_QESH_EDITOR_DIR", folder);
         return folder;
     }
+    // A stand-in for an import that changes the project's database, as
+    // the tool does, then ends.
+    void FakeImportingTool(const std::string& sql) {
+        std::string folder = env_.Path("tools");
+        fs::create_directories(folder);
+        std::string script = folder + "/Ferrun";
+        std::ofstream(script) << "#!/bin/sh\nsqlite3 \"${1%%,*}\" \"" << sql << "\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+        env_.Set("VELMORA_QESH_EDITOR_DIR", folder);
+    }
     bool WaitForEnd(int ms) {
         QElapsedTimer clock;
         clock.start();
@@ -56,6 +66,15 @@ TEST_F(VariableExchangeTest, ExportStartsTheToolAndWatchesItToTheEnd) {
     const std::string db = (fs::path(Project().GetProjectFolder()) / "PrjLibrary.mdb").string();
     EXPECT_EQ(argument, db + ",e," + std::to_string(Project().GetAdvancedOptions()));
     EXPECT_TRUE(Doc().IsCommandEnabled(kExport));
+}
+
+TEST_F(VariableExchangeTest, AfterAnImportTheProjectIsReadAgain) {
+    FakeImportingTool("UPDATE POUs SET SingleTextLine = 'written by the import' WHERE Name = 'Counter'");
+    ASSERT_TRUE(Doc().OnCommand(kImport));
+    ASSERT_TRUE(WaitForEnd(10000));
+    Zam_CProjectElement* counter = Project().FindElement("Counter", ZAM_TYPE_PROGRAM);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->GetSingleLineComment(), "written by the import");
 }
 
 TEST_F(VariableExchangeTest, AToolThatCannotStartIsSaidSo) {
