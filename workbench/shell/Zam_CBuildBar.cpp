@@ -25,6 +25,7 @@ namespace {
 constexpr int kItemTextRole = Qt::UserRole + 1;
 constexpr int kSourceLineRole = Qt::UserRole + 2;
 constexpr int kSourceColumnRole = Qt::UserRole + 3;
+constexpr int kChartObjectRole = Qt::UserRole + 4;
 
 // Keeps what follows the first "::"; without one, drops the first character.
 void KeepAfterScope(std::string& text) {
@@ -61,6 +62,7 @@ struct ErrorListLine {
     std::string element;  // the chart object the message is in, when the POU is a flow chart
     int line = 0;        // 1-based; 0: not known
     int column = 0;      // 1-based; 0: not known
+    int object = 0;      // the number of the chart object of a flow chart's message; 0: none
     std::string item;
     std::string message;
 };
@@ -85,6 +87,7 @@ ErrorListLine ParseCompilerLine(const std::string& text) {
         // place of the POU: the POU is the source's, the object goes by its name.
         const bool objectNumber = !out.pou.empty() && out.pou.find_first_not_of("0123456789") == std::string::npos;
         if (objectNumber && out.source.find('/') != std::string::npos) {
+            out.object = std::atoi(out.pou.c_str());
             if (out.element.empty()) out.element = "object " + out.pou;
             out.pou = plat::paths::FileName(plat::paths::ToNative(out.source));
         } else {
@@ -137,11 +140,12 @@ Zam_CProject* Zam_CBuildBar::OpenProject() const {
 }
 
 void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine,
-                                int sourceColumn) {
+                                int sourceColumn, int chartObject) {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
     if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
     if (sourceLine > 0) item->setData(kSourceLineRole, sourceLine);
     if (sourceColumn > 0) item->setData(kSourceColumnRole, sourceColumn);
+    if (chartObject > 0) item->setData(kChartObjectRole, chartObject);
     m_pList->addItem(item);
     // The newest line stays in view (the end of a build is its result).
     m_pList->scrollToBottom();
@@ -222,7 +226,7 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
             std::string item;
             if (line.source.find('/') != std::string::npos)
                 item = NormaliseItemText("1:" + line.source + ".STF");
-            AddListLine(CompilerLineText(line), item, line.line, line.column);
+            AddListLine(CompilerLineText(line), item, line.line, line.column, line.object);
             break;
         }
         default:
@@ -351,15 +355,22 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         std::string path = *source;
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
-        // The editor of a text POU opens at the line the message names (a
-        // protected source opens with its password, at its start; a chart
-        // or a diagram at its start); without the language's editor the text
-        // editor shows the source at that line.
+        // The editor of a text POU opens at the line the message names, a
+        // flow chart's on the chart object and the line of its code (a
+        // protected source opens with its password, at its start; another
+        // chart or a diagram at its start); without the language's editor
+        // the text editor shows the source at that line.
         const int line = GetSourceLine(row);
-        const bool opened = line > 0 && password.empty() && HeadingLines(pou->GetLanguage()) > 0
-                                ? zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0
-                                : zam_frame::QeshEdit(pou->GetLanguage(), path,
-                                                      password.empty() ? nullptr : password.c_str()) != 0;
+        QListWidgetItem* listItem = m_pList->item(row);
+        const int object = listItem ? listItem->data(kChartObjectRole).toInt() : 0;
+        bool opened = false;
+        if (object > 0 && password.empty())
+            // A flow chart's message: its chart object, and the line of its code.
+            opened = zam_frame::QeshEditAtPosition(pou->GetLanguage(), path, {0, 0, object, line, 0}) != 0;
+        else if (line > 0 && password.empty() && HeadingLines(pou->GetLanguage()) > 0)
+            opened = zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0;
+        else
+            opened = zam_frame::QeshEdit(pou->GetLanguage(), path, password.empty() ? nullptr : password.c_str()) != 0;
         if (!opened && !pou->IsPasswordProtected())
             zam_frame::OpenInTextEditor(path, line > 0 ? line + HeadingLines(pou->GetLanguage()) : 0);
     } else if (kind == "4:") {

@@ -433,6 +433,28 @@ TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {
     EXPECT_TRUE(frame->GetView(0)->GetSelection().empty());
 }
 
+// The workbench's output opens the chart on a message's object by its
+// number (the third number) and the line of its code, not at a point.
+TEST_F(OrkfcAppTest, StartedWithAnObjectNumberSelectsThatItemAtTheLine) {
+    struct Case {
+        const char* position;
+        int item;  // 0: nothing selected
+        int line;  // 0: no code shown
+    } cases[] = {{"0,0,2,2", 2, 2}, {"0,0,2,0", 2, 0}, {"120,80,9,1", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        app_.reset();
+        ASSERT_TRUE(Start({tank_, "/P", c.position}));
+        Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+        ASSERT_NE(frame, nullptr);
+        const std::vector<Orkfc_CItem*>& selection = frame->GetView(0)->GetSelection();
+        ASSERT_EQ(selection.size(), c.item ? 1u : 0u);
+        if (c.item) EXPECT_EQ(selection[0]->Number(), c.item);
+        EXPECT_EQ(frame->IsLevel2AreaShown(), c.line > 0);
+        if (c.line > 0) EXPECT_EQ(frame->GetLevel2Pane(0)->GetCaretLine(), c.line);
+    }
+}
+
 TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
     // The resource's error file: one line for Tank, one for another POU.
     const std::string folder = std::filesystem::path(tank_).parent_path().string();
