@@ -196,7 +196,7 @@ protected:
         // nested programs and drops; give them their places at the top.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102, 121)", nullptr,
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102, 120, 121)", nullptr,
                      nullptr, nullptr);
         sqlite3_close(db);
         structure_ = std::make_unique<Zam_CProjectStructure>();
@@ -270,6 +270,16 @@ TEST_F(OutputBarProjectTest, DoubleClickOnAFlowChartsLineOpensItsEditorOnTheObje
     EXPECT_EQ(bar_->GetLineText(0), "Filling (Fill) line 3: bad X");
     ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
     EXPECT_EQ(WaitForLog("Orkfc"), "start " + sample + "/Config1/Res1/Filling.stf /P 0,0,2,3,0\n");
+}
+
+// An SFC element's message carries the element's place in the chart: a
+// double click opens the SFC editor there (then the line and column).
+TEST_F(OutputBarProjectTest, DoubleClickOnAnSfcElementsLineOpensItsEditorAtTheElement) {
+    const std::string sample = install_->SampleProject();
+    bar_->AddLine(2, "2:" + sample + "/Config1/Res1/Fill:S2:48,36:N1:4,2:0012-0000:X:bad X");
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
+    EXPECT_EQ(WaitForLog("Lyrsfc"), "start " + sample + "/Config1/Res1/Fill.stf /P 48,36,2,4,0\n");
 }
 
 TEST_F(OutputBarProjectTest, DoubleClickOnUnknownPouSaysItIsNotAccessible) {
