@@ -1,6 +1,7 @@
 #include "editors/fc/Orkfc_CBuildBar.h"
 
 #include <fstream>
+#include <regex>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -15,9 +16,24 @@ std::string AfterDoubleColon(const std::string& text) {
 
 std::string From(const std::string& text, size_t at) { return at < text.size() ? text.substr(at) : std::string(); }
 
+// A compiler's line about a chart object, "2:<source>:<object number>:
+// <a>,<b>:<object name>:<column>,<line>:<number>-<module>:<item>:<message>",
+// in the form of the error file's lines, "Err <object name>: (<object
+// number>:0) :<column>,<line>: <item>: <message>", which a double click
+// follows to the object and the line of its code; empty for another line.
+std::string ChartObjectLine(const std::string& text) {
+    static const std::regex element(
+        R"(^\d+:(?:[A-Za-z]:)?[^:]*:(\d+):-?\d+,-?\d+:([^:]*):(-?\d+),(-?\d+):(?:\d{4}-\d{4}:)?([^:]*):(.*)$)");
+    std::smatch m;
+    if (!std::regex_match(text, m, element)) return {};
+    return "Err " + m[2].str() + ": (" + m[1].str() + ":0) :" + m[3].str() + "," + m[4].str() + ": " + m[5].str() +
+           ": " + m[6].str();
+}
+
 // "Err C(A,B):D" of a kind-2 line "<x>:<y>:<z>:A,B:C:D" (fields missing at
 // the end are empty).
 std::string ErrorLine(const std::string& text) {
+    if (std::string line = ChartObjectLine(text); !line.empty()) return line;
     size_t at = 0;
     for (int i = 0; i < 3 && at != std::string::npos; ++i) {
         at = text.find(':', at);

@@ -1074,7 +1074,12 @@ void CMainFrame::ApplyLayoutDialog(const Orkfc_CDlgLayout& dialog) {
 // ---- going to a position ------------------------------------------------------------------
 
 void CMainFrame::GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, const std::string& path) {
-    (void)p3;
+    // A message of the workbench's output names the chart object by its
+    // number (p3) and the line of its code (p4) instead of a point.
+    if (p3 > 0) {
+        ShowItemOf(path, [p3](Orkfc_CView* view) { return view->GoToItem(p3, false); }, p4 > 0, p4);
+        return;
+    }
     ShowItemOf(path, [p1, p2](Orkfc_CView* view) { return view->SelectItemAt(p1, p2); }, p1 != -1 && p2 != -1, p4);
 }
 

@@ -131,7 +131,9 @@ public:
 
     // After an open with a position: selects the item at (p1, p2) in the
     // first view of the path's document and, unless p1 or p2 is -1, shows
-    // its code with the caret at the start of line p4.
+    // its code with the caret at the start of line p4. With p3 an item's
+    // number (a message of the workbench's output) that item instead, its
+    // code shown at line p4 when p4 is given.
     void GoToPosition(int32_t p1, int32_t p2, int32_t p3, int32_t p4, const std::string& path);
     // A double click on an output line "Err...:(<item>:...)<:column,line>:...":
     // selects the item in the first view of the path's document and, with a

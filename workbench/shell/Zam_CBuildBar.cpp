@@ -1,6 +1,8 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 
 #include <QListWidgetItem>
+#include <QPoint>
+#include <QVariant>
 #include <cctype>
 #include <ctime>
 #include <fstream>
@@ -25,6 +27,8 @@ namespace {
 constexpr int kItemTextRole = Qt::UserRole + 1;
 constexpr int kSourceLineRole = Qt::UserRole + 2;
 constexpr int kSourceColumnRole = Qt::UserRole + 3;
+constexpr int kChartObjectRole = Qt::UserRole + 4;
+constexpr int kChartPointRole = Qt::UserRole + 5;
 
 // Keeps what follows the first "::"; without one, drops the first character.
 void KeepAfterScope(std::string& text) {
@@ -49,6 +53,8 @@ void DropFirst(std::string& text, size_t count) { text.erase(0, std::min(count, 
 // The lines of a text POU's source file before its body, which the editor
 // does not show and the messages do not count: the POU's first line, and for
 // IL the language mark. The text editor shows the whole file.
+constexpr int32_t kLanguageSfc = 1;
+
 int HeadingLines(int32_t language) {
     constexpr int32_t kLanguageSt = 2, kLanguageIl = 3;
     return language == kLanguageSt ? 1 : language == kLanguageIl ? 2 : 0;
@@ -61,6 +67,8 @@ struct ErrorListLine {
     std::string element;  // the chart object the message is in, when the POU is a flow chart
     int line = 0;        // 1-based; 0: not known
     int column = 0;      // 1-based; 0: not known
+    int object = 0;      // the number of the chart object of a flow chart's message; 0: none
+    int x = 0, y = 0;    // the place in the chart of an SFC element's message (0, 0: none)
     std::string item;
     std::string message;
 };
@@ -73,18 +81,20 @@ struct ErrorListLine {
 ErrorListLine ParseCompilerLine(const std::string& text) {
     static const std::string source = R"(((?:[A-Za-z]:)?[^:]*))";
     static const std::regex withElement("^" + source +
-                                        R"(:([^:]*):-?\d+,-?\d+:([^:]*):(-?\d+),(-?\d+):(?:\d{4}-\d{4}:)?([^:]*):(.*)$)");
+                                        R"(:([^:]*):(-?\d+),(-?\d+):([^:]*):(-?\d+),(-?\d+):(?:\d{4}-\d{4}:)?([^:]*):(.*)$)");
     static const std::regex withPosition("^" + source + R"(:(-?\d+),(-?\d+):\d{4}-\d{4}:([^:]*):(.*)$)");
     static const std::regex numbered("^" + source + R"(:\d{4}-\d{4}:([^:]*):(.*)$)");
     ErrorListLine out;
     std::smatch m;
     if (std::regex_match(text, m, withElement)) {
-        out.source = m[1], out.pou = m[2], out.element = m[3], out.column = std::atoi(m[4].str().c_str());
-        out.line = std::atoi(m[5].str().c_str()), out.item = m[6], out.message = m[7];
+        out.source = m[1], out.pou = m[2], out.x = std::atoi(m[3].str().c_str()), out.y = std::atoi(m[4].str().c_str());
+        out.element = m[5], out.column = std::atoi(m[6].str().c_str());
+        out.line = std::atoi(m[7].str().c_str()), out.item = m[8], out.message = m[9];
         // A flow chart's messages carry the number of the chart object in
         // place of the POU: the POU is the source's, the object goes by its name.
         const bool objectNumber = !out.pou.empty() && out.pou.find_first_not_of("0123456789") == std::string::npos;
         if (objectNumber && out.source.find('/') != std::string::npos) {
+            out.object = std::atoi(out.pou.c_str());
             if (out.element.empty()) out.element = "object " + out.pou;
             out.pou = plat::paths::FileName(plat::paths::ToNative(out.source));
         } else {
@@ -137,11 +147,12 @@ Zam_CProject* Zam_CBuildBar::OpenProject() const {
 }
 
 void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine,
-                                int sourceColumn) {
+                                int sourceColumn, int chartObject) {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
     if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
     if (sourceLine > 0) item->setData(kSourceLineRole, sourceLine);
     if (sourceColumn > 0) item->setData(kSourceColumnRole, sourceColumn);
+    if (chartObject > 0) item->setData(kChartObjectRole, chartObject);
     m_pList->addItem(item);
     // The newest line stays in view (the end of a build is its result).
     m_pList->scrollToBottom();
@@ -222,7 +233,9 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
             std::string item;
             if (line.source.find('/') != std::string::npos)
                 item = NormaliseItemText("1:" + line.source + ".STF");
-            AddListLine(CompilerLineText(line), item, line.line, line.column);
+            AddListLine(CompilerLineText(line), item, line.line, line.column, line.object);
+            if (line.x != 0 || line.y != 0)
+                m_pList->item(m_pList->count() - 1)->setData(kChartPointRole, QPoint(line.x, line.y));
             break;
         }
         default:
@@ -351,15 +364,28 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         std::string path = *source;
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
-        // The editor of a text POU opens at the line the message names (a
-        // protected source opens with its password, at its start; a chart
-        // or a diagram at its start); without the language's editor the text
-        // editor shows the source at that line.
+        // The editor of a text POU opens at the line the message names, a
+        // flow chart's on the chart object and the line of its code (a
+        // protected source opens with its password, at its start; another
+        // chart or a diagram at its start); without the language's editor
+        // the text editor shows the source at that line.
         const int line = GetSourceLine(row);
-        const bool opened = line > 0 && password.empty() && HeadingLines(pou->GetLanguage()) > 0
-                                ? zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0
-                                : zam_frame::QeshEdit(pou->GetLanguage(), path,
-                                                      password.empty() ? nullptr : password.c_str()) != 0;
+        QListWidgetItem* listItem = m_pList->item(row);
+        const int object = listItem ? listItem->data(kChartObjectRole).toInt() : 0;
+        bool opened = false;
+        const QVariant point = listItem ? listItem->data(kChartPointRole) : QVariant();
+        if (object > 0 && password.empty())
+            // A flow chart's message: its chart object, and the line of its code.
+            opened = zam_frame::QeshEditAtPosition(pou->GetLanguage(), path, {0, 0, object, line, 0}) != 0;
+        else if (point.isValid() && password.empty() && pou->GetLanguage() == kLanguageSfc)
+            // An SFC element's message: the element at its place in the chart.
+            opened = zam_frame::QeshEditAtPosition(pou->GetLanguage(), path,
+                                                   {point.toPoint().x(), point.toPoint().y(), line,
+                                                    GetSourceColumn(row), 0}) != 0;
+        else if (line > 0 && password.empty() && HeadingLines(pou->GetLanguage()) > 0)
+            opened = zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0;
+        else
+            opened = zam_frame::QeshEdit(pou->GetLanguage(), path, password.empty() ? nullptr : password.c_str()) != 0;
         if (!opened && !pou->IsPasswordProtected())
             zam_frame::OpenInTextEditor(path, line > 0 ? line + HeadingLines(pou->GetLanguage()) : 0);
     } else if (kind == "4:") {

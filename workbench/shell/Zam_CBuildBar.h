@@ -60,7 +60,8 @@ signals:
     void showRequested();
 
 private:
-    void AddListLine(const std::string& text, const std::string& itemText, int sourceLine = 0, int sourceColumn = 0);
+    void AddListLine(const std::string& text, const std::string& itemText, int sourceLine = 0, int sourceColumn = 0,
+                     int chartObject = 0);
     std::string NormaliseItemText(const std::string& itemText) const;
     Zam_CProject* OpenProject() const;
 

@@ -28,13 +28,17 @@ int32_t QeshEdit(int32_t language, const std::string& path, const char* password
     return edit ? edit(language, path.c_str(), password) : 0;
 }
 
-int32_t QeshEditAt(int32_t language, const std::string& path, int32_t column, int32_t line) {
+int32_t QeshEditAtPosition(int32_t language, const std::string& path, const int32_t (&position)[5]) {
     auto editorOf = Entry<int32_t (*)(int32_t, char*, int32_t, char*, int32_t)>("QeshConvertLangToEditorName");
     auto edit = Entry<int32_t (*)(const char*, const char*, int32_t, int32_t, int32_t, int32_t, int32_t)>(
         "QeshEditPosition");
     char editor[64] = {}, program[256] = {};
     if (!editorOf || !edit || !editorOf(language, editor, sizeof editor, program, sizeof program)) return 0;
-    return edit(editor, path.c_str(), column, line, 0, 0, 0);
+    return edit(editor, path.c_str(), position[0], position[1], position[2], position[3], position[4]);
+}
+
+int32_t QeshEditAt(int32_t language, const std::string& path, int32_t column, int32_t line) {
+    return QeshEditAtPosition(language, path, {column, line, 0, 0, 0});
 }
 
 int32_t QeshFireCompleteEvent(const char* name) {

@@ -12,6 +12,10 @@ int32_t QeshEdit(int32_t language, const std::string& path, const char* password
 // and a line of the body as the editor shows it (a text POU), or the cell
 // of a diagram.
 int32_t QeshEditAt(int32_t language, const std::string& path, int32_t column, int32_t line);
+// The same at the five numbers of a position as the language's editor
+// takes them (a flow chart's message: 0, 0, the chart object's number,
+// the line of its code, 0).
+int32_t QeshEditAtPosition(int32_t language, const std::string& path, const int32_t (&position)[5]);
 int32_t QeshFireCompleteEvent(const char* name);
 // Splits a POU source path into folder, configuration, resource and POU;
 // false when the module cannot.

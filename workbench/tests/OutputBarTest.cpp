@@ -196,7 +196,7 @@ protected:
         // nested programs and drops; give them their places at the top.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr,
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102, 120, 121)", nullptr,
                      nullptr, nullptr);
         sqlite3_close(db);
         structure_ = std::make_unique<Zam_CProjectStructure>();
@@ -210,6 +210,17 @@ protected:
         if (auto qesh = plat::modules::Module::Load("Qesh"))
             if (auto disconnect = qesh->Entry<void (*)()>("QeshDisconnect")) disconnect();
         install_.reset();
+    }
+    // The bar shown, a click then a double click with the mouse on its first line.
+    void DoubleClickFirstLine() {
+        auto* list = bar_->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        bar_->resize(600, 160);
+        bar_->show();
+        QApplication::processEvents();
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     std::string WaitForLog(const std::string& program) {
         std::string path = records_ + "/" + program + ".log";
@@ -243,18 +254,32 @@ TEST_F(OutputBarProjectTest, DoubleClickOnACompilerLineOpensTheEditorAtItsLine) 
     bar_->AddLine(2, "2:" + sample + "/Config1/Res1/Counter:COUNTER:0,0::5,3:0012-0000:X:bad X");
     ASSERT_EQ(bar_->GetLineCount(), 1);
     EXPECT_EQ(bar_->GetLineText(0), "COUNTER line 3, column 5: bad X");
-    auto* list = bar_->findChild<QListWidget*>();
-    ASSERT_NE(list, nullptr);
-    bar_->resize(600, 160);
-    bar_->show();
-    QApplication::processEvents();
-    const QPoint at = list->visualItemRect(list->item(0)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
     EXPECT_EQ(WaitForLog("Vek"), "start " + sample + "/Config1/Res1/Counter.stf /P 5,3,0,0,0\n");
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     bar_->grab().save(QString::fromStdString((folder / "workbench-output-error-line.png").string()));
+}
+
+// A flow chart's message names the chart object by its number: a double
+// click opens the flow-chart editor on that object and the line of its code.
+TEST_F(OutputBarProjectTest, DoubleClickOnAFlowChartsLineOpensItsEditorOnTheObjectAndLine) {
+    const std::string sample = install_->SampleProject();
+    bar_->AddLine(2, "2:" + sample + "/Config1/Res1/Filling:2:0,0:Fill:0,3:0012-0000:X:bad X");
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    EXPECT_EQ(bar_->GetLineText(0), "Filling (Fill) line 3: bad X");
+    ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
+    EXPECT_EQ(WaitForLog("Orkfc"), "start " + sample + "/Config1/Res1/Filling.stf /P 0,0,2,3,0\n");
+}
+
+// An SFC element's message carries the element's place in the chart: a
+// double click opens the SFC editor there (then the line and column).
+TEST_F(OutputBarProjectTest, DoubleClickOnAnSfcElementsLineOpensItsEditorAtTheElement) {
+    const std::string sample = install_->SampleProject();
+    bar_->AddLine(2, "2:" + sample + "/Config1/Res1/Fill:S2:48,36:N1:4,2:0012-0000:X:bad X");
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
+    EXPECT_EQ(WaitForLog("Lyrsfc"), "start " + sample + "/Config1/Res1/Fill.stf /P 48,36,2,4,0\n");
 }
 
 TEST_F(OutputBarProjectTest, DoubleClickOnUnknownPouSaysItIsNotAccessible) {

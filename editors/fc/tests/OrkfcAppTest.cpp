@@ -433,6 +433,28 @@ TEST_F(OrkfcAppTest, StartedWithAPositionSelectsTheItemAndPlacesTheCaret) {
     EXPECT_TRUE(frame->GetView(0)->GetSelection().empty());
 }
 
+// The workbench's output opens the chart on a message's object by its
+// number (the third number) and the line of its code, not at a point.
+TEST_F(OrkfcAppTest, StartedWithAnObjectNumberSelectsThatItemAtTheLine) {
+    struct Case {
+        const char* position;
+        int item;  // 0: nothing selected
+        int line;  // 0: no code shown
+    } cases[] = {{"0,0,2,2", 2, 2}, {"0,0,2,0", 2, 0}, {"120,80,9,1", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        app_.reset();
+        ASSERT_TRUE(Start({tank_, "/P", c.position}));
+        Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+        ASSERT_NE(frame, nullptr);
+        const std::vector<Orkfc_CItem*>& selection = frame->GetView(0)->GetSelection();
+        ASSERT_EQ(selection.size(), c.item ? 1u : 0u);
+        if (c.item) EXPECT_EQ(selection[0]->Number(), c.item);
+        EXPECT_EQ(frame->IsLevel2AreaShown(), c.line > 0);
+        if (c.line > 0) EXPECT_EQ(frame->GetLevel2Pane(0)->GetCaretLine(), c.line);
+    }
+}
+
 TEST_F(OrkfcAppTest, AnErrorLineOfThePOULeadsToItsItemAndLine) {
     // The resource's error file: one line for Tank, one for another POU.
     const std::string folder = std::filesystem::path(tank_).parent_path().string();
@@ -979,6 +1001,39 @@ TEST_F(OrkfcAppTest, AltF3ChecksThePOUOnTheBuildThreadIntoTheOutputBar) {
     EXPECT_EQ(Frame()->GetBuildBar()->GetSource(), Frame()->GetActiveDocument()->GetPathName());
     EXPECT_EQ(Frame()->GetBuildBar()->GetKind(), 7);
     Screenshot("orkfc-build.png");
+}
+
+// A POU check from the editor (Alt+F3) that finds an unknown word on the
+// third line of Fill's code: its line in the output names Fill, and a double
+// click selects Fill and puts the caret on that line of its code.
+TEST_F(OrkfcAppTest, ADoubleClickOnAnErrorOfTheCheckGoesToItsItemAndLine) {
+    std::string source = kTank;
+    const std::string code = "Valve := TRUE;\r\nPump := TRUE;\r\nLevel := Level + 1;\r\n";
+    source.replace(source.find(code), code.size(), "(* opens *)\r\n(* and fills *)\r\nValve := TRUE;\r\n");
+    zamtest::WriteText(tank_, source);
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return Frame()->GetBuildsEnded() == 1; }, 120));
+    Orkfc_CBuildBar* bar = Frame()->GetBuildBar();
+    const QStringList lines = bar->GetLines();
+    int row = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(QStringLiteral("Err "))) row = i;
+    ASSERT_GE(row, 0) << lines.join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(lines[row].toStdString(), "Err Fill: (2:0) :0,3: VALVE: Unknown word");
+    view->ClearSelection();
+    CTraceList* list = bar->GetTraceList();
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    Orkfc_CChildFrame* frame = Frame()->GetActiveChildFrame();
+    ASSERT_EQ(frame->GetView(0)->GetSelection().size(), 1u);
+    EXPECT_EQ(frame->GetView(0)->GetSelection()[0]->Number(), 2);
+    ASSERT_TRUE(frame->IsLevel2AreaShown());
+    EXPECT_EQ(frame->GetLevel2Pane(0)->GetCaretLine(), 3);
+    Screenshot("orkfc-check-error-line.png");
 }
 
 TEST_F(OrkfcAppTest, ResourceStateGoesOnlyToTheResourceNamed) {

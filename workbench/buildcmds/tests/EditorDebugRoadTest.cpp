@@ -410,30 +410,33 @@ TEST_F(LdRungRoadTest, ARungBreakpointHaltsTheSimulatorAtThatRungAndMarksItAsCur
     EXPECT_EQ(stepDebug->GetAt(0)->nStatus, ZAM_BKP_SET) << testing::PrintToString(OutputLines());
     EXPECT_GT(stepDebug->GetAt(0)->lIndex, 0);
 
-    // Started, Res1 halts at the breakpoint of rung 2, its only one. A halt
-    // is no step: the view marks no current rung yet.
+    // Started, Res1 halts at the breakpoint of rung 2, its only one: the
+    // view marks it at once as the current rung on its breakpoint.
     frame_->UpdateCommandStates();
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
         << res1->GetDebugState();
-    EXPECT_EQ(LastMarks("rungs Rungs"), "rungs Rungs 2:1");
+    EXPECT_TRUE(WaitForMarks("rungs Rungs 2:4")) << testing::PrintToString(LogLines());
+    Picture("vek-road-ld-hit-rung.png");
 
     // A breakpoint on rung 1 as well; in real time Res1 runs on from rung 2
-    // into the next cycle and halts at rung 1. Alt+F8 steps: the next step
-    // is rung 2's, which the view marks as the current rung on its
-    // breakpoint from the debugger's answer.
+    // into the next cycle and halts at rung 1, marked current at once.
+    // Alt+F8 steps: the next step is rung 2's, which the view marks as the
+    // current rung on its breakpoint from the debugger's answer.
     Keys("Up alt+F12");
-    ASSERT_TRUE(WaitForMarks("rungs Rungs 1:1 2:1")) << testing::PrintToString(LogLines());
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 1:1 2:4")) << testing::PrintToString(LogLines());
     ASSERT_TRUE(WaitUntil([stepDebug] { return stepDebug->GetCount() == 2; }, 5000));
     EXPECT_EQ(stepDebug->GetAt(1)->lNumber2, 1);
     EXPECT_EQ(stepDebug->GetAt(1)->nStatus, ZAM_BKP_SET) << testing::PrintToString(OutputLines());
     frame_->UpdateCommandStates();
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_REAL_TIME_MODE));
+    ASSERT_TRUE(WaitForMarks("rungs Rungs 1:4 2:1")) << testing::PrintToString(LogLines());
     ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
         << res1->GetDebugState();
     Keys("alt+F8");
     ASSERT_TRUE(WaitForMarks("rungs Rungs 1:1 2:4")) << testing::PrintToString(LogLines());
-    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_STEPPING);
+    EXPECT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_STEPPING; }, 5000))
+        << res1->GetDebugState();
     Picture("vek-road-ld-current-rung.png");
 
     // Alt+F12 on both rungs removes the breakpoints (rung 2 stays current);
