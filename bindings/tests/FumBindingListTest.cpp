@@ -121,6 +121,21 @@ TEST_F(FumBindingListTest, NewBindingIsListedAndNothingSelectedIsReported) {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Exchange data\""), "1");
 }
 
+// Print opens the project's print dialog over the list.
+TEST_F(FumBindingListTest, PrintOpensThePrintDialog) {
+    Fum_CBindingList dialog(0);
+    dialog.PutResNameFrom(Folder("Res1"));
+    dialog.PutResNameTo(Folder("Res2"));
+    QString printTitle;
+    OnModal([&](QDialog*) {
+        OnModal([&](QDialog* print) { printTitle = print->windowTitle(); }, &dialog);
+        Click(dialog.PrintButton());
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(printTitle, "Print");
+}
+
 // Read-only: New and Delete are disabled; a link that cannot be found ends
 // the dialog at once with 3018.
 TEST_F(FumBindingListTest, ReadOnlyAndUnknownLinks) {
