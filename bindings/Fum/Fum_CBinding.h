@@ -77,6 +77,10 @@ public:
     const std::string& GetResSrcName() const { return m_strResSrcName; }
     const std::string& GetResDestName() const { return m_strResDestName; }
     const std::string& GetPrjPath() const { return m_strPrjPath; }
+    const std::string& GetConfigSrcName() const { return m_strConfigSrcName; }
+    const std::string& GetConfigDestName() const { return m_strConfigDestName; }
+    int32_t GetRefConfigSrc() const { return m_lRefConfigSrc; }
+    int32_t GetRefConfigDest() const { return m_lRefConfigDest; }
 
     int32_t GetRefOfPrjName();
     int32_t GetRefOfConfName(const std::string& name, int32_t project);

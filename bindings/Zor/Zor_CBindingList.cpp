@@ -578,7 +578,10 @@ int Zor_CBindingList::EditBinding(int create) {
         dialog.PutExchangeData(edited.get());
     }
     QApplication::restoreOverrideCursor();
-    if (dialog.exec() == QDialog::Rejected) return 0;
+    m_pRunningBinding = &dialog;
+    const int result = dialog.exec();
+    m_pRunningBinding = nullptr;
+    if (result == QDialog::Rejected || !isVisible()) return 0;
 
     if (create) {
         ReloadBoundVariables();
@@ -724,6 +727,11 @@ void Zor_CBindingList::OnGridFocus(CGridCtrl* grid) {
     m_strDeleteQuestion = Zor_Text(m_focus == Focus::List ? ZOR_STR_DELETE_BINDING_QUESTION
                                                           : ZOR_STR_DELETE_LINK_QUESTION);
     UpdateButtons();
+}
+
+void Zor_CBindingList::Stop() {
+    if (m_pRunningBinding) m_pRunningBinding->reject();
+    done(QDialog::Accepted);
 }
 
 void Zor_CBindingList::SetDebug(int readOnly) {

@@ -46,6 +46,9 @@ public:
     int Init(const std::string& database, const std::string& firstFolder,
              const std::string& secondFolder, Ruk_CDataServer* server, int readOnly);
     void SetDebug(int readOnly);
+    // Ends the dialog as OK would, and a binding dialog it runs first
+    // (cancelled), so that the caller's modal run returns.
+    void Stop();
     void ShowBindings(int row, int column);
     void ApplyLinks(int deleteFlag, int row, int column);
     int EditBinding(int create);
@@ -160,4 +163,5 @@ private:
     int m_bLayoutReady = 0;
     bool m_bDragging = false;
     bool m_bStarted = false;
+    QDialog* m_pRunningBinding = nullptr;  // the binding dialog while it runs
 };

@@ -45,7 +45,7 @@ int Zor_StartExternal(void*, const char*, int32_t, const char*, void*, int) {
 }
 
 void Zor_Stop() {
-    if (auto& slot = BindingListSlot()) slot->done(QDialog::Accepted);
+    if (auto& slot = BindingListSlot()) slot->Stop();
 }
 
 void Zor_External_Stop() {}

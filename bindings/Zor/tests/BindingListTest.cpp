@@ -152,6 +152,35 @@ TEST_F(ZorBindingListTest, NewBindingFromTheCaptionBar) {
     EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
 }
 
+// Stopping the editor while it runs the binding dialog ends both: the
+// binding dialog as cancelled (nothing written), the list as OK.
+TEST_F(ZorBindingListTest, StopEndsTheBindingDialogToo) {
+    bool inner = false;
+    OnModal([&](QDialog* shown) {
+        auto* dialog = dynamic_cast<Zor_CBindingList*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        ClickCell(dialog->Matrix(), 0, 1);
+        ClickCell(dialog->List(), 0, 0);
+        OnModal(
+            [&](QDialog* binding) {
+                inner = dynamic_cast<Fum_CCreateBinding*>(binding) != nullptr;
+                fumdrive::TypeAndLeave(static_cast<Fum_CCreateBinding*>(binding)->ProducerBox(),
+                                       "count");
+                Zor_Stop();
+                EXPECT_FALSE(binding->isVisible());
+            },
+            shown);
+        Click(Button(*dialog, Zor_CBindingList::CmdNew));
+        // The command is posted: it runs, and the binding dialog with it, here.
+        for (int i = 0; i < 5 && dialog->isVisible(); ++i) QApplication::processEvents();
+    });
+    EXPECT_EQ(Zor_Start(nullptr, Database().c_str(), Folder("Res1").c_str(), Folder("Res2").c_str(),
+                        server_.get(), 0),
+              plat::usermsg::IDOK);
+    EXPECT_TRUE(inner);
+    EXPECT_EQ(Count("Exchange data"), "0");
+}
+
 // Delete asks the question of the grid that has the focus: a binding row
 // goes with its exchange row; a link cell goes with its link row after a
 // Yes, and stays after a No. A double click on the header of a column
