@@ -415,13 +415,15 @@ protected:
     // The simulator target with the resource declared, its queues served,
     // and the exchange layer's connections: one for requests, one for the
     // symbol table of the resource.
-    void Connect() {
+    // `timeOutMs` bounds each request: the link of a resource of thousands
+    // of POUs takes longer than the usual requests on a loaded machine.
+    void Connect(uint32_t timeOutMs = 3000) {
         target.AddResource(kResourceNumber);
         std::string error;
         ASSERT_TRUE(server.Start({kResourceNumber}, &error)) << error;
         tgxDrvStartupClear();
         ASSERT_EQ(tgxInit(&context, 4242, nullptr, 0, nullptr), 0);
-        const strTgxAddress address{kResourceNumber, "HSD\\local", kMessagesMode, 3000};
+        const strTgxAddress address{kResourceNumber, "HSD\\local", kMessagesMode, timeOutMs};
         messages = tgxConnect(&context, &address, nullptr, 0);
         ASSERT_NE(messages, nullptr);
         ASSERT_EQ(tgxStartDialog(messages, 0), 0);
@@ -826,7 +828,7 @@ TEST_F(GeneratedResourceRoadTest, TwoThousandGeneratedPousBuildDownloadAndRunInO
                                 });
     sql.EndBatch();
     ASSERT_NO_FATAL_FAILURE(Build());
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Connect(60000));
     ASSERT_NO_FATAL_FAILURE(Download());
     ASSERT_NO_FATAL_FAILURE(RunCycles(3));
 }
