@@ -248,6 +248,50 @@ TEST_F(VekFrameTest, PrintGoesThroughTheHookToThePrintModuleInEveryView) {
     Vek_CDocTemplate::SetLdOpener(nullptr);
 }
 
+// The print module prints the POU as saved: with changes typed and not
+// saved, Print says so; Cancel prints nothing, No prints the saved
+// version and keeps the changes, Yes saves them and prints them.
+TEST_F(VekFrameTest, PrintWithUnsavedChangesSavesThemOrSaysTheSavedVersionIsPrinted) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("Wrapped := FALSE;"));
+    const std::string saved = zamtest::ReadText(Counter());
+    ASSERT_TRUE(Frame()->GetActiveDocument()->IsModified());
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    const struct {
+        int answer;
+        bool printed, savedNow;
+    } cases[] = {{um::IDCANCEL, false, false}, {um::IDNO, true, false}, {um::IDYES, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        log.clear();
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text,
+                  "Counter has changes that are not saved, and the printout is made from the saved POU.\n\n"
+                  "Yes: save the changes and print them.\nNo: print Counter as it was last saved.");
+        EXPECT_EQ(!log.empty() && log.back() == "PrnShowDialog", c.printed);
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), !c.savedNow);
+        const std::string now = zamtest::ReadText(Counter());
+        EXPECT_EQ(now.find("Wrapped := FALSE;") != std::string::npos, c.savedNow) << now;
+        if (!c.savedNow) EXPECT_EQ(now, saved);
+    }
+    // Saved: Print asks nothing more.
+    log.clear();
+    messages_.Clear();
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(messages_.Entries().empty());
+    EXPECT_EQ(log.back(), "PrnShowDialog");
+    Pog_SetCallLog(nullptr);
+}
+
 TEST_F(VekFrameTest, PrintInTheFbdViewSavesTheGuidelineAreas) {
     const std::string fbd = AddNewMain(5, "FBD");
     EDFB_InstallOpener();
