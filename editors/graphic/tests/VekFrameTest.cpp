@@ -334,6 +334,42 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
 }
 
+// The workbench's "save all" before each of its builds: the editor leaves
+// its windows as they are when nothing needs saving; with a change, the
+// document with it is shown for its question, and the window active
+// before is active again afterwards.
+TEST_F(VekFrameTest, TheWorkbenchsSaveAllShowsOnlyADocumentWithChanges) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* counter = area->activeSubWindow();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    QMdiSubWindow* blinker = area->activeSubWindow();
+    ASSERT_NE(blinker, counter);
+    area->setActiveSubWindow(counter);
+    QeshNotification n{};
+    n.message = QESH_MSG_SAVE_ALL;
+    n.wParam = 1;
+    messages_.Clear();
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    EXPECT_EQ(area->activeSubWindow(), counter);
+    EXPECT_TRUE(messages_.Entries().empty());
+    // Blinker changed, Counter active: the question is Blinker's, Blinker
+    // is saved, Counter is active again.
+    area->setActiveSubWindow(blinker);
+    ActiveView()->setFocus();
+    QTest::keyClick(ActiveView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(ActiveView(), QStringLiteral(" "));
+    ASSERT_TRUE(ActiveDocument()->IsModified());
+    Vek_CBaseDocument* changed = ActiveDocument();
+    area->setActiveSubWindow(counter);
+    messages_.ScriptAnswers({um::IDOK});
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_FALSE(changed->IsModified());
+    EXPECT_EQ(area->activeSubWindow(), counter);
+}
+
 // The ST bar's buttons read as their keywords and insert them, followed by
 // a blank, at the caret; a read-only view takes none.
 TEST_F(VekFrameTest, UpdatingAllDocumentsPassesTheSenderByAndATestModeChangeReachesEveryView) {
