@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPainter>
+#include <QToolButton>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -303,7 +304,7 @@ bool Vek_CMainFrame::Create() {
     auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
         auto* bar = new CToolBarEx(this);
         if (!bar->Create(this, spec.resource, QString::fromLatin1(spec.title), spec.buttons)) return nullptr;
-        // The buttons keep their words; the images are the menus'.
+        // Words unless the bar's buttons have images (below).
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
@@ -326,6 +327,17 @@ bool Vek_CMainFrame::Create() {
     m_pLadderBar = makeBar(kLadderBar);
     for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
         if (!bar) return false;
+    // A button with an image shows it, the same as its menu item's, and
+    // names its command in its tip; a button without one keeps its words.
+    for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar}) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            if (action->icon().isNull()) action->setIcon(CommandImageOf(action->data().toInt()));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        }
+    }
     // The keyword buttons of the IL and ST bars read as the keyword they
     // insert into the active text view.
     for (const BarSpec* spec : {&kILBar, &kSTBar})

@@ -645,10 +645,27 @@ TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
     file->popup(Frame()->mapToGlobal(QPoint(0, 20)));
     Screenshot("vek-file-menu.png", file);
     file->hide();
-    // The bars keep their words.
-    for (auto* button : Frame()->findChildren<QToolButton*>())
-        if (button->defaultAction() == Frame()->GetCommandAction(860))
-            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    // The bars' buttons show the same images, their words in their tips;
+    // a button without an image keeps its words.
+    int shown = 0;
+    std::vector<QToolButton*> buttons;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        if (bar->windowTitle() == QStringLiteral("Standard") || bar->windowTitle() == QStringLiteral("Debug Target"))
+            for (auto* button : bar->findChildren<QToolButton*>()) buttons.push_back(button);
+    for (auto* button : buttons) {
+        QAction* action = button->defaultAction();
+        if (!action || !action->data().isValid()) continue;
+        for (int id : {57601, 57603, 860, 861, 978})
+            if (action == Frame()->GetCommandAction(id)) {
+                ++shown;
+                EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << id;
+                EXPECT_FALSE(button->icon().isNull()) << id;
+                EXPECT_FALSE(button->toolTip().isEmpty()) << id;
+            }
+        if (action->icon().isNull()) EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly) << action->data().toInt();
+    }
+    EXPECT_GE(shown, 5);
+    Screenshot("vek-tool-bars.png");
 
     // Loading a resource forgets the images held; an unknown one holds none.
     CMenuSpawn spawn;
