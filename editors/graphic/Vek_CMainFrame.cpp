@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPainter>
 #include <QToolButton>
@@ -264,7 +266,9 @@ bool Vek_CMainFrame::Create() {
     addMenu("&Build", std::begin(kBuildMenu), std::end(kBuildMenu));
     QMenu* options = addMenu("&Options", std::begin(kOptionsMenu), std::end(kOptionsMenu));
     fillMenu(options->addMenu(QStringLiteral("S&how Coils/Contacts")), std::begin(kNamingMenu), std::end(kNamingMenu));
-    addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
+    QMenu* window = addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
+    window->setObjectName(QStringLiteral("VekWindowMenu"));
+    connect(window, &QMenu::aboutToShow, this, [this, window] { ListDocumentWindows(*window); });
     addMenu("&Help", std::begin(kHelpMenu), std::end(kHelpMenu));
     GetCommandAction(kCmdShowOutput)->setCheckable(true);
     GetCommandAction(kCmdShowCallStack)->setCheckable(true);
@@ -932,6 +936,39 @@ Vek_CBaseDocument* Vek_CMainFrame::GetActiveDocument() const {
 QWidget* Vek_CMainFrame::GetActiveView() const {
     auto* frame = qobject_cast<Vek_CChildFrame*>(const_cast<Vek_CMainFrame*>(this)->GetMdiArea()->activeSubWindow());
     return frame ? frame->GetView() : nullptr;
+}
+
+void Vek_CMainFrame::ListDocumentWindows(QMenu& menu) {
+    for (QAction* action : menu.actions())
+        if (action->property("vekDocumentWindow").toBool()) {
+            menu.removeAction(action);
+            action->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = GetMdiArea()->subWindowList();
+    if (windows.isEmpty()) return;
+    auto mark = [&menu](QAction* action) {
+        action->setProperty("vekDocumentWindow", true);
+        menu.addAction(action);
+        return action;
+    };
+    mark(new QAction(&menu))->setSeparator(true);
+    int number = 0;
+    for (QMdiSubWindow* child : windows) {
+        // "&1 " and the window's title, without the modified mark's place.
+        QString title = child->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        if (child->isWindowModified()) title += QLatin1Char('*');
+        QAction* action = mark(new QAction(QStringLiteral("&%1 %2").arg(++number).arg(title), &menu));
+        action->setCheckable(true);
+        action->setChecked(child == GetMdiArea()->activeSubWindow());
+        QPointer<QMdiSubWindow> target(child);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            GetMdiArea()->setActiveSubWindow(target);
+            if (Vek_CChildFrame* frame = qobject_cast<Vek_CChildFrame*>(target.data()))
+                if (frame->GetView()) frame->GetView()->setFocus();
+        });
+    }
 }
 
 void Vek_CMainFrame::AddDocumentFrame(Vek_CChildFrame* frame) {

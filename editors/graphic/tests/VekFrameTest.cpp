@@ -621,6 +621,32 @@ TEST_F(VekOptionsTest, CustomizeOpensTheDialogWithTheViewsPagesAndReadsTheOption
 
 }  // namespace
 
+// The Window menu lists the open documents, the active one checked; an
+// entry brings its window to the front.
+TEST_F(VekFrameTest, TheWindowMenuListsTheOpenDocuments) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* blinker = area->activeSubWindow();
+    auto* window = Frame()->menuBar()->findChild<QMenu*>(QStringLiteral("VekWindowMenu"));
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> entries;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable() && a->text().startsWith(QLatin1Char('&')) && a->text().at(1).isDigit())
+                entries.push_back(a->text().toStdString() + (a->isChecked() ? " (checked)" : ""));
+        Screenshot("vek-window-menu.png", menu);
+        QTest::keyClick(menu, Qt::Key_1);
+    });
+    window->exec(Frame()->mapToGlobal(QPoint(0, 20)));
+    EXPECT_EQ(entries, (std::vector<std::string>{"&1 1: Res1 - Counter (*  *)", "&2 2: Res2 - Blinker (*  *) (checked)"}));
+    EXPECT_NE(area->activeSubWindow(), blinker);
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+}
+
 TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
