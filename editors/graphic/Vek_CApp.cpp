@@ -468,11 +468,21 @@ bool Vek_CApp::SaveAllModified() {
 
 void Vek_CApp::SaveAllDocuments(bool ask) {
     if (Vek_CBaseDocument::s_nPreparingBuild) return;
+    // The workbench asks before each build: only a document with changes
+    // is shown, and the editor comes in front only to ask its question;
+    // the window active before stays active.
+    QMdiSubWindow* active = m_pMainFrame->GetMdiArea()->activeSubWindow();
+    const bool asking = ask && m_pMainFrame->m_bConfirmSave;
     for (Vek_CBaseDocument* d : GetDocuments()) {
-        if (d->GetFrame()) m_pMainFrame->GetMdiArea()->setActiveSubWindow(d->GetFrame());
-        m_pMainFrame->raise();
+        if (!d->IsModified()) continue;
+        if (asking) {
+            if (d->GetFrame()) m_pMainFrame->GetMdiArea()->setActiveSubWindow(d->GetFrame());
+            m_pMainFrame->raise();
+        }
         Vek_CBaseDocument::SaveIfModified(d, ask);
     }
+    if (active && m_pMainFrame->GetMdiArea()->subWindowList().contains(active))
+        m_pMainFrame->GetMdiArea()->setActiveSubWindow(active);
 }
 
 void Vek_CApp::CloseInstancelessFunctionBlocks() {

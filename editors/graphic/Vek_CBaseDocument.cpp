@@ -8,6 +8,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CChildFrame.h"
+#include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -227,6 +228,20 @@ void Vek_CBaseDocument::SaveIfModified(Vek_CBaseDocument* document, bool ask) {
         return;
     if (frame) frame->ShowSaving();
     document->DoFileSave();
+}
+
+void Vek_CSourceDocument::PrintAsShown(QWidget* parent, const std::function<bool()>& isFennrickMode,
+                                       const std::function<void()>& beforeDialog,
+                                       const std::function<bool()>& save) {
+    if (IsModified()) {
+        const std::string& name = GetPOUName();
+        const int answer = um::MessageBox(Format(Vek_Str(VEK_IDS_PRINT_UNSAVED), {name, name}), Caption(),
+                                          um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
+        if (answer != um::IDYES && answer != um::IDNO) return;
+        // A save that fails says so itself; nothing is printed then.
+        if (answer == um::IDYES && (!(save ? save() : DoFileSave()) || IsModified())) return;
+    }
+    PrintPOU(parent, isFennrickMode, beforeDialog);
 }
 
 bool Vek_CBaseDocument::DoFileSave() {

@@ -39,6 +39,13 @@ public:
     void SetPOUKind(int32_t kind) { m_nPOUKind = kind; }
     void SetSourcePath(const std::string& path) { m_strSourcePath = path; }
     const std::string& GetPOUName() const { return m_strPOUName; }
+    // Print: the print module prints the POU as it is saved. With changes
+    // not saved the user chooses first: Yes saves them through `save`
+    // (DoFileSave when empty) and prints them, No prints the saved
+    // version, Cancel prints nothing. Then PrintPOU.
+    void PrintAsShown(QWidget* parent, const std::function<bool()>& isFennrickMode,
+                      const std::function<void()>& beforeDialog = {},
+                      const std::function<bool()>& save = {});
     using CBaseDocument::GetPOUName;
     int32_t GetResourceNumber() const { return m_nResourceNumber; }
     // The POU's configuration is of generation 3: its targets offer fewer

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPainter>
+#include <QToolButton>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -263,7 +266,9 @@ bool Vek_CMainFrame::Create() {
     addMenu("&Build", std::begin(kBuildMenu), std::end(kBuildMenu));
     QMenu* options = addMenu("&Options", std::begin(kOptionsMenu), std::end(kOptionsMenu));
     fillMenu(options->addMenu(QStringLiteral("S&how Coils/Contacts")), std::begin(kNamingMenu), std::end(kNamingMenu));
-    addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
+    QMenu* window = addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
+    window->setObjectName(QStringLiteral("VekWindowMenu"));
+    connect(window, &QMenu::aboutToShow, this, [this, window] { ListDocumentWindows(*window); });
     addMenu("&Help", std::begin(kHelpMenu), std::end(kHelpMenu));
     GetCommandAction(kCmdShowOutput)->setCheckable(true);
     GetCommandAction(kCmdShowCallStack)->setCheckable(true);
@@ -303,7 +308,7 @@ bool Vek_CMainFrame::Create() {
     auto makeBar = [this](const BarSpec& spec) -> CToolBarEx* {
         auto* bar = new CToolBarEx(this);
         if (!bar->Create(this, spec.resource, QString::fromLatin1(spec.title), spec.buttons)) return nullptr;
-        // The buttons keep their words; the images are the menus'.
+        // Words unless the bar's buttons have images (below).
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         addToolBar(Qt::TopToolBarArea, bar);
         return bar;
@@ -326,6 +331,17 @@ bool Vek_CMainFrame::Create() {
     m_pLadderBar = makeBar(kLadderBar);
     for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar, m_pILBar, m_pSTBar, m_pFBDBar, m_pLadderBar})
         if (!bar) return false;
+    // A button with an image shows it, the same as its menu item's, and
+    // names its command in its tip; a button without one keeps its words.
+    for (CToolBarEx* bar : {m_pMainBar, m_pCompactBar, m_pDebugBar}) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            if (action->icon().isNull()) action->setIcon(CommandImageOf(action->data().toInt()));
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        }
+    }
     // The keyword buttons of the IL and ST bars read as the keyword they
     // insert into the active text view.
     for (const BarSpec* spec : {&kILBar, &kSTBar})
@@ -920,6 +936,39 @@ Vek_CBaseDocument* Vek_CMainFrame::GetActiveDocument() const {
 QWidget* Vek_CMainFrame::GetActiveView() const {
     auto* frame = qobject_cast<Vek_CChildFrame*>(const_cast<Vek_CMainFrame*>(this)->GetMdiArea()->activeSubWindow());
     return frame ? frame->GetView() : nullptr;
+}
+
+void Vek_CMainFrame::ListDocumentWindows(QMenu& menu) {
+    for (QAction* action : menu.actions())
+        if (action->property("vekDocumentWindow").toBool()) {
+            menu.removeAction(action);
+            action->deleteLater();
+        }
+    const QList<QMdiSubWindow*> windows = GetMdiArea()->subWindowList();
+    if (windows.isEmpty()) return;
+    auto mark = [&menu](QAction* action) {
+        action->setProperty("vekDocumentWindow", true);
+        menu.addAction(action);
+        return action;
+    };
+    mark(new QAction(&menu))->setSeparator(true);
+    int number = 0;
+    for (QMdiSubWindow* child : windows) {
+        // "&1 " and the window's title, without the modified mark's place.
+        QString title = child->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        if (child->isWindowModified()) title += QLatin1Char('*');
+        QAction* action = mark(new QAction(QStringLiteral("&%1 %2").arg(++number).arg(title), &menu));
+        action->setCheckable(true);
+        action->setChecked(child == GetMdiArea()->activeSubWindow());
+        QPointer<QMdiSubWindow> target(child);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (!target) return;
+            GetMdiArea()->setActiveSubWindow(target);
+            if (Vek_CChildFrame* frame = qobject_cast<Vek_CChildFrame*>(target.data()))
+                if (frame->GetView()) frame->GetView()->setFocus();
+        });
+    }
 }
 
 void Vek_CMainFrame::AddDocumentFrame(Vek_CChildFrame* frame) {

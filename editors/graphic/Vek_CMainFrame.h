@@ -21,6 +21,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 
+class QMenu;
 class Vek_CBuildBar;
 class Vek_CCallstackBar;
 class Vek_CDlgBreakpoints;
@@ -84,6 +85,10 @@ public:
     QWidget* GetActiveView() const;
     // Adds a document window and activates it.
     void AddDocumentFrame(Vek_CChildFrame* frame);
+    // The Window menu, as it opens: its commands, then one entry per open
+    // document window ("&1 " and its title, the active one checked), which
+    // brings that window to the front.
+    void ListDocumentWindows(QMenu& menu);
     std::string GetProfileFile() const;
     // Runs a command (menu, tool bar, key) through the active view, its
     // document, the frame and the application.

@@ -820,7 +820,7 @@ bool Vek_CViewIL::OnCommand(int id) {
             if (m_pDocument) m_pDocument->OnFileSave();
             return true;
         case kCmdPrint:
-            if (m_pDocument) m_pDocument->PrintPOU(MainFrame(), [] { return QeshIsFennrickMode() != 0; });
+            if (m_pDocument) m_pDocument->PrintAsShown(MainFrame(), [] { return QeshIsFennrickMode() != 0; });
             return true;
         case kCmdFind: {
             const std::string path = m_pDocument->GetPathName();

@@ -38,6 +38,9 @@ const Text kTexts[] = {
     {VEK_IDS_CODE_SETTINGS_NOT_SHOWN,
      "The workbench could not show the target and code settings of %s.\nOpen them in the workbench: "
      "Properties of %s."},
+    {VEK_IDS_PRINT_UNSAVED,
+     "%s has changes that are not saved, and the printout is made from the saved POU.\n\n"
+     "Yes: save the changes and print them.\nNo: print %s as it was last saved."},
     {VEK_IDS_NO_READ_RIGHTS,
      "The requested POU belongs to a resource or library having access control without reading "
      "rights."},

@@ -787,12 +787,24 @@ DIC_CChildFrame::DIC_CChildFrame(CZamApp* app, std::unique_ptr<Dic_CDoc> documen
     m_pDocument->OnTitleChanged = [this] { setWindowTitle(QString::fromStdString(m_pDocument->GetTitle())); };
     // The hooks module's entries join the Tools menu while the window is
     // the active one.
-    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         const bool active = now.testFlag(Qt::WindowActive);
+        if (active && !before.testFlag(Qt::WindowActive)) FollowProjectChanges();
         if (active) m_pTreeView->UpdateTreeButton();
         m_pListView->SetActive(active);
     });
     g_pFrame = this;
+}
+
+void DIC_CChildFrame::FollowProjectChanges() {
+    if (!m_pApp || m_pDocument->GetModifiedFlag()) return;
+    auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(m_pApp->GetArchitectureDocument());
+    Zam_CProject* project = m_pApp->GetOpenProject();
+    if (!architecture || !architecture->IsModified() || !project || project->IsProjectReadOnly()) return;
+    // The dictionary reads the project's database, as when it opens: the
+    // workbench's changes are written first, then the tree is read again.
+    if (architecture->SaveProjectDocument(0) == Zam_CDocArchitecture::ZAM_SAVE_CANCELLED) return;
+    m_pDocument->GetTree().RefreshFromDataBase();
 }
 
 DIC_CChildFrame::~DIC_CChildFrame() {

@@ -245,6 +245,10 @@ public:
     // Remembers the main frame's active child and its placement; called
     // before the window is shown maximised.
     void RememberPrevious(QMdiSubWindow* previous);
+    // Activated after the workbench changed the project (a POU added, say):
+    // without pending edits of its own, the window has the project written
+    // and reads its tree again, so that it lists what the workbench shows.
+    void FollowProjectChanges();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -275,6 +275,10 @@ TEST_F(KejdbDialogTest, TheTypePopupClosesOnAClickOutsideAndStoresTheDimension) 
         EXPECT_EQ(marked, 1);
         EXPECT_FALSE(types->itemIcon(types->findText("TON")).isNull());
         EXPECT_TRUE(types->itemIcon(types->findText("DINT")).isNull());
+        // The generic types of the standard functions are no type of a
+        // variable: none is offered.
+        for (int i = 0; i < types->count(); ++i)
+            EXPECT_FALSE(types->itemText(i).startsWith(QStringLiteral("ANY"))) << types->itemText(i).toStdString();
         QTest::keyClicks(popup->Dimension(), "1..10");
         Screenshot(*popup, "kejdb-type-popup");
         QTest::keyClick(popup->Dimension(), Qt::Key_Return);

@@ -276,7 +276,7 @@ bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
         case kCmdFbdPrint:
             // The guideline areas are kept before the print module shows
             // its dialog.
-            doc.PrintPOU(frame, [] { return QeshIsFennrickMode() != 0; }, [app] {
+            doc.PrintAsShown(frame, [] { return QeshIsFennrickMode() != 0; }, [app] {
                 if (app) app->SaveGuidelines();
             });
             return true;

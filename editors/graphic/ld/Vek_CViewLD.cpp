@@ -576,7 +576,8 @@ bool Vek_CViewLD::OnCommand(int id) {
             if (IsCommandEnabled(id)) SaveThroughControl();
             return true;
         case kLdPrint:
-            m_doc.PrintPOU(window(), [] { return QeshIsFennrickMode() != 0; });
+            m_doc.PrintAsShown(window(), [] { return QeshIsFennrickMode() != 0; }, {},
+                               [this] { return SaveThroughControl(); });
             return true;
         case kLdUndo:
         case kLdRedo:

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "debugger/reader/Wib_CReadVar.h"
 #include "controls/Zoph/Zoph.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
@@ -641,20 +642,25 @@ protected:
                 if ((image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF)) ++count;
         return count;
     }
+    // The editor on `main`: the contact Start and the coil Lamp typed in
+    // with the keys.
+    void DrawStartIntoLamp(const std::string& main) {
+        ASSERT_TRUE(Start(main));
+        view = Frame()->findChild<Vek_CViewLD*>();
+        ASSERT_NE(view, nullptr);
+        ShowActive();
+        view->Control().setFocus();
+        QTest::keyClick(&view->Control(), Qt::Key_F2);
+        app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Start");
+        QTest::keyClick(&view->Control(), Qt::Key_F5);
+        app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
+    }
     Vek_CViewLD* view = nullptr;
 };
 
 TEST_F(LdRoad, ADrawnRungIsBuiltRunsOnTheSimulatorAndShowsItsStates) {
     const std::string main = AddNewMain(4, "LD");
-    ASSERT_TRUE(Start(main));
-    view = Frame()->findChild<Vek_CViewLD*>();
-    ASSERT_NE(view, nullptr);
-    ShowActive();
-    view->Control().setFocus();
-    QTest::keyClick(&view->Control(), Qt::Key_F2);
-    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Start");
-    QTest::keyClick(&view->Control(), Qt::Key_F5);
-    app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
+    ASSERT_NO_FATAL_FAILURE(DrawStartIntoLamp(main));
     // A TON before the coil, without an instance of its own; PT takes
     // T#0s, so Q is IN as soon as the timer runs.
     QTimer::singleShot(50, [] {
@@ -825,6 +831,39 @@ TEST_F(LdRoad, BlocksWithoutAnInstanceAreDebuggedAsTheInstancesTheBuildMade) {
     Screenshot("ld-road-spied-block-instance.png");
     Frame()->OnWorkbenchTestMode(false, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The live states show whenever the view watches, whatever the data server
+// already serves: a second debug session, and variables another window
+// of the program watches already, show their states at once, without a
+// change of their values.
+TEST_F(LdRoad, StatesShowAtOnceInEverySessionAndBesideAnotherWatcher) {
+    const std::string main = AddNewMain(4, "LD");
+    ASSERT_NO_FATAL_FAILURE(DrawStartIntoLamp(main));
+    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+    vekroad::BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Cycles(2));
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    // Another watcher of both variables first.
+    Wib_CReadVar other;
+    other.InitRead(nullptr, app_->m_strProjectFolder, nullptr);
+    for (const char* name : {"START@MAIN", "LAMP@MAIN"})
+        ASSERT_EQ(other.AddVarInList(name, "Res1", "Config1", "", 1, 0), 1) << name;
+    QTest::qWait(300);
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE(session);
+        Frame()->OnWorkbenchTestMode(true, true);
+        view = Frame()->findChild<Vek_CViewLD*>();
+        ASSERT_NE(view, nullptr);
+        const CEDLdCtrl& control = view->Control();
+        EXPECT_TRUE(Until([&] { return control.StateOf("Start") == 1 && control.StateOf("Lamp") == 1; }));
+        Frame()->OnWorkbenchTestMode(false, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace ld_view_test

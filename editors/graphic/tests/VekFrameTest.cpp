@@ -248,6 +248,50 @@ TEST_F(VekFrameTest, PrintGoesThroughTheHookToThePrintModuleInEveryView) {
     Vek_CDocTemplate::SetLdOpener(nullptr);
 }
 
+// The print module prints the POU as saved: with changes typed and not
+// saved, Print says so; Cancel prints nothing, No prints the saved
+// version and keeps the changes, Yes saves them and prints them.
+TEST_F(VekFrameTest, PrintWithUnsavedChangesSavesThemOrSaysTheSavedVersionIsPrinted) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    Vek_CViewIL* view = ActiveView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("Wrapped := FALSE;"));
+    const std::string saved = zamtest::ReadText(Counter());
+    ASSERT_TRUE(Frame()->GetActiveDocument()->IsModified());
+    std::vector<std::string> log;
+    Pog_SetCallLog(&log);
+    const struct {
+        int answer;
+        bool printed, savedNow;
+    } cases[] = {{um::IDCANCEL, false, false}, {um::IDNO, true, false}, {um::IDYES, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        log.clear();
+        messages_.Clear();
+        messages_.ScriptAnswers({c.answer});
+        QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text,
+                  "Counter has changes that are not saved, and the printout is made from the saved POU.\n\n"
+                  "Yes: save the changes and print them.\nNo: print Counter as it was last saved.");
+        EXPECT_EQ(!log.empty() && log.back() == "PrnShowDialog", c.printed);
+        EXPECT_EQ(Frame()->GetActiveDocument()->IsModified(), !c.savedNow);
+        const std::string now = zamtest::ReadText(Counter());
+        EXPECT_EQ(now.find("Wrapped := FALSE;") != std::string::npos, c.savedNow) << now;
+        if (!c.savedNow) EXPECT_EQ(now, saved);
+    }
+    // Saved: Print asks nothing more.
+    log.clear();
+    messages_.Clear();
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(messages_.Entries().empty());
+    EXPECT_EQ(log.back(), "PrnShowDialog");
+    Pog_SetCallLog(nullptr);
+}
+
 TEST_F(VekFrameTest, PrintInTheFbdViewSavesTheGuidelineAreas) {
     const std::string fbd = AddNewMain(5, "FBD");
     EDFB_InstallOpener();
@@ -288,6 +332,42 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     EXPECT_FALSE(view->isReadOnly());
     EXPECT_EQ(view->m_listVar.GetGlobalCount(), 0u);
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+}
+
+// The workbench's "save all" before each of its builds: the editor leaves
+// its windows as they are when nothing needs saving; with a change, the
+// document with it is shown for its question, and the window active
+// before is active again afterwards.
+TEST_F(VekFrameTest, TheWorkbenchsSaveAllShowsOnlyADocumentWithChanges) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* counter = area->activeSubWindow();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    QMdiSubWindow* blinker = area->activeSubWindow();
+    ASSERT_NE(blinker, counter);
+    area->setActiveSubWindow(counter);
+    QeshNotification n{};
+    n.message = QESH_MSG_SAVE_ALL;
+    n.wParam = 1;
+    messages_.Clear();
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    EXPECT_EQ(area->activeSubWindow(), counter);
+    EXPECT_TRUE(messages_.Entries().empty());
+    // Blinker changed, Counter active: the question is Blinker's, Blinker
+    // is saved, Counter is active again.
+    area->setActiveSubWindow(blinker);
+    ActiveView()->setFocus();
+    QTest::keyClick(ActiveView(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(ActiveView(), QStringLiteral(" "));
+    ASSERT_TRUE(ActiveDocument()->IsModified());
+    Vek_CBaseDocument* changed = ActiveDocument();
+    area->setActiveSubWindow(counter);
+    messages_.ScriptAnswers({um::IDOK});
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_FALSE(changed->IsModified());
+    EXPECT_EQ(area->activeSubWindow(), counter);
 }
 
 // The ST bar's buttons read as their keywords and insert them, followed by
@@ -541,6 +621,32 @@ TEST_F(VekOptionsTest, CustomizeOpensTheDialogWithTheViewsPagesAndReadsTheOption
 
 }  // namespace
 
+// The Window menu lists the open documents, the active one checked; an
+// entry brings its window to the front.
+TEST_F(VekFrameTest, TheWindowMenuListsTheOpenDocuments) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* blinker = area->activeSubWindow();
+    auto* window = Frame()->menuBar()->findChild<QMenu*>(QStringLiteral("VekWindowMenu"));
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> entries;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable() && a->text().startsWith(QLatin1Char('&')) && a->text().at(1).isDigit())
+                entries.push_back(a->text().toStdString() + (a->isChecked() ? " (checked)" : ""));
+        Screenshot("vek-window-menu.png", menu);
+        QTest::keyClick(menu, Qt::Key_1);
+    });
+    window->exec(Frame()->mapToGlobal(QPoint(0, 20)));
+    EXPECT_EQ(entries, (std::vector<std::string>{"&1 1: Res1 - Counter (*  *)", "&2 2: Res2 - Blinker (*  *) (checked)"}));
+    EXPECT_NE(area->activeSubWindow(), blinker);
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+}
+
 TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
@@ -565,10 +671,27 @@ TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
     file->popup(Frame()->mapToGlobal(QPoint(0, 20)));
     Screenshot("vek-file-menu.png", file);
     file->hide();
-    // The bars keep their words.
-    for (auto* button : Frame()->findChildren<QToolButton*>())
-        if (button->defaultAction() == Frame()->GetCommandAction(860))
-            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    // The bars' buttons show the same images, their words in their tips;
+    // a button without an image keeps its words.
+    int shown = 0;
+    std::vector<QToolButton*> buttons;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        if (bar->windowTitle() == QStringLiteral("Standard") || bar->windowTitle() == QStringLiteral("Debug Target"))
+            for (auto* button : bar->findChildren<QToolButton*>()) buttons.push_back(button);
+    for (auto* button : buttons) {
+        QAction* action = button->defaultAction();
+        if (!action || !action->data().isValid()) continue;
+        for (int id : {57601, 57603, 860, 861, 978})
+            if (action == Frame()->GetCommandAction(id)) {
+                ++shown;
+                EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << id;
+                EXPECT_FALSE(button->icon().isNull()) << id;
+                EXPECT_FALSE(button->toolTip().isEmpty()) << id;
+            }
+        if (action->icon().isNull()) EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly) << action->data().toInt();
+    }
+    EXPECT_GE(shown, 5);
+    Screenshot("vek-tool-bars.png");
 
     // Loading a resource forgets the images held; an unknown one holds none.
     CMenuSpawn spawn;

@@ -37,6 +37,8 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CProtectedElement.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -564,6 +566,38 @@ Strings TreeItems(DIC_CChildFrame& dic, int tab) {
     for (QTreeWidgetItemIterator it(dic.GetTreeView().GetTreeWidget(tab)); *it; ++it)
         names.push_back((*it)->text(0).toStdString());
     return names;
+}
+
+// A program added in the workbench while the dictionary is open is in its
+// tree once the dictionary is active again.
+TEST_F(DicWindowTest, AProgramAddedWhileTheDictionaryIsOpenIsListedWhenItIsActiveAgain) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    QMdiArea* area = frame_->GetMdiArea();
+    auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(architecture, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    auto* resource = dynamic_cast<Zam_CResource*>(project->FindResourceNb(1));
+    ASSERT_NE(resource, nullptr);
+    Zam_CProjectElement* programs = resource->FindTitleType(ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    Zam_CProgram* added = project->AddProgram(2 /* ST */, resource, programs, 0, 0);
+    ASSERT_NE(added, nullptr);
+    architecture->SetModifiedFlag(1);
+    const std::string name = added->GetName();
+    const Strings before = TreeItems(*dic, 1);
+    ASSERT_EQ(std::find(before.begin(), before.end(), name), before.end()) << name;
+    // The workbench's window in front, then the dictionary's again.
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (window != dic) area->setActiveSubWindow(window);
+    ASSERT_NE(area->activeSubWindow(), dic);
+    area->setActiveSubWindow(dic);
+    QTest::qWait(50);
+    const Strings after = TreeItems(*dic, 1);
+    EXPECT_NE(std::find(after.begin(), after.end(), name), after.end()) << name;
+    EXPECT_FALSE(architecture->IsModified());
+    Screenshot("dic-tree-added-program.png");
 }
 
 TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAndDeleteStructures) {
