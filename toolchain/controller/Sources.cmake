@@ -22,6 +22,7 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildProject.cpp
     controller/Tov_BuildSymbols.cpp
     controller/Tov_BuildSystemVariables.cpp
+    controller/Tov_BuildVmo3.cpp
     controller/Tov_Control.cpp
     controller/Tov_Exports.cpp
     controller/Tov_SharedState.cpp

@@ -916,6 +916,13 @@ public:
     // a POU's file of a kind (0 ".rws", 1 ".r8m", 2 ".r6m", other none).
     void _GetVmo3ApplFile(int32_t codeOption, std::string& out) const;
     void _GetVmo3PouFile(int32_t kind, std::string& out, const std::string& name) const;
+    // The generation-3 build of the current resource: the tool's folders and
+    // ini file, the project the make tool reads, the make tool's run; the
+    // tool's registry value is cleared in every case.
+    void _BuildVmo3Resource();
+    // The build's data that the generation-3 writers read, for the current
+    // resource (the lists stay in m_pVmo3Lists until the next resource).
+    struct Vmo3_ProjectData _LoadVmo3Data();
     // A new error reporter reading the build's message file.
     static std::unique_ptr<ERR_CError> _NewErrorReporter();
     // The debug trace hook of the steps; writes nothing.
@@ -1036,6 +1043,8 @@ public:
     int32_t m_bVmo3NotEnded = 0;
     std::string m_strGen3Path;
     std::unique_ptr<ERR_CError> m_pGen3Error;
+    // The database rows of the generation-3 data of the current resource.
+    std::unique_ptr<struct Tov_CVmo3Lists> m_pVmo3Lists;
 
 protected:
     // Forwards the lines of the compilers and the database interface to the

@@ -635,10 +635,6 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
             failed = true;
         }
     }
-    if (!failed && _IsConfigVmo3()) {
-        _StepNotBuilt("The generation-3 build", m_nResErrors);
-        failed = true;
-    }
     // The resource's reads up to its definitions in one read transaction,
     // begun after the hook before the build and ended before the one after.
     std::optional<dao::ReadRun> reads;
@@ -754,7 +750,7 @@ void Tov_CBuild::_BuildResource(int32_t closeOnly) {
             if (!m_bResourceUpToDate || _IsConfigVmo3()) {
                 _RemoveGeneration3Folder();
                 if (_IsConfigVmo3())
-                    _StepNotBuilt("The generation-3 build", m_nResErrors);
+                    _BuildVmo3Resource();
                 else
                     _BuildCodeKinds();
             } else {

@@ -36,7 +36,7 @@ constexpr const char* kToolName = "VIRNOQ5T";
 constexpr const char* kBinKey = "PyxBin";
 constexpr size_t kMaxBinFolder = 256;
 constexpr int kLineDescriptor = 3;
-constexpr int32_t kToolModule = 18;
+constexpr int32_t kMakeToolModule = 18;
 constexpr const char* kCompilationAborted = "Compilation aborted";
 constexpr auto kToolPollInterval = std::chrono::milliseconds(100);
 constexpr auto kToolGoneInterval = std::chrono::milliseconds(500);
@@ -218,8 +218,8 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
         if (m_pError) {
             m_pError->kind = TOV_KIND_MESSAGE;
             std::string line;
-            m_pError->WriteMessage(line, 0, kToolModule, std::string(), kCompilationAborted);
-            _PostLine(TOV_KIND_MESSAGE, kToolModule, 0, line);
+            m_pError->WriteMessage(line, 0, kMakeToolModule, std::string(), kCompilationAborted);
+            _PostLine(TOV_KIND_MESSAGE, kMakeToolModule, 0, line);
         }
         result = 0;
     }

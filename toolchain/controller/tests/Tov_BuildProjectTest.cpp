@@ -11,7 +11,13 @@
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/profile/Profile.h"
+#include "platform/registry/Registry.h"
+#include "platform/testsupport/TestEnv.h"
 #include "platform/text/Text.h"
+#include "shared/settings/OptFunctions.h"
+#include <fstream>
+#include <unistd.h>
 
 namespace build_project_test {
 
@@ -212,15 +218,49 @@ TEST_F(ProjectBuildTest, UpperCasedResourcePathFindsItsFolders) {
     EXPECT_TRUE(std::filesystem::exists(ResourcePath("Config1", "Resource1") + "/Resource1.err"));
 }
 
-TEST_F(ProjectBuildTest, GenerationThreeConfigurationIsNotBuilt) {
+// A resource of a generation-3 configuration is written for the make tool
+// (a stub here) and made by it; the tool's registry value goes afterwards.
+TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     project.Run("UPDATE Configurations SET IsVelmora3 = 1");
+    // Short folders for the tool, as its length limits want them.
+    const std::string top = "/tmp/vb" + std::to_string(::getpid());
+    std::filesystem::remove_all(top);
+    std::filesystem::create_directories(top + "/bin/Vmo3");
+    std::filesystem::create_directories(top + "/tmp");
+    env_.Set("XDG_RUNTIME_DIR", top);
+    std::string ini;
+    if (!OPT_GetIniFilePath(ini)) {
+        plat::registry::WriteString(plat::registry::Hive::LocalMachine, OPT_REG_EDITION_KEY, "VelmoraAppDta",
+                                    env_.Path("AppData/Edition"));
+        ini = env_.WriteFile("AppData/Edition/Bin/Tamberl.ini", "[KV377]\r\n");
+    }
+    plat::profile::WriteString(ini, "KV377", "PyxBin", top + "/bin");
+    plat::profile::WriteString(ini, "KV377", "PyxTmp", top + "/tmp");
+    const std::string tool = top + "/bin/Vmo3/VIRNOQ5T";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$*\" > " << top
+                        << "/args.txt\nprintf '0\\t@RESOURCE1\\n' >&3\nprintf '9\\tMake ended\\n' >&3\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
     build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
-    EXPECT_EQ(build.m_nResErrors, 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_PENDING);
+    build._BuildResource(0);
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text;
+    EXPECT_EQ(build.m_nResErrors, 0) << lines;
     EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
-    EXPECT_TRUE(owner.Has("The generation-3 build is not built yet"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(top + "/args.txt"), "-p=RESOURCE1 -e=3\n");
+    EXPECT_TRUE(owner.Has("9::0000-0018::Make ended")) << lines;
+    EXPECT_FALSE(owner.Has("is not built yet"));
+    EXPECT_FALSE(owner.Has("Compilation aborted"));
+    for (const char* file : {"APPLI.HIE", "APPLI.TGT", "APPLI.OPT", "APPLI.CNX", "APPLI.DRC"})
+        EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/" + file)) << file;
     EXPECT_EQ(std::count(log.begin(), log.end(), "symbols RESOURCE1 SIMULATOR"), 0);
+    EXPECT_FALSE(plat::registry::ReadString(plat::registry::Hive::CurrentUser,
+                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO", "")
+                     .has_value());
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(ProjectBuildTest, CheckOnlyLeavesTheCompileVersion) {
