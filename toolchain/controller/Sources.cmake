@@ -14,7 +14,6 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildIoDevices.cpp
     controller/Tov_BuildMessages.cpp
     controller/Tov_BuildOptions.cpp
-    controller/Tov_BuildPending.cpp
     controller/Tov_BuildPou.cpp
     controller/Tov_BuildPouCompile.cpp
     controller/Tov_BuildPouDriver.cpp

@@ -909,7 +909,8 @@ public:
                                               int32_t clean) const;
     // Runs the tool and relays its lines until it ends; 1 when it sent its
     // end line (kind 9), 0 when it did not, did not start or was stopped
-    // ("Compilation aborted"). With `clean` set no tool is started.
+    // ("Compilation aborted"). A clean (`clean` set) runs the tool with its
+    // clean option.
     int32_t _RunVmo3Make(const std::string& project, const std::string& output, int32_t clean);
     // Generation-3 output files of the resource: the application file of a
     // code option (0 "appli.x8m", 1 "appli.x6m", any other "appli.xws") and

@@ -502,6 +502,25 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
 // ---------------------------------------------------------------------------
 // Resource preparation, check and run
 
+int32_t Tov_CBuild::_PrepareCleanVmo3(Tov_IBuildObserver* owner, const std::string& path) {
+    Tov_CBuildLock lock;
+    Tov_SetShared(TOV_STOP_REQUESTED, 0);
+    Tov_SetShared(TOV_BUILD_DONE, 0);
+    m_bCleanVmo3 = 1;
+    m_cState = TOV_BUILD_PENDING;
+    m_hOwnerWnd = owner;
+    g_hExportProgressWnd = 0;
+    _SetProjectFolder(ParentFolder(path, 2));
+    m_strConfigName = PathComponent(path, 1);
+    m_strResourceName = PathComponent(path, 0);
+    m_strResourcePath = RealFolder(path);
+    if (!m_pProjectError) {
+        m_pProjectError = _NewErrorReporter().release();
+        m_pError = m_pProjectError;
+    }
+    return 1;
+}
+
 int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& path, int32_t,
                                      int32_t inProjectBuild, int32_t rebuild, int32_t checkOnly,
                                      intptr_t exportWnd) {

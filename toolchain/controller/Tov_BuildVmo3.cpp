@@ -1,6 +1,9 @@
 // The generation-3 build of a resource: instead of compiling, the build
 // writes the project that the generation-3 make tool reads and runs the
 // tool on it.
+#include <chrono>
+#include <thread>
+
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
@@ -8,6 +11,7 @@
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_SharedState.h"
 #include "toolchain/controller/Tov_Vmo3Data.h"
 #include "toolchain/gen3/Ruk_VmoIni.h"
 #include "toolchain/gen3/Vmo3GenCProject.h"
@@ -15,6 +19,8 @@
 namespace {
 
 constexpr int32_t kGenerationThreeKernel = 1;
+// The pause after a clean before the workbench goes on with the resource.
+constexpr auto kCleanSettleTime = std::chrono::milliseconds(500);
 
 // A global variable as the dictionaries read it.
 Vmo3_Variable VariableOf(const Ruk_SymbolMembers& symbol) {
@@ -108,4 +114,26 @@ void Tov_CBuild::_BuildVmo3Resource() {
         ++m_nResErrors;  // a failure without its own message still fails the build
     }
     ClearToolIniRegistry();
+}
+
+void Tov_CBuild::_CleanVmo3Resource() {
+    Tov_CBuildLock lock;
+    // The tool cleans the resource with the folders of a build.
+    m_pGen3Error = std::make_unique<ERR_CError>();
+    std::string language;
+    GetLanguageFolder(language);
+    m_pGen3Error->SetErrorFilePath(language + "/" + VMO3_MESSAGE_FILE_NAME);
+    int32_t errors = 0;
+    Ruk_CVmoIni folders(m_pGen3Error.get(), m_hOwnerWnd);
+    if (folders.WriteInitFile(g_strProjectPath, &errors, std::string())) {
+        if (!_RunVmo3Make(m_strResourceName, std::string(), 1)) ++m_nResErrors;
+    } else {
+        ++m_nResErrors;
+    }
+    m_nResErrors += errors;
+    ClearToolIniRegistry();
+    std::this_thread::sleep_for(kCleanSettleTime);
+    m_cState = TOV_BUILD_FINISHED;
+    m_bCleanVmo3 = 0;
+    Tov_SetShared(TOV_BUILD_ACTIVE, 0);
 }

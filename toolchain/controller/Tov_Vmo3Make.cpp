@@ -154,7 +154,9 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
     }
     const std::string tool = _Vmo3MakeTool();
     const std::vector<std::string> options = _Vmo3MakeOptions(project, output, clean);
-    if (!clean) {
+    // A clean runs the tool too, with its clean option ("-u=C"): the tool
+    // removes what it made for the resource.
+    {
         Tov_SetShared(TOV_VMO3_RUNNING, 1);
         m_bVmo3NotEnded = 1;
         int pipeFds[2];

@@ -121,4 +121,23 @@ TEST_F(Vmo3MakeTest, AStopEndsOnlyTheToolOfTheBuild) {
     ::waitpid(decoy, &status, 0);
 }
 
+TEST_F(Vmo3MakeTest, ACleanRunsTheToolWithItsCleanOption) {
+    const std::string drives = "/tmp/vc" + std::to_string(::getpid());
+    std::filesystem::create_directories(drives);
+    env.Set("XDG_RUNTIME_DIR", drives);
+    const std::string resource = env.Path("Projects/P1/Config1/Res1");
+    std::filesystem::create_directories(resource);
+    WriteTool("printf '9\\tCleaned\\n' >&3\n");
+    EXPECT_EQ(build._PrepareCleanVmo3(&owner, resource), 1);
+    EXPECT_EQ(build.m_bCleanVmo3, 1);
+    build._CleanVmo3Resource();
+    EXPECT_EQ(Arguments(), "-p=RES1 -u=C -e=3\n");
+    EXPECT_EQ(Texts().back(), "9::0000-0018::Cleaned\n");
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(build.m_bCleanVmo3, 0);
+    EXPECT_EQ(build.m_nResErrors, 0);
+    EXPECT_EQ(Tov_GetShared(TOV_BUILD_ACTIVE), 0);
+    std::filesystem::remove_all(drives);
+}
+
 }  // namespace vmo3_make_test
