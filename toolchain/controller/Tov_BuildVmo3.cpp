@@ -8,6 +8,7 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "platform/paths/Paths.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
 #include "toolchain/controller/Tov_Build.h"
