@@ -921,9 +921,11 @@ public:
     // ini file, the project the make tool reads, the make tool's run; the
     // tool's registry value is cleared in every case.
     void _BuildVmo3Resource();
-    // The build's data that the generation-3 writers read, for the current
-    // resource (the lists stay in m_pVmo3Lists until the next resource).
-    struct Vmo3_ProjectData _LoadVmo3Data();
+    // Reads, while the project is open, the data that the generation-3
+    // writers read for the current resource (into m_pVmo3Lists).
+    void _LoadVmo3Data();
+    // A new m_pGen3Error on the generation-3 message file "PyxVmo3.err".
+    void _NewGen3ErrorReporter();
     // A new error reporter reading the build's message file.
     static std::unique_ptr<ERR_CError> _NewErrorReporter();
     // The debug trace hook of the steps; writes nothing.

@@ -664,6 +664,9 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         const int32_t databaseErrors = m_Db.m_lErrorCount;
         _LoadResourceData(1, m_pPouList.get());
         m_nResErrors += m_Db.m_lErrorCount - databaseErrors;
+        // A generation-3 resource reads what its writers need while the
+        // project is open.
+        if (_IsConfigVmo3()) _LoadVmo3Data();
         if (m_bOpenFlag) _CheckLibraryStates();
         if (_StepFindPousToCompile(0)) _StepFindPousToCompile(1);
         // A resource whose last link did not succeed (or that the database

@@ -6,12 +6,15 @@
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/types/Ruk_CFBAndParameter.h"
+#include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "platform/paths/Paths.h"
 #include "shared/messages/ERR_Error.h"
-#include "shared/settings/LanguageFolder.h"
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/controller/Tov_SharedState.h"
 #include "toolchain/controller/Tov_Vmo3Data.h"
 #include "toolchain/gen3/Ruk_VmoIni.h"
@@ -43,10 +46,10 @@ Vmo3_Variable VariableOf(const Ruk_SymbolMembers& symbol) {
 
 }  // namespace
 
-Vmo3_ProjectData Tov_CBuild::_LoadVmo3Data() {
+void Tov_CBuild::_LoadVmo3Data() {
     m_pVmo3Lists = std::make_unique<Tov_CVmo3Lists>();
     Tov_CVmo3Lists& lists = *m_pVmo3Lists;
-    Vmo3_ProjectData data;
+    Vmo3_ProjectData& data = lists.data;
     data.projectName = plat::paths::FileName(g_strProjectPath);
     data.resourceNumber = m_nResourceRef;
     if (m_pPouList)
@@ -84,28 +87,69 @@ Vmo3_ProjectData Tov_CBuild::_LoadVmo3Data() {
     data.baseFolder = g_strDbText.empty() ? std::string() : plat::paths::ToNative(g_strDbText) + "/";
     data.resourceList = {m_strResourceName};
     data.targetPous = &lists.targetPous;
+    // The parameters of the resource's functions and the members of its
+    // function blocks; the parameters of the target's own.
+    {
+        Ruk_CObList rows;
+        m_Db.DsGetFunctionsAndParametersFromResource(rows, m_nResourceRef);
+        for (size_t i = 0; i < rows.GetCount(); ++i)
+            if (const auto* r = rows.GetAt<Ruk_CFunctionAndParameter>(i))
+                data.functionParameters.push_back({r->m_POUsName, r->m_ParamName, r->m_ParamRefDefType,
+                                                   r->m_RefParDirection, r->m_RefParamInstance, r->m_Start, r->m_End});
+    }
+    {
+        Ruk_CObList rows;
+        m_Db.DsGetFBAndParametersFromResource(rows, m_nResourceRef);
+        for (size_t i = 0; i < rows.GetCount(); ++i)
+            if (const auto* r = rows.GetAt<Ruk_CFBAndParameter>(i))
+                data.blockMembers.push_back({r->m_POUsName, r->m_ParamName, r->m_RefDefType, r->m_RefParDirection,
+                                             r->m_RefParamInstance, r->m_Start, r->m_End});
+    }
+    {
+        Ruk_CObList rows;
+        m_Db.DsGetFFBParameterForResource(rows, m_nResourceRef);
+        for (size_t i = 0; i < lists.targetPous.GetCount(); ++i) {
+            const auto* pou = lists.targetPous.GetAt<Ruk_CTPOU>(i);
+            if (!pou || (pou->m_RefPOUtype != 2 && pou->m_RefPOUtype != 3)) continue;
+            Ruk_CObList own;
+            m_Db.DsGetFFBParameterFromPOU(own, pou->m_RefPOUs);
+            rows.AddTail(std::move(own));
+        }
+        for (size_t i = 0; i < rows.GetCount(); ++i)
+            if (const auto* r = rows.GetAt<Ruk_CQParameterOfFFB>(i))
+                data.parameters.push_back({r->m_RefPOUs, r->m_Name, r->m_RefDefType, r->m_RefParDirection});
+    }
+    // The function blocks an instance's type is looked up in: the
+    // resource's, then the target's.
+    for (const Ruk_CObList* rows : {&lists.pous, &lists.targetPous})
+        for (size_t i = 0; i < rows->GetCount(); ++i)
+            if (const auto* pou = rows->GetAt<Ruk_CTPOU>(i); pou && pou->m_RefPOUtype == 3)
+                data.firstBlocks.push_back({0, pou->m_Name, pou->m_RefPOUs});
     m_Db.DsGetInstanceOfDeviceForResource(lists.deviceInstances, m_nResourceRef);
     data.deviceInstances = &lists.deviceInstances;
     m_Db.DsGetComplexInstanceListForResource(lists.complexMembers, m_nResourceRef);
     data.complexMembers = &lists.complexMembers;
     m_Db.DsGetBindingForResource(lists.bindings, m_nResourceRef);
     data.bindingCount = lists.bindings.GetCount();
-    return data;
+}
+
+void Tov_CBuild::_NewGen3ErrorReporter() {
+    // The generation-3 message file lies beside the build's.
+    m_pGen3Error = std::make_unique<ERR_CError>();
+    m_pGen3Error->SetErrorFilePath(plat::paths::DirName(Tov_MessageFilePath()) + "/" + VMO3_MESSAGE_FILE_NAME);
 }
 
 void Tov_CBuild::_BuildVmo3Resource() {
-    m_pGen3Error = std::make_unique<ERR_CError>();
-    std::string language;
-    GetLanguageFolder(language);
-    m_pGen3Error->SetErrorFilePath(language + "/" + VMO3_MESSAGE_FILE_NAME);
+    _NewGen3ErrorReporter();
     int32_t errors = 0;
     int32_t written = 0;
     {
         Ruk_CVmoIni folders(m_pGen3Error.get(), m_hOwnerWnd);
         if (folders.WriteInitFile(g_strProjectPath, &errors, std::string())) {
-            const Vmo3_ProjectData data = _LoadVmo3Data();
+            if (!m_pVmo3Lists) _LoadVmo3Data();
+            m_pVmo3Lists->data.definedWords = m_pDefinedWords;
             Vmo3GenCProject project(m_pGen3Error.get(), m_hOwnerWnd);
-            written = project.CreateProject(folders, data, &errors);
+            written = project.CreateProject(folders, m_pVmo3Lists->data, &errors);
         }
     }
     m_nResErrors += errors;
@@ -115,15 +159,13 @@ void Tov_CBuild::_BuildVmo3Resource() {
         ++m_nResErrors;  // a failure without its own message still fails the build
     }
     ClearToolIniRegistry();
+    m_pVmo3Lists.reset();
 }
 
 void Tov_CBuild::_CleanVmo3Resource() {
     Tov_CBuildLock lock;
     // The tool cleans the resource with the folders of a build.
-    m_pGen3Error = std::make_unique<ERR_CError>();
-    std::string language;
-    GetLanguageFolder(language);
-    m_pGen3Error->SetErrorFilePath(language + "/" + VMO3_MESSAGE_FILE_NAME);
+    _NewGen3ErrorReporter();
     int32_t errors = 0;
     Ruk_CVmoIni folders(m_pGen3Error.get(), m_hOwnerWnd);
     if (folders.WriteInitFile(g_strProjectPath, &errors, std::string())) {

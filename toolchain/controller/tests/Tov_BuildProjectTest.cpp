@@ -241,6 +241,15 @@ TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
                         << "/args.txt\nprintf '0\\t@RESOURCE1\\n' >&3\nprintf '9\\tMake ended\\n' >&3\n";
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
 
+    // An ST program of the resource, converted for the tool.
+    ASSERT_TRUE(Open());
+    std::string resourceName = "Resource1";
+    const int32_t resource = ddi.FindResourceRefByName(resourceName, configuration);
+    ddi.Disconnect();
+    project.AddPou(resource, "Main", 1, 2, 1);
+    std::ofstream(ResourcePath("Config1", "Resource1") + "/Main.stf")
+        << "PROGRAM Main\n#info= ST\nX := VMO3_REAL(1);\n#end_info\nEND_PROGRAM\n";
+
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
     build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
@@ -254,8 +263,13 @@ TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     EXPECT_TRUE(owner.Has("9::0000-0018::Make ended")) << lines;
     EXPECT_FALSE(owner.Has("is not built yet"));
     EXPECT_FALSE(owner.Has("Compilation aborted"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"),
+              "_section=_begin {\r\nMAIN(_ST)\r\n}\r\n\r\n_section=_sequential {\r\n}\r\n\r\n"
+              "_section=_end {\r\n}\r\n\r\n_section=_functions {\r\n}\r\n\r\n_section=_fblocks {\r\n}\r\n");
     for (const char* file : {"APPLI.HIE", "APPLI.TGT", "APPLI.OPT", "APPLI.CNX", "APPLI.DRC"})
         EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/" + file)) << file;
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/MAIN.LSF"),
+              "#combinatory\r\nX := REAL(1);\r\n#endinfo\r\n");
     EXPECT_EQ(std::count(log.begin(), log.end(), "symbols RESOURCE1 SIMULATOR"), 0);
     EXPECT_FALSE(plat::registry::ReadString(plat::registry::Hive::CurrentUser,
                                             "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO", "")
