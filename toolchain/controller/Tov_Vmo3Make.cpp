@@ -183,6 +183,8 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
             ::close(pipeFds[1]);
             if (started == 0) {
                 Tov_SetShared(TOV_VMO3_PROCESS, static_cast<int32_t>(pid));
+                // A stop that came while the tool was being started ends it now.
+                if (Tov_GetShared(TOV_STOP_REQUESTED)) Tov_TerminateVmo3Make();
                 ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
                 LineReader reader(*this, pipeFds[0]);
                 bool open = true;

@@ -113,7 +113,14 @@ TEST_F(Vmo3MakeTest, AStopEndsOnlyTheToolOfTheBuild) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(Texts().back(), "0::0000-0018::Compilation aborted\n");
     EXPECT_EQ(Tov_TerminateVmo3Make(), 0);  // nothing left to end
+
+    // A stop already requested when the tool starts ends it at once.
+    Tov_SetShared(TOV_STOP_REQUESTED, 1);
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(build._RunVmo3Make("Res1", "", 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(10));
     Tov_EndBuildState();
+    Tov_SetShared(TOV_STOP_REQUESTED, 0);
 
     int status = 0;
     EXPECT_EQ(::waitpid(decoy, &status, WNOHANG), 0) << "the other process was ended";
