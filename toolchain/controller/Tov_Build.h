@@ -93,6 +93,8 @@ public:
     int32_t m_nExportKind = 2;
     // The resource's lists that the database interface loads.
     DDI_CResourceContext m_DbLists;
+    // The generation-3 data of the resource (a generation-3 configuration).
+    std::shared_ptr<struct Tov_CVmo3Lists> m_pVmo3Lists;
 };
 
 // The lines of the build library's own texts.
@@ -1047,7 +1049,7 @@ public:
     std::string m_strGen3Path;
     std::unique_ptr<ERR_CError> m_pGen3Error;
     // The database rows of the generation-3 data of the current resource.
-    std::unique_ptr<struct Tov_CVmo3Lists> m_pVmo3Lists;
+    std::shared_ptr<struct Tov_CVmo3Lists> m_pVmo3Lists;
 
 protected:
     // Forwards the lines of the compilers and the database interface to the

@@ -322,6 +322,7 @@ void Tov_CBuild::_SaveContext(Tov_CQueuedResource& entry) {
     entry.m_pCompileRequest = std::move(m_pCompileRequest);
     entry.m_pPouMap = std::move(m_pPouMap);
     entry.m_pPouList = std::move(m_pPouList);
+    entry.m_pVmo3Lists = std::move(m_pVmo3Lists);
     entry.m_bExportAfterBuild = m_bExportAfterBuild;
     entry.m_nExportKind = m_nExportKind;
     entry.m_bResourceUpToDate = m_bResourceUpToDate;
@@ -348,6 +349,7 @@ void Tov_CBuild::_RestoreContext(Tov_CQueuedResource& entry) {
     m_pCompileRequest = std::move(entry.m_pCompileRequest);
     m_pPouMap = std::move(entry.m_pPouMap);
     m_pPouList = std::move(entry.m_pPouList);
+    m_pVmo3Lists = std::move(entry.m_pVmo3Lists);
     m_bExportAfterBuild = entry.m_bExportAfterBuild;
     m_nExportKind = entry.m_nExportKind;
     m_bResourceUpToDate = entry.m_bResourceUpToDate;

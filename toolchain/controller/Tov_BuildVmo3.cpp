@@ -47,7 +47,7 @@ Vmo3_Variable VariableOf(const Ruk_SymbolMembers& symbol) {
 }  // namespace
 
 void Tov_CBuild::_LoadVmo3Data() {
-    m_pVmo3Lists = std::make_unique<Tov_CVmo3Lists>();
+    m_pVmo3Lists = std::make_shared<Tov_CVmo3Lists>();
     Tov_CVmo3Lists& lists = *m_pVmo3Lists;
     Vmo3_ProjectData& data = lists.data;
     data.projectName = plat::paths::FileName(g_strProjectPath);
@@ -148,6 +148,8 @@ void Tov_CBuild::_BuildVmo3Resource() {
         if (folders.WriteInitFile(g_strProjectPath, &errors, std::string())) {
             if (!m_pVmo3Lists) _LoadVmo3Data();
             m_pVmo3Lists->data.definedWords = m_pDefinedWords;
+            // The device lists of the resource's context, restored for its run.
+            m_pVmo3Lists->data.devices = Vmo3_DeviceSource::Of(m_Db);
             Vmo3GenCProject project(m_pGen3Error.get(), m_hOwnerWnd);
             written = project.CreateProject(folders, m_pVmo3Lists->data, &errors);
         }
