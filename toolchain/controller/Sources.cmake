@@ -14,7 +14,6 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildIoDevices.cpp
     controller/Tov_BuildMessages.cpp
     controller/Tov_BuildOptions.cpp
-    controller/Tov_BuildPending.cpp
     controller/Tov_BuildPou.cpp
     controller/Tov_BuildPouCompile.cpp
     controller/Tov_BuildPouDriver.cpp
@@ -22,6 +21,7 @@ list(APPEND TOV_SOURCES
     controller/Tov_BuildProject.cpp
     controller/Tov_BuildSymbols.cpp
     controller/Tov_BuildSystemVariables.cpp
+    controller/Tov_BuildVmo3.cpp
     controller/Tov_Control.cpp
     controller/Tov_Exports.cpp
     controller/Tov_SharedState.cpp

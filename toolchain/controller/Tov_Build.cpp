@@ -1,6 +1,7 @@
 // The build object's life: construction, reset, destruction, the worker's
 // run and the counts it reports.
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_Vmo3Data.h"
 
 #include <algorithm>
 #include <atomic>

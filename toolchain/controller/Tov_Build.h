@@ -93,6 +93,8 @@ public:
     int32_t m_nExportKind = 2;
     // The resource's lists that the database interface loads.
     DDI_CResourceContext m_DbLists;
+    // The generation-3 data of the resource (a generation-3 configuration).
+    std::shared_ptr<struct Tov_CVmo3Lists> m_pVmo3Lists;
 };
 
 // The lines of the build library's own texts.
@@ -909,13 +911,23 @@ public:
                                               int32_t clean) const;
     // Runs the tool and relays its lines until it ends; 1 when it sent its
     // end line (kind 9), 0 when it did not, did not start or was stopped
-    // ("Compilation aborted"). With `clean` set no tool is started.
+    // ("Compilation aborted"). A clean (`clean` set) runs the tool with its
+    // clean option.
     int32_t _RunVmo3Make(const std::string& project, const std::string& output, int32_t clean);
     // Generation-3 output files of the resource: the application file of a
     // code option (0 "appli.x8m", 1 "appli.x6m", any other "appli.xws") and
     // a POU's file of a kind (0 ".rws", 1 ".r8m", 2 ".r6m", other none).
     void _GetVmo3ApplFile(int32_t codeOption, std::string& out) const;
     void _GetVmo3PouFile(int32_t kind, std::string& out, const std::string& name) const;
+    // The generation-3 build of the current resource: the tool's folders and
+    // ini file, the project the make tool reads, the make tool's run; the
+    // tool's registry value is cleared in every case.
+    void _BuildVmo3Resource();
+    // Reads, while the project is open, the data that the generation-3
+    // writers read for the current resource (into m_pVmo3Lists).
+    void _LoadVmo3Data();
+    // A new m_pGen3Error on the generation-3 message file "PyxVmo3.err".
+    void _NewGen3ErrorReporter();
     // A new error reporter reading the build's message file.
     static std::unique_ptr<ERR_CError> _NewErrorReporter();
     // The debug trace hook of the steps; writes nothing.
@@ -1036,6 +1048,8 @@ public:
     int32_t m_bVmo3NotEnded = 0;
     std::string m_strGen3Path;
     std::unique_ptr<ERR_CError> m_pGen3Error;
+    // The database rows of the generation-3 data of the current resource.
+    std::shared_ptr<struct Tov_CVmo3Lists> m_pVmo3Lists;
 
 protected:
     // Forwards the lines of the compilers and the database interface to the

@@ -322,6 +322,7 @@ void Tov_CBuild::_SaveContext(Tov_CQueuedResource& entry) {
     entry.m_pCompileRequest = std::move(m_pCompileRequest);
     entry.m_pPouMap = std::move(m_pPouMap);
     entry.m_pPouList = std::move(m_pPouList);
+    entry.m_pVmo3Lists = std::move(m_pVmo3Lists);
     entry.m_bExportAfterBuild = m_bExportAfterBuild;
     entry.m_nExportKind = m_nExportKind;
     entry.m_bResourceUpToDate = m_bResourceUpToDate;
@@ -348,6 +349,7 @@ void Tov_CBuild::_RestoreContext(Tov_CQueuedResource& entry) {
     m_pCompileRequest = std::move(entry.m_pCompileRequest);
     m_pPouMap = std::move(entry.m_pPouMap);
     m_pPouList = std::move(entry.m_pPouList);
+    m_pVmo3Lists = std::move(entry.m_pVmo3Lists);
     m_bExportAfterBuild = entry.m_bExportAfterBuild;
     m_nExportKind = entry.m_nExportKind;
     m_bResourceUpToDate = entry.m_bResourceUpToDate;
@@ -502,6 +504,25 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
 // ---------------------------------------------------------------------------
 // Resource preparation, check and run
 
+int32_t Tov_CBuild::_PrepareCleanVmo3(Tov_IBuildObserver* owner, const std::string& path) {
+    Tov_CBuildLock lock;
+    Tov_SetShared(TOV_STOP_REQUESTED, 0);
+    Tov_SetShared(TOV_BUILD_DONE, 0);
+    m_bCleanVmo3 = 1;
+    m_cState = TOV_BUILD_PENDING;
+    m_hOwnerWnd = owner;
+    g_hExportProgressWnd = 0;
+    _SetProjectFolder(ParentFolder(path, 2));
+    m_strConfigName = PathComponent(path, 1);
+    m_strResourceName = PathComponent(path, 0);
+    m_strResourcePath = RealFolder(path);
+    if (!m_pProjectError) {
+        m_pProjectError = _NewErrorReporter().release();
+        m_pError = m_pProjectError;
+    }
+    return 1;
+}
+
 int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& path, int32_t,
                                      int32_t inProjectBuild, int32_t rebuild, int32_t checkOnly,
                                      intptr_t exportWnd) {
@@ -635,10 +656,6 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
             failed = true;
         }
     }
-    if (!failed && _IsConfigVmo3()) {
-        _StepNotBuilt("The generation-3 build", m_nResErrors);
-        failed = true;
-    }
     // The resource's reads up to its definitions in one read transaction,
     // begun after the hook before the build and ended before the one after.
     std::optional<dao::ReadRun> reads;
@@ -649,6 +666,9 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         const int32_t databaseErrors = m_Db.m_lErrorCount;
         _LoadResourceData(1, m_pPouList.get());
         m_nResErrors += m_Db.m_lErrorCount - databaseErrors;
+        // A generation-3 resource reads what its writers need while the
+        // project is open.
+        if (_IsConfigVmo3()) _LoadVmo3Data();
         if (m_bOpenFlag) _CheckLibraryStates();
         if (_StepFindPousToCompile(0)) _StepFindPousToCompile(1);
         // A resource whose last link did not succeed (or that the database
@@ -754,7 +774,7 @@ void Tov_CBuild::_BuildResource(int32_t closeOnly) {
             if (!m_bResourceUpToDate || _IsConfigVmo3()) {
                 _RemoveGeneration3Folder();
                 if (_IsConfigVmo3())
-                    _StepNotBuilt("The generation-3 build", m_nResErrors);
+                    _BuildVmo3Resource();
                 else
                     _BuildCodeKinds();
             } else {

@@ -36,7 +36,7 @@ constexpr const char* kToolName = "VIRNOQ5T";
 constexpr const char* kBinKey = "PyxBin";
 constexpr size_t kMaxBinFolder = 256;
 constexpr int kLineDescriptor = 3;
-constexpr int32_t kToolModule = 18;
+constexpr int32_t kMakeToolModule = 18;
 constexpr const char* kCompilationAborted = "Compilation aborted";
 constexpr auto kToolPollInterval = std::chrono::milliseconds(100);
 constexpr auto kToolGoneInterval = std::chrono::milliseconds(500);
@@ -154,7 +154,9 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
     }
     const std::string tool = _Vmo3MakeTool();
     const std::vector<std::string> options = _Vmo3MakeOptions(project, output, clean);
-    if (!clean) {
+    // A clean runs the tool too, with its clean option ("-u=C"): the tool
+    // removes what it made for the resource.
+    {
         Tov_SetShared(TOV_VMO3_RUNNING, 1);
         m_bVmo3NotEnded = 1;
         int pipeFds[2];
@@ -181,6 +183,8 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
             ::close(pipeFds[1]);
             if (started == 0) {
                 Tov_SetShared(TOV_VMO3_PROCESS, static_cast<int32_t>(pid));
+                // A stop that came while the tool was being started ends it now.
+                if (Tov_GetShared(TOV_STOP_REQUESTED)) Tov_TerminateVmo3Make();
                 ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
                 LineReader reader(*this, pipeFds[0]);
                 bool open = true;
@@ -218,8 +222,8 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
         if (m_pError) {
             m_pError->kind = TOV_KIND_MESSAGE;
             std::string line;
-            m_pError->WriteMessage(line, 0, kToolModule, std::string(), kCompilationAborted);
-            _PostLine(TOV_KIND_MESSAGE, kToolModule, 0, line);
+            m_pError->WriteMessage(line, 0, kMakeToolModule, std::string(), kCompilationAborted);
+            _PostLine(TOV_KIND_MESSAGE, kMakeToolModule, 0, line);
         }
         result = 0;
     }

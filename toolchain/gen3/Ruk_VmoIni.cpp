@@ -101,7 +101,13 @@ std::string Ruk_CVmoIni::DriveFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder = runtime && *runtime ? std::string(runtime) + "/vd"
                                                    : "/tmp/vd-" + std::to_string(::getuid());
-    ::mkdir(folder.c_str(), 0700);  // owner-only; an existing one is kept
+    ::mkdir(folder.c_str(), 0700);
+    // Only a folder of the user that no one else may write to holds drives:
+    // another user's folder could point a drive anywhere.
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return std::string();
     return folder;
 }
 
@@ -242,7 +248,11 @@ void Ruk_CVmoIni::_SubstituteLongPath(std::string& path, const std::string& ini,
     const std::string drive = value.substr(0, at);
     const std::string folder = value.substr(at + 1);
     std::error_code ec;
-    const std::string target = fs::read_symlink(drive, ec).string();
+    // A drive outside the user's own drive folder is not taken.
+    const std::string own = DriveFolder();
+    const std::string target = !own.empty() && drive.rfind(own + "/", 0) == 0
+                                   ? fs::read_symlink(drive, ec).string()
+                                   : std::string();
     if (!SameNoCase(target, folder)) {
         _DefineSubstDrive(path, ini, key);
     } else if (path.size() > target.size() && path.compare(0, target.size(), target) == 0 &&
@@ -257,6 +267,7 @@ void Ruk_CVmoIni::_SubstituteLongPath(std::string& path, const std::string& ini,
 
 void Ruk_CVmoIni::_DefineSubstDrive(std::string& path, const std::string& ini, const char* key) {
     const std::string drives = DriveFolder();
+    if (drives.empty()) return;
     std::string drive;
     for (char letter = 'Z'; letter >= 'D' && drive.empty(); --letter) {
         const std::string candidate = drives + "/" + letter;

@@ -40,7 +40,8 @@ public:
     // The short form of an existing path: normalised, without a trailing
     // separator; none when the path does not exist.
     static std::optional<std::string> ShortForm(const std::string& path);
-    // The folder of the substituted drives.
+    // The folder of the substituted drives; empty when it is not the
+    // user's own (another user could write into it).
     static std::string DriveFolder();
 
 private:

@@ -1,7 +1,9 @@
 // The chart converter of a generation-3 build: the SFC source of a POU
 // becomes a grid of symbols (one line per element, by row and column) and
 // the list of its steps and transitions with their code and successors.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 

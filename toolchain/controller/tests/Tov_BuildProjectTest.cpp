@@ -11,7 +11,13 @@
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/profile/Profile.h"
+#include "platform/registry/Registry.h"
+#include "platform/testsupport/TestEnv.h"
 #include "platform/text/Text.h"
+#include "shared/settings/OptFunctions.h"
+#include <fstream>
+#include <unistd.h>
 
 namespace build_project_test {
 
@@ -100,6 +106,42 @@ protected:
         EXPECT_EQ(build.m_nPrjErrors, 0);
         Tov_ClearResourceQueue();
         return result;
+    }
+
+    // Makes the configuration generation-3 and gives it a stub make tool
+    // in short folders, as the tool's length limits want them; the folder
+    // above them (arguments of each run appended to "args.txt").
+    std::string Generation3Tool() {
+        project.Run("UPDATE Configurations SET IsVelmora3 = 1");
+        // Short folders for the tool, as its length limits want them.
+        const std::string top = "/tmp/vb" + std::to_string(::getpid());
+        std::filesystem::remove_all(top);
+        std::filesystem::create_directories(top + "/bin/Vmo3");
+        std::filesystem::create_directories(top + "/tmp");
+        env_.Set("XDG_RUNTIME_DIR", top);
+        std::string ini;
+        if (!OPT_GetIniFilePath(ini)) {
+            plat::registry::WriteString(plat::registry::Hive::LocalMachine, OPT_REG_EDITION_KEY, "VelmoraAppDta",
+                                        env_.Path("AppData/Edition"));
+            ini = env_.WriteFile("AppData/Edition/Bin/Tamberl.ini", "[KV377]\r\n");
+        }
+        plat::profile::WriteString(ini, "KV377", "PyxBin", top + "/bin");
+        plat::profile::WriteString(ini, "KV377", "PyxTmp", top + "/tmp");
+        const std::string tool = top + "/bin/Vmo3/VIRNOQ5T";
+        std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " << top
+                            << "/args.txt\nprintf '0\\t@RESOURCE1\\n' >&3\nprintf '9\\tMake ended\\n' >&3\n";
+        std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+        return top;
+    }
+    // An ST program of a resource of "Config1" with its source.
+    void AddStProgram(const std::string& resourceName, const std::string& name, const std::string& body) {
+        ASSERT_TRUE(Open());
+        std::string lookup = resourceName;
+        const int32_t resource = ddi.FindResourceRefByName(lookup, configuration);
+        ddi.Disconnect();
+        project.AddPou(resource, name, 1, 2, 1);
+        std::ofstream(ResourcePath("Config1", resourceName) + "/" + name + ".stf")
+            << "PROGRAM " << name << "\n#info= ST\n" << body << "\n#end_info\nEND_PROGRAM\n";
     }
 
     int32_t configuration = 0;
@@ -212,15 +254,65 @@ TEST_F(ProjectBuildTest, UpperCasedResourcePathFindsItsFolders) {
     EXPECT_TRUE(std::filesystem::exists(ResourcePath("Config1", "Resource1") + "/Resource1.err"));
 }
 
-TEST_F(ProjectBuildTest, GenerationThreeConfigurationIsNotBuilt) {
-    project.Run("UPDATE Configurations SET IsVelmora3 = 1");
+// A resource of a generation-3 configuration is written for the make tool
+// (a stub here) and made by it; the tool's registry value goes afterwards.
+TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
+    const std::string top = Generation3Tool();
+    AddStProgram("Resource1", "Main", "X := VMO3_REAL(1);");
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
     build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
-    EXPECT_EQ(build.m_nResErrors, 1);
+    EXPECT_EQ(build.m_cState, TOV_BUILD_PENDING);
+    build._BuildResource(0);
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text;
+    EXPECT_EQ(build.m_nResErrors, 0) << lines;
     EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
-    EXPECT_TRUE(owner.Has("The generation-3 build is not built yet"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(top + "/args.txt"), "-p=RESOURCE1 -e=3\n");
+    EXPECT_TRUE(owner.Has("9::0000-0018::Make ended")) << lines;
+    EXPECT_FALSE(owner.Has("is not built yet"));
+    EXPECT_FALSE(owner.Has("Compilation aborted"));
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"),
+              "_section=_begin {\r\nMAIN(_ST)\r\n}\r\n\r\n_section=_sequential {\r\n}\r\n\r\n"
+              "_section=_end {\r\n}\r\n\r\n_section=_functions {\r\n}\r\n\r\n_section=_fblocks {\r\n}\r\n");
+    for (const char* file : {"APPLI.HIE", "APPLI.TGT", "APPLI.OPT", "APPLI.CNX", "APPLI.DRC"})
+        EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/" + file)) << file;
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/MAIN.LSF"),
+              "#combinatory\r\nX := REAL(1);\r\n#endinfo\r\n");
     EXPECT_EQ(std::count(log.begin(), log.end(), "symbols RESOURCE1 SIMULATOR"), 0);
+    EXPECT_FALSE(plat::registry::ReadString(plat::registry::Hive::CurrentUser,
+                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO", "")
+                     .has_value());
+    std::filesystem::remove_all(top);
+}
+
+// A project build of two generation-3 resources writes and makes each with
+// its own data, kept in its queue entry between the check and the run.
+TEST_F(ProjectBuildTest, EachGenerationThreeResourceOfAProjectIsMadeWithItsOwnPous) {
+    const std::string top = Generation3Tool();
+    AddStProgram("Resource1", "One", "X := 1;");
+    AddStProgram("Resource2", "Two", "Y := 2;");
+    // The second resource gets the properties every resource has.
+    ASSERT_TRUE(Open());
+    std::string second = "Resource2";
+    const int32_t resource2 = ddi.FindResourceRefByName(second, configuration);
+    ddi.Disconnect();
+    project.Run("INSERT INTO \"Resource properties\" (RefResource) VALUES (" + std::to_string(resource2) + ")");
+    RecordingBuild build(&owner, log);
+    build.BuildProject(&owner, project_, 0, 0, 0);
+    ASSERT_EQ(Tov_GetResourceQueue().size(), 2u);
+    build._BuildProjectResources(0);
+    Tov_ClearResourceQueue();
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text;
+    EXPECT_EQ(build.m_nPrjErrors, 0) << lines;
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(top + "/args.txt"), "-p=RESOURCE1 -e=3\n-p=RESOURCE2 -e=3\n");
+    const std::string apl = project_ + "/VMO3/Apl/";
+    EXPECT_TRUE(std::filesystem::exists(apl + "RESOURCE1/ONE.LSF"));
+    EXPECT_FALSE(std::filesystem::exists(apl + "RESOURCE1/TWO.LSF"));
+    EXPECT_TRUE(std::filesystem::exists(apl + "RESOURCE2/TWO.LSF"));
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(apl + "RESOURCE2/APPLI.HIE").find("TWO(_ST)"), std::string::npos);
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(ProjectBuildTest, CheckOnlyLeavesTheCompileVersion) {

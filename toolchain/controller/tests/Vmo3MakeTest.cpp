@@ -113,12 +113,38 @@ TEST_F(Vmo3MakeTest, AStopEndsOnlyTheToolOfTheBuild) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(Texts().back(), "0::0000-0018::Compilation aborted\n");
     EXPECT_EQ(Tov_TerminateVmo3Make(), 0);  // nothing left to end
+
+    // A stop already requested when the tool starts ends it at once.
+    Tov_SetShared(TOV_STOP_REQUESTED, 1);
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(build._RunVmo3Make("Res1", "", 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(10));
     Tov_EndBuildState();
+    Tov_SetShared(TOV_STOP_REQUESTED, 0);
 
     int status = 0;
     EXPECT_EQ(::waitpid(decoy, &status, WNOHANG), 0) << "the other process was ended";
     ::kill(decoy, SIGKILL);
     ::waitpid(decoy, &status, 0);
+}
+
+TEST_F(Vmo3MakeTest, ACleanRunsTheToolWithItsCleanOption) {
+    const std::string drives = "/tmp/vc" + std::to_string(::getpid());
+    std::filesystem::create_directories(drives);
+    env.Set("XDG_RUNTIME_DIR", drives);
+    const std::string resource = env.Path("Projects/P1/Config1/Res1");
+    std::filesystem::create_directories(resource);
+    WriteTool("printf '9\\tCleaned\\n' >&3\n");
+    EXPECT_EQ(build._PrepareCleanVmo3(&owner, resource), 1);
+    EXPECT_EQ(build.m_bCleanVmo3, 1);
+    build._CleanVmo3Resource();
+    EXPECT_EQ(Arguments(), "-p=RES1 -u=C -e=3\n");
+    EXPECT_EQ(Texts().back(), "9::0000-0018::Cleaned\n");
+    EXPECT_EQ(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_EQ(build.m_bCleanVmo3, 0);
+    EXPECT_EQ(build.m_nResErrors, 0);
+    EXPECT_EQ(Tov_GetShared(TOV_BUILD_ACTIVE), 0);
+    std::filesystem::remove_all(drives);
 }
 
 }  // namespace vmo3_make_test

@@ -101,4 +101,19 @@ TEST_F(VmoIniTest, FoldersTooLongForTheToolAreReported) {
     EXPECT_FALSE(fs::exists(project + "/VMO3/Apl"));
 }
 
+TEST_F(VmoIniTest, ADriveFolderOthersMayWriteToIsNotUsed) {
+    fs::create_directories(drives + "/vd");
+    fs::permissions(drives + "/vd", fs::perms::all);  // 0777
+    // A drive recorded by the ini file outside the user's drive folder.
+    fs::create_directory_symlink(plat::paths::DirName(project), drives + "/elsewhere");
+    plat::profile::WriteString(ini, "KV377", "PyxSubst", drives + "/elsewhere@" + plat::paths::DirName(project));
+    int32_t errors = 0;
+    Ruk_CVmoIni folders(&error, &window);
+    folders.WriteInitFile(project, &errors, "");
+    EXPECT_TRUE(fs::is_empty(drives + "/vd"));
+    ASSERT_FALSE(window.lines.empty());
+    EXPECT_EQ(window.lines[0].text.rfind("3::0001-0018::PROJECT: " + project + "; ", 0), 0u) << window.lines[0].text;
+    EXPECT_TRUE(fs::exists(drives + "/elsewhere"));
+}
+
 }  // namespace
