@@ -162,7 +162,6 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
 }
 
 TEST_F(MaviImportTest, FailuresEndWithTheFailureCodeAndLeaveTheDatabase) {
-    const std::string before = ReadAll(project_ + "/PrjLibrary.mdb");
     EXPECT_EQ(Import(env_.Path("missing.mvb"), project_), kMaviExitFailed);
     EXPECT_EQ(Import(fixture_, env_.Path("no-project")), kMaviExitFailed);
     // A warning answered No stops the import and takes every row back.
@@ -178,7 +177,35 @@ TEST_F(MaviImportTest, FailuresEndWithTheFailureCodeAndLeaveTheDatabase) {
     std::ofstream(defs_ + "/noname.txt", std::ios::binary) << "[target]\r\n[end]\r\n[device] D\r\n[end]\r\n";
     EXPECT_EQ(Import(defs_ + "/noname.txt", fresh), kMaviExitFailed);
     EXPECT_EQ(ReadAll(log_), "The target has no name. Import has been stopped.\n");
-    (void)before;
+}
+
+TEST_F(MaviImportTest, DeviceUpdateModeNeverRewritesAChangedParameter) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    const std::vector<std::string> imported = Rows(project_);
+    // Only the target and device sections count in this mode: the resource
+    // parameter and the defined word below are not read.
+    std::ofstream(defs_ + "/update.txt", std::ios::binary)
+        << "[targetUpdate] TESTPLC\r\n[end]\r\n[device] DI16\r\nPackageName=Boards\r\nDriverName=io\r\n"
+           "Type=BOOL\r\nDirection=Input\r\nLowerChannel=1\r\nUpperChannel=16\r\n[end]\r\n"
+           "[deviceParam] Filter\r\nFormat=Integer\r\nAccess=Read/Write\r\nDefault=5\r\n[end]\r\n"
+           "[resParam] Other\r\n[end]\r\n[DefinedWord] OTHER\r\nEquivalent=1\r\n[end]\r\n";
+    // Answered Yes: the import goes on without the parameter.
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_EQ(Import(defs_ + "/update.txt", project_, 1), kMaviExitClean) << ReadAll(log_);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_NE(install_.Messages().Entries()[0].text.find("Warning! invalid Oem parameter"), std::string::npos);
+    std::vector<std::string> updated = imported;
+    // The device takes the file's columns (no comment in this file); the
+    // parameter keeps its default 3.
+    updated[4] = "DI16|Boards|io|1|1|1|16|1|";
+    EXPECT_EQ(Rows(project_), updated);
+    // Answered No: the import stops and nothing is kept.
+    std::ofstream(defs_ + "/update.txt", std::ios::binary | std::ios::app)
+        << "[device] AO4\r\nPackageName=Boards\r\nDriverName=io\r\nType=BOOL\r\nDirection=Output\r\n[end]\r\n";
+    install_.Messages().Clear();
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_EQ(Import(defs_ + "/update.txt", project_, 1), kMaviExitFailed);
+    EXPECT_EQ(Rows(project_), updated);
 }
 
 TEST_F(MaviImportTest, DescriptionFileOutsideTheDefinitionFolderIsRefused) {
