@@ -15,6 +15,10 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "platform/usermsg/UserMessages.h"
@@ -26,6 +30,7 @@
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
 using mavi::NumberOf;
+using mavi::Printf;
 using mavi::SameNoCase;
 using mavi::ValueOf;
 using mavi::YesNoOf;
@@ -39,12 +44,6 @@ constexpr int32_t kStringType = 6;
 constexpr int32_t kArrayKind = 4;
 constexpr int32_t kStructureKind = 5;
 
-std::string Printf(const char* format, const std::string& a, const std::string& b = std::string()) {
-    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str());
-    return out;
-}
 
 // Copies `from` to `to` through a temporary name beside `to`, so that an
 // older backup is replaced whole or kept.
@@ -148,6 +147,7 @@ void MAVI_CReadFile::_ReadLookups() {
     read("Format", "RefFormat", m_Formats);
     read("Access", "RefAccess", m_Access);
     read("Direction", "RefDirection", m_Directions);
+    read("Parameter direction", "RefParDirection", m_ParDirections);
     // The type list is read once; the types this run writes are added to it.
     dao::Recordset rs(db);
     rs.OpenTable("Definition type", "", "[RefDefType]");
@@ -371,8 +371,11 @@ int MAVI_CReadFile::_OpenSection(const std::string& key, const std::string& line
         m_bOpen[kDescription] = true;
         return 1;
     }
-    static const char* const kNotImported[] = {"[function]",   "[functionBlock]", "[conversion]",   "[pOUParam]",
-                                               "[network]",    "[netParam]",      "[connectParam]", "[resNetParam]",
+    if (Is(key, "[function]")) return _OpenPOU(2, name);
+    if (Is(key, "[functionBlock]")) return _OpenPOU(3, name);
+    if (Is(key, "[conversion]")) return _OpenPOU(4, name);
+    if (Is(key, "[pOUParam]")) return _OpenPOUParameter(name);
+    static const char* const kNotImported[] = {"[network]", "[netParam]", "[connectParam]", "[resNetParam]",
                                                "[varNetParam]"};
     for (const char* tag : kNotImported)
         if (Is(key, tag)) {
@@ -412,11 +415,14 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         if (IsOpen(kStructure)) m_pStructure->m_SingleTextLine = text;
         if (IsOpen(kField)) m_pField->m_SingleTextLine = text;
         if (IsOpen(kDefinedWord)) m_pDefine->m_SingleTextLine = text;
+        if (IsOpen(kPou)) m_pPou->m_SingleTextLine = text;
+        if (IsOpen(kPouParam)) m_pParam->m_SingleTextLine = text;
         return 1;
     }
     if (Is(key, "Help")) {
         if (IsOpen(kTarget)) m_pTarget->m_Help = value;
         if (IsOpen(kDevice)) m_pDevice->m_Help = value;
+        if (!update && IsOpen(kPou)) _SetPOUKey(key, value);
         return 1;
     }
     if (Is(key, "Description")) {
@@ -425,6 +431,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
     }
     if (Is(key, "Comment")) {
         if (IsOpen(kDevice)) m_pDevice->m_Comment = _TextFile(value);
+        if (!update && IsOpen(kPou)) m_pPou->m_Comment = _TextFile(value);
         return 1;
     }
     // The device's keys.
@@ -496,6 +503,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
             known = 1;
         }
     }
+    if (!update && (IsOpen(kPou) || IsOpen(kPouParam)) && _SetPOUKey(key, value)) return 1;
     // Parameter keys.
     if (Is(key, "Format") || Is(key, "Access") || Is(key, "Default")) {
         const bool format = Is(key, "Format"), access = Is(key, "Access");
@@ -611,6 +619,8 @@ int MAVI_CReadFile::_EndSections() {
     close(kDeviceParam, &MAVI_CReadFile::_CreateOemParameter);
     m_bOpen[kSkipped] = false;
     if (m_iMode == 1) return result;
+    close(kPou, &MAVI_CReadFile::_CreatePOU);
+    close(kPouParam, &MAVI_CReadFile::_CreatePOUParameter);
     close(kResParam, &MAVI_CReadFile::_CreateResParameter);
     close(kArray, &MAVI_CReadFile::_CreateArray);
     close(kStructure, &MAVI_CReadFile::_CreateStructure);
@@ -679,6 +689,15 @@ int MAVI_CReadFile::_DeleteTarget() {
     return result;
 }
 
+bool MAVI_CReadFile::_TargetWritten() {
+    if (m_lWrittenTarget) return true;
+    // Devices, POUs and parameters belong to a target: without one the
+    // import stops.
+    _Log("Target not defined. No import done.\n");
+    m_bStop = 1;
+    return false;
+}
+
 // ----- devices ------------------------------------------------------------------
 
 int MAVI_CReadFile::_DeleteUnlistedOemParameters() {
@@ -689,11 +708,7 @@ int MAVI_CReadFile::_DeleteUnlistedOemParameters() {
 
 int MAVI_CReadFile::_CreateDevice() {
     Ruk_CTIODevice& device = *m_pDevice;
-    if (!m_lWrittenTarget) {
-        _Log("Target not defined. No import done.\n");
-        m_bStop = 1;
-        return 0;
-    }
+    if (!_TargetWritten()) return 0;
     if (device.m_Name.empty()) {
         _Log("A device has no name. Device and corresponding parameters have not been created.\n");
         return 0;
@@ -812,11 +827,7 @@ int MAVI_CReadFile::_CreateResParameter() {
         _Log("A Res parameter has no name.\n");
         return 0;
     }
-    if (!m_lWrittenTarget) {
-        _Log("Target not defined. No import done.\n");
-        m_bStop = 1;
-        return 0;
-    }
+    if (!_TargetWritten()) return 0;
     parameter.m_RefTarget = m_lWrittenTarget;
     parameter.m_Number = ++m_lResParamCounter;
     const int32_t searched = m_lExistingTarget ? m_lExistingTarget : m_lWrittenTarget;
@@ -905,6 +916,8 @@ int MAVI_CReadFile::_ApplyDescription() {
                     m_pServer->DsPutTarget(*stored);
                     if (stored->m_RefTarget == m_lWrittenTarget) m_pTarget->m_TargetDescription = m_strDescText;
                 }
+        } else if (record.tag == "[function]" || record.tag == "[functionBlock]" || record.tag == "[conversion]") {
+            _ApplyPOUDescription(record.key);
         } else if (record.tag == "[device]") {
             const std::string name = record.key.substr(0, record.key.find('&'));
             Ruk_CObList devices;

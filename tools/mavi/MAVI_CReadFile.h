@@ -32,6 +32,10 @@ class Ruk_CTResParameters;
 class Ruk_CTDefines;
 class Ruk_CTDefinitionType;
 class Ruk_CTFields;
+class Ruk_CTPOU;
+class Ruk_CTFunctions;
+class Ruk_CTFunctionBlocks;
+class Ruk_CFbParam;
 class DCR_CCtrInterface;
 class ERR_CError;
 
@@ -75,6 +79,8 @@ private:
         kField,
         kDescription,
         kDefinedWord,
+        kPou,
+        kPouParam,
         kSkipped,
         kKindCount
     };
@@ -104,6 +110,7 @@ private:
     int _EndSections();
 
     int _CreateTarget();
+    bool _TargetWritten();
     int _CreateCodeForTarget();
     int _DeleteTarget();
     int _CreateDevice();
@@ -115,6 +122,13 @@ private:
     int _CreateField();
     int _ApplyDescription();
     int _CreateDefinedWord();
+    // POUs and their parameters (MAVI_CReadFilePOU.cpp).
+    int _OpenPOU(int32_t kind, const std::string& name);
+    int _OpenPOUParameter(const std::string& name);
+    int _SetPOUKey(const std::string& key, const std::string& value);
+    int _CreatePOU();
+    int _CreatePOUParameter();
+    void _ApplyPOUDescription(const std::string& name);
 
     bool IsOpen(Kind kind) const { return m_bOpen[kind]; }
 
@@ -158,6 +172,18 @@ private:
     std::string m_strDimension;
     int32_t m_lArrays = 0, m_lStructures = 0, m_lFields = 0, m_lDefines = 0;
     std::unique_ptr<Ruk_CTDefines> m_pDefine;
+    // POUs.
+    std::unique_ptr<Ruk_CTPOU> m_pPou;
+    std::unique_ptr<Ruk_CTFunctions> m_pFunction;
+    std::unique_ptr<Ruk_CTFunctionBlocks> m_pBlock;
+    int32_t m_lWrittenPou = 0;
+    std::string m_strShortName;
+    std::vector<std::string> m_ParamNames;
+    int32_t m_lParamOrder = 0;
+    int m_bReusedConversion = 0;
+    std::unique_ptr<Ruk_CFbParam> m_pParam;
+    bool m_bParamDirectionOk = false, m_bParamDuplicate = false;
+    std::vector<std::pair<std::string, int32_t>> m_ParDirections;
     // Descriptions.
     std::string m_strDescKey;
     std::string m_strDescText;

@@ -71,6 +71,15 @@ protected:
         add("SELECT c.Name, s.Name FROM BoardList b JOIN \"I/O device\" c ON c.RefDevice = b.RefCpxDevice JOIN "
             "\"I/O device\" s ON s.RefDevice = b.RefSpeDevice JOIN Target t ON t.RefTarget = c.RefTarget "
             "WHERE t.Name = 'TESTPLC' ORDER BY b.\"Order\"");
+        add("SELECT p.Name, p.RefPOUtype, p.SingleTextLine, p.Comment, p.GroupName, IFNULL(f.RefDefType, ''), "
+            "IFNULL(f.Help, IFNULL(b.Help, '')), IFNULL(f.ConvDirection, ''), IFNULL(b.InitInstance, '') FROM POUs p "
+            "JOIN TargetPOUList l ON l.RefPOU = p.RefPOUs JOIN Target t ON t.RefTarget = l.RefTarget "
+            "LEFT JOIN Functions f ON f.RefPOUs = p.RefPOUs LEFT JOIN \"Function blocks\" b ON b.RefPOUs = p.RefPOUs "
+            "WHERE t.Name = 'TESTPLC' ORDER BY p.Name");
+        add("SELECT p.Name, a.Name, a.ShortName, a.\"Order\", a.RefDefType, a.RefParDirection FROM "
+            "\"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = a.RefPOUs JOIN TargetPOUList l ON "
+            "l.RefPOU = p.RefPOUs JOIN Target t ON t.RefTarget = l.RefTarget WHERE t.Name = 'TESTPLC' "
+            "ORDER BY p.Name, a.\"Order\", a.Name");
         add("SELECT Name, Define FROM Defines WHERE Name = 'MAXBOARDS'");
         return rows;
     }
@@ -101,6 +110,15 @@ TEST_F(MaviImportTest, ImportWritesTheRowsAndAReimportKeepsThem) {
         "Filter|1|1|3|1",
         "RACK|DI16",
         "RACK|AO4",
+        "PULSE|3|Pulse output|One pulse per rising edge\r\n|||||1",
+        "SCALE|2|Scales a reading||Boards|4|scale.htm|0|",
+        "TOVOLT|4|Raw to volts|||4||1|",
+        // The function's result and the conversion's are parameters too.
+        "PULSE|EN|EN|0|1|1",
+        "PULSE|Q|Q|1|1|3",
+        "SCALE|RAW|RAW|0|3|1",
+        "SCALE|SCALE|SCL|1|4|3",
+        "TOVOLT|TOVOLT||1|4|3",
         "MAXBOARDS|8",
     };
     EXPECT_EQ(Rows(project_), expected);
