@@ -675,7 +675,7 @@ int MAVI_CReadFile::_CreateTarget() {
             if (!result) _Log("Configurations of the target not updated.\n");
         }
     }
-    m_Imported.push_back({"[target]", target.m_Name, "", ""});
+    _AddImported({"[target]", target.m_Name, "", "", m_lWrittenTarget});
     return result;
 }
 
@@ -718,17 +718,17 @@ int MAVI_CReadFile::_CreateDevice() {
         _Log(Printf("The package or driver name of the device %s is empty.\n", device.m_Name));
         return 0;
     }
-    const Imported record{"[device]", device.m_Name + "&" + device.m_PackageName + device.m_DriverName,
-                          device.m_PackageName, device.m_DriverName};
+    Imported record{"[device]", device.m_Name + "&" + device.m_PackageName + device.m_DriverName,
+                    device.m_PackageName, device.m_DriverName};
     if (!m_bTypeOk) {
-        m_Imported.push_back(record);
+        _AddImported(record);
         return 0;
     }
     // Devices of the target being replaced keep their instances.
     const int32_t searched = m_lExistingTarget ? m_lExistingTarget : m_lWrittenTarget;
     int32_t existing = 0;
     if (!m_pServer->DsIsDeviceExisting(device.m_Name, device.m_PackageName, device.m_DriverName, searched, existing)) {
-        m_Imported.push_back(record);
+        _AddImported(record);
         return 0;
     }
     device.m_RefTarget = m_lWrittenTarget;
@@ -761,9 +761,10 @@ int MAVI_CReadFile::_CreateDevice() {
         Ruk_CObList parameters;
         m_pServer->DsGetAllOemParametersForADevice(parameters, m_lWrittenDevice);
         for (const auto* parameter : parameters.OfType<Ruk_CTOemParameters>())
-            m_UnseenParams.push_back(parameter->m_RefOemParameter);
+            m_UnseenParams.insert(parameter->m_RefOemParameter);
     }
-    m_Imported.push_back(record);
+    if (result) record.reference = m_lWrittenDevice;
+    _AddImported(record);
     return result;
 }
 
@@ -784,8 +785,7 @@ int MAVI_CReadFile::_CreateOemParameter() {
         const auto* stored = rows.GetAt<Ruk_CTOemParameters>(0);
         const bool valid = !stored || parameter.ValidateWithDBParamDevice(*stored);
         if (stored) storedFormat = stored->m_RefFormat;
-        m_UnseenParams.erase(std::remove(m_UnseenParams.begin(), m_UnseenParams.end(), existing),
-                             m_UnseenParams.end());
+        m_UnseenParams.erase(existing);
         if (m_iMode == 1 && !valid) {
             if (!_Question("Warning! invalid Oem parameter \" " + std::to_string(existing) + "\"  for the device \"" +
                            parameter.m_Name + "\" \n Do you want to continue the importation process?")) {
@@ -889,45 +889,40 @@ int MAVI_CReadFile::_CreateField() {
         _Log(Printf("A field of structure %s  has no name.\n", structure));
         return 1;
     }
-    for (const std::string& name : m_FieldNames)
-        if (SameNoCase(name, field.m_Name)) {
-            _Log(Printf("The field %s already exists for structure %s . This field has not been modified.\n",
-                        field.m_Name, structure));
-            return 1;
-        }
-    m_FieldNames.push_back(field.m_Name);
+    if (!m_FieldNames.insert(mavi::Upper(field.m_Name)).second) {
+        _Log(Printf("The field %s already exists for structure %s . This field has not been modified.\n",
+                    field.m_Name, structure));
+        return 1;
+    }
     if (!field.m_RefDefType) return 1;
     return m_pServer->DsAddOrPutField(field);
 }
 
+void MAVI_CReadFile::_AddImported(Imported record) {
+    std::string key = mavi::Upper(record.key);
+    m_Imported.emplace(std::move(key), std::move(record));
+}
+
 int MAVI_CReadFile::_ApplyDescription() {
-    for (const Imported& record : m_Imported) {
-        if (!SameNoCase(record.key, m_strDescKey)) continue;
+    const auto [first, last] = m_Imported.equal_range(mavi::Upper(m_strDescKey));
+    for (auto at = first; at != last; ++at) {
+        const Imported& record = at->second;
+        if (!record.reference) continue;
         if (record.tag == "[target]") {
-            Ruk_CObList targets;
-            m_pServer->DsGetTarget(targets);
-            for (auto* target : targets.OfType<Ruk_CTTarget>())
-                if (SameNoCase(target->m_Name, record.key)) {
-                    Ruk_CObList rows;
-                    if (!m_pServer->DsGetATarget(rows, target->m_RefTarget)) continue;
-                    auto* stored = rows.GetAt<Ruk_CTTarget>(0);
-                    if (!stored) continue;
-                    stored->m_TargetDescription = m_strDescText;
-                    m_pServer->DsPutTarget(*stored);
-                    if (stored->m_RefTarget == m_lWrittenTarget) m_pTarget->m_TargetDescription = m_strDescText;
-                }
-        } else if (record.tag == "[function]" || record.tag == "[functionBlock]" || record.tag == "[conversion]") {
-            _ApplyPOUDescription(record.key);
+            Ruk_CObList rows;
+            auto* stored = m_pServer->DsGetATarget(rows, record.reference) ? rows.GetAt<Ruk_CTTarget>(0) : nullptr;
+            if (!stored) continue;
+            stored->m_TargetDescription = m_strDescText;
+            m_pServer->DsPutTarget(*stored);
+            if (stored->m_RefTarget == m_lWrittenTarget) m_pTarget->m_TargetDescription = m_strDescText;
         } else if (record.tag == "[device]") {
-            const std::string name = record.key.substr(0, record.key.find('&'));
-            Ruk_CObList devices;
-            m_pServer->DsGetDeviceForTarget(devices, m_lWrittenTarget ? m_lWrittenTarget : m_lExistingTarget);
-            for (auto* device : devices.OfType<Ruk_CTIODevice>())
-                if (SameNoCase(device->m_Name, name) && SameNoCase(device->m_PackageName, record.text1) &&
-                    SameNoCase(device->m_DriverName, record.text2)) {
-                    device->m_Comment = m_strDescText;
-                    m_pServer->DsAddOrUpdateIODevice(*device);
-                }
+            Ruk_CObList rows;
+            auto* device = m_pServer->DsGetAnIODevice(rows, record.reference) ? rows.GetAt<Ruk_CTIODevice>(0) : nullptr;
+            if (!device) continue;
+            device->m_Comment = m_strDescText;
+            m_pServer->DsAddOrUpdateIODevice(*device);
+        } else {
+            _ApplyPOUDescription(record.reference);
         }
     }
     return 1;

@@ -46,7 +46,7 @@ int MAVI_CReadFile::_OpenPOU(int32_t kind, const std::string& name) {
         m_pFunction->m_RefDefType = 3;
         m_pFunction->m_Keyword = name;
         if (kind == kConversion) m_pFunction->m_ConvDirection = 1;
-        m_ParamNames.push_back(name);
+        m_ParamNames.insert(name);
     }
     m_bOpen[kPou] = true;
     return 1;
@@ -63,11 +63,9 @@ int MAVI_CReadFile::_OpenPOUParameter(const std::string& name) {
     m_pParam->m_ShortName = name.substr(0, 4);
     m_strDimension.clear();
     m_bParamDirectionOk = false;
-    m_bParamDuplicate = std::find(m_ParamNames.begin(), m_ParamNames.end(), name) != m_ParamNames.end();
+    m_bParamDuplicate = !m_ParamNames.insert(name).second;
     if (m_bParamDuplicate)
         _Log(mavi::Printf("Duplicate POU parameter %s in POU %s. Only one is created.\n", name, m_pPou->m_Name));
-    else
-        m_ParamNames.push_back(name);
     m_bOpen[kPouParam] = true;
     return 1;
 }
@@ -181,7 +179,7 @@ int MAVI_CReadFile::_CreatePOU() {
     if (result && m_iTargetMode == 0 && existing && !replaced)
         result = m_pServer->DsDeleteAPOUFromATarget(existing, m_lWrittenTarget);
     if (!result) return 0;
-    m_Imported.push_back({PouTag(pou.m_RefPOUtype), pou.m_Name, "", ""});
+    _AddImported({PouTag(pou.m_RefPOUtype), pou.m_Name, "", "", pou.m_RefPOUs});
     m_lWrittenPou = pou.m_RefPOUs;
     m_bReusedConversion = replaced;
     if (!m_strDimension.empty() && pou.m_RefPOUtype == kFunction) {
@@ -209,17 +207,13 @@ int MAVI_CReadFile::_CreatePOUParameter() {
     return 1;
 }
 
-void MAVI_CReadFile::_ApplyPOUDescription(const std::string& name) {
-    int32_t reference = 0;
-    m_pServer->DsIsPOUExisting(name, m_lWrittenTarget ? m_lWrittenTarget : m_lExistingTarget, reference);
-    if (!reference) return;
+void MAVI_CReadFile::_ApplyPOUDescription(int32_t reference) {
     Ruk_CObList rows;
     m_pServer->DsGetAPOU(rows, reference);
-    for (auto* row : rows.OfType<Ruk_CTPOU>())
-        if (mavi::SameNoCase(row->m_Name, name)) {
-            row->m_Comment = m_strDescText;
-            int32_t check = 0, resource = 0;
-            std::string text;
-            m_pServer->DsPutPOUs(*row, check, text, resource);
-        }
+    for (auto* row : rows.OfType<Ruk_CTPOU>()) {
+        row->m_Comment = m_strDescText;
+        int32_t check = 0, resource = 0;
+        std::string text;
+        m_pServer->DsPutPOUs(*row, check, text, resource);
+    }
 }
