@@ -148,7 +148,15 @@ void MAVI_CReadFile::_ReadLookups() {
     read("Access", "RefAccess", m_Access);
     read("Direction", "RefDirection", m_Directions);
     read("Parameter direction", "RefParDirection", m_ParDirections);
-    // The type list is read once; the types this run writes are added to it.
+    // The defined words and the types are read once; those this run writes
+    // are added to them.
+    {
+        dao::Recordset words(db);
+        words.OpenTable("Defines", "", "[RefDefine]");
+        for (; !words.IsEOF(); words.MoveNext())
+            m_Defines[mavi::Upper(words.GetFieldValue("Name").AsText())] =
+                static_cast<int32_t>(words.GetFieldValue("RefDefine").AsInt64());
+    }
     dao::Recordset rs(db);
     rs.OpenTable("Definition type", "", "[RefDefType]");
     for (; !rs.IsEOF(); rs.MoveNext())
@@ -934,9 +942,13 @@ int MAVI_CReadFile::_CreateDefinedWord() {
         _Log("Defined Word name is emty.  The Defined Word has not been created.\n");
         return 1;
     }
-    int32_t existing = 0;
-    m_pServer->DsIsDefineExisting(word.m_Name, existing);
-    if (!existing) return m_pServer->DsAddOrPutDefinedWord(word);
+    const auto known = m_Defines.find(mavi::Upper(word.m_Name));
+    const int32_t existing = known == m_Defines.end() ? 0 : known->second;
+    if (!existing) {
+        if (!m_pServer->DsAddOrPutDefinedWord(word)) return 0;
+        m_Defines[mavi::Upper(word.m_Name)] = word.m_RefDefine;
+        return 1;
+    }
     Ruk_CObList rows;
     m_pServer->DsGetADefinedWords(rows, existing);
     auto* stored = rows.GetAt<Ruk_CTDefines>(0);

@@ -196,4 +196,5 @@ private:
     // Look-up lists, read once after connecting.
     std::unordered_map<std::string, TypeInfo> m_Types;  // by upper-case name
     std::vector<std::pair<std::string, int32_t>> m_Formats, m_Access, m_Directions;
+    std::unordered_map<std::string, int32_t> m_Defines;  // by upper-case name
 };
