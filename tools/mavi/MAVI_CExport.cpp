@@ -1,14 +1,19 @@
 #include "tools/mavi/MAVI_CExport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 
@@ -17,6 +22,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string YesNo(int32_t flag) { return flag ? "Yes" : "No"; }
+
+constexpr int32_t kFunctionKind = 2, kFunctionBlockKind = 3, kConversionKind = 4;
+constexpr int32_t kResultDirection = 3;
+constexpr int32_t kStringTypeRef = 6;
 
 // The lines of one file, each ended with CR LF.
 class Lines {
@@ -152,9 +161,83 @@ int MAVI_CExport::StartExport() {
     };
     for (const auto* p : parameters.OfType<Ruk_CTResParameters>()) parameter("[resParam] ", *p);
 
+    std::vector<std::string> typesUsed;
+    const auto typeName = [&](int32_t reference) {
+        const std::string name = NameOf(types, reference);
+        if (std::find(typesUsed.begin(), typesUsed.end(), name) == typesUsed.end()) typesUsed.push_back(name);
+        return name;
+    };
+    // POUs: functions, function blocks and conversions with their parameters.
+    static const char* const kDirections[] = {"",      "Input",       "Hidden",       "Output", "Local",
+                                              "Event Input", "Event Output", "INIT", "INIT0"};
+    const auto pouParameters = [&](int32_t pou, bool withoutResult) {
+        Ruk_CObList rows;
+        m_pServer->DsGetParameterFromPOU(rows, pou);
+        for (const auto* p : rows.OfType<Ruk_CQParameterOfFFB>()) {
+            if (withoutResult && p->m_RefParDirection == kResultDirection) continue;
+            file.Add("[pOUParam] " + p->m_Name);
+            const int32_t direction = p->m_RefParDirection;
+            file.Key("Direction", direction >= 1 && direction <= 8 ? kDirections[direction] : "");
+            file.Key("Type", typeName(p->m_RefDefType));
+            if (p->m_RefDefType == kStringTypeRef) file.Key("StringLength", p->m_StringSize);
+            file.Key("ShortName", p->m_ShortName);
+            file.Key("SingleTextLine", p->m_SingleTextLine);
+            file.End();
+        }
+    };
+    Ruk_CObList pous;
+    m_pServer->DsGetPOUForTarget(pous, t.m_RefTarget);
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        if (pou->m_RefPOUtype == kFunctionBlockKind) {
+            Ruk_CObList blocks;
+            m_pServer->DsGetFunctionBlocks(blocks, pou->m_RefPOUs);
+            const auto* block = blocks.GetAt<Ruk_CTFunctionBlocks>(0);
+            file.Add("[functionBlock] " + pou->m_Name);
+            file.KeyIfAny("SingleTextLine", pou->m_SingleTextLine);
+            if (block) file.KeyIfAny("Help", block->m_Help);
+            file.KeyIfAny("GroupName", pou->m_GroupName);
+            file.Key("InitInstance", YesNo(block ? block->m_InitInstance : 0));
+            file.Key("Is1499", YesNo(pou->m_Is1499));
+            file.End();
+            pouParameters(pou->m_RefPOUs, false);
+            continue;
+        }
+        if (pou->m_RefPOUtype != kFunctionKind && pou->m_RefPOUtype != kConversionKind) continue;
+        Ruk_CObList functions;
+        m_pServer->DsGetFunctions(functions, pou->m_RefPOUs);
+        const auto* function = functions.GetAt<Ruk_CTFunctions>(0);
+        const int32_t returnType = function ? function->m_RefDefType : 0;
+        if (pou->m_RefPOUtype == kConversionKind) {
+            static const char* const kConversionDirections[] = {"", "Input", "Output", "InputOutput"};
+            const int32_t direction = function ? function->m_ConvDirection : 0;
+            file.Add("[conversion] " + pou->m_Name);
+            file.Key("SingleTextLine", pou->m_SingleTextLine);
+            if (function) file.KeyIfAny("Help", function->m_Help);
+            file.Key("Type", typeName(returnType));
+            file.Key("Direction", direction >= 1 && direction <= 3 ? kConversionDirections[direction] : "");
+            file.End();
+            continue;
+        }
+        // The function's result: its type, string size and short name.
+        std::string shortName;
+        int32_t stringSize = 0;
+        Ruk_CObList results;
+        m_pServer->DsGetFFBParameterFromPOU(results, pou->m_RefPOUs);
+        for (const auto* p : results.OfType<Ruk_CQParameterOfFFB>())
+            if (p->m_RefParDirection == kResultDirection) shortName = p->m_ShortName, stringSize = p->m_StringSize;
+        file.Add("[function] " + pou->m_Name);
+        file.KeyIfAny("SingleTextLine", pou->m_SingleTextLine);
+        if (function) file.KeyIfAny("Help", function->m_Help);
+        file.KeyIfAny("GroupName", pou->m_GroupName);
+        file.Key("Type", typeName(returnType));
+        if (returnType == kStringTypeRef) file.Key("StringLength", stringSize);
+        file.KeyIfAny("ShortName", shortName);
+        file.End();
+        pouParameters(pou->m_RefPOUs, true);
+    }
+
     Ruk_CObList devices;
     m_pServer->DsGetDeviceForTarget(devices, t.m_RefTarget);
-    std::vector<std::string> typesUsed;
     for (const auto* d : devices.OfType<Ruk_CTIODevice>()) {
         file.Add(std::string(d->m_IsSimple ? "[device] " : "[complex] ") + d->m_Name);
         file.Key("PackageName", d->m_PackageName);
@@ -162,9 +245,7 @@ int MAVI_CExport::StartExport() {
         if (d->m_IsSimple) {
             file.KeyIfAny("SingleTextLine", d->m_SingleTextLine);
             file.KeyIfAny("Help", d->m_Help);
-            const std::string type = NameOf(types, d->m_RefDefType);
-            file.Key("Type", type);
-            if (std::find(typesUsed.begin(), typesUsed.end(), type) == typesUsed.end()) typesUsed.push_back(type);
+            file.Key("Type", typeName(d->m_RefDefType));
             file.Key("Direction", d->m_RefDirection == 1 ? "Input" : "Output");
             file.Key("LowerChannel", d->m_NbMinChannel);
             file.Key("UpperChannel", d->m_NbMaxChannel);
@@ -190,6 +271,8 @@ int MAVI_CExport::StartExport() {
         file.Add(";$$[end]");
         file.Add("");
     };
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>())
+        if (!pou->m_Comment.empty()) block(pou->m_Name, pou->m_Comment);
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         if (!d->m_Comment.empty()) block(d->m_Name + "&" + d->m_PackageName + d->m_DriverName, d->m_Comment);
     block(t.m_Name, t.m_TargetDescription);
@@ -197,6 +280,7 @@ int MAVI_CExport::StartExport() {
     file.Add(";$$[setList] MVB1");
     file.Add(";$$+Default");
     file.Add(";$$:" + t.m_Name);
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) file.Add(";$$:" + pou->m_Name);
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         file.Add(";$$:" + d->m_Name + "&" + d->m_PackageName + d->m_DriverName);
     for (const std::string& type : typesUsed) file.Add(";$$:" + type);

@@ -15,6 +15,10 @@
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/types/Ruk_CTFunctions.h"
+#include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "platform/usermsg/UserMessages.h"
@@ -26,6 +30,7 @@
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
 using mavi::NumberOf;
+using mavi::Printf;
 using mavi::SameNoCase;
 using mavi::ValueOf;
 using mavi::YesNoOf;
@@ -39,12 +44,6 @@ constexpr int32_t kStringType = 6;
 constexpr int32_t kArrayKind = 4;
 constexpr int32_t kStructureKind = 5;
 
-std::string Printf(const char* format, const std::string& a, const std::string& b = std::string()) {
-    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str());
-    return out;
-}
 
 // Copies `from` to `to` through a temporary name beside `to`, so that an
 // older backup is replaced whole or kept.
@@ -148,7 +147,16 @@ void MAVI_CReadFile::_ReadLookups() {
     read("Format", "RefFormat", m_Formats);
     read("Access", "RefAccess", m_Access);
     read("Direction", "RefDirection", m_Directions);
-    // The type list is read once; the types this run writes are added to it.
+    read("Parameter direction", "RefParDirection", m_ParDirections);
+    // The defined words and the types are read once; those this run writes
+    // are added to them.
+    {
+        dao::Recordset words(db);
+        words.OpenTable("Defines", "", "[RefDefine]");
+        for (; !words.IsEOF(); words.MoveNext())
+            m_Defines[mavi::Upper(words.GetFieldValue("Name").AsText())] =
+                static_cast<int32_t>(words.GetFieldValue("RefDefine").AsInt64());
+    }
     dao::Recordset rs(db);
     rs.OpenTable("Definition type", "", "[RefDefType]");
     for (; !rs.IsEOF(); rs.MoveNext())
@@ -371,8 +379,11 @@ int MAVI_CReadFile::_OpenSection(const std::string& key, const std::string& line
         m_bOpen[kDescription] = true;
         return 1;
     }
-    static const char* const kNotImported[] = {"[function]",   "[functionBlock]", "[conversion]",   "[pOUParam]",
-                                               "[network]",    "[netParam]",      "[connectParam]", "[resNetParam]",
+    if (Is(key, "[function]")) return _OpenPOU(2, name);
+    if (Is(key, "[functionBlock]")) return _OpenPOU(3, name);
+    if (Is(key, "[conversion]")) return _OpenPOU(4, name);
+    if (Is(key, "[pOUParam]")) return _OpenPOUParameter(name);
+    static const char* const kNotImported[] = {"[network]", "[netParam]", "[connectParam]", "[resNetParam]",
                                                "[varNetParam]"};
     for (const char* tag : kNotImported)
         if (Is(key, tag)) {
@@ -412,11 +423,14 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         if (IsOpen(kStructure)) m_pStructure->m_SingleTextLine = text;
         if (IsOpen(kField)) m_pField->m_SingleTextLine = text;
         if (IsOpen(kDefinedWord)) m_pDefine->m_SingleTextLine = text;
+        if (IsOpen(kPou)) m_pPou->m_SingleTextLine = text;
+        if (IsOpen(kPouParam)) m_pParam->m_SingleTextLine = text;
         return 1;
     }
     if (Is(key, "Help")) {
         if (IsOpen(kTarget)) m_pTarget->m_Help = value;
         if (IsOpen(kDevice)) m_pDevice->m_Help = value;
+        if (!update && IsOpen(kPou)) _SetPOUKey(key, value);
         return 1;
     }
     if (Is(key, "Description")) {
@@ -425,6 +439,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
     }
     if (Is(key, "Comment")) {
         if (IsOpen(kDevice)) m_pDevice->m_Comment = _TextFile(value);
+        if (!update && IsOpen(kPou)) m_pPou->m_Comment = _TextFile(value);
         return 1;
     }
     // The device's keys.
@@ -496,6 +511,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
             known = 1;
         }
     }
+    if (!update && (IsOpen(kPou) || IsOpen(kPouParam)) && _SetPOUKey(key, value)) return 1;
     // Parameter keys.
     if (Is(key, "Format") || Is(key, "Access") || Is(key, "Default")) {
         const bool format = Is(key, "Format"), access = Is(key, "Access");
@@ -611,6 +627,8 @@ int MAVI_CReadFile::_EndSections() {
     close(kDeviceParam, &MAVI_CReadFile::_CreateOemParameter);
     m_bOpen[kSkipped] = false;
     if (m_iMode == 1) return result;
+    close(kPou, &MAVI_CReadFile::_CreatePOU);
+    close(kPouParam, &MAVI_CReadFile::_CreatePOUParameter);
     close(kResParam, &MAVI_CReadFile::_CreateResParameter);
     close(kArray, &MAVI_CReadFile::_CreateArray);
     close(kStructure, &MAVI_CReadFile::_CreateStructure);
@@ -665,7 +683,7 @@ int MAVI_CReadFile::_CreateTarget() {
             if (!result) _Log("Configurations of the target not updated.\n");
         }
     }
-    m_Imported.push_back({"[target]", target.m_Name, "", ""});
+    _AddImported({"[target]", target.m_Name, "", "", m_lWrittenTarget});
     return result;
 }
 
@@ -679,6 +697,15 @@ int MAVI_CReadFile::_DeleteTarget() {
     return result;
 }
 
+bool MAVI_CReadFile::_TargetWritten() {
+    if (m_lWrittenTarget) return true;
+    // Devices, POUs and parameters belong to a target: without one the
+    // import stops.
+    _Log("Target not defined. No import done.\n");
+    m_bStop = 1;
+    return false;
+}
+
 // ----- devices ------------------------------------------------------------------
 
 int MAVI_CReadFile::_DeleteUnlistedOemParameters() {
@@ -689,11 +716,7 @@ int MAVI_CReadFile::_DeleteUnlistedOemParameters() {
 
 int MAVI_CReadFile::_CreateDevice() {
     Ruk_CTIODevice& device = *m_pDevice;
-    if (!m_lWrittenTarget) {
-        _Log("Target not defined. No import done.\n");
-        m_bStop = 1;
-        return 0;
-    }
+    if (!_TargetWritten()) return 0;
     if (device.m_Name.empty()) {
         _Log("A device has no name. Device and corresponding parameters have not been created.\n");
         return 0;
@@ -703,17 +726,17 @@ int MAVI_CReadFile::_CreateDevice() {
         _Log(Printf("The package or driver name of the device %s is empty.\n", device.m_Name));
         return 0;
     }
-    const Imported record{"[device]", device.m_Name + "&" + device.m_PackageName + device.m_DriverName,
-                          device.m_PackageName, device.m_DriverName};
+    Imported record{"[device]", device.m_Name + "&" + device.m_PackageName + device.m_DriverName,
+                    device.m_PackageName, device.m_DriverName};
     if (!m_bTypeOk) {
-        m_Imported.push_back(record);
+        _AddImported(record);
         return 0;
     }
     // Devices of the target being replaced keep their instances.
     const int32_t searched = m_lExistingTarget ? m_lExistingTarget : m_lWrittenTarget;
     int32_t existing = 0;
     if (!m_pServer->DsIsDeviceExisting(device.m_Name, device.m_PackageName, device.m_DriverName, searched, existing)) {
-        m_Imported.push_back(record);
+        _AddImported(record);
         return 0;
     }
     device.m_RefTarget = m_lWrittenTarget;
@@ -746,9 +769,10 @@ int MAVI_CReadFile::_CreateDevice() {
         Ruk_CObList parameters;
         m_pServer->DsGetAllOemParametersForADevice(parameters, m_lWrittenDevice);
         for (const auto* parameter : parameters.OfType<Ruk_CTOemParameters>())
-            m_UnseenParams.push_back(parameter->m_RefOemParameter);
+            m_UnseenParams.insert(parameter->m_RefOemParameter);
     }
-    m_Imported.push_back(record);
+    if (result) record.reference = m_lWrittenDevice;
+    _AddImported(record);
     return result;
 }
 
@@ -769,8 +793,7 @@ int MAVI_CReadFile::_CreateOemParameter() {
         const auto* stored = rows.GetAt<Ruk_CTOemParameters>(0);
         const bool valid = !stored || parameter.ValidateWithDBParamDevice(*stored);
         if (stored) storedFormat = stored->m_RefFormat;
-        m_UnseenParams.erase(std::remove(m_UnseenParams.begin(), m_UnseenParams.end(), existing),
-                             m_UnseenParams.end());
+        m_UnseenParams.erase(existing);
         if (m_iMode == 1 && !valid) {
             if (!_Question("Warning! invalid Oem parameter \" " + std::to_string(existing) + "\"  for the device \"" +
                            parameter.m_Name + "\" \n Do you want to continue the importation process?")) {
@@ -812,11 +835,7 @@ int MAVI_CReadFile::_CreateResParameter() {
         _Log("A Res parameter has no name.\n");
         return 0;
     }
-    if (!m_lWrittenTarget) {
-        _Log("Target not defined. No import done.\n");
-        m_bStop = 1;
-        return 0;
-    }
+    if (!_TargetWritten()) return 0;
     parameter.m_RefTarget = m_lWrittenTarget;
     parameter.m_Number = ++m_lResParamCounter;
     const int32_t searched = m_lExistingTarget ? m_lExistingTarget : m_lWrittenTarget;
@@ -878,43 +897,40 @@ int MAVI_CReadFile::_CreateField() {
         _Log(Printf("A field of structure %s  has no name.\n", structure));
         return 1;
     }
-    for (const std::string& name : m_FieldNames)
-        if (SameNoCase(name, field.m_Name)) {
-            _Log(Printf("The field %s already exists for structure %s . This field has not been modified.\n",
-                        field.m_Name, structure));
-            return 1;
-        }
-    m_FieldNames.push_back(field.m_Name);
+    if (!m_FieldNames.insert(mavi::Upper(field.m_Name)).second) {
+        _Log(Printf("The field %s already exists for structure %s . This field has not been modified.\n",
+                    field.m_Name, structure));
+        return 1;
+    }
     if (!field.m_RefDefType) return 1;
     return m_pServer->DsAddOrPutField(field);
 }
 
+void MAVI_CReadFile::_AddImported(Imported record) {
+    std::string key = mavi::Upper(record.key);
+    m_Imported.emplace(std::move(key), std::move(record));
+}
+
 int MAVI_CReadFile::_ApplyDescription() {
-    for (const Imported& record : m_Imported) {
-        if (!SameNoCase(record.key, m_strDescKey)) continue;
+    const auto [first, last] = m_Imported.equal_range(mavi::Upper(m_strDescKey));
+    for (auto at = first; at != last; ++at) {
+        const Imported& record = at->second;
+        if (!record.reference) continue;
         if (record.tag == "[target]") {
-            Ruk_CObList targets;
-            m_pServer->DsGetTarget(targets);
-            for (auto* target : targets.OfType<Ruk_CTTarget>())
-                if (SameNoCase(target->m_Name, record.key)) {
-                    Ruk_CObList rows;
-                    if (!m_pServer->DsGetATarget(rows, target->m_RefTarget)) continue;
-                    auto* stored = rows.GetAt<Ruk_CTTarget>(0);
-                    if (!stored) continue;
-                    stored->m_TargetDescription = m_strDescText;
-                    m_pServer->DsPutTarget(*stored);
-                    if (stored->m_RefTarget == m_lWrittenTarget) m_pTarget->m_TargetDescription = m_strDescText;
-                }
+            Ruk_CObList rows;
+            auto* stored = m_pServer->DsGetATarget(rows, record.reference) ? rows.GetAt<Ruk_CTTarget>(0) : nullptr;
+            if (!stored) continue;
+            stored->m_TargetDescription = m_strDescText;
+            m_pServer->DsPutTarget(*stored);
+            if (stored->m_RefTarget == m_lWrittenTarget) m_pTarget->m_TargetDescription = m_strDescText;
         } else if (record.tag == "[device]") {
-            const std::string name = record.key.substr(0, record.key.find('&'));
-            Ruk_CObList devices;
-            m_pServer->DsGetDeviceForTarget(devices, m_lWrittenTarget ? m_lWrittenTarget : m_lExistingTarget);
-            for (auto* device : devices.OfType<Ruk_CTIODevice>())
-                if (SameNoCase(device->m_Name, name) && SameNoCase(device->m_PackageName, record.text1) &&
-                    SameNoCase(device->m_DriverName, record.text2)) {
-                    device->m_Comment = m_strDescText;
-                    m_pServer->DsAddOrUpdateIODevice(*device);
-                }
+            Ruk_CObList rows;
+            auto* device = m_pServer->DsGetAnIODevice(rows, record.reference) ? rows.GetAt<Ruk_CTIODevice>(0) : nullptr;
+            if (!device) continue;
+            device->m_Comment = m_strDescText;
+            m_pServer->DsAddOrUpdateIODevice(*device);
+        } else {
+            _ApplyPOUDescription(record.reference);
         }
     }
     return 1;
@@ -926,9 +942,13 @@ int MAVI_CReadFile::_CreateDefinedWord() {
         _Log("Defined Word name is emty.  The Defined Word has not been created.\n");
         return 1;
     }
-    int32_t existing = 0;
-    m_pServer->DsIsDefineExisting(word.m_Name, existing);
-    if (!existing) return m_pServer->DsAddOrPutDefinedWord(word);
+    const auto known = m_Defines.find(mavi::Upper(word.m_Name));
+    const int32_t existing = known == m_Defines.end() ? 0 : known->second;
+    if (!existing) {
+        if (!m_pServer->DsAddOrPutDefinedWord(word)) return 0;
+        m_Defines[mavi::Upper(word.m_Name)] = word.m_RefDefine;
+        return 1;
+    }
     Ruk_CObList rows;
     m_pServer->DsGetADefinedWords(rows, existing);
     auto* stored = rows.GetAt<Ruk_CTDefines>(0);

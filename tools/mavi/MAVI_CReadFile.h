@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CInitFile.h"
@@ -32,6 +33,10 @@ class Ruk_CTResParameters;
 class Ruk_CTDefines;
 class Ruk_CTDefinitionType;
 class Ruk_CTFields;
+class Ruk_CTPOU;
+class Ruk_CTFunctions;
+class Ruk_CTFunctionBlocks;
+class Ruk_CFbParam;
 class DCR_CCtrInterface;
 class ERR_CError;
 
@@ -75,11 +80,14 @@ private:
         kField,
         kDescription,
         kDefinedWord,
+        kPou,
+        kPouParam,
         kSkipped,
         kKindCount
     };
     struct Imported {
         std::string tag, key, text1, text2;
+        int32_t reference = 0;  // the row written for it (0: none)
     };
     struct TypeInfo {
         int32_t reference = 0;
@@ -104,6 +112,7 @@ private:
     int _EndSections();
 
     int _CreateTarget();
+    bool _TargetWritten();
     int _CreateCodeForTarget();
     int _DeleteTarget();
     int _CreateDevice();
@@ -115,6 +124,13 @@ private:
     int _CreateField();
     int _ApplyDescription();
     int _CreateDefinedWord();
+    // POUs and their parameters (MAVI_CReadFilePOU.cpp).
+    int _OpenPOU(int32_t kind, const std::string& name);
+    int _OpenPOUParameter(const std::string& name);
+    int _SetPOUKey(const std::string& key, const std::string& value);
+    int _CreatePOU();
+    int _CreatePOUParameter();
+    void _ApplyPOUDescription(int32_t reference);
 
     bool IsOpen(Kind kind) const { return m_bOpen[kind]; }
 
@@ -145,7 +161,7 @@ private:
     std::vector<std::string> m_Members;
     int32_t m_lWrittenDevice = 0;
     int32_t m_lParamCounter = 0;
-    std::vector<int32_t> m_UnseenParams;
+    std::unordered_set<int32_t> m_UnseenParams;
     std::unique_ptr<Ruk_CTOemParameters> m_pOem;
     // Resource parameters.
     std::unique_ptr<Ruk_CTResParameters> m_pResParam;
@@ -154,15 +170,31 @@ private:
     std::unique_ptr<Ruk_CTDefinitionType> m_pArray;
     std::unique_ptr<Ruk_CTDefinitionType> m_pStructure;
     std::unique_ptr<Ruk_CTFields> m_pField;
-    std::vector<std::string> m_FieldNames;
+    std::unordered_set<std::string> m_FieldNames;  // upper case
     std::string m_strDimension;
     int32_t m_lArrays = 0, m_lStructures = 0, m_lFields = 0, m_lDefines = 0;
     std::unique_ptr<Ruk_CTDefines> m_pDefine;
+    // POUs.
+    std::unique_ptr<Ruk_CTPOU> m_pPou;
+    std::unique_ptr<Ruk_CTFunctions> m_pFunction;
+    std::unique_ptr<Ruk_CTFunctionBlocks> m_pBlock;
+    int32_t m_lWrittenPou = 0;
+    std::string m_strShortName;
+    std::unordered_set<std::string> m_ParamNames;
+    int32_t m_lParamOrder = 0;
+    int m_bReusedConversion = 0;
+    std::unique_ptr<Ruk_CFbParam> m_pParam;
+    bool m_bParamDirectionOk = false, m_bParamDuplicate = false;
+    std::vector<std::pair<std::string, int32_t>> m_ParDirections;
     // Descriptions.
     std::string m_strDescKey;
     std::string m_strDescText;
-    std::vector<Imported> m_Imported;  // oldest first
+    // The objects written, for the descriptions that follow them, found by
+    // their upper-case key.
+    std::unordered_multimap<std::string, Imported> m_Imported;
+    void _AddImported(Imported record);
     // Look-up lists, read once after connecting.
     std::unordered_map<std::string, TypeInfo> m_Types;  // by upper-case name
     std::vector<std::pair<std::string, int32_t>> m_Formats, m_Access, m_Directions;
+    std::unordered_map<std::string, int32_t> m_Defines;  // by upper-case name
 };

@@ -1,6 +1,7 @@
 #include "tools/mavi/Mavi_Lines.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,13 @@ std::string Trim(const std::string& text) {
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+std::string Printf(const char* format, const std::string& a, const std::string& b) {
+    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::snprintf(out.data(), out.size() + 1, format, a.c_str(), b.c_str());
+    return out;
 }
 
 bool SameNoCase(const std::string& a, const std::string& b) {

@@ -25,6 +25,8 @@ std::string DescriptionTextOf(const std::string& line);
 bool SameNoCase(const std::string& a, const std::string& b);
 std::string Trim(const std::string& text);
 std::string Upper(std::string text);
+// A log text: `format` with one or two %s filled.
+std::string Printf(const char* format, const std::string& a, const std::string& b = std::string());
 
 // Whether the reading loop hands the line to the analyser: not empty, and
 // not a comment (";" first, without the three description markers).

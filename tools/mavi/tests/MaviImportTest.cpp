@@ -71,6 +71,15 @@ protected:
         add("SELECT c.Name, s.Name FROM BoardList b JOIN \"I/O device\" c ON c.RefDevice = b.RefCpxDevice JOIN "
             "\"I/O device\" s ON s.RefDevice = b.RefSpeDevice JOIN Target t ON t.RefTarget = c.RefTarget "
             "WHERE t.Name = 'TESTPLC' ORDER BY b.\"Order\"");
+        add("SELECT p.Name, p.RefPOUtype, p.SingleTextLine, p.Comment, p.GroupName, IFNULL(f.RefDefType, ''), "
+            "IFNULL(f.Help, IFNULL(b.Help, '')), IFNULL(f.ConvDirection, ''), IFNULL(b.InitInstance, '') FROM POUs p "
+            "JOIN TargetPOUList l ON l.RefPOU = p.RefPOUs JOIN Target t ON t.RefTarget = l.RefTarget "
+            "LEFT JOIN Functions f ON f.RefPOUs = p.RefPOUs LEFT JOIN \"Function blocks\" b ON b.RefPOUs = p.RefPOUs "
+            "WHERE t.Name = 'TESTPLC' ORDER BY p.Name");
+        add("SELECT p.Name, a.Name, a.ShortName, a.\"Order\", a.RefDefType, a.RefParDirection FROM "
+            "\"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = a.RefPOUs JOIN TargetPOUList l ON "
+            "l.RefPOU = p.RefPOUs JOIN Target t ON t.RefTarget = l.RefTarget WHERE t.Name = 'TESTPLC' "
+            "ORDER BY p.Name, a.\"Order\", a.Name");
         add("SELECT Name, Define FROM Defines WHERE Name = 'MAXBOARDS'");
         return rows;
     }
@@ -101,6 +110,15 @@ TEST_F(MaviImportTest, ImportWritesTheRowsAndAReimportKeepsThem) {
         "Filter|1|1|3|1",
         "RACK|DI16",
         "RACK|AO4",
+        "PULSE|3|Pulse output|One pulse per rising edge\r\n|||||1",
+        "SCALE|2|Scales a reading||Boards|4|scale.htm|0|",
+        "TOVOLT|4|Raw to volts|||4||1|",
+        // The function's result and the conversion's are parameters too.
+        "PULSE|EN|EN|0|1|1",
+        "PULSE|Q|Q|1|1|3",
+        "SCALE|RAW|RAW|0|3|1",
+        "SCALE|SCALE|SCL|1|4|3",
+        "TOVOLT|TOVOLT||1|4|3",
         "MAXBOARDS|8",
     };
     EXPECT_EQ(Rows(project_), expected);
@@ -162,7 +180,6 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
 }
 
 TEST_F(MaviImportTest, FailuresEndWithTheFailureCodeAndLeaveTheDatabase) {
-    const std::string before = ReadAll(project_ + "/PrjLibrary.mdb");
     EXPECT_EQ(Import(env_.Path("missing.mvb"), project_), kMaviExitFailed);
     EXPECT_EQ(Import(fixture_, env_.Path("no-project")), kMaviExitFailed);
     // A warning answered No stops the import and takes every row back.
@@ -178,7 +195,35 @@ TEST_F(MaviImportTest, FailuresEndWithTheFailureCodeAndLeaveTheDatabase) {
     std::ofstream(defs_ + "/noname.txt", std::ios::binary) << "[target]\r\n[end]\r\n[device] D\r\n[end]\r\n";
     EXPECT_EQ(Import(defs_ + "/noname.txt", fresh), kMaviExitFailed);
     EXPECT_EQ(ReadAll(log_), "The target has no name. Import has been stopped.\n");
-    (void)before;
+}
+
+TEST_F(MaviImportTest, DeviceUpdateModeNeverRewritesAChangedParameter) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    const std::vector<std::string> imported = Rows(project_);
+    // Only the target and device sections count in this mode: the resource
+    // parameter and the defined word below are not read.
+    std::ofstream(defs_ + "/update.txt", std::ios::binary)
+        << "[targetUpdate] TESTPLC\r\n[end]\r\n[device] DI16\r\nPackageName=Boards\r\nDriverName=io\r\n"
+           "Type=BOOL\r\nDirection=Input\r\nLowerChannel=1\r\nUpperChannel=16\r\n[end]\r\n"
+           "[deviceParam] Filter\r\nFormat=Integer\r\nAccess=Read/Write\r\nDefault=5\r\n[end]\r\n"
+           "[resParam] Other\r\n[end]\r\n[DefinedWord] OTHER\r\nEquivalent=1\r\n[end]\r\n";
+    // Answered Yes: the import goes on without the parameter.
+    install_.Messages().ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_EQ(Import(defs_ + "/update.txt", project_, 1), kMaviExitClean) << ReadAll(log_);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_NE(install_.Messages().Entries()[0].text.find("Warning! invalid Oem parameter"), std::string::npos);
+    std::vector<std::string> updated = imported;
+    // The device takes the file's columns (no comment in this file); the
+    // parameter keeps its default 3.
+    updated[4] = "DI16|Boards|io|1|1|1|16|1|";
+    EXPECT_EQ(Rows(project_), updated);
+    // Answered No: the import stops and nothing is kept.
+    std::ofstream(defs_ + "/update.txt", std::ios::binary | std::ios::app)
+        << "[device] AO4\r\nPackageName=Boards\r\nDriverName=io\r\nType=BOOL\r\nDirection=Output\r\n[end]\r\n";
+    install_.Messages().Clear();
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_EQ(Import(defs_ + "/update.txt", project_, 1), kMaviExitFailed);
+    EXPECT_EQ(Rows(project_), updated);
 }
 
 TEST_F(MaviImportTest, DescriptionFileOutsideTheDefinitionFolderIsRefused) {

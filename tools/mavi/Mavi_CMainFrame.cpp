@@ -1,0 +1,117 @@
+#include "tools/mavi/Mavi_CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "tools/mavi/MAVI_CReadFile.h"
+
+namespace usermsg = plat::usermsg;
+
+const char* const kMaviDefinitionFilter =
+    "Plc Definition files (*.txt *.mvb);;Text files (*.txt);;Morvane files (*.mvb)";
+
+int Mavi_CDialogMessages::Show(const std::string& text, const std::string& caption, uint32_t flags) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(caption), QString::fromStdString(text));
+    box.setObjectName("MaviMessage");
+    if ((flags & usermsg::MB_TYPEMASK) == usermsg::MB_YESNO) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? usermsg::IDYES : usermsg::IDNO;
+    }
+    box.exec();
+    return usermsg::IDOK;
+}
+
+namespace {
+
+// Shows the log of an import that logged problems, without waiting.
+void ShowLog(const std::string& path) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen") return;
+    QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
+}
+
+// A file dialog of our own (not the platform's), so that it looks the same
+// everywhere.
+QString AskFile(QWidget* owner, const char* title, const QString& folder, const QString& filter, const char* name) {
+    QFileDialog dialog(owner, title, folder, filter);
+    dialog.setObjectName(name);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString("") : files.front();
+}
+
+}  // namespace
+
+int Mavi_Import(const std::string& folder, const std::string& file, int mode, bool interactive, QWidget* owner) {
+    MAVI_CReadFile import(mode);
+    import.SetFile(file);
+    import.SetProjectFolder(folder);
+    if (interactive) import.SetInteractive();
+    std::unique_ptr<QProgressDialog> progress;
+    if (owner) {
+        progress = std::make_unique<QProgressDialog>(QString::fromStdString(file + "\n" + folder), QString(), 0, 100,
+                                                     owner);
+        progress->setWindowTitle("Importing");
+        progress->setWindowModality(Qt::WindowModal);
+        progress->show();
+        import.SetProgressSink([&progress](int percent) {
+            progress->setValue(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } else {
+        import.SetProgressSink([last = -1](int percent) mutable {
+            if (percent / 10 != last / 10) std::fprintf(stderr, "mavi: %d %%\n", percent);
+            last = percent;
+        });
+    }
+    const int code = import.Run();
+    if (code == kMaviExitWarnings) ShowLog(import.GetLogPath());
+    return code;
+}
+
+Mavi_CMainFrame::Mavi_CMainFrame() {
+    setWindowTitle("Plc Import Utility");
+    QMenu* select = menuBar()->addMenu("Select");
+    m_pSelect = select->addAction("Database and text file");
+    connect(m_pSelect, &QAction::triggered, this, [this] { SelectAndImport(); });
+    QMenu* help = menuBar()->addMenu("&?");
+    connect(help->addAction("&A propos de mavi..."), &QAction::triggered, this,
+            [this] { QMessageBox::about(this, "A propos de mavi", "mavi version 1.0"); });
+}
+
+void Mavi_CMainFrame::SelectAndImport() {
+    const QString database = AskFile(this, "Project", QString(), "Project files (prjlibrary.mdb PrjLibrary.mdb)",
+                                     "MaviDatabaseDialog");
+    if (database.isNull()) return;
+    if (database.isEmpty()) {
+        usermsg::MessageBox("Please, select a database!", "mavi");
+        return;
+    }
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString file = AskFile(this, "Definition file", folder, kMaviDefinitionFilter, "MaviDefinitionDialog");
+    if (file.isNull()) return;
+    if (file.isEmpty()) {
+        usermsg::MessageBox("Please, select a text file", "mavi");
+        return;
+    }
+    repaint();
+    m_exitCode = Mavi_Import(folder.toStdString(), file.toStdString(), 0, true, this);
+}
+
+void Mavi_CMainFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) m_exitCode = 0;
+    QMainWindow::keyPressEvent(event);
+}

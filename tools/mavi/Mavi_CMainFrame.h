@@ -1,0 +1,42 @@
+#pragma once
+// The window form of the target definition tool, "Plc Import Utility": a
+// main window whose command "Select" > "Database and text file" asks for a
+// project database and a definition file and imports the file, with the
+// progress shown in a dialog; Escape sets the exit code to 0.
+#include <QMainWindow>
+
+#include <string>
+
+#include "platform/usermsg/UserMessages.h"
+
+class QAction;
+
+// Message boxes and questions of the windowed forms.
+class Mavi_CDialogMessages : public plat::usermsg::IUserMessages {
+public:
+    int Show(const std::string& text, const std::string& caption, uint32_t flags) override;
+};
+
+// One import; with `owner` its progress goes to a dialog over it, otherwise
+// to standard error. A run that logged problems shows its log. The exit code.
+int Mavi_Import(const std::string& folder, const std::string& file, int mode, bool interactive, QWidget* owner);
+
+// The filter of the definition file dialogs.
+extern const char* const kMaviDefinitionFilter;
+
+class Mavi_CMainFrame : public QMainWindow {
+public:
+    Mavi_CMainFrame();
+    // The program's exit code as the window's commands left it.
+    int ExitCode() const { return m_exitCode; }
+    QAction* SelectAction() const { return m_pSelect; }
+    // Command 752: a project database, then a definition file, then the import.
+    void SelectAndImport();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAction* m_pSelect = nullptr;
+    int m_exitCode = 1;
+};

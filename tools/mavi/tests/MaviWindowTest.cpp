@@ -1,0 +1,115 @@
+// The window form offscreen: "Select" > "Database and text file" opened
+// with the mouse, the project database and the definition file chosen in
+// the two file dialogs, the import run with its progress dialog and its
+// clean end told in a message box; Escape makes the exit code 0.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/dao/Dao.h"
+#include "tools/mavi/Mavi_CMainFrame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "mavi-window-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+void Screenshot(QWidget& window, const std::string& name) {
+    const fs::path folder = fs::path(MAVI_OUT_DIR) / "artifacts";
+    fs::create_directories(folder);
+    window.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+class MaviWindowTest : public ruk_test::ServerProjectTest {};
+
+TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
+    App();
+    const std::string defs = env_.Path("defs");
+    fs::create_directories(defs);
+    for (const char* name : {"fixture.mvb", "target.txt"})
+        fs::copy_file(std::string(VELMORA_TEST_SOURCE_DIR) + "/tests/fixtures/" + name, defs + "/" + name);
+    Mavi_CDialogMessages dialogs;
+    plat::usermsg::ScopedSink sink(&dialogs);
+    Mavi_CMainFrame frame;
+    frame.resize(640, 400);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(frame.windowTitle().toStdString(), "Plc Import Utility");
+    Screenshot(frame, "mavi-window.png");
+
+    // What a person does in each modal window, as it comes up.
+    std::vector<std::string> seen;
+    QWidget* handled = nullptr;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled) return;
+        const std::string name = modal->objectName().toStdString();
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            const bool database = name == "MaviDatabaseDialog";
+            const std::string file = database ? project_ + "/PrjLibrary.mdb" : defs + "/fixture.mvb";
+            auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            // The path typed into the name field; Return once the dialog
+            // has taken it in.
+            if (edit->text().toStdString() != file) {
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, QString::fromStdString(file));
+                return;
+            }
+            // (A first Return may only close the name field's completion.)
+            if (seen.empty() || seen.back() != name) {
+                seen.push_back(name);
+                Screenshot(*chooser, database ? "mavi-database-dialog.png" : "mavi-file-dialog.png");
+            }
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            handled = modal;
+            seen.push_back(box->text().toStdString());
+            Screenshot(*box, "mavi-finished.png");
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    person.start(50);
+    QMenuBar* bar = frame.menuBar();
+    QAction* selectMenu = bar->actions().front();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(selectMenu).center());
+    QMenu* menu = selectMenu->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(frame.SelectAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 3; }, 20000));
+    person.stop();
+    EXPECT_EQ(seen, (std::vector<std::string>{"MaviDatabaseDialog", "MaviDefinitionDialog",
+                                              "The importation is finished."}));
+    EXPECT_EQ(frame.ExitCode(), 1);
+    dao::Database db;
+    db.Open(project_ + "/PrjLibrary.mdb");
+    EXPECT_EQ(ruk_test::QueryRowTexts(db, "SELECT Name FROM Target WHERE Name = 'TESTPLC'", "|"),
+              std::vector<std::string>{"TESTPLC"});
+
+    QTest::keyClick(&frame, Qt::Key_Escape);
+    EXPECT_EQ(frame.ExitCode(), 0);
+}
+
+}  // namespace
