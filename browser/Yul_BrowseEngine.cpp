@@ -1,0 +1,122 @@
+#include "browser/Yul_BrowseEngine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "browser/Yul_TextReaders.h"
+
+void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out) {
+    const size_t first = out.size();
+    for (const std::string& code : source.codes) {
+        if (source.pou.language == "IL") DBP_CIlReader().ReadText(code, out);
+        else DBP_CStReader().ReadText(code, out);
+    }
+    for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
+}
+
+namespace {
+
+std::vector<DBP_PouScope> ScopeOf(const DBP_SearchedName& name, const std::vector<DBP_PouScope>& all) {
+    std::vector<DBP_PouScope> scope;
+    auto listed = [](const std::vector<std::string>& list, const std::string& pou) {
+        return std::find(list.begin(), list.end(), pou) != list.end();
+    };
+    for (const DBP_PouScope& pou : all) {
+        if (!name.onlyIn.empty() && !listed(name.onlyIn, pou.name)) continue;
+        if (listed(name.hiddenIn, pou.name)) continue;
+        scope.push_back(pou);
+    }
+    return scope;
+}
+
+}  // namespace
+
+int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_BrowseFlags& flags,
+                           int32_t showDirection, const Report& report,
+                           std::vector<std::unique_ptr<DBP_CBrowseFile>>& files, const std::stop_token& stop) {
+    bool failed = false;
+    auto wanted = [&](int32_t kind) {
+        switch (kind) {
+        case DBP_ENTRY_VARIABLE: return flags.variables;
+        case DBP_ENTRY_PROGRAM: return flags.programs;
+        case DBP_ENTRY_FUNCTION: return flags.functions;
+        case DBP_ENTRY_FB: return flags.fbs;
+        default: return flags.words;
+        }
+    };
+    for (const DBP_ResourceJob& job : jobs) {
+        DBM_COccurrenceList occurrences;
+        // The stop request is looked at before each resource and each POU.
+        bool stopped = stop.stop_requested();
+        for (size_t i = 0; !stopped && i < job.pous.size(); ++i) {
+            DBP_ScanPou(job.pous[i], occurrences);
+            stopped = stop.stop_requested();
+        }
+        if (stopped) {
+            report("(I):Current browse unfinished (re-generate it)");
+            report(job.folder);
+            return DBP_RUN_FAILED;
+        }
+        DBP_COccurrenceMap index;
+        // Filed by the name in upper case: IL and LD keep names as written.
+        for (const auto& o : occurrences) {
+            std::string key = o->m_strName;
+            for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            index[key].push_back(o.get());
+        }
+        std::vector<DBP_PouScope> all;
+        for (const DBP_PouSource& pou : job.pous) all.push_back(pou.pou);
+
+        auto file = std::make_unique<DBP_CBrowseFile>(job.BrowsePath());
+        if (flags.used || flags.unused) {
+            for (const DBP_SearchedName& name : job.names) {
+                if (!wanted(name.kind)) continue;
+                auto entry = std::make_unique<DBP_CResultEntry>(name.kind);
+                entry->PutHeader(name.key, name.header);
+                entry->PutComment(name.comment);
+                entry->PutOwner(job.configuration, job.resource);
+                entry->FindReferences(name.key, index, ScopeOf(name, all), job.folder, showDirection);
+                entry->UpdateImage();
+                if (flags.Keeps(*entry)) file->AddEntry(std::move(entry));
+            }
+        }
+        if (file->Write() != 0) {
+            report("(E):Impossible to write the browse file " + file->GetPath());
+            failed = true;
+        }
+        files.push_back(std::move(file));
+    }
+    if (failed) return DBP_RUN_FAILED;
+    report("Browsing successfully terminated");
+    return DBP_RUN_DONE;
+}
+
+DBP_CBrowseEngine::~DBP_CBrowseEngine() {
+    Stop();
+    Wait();
+}
+
+bool DBP_CBrowseEngine::Start(std::vector<DBP_ResourceJob> jobs, DBP_BrowseFlags flags, int32_t showDirection,
+                              Report report, Done done) {
+    if (m_running.exchange(true)) return false;
+    if (m_worker.joinable()) m_worker.join();
+    m_files.clear();
+    m_worker = std::jthread([this, jobs = std::move(jobs), flags, showDirection, report = std::move(report),
+                             done = std::move(done)](std::stop_token stop) {
+        int status = DBP_RUN_FAILED;
+        try {
+            status = Run(jobs, flags, showDirection, report, m_files, stop);
+        } catch (...) {
+            status = DBP_RUN_FAILED;
+        }
+        m_running = false;
+        if (done) done(status);
+    });
+    return true;
+}
+
+void DBP_CBrowseEngine::Stop() { m_worker.request_stop(); }
+
+void DBP_CBrowseEngine::Wait() {
+    if (m_worker.joinable()) m_worker.join();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Readers that find names in ST, IL and textual LD code.
+//
+// None of them parses its language: each cuts the text into tokens and walks
+// them once, recording every token that can be a name with its line (or LD
+// cell) and whether it is read or written there. The whole text is read,
+// however many tokens it holds.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/Yul_References.h"
+
+// One token of a code text, with the line and column of its first character.
+struct DBP_Token {
+    std::string_view text;
+    int32_t line = 1;
+    int32_t column = 1;
+};
+
+// How a reader cuts its text: separators (blanks and delimiters), keywords
+// that absorb the separator after them ("AND(") and comment markers.
+struct DBP_Lexicon {
+    std::vector<std::string> blanks;
+    std::vector<std::string> delimiters;
+    std::vector<std::string> keywords;
+    std::vector<std::pair<std::string, std::string>> comments;
+    // true: a comment is one token; false: comments are dropped.
+    bool keepComments = false;
+
+    bool IsKeyword(std::string_view text) const;
+};
+
+// Cuts `text` into tokens: blanks are dropped, delimiters are tokens of
+// their own. The tokens point into `text`, which must outlive them.
+std::vector<DBP_Token> DBP_Tokenize(std::string_view text, const DBP_Lexicon& lexicon);
+
+const DBP_Lexicon& DBP_StLexicon();
+const DBP_Lexicon& DBP_IlLexicon();
+
+// True for the texts of diagram blocks that are operators, not POUs or variables.
+bool DBP_IsOperator(const std::string& text);
+
+class DBP_CStReader {
+public:
+    virtual ~DBP_CStReader() = default;
+    // Appends the occurrences of the text's names to `out`; always 1.
+    int ReadText(std::string_view text, DBM_COccurrenceList& out);
+};
+
+class DBP_CIlReader {
+public:
+    virtual ~DBP_CIlReader() = default;
+    int ReadText(std::string_view text, DBM_COccurrenceList& out);
+};

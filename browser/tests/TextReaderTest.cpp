@@ -1,0 +1,70 @@
+// The ST and IL readers: which tokens become names, on which line, read or written.
+#include <gtest/gtest.h>
+
+#include "browser/Yul_TextReaders.h"
+
+namespace text_reader_test {
+
+struct Found {
+    std::string name;
+    int32_t line;
+    int16_t direction;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+    return os << f.name << '@' << f.line << (f.direction ? 'W' : 'R');
+}
+
+template <class Reader>
+std::vector<Found> Read(const std::string& text) {
+    DBM_COccurrenceList list;
+    Reader().ReadText(text, list);
+    std::vector<Found> out;
+    for (const auto& o : list) out.push_back({o->m_strName, o->m_lFirst, o->GetDirection()});
+    return out;
+}
+
+struct Case {
+    const char* what;
+    const char* text;
+    std::vector<Found> expected;
+};
+
+TEST(StReaderTest, NamesAndDirections) {
+    const Case cases[] = {
+        {"assignment", "a := b + c;", {{"A", 1, 1}, {"B", 1, 0}, {"C", 1, 0}}},
+        {"member of an instance", "tmr.IN := x;", {{"TMR", 1, 1}, {"X", 1, 0}}},
+        {"array element", "arr[i] := 3;", {{"ARR", 1, 0}, {"I", 1, 0}}},
+        {"comment and lines", "(* y := z *)\nIF go THEN\n  out1 := TRUE;\nEND_IF;",
+         {{"GO", 2, 0}, {"OUT1", 3, 1}}},
+        {"direct address stays whole", "%QX1.2 := %IX0.1;", {{"%QX1.2", 1, 1}, {"%IX0.1", 1, 0}}},
+        {"string literal", "msg := 'hello world'; n := 1;", {{"MSG", 1, 1}, {"N", 1, 1}}},
+        {"one-token literal", "msg := 'abc'; n := 1;", {{"MSG", 1, 1}, {"N", 1, 1}}},
+        {"call", "fb1(IN := start);", {{"FB1", 1, 0}, {"IN", 1, 1}, {"START", 1, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read<DBP_CStReader>(c.text), c.expected) << c.what;
+}
+
+TEST(IlReaderTest, NamesAndDirections) {
+    const Case cases[] = {
+        {"load and store", "LD a\nAND b\nST c", {{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 1}}},
+        {"set, reset and jump", "LD x\nS q1\nR q2\nJMP lab1\nlab1: LDN y",
+         {{"x", 1, 0}, {"q1", 2, 1}, {"q2", 3, 1}, {"lab1", 4, 0}, {"lab1", 5, 0}, {"y", 5, 0}}},
+        {"lower-case operators are names", "ld a", {{"ld", 1, 0}, {"a", 1, 0}}},
+        {"parenthesis and comment", "AND( b (* note *)\n)\nST 'txt'", {{"b", 1, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read<DBP_CIlReader>(c.text), c.expected) << c.what;
+}
+
+// A long text is read to its end: the names after its ten-thousandth token are found too.
+TEST(StReaderTest, LongTextIsReadWhole) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "a := b;\n";
+    text += "late := 1;\n";
+    const std::vector<Found> found = Read<DBP_CStReader>(text);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back(), (Found{"LATE", 6001, 1}));
+}
+
+}  // namespace
