@@ -53,8 +53,7 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
             stopped = stop.stop_requested();
         }
         if (stopped) {
-            report("(I):Current browse unfinished (re-generate it)");
-            report(job.folder);
+            report("(I):Current browse unfinished (re-generate it)     " + job.folder);
             return DBP_RUN_FAILED;
         }
         DBP_COccurrenceMap index;
@@ -81,9 +80,10 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
             }
         }
         if (file->Write() != 0) {
-            report("(E):Impossible to write the browse file " + file->GetPath());
+            report("(E):Impossible to write the browse file     " + file->GetPath());
             failed = true;
         }
+        file->KeepOccurrences(std::move(occurrences));
         files.push_back(std::move(file));
     }
     if (failed) return DBP_RUN_FAILED;

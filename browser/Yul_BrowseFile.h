@@ -93,9 +93,13 @@ public:
     // The entries of a kind 1..5, by name.
     const std::map<std::string, std::unique_ptr<DBP_CResultEntry>>& Entries(int32_t kind) const;
     std::vector<std::string> Lines() const;
+    // The occurrences the references of a generated file point to; the file
+    // keeps them as long as its entries.
+    void KeepOccurrences(DBM_COccurrenceList occurrences) { m_occurrences = std::move(occurrences); }
 
 private:
     std::string m_strPath;
+    DBM_COccurrenceList m_occurrences;
     std::map<std::string, std::unique_ptr<DBP_CResultEntry>> m_entries[5];
 };
 

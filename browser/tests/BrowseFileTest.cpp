@@ -81,6 +81,10 @@ TEST(BrowseFileTest, GeneratedFileEqualsGoldenAndReadsBackToTheSameText) {
     ASSERT_EQ(files.size(), 1u);
     const std::string path = files[0]->GetPath();
     EXPECT_EQ(TestEnv::ReadFile(path), kGolden);
+    // The references of the run still reach their occurrences.
+    const auto& x = files[0]->Entries(DBP_ENTRY_VARIABLE).at("X")->GetReferences();
+    ASSERT_EQ(x.size(), 4u);
+    EXPECT_EQ(static_cast<const CRefInPouPosition&>(*x[1]).GetPosition().first2, 2);
 
     DBP_CBrowseFile again(path);
     ASSERT_EQ(again.Read(), 0);
@@ -131,7 +135,7 @@ TEST(BrowseFileTest, UnwritableFileIsReportedAndTheRunFails) {
     std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
     Lines report;
     EXPECT_EQ(DBP_CBrowseEngine::Run({Job(folder)}, {}, 1, report.Sink(), files), DBP_RUN_FAILED);
-    EXPECT_TRUE(report.Has("(E):Impossible to write the browse file " + folder + "/RES1.brw"));
+    EXPECT_TRUE(report.Has("(E):Impossible to write the browse file     " + folder + "/RES1.brw"));
     EXPECT_FALSE(report.Has("Browsing successfully terminated"));
 }
 
@@ -175,7 +179,7 @@ TEST(BrowseEngineTest, StopAndCloseDuringARun) {
     ASSERT_TRUE(engine.Start({job}, {}, 1, report.Sink(), [&](int status) { ended.set_value(status); }));
     engine.Stop();
     EXPECT_EQ(ended.get_future().get(), DBP_RUN_FAILED);
-    EXPECT_TRUE(report.Has("(I):Current browse unfinished (re-generate it)"));
+    EXPECT_TRUE(report.Has("(I):Current browse unfinished (re-generate it)     " + job.folder));
     EXPECT_FALSE(report.Has("Browsing successfully terminated"));
 
     const auto start = std::chrono::steady_clock::now();
