@@ -16,17 +16,14 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out) {
 
 namespace {
 
-std::vector<DBP_PouScope> ScopeOf(const DBP_SearchedName& name, const std::vector<DBP_PouScope>& all) {
-    std::vector<DBP_PouScope> scope;
-    auto listed = [](const std::vector<std::string>& list, const std::string& pou) {
+// Whether a name is searched in a POU: its own lists are short (the POUs of
+// a local variable), so the test does not grow with the resource.
+bool InScope(const DBP_SearchedName& name, const std::string& pou) {
+    auto listed = [&](const std::vector<std::string>& list) {
         return std::find(list.begin(), list.end(), pou) != list.end();
     };
-    for (const DBP_PouScope& pou : all) {
-        if (!name.onlyIn.empty() && !listed(name.onlyIn, pou.name)) continue;
-        if (listed(name.hiddenIn, pou.name)) continue;
-        scope.push_back(pou);
-    }
-    return scope;
+    if (!name.onlyIn.empty() && !listed(name.onlyIn)) return false;
+    return !listed(name.hiddenIn);
 }
 
 }  // namespace
@@ -65,6 +62,7 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
         }
         std::vector<DBP_PouScope> all;
         for (const DBP_PouSource& pou : job.pous) all.push_back(pou.pou);
+        const DBP_CPouIndex pous(all);
 
         auto file = std::make_unique<DBP_CBrowseFile>(job.BrowsePath());
         if (flags.used || flags.unused) {
@@ -74,7 +72,9 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
                 entry->PutHeader(name.key, name.header);
                 entry->PutComment(name.comment);
                 entry->PutOwner(job.configuration, job.resource);
-                entry->FindReferences(name.key, index, ScopeOf(name, all), job.folder, showDirection);
+                entry->FindReferences(name.key, index, pous,
+                                      [&name](const std::string& pou) { return InScope(name, pou); }, job.folder,
+                                      showDirection);
                 entry->UpdateImage();
                 if (flags.Keeps(*entry)) file->AddEntry(std::move(entry));
             }

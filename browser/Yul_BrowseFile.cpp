@@ -1,5 +1,6 @@
 #include "browser/Yul_BrowseFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 
@@ -59,30 +60,48 @@ void DBP_CResultEntry::PutOwner(std::string configuration, std::string resource)
     m_strResource = std::move(resource);
 }
 
+DBP_CPouIndex::DBP_CPouIndex(const std::vector<DBP_PouScope>& pous) {
+    m_pous.reserve(pous.size());
+    for (size_t i = 0; i < pous.size(); ++i) m_pous.emplace(pous[i].name, std::make_pair(i, pous[i]));
+}
+
+const DBP_PouScope* DBP_CPouIndex::Find(const std::string& name, size_t& place) const {
+    auto found = m_pous.find(name);
+    if (found == m_pous.end()) return nullptr;
+    place = found->second.first;
+    return &found->second.second;
+}
+
 void DBP_CResultEntry::FindReferences(const std::string& key, const DBP_COccurrenceMap& occurrences,
-                                      const std::vector<DBP_PouScope>& scope, const std::string& folder,
-                                      int32_t showDirection) {
+                                      const DBP_CPouIndex& pous,
+                                      const std::function<bool(const std::string& pou)>& inScope,
+                                      const std::string& folder, int32_t showDirection) {
     auto found = occurrences.find(key);
     if (found == occurrences.end()) return;
-    // The occurrences of the key grouped by POU, so that each POU of the
-    // scope takes its own without walking all of them again.
-    std::unordered_map<std::string, std::vector<const DBM_COccurrence*>> byPou;
-    for (const DBM_COccurrence* o : found->second) byPou[o->m_strOwner].push_back(o);
-    for (const DBP_PouScope& pou : scope) {
-        auto own = byPou.find(pou.name);
-        if (own == byPou.end()) continue;
-        for (const DBM_COccurrence* o : own->second) {
-            auto ref = std::make_unique<CRefInPouPosition>();
-            ref->m_pOccurrence = o;
-            ref->m_strConfiguration = m_strConfiguration;
-            ref->m_strResource = m_strResource;
-            ref->m_strPou = pou.name;
-            ref->m_strLanguage = pou.language;
-            ref->m_strSource = folder + "\\" + pou.name + ".stf";
-            ref->m_lEntryKind = m_lKind;
-            ref->BuildText(showDirection);
-            m_references.push_back(std::move(ref));
-        }
+    struct Hit {
+        size_t place;
+        const DBP_PouScope* pou;
+        const DBM_COccurrence* occurrence;
+    };
+    std::vector<Hit> hits;
+    for (const DBM_COccurrence* o : found->second) {
+        size_t place = 0;
+        const DBP_PouScope* pou = pous.Find(o->m_strOwner, place);
+        if (pou && (!inScope || inScope(pou->name))) hits.push_back({place, pou, o});
+    }
+    // POU list order; within a POU the order the readers found them in.
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.place < b.place; });
+    for (const Hit& hit : hits) {
+        auto ref = std::make_unique<CRefInPouPosition>();
+        ref->m_pOccurrence = hit.occurrence;
+        ref->m_strConfiguration = m_strConfiguration;
+        ref->m_strResource = m_strResource;
+        ref->m_strPou = hit.pou->name;
+        ref->m_strLanguage = hit.pou->language;
+        ref->m_strSource = folder + "\\" + hit.pou->name + ".stf";
+        ref->m_lEntryKind = m_lKind;
+        ref->BuildText(showDirection);
+        m_references.push_back(std::move(ref));
     }
 }
 

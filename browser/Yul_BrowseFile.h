@@ -5,6 +5,7 @@
 // first is the text shown in the tree), its comment and the references
 // where the name is used. A browse file holds the entries of one resource in
 // five sections, one per kind of entry.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,18 @@ using DBP_COccurrenceMap = std::unordered_map<std::string, std::vector<const DBM
 struct DBP_PouScope {
     std::string name;      // upper case
     std::string language;  // "ST", "IL", "LD", "FBD", "SFC", "FC"
+};
+
+// The POUs of a resource by name, each with its place in the resource's
+// POU list: references follow that order.
+class DBP_CPouIndex {
+public:
+    explicit DBP_CPouIndex(const std::vector<DBP_PouScope>& pous);
+    // Null when the POU is not in the list.
+    const DBP_PouScope* Find(const std::string& name, size_t& place) const;
+
+private:
+    std::unordered_map<std::string, std::pair<size_t, DBP_PouScope>> m_pous;
 };
 
 class DBP_CResultEntry {
@@ -43,10 +56,12 @@ public:
     void PutComment(std::string comment) { m_comment = {std::move(comment)}; }
     void PutOwner(std::string configuration, std::string resource);
 
-    // Adds a reference for every occurrence of `key` in each POU of `scope`,
-    // in scope order. `folder` is the resource's folder.
-    void FindReferences(const std::string& key, const DBP_COccurrenceMap& occurrences,
-                        const std::vector<DBP_PouScope>& scope, const std::string& folder,
+    // Adds a reference for every occurrence of `key` in a POU of the index
+    // that `inScope` accepts, in the order of the POU list. `folder` is the
+    // resource's folder. The work grows with the occurrences of the key,
+    // not with the POUs of the resource.
+    void FindReferences(const std::string& key, const DBP_COccurrenceMap& occurrences, const DBP_CPouIndex& pous,
+                        const std::function<bool(const std::string& pou)>& inScope, const std::string& folder,
                         int32_t showDirection);
     void AddReference(std::unique_ptr<DBM_CRefInPou> ref) { m_references.push_back(std::move(ref)); }
     void UpdateImage();

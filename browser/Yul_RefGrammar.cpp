@@ -11,6 +11,7 @@ const DBP_Lexicon& RefLexicon() {
         DBP_Lexicon l;
         l.blanks = {" ", "\t", "\r\n", "\n", "\r"};
         l.delimiters = {"<", ">", ",", "(", ")", ":", ";"};
+        l.Index();
         return l;
     }();
     return lexicon;

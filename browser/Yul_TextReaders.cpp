@@ -29,8 +29,18 @@ bool IsConstant(std::string_view text) { return LIT_IsConstant(std::string(text)
 
 }  // namespace
 
-bool DBP_Lexicon::IsKeyword(std::string_view text) const {
-    return std::find(keywords.begin(), keywords.end(), text) != keywords.end();
+bool DBP_Lexicon::IsKeyword(std::string_view text) const { return m_keywordSet.find(text) != m_keywordSet.end(); }
+
+void DBP_Lexicon::Index() {
+    m_keywordSet.clear();
+    for (const std::string& k : keywords) m_keywordSet.insert(k);
+    m_separatorStart.fill(false);
+    auto mark = [this](const std::string& text) {
+        if (!text.empty()) m_separatorStart[static_cast<unsigned char>(text[0])] = true;
+    };
+    for (const std::string& b : blanks) mark(b);
+    for (const std::string& d : delimiters) mark(d);
+    for (const auto& c : comments) mark(c.first);
 }
 
 std::vector<DBP_Token> DBP_Tokenize(std::string_view text, const DBP_Lexicon& lexicon) {
@@ -47,6 +57,7 @@ std::vector<DBP_Token> DBP_Tokenize(std::string_view text, const DBP_Lexicon& le
     };
     auto column = [&](size_t at) { return static_cast<int32_t>(at - lineStart + 1); };
     auto separatorAt = [&](size_t at) -> size_t {
+        if (!lexicon.MaySeparate(text[at])) return 0;
         for (const auto& c : lexicon.comments)
             if (text.substr(at, c.first.size()) == c.first) return c.first.size();
         return std::max(MatchAt(text, at, lexicon.blanks), MatchAt(text, at, lexicon.delimiters));
@@ -95,6 +106,7 @@ const DBP_Lexicon& DBP_StLexicon() {
                       "END_REPEAT", "EXIT", "CASE",  "OF",    "END_CASE", "[",  "]",      ":",     ".",
                       "_GJ",    "_GL"};
         l.comments = {{"(*", "*)"}};
+        l.Index();
         return l;
     }();
     return lexicon;
@@ -113,6 +125,7 @@ const DBP_Lexicon& DBP_IlLexicon() {
                       ":",    ")",     "(",     ",",     "CAL",   "CALC", "CALCN", "CALNC", "[",   "]"};
         l.comments = {{"(*", "*)"}, {"'", "'"}};
         l.keepComments = true;
+        l.Index();
         return l;
     }();
     return lexicon;

@@ -5,8 +5,10 @@
 // them once, recording every token that can be a name with its line (or LD
 // cell) and whether it is read or written there. The whole text is read,
 // however many tokens it holds.
+#include <array>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "browser/Yul_References.h"
@@ -29,6 +31,18 @@ struct DBP_Lexicon {
     bool keepComments = false;
 
     bool IsKeyword(std::string_view text) const;
+    // Makes the look-up tables; the lexicons call it once filled.
+    void Index();
+    // False when no separator or comment marker begins with `c`.
+    bool MaySeparate(char c) const { return m_separatorStart[static_cast<unsigned char>(c)]; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> m_keywordSet;
+    std::array<bool, 256> m_separatorStart{};
 };
 
 // Cuts `text` into tokens: blanks are dropped, delimiters are tokens of
