@@ -7,9 +7,10 @@
 
 void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out) {
     const size_t first = out.size();
-    for (const std::string& code : source.codes) {
-        if (source.pou.language == "IL") DBP_CIlReader().ReadText(code, out);
-        else DBP_CStReader().ReadText(code, out);
+    for (size_t i = 0; i < source.codes.size(); ++i) {
+        const std::string& language = i < source.codeLanguages.size() ? source.codeLanguages[i] : source.pou.language;
+        if (language == "IL") DBP_CIlReader().ReadText(source.codes[i], out);
+        else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
     }
     for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
 }

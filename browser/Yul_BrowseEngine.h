@@ -19,6 +19,8 @@
 struct DBP_PouSource {
     DBP_PouScope pou;
     std::vector<std::string> codes;
+    // The language word of each code ("ST", "IL"); the POU's own when missing.
+    std::vector<std::string> codeLanguages;
 };
 
 // A name the run searches in a resource, with the lines its entry shows.

@@ -1,6 +1,7 @@
 // The ST and IL readers: which tokens become names, on which line, read or written.
 #include <gtest/gtest.h>
 
+#include "browser/Yul_ProjectJobs.h"
 #include "browser/Yul_TextReaders.h"
 
 namespace text_reader_test {
@@ -68,3 +69,22 @@ TEST(StReaderTest, LongTextIsReadWhole) {
 }
 
 }  // namespace
+
+namespace source_codes_test {
+
+// The code blocks of POU sources: the body of an ST POU, the actions and
+// conditions of a chart; blocks of other languages are left out.
+TEST(SourceCodesTest, CodeBlocksOfPouSources) {
+    const std::string st = "PROGRAM Main\r\n#info= ST\r\nx := 1;\r\ny := x;\r\n#end_info\r\nEND_PROGRAM";
+    const std::string chart =
+        "PROGRAM Fill\nINITIAL_STEP S1 :\nEND_STEP\nACTION A1 :\n#info= ST\nPump := TRUE;\n#end_info\n"
+        "END_ACTION\nTRANSITION T1\n#info= IL\nLD Level\n#end_info\n#info= COORD\n[ 48 , 36 ]\n#end_info\n";
+    const std::string fbd = "PROGRAM Main\n#info= FBD\n@VAR:2,X=Start\n#end_info\n";
+    using Codes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Yul_SourceCodes(st), (Codes{{"ST", "x := 1;\ny := x;\n"}}));
+    EXPECT_EQ(Yul_SourceCodes(chart), (Codes{{"ST", "Pump := TRUE;\n"}, {"IL", "LD Level\n"}}));
+    EXPECT_TRUE(Yul_SourceCodes(fbd).empty());
+    EXPECT_TRUE(Yul_SourceCodes("PROGRAM P\n#info= ST\nx := 1;\n").empty());
+}
+
+}  // namespace source_codes_test
