@@ -11,6 +11,7 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out) {
         const std::string& language = i < source.codeLanguages.size() ? source.codeLanguages[i] : source.pou.language;
         if (language == "IL") DBP_CIlReader().ReadText(source.codes[i], out);
         else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
+        else if (language == "LD") DBP_CLdTextReader().ReadText(source.codes[i], out);
     }
     for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
 }

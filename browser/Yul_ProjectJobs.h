@@ -19,7 +19,8 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
                                              const std::vector<std::string>& selected);
 
 // The code blocks of a POU source text ("#info= ST" ... "#end_info" and the
-// same for IL), each with its language word; the text is read once.
+// same for IL and textual LD), each with its language word; the text is
+// read once.
 std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::string& text);
 
 // The language word of a POU language number (1 SFC, 2 ST, 3 IL, 4 LD, 5 FBD, 6 C, 7 FC).

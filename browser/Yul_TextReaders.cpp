@@ -192,3 +192,114 @@ int DBP_CIlReader::ReadText(std::string_view text, DBM_COccurrenceList& out) {
     }
     return 1;
 }
+
+const DBP_Lexicon& DBP_LdLexicon() {
+    static const DBP_Lexicon lexicon = [] {
+        DBP_Lexicon l;
+        l.blanks = {" ", "\n", "\r\n", "\t", "\r"};
+        l.keywords = {"XIC", "XIO", "XIP", "XIF", "OTE", "OTO", "OTP", "OTF", "OTS", "OTR", "SOR", "EOR", "FB"};
+        l.comments = {{"(*", "*)"}, {"[", "]"}};
+        l.keepComments = true;
+        l.Index();
+        return l;
+    }();
+    return lexicon;
+}
+
+namespace {
+
+// A cell "[column,row]"; false without ",".
+bool ReadCell(std::string_view token, int32_t& column, int32_t& row) {
+    const size_t comma = token.find(',');
+    if (!StartsWith(token, "[") || comma == std::string_view::npos || token.size() < comma + 2) return false;
+    column = std::atoi(std::string(token.substr(1, comma - 1)).c_str());
+    row = std::atoi(std::string(token.substr(comma + 1, token.size() - comma - 2)).c_str());
+    return true;
+}
+
+// The text of a comment token "(*text*)".
+std::string_view CommentText(std::string_view token) {
+    if (token.size() < 4) return {};
+    return token.substr(2, token.size() - 4);
+}
+
+// The names an operand text gives: none for a constant, the text itself
+// for a plain name, the names the ST reader finds in a member access or an
+// array element. An empty text gives one empty name.
+std::vector<std::string> OperandNames(std::string_view operand) {
+    if (operand.empty()) return {std::string()};
+    if (IsConstant(operand)) return {};
+    if (operand.find_first_of(".[") == std::string_view::npos) return {std::string(operand)};
+    DBM_COccurrenceList found;
+    DBP_CStReader().ReadText(operand, found);
+    std::vector<std::string> names;
+    for (const auto& o : found) names.push_back(o->m_strName);
+    return names;
+}
+
+bool IsContact(std::string_view t) { return t == "XIC" || t == "XIO" || t == "XIP" || t == "XIF"; }
+bool IsCoil(std::string_view t) {
+    return t == "OTE" || t == "OTO" || t == "OTP" || t == "OTF" || t == "OTS" || t == "OTR";
+}
+
+}  // namespace
+
+int DBP_CLdTextReader::ReadText(std::string_view text, DBM_COccurrenceList& out) {
+    const std::vector<DBP_Token> tokens = DBP_Tokenize(text, DBP_LdLexicon());
+    size_t i = 0;
+    auto next = [&]() -> std::string_view { return i < tokens.size() ? tokens[i++].text : std::string_view(); };
+    int32_t rung = 0, rowBase = 0;
+    bool parameters = false, output = false;
+    int32_t index = 0, blockColumn = 0, blockRow = 0;
+    auto add = [&](const std::string& name, int32_t column, int32_t row, int16_t direction) {
+        auto o = std::make_unique<DBM_CLdOccurrence>(name, direction);
+        o->m_lRung = rung;
+        o->m_lColumn = column;
+        o->m_lFirst = row;
+        out.push_back(std::move(o));
+    };
+    while (i < tokens.size()) {
+        const std::string_view token = next();
+        if (token == "SOR") {
+            ++rung;
+            int32_t column = 0, row = 0;
+            if (ReadCell(next(), column, row)) rowBase = row;
+        } else if (IsContact(token) || IsCoil(token)) {
+            int32_t column = 0, row = 0;
+            if (!ReadCell(next(), column, row)) return 1;
+            const std::string_view operand = next();
+            if (!StartsWith(operand, "(*")) return 2;
+            for (const std::string& name : OperandNames(CommentText(operand)))
+                if (!name.empty()) add(name, column, rowBase + row, IsCoil(token) ? DBM_DIR_WRITE : DBM_DIR_READ);
+        } else if (token == "FB") {
+            if (!ReadCell(next(), blockColumn, blockRow)) return 3;
+            const std::string_view type = next(), instance = next();
+            if (!StartsWith(type, "(*") || !StartsWith(instance, "(*")) return 4;
+            std::string name(CommentText(instance));
+            if (name.empty() || IsConstant(name)) name = DBP_IsOperator(std::string(CommentText(type))) ? "" : std::string(CommentText(type));
+            if (!name.empty()) add(name, blockColumn + 1, rowBase + blockRow, DBM_DIR_READ);
+            parameters = true;
+            output = false;
+            index = 0;
+        } else if (parameters && (token == "(" || token == "," || token == ";")) {
+            if (token == ";") {
+                output = true;
+                index = 0;
+            }
+            next();  // the pin
+            const std::string_view operand = next();
+            if (!StartsWith(operand, "(*")) return 5;
+            next();  // the operand's second comment
+            for (const std::string& name : OperandNames(CommentText(operand))) {
+                if (name.empty()) {
+                    index = 1;
+                    continue;
+                }
+                add(name, blockColumn + (output ? 2 : 0), rowBase + index + blockRow,
+                    output ? DBM_DIR_WRITE : DBM_DIR_READ);
+                ++index;
+            }
+        }
+    }
+    return 0;
+}

@@ -62,6 +62,20 @@ public:
     int ReadText(std::string_view text, DBM_COccurrenceList& out);
 };
 
+// The textual form of a ladder diagram: rungs opened by "SOR" with their
+// cell, contacts and coils with their cell and operand comment, blocks with
+// their type, instance and parameters.
+class DBP_CLdTextReader {
+public:
+    virtual ~DBP_CLdTextReader() = default;
+    // 0 when the text was read; non-zero when a cell, an operand, a block or
+    // a parameter is not written as the form requires (the occurrences
+    // found before stay in `out`).
+    int ReadText(std::string_view text, DBM_COccurrenceList& out);
+};
+
+const DBP_Lexicon& DBP_LdLexicon();
+
 class DBP_CIlReader {
 public:
     virtual ~DBP_CIlReader() = default;

@@ -88,3 +88,54 @@ TEST(SourceCodesTest, CodeBlocksOfPouSources) {
 }
 
 }  // namespace source_codes_test
+
+namespace ld_reader_test {
+
+struct LdFound {
+    std::string name;
+    int32_t rung, column, row;
+    int16_t direction;
+    bool operator==(const LdFound&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const LdFound& f) {
+    return os << f.name << " r" << f.rung << " (" << f.column << "," << f.row << ")" << (f.direction ? 'W' : 'R');
+}
+
+TEST(LdTextReaderTest, ContactsCoilsAndBlocks) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int result;
+        std::vector<LdFound> expected;
+    };
+    const Case cases[] = {
+        {"contact and coil",
+         "BOF (*r*) SOR [0,0] (**) (**) XIC [1,0] (*X*) (**) OTE [3,0] (*M*) (**) EOR [9,0] EOF", 0,
+         {{"X", 1, 1, 0, 0}, {"M", 1, 3, 0, 1}}},
+        {"second rung and a member access",
+         "SOR [0,0] (**) (**) XIC [1,0] (*A*) (**) SOR [0,2] (**) (**) XIO [2,1] (*tmr.Q*) (**)", 0,
+         {{"A", 1, 1, 0, 0}, {"TMR", 2, 2, 3, 0}}},
+        {"constant operand", "SOR [0,0] (**) (**) XIC [1,0] (*TRUE*) (**)", 0, {}},
+        {"block with parameters",
+         "SOR [0,0] (**) (**) FB [2,0] (*TON*) (*T1*) ( (*IN*) (*Go*) (**) , (*PT*) (*Delay*) (**) ; (*Q*) (*Done*) (**)",
+         0, {{"T1", 1, 3, 0, 0}, {"Go", 1, 2, 0, 0}, {"Delay", 1, 2, 1, 0}, {"Done", 1, 4, 0, 1}}},
+        {"block of an operator without instance",
+         "SOR [0,0] (**) (**) FB [2,0] (*+*) (**) ( (*en*) (**) (**) , (*I1*) (*A*) (**)", 0,
+         {{"A", 1, 2, 1, 0}}},
+        {"cell without a comma", "SOR [0,0] (**) (**) XIC [1] (*X*) (**)", 1, {}},
+        {"operand not a comment", "SOR [0,0] (**) (**) XIC [1,0] X", 2, {}},
+    };
+    for (const Case& c : cases) {
+        DBM_COccurrenceList list;
+        EXPECT_EQ(DBP_CLdTextReader().ReadText(c.text, list), c.result) << c.what;
+        std::vector<LdFound> found;
+        for (const auto& o : list) {
+            const auto& ld = static_cast<const DBM_CLdOccurrence&>(*o);
+            found.push_back({ld.m_strName, ld.m_lRung, ld.m_lColumn, ld.m_lFirst, ld.GetDirection()});
+        }
+        EXPECT_EQ(found, c.expected) << c.what;
+    }
+}
+
+}  // namespace ld_reader_test
