@@ -5,13 +5,14 @@
 
 #include "browser/Yul_TextReaders.h"
 
-void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out) {
+void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t showDirection) {
     const size_t first = out.size();
     for (size_t i = 0; i < source.codes.size(); ++i) {
         const std::string& language = i < source.codeLanguages.size() ? source.codeLanguages[i] : source.pou.language;
         if (language == "IL") DBP_CIlReader().ReadText(source.codes[i], out);
         else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
         else if (language == "LD") DBP_CLdTextReader().ReadText(source.codes[i], out);
+        else if (language == "FBD") DBP_CFbdReader().ReadText(source.codes[i], out, showDirection != 0);
     }
     for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
 }
@@ -48,7 +49,7 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
         // The stop request is looked at before each resource and each POU.
         bool stopped = stop.stop_requested();
         for (size_t i = 0; !stopped && i < job.pous.size(); ++i) {
-            DBP_ScanPou(job.pous[i], occurrences);
+            DBP_ScanPou(job.pous[i], occurrences, showDirection);
             stopped = stop.stop_requested();
         }
         if (stopped) {

@@ -78,4 +78,5 @@ private:
 };
 
 // Scans one POU's codes into occurrences owned by `out`, filed by owner.
-void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out);
+// Without `showDirection` the links of FBD bodies are not analysed.
+void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t showDirection = 1);

@@ -50,7 +50,7 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
         if (!inside) {
             if (trimmed.rfind("#info=", 0) == 0) {
                 language = Upper(Trim(trimmed.substr(6)));
-                inside = language == "ST" || language == "IL" || language == "LD";
+                inside = language == "ST" || language == "IL" || language == "LD" || language == "FBD";
                 code.clear();
             }
             continue;

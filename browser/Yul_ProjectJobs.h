@@ -19,7 +19,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
                                              const std::vector<std::string>& selected);
 
 // The code blocks of a POU source text ("#info= ST" ... "#end_info" and the
-// same for IL and textual LD), each with its language word; the text is
+// same for IL, textual LD and FBD), each with its language word; the text is
 // read once.
 std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "shared/checks/LIT_Literals.h"
 
@@ -298,6 +299,147 @@ int DBP_CLdTextReader::ReadText(std::string_view text, DBM_COccurrenceList& out)
                 add(name, blockColumn + (output ? 2 : 0), rowBase + index + blockRow,
                     output ? DBM_DIR_WRITE : DBM_DIR_READ);
                 ++index;
+            }
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+const DBP_Lexicon& FbdLexicon() {
+    static const DBP_Lexicon lexicon = [] {
+        DBP_Lexicon l;
+        l.blanks = {"\n", "\t", ":", "\r\n", ",", "\r"};
+        l.delimiters = {"X="};
+        l.comments = {{"{", "}"}, {"(", ")"}};
+        l.keepComments = true;
+        l.Index();
+        return l;
+    }();
+    return lexicon;
+}
+
+struct FbdElement {
+    const char* record;
+    int16_t elementClass;
+    int16_t elementType;
+};
+
+constexpr FbdElement kFbdElements[] = {
+    {"@BOX", 1, 0}, {"@VAR", 0, 0}, {"@CTP", 0, 3}, {"@CTD", 0, 3}, {"@CTI", 0, 3},
+    {"@CTN", 0, 3}, {"@RLS", 0, 4}, {"@RLI", 0, 4}, {"@RLD", 0, 4}, {"@RLR", 0, 4},
+};
+
+const FbdElement* ElementOf(std::string_view token) {
+    for (const FbdElement& e : kFbdElements)
+        if (token == e.record) return &e;
+    return nullptr;
+}
+
+// The number at the start of a pair token "(a,b)".
+int32_t FirstOfPair(std::string_view token) {
+    return token.size() > 1 ? std::atoi(std::string(token.substr(1)).c_str()) : 0;
+}
+
+}  // namespace
+
+int DBP_CFbdReader::ReadText(std::string_view text, DBM_COccurrenceList& out, bool analyseLinks) {
+    const std::vector<DBP_Token> tokens = DBP_Tokenize(text, FbdLexicon());
+    if (tokens.empty() || tokens[0].text.find("@NBID=") == std::string_view::npos) return 1;
+    // The first occurrence of each element number among those of this text.
+    std::unordered_map<int32_t, size_t> firstOf;
+    size_t i = 1;
+    auto next = [&]() -> std::string_view { return i < tokens.size() ? tokens[i++].text : std::string_view(); };
+    // Gives an occurrence a direction; one that has the other direction
+    // already gets a copy with this one.
+    auto classify = [&](DBM_CFbdOccurrence& o, int16_t direction) {
+        if (o.m_sDirection == DBM_DIR_UNCLASSIFIED) {
+            o.m_sDirection = direction;
+        } else if (o.m_sDirection != direction) {
+            auto copy = std::make_unique<DBM_CFbdOccurrence>(o);
+            copy->m_sDirection = direction;
+            out.push_back(std::move(copy));
+        }
+    };
+    auto read = [&](DBM_CFbdOccurrence& o) { classify(o, DBM_DIR_READ); };
+    auto written = [&](DBM_CFbdOccurrence& o) { classify(o, DBM_DIR_WRITE); };
+    while (i < tokens.size()) {
+        const std::string_view token = next();
+        if (const FbdElement* element = ElementOf(token)) {
+            const int32_t number = std::atoi(std::string(next()).c_str());
+            int32_t x = 0, y = 0;
+            bool placed = false, named = false;
+            std::vector<std::string> names;
+            while (!named) {
+                if (i >= tokens.size()) return 2;
+                const std::string_view t = next();
+                if (!placed && t == "P=") {
+                    const std::string_view pair = next();
+                    const size_t comma = pair.find(',');
+                    if (!StartsWith(pair, "(") || comma == std::string_view::npos) return 3;
+                    x = std::atoi(std::string(pair.substr(1, comma - 1)).c_str());
+                    y = std::atoi(std::string(pair.substr(comma + 1, pair.size() - comma - 2)).c_str());
+                    placed = true;
+                } else if (placed && t == "X=") {
+                    const std::string value(next());
+                    if (!IsConstant(value) && !DBP_IsOperator(value)) {
+                        if (value.find_first_of(".[") == std::string::npos) {
+                            if (!value.empty()) names.push_back(value);
+                        } else {
+                            DBM_COccurrenceList found;
+                            DBP_CStReader().ReadText(value, found);
+                            for (const auto& o : found) names.push_back(o->m_strName);
+                        }
+                    }
+                    named = true;
+                }
+            }
+            for (const std::string& name : names) {
+                auto o = std::make_unique<DBM_CFbdOccurrence>(name);
+                o->m_sElementClass = element->elementClass;
+                o->m_sElementType = element->elementType;
+                o->m_lElementNumber = number;
+                o->m_lColumn = x / 16;
+                o->m_lFirst = y / 12;
+                firstOf.emplace(number, out.size());
+                out.push_back(std::move(o));
+            }
+        } else if (token == "@ARC" && analyseLinks) {
+            int32_t from = -1, to = -1;
+            while (i < tokens.size()) {
+                const std::string_view t = next();
+                if (t == "F=") from = FirstOfPair(next());
+                if (t == "T=") {
+                    to = FirstOfPair(next());
+                    break;
+                }
+            }
+            auto find = [&](int32_t number) -> DBM_CFbdOccurrence* {
+                auto f = firstOf.find(number);
+                return f == firstOf.end() ? nullptr : static_cast<DBM_CFbdOccurrence*>(out[f->second].get());
+            };
+            DBM_CFbdOccurrence* source = find(from);
+            DBM_CFbdOccurrence* target = find(to);
+            auto isBox = [](const DBM_CFbdOccurrence* o) { return o->m_sElementClass == 1; };
+            if (source && target) {
+                if (target->m_sElementType == 4) target->m_sDirection = DBM_DIR_WRITE;
+                else if (target->m_sElementType == 3) target->m_sDirection = DBM_DIR_READ;
+                else if (!isBox(source) && !isBox(target)) {
+                    read(*source);
+                    written(*target);
+                } else if (isBox(source) && !isBox(target)) {
+                    written(*target);
+                } else if (!isBox(source) && isBox(target)) {
+                    read(*source);
+                }
+            } else if (source) {
+                if (source->m_sElementType == 3) source->m_sDirection = DBM_DIR_READ;
+                else if (!isBox(source)) read(*source);
+            } else if (target) {
+                if (target->m_sElementType == 3) target->m_sDirection = DBM_DIR_READ;
+                else if (target->m_sElementType == 4) target->m_sDirection = DBM_DIR_WRITE;
+                else if (!isBox(target)) written(*target);
             }
         }
     }

@@ -76,6 +76,18 @@ public:
 
 const DBP_Lexicon& DBP_LdLexicon();
 
+// The records of an FBD body: one occurrence per name shown on a box, a
+// variable, a contact or a coil; the links tell whether each is read or
+// written (a variable both fed and feeding gets one of each).
+class DBP_CFbdReader {
+public:
+    virtual ~DBP_CFbdReader() = default;
+    // 0 when the records were read; non-zero for a text that does not start
+    // with its element count, or an element cut off or without position.
+    // Without `analyseLinks` every occurrence stays unclassified.
+    int ReadText(std::string_view text, DBM_COccurrenceList& out, bool analyseLinks = true);
+};
+
 class DBP_CIlReader {
 public:
     virtual ~DBP_CIlReader() = default;

@@ -79,11 +79,11 @@ TEST(SourceCodesTest, CodeBlocksOfPouSources) {
     const std::string chart =
         "PROGRAM Fill\nINITIAL_STEP S1 :\nEND_STEP\nACTION A1 :\n#info= ST\nPump := TRUE;\n#end_info\n"
         "END_ACTION\nTRANSITION T1\n#info= IL\nLD Level\n#end_info\n#info= COORD\n[ 48 , 36 ]\n#end_info\n";
-    const std::string fbd = "PROGRAM Main\n#info= FBD\n@VAR:2,X=Start\n#end_info\n";
+    const std::string fbd = "PROGRAM Main\n#info= FBD\n@VAR:2,X=Start\n#end_info\n#info= ID_MAX\nNextId=3\n#end_info\n";
     using Codes = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(Yul_SourceCodes(st), (Codes{{"ST", "x := 1;\ny := x;\n"}}));
     EXPECT_EQ(Yul_SourceCodes(chart), (Codes{{"ST", "Pump := TRUE;\n"}, {"IL", "LD Level\n"}}));
-    EXPECT_TRUE(Yul_SourceCodes(fbd).empty());
+    EXPECT_EQ(Yul_SourceCodes(fbd), (Codes{{"FBD", "@VAR:2,X=Start\n"}}));
     EXPECT_TRUE(Yul_SourceCodes("PROGRAM P\n#info= ST\nx := 1;\n").empty());
 }
 
@@ -139,3 +139,56 @@ TEST(LdTextReaderTest, ContactsCoilsAndBlocks) {
 }
 
 }  // namespace ld_reader_test
+
+namespace fbd_reader_test {
+
+struct FbdFound {
+    std::string name;
+    int32_t column, row;
+    int16_t direction;
+    bool operator==(const FbdFound&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const FbdFound& f) {
+    return os << f.name << " (" << f.column << "," << f.row << ") d" << f.direction;
+}
+
+TEST(FbdReaderTest, NamesAndDirectionsFromTheLinks) {
+    // Start feeds the timer, the timer feeds Lamp, Lamp feeds Out: Lamp is
+    // written and read.
+    const std::string diagram =
+        "@@NBID=4\n@BOX:1,P=(32,12),S=(10,8),C=(2,2),X=TON\nT=TON\n@VAR:2,P=(5,24),S=(8,2),C=(1,1),X=Start\n"
+        "@VAR:3,P=(48,24),S=(8,2),C=(1,1),X=Lamp\n@VAR:4,P=(80,36),S=(8,2),C=(1,1),X=Out\n"
+        "@VAR:5,P=(80,48),S=(8,2),C=(1,1),X=3\n@BOX:6,P=(60,60),S=(8,2),C=(1,1),X=1 GAIN\n"
+        "@VAR:7,P=(16,72),S=(8,2),C=(1,1),X=tmr.Q\n"
+        "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\nP=(13.13;20.13)\n@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+        "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool links;
+        int result;
+        std::vector<FbdFound> expected;
+    };
+    const Case cases[] = {
+        {"links analysed", diagram, true, 0,
+         {{"TON", 2, 1, 2}, {"Start", 0, 2, 0}, {"Lamp", 3, 2, 1}, {"Out", 5, 3, 1}, {"TMR", 1, 6, 2},
+          {"Lamp", 3, 2, 0}}},
+        {"links not analysed", diagram, false, 0,
+         {{"TON", 2, 1, 2}, {"Start", 0, 2, 2}, {"Lamp", 3, 2, 2}, {"Out", 5, 3, 2}, {"TMR", 1, 6, 2}}},
+        {"no element count", "@VAR:2,P=(5,24),X=A\n", true, 1, {}},
+        {"element without position", "@@NBID=1\n@VAR:2,X=A\n", true, 2, {}},
+    };
+    for (const Case& c : cases) {
+        DBM_COccurrenceList list;
+        EXPECT_EQ(DBP_CFbdReader().ReadText(c.text, list, c.links), c.result) << c.what;
+        std::vector<FbdFound> found;
+        for (const auto& o : list) {
+            const auto& f = static_cast<const DBM_CFbdOccurrence&>(*o);
+            found.push_back({f.m_strName, f.m_lColumn, f.m_lFirst, f.m_sDirection});
+        }
+        EXPECT_EQ(found, c.expected) << c.what;
+    }
+}
+
+}  // namespace fbd_reader_test
