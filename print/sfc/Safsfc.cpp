@@ -1,11 +1,13 @@
 #include "print/sfc/Safsfc.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,15 +15,27 @@
 
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CCtx.h"
+#include "editors/sfc/model/Lyrsf_CElt.h"
 #include "print/sfc/Safsfc_Layout.h"
 
 namespace {
+
+// One line of the code printed below the chart: the folio it falls on and
+// its baseline there.
+struct CodeLine {
+    uint32_t folio;
+    int32_t y;
+    std::string text;
+    bool title;
+};
 
 // One loaded POU: its chart elements and what its folio count fixed.
 struct PrintDocument {
     Lyrsf_CEltList elements;
     Safsfc_Rect extent;
     Safsfc_Layout layout;
+    std::vector<CodeLine> code;
+    int32_t folios = 0;
     bool counted = false;
     ~PrintDocument() {
         for (Lyrsf_CElt* e : elements) delete e;
@@ -142,6 +156,89 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     return drawn;
 }
 
+// The code blocks of the chart, steps and transitions from top to bottom:
+// each a title line ("S3   N ST P1" for an action, "T1   ST" for a
+// condition) and its code lines; an empty code prints as one blank.
+std::vector<std::pair<std::string, std::vector<std::string>>> CodeBlocks(const PrintDocument& document) {
+    std::vector<const Lyrsf_CElt*> owners;
+    for (const Lyrsf_CElt* e : document.elements)
+        if (e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) owners.push_back(e);
+    Lyrsf_CCtx context;
+    auto top = [&](const Lyrsf_CElt* e) {
+        Lyrsf_Rect r;
+        const_cast<Lyrsf_CElt*>(e)->GetRect(r, &context);
+        return std::make_pair(r.top, r.left);
+    };
+    std::stable_sort(owners.begin(), owners.end(), [&](const Lyrsf_CElt* a, const Lyrsf_CElt* b) { return top(a) < top(b); });
+    std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+    for (const Lyrsf_CElt* e : owners) {
+        const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
+        const Lyrsf_CParam& param = step ? static_cast<const Lyrsf_CStep*>(e)->GetParam()
+                                         : static_cast<const Lyrsf_CTrs*>(e)->GetParam();
+        for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
+            const int32_t row = 2 * block + 1;
+            std::string title = step ? e->GetName() + "   " + param.GetQualifier(row) + " " + param.GetLanguage(row) +
+                                           " " + param.GetBlockName(row)
+                                     : e->GetName() + "   " + param.GetLanguage(row);
+            std::vector<std::string> lines;
+            std::string code = param.GetCode(row);
+            if (code.empty()) code = " ";
+            size_t at = 0;
+            while (at <= code.size()) {
+                size_t end = code.find('\n', at);
+                if (end == std::string::npos) end = code.size();
+                std::string line = code.substr(at, end - at);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty() || end < code.size()) lines.push_back(line);
+                at = end + 1;
+            }
+            blocks.emplace_back(std::move(title), std::move(lines));
+        }
+    }
+    return blocks;
+}
+
+// Places the code lines below the chart, from the last chart area's bottom
+// on, a further folio when a line does not fit; the folios in all.
+int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
+    document.code.clear();
+    const QFontMetrics metrics(job.font);
+    const int32_t height = std::max(1, metrics.height());
+    const Pog_SRect& next = job.nextArea;
+    uint32_t folio = document.layout.folios > 0 ? static_cast<uint32_t>(document.layout.folios - 1) : 0;
+    int32_t y = job.lastChartArea.bottom;
+    int32_t bottom = folio == 0 ? job.firstArea.bottom : next.bottom;
+    for (auto& [title, lines] : CodeBlocks(document)) {
+        auto place = [&](const std::string& text, bool isTitle) {
+            if (y + height > bottom) {
+                ++folio;
+                y = next.top;
+                bottom = next.bottom;
+            }
+            y += height;
+            document.code.push_back({folio, y - metrics.descent(), text, isTitle});
+        };
+        place(title, true);
+        for (const std::string& line : lines) place(line, false);
+    }
+    if (document.code.empty()) return document.layout.folios;
+    return static_cast<int32_t>(document.code.back().folio) + 1;
+}
+
+void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter) {
+    painter.save();
+    QFont bold = job.font;
+    bold.setBold(true);
+    const int32_t left = job.folio == 0 ? job.firstArea.left : job.nextArea.left;
+    for (const CodeLine& line : document.code) {
+        if (line.folio != job.folio) continue;
+        painter.setFont(line.title ? bold : job.font);
+        painter.setPen(Qt::black);
+        painter.drawText(left + (line.title ? 0 : 20), line.y, QString::fromLatin1(line.text.c_str()));
+    }
+    painter.restore();
+}
+
 // The file part of a path.
 std::string FileName(const std::string& path) {
     const size_t cut = path.find_last_of("/\\");
@@ -174,13 +271,22 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
         job->error = document->layout.error;
         return -1;
     }
-    return document->layout.folios;
+    document->folios = document->layout.folios;
+    if (job->folio == kPogChartFoliosOnly) {
+        document->code.clear();
+        return document->folios;
+    }
+    document->folios = LayOutCode(*document, *job);
+    return document->folios;
 }
 
 extern "C" void PogPrnDrawFolio(s_pog* job) {
     if (!job) return;
     PrintDocument* document = Find(job);
     if (!document || !document->counted || !document->layout.error.empty()) return;
+    if (job->folio >= static_cast<uint32_t>(document->folios)) return;
+    // The code is drawn on the device in every mode.
+    if (job->painter) DrawCode(*document, *job, *job->painter);
     if (job->folio >= static_cast<uint32_t>(document->layout.folios)) return;
     if (job->outputMode == POG_OUTPUT_DEVICE) {
         if (job->painter) DrawChart(*document, *job, *job->painter, {});

@@ -76,12 +76,18 @@ TEST_F(SafsfcPrintTest, FolioCountFollowsTheLayoutAndPagesMatchTheGoldens) {
     // and 12 + 48 x 11 + 12 = 552 high. Zoom 800 / 48 = 16, rows of 192:
     // 3 on the first folio, 5 on the others; 552 / 12 - 3 + 1 = 44 rows
     // left, 8 folios of 5 and 4 rows on a tenth.
+    job.folio = kPogChartFoliosOnly;
     EXPECT_EQ(plugin->PrnGetNbFolio(job), 10);
     EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 50, 850, 50 + 4 * 192 + 100}));
     EXPECT_TRUE(job.error.empty()) << job.error;
+    // The eleven conditions, a title and a line each, start 100 units below
+    // the chart: the 132 units left on the tenth folio take a few lines,
+    // the rest go to an eleventh.
+    job.folio = 0;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 11);
 
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
-    for (uint32_t folio : {0u, 1u, 9u}) {
+    for (uint32_t folio : {0u, 1u, 9u, 10u}) {
         const QImage image = Folio(folio);
         const QString name = QStringLiteral("safsfc-folio%1.png").arg(folio);
         image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + name);
@@ -93,18 +99,19 @@ TEST_F(SafsfcPrintTest, FolioCountFollowsTheLayoutAndPagesMatchTheGoldens) {
     // Past the last folio nothing is drawn.
     QImage blank(900, 1100, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    EXPECT_TRUE(Folio(10) == blank);
+    EXPECT_TRUE(Folio(11) == blank);
 }
 
 TEST_F(SafsfcPrintTest, PicturesAreNumberedFilesListedInTheSink) {
     ASSERT_EQ(plugin->PrnLoad(job), 1);
-    ASSERT_EQ(plugin->PrnGetNbFolio(job), 10);
+    ASSERT_EQ(plugin->PrnGetNbFolio(job), 11);
     std::ostringstream sink;
     job.outputMode = POG_OUTPUT_PICTURE;
     job.picturePath = env.Path("pic");
     job.pictureSink = &sink;
     job.pictureCounter = 3;
-    for (uint32_t folio : {0u, 1u}) {
+    // A folio of code alone makes no picture.
+    for (uint32_t folio : {0u, 1u, 10u}) {
         job.folio = folio;
         plugin->PrnDrawFolio(job);
     }
