@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 
+#include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
 #include "platform/testsupport/TestEnv.h"
 #include "print/sfc/Safsfc_Layout.h"
@@ -138,6 +140,29 @@ TEST_F(SafsfcPrintTest, AreasThatCannotTakeARowAreRefused) {
     EXPECT_EQ(plugin->PrnGetNbFolio(other), 0);
     plugin->PrnDrawFolio(other);
     plugin->PrnRelease(other);
+}
+
+
+// The print module prints an SFC POU through the plug-in, one page per
+// folio, and the POUs of other languages as listings around it.
+TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
+    const std::string pdf = env.Path("print.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+
+    Pog_SPrintItem chart{"Proj", "CONF1", "RES1", "TALL", "SFC", {}, {}, job.sourcePath};
+    Pog_SPrintItem text{"Proj", "CONF1", "RES1", "MAIN", "ST", {}, {"x := 1;"}, ""};
+    std::string error;
+    const int pages = Pog_PrintItems({text, chart}, printer, error);
+    // One page of listing, then the chart: 46 rows at zoom 25 (rows of 300
+    // device units) need more than one printed page.
+    ASSERT_GE(pages, 3) << error;
+    const std::string body = TestEnv::ReadFile(pdf);
+    size_t count = 0;
+    for (size_t at = body.find("/Type /Page"); at != std::string::npos; at = body.find("/Type /Page", at + 1))
+        if (body.compare(at, 12, "/Type /Pages") != 0) ++count;
+    EXPECT_EQ(count, static_cast<size_t>(pages));
 }
 
 }  // namespace safsfc_print_test
