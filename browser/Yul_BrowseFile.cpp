@@ -152,6 +152,33 @@ int DBP_CResultEntry::ReadEntry(const std::vector<std::string>& lines, size_t& c
     return 0;
 }
 
+std::vector<std::string> DBP_CResultEntry::PropertyLines() const {
+    // The header line each property shows, by kind.
+    struct Property {
+        const char* label;
+        size_t line;
+    };
+    static const std::vector<Property> word{{"Word", 0}, {"Equivalent", 1}};
+    static const std::vector<Property> block{{"Name", 0}, {"Language", 1}, {"From library", 2}};
+    static const std::vector<Property> program{{"Name", 0}, {"Language", 2}};
+    static const std::vector<Property> variable{{"Name", 0}, {"Alias", 2}, {"Type", 1}, {"Group", 3}, {"Initial value", 4}};
+    const std::vector<Property>* properties = nullptr;
+    switch (m_lKind) {
+    case DBP_ENTRY_WORD: properties = &word; break;
+    case DBP_ENTRY_FB:
+    case DBP_ENTRY_FUNCTION: properties = &block; break;
+    case DBP_ENTRY_PROGRAM: properties = &program; break;
+    case DBP_ENTRY_VARIABLE: properties = &variable; break;
+    default: return {};
+    }
+    std::vector<std::string> lines;
+    for (const Property& p : *properties)
+        lines.push_back(std::string(p.label) + ":\t" + (p.line < m_headerLines.size() ? m_headerLines[p.line] : ""));
+    for (size_t i = 0; i < std::max<size_t>(m_comment.size(), 1); ++i)
+        lines.push_back((i == 0 ? "Comment:\t" : "\t") + (i < m_comment.size() ? m_comment[i] : std::string()));
+    return lines;
+}
+
 bool DBP_BrowseFlags::Keeps(const DBP_CResultEntry& entry) const {
     if (entry.GetKind() == DBP_ENTRY_PROGRAM) return true;
     if (used && unused) return true;

@@ -67,6 +67,9 @@ public:
     void UpdateImage();
 
     void WriteLines(std::vector<std::string>& out) const;
+    // The lines of the properties list: "label:<tab>value" by the kind's
+    // properties, the comment's further lines as "<tab>text".
+    std::vector<std::string> PropertyLines() const;
     // Reads the entry at `cursor`, which moves past it; 0, or -2 on a syntax error.
     int ReadEntry(const std::vector<std::string>& lines, size_t& cursor);
 

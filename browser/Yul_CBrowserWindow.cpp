@@ -260,8 +260,8 @@ void Yul_CBrowserWindow::ShowEntry(QTreeWidgetItem* item) {
     const auto* entry = item ? static_cast<const DBP_CResultEntry*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
     m_references->ShowReferences(entry);
     if (!entry) return;
-    for (const std::string& line : entry->GetHeaderLines())
-        m_properties->addItem(QString::fromLatin1(line.c_str()));
+    for (const std::string& line : entry->PropertyLines()) m_properties->addItem(QString::fromLatin1(line.c_str()));
+    m_properties->scrollToBottom();
 }
 
 void Yul_CBrowserWindow::OpenSelectedReference() {

@@ -105,6 +105,10 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     QTreeWidgetItem* x = Find(window, "X (CONF1,RES1)");
     ASSERT_NE(x, nullptr);
     window.Tree()->setCurrentItem(x);
+    QStringList properties;
+    for (int i = 0; i < window.Properties()->count(); ++i) properties << window.Properties()->item(i)->text();
+    EXPECT_EQ(properties, QStringList({"Name:\tX (CONF1,RES1)", "Alias:\t", "Type:\tBOOL", "Group:\tG",
+                                       "Initial value:\tFALSE", "Comment:\t"}));
     ASSERT_EQ(window.References()->count(), 2);
     EXPECT_EQ(window.References()->item(0)->text(), "<ST>,(CONF1,RES1,MAIN):(1),WRITING TO");
 
