@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QApplication>
 #include <QPointer>
 #include <QSplitter>
@@ -121,9 +122,20 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, std::vector<st
     m_bar->SetTextSource([](int n) {
         return n == ID_BROWSE ? QStringLiteral("Browse") : n == ID_FILTER ? QStringLiteral("Filter") : QString();
     });
+    // The bar's two pictures side by side: browse (a magnifier's letter)
+    // and filter.
     m_bar->SetImageSource([](int) {
-        QImage image(CPaneCaptionBar::ImageSide * 2, CPaneCaptionBar::ImageSide, QImage::Format_RGB32);
-        image.fill(Qt::lightGray);
+        const int side = CPaneCaptionBar::ImageSide;
+        QImage image(side * 2, side, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(side * 2 / 3);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 128));
+        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("B"));
+        painter.drawText(QRect(side, 0, side, side), Qt::AlignCenter, QStringLiteral("F"));
         return image;
     });
     m_bar->AddLeftButtons(ID_BROWSE, 2, 1822, ID_BROWSE);
