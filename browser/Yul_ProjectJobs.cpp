@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
 #include "database/server/Ruk_CDataServer.h"
 
@@ -80,6 +81,9 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
     std::vector<DBP_ResourceJob> jobs;
     Ruk_CObList resources;
     if (!server.DsGetAllResourcesOfProject(resources)) return jobs;
+    // The project's defined words, searched in every resource.
+    Ruk_CObList defines;
+    server.DsGetDefinedWords(defines);
     for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
         const std::string relative = RelativePath(*r);
         bool wanted = false;
@@ -141,6 +145,14 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             name.header = {display + " (" + job.configuration + "," + job.resource + ")", v->m_strTypeName, "",
                            v->m_GroupName, ""};
             name.comment = v->m_SingleTextLine;
+            job.names.push_back(std::move(name));
+        }
+        for (auto* d : defines.OfType<Ruk_CTDefines>()) {
+            DBP_SearchedName name;
+            name.kind = DBP_ENTRY_WORD;
+            name.key = Upper(d->m_Name);
+            name.header = {name.key, d->m_Define};
+            name.comment = d->m_SingleTextLine;
             job.names.push_back(std::move(name));
         }
         jobs.push_back(std::move(job));

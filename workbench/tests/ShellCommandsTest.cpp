@@ -545,6 +545,9 @@ TEST_F(ShellTest, BrowserCommandOpensTheBrowserOnTheProject) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->IsBrowsing(); }, 20000));
     EXPECT_TRUE(browser->OutputLines().contains("Browsing successfully terminated")) << browser->OutputLines().join("\n").toStdString();
     EXPECT_GT(browser->Tree()->topLevelItem(0)->childCount(), 0);
+    const std::string ini = browser->IniPath();
+    const std::filesystem::path project = ini.substr(0, ini.size() - std::string("/YUL.INI").size());
+    EXPECT_TRUE(std::filesystem::exists(project / "Config1" / "Res1" / "Res1.brw"));
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
     browser->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-browser.png"));
     browser->close();
