@@ -9,10 +9,34 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t 
     const size_t first = out.size();
     for (size_t i = 0; i < source.codes.size(); ++i) {
         const std::string& language = i < source.codeLanguages.size() ? source.codeLanguages[i] : source.pou.language;
+        const size_t before = out.size();
         if (language == "IL") DBP_CIlReader().ReadText(source.codes[i], out);
         else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
         else if (language == "LD") DBP_CLdTextReader().ReadText(source.codes[i], out);
         else if (language == "FBD") DBP_CFbdReader().ReadText(source.codes[i], out, showDirection != 0);
+        if (i >= source.places.size()) continue;
+        // The names of a chart's code stand in its step or transition.
+        const DBP_ChartPlace& place = source.places[i];
+        for (size_t k = before; k < out.size(); ++k) {
+            const DBM_COccurrence& found = *out[k];
+            auto sfc = std::make_unique<DBM_CSfcOccurrence>(found.m_strName);
+            sfc->m_sElementKind = place.action.empty() ? 2 : 1;
+            sfc->m_strAction = place.action;
+            sfc->m_strElement = place.element;
+            sfc->m_lPosition1 = place.x;
+            sfc->m_lFirst = place.y;
+            sfc->m_sOwnDirection = found.GetDirection();
+            if (found.m_uKind == DBM_OCC_LD) {
+                const auto& ld = static_cast<const DBM_CLdOccurrence&>(found);
+                sfc->m_lLine = -1;
+                sfc->m_lLdRung = ld.m_lRung;
+                sfc->m_lLdColumn = ld.m_lColumn;
+                sfc->m_lLdRow = ld.m_lFirst;
+            } else {
+                sfc->m_lLine = found.m_lFirst;
+            }
+            out[k] = std::move(sfc);
+        }
     }
     for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
 }

@@ -14,6 +14,14 @@
 
 #include "browser/Yul_BrowseFile.h"
 
+// Where a code of a chart stands: the step (with its action's number from
+// 1) or the transition, and its position in the chart.
+struct DBP_ChartPlace {
+    std::string element;
+    std::string action;  // empty for a transition
+    int32_t x = 0, y = 0;
+};
+
 // One POU of a resource and its code text: the text of an ST, IL or LD
 // body, or of an action, transition or object of a chart.
 struct DBP_PouSource {
@@ -21,6 +29,8 @@ struct DBP_PouSource {
     std::vector<std::string> codes;
     // The language word of each code ("ST", "IL"); the POU's own when missing.
     std::vector<std::string> codeLanguages;
+    // For the codes of an SFC chart, where each stands (parallel to codes).
+    std::vector<DBP_ChartPlace> places;
 };
 
 // A name the run searches in a resource, with the lines its entry shows.

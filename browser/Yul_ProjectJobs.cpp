@@ -8,6 +8,8 @@
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "editors/sfc/model/Lyrsf_CChartText.h"
+#include "editors/sfc/model/Lyrsf_CElt.h"
 
 namespace {
 
@@ -68,6 +70,36 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
     return codes;
 }
 
+void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
+    Lyrsf_CEltList elements;
+    if (!Lyrsf_CChartText::ReadText(path, nullptr, elements)) return;
+    for (Lyrsf_CElt* e : elements) {
+        const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
+        if (!step && e->GetKind() != Lyrsf_CElt::KIND_TRANSITION) continue;
+        const Lyrsf_CParam& param = step ? static_cast<const Lyrsf_CStep*>(e)->GetParam()
+                                         : static_cast<const Lyrsf_CTrs*>(e)->GetParam();
+        Lyrsf_Rect r;
+        e->GetRect(r, nullptr);
+        for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
+            const int32_t row = 2 * block + 1;
+            std::string language = Upper(param.GetLanguage(row));
+            std::string code = param.GetCode(row);
+            const std::string action = step ? std::to_string(block + 1) : std::string();
+            if (code.empty() && step && (language == "BOO" || language == "SFC CHILD")) {
+                // A boolean action writes the variable it is named after; a
+                // child chart is read.
+                code = param.GetBlockName(row) + (language == "BOO" ? " := 1;" : ";");
+                language = "ST";
+            }
+            if (language != "ST" && language != "IL" && language != "LD") continue;
+            source.codes.push_back(std::move(code));
+            source.codeLanguages.push_back(language);
+            source.places.push_back({e->GetName(), action, r.left, r.top});
+        }
+    }
+    for (Lyrsf_CElt* e : elements) delete e;
+}
+
 std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
     Ruk_CObList rows;
@@ -99,9 +131,14 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
         for (const auto& pou : pous) {
             DBP_PouSource source;
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
-            for (auto& [language, code] : Yul_SourceCodes(ReadFile(job.folder + "/" + pou.m_Name + ".stf"))) {
-                source.codes.push_back(std::move(code));
-                source.codeLanguages.push_back(language);
+            const std::string path = job.folder + "/" + pou.m_Name + ".stf";
+            if (pou.m_RefLanguage == 1) {
+                Yul_ChartCodes(path, source);
+            } else {
+                for (auto& [language, code] : Yul_SourceCodes(ReadFile(path))) {
+                    source.codes.push_back(std::move(code));
+                    source.codeLanguages.push_back(language);
+                }
             }
             const int32_t kind = pou.m_RefPOUtype == 1 ? DBP_ENTRY_PROGRAM
                                  : pou.m_RefPOUtype == 2 ? DBP_ENTRY_FUNCTION

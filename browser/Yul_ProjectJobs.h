@@ -23,5 +23,10 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 // read once.
 std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::string& text);
 
+// The codes of an SFC chart's actions and transition conditions appended
+// to `source`, each with its step or transition; nothing when the chart
+// cannot be read.
+void Yul_ChartCodes(const std::string& path, DBP_PouSource& source);
+
 // The language word of a POU language number (1 SFC, 2 ST, 3 IL, 4 LD, 5 FBD, 6 C, 7 FC).
 std::string Yul_LanguageWord(int32_t language);

@@ -1,7 +1,9 @@
 // The ST and IL readers: which tokens become names, on which line, read or written.
 #include <gtest/gtest.h>
 
+#include "browser/Yul_BrowseEngine.h"
 #include "browser/Yul_ProjectJobs.h"
+#include "platform/testsupport/TestEnv.h"
 #include "browser/Yul_TextReaders.h"
 
 namespace text_reader_test {
@@ -192,3 +194,39 @@ TEST(FbdReaderTest, NamesAndDirectionsFromTheLinks) {
 }
 
 }  // namespace fbd_reader_test
+
+namespace chart_codes_test {
+
+// The codes of a chart read with their step or transition: a reference to
+// a name in an action says the step, the action's number and the line.
+TEST(ChartCodesTest, ActionsAndConditionsStandInTheirElements) {
+    plat::testsupport::TestEnv env;
+    const std::string path = env.WriteFile(
+        "FILL.stf",
+        "PROGRAM Fill\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= ST\r\nPump := Level < 10;\r\n#end_info\r\nEND_ACTION\r\n"
+        "TRANSITION T1 \r\nFROM S1 \r\nTO S1 :\r\n#info= ST\r\nLevel > 80\r\n#end_info\r\n"
+        "#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n");
+    DBP_PouSource source{{"FILL", "SFC"}, {}, {}, {}};
+    Yul_ChartCodes(path, source);
+    ASSERT_EQ(source.codes.size(), 2u);
+    DBM_COccurrenceList found;
+    DBP_ScanPou(source, found);
+    std::vector<std::string> lines;
+    for (const auto& o : found) {
+        CRefInPouPosition ref;
+        ref.m_pOccurrence = o.get();
+        ref.m_strConfiguration = "C";
+        ref.m_strResource = "R";
+        ref.m_strPou = "FILL";
+        ref.m_strLanguage = "SFC";
+        ref.BuildText(1);
+        lines.push_back(o->m_strName + " " + ref.GetLine());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"PUMP <SFC>,(C,R,FILL):S1:1:(48,12):(1),WRITING TO",
+                                               "LEVEL <SFC>,(C,R,FILL):S1:1:(48,12):(1),READING FROM",
+                                               "LEVEL <SFC>,(C,R,FILL):T1:(48,36):(1),READING FROM"}));
+}
+
+}  // namespace chart_codes_test
