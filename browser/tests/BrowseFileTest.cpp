@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 
 #include "browser/Yul_BrowseEngine.h"
+#include "browser/Yul_Start.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace browse_file_test {
@@ -192,3 +194,24 @@ TEST(BrowseEngineTest, StopAndCloseDuringARun) {
 }
 
 }  // namespace
+
+namespace source_of_test {
+
+// A reference names its configuration, resource and POU in upper case; the
+// source it opens is found whatever the case of the folders and the file.
+TEST(SourceOfTest, FoundWithoutRegardToCase) {
+    plat::testsupport::TestEnv env;
+    const std::string main = env.WriteFile("Proj/Config1/Res1/Main.stf", "PROGRAM Main\n");
+    CRefInPouPosition ref;
+    ref.m_strConfiguration = "CONFIG1";
+    ref.m_strResource = "Res1";
+    ref.m_strPou = "MAIN";
+    EXPECT_EQ(std::filesystem::path(Yul_SourceOf(ref, env.Path("Proj"))), std::filesystem::path(main));
+    ref.m_strPou = "OTHER";
+    EXPECT_EQ(Yul_SourceOf(ref, env.Path("Proj")), "");
+    ref.m_strPou = "MAIN";
+    ref.m_strResource = "..";
+    EXPECT_EQ(Yul_SourceOf(ref, env.Path("Proj")), "");
+}
+
+}  // namespace source_of_test
