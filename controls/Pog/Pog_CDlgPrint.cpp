@@ -21,9 +21,11 @@
 #include <QVBoxLayout>
 #include <mutex>
 
+#include "controls/Pog/Pog_Plugin.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 
 bool Pog_PrnShowDialogLogged();
 
@@ -90,6 +92,57 @@ bool Pog_PageSetup(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+// The plug-in that prints the POUs of a language as pictures of their own,
+// loaded once per process; null when there is none for the language.
+const Pog_CPrintPlugin* PluginOf(const std::string& language) {
+    if (plat::text::ToUpperAscii(language) != "SFC") return nullptr;
+    static std::string error;
+    static const std::unique_ptr<Pog_CPrintPlugin> sfc = Pog_CPrintPlugin::Load("Safsfc", error);
+    return sfc.get();
+}
+
+// Prints one POU through its plug-in, each folio under the POU's header;
+// the folios printed, or -1 when the plug-in could not lay the POU out
+// (with `note` saying why), so that its listing is printed instead.
+int PrintThroughPlugin(const Pog_CPrintPlugin& plugin, const Pog_SPrintItem& item, QPainter& painter,
+                       PainterSurface& surface, const QFont& font, int headerRows, bool newPageFirst,
+                       std::string& note) {
+    s_pog job;
+    job.painter = &painter;
+    const QRect area = painter.window();
+    const int top = area.top() + (headerRows + 1) * surface.LineHeight();
+    job.firstArea = {area.left(), top, area.right(), area.bottom()};
+    job.nextArea = job.firstArea;
+    job.font = font;
+    job.sourcePath = item.sourcePath;
+    if (!plugin.PrnLoad(job)) {
+        note = job.error.empty() ? "The chart could not be read." : job.error;
+        return -1;
+    }
+    const int folios = plugin.PrnGetNbFolio(job);
+    if (folios < 0) {
+        note = job.error;
+        plugin.PrnRelease(job);
+        return -1;
+    }
+    for (int folio = 0; folio < folios; ++folio) {
+        if ((folio > 0 || newPageFirst) && !surface.NewPage()) break;
+        const std::vector<std::string> header{
+            "Project: " + item.project, "Configuration: " + item.configuration + "   Resource: " + item.resource,
+            "POU: " + item.pou + "   Language: " + item.language,
+            "Folio " + std::to_string(folio + 1) + " of " + std::to_string(folios)};
+        for (size_t row = 0; row < header.size(); ++row) surface.DrawLine(static_cast<int>(row), true, header[row]);
+        job.folio = static_cast<uint32_t>(folio);
+        plugin.PrnDrawFolio(job);
+    }
+    plugin.PrnRelease(job);
+    return folios;
+}
+
+}  // namespace
+
 int Pog_PrintItems(const std::vector<Pog_SPrintItem>& items, QPrinter& printer, std::string& error) {
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -105,8 +158,37 @@ int Pog_PrintItems(const std::vector<Pog_SPrintItem>& items, QPrinter& printer, 
     const QRect area = painter.window();
     const int lines = area.height() / surface.LineHeight() - kHeaderRows - 1;
     const int advance = std::max(1, QFontMetrics(font, &printer).horizontalAdvance('M'));
-    const std::vector<Pog_SPage> pages = Pog_LayoutListing(items, lines, area.width() / advance);
-    const bool drawn = Pog_RenderPages(pages, surface, error);
+    int printed = 0;
+    bool drawn = true;
+    // Runs of listed items between the items a plug-in prints.
+    std::vector<Pog_SPrintItem> listed;
+    auto flush = [&]() {
+        if (listed.empty() || !drawn) return;
+        const std::vector<Pog_SPage> pages = Pog_LayoutListing(listed, lines, area.width() / advance);
+        if (printed > 0 && !pages.empty() && !surface.NewPage()) drawn = false;
+        if (drawn) drawn = Pog_RenderPages(pages, surface, error);
+        printed += static_cast<int>(pages.size());
+        listed.clear();
+    };
+    for (const Pog_SPrintItem& item : items) {
+        const Pog_CPrintPlugin* plugin = item.sourcePath.empty() ? nullptr : PluginOf(item.language);
+        if (!plugin) {
+            listed.push_back(item);
+            continue;
+        }
+        flush();
+        std::string note;
+        const int folios = drawn ? PrintThroughPlugin(*plugin, item, painter, surface, font, kHeaderRows, printed > 0, note)
+                                 : 0;
+        if (folios >= 0) {
+            printed += folios;
+            continue;
+        }
+        Pog_SPrintItem fallback = item;
+        fallback.notes.push_back(note);
+        listed.push_back(std::move(fallback));
+    }
+    flush();
     painter.end();
     if (!drawn) return -1;
     if (printer.printerState() == QPrinter::Error) {
@@ -117,7 +199,7 @@ int Pog_PrintItems(const std::vector<Pog_SPrintItem>& items, QPrinter& printer, 
         error = "The PDF file " + printer.outputFileName().toStdString() + " could not be written.";
         return -1;
     }
-    return static_cast<int>(pages.size());
+    return printed;
 }
 
 // ---- the dialog ------------------------------------------------------------------

@@ -349,7 +349,6 @@ QIcon Zam_GetCommandIcon(int commandId) {
 
 const char* Zam_GetAwaitedCommandText(int commandId) {
     static const std::pair<int, const char*> kAwaited[] = {
-        {714, "Browser: needs the project browser, which is not part of this installation yet."},
         {769, "Events Viewer: needs the events viewer program, which is not part of this installation."},
         {716, "Plc Definition: needs the target definition tool, which is not part of this installation."},
         {7127, "Get News: no news service is set up for this installation."},

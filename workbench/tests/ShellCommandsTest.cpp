@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QTreeWidget>
+
+#include "browser/Yul_CBrowserWindow.h"
 #include <QTimer>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -525,11 +529,35 @@ TEST_F(ShellTest, NewProjectCommentFollowsTheTemplateUntilTheUserTypesOne) {
     dialog.reject();
 }
 
+// View > Browser opens the cross-reference browser on the project: its tree
+// holds the five categories, and a browse writes the resource's browse file.
+TEST_F(ShellTest, BrowserCommandOpensTheBrowserOnTheProject) {
+    Start(install_.SampleDatabase());
+    ASSERT_TRUE(Enabled(714));
+    frame_->GetCommandAction(714)->trigger();
+    QApplication::processEvents();
+    Yul_CBrowserWindow* browser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "YulBrowser") browser = dynamic_cast<Yul_CBrowserWindow*>(w);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->Tree()->topLevelItemCount(), 5);
+    browser->StartBrowse();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->IsBrowsing(); }, 20000));
+    EXPECT_TRUE(browser->OutputLines().contains("Browsing successfully terminated")) << browser->OutputLines().join("\n").toStdString();
+    EXPECT_GT(browser->Tree()->topLevelItem(0)->childCount(), 0);
+    const std::string ini = browser->IniPath();
+    const std::filesystem::path project = ini.substr(0, ini.size() - std::string("/YUL.INI").size());
+    EXPECT_TRUE(std::filesystem::exists(project / "Config1" / "Res1" / "Res1.brw"));
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    browser->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-browser.png"));
+    browser->close();
+}
+
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
     // installation lacks.
-    for (int id : {714, 769, 716, 7127, 789, 770}) {
+    for (int id : {769, 716, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QVariant>
 
+#include "browser/Yul_Start.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/archview/Zam_CGraphItem.h"
@@ -356,10 +357,11 @@ void Zam_CDocArchitecture::UpdateBrowser() {
 void Zam_CDocArchitecture::OpenBrowser(bool hidden) {
     if (!m_pProject) return;
     const std::string folder = ProjectFolder();
-    if (hidden)
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    if (hidden || !server)
         ZAM_QESH(QeshBrowseStartHidden, folder.c_str(), 0);
     else
-        ZAM_QESH(QeshBrowse, folder.c_str(), 0);
+        Yul_OpenBrowser(*server, folder);
 }
 
 bool Zam_CDocArchitecture::ConfirmClean() {
@@ -654,10 +656,15 @@ void Zam_CDocSingleRes::UpdateBrowser() {
 void Zam_CDocSingleRes::OpenBrowser(bool hidden) {
     if (!m_pProject) return;
     const std::string folder = ResourceFolder();
-    if (hidden)
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    if (hidden || !server) {
         ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
-    else
-        ZAM_QESH(QeshBrowse, folder.c_str(), 1);
+        return;
+    }
+    // The resource's browse file, relative to the project folder.
+    const std::string resource = plat::paths::FileName(folder);
+    const std::string configuration = plat::paths::FileName(plat::paths::DirName(folder));
+    Yul_OpenBrowser(*server, ProjectFolder(), configuration + "\\" + resource + "\\" + resource + ".brw");
 }
 
 // ---------------------------------------------------------------------------

@@ -50,9 +50,10 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
         case ID_REDO:
             return CanRedo();
         case ID_BROWSER:
+            return m_pProject != nullptr && m_pStructure && m_pStructure->GetDataServer();
         case ID_EVENTS_VIEWER:
-            // The browser and the events viewer are not part of this
-            // installation (the main frame tells what they need).
+            // The events viewer is not part of this installation (the main
+            // frame tells what it needs).
             return false;
         case ID_STOP_BUILD:
             return Tov_IsThreadRunning() != 0;

@@ -1,0 +1,149 @@
+#include "browser/Yul_BrowseEngine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "browser/Yul_TextReaders.h"
+
+void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t showDirection) {
+    const size_t first = out.size();
+    for (size_t i = 0; i < source.codes.size(); ++i) {
+        const std::string& language = i < source.codeLanguages.size() ? source.codeLanguages[i] : source.pou.language;
+        const size_t before = out.size();
+        if (language == "IL") DBP_CIlReader().ReadText(source.codes[i], out);
+        else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
+        else if (language == "LD") DBP_CLdTextReader().ReadText(source.codes[i], out);
+        else if (language == "FBD") DBP_CFbdReader().ReadText(source.codes[i], out, showDirection != 0);
+        if (i >= source.places.size()) continue;
+        // The names of a chart's code stand in its step or transition.
+        const DBP_ChartPlace& place = source.places[i];
+        for (size_t k = before; k < out.size(); ++k) {
+            const DBM_COccurrence& found = *out[k];
+            auto sfc = std::make_unique<DBM_CSfcOccurrence>(found.m_strName);
+            sfc->m_sElementKind = place.action.empty() ? 2 : 1;
+            sfc->m_strAction = place.action;
+            sfc->m_strElement = place.element;
+            sfc->m_lPosition1 = place.x;
+            sfc->m_lFirst = place.y;
+            sfc->m_sOwnDirection = found.GetDirection();
+            if (found.m_uKind == DBM_OCC_LD) {
+                const auto& ld = static_cast<const DBM_CLdOccurrence&>(found);
+                sfc->m_lLine = -1;
+                sfc->m_lLdRung = ld.m_lRung;
+                sfc->m_lLdColumn = ld.m_lColumn;
+                sfc->m_lLdRow = ld.m_lFirst;
+            } else {
+                sfc->m_lLine = found.m_lFirst;
+            }
+            out[k] = std::move(sfc);
+        }
+    }
+    for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
+}
+
+namespace {
+
+// Whether a name is searched in a POU: its own lists are short (the POUs of
+// a local variable), so the test does not grow with the resource.
+bool InScope(const DBP_SearchedName& name, const std::string& pou) {
+    auto listed = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), pou) != list.end();
+    };
+    if (!name.onlyIn.empty() && !listed(name.onlyIn)) return false;
+    return !listed(name.hiddenIn);
+}
+
+}  // namespace
+
+int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_BrowseFlags& flags,
+                           int32_t showDirection, const Report& report,
+                           std::vector<std::unique_ptr<DBP_CBrowseFile>>& files, const std::stop_token& stop) {
+    bool failed = false;
+    auto wanted = [&](int32_t kind) {
+        switch (kind) {
+        case DBP_ENTRY_VARIABLE: return flags.variables;
+        case DBP_ENTRY_PROGRAM: return flags.programs;
+        case DBP_ENTRY_FUNCTION: return flags.functions;
+        case DBP_ENTRY_FB: return flags.fbs;
+        default: return flags.words;
+        }
+    };
+    for (const DBP_ResourceJob& job : jobs) {
+        DBM_COccurrenceList occurrences;
+        // The stop request is looked at before each resource and each POU.
+        bool stopped = stop.stop_requested();
+        for (size_t i = 0; !stopped && i < job.pous.size(); ++i) {
+            DBP_ScanPou(job.pous[i], occurrences, showDirection);
+            stopped = stop.stop_requested();
+        }
+        if (stopped) {
+            report("(I):Current browse unfinished (re-generate it)     " + job.folder);
+            return DBP_RUN_FAILED;
+        }
+        DBP_COccurrenceMap index;
+        // Filed by the name in upper case: IL and LD keep names as written.
+        for (const auto& o : occurrences) {
+            std::string key = o->m_strName;
+            for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            index[key].push_back(o.get());
+        }
+        std::vector<DBP_PouScope> all;
+        for (const DBP_PouSource& pou : job.pous) all.push_back(pou.pou);
+        const DBP_CPouIndex pous(all);
+
+        auto file = std::make_unique<DBP_CBrowseFile>(job.BrowsePath());
+        if (flags.used || flags.unused) {
+            for (const DBP_SearchedName& name : job.names) {
+                if (!wanted(name.kind)) continue;
+                auto entry = std::make_unique<DBP_CResultEntry>(name.kind);
+                entry->PutHeader(name.key, name.header);
+                entry->PutComment(name.comment);
+                entry->PutOwner(job.configuration, job.resource);
+                entry->FindReferences(name.key, index, pous,
+                                      [&name](const std::string& pou) { return InScope(name, pou); }, job.folder,
+                                      showDirection);
+                entry->UpdateImage();
+                if (flags.Keeps(*entry)) file->AddEntry(std::move(entry));
+            }
+        }
+        if (file->Write() != 0) {
+            report("(E):Impossible to write the browse file     " + file->GetPath());
+            failed = true;
+        }
+        file->KeepOccurrences(std::move(occurrences));
+        files.push_back(std::move(file));
+    }
+    if (failed) return DBP_RUN_FAILED;
+    report("Browsing successfully terminated");
+    return DBP_RUN_DONE;
+}
+
+DBP_CBrowseEngine::~DBP_CBrowseEngine() {
+    Stop();
+    Wait();
+}
+
+bool DBP_CBrowseEngine::Start(std::vector<DBP_ResourceJob> jobs, DBP_BrowseFlags flags, int32_t showDirection,
+                              Report report, Done done) {
+    if (m_running.exchange(true)) return false;
+    if (m_worker.joinable()) m_worker.join();
+    m_files.clear();
+    m_worker = std::jthread([this, jobs = std::move(jobs), flags, showDirection, report = std::move(report),
+                             done = std::move(done)](std::stop_token stop) {
+        int status = DBP_RUN_FAILED;
+        try {
+            status = Run(jobs, flags, showDirection, report, m_files, stop);
+        } catch (...) {
+            status = DBP_RUN_FAILED;
+        }
+        m_running = false;
+        if (done) done(status);
+    });
+    return true;
+}
+
+void DBP_CBrowseEngine::Stop() { m_worker.request_stop(); }
+
+void DBP_CBrowseEngine::Wait() {
+    if (m_worker.joinable()) m_worker.join();
+}

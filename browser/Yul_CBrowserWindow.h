@@ -1,0 +1,113 @@
+#pragma once
+// The browser window: the browse tree of the selected resources' names, the
+// properties and references of the selected name, and the output pane, with
+// caption bars to browse, stop and choose the filter.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QListWidget>
+#include <QWidget>
+
+#include "browser/Yul_BrowseEngine.h"
+#include "browser/Yul_CFilter.h"
+#include "browser/Yul_DragRecords.h"
+
+class CPaneCaptionBar;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// A list of reference lines; a line dragged out carries its record.
+class Yul_CRefListBox : public QListWidget {
+public:
+    explicit Yul_CRefListBox(QWidget* parent = nullptr);
+    // Fills the list with the references of an entry; each line keeps its record.
+    void ShowReferences(const DBP_CResultEntry* entry);
+    const DBM_CRefInPou* SelectedReference() const;
+    const DBP_CResultEntry* CurrentEntry() const { return m_entry; }
+
+    std::string projectFolder;
+
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+
+private:
+    const DBP_CResultEntry* m_entry = nullptr;
+    std::vector<const DBM_CRefInPou*> m_refs;
+};
+
+class Yul_CBrowserWindow : public QWidget {
+public:
+    // Caption bar commands.
+    enum : int { ID_BROWSE = 1852, ID_FILTER = 1853 };
+
+    // What a run needs of the project: the jobs of the selected resources
+    // (relative browse-file paths "CONF\RES\RES.brw").
+    using JobSource = std::function<std::vector<DBP_ResourceJob>(const std::vector<std::string>& selected)>;
+    // Opens a reference in its POU's editor; 1 when the editor was asked.
+    using Opener = std::function<int(const CRefInPouPosition& ref, const std::string& projectFolder)>;
+
+    Yul_CBrowserWindow(std::string projectFolder, std::vector<std::string> resources, JobSource jobs,
+                       QWidget* parent = nullptr);
+    ~Yul_CBrowserWindow() override;
+
+    // Browses only this resource (its relative browse-file path).
+    void SetSingleResource(std::string relativePath) { m_single = std::move(relativePath); }
+    void SetOpener(Opener opener) { m_opener = std::move(opener); }
+
+    // Reads the browse files of the selected resources and fills the tree;
+    // true when they must be updated.
+    bool Open();
+    void StartBrowse();
+    void StopBrowse();
+    bool IsBrowsing() const { return m_browsing; }
+    void OpenSelectedReference();
+
+    Yul_CFilter& Filter() { return m_filter; }
+    std::string IniPath() const { return m_projectFolder + "/YUL.INI"; }
+    QStringList OutputLines() const;
+    QTreeWidget* Tree() const { return m_tree; }
+    Yul_CRefListBox* References() const { return m_references; }
+    QListWidget* Properties() const { return m_properties; }
+    CPaneCaptionBar* CaptionBar() const { return m_bar; }
+    bool MustUpdate() const { return m_mustUpdate; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddOutput(const std::string& line);
+    void RunEnded(int status);
+    void RebuildTree(const std::vector<const DBP_CBrowseFile*>& files);
+    void ShowEntry(QTreeWidgetItem* item);
+    void ShowFilterPopup();
+    void UpdateButtons();
+    std::vector<std::string> SelectedResources() const;
+
+    std::string m_projectFolder;
+    std::vector<std::string> m_resources;
+    std::string m_single;
+    JobSource m_jobs;
+    Opener m_opener;
+    Yul_CFilter m_filter;
+    // Browse files read at open; a run's files are the engine's.
+    std::vector<std::unique_ptr<DBP_CBrowseFile>> m_opened;
+    std::unique_ptr<DBP_CBrowseEngine> m_engine;
+    bool m_browsing = false;
+    bool m_mustUpdate = false;
+
+    CPaneCaptionBar* m_bar = nullptr;
+    QLabel* m_status = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QListWidget* m_properties = nullptr;
+    Yul_CRefListBox* m_references = nullptr;
+    QListWidget* m_output = nullptr;
+};
+
+// True when the browse file of a resource folder is missing or older than a
+// POU source (".stf") of the folder.
+bool Yul_IsOutOfDate(const std::string& resourceFolder, const std::string& browseFile);

@@ -1,0 +1,198 @@
+#include "browser/Yul_ProjectJobs.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "editors/sfc/model/Lyrsf_CChartText.h"
+#include "editors/sfc/model/Lyrsf_CElt.h"
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string RelativePath(const Ruk_CQAllResourceOfProject& r) {
+    return r.m_ConfigurationsName + "\\" + r.m_ResourcesName + "\\" + r.m_ResourcesName + ".brw";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::string Yul_LanguageWord(int32_t language) {
+    static const char* const words[] = {"", "SFC", "ST", "IL", "LD", "FBD", "C", "FC"};
+    return language >= 1 && language <= 7 ? words[language] : "";
+}
+
+std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> codes;
+    std::istringstream in(text);
+    std::string line, language, code;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        const std::string trimmed = Trim(line);
+        if (!inside) {
+            if (trimmed.rfind("#info=", 0) == 0) {
+                language = Upper(Trim(trimmed.substr(6)));
+                inside = language == "ST" || language == "IL" || language == "LD" || language == "FBD";
+                code.clear();
+            }
+            continue;
+        }
+        if (trimmed == "#end_info") {
+            codes.emplace_back(language, code);
+            inside = false;
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        code += line;
+        code += '\n';
+    }
+    return codes;
+}
+
+void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
+    Lyrsf_CEltList elements;
+    if (!Lyrsf_CChartText::ReadText(path, nullptr, elements)) return;
+    for (Lyrsf_CElt* e : elements) {
+        const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
+        if (!step && e->GetKind() != Lyrsf_CElt::KIND_TRANSITION) continue;
+        const Lyrsf_CParam& param = step ? static_cast<const Lyrsf_CStep*>(e)->GetParam()
+                                         : static_cast<const Lyrsf_CTrs*>(e)->GetParam();
+        Lyrsf_Rect r;
+        e->GetRect(r, nullptr);
+        for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
+            const int32_t row = 2 * block + 1;
+            std::string language = Upper(param.GetLanguage(row));
+            std::string code = param.GetCode(row);
+            const std::string action = step ? std::to_string(block + 1) : std::string();
+            if (code.empty() && step && (language == "BOO" || language == "SFC CHILD")) {
+                // A boolean action writes the variable it is named after; a
+                // child chart is read.
+                code = param.GetBlockName(row) + (language == "BOO" ? " := 1;" : ";");
+                language = "ST";
+            }
+            if (language != "ST" && language != "IL" && language != "LD") continue;
+            source.codes.push_back(std::move(code));
+            source.codeLanguages.push_back(language);
+            source.places.push_back({e->GetName(), action, r.left, r.top});
+        }
+    }
+    for (Lyrsf_CElt* e : elements) delete e;
+}
+
+std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
+    std::vector<std::string> paths;
+    Ruk_CObList rows;
+    if (!server.DsGetAllResourcesOfProject(rows)) return paths;
+    for (auto* r : rows.OfType<Ruk_CQAllResourceOfProject>()) paths.push_back(RelativePath(*r));
+    return paths;
+}
+
+std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std::string& projectFolder,
+                                             const std::vector<std::string>& selected) {
+    std::vector<DBP_ResourceJob> jobs;
+    Ruk_CObList resources;
+    if (!server.DsGetAllResourcesOfProject(resources)) return jobs;
+    // The project's defined words, searched in every resource.
+    Ruk_CObList defines;
+    server.DsGetDefinedWords(defines);
+    for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
+        const std::string relative = RelativePath(*r);
+        bool wanted = false;
+        for (const std::string& s : selected) wanted = wanted || Upper(s) == Upper(relative);
+        if (!wanted) continue;
+        DBP_ResourceJob job;
+        job.configuration = Upper(r->m_ConfigurationsName);
+        job.resource = r->m_ResourcesName;
+        job.folder = projectFolder + "/" + r->m_ConfigurationsName + "/" + r->m_ResourcesName;
+
+        std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
+        server.DsGetPOUsAndFatherColumns(pous, r->m_RefResource);
+        for (const auto& pou : pous) {
+            DBP_PouSource source;
+            source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
+            const std::string path = job.folder + "/" + pou.m_Name + ".stf";
+            if (pou.m_RefLanguage == 1) {
+                Yul_ChartCodes(path, source);
+            } else {
+                for (auto& [language, code] : Yul_SourceCodes(ReadFile(path))) {
+                    source.codes.push_back(std::move(code));
+                    source.codeLanguages.push_back(language);
+                }
+            }
+            const int32_t kind = pou.m_RefPOUtype == 1 ? DBP_ENTRY_PROGRAM
+                                 : pou.m_RefPOUtype == 2 ? DBP_ENTRY_FUNCTION
+                                                         : DBP_ENTRY_FB;
+            const std::string owner = "(" + job.configuration + "," + job.resource + ")";
+            DBP_SearchedName name;
+            name.kind = kind;
+            name.key = source.pou.name;
+            if (kind == DBP_ENTRY_PROGRAM)
+                name.header = {source.pou.name + owner,
+                               std::to_string(pou.m_RefPOUs) + "(" + std::to_string(pou.m_ProgramsRefFather) + ")",
+                               source.pou.language};
+            else
+                name.header = {source.pou.name + "(" + (kind == DBP_ENTRY_FB ? "IFB," : "IFU,") + job.configuration +
+                                   "," + job.resource + ")",
+                               source.pou.language, ""};
+            // A program is used by the charts of its own language that call
+            // it (a program in another language by none); a function or a
+            // block by every POU but itself.
+            const bool chart = pou.m_RefLanguage == 1 || pou.m_RefLanguage == 7;
+            for (const auto& other : pous)
+                if (other.m_Name != pou.m_Name &&
+                    (kind != DBP_ENTRY_PROGRAM || (chart && other.m_RefLanguage == pou.m_RefLanguage)))
+                    name.onlyIn.push_back(Upper(other.m_Name));
+            if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
+            job.names.push_back(std::move(name));
+            job.pous.push_back(std::move(source));
+        }
+
+        Ruk_CObList variables;
+        server.DsGetVariableAndInstanceInfoForBrowser(variables, r->m_RefTarget, r->m_RefResource);
+        for (auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
+            DBP_SearchedName name;
+            name.kind = DBP_ENTRY_VARIABLE;
+            name.key = Upper(v->m_Name);
+            std::string display = name.key;
+            if (v->m_RefScope == 2) {
+                display += "@" + Upper(v->m_POUName);
+                name.onlyIn = {Upper(v->m_POUName)};
+            }
+            name.header = {display + " (" + job.configuration + "," + job.resource + ")", v->m_strTypeName, "",
+                           v->m_GroupName, ""};
+            name.comment = v->m_SingleTextLine;
+            job.names.push_back(std::move(name));
+        }
+        for (auto* d : defines.OfType<Ruk_CTDefines>()) {
+            DBP_SearchedName name;
+            name.kind = DBP_ENTRY_WORD;
+            name.key = Upper(d->m_Name);
+            name.header = {name.key, d->m_Define};
+            name.comment = d->m_SingleTextLine;
+            job.names.push_back(std::move(name));
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}

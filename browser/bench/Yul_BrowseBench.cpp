@@ -1,0 +1,51 @@
+// One resource of N POUs in ST and IL, each of 40 lines that use four of
+// the resource's variables, browsed for all the variables (one per POU)
+// and its browse file written. Run by hand:
+//   out/bin/Yul_browse_bench --benchmark_min_time=1
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "browser/Yul_BrowseEngine.h"
+
+namespace {
+
+DBP_ResourceJob MakeJob(int pous, const std::string& folder) {
+    DBP_ResourceJob job;
+    job.configuration = "CONF1";
+    job.resource = "RES1";
+    job.folder = folder;
+    for (int i = 0; i < pous; ++i) {
+        const std::string v = "V" + std::to_string(i);
+        const std::string w = "V" + std::to_string((i + 1) % pous);
+        std::string code;
+        if (i % 2 == 0) {
+            for (int line = 0; line < 20; ++line) code += v + " := " + w + " + " + std::to_string(line) + ";\n";
+            for (int line = 0; line < 20; ++line) code += "IF " + w + " > 3 THEN " + v + " := 0; END_IF;\n";
+        } else {
+            for (int line = 0; line < 20; ++line) code += "LD " + w + "\nST " + v + "\n";
+        }
+        job.pous.push_back({{"P" + std::to_string(i), i % 2 == 0 ? "ST" : "IL"}, {code}});
+        job.names.push_back({DBP_ENTRY_VARIABLE, v, {v + " (CONF1,RES1)", "INT", "", "G", "0"}, "", {}, {}});
+    }
+    return job;
+}
+
+void BM_BrowseResource(benchmark::State& state) {
+    const std::string folder = (std::filesystem::temp_directory_path() / "yul_bench").string();
+    std::filesystem::create_directories(folder);
+    const std::vector<DBP_ResourceJob> jobs{MakeJob(static_cast<int>(state.range(0)), folder)};
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+        const int status = DBP_CBrowseEngine::Run(jobs, {}, 1, [](const std::string&) {}, files);
+        if (status != DBP_RUN_DONE) state.SkipWithError("the run failed");
+        benchmark::DoNotOptimize(files);
+    }
+    state.SetComplexityN(state.range(0));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BrowseResource)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

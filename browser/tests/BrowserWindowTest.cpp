@@ -1,0 +1,219 @@
+// The browser window driven as a person would: browse, stop, close during a
+// run, reopen after a source changed, keep the filter, open and drag a
+// reference.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "browser/Yul_CBrowserWindow.h"
+#include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace browser_window_test {
+
+using plat::testsupport::TestEnv;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "Yul_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Two resources; RES1 holds MAIN in ST, RES2 holds AUX in IL.
+struct Project {
+    TestEnv env;
+    std::string folder = env.Path("Proj");
+    std::vector<std::string> resources{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"};
+    std::vector<std::string> asked;
+    int extraPous = 0;
+
+    Project() {
+        env.WriteFile("Proj/CONF1/RES1/MAIN.stf", "x := y;\n");
+        env.WriteFile("Proj/CONF1/RES2/AUX.stf", "LD x\n");
+    }
+    Yul_CBrowserWindow::JobSource Jobs() {
+        return [this](const std::vector<std::string>& selected) {
+            asked = selected;
+            std::vector<DBP_ResourceJob> jobs;
+            for (const std::string& path : selected) {
+                const bool first = path.find("RES1") != std::string::npos;
+                DBP_ResourceJob job;
+                job.configuration = "CONF1";
+                job.resource = first ? "RES1" : "RES2";
+                job.folder = folder + "/CONF1/" + job.resource;
+                if (first) job.pous.push_back({{"MAIN", "ST"}, {"x := y;\nIF x THEN y := 1; END_IF;"}});
+                else job.pous.push_back({{"AUX", "IL"}, {"LD x\nST y"}});
+                std::string big;
+                for (int i = 0; i < 3000; ++i) big += "a := b;\n";
+                for (int i = 0; i < extraPous; ++i) job.pous.push_back({{"P" + std::to_string(i), "ST"}, {big}});
+                job.names = {{DBP_ENTRY_VARIABLE, "X", {"X (CONF1," + job.resource + ")", "BOOL", "", "G", "FALSE"}, "", {}, {}},
+                             {DBP_ENTRY_VARIABLE, "Y", {"Y (CONF1," + job.resource + ")", "INT", "", "G", "0"}, "", {}, {}}};
+                jobs.push_back(std::move(job));
+            }
+            return jobs;
+        };
+    }
+};
+
+void ClickBrowse(Yul_CBrowserWindow& window) {
+    QWidget* button = window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_BROWSE).front();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();  // the bar posts its commands
+}
+
+bool WaitIdle(Yul_CBrowserWindow& window, int ms = 5000) {
+    return QTest::qWaitFor([&] { return !window.IsBrowsing(); }, ms);
+}
+
+QTreeWidgetItem* Find(Yul_CBrowserWindow& window, const QString& text) {
+    const auto found = window.Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
+    App();
+    Project project;
+    std::vector<std::string> opened;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.SetOpener([&](const CRefInPouPosition& ref, const std::string&) {
+        opened.push_back(ref.GetPouName() + ":" + std::to_string(ref.GetPosition().first2));
+        return 1;
+    });
+    window.resize(900, 600);
+    window.show();
+    EXPECT_TRUE(window.Open());
+    EXPECT_TRUE(window.OutputLines().contains(QString::fromStdString(
+        "(E):Impossible to find the browse file (re-generate it)     " + project.folder + "/CONF1/RES1/RES1.brw")));
+
+    ClickBrowse(window);
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_TRUE(window.OutputLines().contains("Browsing successfully terminated"));
+    EXPECT_FALSE(window.MustUpdate());
+    EXPECT_TRUE(std::filesystem::exists(project.folder + "/CONF1/RES2/RES2.brw"));
+
+    QTreeWidgetItem* x = Find(window, "X (CONF1,RES1)");
+    ASSERT_NE(x, nullptr);
+    window.Tree()->setCurrentItem(x);
+    QStringList properties;
+    for (int i = 0; i < window.Properties()->count(); ++i) properties << window.Properties()->item(i)->text();
+    EXPECT_EQ(properties, QStringList({"Name:\tX (CONF1,RES1)", "Alias:\t", "Type:\tBOOL", "Group:\tG",
+                                       "Initial value:\tFALSE", "Comment:\t"}));
+    ASSERT_EQ(window.References()->count(), 2);
+    EXPECT_EQ(window.References()->item(0)->text(), "<ST>,(CONF1,RES1,MAIN):(1),WRITING TO");
+
+    // Enter on the second line opens MAIN at line 2.
+    window.References()->setFocus();
+    window.References()->setCurrentRow(1);
+    QTest::keyClick(window.References(), Qt::Key_Return);
+    EXPECT_EQ(opened, std::vector<std::string>{"MAIN:2"});
+
+    // The drag carries the records themselves.
+    const QModelIndex index = window.References()->model()->index(1, 0);
+    std::unique_ptr<QMimeData> data(window.References()->model()->mimeData({index}));
+    ASSERT_TRUE(data);
+    std::vector<DBP_CDragItem> records;
+    ASSERT_TRUE(Yul_ReadDragData(*data, records));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], (DBP_CDragItem{"MAIN", project.folder, "CONF1", "RES1", -1, -1, -1, "X", ""}));
+
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-browser.png"));
+
+    // Reopened, the files are current; a touched source makes them out of date.
+    Yul_CBrowserWindow again(project.folder, project.resources, project.Jobs());
+    EXPECT_FALSE(again.Open());
+    EXPECT_NE(Find(again, "Y (CONF1,RES2)"), nullptr);
+    const auto source = std::filesystem::path(project.folder) / "CONF1/RES1/MAIN.stf";
+    std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(again.Open());
+    EXPECT_TRUE(again.OutputLines().contains("(I):Browse must be updated (re-generate it)"));
+}
+
+TEST(BrowserWindowTest, DamagedDragDataIsRefused) {
+    QMimeData data;
+    std::vector<DBP_CDragItem> records;
+    EXPECT_FALSE(Yul_ReadDragData(data, records));
+    data.setData(kYulDragMimeType, QByteArray("\x59\x55\x4c\x31\x7f\xff\xff\xff", 8));
+    EXPECT_FALSE(Yul_ReadDragData(data, records));
+    std::unique_ptr<QMimeData> good(Yul_MakeDragData({{"P", "F", "C", "R", -1, -1, -1, "N", ""}}));
+    QByteArray cut = good->data(kYulDragMimeType);
+    cut.chop(3);
+    data.setData(kYulDragMimeType, cut);
+    EXPECT_FALSE(Yul_ReadDragData(data, records));
+}
+
+TEST(BrowserWindowTest, StopAndCloseDuringARun) {
+    App();
+    Project project;
+    project.extraPous = 300;
+    {
+        Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+        window.show();
+        ClickBrowse(window);
+        EXPECT_TRUE(window.IsBrowsing());
+        ClickBrowse(window);  // the same button stops the run
+        ASSERT_TRUE(WaitIdle(window));
+        EXPECT_TRUE(window.OutputLines().filter("(I):Current browse unfinished (re-generate it)").size() == 1);
+        EXPECT_FALSE(window.OutputLines().contains("Browsing successfully terminated"));
+        EXPECT_TRUE(window.MustUpdate());
+    }
+    Yul_CBrowserWindow* window = new Yul_CBrowserWindow(project.folder, project.resources, project.Jobs());
+    window->show();
+    ClickBrowse(*window);
+    ASSERT_TRUE(window->IsBrowsing());
+    const auto start = std::chrono::steady_clock::now();
+    window->close();
+    delete window;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    QApplication::processEvents();  // the run's queued calls find no window
+}
+
+TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
+    App();
+    Project project;
+    {
+        Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+        window.show();
+        QWidget* filter = window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front();
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QApplication::processEvents();
+        QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        for (QCheckBox* check : popup->findChildren<QCheckBox*>())
+            if (check->text() == "Unused" || check->text() == "CONF1\\RES2\\RES2.brw") {
+                check->setFocus();
+                QTest::keyClick(check, Qt::Key_Space);
+            }
+        popup->close();
+    }
+    const std::string ini = project.folder + "/YUL.INI";
+    EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "UNUSED", 1), 0);
+    EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "NBRES", 0), 1);
+    EXPECT_EQ(plat::profile::GetString(ini, "FILTER", "RES1"), "CONF1\\RES2\\RES2.brw");
+
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    EXPECT_FALSE(window.Filter().flags.unused);
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES1\\RES1.brw"});
+
+    window.Filter().excluded.clear();
+    window.SetSingleResource("conf1\\res2\\res2.brw");
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
+}
+
+}  // namespace browser_window_test

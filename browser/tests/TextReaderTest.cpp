@@ -1,0 +1,232 @@
+// The ST and IL readers: which tokens become names, on which line, read or written.
+#include <gtest/gtest.h>
+
+#include "browser/Yul_BrowseEngine.h"
+#include "browser/Yul_ProjectJobs.h"
+#include "platform/testsupport/TestEnv.h"
+#include "browser/Yul_TextReaders.h"
+
+namespace text_reader_test {
+
+struct Found {
+    std::string name;
+    int32_t line;
+    int16_t direction;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+    return os << f.name << '@' << f.line << (f.direction ? 'W' : 'R');
+}
+
+template <class Reader>
+std::vector<Found> Read(const std::string& text) {
+    DBM_COccurrenceList list;
+    Reader().ReadText(text, list);
+    std::vector<Found> out;
+    for (const auto& o : list) out.push_back({o->m_strName, o->m_lFirst, o->GetDirection()});
+    return out;
+}
+
+struct Case {
+    const char* what;
+    const char* text;
+    std::vector<Found> expected;
+};
+
+TEST(StReaderTest, NamesAndDirections) {
+    const Case cases[] = {
+        {"assignment", "a := b + c;", {{"A", 1, 1}, {"B", 1, 0}, {"C", 1, 0}}},
+        {"member of an instance", "tmr.IN := x;", {{"TMR", 1, 1}, {"X", 1, 0}}},
+        {"array element", "arr[i] := 3;", {{"ARR", 1, 0}, {"I", 1, 0}}},
+        {"comment and lines", "(* y := z *)\nIF go THEN\n  out1 := TRUE;\nEND_IF;",
+         {{"GO", 2, 0}, {"OUT1", 3, 1}}},
+        {"direct address stays whole", "%QX1.2 := %IX0.1;", {{"%QX1.2", 1, 1}, {"%IX0.1", 1, 0}}},
+        {"string literal", "msg := 'hello world'; n := 1;", {{"MSG", 1, 1}, {"N", 1, 1}}},
+        {"one-token literal", "msg := 'abc'; n := 1;", {{"MSG", 1, 1}, {"N", 1, 1}}},
+        {"call", "fb1(IN := start);", {{"FB1", 1, 0}, {"IN", 1, 1}, {"START", 1, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read<DBP_CStReader>(c.text), c.expected) << c.what;
+}
+
+TEST(IlReaderTest, NamesAndDirections) {
+    const Case cases[] = {
+        {"load and store", "LD a\nAND b\nST c", {{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 1}}},
+        {"set, reset and jump", "LD x\nS q1\nR q2\nJMP lab1\nlab1: LDN y",
+         {{"x", 1, 0}, {"q1", 2, 1}, {"q2", 3, 1}, {"lab1", 4, 0}, {"lab1", 5, 0}, {"y", 5, 0}}},
+        {"lower-case operators are names", "ld a", {{"ld", 1, 0}, {"a", 1, 0}}},
+        {"parenthesis and comment", "AND( b (* note *)\n)\nST 'txt'", {{"b", 1, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Read<DBP_CIlReader>(c.text), c.expected) << c.what;
+}
+
+// A long text is read to its end: the names after its ten-thousandth token are found too.
+TEST(StReaderTest, LongTextIsReadWhole) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "a := b;\n";
+    text += "late := 1;\n";
+    const std::vector<Found> found = Read<DBP_CStReader>(text);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back(), (Found{"LATE", 6001, 1}));
+}
+
+}  // namespace
+
+namespace source_codes_test {
+
+// The code blocks of POU sources: the body of an ST POU, the actions and
+// conditions of a chart; blocks of other languages are left out.
+TEST(SourceCodesTest, CodeBlocksOfPouSources) {
+    const std::string st = "PROGRAM Main\r\n#info= ST\r\nx := 1;\r\ny := x;\r\n#end_info\r\nEND_PROGRAM";
+    const std::string chart =
+        "PROGRAM Fill\nINITIAL_STEP S1 :\nEND_STEP\nACTION A1 :\n#info= ST\nPump := TRUE;\n#end_info\n"
+        "END_ACTION\nTRANSITION T1\n#info= IL\nLD Level\n#end_info\n#info= COORD\n[ 48 , 36 ]\n#end_info\n";
+    const std::string fbd = "PROGRAM Main\n#info= FBD\n@VAR:2,X=Start\n#end_info\n#info= ID_MAX\nNextId=3\n#end_info\n";
+    using Codes = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(Yul_SourceCodes(st), (Codes{{"ST", "x := 1;\ny := x;\n"}}));
+    EXPECT_EQ(Yul_SourceCodes(chart), (Codes{{"ST", "Pump := TRUE;\n"}, {"IL", "LD Level\n"}}));
+    EXPECT_EQ(Yul_SourceCodes(fbd), (Codes{{"FBD", "@VAR:2,X=Start\n"}}));
+    EXPECT_TRUE(Yul_SourceCodes("PROGRAM P\n#info= ST\nx := 1;\n").empty());
+}
+
+}  // namespace source_codes_test
+
+namespace ld_reader_test {
+
+struct LdFound {
+    std::string name;
+    int32_t rung, column, row;
+    int16_t direction;
+    bool operator==(const LdFound&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const LdFound& f) {
+    return os << f.name << " r" << f.rung << " (" << f.column << "," << f.row << ")" << (f.direction ? 'W' : 'R');
+}
+
+TEST(LdTextReaderTest, ContactsCoilsAndBlocks) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int result;
+        std::vector<LdFound> expected;
+    };
+    const Case cases[] = {
+        {"contact and coil",
+         "BOF (*r*) SOR [0,0] (**) (**) XIC [1,0] (*X*) (**) OTE [3,0] (*M*) (**) EOR [9,0] EOF", 0,
+         {{"X", 1, 1, 0, 0}, {"M", 1, 3, 0, 1}}},
+        {"second rung and a member access",
+         "SOR [0,0] (**) (**) XIC [1,0] (*A*) (**) SOR [0,2] (**) (**) XIO [2,1] (*tmr.Q*) (**)", 0,
+         {{"A", 1, 1, 0, 0}, {"TMR", 2, 2, 3, 0}}},
+        {"constant operand", "SOR [0,0] (**) (**) XIC [1,0] (*TRUE*) (**)", 0, {}},
+        {"block with parameters",
+         "SOR [0,0] (**) (**) FB [2,0] (*TON*) (*T1*) ( (*IN*) (*Go*) (**) , (*PT*) (*Delay*) (**) ; (*Q*) (*Done*) (**)",
+         0, {{"T1", 1, 3, 0, 0}, {"Go", 1, 2, 0, 0}, {"Delay", 1, 2, 1, 0}, {"Done", 1, 4, 0, 1}}},
+        {"block of an operator without instance",
+         "SOR [0,0] (**) (**) FB [2,0] (*+*) (**) ( (*en*) (**) (**) , (*I1*) (*A*) (**)", 0,
+         {{"A", 1, 2, 1, 0}}},
+        {"cell without a comma", "SOR [0,0] (**) (**) XIC [1] (*X*) (**)", 1, {}},
+        {"operand not a comment", "SOR [0,0] (**) (**) XIC [1,0] X", 2, {}},
+    };
+    for (const Case& c : cases) {
+        DBM_COccurrenceList list;
+        EXPECT_EQ(DBP_CLdTextReader().ReadText(c.text, list), c.result) << c.what;
+        std::vector<LdFound> found;
+        for (const auto& o : list) {
+            const auto& ld = static_cast<const DBM_CLdOccurrence&>(*o);
+            found.push_back({ld.m_strName, ld.m_lRung, ld.m_lColumn, ld.m_lFirst, ld.GetDirection()});
+        }
+        EXPECT_EQ(found, c.expected) << c.what;
+    }
+}
+
+}  // namespace ld_reader_test
+
+namespace fbd_reader_test {
+
+struct FbdFound {
+    std::string name;
+    int32_t column, row;
+    int16_t direction;
+    bool operator==(const FbdFound&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const FbdFound& f) {
+    return os << f.name << " (" << f.column << "," << f.row << ") d" << f.direction;
+}
+
+TEST(FbdReaderTest, NamesAndDirectionsFromTheLinks) {
+    // Start feeds the timer, the timer feeds Lamp, Lamp feeds Out: Lamp is
+    // written and read.
+    const std::string diagram =
+        "@@NBID=4\n@BOX:1,P=(32,12),S=(10,8),C=(2,2),X=TON\nT=TON\n@VAR:2,P=(5,24),S=(8,2),C=(1,1),X=Start\n"
+        "@VAR:3,P=(48,24),S=(8,2),C=(1,1),X=Lamp\n@VAR:4,P=(80,36),S=(8,2),C=(1,1),X=Out\n"
+        "@VAR:5,P=(80,48),S=(8,2),C=(1,1),X=3\n@BOX:6,P=(60,60),S=(8,2),C=(1,1),X=1 GAIN\n"
+        "@VAR:7,P=(16,72),S=(8,2),C=(1,1),X=tmr.Q\n"
+        "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\nP=(13.13;20.13)\n@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n"
+        "@ARC:D=0,Z=(0,0),F=(3,0),T=(4,0)\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool links;
+        int result;
+        std::vector<FbdFound> expected;
+    };
+    const Case cases[] = {
+        {"links analysed", diagram, true, 0,
+         {{"TON", 2, 1, 2}, {"Start", 0, 2, 0}, {"Lamp", 3, 2, 1}, {"Out", 5, 3, 1}, {"TMR", 1, 6, 2},
+          {"Lamp", 3, 2, 0}}},
+        {"links not analysed", diagram, false, 0,
+         {{"TON", 2, 1, 2}, {"Start", 0, 2, 2}, {"Lamp", 3, 2, 2}, {"Out", 5, 3, 2}, {"TMR", 1, 6, 2}}},
+        {"no element count", "@VAR:2,P=(5,24),X=A\n", true, 1, {}},
+        {"element without position", "@@NBID=1\n@VAR:2,X=A\n", true, 2, {}},
+    };
+    for (const Case& c : cases) {
+        DBM_COccurrenceList list;
+        EXPECT_EQ(DBP_CFbdReader().ReadText(c.text, list, c.links), c.result) << c.what;
+        std::vector<FbdFound> found;
+        for (const auto& o : list) {
+            const auto& f = static_cast<const DBM_CFbdOccurrence&>(*o);
+            found.push_back({f.m_strName, f.m_lColumn, f.m_lFirst, f.m_sDirection});
+        }
+        EXPECT_EQ(found, c.expected) << c.what;
+    }
+}
+
+}  // namespace fbd_reader_test
+
+namespace chart_codes_test {
+
+// The codes of a chart read with their step or transition: a reference to
+// a name in an action says the step, the action's number and the line.
+TEST(ChartCodesTest, ActionsAndConditionsStandInTheirElements) {
+    plat::testsupport::TestEnv env;
+    const std::string path = env.WriteFile(
+        "FILL.stf",
+        "PROGRAM Fill\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= ST\r\nPump := Level < 10;\r\n#end_info\r\nEND_ACTION\r\n"
+        "TRANSITION T1 \r\nFROM S1 \r\nTO S1 :\r\n#info= ST\r\nLevel > 80\r\n#end_info\r\n"
+        "#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n");
+    DBP_PouSource source{{"FILL", "SFC"}, {}, {}, {}};
+    Yul_ChartCodes(path, source);
+    ASSERT_EQ(source.codes.size(), 2u);
+    DBM_COccurrenceList found;
+    DBP_ScanPou(source, found);
+    std::vector<std::string> lines;
+    for (const auto& o : found) {
+        CRefInPouPosition ref;
+        ref.m_pOccurrence = o.get();
+        ref.m_strConfiguration = "C";
+        ref.m_strResource = "R";
+        ref.m_strPou = "FILL";
+        ref.m_strLanguage = "SFC";
+        ref.BuildText(1);
+        lines.push_back(o->m_strName + " " + ref.GetLine());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"PUMP <SFC>,(C,R,FILL):S1:1:(48,12):(1),WRITING TO",
+                                               "LEVEL <SFC>,(C,R,FILL):S1:1:(48,12):(1),READING FROM",
+                                               "LEVEL <SFC>,(C,R,FILL):T1:(48,36):(1),READING FROM"}));
+}
+
+}  // namespace chart_codes_test

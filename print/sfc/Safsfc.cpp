@@ -1,0 +1,334 @@
+#include "print/sfc/Safsfc.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include "editors/sfc/model/Lyrsf_CChartText.h"
+#include "editors/sfc/model/Lyrsf_CCtx.h"
+#include "editors/sfc/model/Lyrsf_CElt.h"
+#include "print/sfc/Safsfc_Layout.h"
+
+namespace {
+
+// One line of the code printed below the chart: the folio it falls on and
+// its baseline there.
+struct CodeLine {
+    uint32_t folio;
+    int32_t y;
+    std::string text;
+    bool title;
+};
+
+// One loaded POU: its chart elements and what its folio count fixed.
+struct PrintDocument {
+    Lyrsf_CEltList elements;
+    Safsfc_Rect extent;
+    Safsfc_Layout layout;
+    std::vector<CodeLine> code;
+    int32_t folios = 0;
+    bool counted = false;
+    ~PrintDocument() {
+        for (Lyrsf_CElt* e : elements) delete e;
+    }
+};
+
+std::map<std::string, std::unique_ptr<PrintDocument>>& Documents() {
+    static std::map<std::string, std::unique_ptr<PrintDocument>> documents;
+    return documents;
+}
+
+PrintDocument* Find(const s_pog* job) {
+    auto found = Documents().find(job->sourcePath);
+    return found == Documents().end() ? nullptr : found->second.get();
+}
+
+Safsfc_Rect RectOf(const Pog_SRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+Pog_SRect PogRectOf(const Safsfc_Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The chart's extent over the rectangles of all its elements.
+Safsfc_Rect ExtentOf(PrintDocument& document) {
+    Safsfc_Rect extent;
+    bool first = true;
+    Lyrsf_CCtx context;
+    for (Lyrsf_CElt* element : document.elements) {
+        Lyrsf_Rect r;
+        if (!element->GetRect(r, &context)) continue;
+        if (first) {
+            extent = {r.left, r.top, r.right, r.bottom};
+            first = false;
+            continue;
+        }
+        extent.left = std::min(extent.left, r.left);
+        extent.top = std::min(extent.top, r.top);
+        extent.right = std::max(extent.right, r.right);
+        extent.bottom = std::max(extent.bottom, r.bottom);
+    }
+    return extent;
+}
+
+// The chart drawing on paper: black lines and texts, light fills, the
+// band of the folio moved to the top of its area.
+class PrintPainter : public Lyrsf_IPainter {
+public:
+    explicit PrintPainter(QPainter& painter) : m_painter(painter) {}
+
+    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t) override {
+        m_painter.setPen(Qt::black);
+        m_painter.drawLine(x1, y1, x2, y2);
+    }
+    void FillRect(const Lyrsf_Rect& r, uint32_t colour) override {
+        if (r.IsEmpty()) return;
+        // Paper keeps only the light fill of the boxes; the screen's
+        // background and shadows are not printed.
+        if (colour == Lyrsf_CDraw::COLOUR_BOX_FILL) m_painter.fillRect(Box(r), QColor(235, 235, 235));
+    }
+    void FrameRect(const Lyrsf_Rect& r, uint32_t) override {
+        if (r.IsEmpty()) return;
+        m_painter.setPen(Qt::black);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(Box(r));
+    }
+    void Ellipse(const Lyrsf_Rect& r, uint32_t) override {
+        m_painter.setPen(Qt::black);
+        m_painter.setBrush(Qt::black);
+        m_painter.drawEllipse(Box(r));
+        m_painter.setBrush(Qt::NoBrush);
+    }
+    void Text(int32_t x, int32_t y, const std::string& text, bool centred) override {
+        const QString s = QString::fromLatin1(text.c_str());
+        const int width = m_painter.fontMetrics().horizontalAdvance(s);
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(centred ? x - width / 2 : x, y, s);
+    }
+    int32_t TextWidth(const std::string& text) override {
+        return m_painter.fontMetrics().horizontalAdvance(QString::fromLatin1(text.c_str()));
+    }
+    int32_t FontCellHeight() override { return -m_painter.fontMetrics().height(); }
+    void Picture(const std::string&, const Lyrsf_Rect&) override {}
+
+private:
+    static QRect Box(const Lyrsf_Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+    QPainter& m_painter;
+};
+
+// Draws the chart band of the job's folio with `painter`; true when an
+// element lay in the band.
+bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, const QPoint& shift) {
+    const Safsfc_Layout& layout = document.layout;
+    const Safsfc_Rect first = RectOf(job.firstArea), next = RectOf(job.nextArea);
+    const int32_t zoom = layout.zoom;
+    const int32_t slack = first.Width() - zoom * document.extent.Width();
+    const int32_t offset = slack > 0 ? slack / 2 - zoom * document.extent.left : -zoom * document.extent.left;
+    int32_t start = 0, end = 0;
+    Safsfc_Band(layout, job.folio, start, end);
+    const Safsfc_Rect& area = job.folio == 0 ? first : next;
+    const QPoint origin(area.left + offset - shift.x(), area.top - start - shift.y());
+
+    painter.save();
+    painter.setFont(job.font);
+    painter.setClipRect(QRect(area.left - shift.x(), area.top - shift.y(), area.Width(), end - start));
+    painter.translate(origin);
+    PrintPainter paper(painter);
+    Lyrsf_CCtx context;
+    context.SetColours(0, 0x808080, 0, 0xFFFFFF, 0xFFFFFF, Lyrsf_CDraw::COLOUR_BOX_FILL, 0xCCCCCC);
+    context.SetDrawScale(zoom, zoom);
+    context.SetDC(&paper);
+    bool drawn = false;
+    for (Lyrsf_CElt* element : document.elements) {
+        Lyrsf_Rect r;
+        element->GetRect(r, &context);
+        if (zoom * r.bottom > start && zoom * r.top < end) {
+            element->Draw(context);
+            drawn = true;
+        }
+    }
+    painter.restore();
+    return drawn;
+}
+
+// The code blocks of the chart, steps and transitions from top to bottom:
+// each a title line ("S3   N ST P1" for an action, "T1   ST" for a
+// condition) and its code lines; an empty code prints as one blank.
+std::vector<std::pair<std::string, std::vector<std::string>>> CodeBlocks(const PrintDocument& document) {
+    std::vector<const Lyrsf_CElt*> owners;
+    for (const Lyrsf_CElt* e : document.elements)
+        if (e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) owners.push_back(e);
+    Lyrsf_CCtx context;
+    auto top = [&](const Lyrsf_CElt* e) {
+        Lyrsf_Rect r;
+        const_cast<Lyrsf_CElt*>(e)->GetRect(r, &context);
+        return std::make_pair(r.top, r.left);
+    };
+    std::stable_sort(owners.begin(), owners.end(), [&](const Lyrsf_CElt* a, const Lyrsf_CElt* b) { return top(a) < top(b); });
+    std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+    for (const Lyrsf_CElt* e : owners) {
+        const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
+        const Lyrsf_CParam& param = step ? static_cast<const Lyrsf_CStep*>(e)->GetParam()
+                                         : static_cast<const Lyrsf_CTrs*>(e)->GetParam();
+        for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
+            const int32_t row = 2 * block + 1;
+            std::string title = step ? e->GetName() + "   " + param.GetQualifier(row) + " " + param.GetLanguage(row) +
+                                           " " + param.GetBlockName(row)
+                                     : e->GetName() + "   " + param.GetLanguage(row);
+            std::vector<std::string> lines;
+            std::string code = param.GetCode(row);
+            if (code.empty()) code = " ";
+            size_t at = 0;
+            while (at <= code.size()) {
+                size_t end = code.find('\n', at);
+                if (end == std::string::npos) end = code.size();
+                std::string line = code.substr(at, end - at);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!line.empty() || end < code.size()) lines.push_back(line);
+                at = end + 1;
+            }
+            blocks.emplace_back(std::move(title), std::move(lines));
+        }
+    }
+    return blocks;
+}
+
+// Places the code lines below the chart, from the last chart area's bottom
+// on, a further folio when a line does not fit; the folios in all.
+int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
+    document.code.clear();
+    const QFontMetrics metrics(job.font);
+    const int32_t height = std::max(1, metrics.height());
+    const Pog_SRect& next = job.nextArea;
+    uint32_t folio = document.layout.folios > 0 ? static_cast<uint32_t>(document.layout.folios - 1) : 0;
+    int32_t y = job.lastChartArea.bottom;
+    int32_t bottom = folio == 0 ? job.firstArea.bottom : next.bottom;
+    for (auto& [title, lines] : CodeBlocks(document)) {
+        auto place = [&](const std::string& text, bool isTitle) {
+            if (y + height > bottom) {
+                ++folio;
+                y = next.top;
+                bottom = next.bottom;
+            }
+            y += height;
+            document.code.push_back({folio, y - metrics.descent(), text, isTitle});
+        };
+        place(title, true);
+        for (const std::string& line : lines) place(line, false);
+    }
+    if (document.code.empty()) return document.layout.folios;
+    return static_cast<int32_t>(document.code.back().folio) + 1;
+}
+
+void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter) {
+    painter.save();
+    QFont bold = job.font;
+    bold.setBold(true);
+    const int32_t left = job.folio == 0 ? job.firstArea.left : job.nextArea.left;
+    for (const CodeLine& line : document.code) {
+        if (line.folio != job.folio) continue;
+        painter.setFont(line.title ? bold : job.font);
+        painter.setPen(Qt::black);
+        painter.drawText(left + (line.title ? 0 : 20), line.y, QString::fromLatin1(line.text.c_str()));
+    }
+    painter.restore();
+}
+
+// The file part of a path.
+std::string FileName(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+extern "C" int PogPrnLoad(s_pog* job) {
+    if (!job) return 0;
+    auto document = std::make_unique<PrintDocument>();
+    const char* key = job->keyText.empty() ? nullptr : job->keyText.c_str();
+    if (!Lyrsf_CChartText::ReadText(job->sourcePath, key, document->elements)) {
+        job->error = "could not open " + job->sourcePath;
+        return 0;
+    }
+    Documents()[job->sourcePath] = std::move(document);
+    return 1;
+}
+
+extern "C" int PogPrnGetNbFolio(s_pog* job) {
+    if (!job) return 0;
+    PrintDocument* document = Find(job);
+    if (!document) return 0;
+    document->extent = ExtentOf(*document);
+    document->layout = Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea));
+    document->counted = true;
+    job->lastChartArea = PogRectOf(document->layout.lastChartArea);
+    if (!document->layout.error.empty()) {
+        job->error = document->layout.error;
+        return -1;
+    }
+    document->folios = document->layout.folios;
+    if (job->folio == kPogChartFoliosOnly) {
+        document->code.clear();
+        return document->folios;
+    }
+    document->folios = LayOutCode(*document, *job);
+    return document->folios;
+}
+
+extern "C" void PogPrnDrawFolio(s_pog* job) {
+    if (!job) return;
+    PrintDocument* document = Find(job);
+    if (!document || !document->counted || !document->layout.error.empty()) return;
+    if (job->folio >= static_cast<uint32_t>(document->folios)) return;
+    // The code is drawn on the device in every mode.
+    if (job->painter) DrawCode(*document, *job, *job->painter);
+    if (job->folio >= static_cast<uint32_t>(document->layout.folios)) return;
+    if (job->outputMode == POG_OUTPUT_DEVICE) {
+        if (job->painter) DrawChart(*document, *job, *job->painter, {});
+        return;
+    }
+    // A picture holds the folio's chart area alone.
+    const Pog_SRect& area = job->folio == 0 ? job->firstArea : job->nextArea;
+    const QSize size(std::max(1, area.right - area.left), std::max(1, area.bottom - area.top));
+    const QPoint shift(area.left, area.top);
+    if (job->outputMode == POG_OUTPUT_PICTURE) {
+        const std::string path = job->picturePath + std::to_string(job->pictureCounter) + ".svg";
+        QBuffer svg;
+        QSvgGenerator generator;
+        generator.setOutputDevice(&svg);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(QString::fromStdString(FileName(job->sourcePath)));
+        bool drawn = false;
+        {
+            QPainter painter(&generator);
+            drawn = DrawChart(*document, *job, painter, shift);
+        }
+        if (!drawn) return;
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly) || file.write(svg.data()) != svg.data().size())
+            job->error = "The picture " + path + " cannot be written";
+        if (job->pictureSink) *job->pictureSink << "<" << FileName(path) << ">\n";
+        ++job->pictureCounter;
+        return;
+    }
+    if (job->outputMode == POG_OUTPUT_CLIPBOARD) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            DrawChart(*document, *job, painter, shift);
+        }
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+    }
+}
+
+extern "C" void PogPrnRelease(s_pog* job) {
+    if (!job) return;
+    Documents().erase(job->sourcePath);
+}

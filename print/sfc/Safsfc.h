@@ -1,0 +1,11 @@
+#pragma once
+// Safsfc: the print plug-in of SFC charts. The print module loads it by
+// name and calls its four entry points with its print job record.
+#include "controls/Pog/Pog_Plugin.h"
+
+extern "C" {
+int PogPrnLoad(s_pog* job);
+int PogPrnGetNbFolio(s_pog* job);
+void PogPrnDrawFolio(s_pog* job);
+void PogPrnRelease(s_pog* job);
+}

@@ -1,0 +1,168 @@
+// The plug-in as the print module drives it: loaded by name, a chart
+// counted and drawn folio by folio, on a device and as pictures.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+#include "controls/Pog/Pog.h"
+#include "controls/Pog/Pog_Plugin.h"
+#include "platform/testsupport/TestEnv.h"
+#include "print/sfc/Safsfc_Layout.h"
+
+namespace safsfc_print_test {
+
+using plat::testsupport::TestEnv;
+
+// A column of `steps` steps, each followed by a transition, 48 units apart.
+std::string ChartSource(int steps) {
+    std::string text = "PROGRAM Tall\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n";
+    for (int i = 1; i <= steps; ++i) {
+        const std::string y = std::to_string(12 + 48 * (i - 1));
+        const std::string ty = std::to_string(36 + 48 * (i - 1));
+        text += std::string(i == 1 ? "INITIAL_STEP" : "STEP") + " S" + std::to_string(i) +
+                " : \r\n\r\n#info= COORD\r\n[ 48 , " + y + " ]\r\n#end_info\r\n\r\nEND_STEP\r\n";
+        if (i == steps) break;
+        text += "TRANSITION T" + std::to_string(i) + " \r\nFROM S" + std::to_string(i) + " \r\nTO S" +
+                std::to_string(i + 1) + " :\r\n#info= ST\r\nLevel > " + std::to_string(10 * i) +
+                "\r\n#end_info\r\n#info= COORD\r\n[ 48 , " + ty + " ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\n";
+    }
+    return text + "END_PROGRAM \r\n";
+}
+
+class SafsfcPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "Safsfc_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        env.Set("VELMORA_MODULE_DIR", SAFSFC_MODULE_DIR);
+        std::string error;
+        plugin = Pog_CPrintPlugin::Load("Safsfc", error);
+        ASSERT_TRUE(plugin) << error;
+        job.firstArea = {50, 150, 850, 750};   // 800 x 600
+        job.nextArea = {50, 50, 850, 1050};    // 800 x 1000
+        job.font = QFont("DejaVu Sans", 8);
+        job.sourcePath = env.WriteFile("TALL.stf", ChartSource(12));
+    }
+    void TearDown() override {
+        if (plugin) plugin->PrnRelease(job);
+    }
+
+    QImage Folio(uint32_t folio) {
+        QImage image(900, 1100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        job.painter = &painter;
+        job.folio = folio;
+        plugin->PrnDrawFolio(job);
+        job.painter = nullptr;
+        return image;
+    }
+
+    TestEnv env;
+    std::unique_ptr<Pog_CPrintPlugin> plugin;
+    s_pog job;
+};
+
+TEST_F(SafsfcPrintTest, FolioCountFollowsTheLayoutAndPagesMatchTheGoldens) {
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    // Steps and transitions 48 units wide from x 48: the chart is 48 wide
+    // and 12 + 48 x 11 + 12 = 552 high. Zoom 800 / 48 = 16, rows of 192:
+    // 3 on the first folio, 5 on the others; 552 / 12 - 3 + 1 = 44 rows
+    // left, 8 folios of 5 and 4 rows on a tenth.
+    job.folio = kPogChartFoliosOnly;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 10);
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 50, 850, 50 + 4 * 192 + 100}));
+    EXPECT_TRUE(job.error.empty()) << job.error;
+    // The eleven conditions, a title and a line each, start 100 units below
+    // the chart: the 132 units left on the tenth folio take a few lines,
+    // the rest go to an eleventh.
+    job.folio = 0;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 11);
+
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    for (uint32_t folio : {0u, 1u, 9u, 10u}) {
+        const QImage image = Folio(folio);
+        const QString name = QStringLiteral("safsfc-folio%1.png").arg(folio);
+        image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + name);
+        const QImage golden(QStringLiteral(VELMORA_TEST_SOURCE_DIR "/tests/data/") + name);
+        ASSERT_FALSE(golden.isNull()) << name.toStdString();
+        EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32) == golden.convertToFormat(QImage::Format_RGB32))
+            << name.toStdString();
+    }
+    // Past the last folio nothing is drawn.
+    QImage blank(900, 1100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(Folio(11) == blank);
+}
+
+TEST_F(SafsfcPrintTest, PicturesAreNumberedFilesListedInTheSink) {
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    ASSERT_EQ(plugin->PrnGetNbFolio(job), 11);
+    std::ostringstream sink;
+    job.outputMode = POG_OUTPUT_PICTURE;
+    job.picturePath = env.Path("pic");
+    job.pictureSink = &sink;
+    job.pictureCounter = 3;
+    // A folio of code alone makes no picture.
+    for (uint32_t folio : {0u, 1u, 10u}) {
+        job.folio = folio;
+        plugin->PrnDrawFolio(job);
+    }
+    EXPECT_EQ(sink.str(), "<pic3.svg>\n<pic4.svg>\n");
+    EXPECT_EQ(job.pictureCounter, 5);
+    const std::string svg = TestEnv::ReadFile(env.Path("pic3.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+}
+
+TEST_F(SafsfcPrintTest, AreasThatCannotTakeARowAreRefused) {
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    job.nextArea = {50, 50, 850, 100};
+    EXPECT_LT(plugin->PrnGetNbFolio(job), 0);
+    EXPECT_NE(job.error.find("lower than one chart row"), std::string::npos);
+    QImage blank(900, 1100, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(Folio(0) == blank);
+
+    // A source that cannot be read is not loaded; counting, drawing and
+    // releasing it do nothing.
+    s_pog other;
+    other.sourcePath = env.Path("NONE.stf");
+    EXPECT_EQ(plugin->PrnLoad(other), 0);
+    EXPECT_EQ(plugin->PrnGetNbFolio(other), 0);
+    plugin->PrnDrawFolio(other);
+    plugin->PrnRelease(other);
+}
+
+
+// The print module prints an SFC POU through the plug-in, one page per
+// folio, and the POUs of other languages as listings around it.
+TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
+    const std::string pdf = env.Path("print.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+
+    Pog_SPrintItem chart{"Proj", "CONF1", "RES1", "TALL", "SFC", {}, {}, job.sourcePath};
+    Pog_SPrintItem text{"Proj", "CONF1", "RES1", "MAIN", "ST", {}, {"x := 1;"}, ""};
+    std::string error;
+    const int pages = Pog_PrintItems({text, chart}, printer, error);
+    // One page of listing, then the chart: 46 rows at zoom 25 (rows of 300
+    // device units) need more than one printed page.
+    ASSERT_GE(pages, 3) << error;
+    const std::string body = TestEnv::ReadFile(pdf);
+    size_t count = 0;
+    for (size_t at = body.find("/Type /Page"); at != std::string::npos; at = body.find("/Type /Page", at + 1))
+        if (body.compare(at, 12, "/Type /Pages") != 0) ++count;
+    EXPECT_EQ(count, static_cast<size_t>(pages));
+}
+
+}  // namespace safsfc_print_test
