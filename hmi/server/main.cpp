@@ -1,0 +1,93 @@
+// qordts: the HMI data server. Serves target variables to HMI clients over
+// TCP; stops on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "debugger/reader/Wib_ReadVarEntries.h"
+#include "hmi/server/Qordts_CommandLine.h"
+#include "hmi/server/Qordts_Server.h"
+#include "platform/VmoSys/VmoSys.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) { g_stop = 1; }
+
+// A setting of section "HSS" as text; empty when it is not set.
+std::string Setting(const char* section, const char* key) {
+    char text[64] = {};
+    dsysArgGet(DSYS_ARG_TEXT, section, key, text, sizeof text, 0, 0xFFFFFFFFu);
+    return text;
+}
+
+std::optional<uint32_t> PasswordSetting(const char* key) {
+    const std::string text = Setting("HSS", key);
+    if (text.empty()) return std::nullopt;
+    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+uint32_t NumberSetting(const char* key, uint32_t def) {
+    const std::string text = Setting("HSS", key);
+    return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+// Writes go to the controller through the debugger client's reader. The
+// server knows a variable's names only from the variable lists, which this
+// build does not load yet: every write is refused as an unknown variable.
+class ReaderWriter : public qordts::VariableWriter {
+public:
+    uint32_t Write(const qordts::ResourceKey&, const qordts::Descriptor&, const std::string&) override {
+        return qordts::kStatusUnknownVariable;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("Data Server - Build 2010.5.22.130_(100706)\n");
+    std::fflush(stdout);
+    const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+
+    qordts::ServerSettings settings;
+    settings.port = line.port ? *line.port : static_cast<uint16_t>(NumberSetting("Port", 6001));
+    const std::string address = Setting("HSS", "ListenAddress");
+    if (!address.empty()) settings.listenAddress = address;
+    settings.passwords.user = PasswordSetting("PassUser");
+    settings.passwords.admin = PasswordSetting("PassAdmi");
+    settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
+    settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
+
+    ReaderWriter writer;
+    qordts::Server server(settings, writer);
+    if (const uint32_t code = server.Start(); code != 0) {
+        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
+        return 1;
+    }
+    if (line.initOnly) {
+        server.Stop();
+        return 0;
+    }
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    WibInitRead(line.projectFolder.c_str());
+    WibPutFormatValue(10, 3);
+    std::printf("Data Server: running\n\n");
+    std::fflush(stdout);
+
+    // The polling loop: one step a period; a step that overran is followed
+    // by a wait of 1 ms, never 0.
+    while (!g_stop) {
+        const uint64_t start = qordts::NowMs();
+        server.Poll();
+        const uint64_t elapsed = qordts::NowMs() - start;
+        const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    }
+    server.Stop();
+    WibRemoveAllVar();
+    return 0;
+}

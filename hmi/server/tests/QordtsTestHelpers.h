@@ -1,0 +1,40 @@
+#pragma once
+// Helpers of the HMI data server's tests: hexadecimal frames.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qordts_test {
+
+inline std::vector<uint8_t> Hex(const std::string& text) {
+    std::vector<uint8_t> bytes;
+    unsigned value = 0;
+    int digits = 0;
+    for (char c : text) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (d < 0) continue;
+        value = value * 16 + unsigned(d);
+        if (++digits == 2) {
+            bytes.push_back(static_cast<uint8_t>(value));
+            value = 0;
+            digits = 0;
+        }
+    }
+    return bytes;
+}
+
+inline std::string HexOf(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char cell[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(cell, sizeof cell, text.empty() ? "%02X" : " %02X", b);
+        text += cell;
+    }
+    return text;
+}
+
+}  // namespace qordts_test
