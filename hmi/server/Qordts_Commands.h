@@ -49,11 +49,18 @@ public:
 // What a client's connection holds for the commands.
 struct ClientSession {
     uint16_t subscriber = 0;  // 0: none
+    // Notifications gathered since the last service, in one code-10 frame.
+    std::vector<FrameWriter> notices;
 };
+
+class Subscriptions;
 
 class Commands {
 public:
     Commands(Passwords& passwords, VariableWriter& writer) : m_passwords(passwords), m_writer(writer) {}
+    // With the subscription tables: the subscriber and variable commands,
+    // variable lists from `dataFolder`.
+    Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder);
 
     // Runs the command of one frame body (code and payload); the replies,
     // if any, are appended to `replies`.
@@ -70,9 +77,18 @@ private:
     void CloseSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void WriteVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void SetPasswords(FrameReader& in, std::vector<FrameWriter>& replies);
+    void ReadVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void Subscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void Unsubscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    // Reads password and subscriber number; false (with the reply made)
+    // when either does not fit.
+    bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
 
     Passwords& m_passwords;
     VariableWriter& m_writer;
+    Subscriptions* m_subs = nullptr;
+    std::string m_dataFolder;
     std::set<uint16_t> m_subscribers;
 };
 

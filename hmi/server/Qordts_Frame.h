@@ -37,6 +37,7 @@ public:
     uint8_t Code() const { return m_body[0]; }
     size_t Size() const { return m_body.size(); }
     std::vector<uint8_t>& Body() { return m_body; }
+    const std::vector<uint8_t>& Body() const { return m_body; }
     std::vector<uint8_t> Wire() const;
 
 private:

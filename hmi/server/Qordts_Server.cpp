@@ -35,6 +35,9 @@ void ShutAndClose(int fd) {
 Server::Server(ServerSettings settings, VariableWriter& writer)
     : m_settings(std::move(settings)), m_commands(m_settings.passwords, writer) {}
 
+Server::Server(ServerSettings settings, Subscriptions& subs, std::string dataFolder)
+    : m_settings(std::move(settings)), m_commands(m_settings.passwords, subs, std::move(dataFolder)) {}
+
 Server::~Server() { Stop(); }
 
 uint32_t Server::Start() {
@@ -97,6 +100,11 @@ void Server::Accept(uint64_t now) {
 }
 
 void Server::Service(Client& client, uint64_t now) {
+    // Notifications gathered since the last step go out first.
+    if (!client.session.notices.empty()) {
+        Queue(client, client.session.notices);
+        client.session.notices.clear();
+    }
     Flush(client);
     if (client.close) return;
     uint8_t data[kFrameCapacity];
@@ -115,15 +123,19 @@ void Server::Service(Client& client, uint64_t now) {
     client.decoder.Feed(data, static_cast<size_t>(got), [&](const uint8_t* body, size_t size) {
         m_commands.Dispatch(client.session, body, size, replies);
     });
-    for (const FrameWriter& reply : replies) {
-        const std::vector<uint8_t> wire = reply.Wire();
-        client.pending.insert(client.pending.end(), wire.begin(), wire.end());
-    }
+    Queue(client, replies);
     if (client.pending.size() > m_settings.maxPendingBytes) {
         client.close = true;
         return;
     }
     Flush(client);
+}
+
+void Server::Queue(Client& client, const std::vector<FrameWriter>& replies) {
+    for (const FrameWriter& reply : replies) {
+        const std::vector<uint8_t> wire = reply.Wire();
+        client.pending.insert(client.pending.end(), wire.begin(), wire.end());
+    }
 }
 
 void Server::Flush(Client& client) {

@@ -32,6 +32,8 @@ struct ServerSettings {
 class Server {
 public:
     Server(ServerSettings settings, VariableWriter& writer);
+    // With the subscription tables and the data folder of the lists.
+    Server(ServerSettings settings, Subscriptions& subs, std::string dataFolder);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -60,6 +62,7 @@ private:
     void Accept(uint64_t now);
     void Service(Client& client, uint64_t now);
     void Flush(Client& client);
+    void Queue(Client& client, const std::vector<FrameWriter>& replies);
     void Close(Client& client);
 
     ServerSettings m_settings;

@@ -9,6 +9,7 @@
 #include "debugger/reader/Wib_ReadVarEntries.h"
 #include "hmi/server/Qordts_CommandLine.h"
 #include "hmi/server/Qordts_Server.h"
+#include "hmi/server/Qordts_Subscriptions.h"
 #include "platform/VmoSys/VmoSys.h"
 
 namespace {
@@ -35,13 +36,26 @@ uint32_t NumberSetting(const char* key, uint32_t def) {
     return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
 }
 
-// Writes go to the controller through the debugger client's reader. The
-// server knows a variable's names only from the variable lists, which this
-// build does not load yet: every write is refused as an unknown variable.
-class ReaderWriter : public qordts::VariableWriter {
+// The debugger client's process-wide variable reader.
+class WibReader : public qordts::VariableReader {
 public:
-    uint32_t Write(const qordts::ResourceKey&, const qordts::Descriptor&, const std::string&) override {
-        return qordts::kStatusUnknownVariable;
+    bool Add(const std::string& name, const std::string& resource, const std::string& configuration,
+             uint32_t resourceNumber, int32_t userValue) override {
+        return WibAddVarInList(name.c_str(), resource.c_str(), configuration.c_str(), "",
+                               static_cast<int32_t>(resourceNumber), 0, userValue) == 1;
+    }
+    void Remove(const std::string& name, const std::string& resource, const std::string& configuration) override {
+        WibRemoveVar(name.c_str(), resource.c_str(), configuration.c_str());
+    }
+    bool TakeChange(std::string& value, int32_t& userValue) override {
+        char name[256], text[256], pou[256], resource[256], configuration[256], physical[256];
+        if (WibGetVarChange(name, text, pou, resource, configuration, physical, &userValue) != 1) return false;
+        value = text;
+        return true;
+    }
+    int32_t Write(const std::string& name, const std::string& resource, const std::string& configuration,
+                  const std::string& text) override {
+        return WibWriteVarValue(name.c_str(), resource.c_str(), configuration.c_str(), text.c_str());
     }
 };
 
@@ -61,8 +75,9 @@ int main(int argc, char** argv) {
     settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
     settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
 
-    ReaderWriter writer;
-    qordts::Server server(settings, writer);
+    WibReader reader;
+    qordts::Subscriptions subscriptions(reader);
+    qordts::Server server(settings, subscriptions, line.dataFolder);
     if (const uint32_t code = server.Start(); code != 0) {
         std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
         return 1;
@@ -82,6 +97,7 @@ int main(int argc, char** argv) {
     // by a wait of 1 ms, never 0.
     while (!g_stop) {
         const uint64_t start = qordts::NowMs();
+        subscriptions.Dispatch();
         server.Poll();
         const uint64_t elapsed = qordts::NowMs() - start;
         const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;

@@ -18,7 +18,7 @@ public:
     std::map<uint32_t, std::string> texts;
 };
 
-struct Fixture {
+struct CommandFixture {
     Passwords passwords;
     RecordingWriter writer;
     Commands commands{passwords, writer};
@@ -59,7 +59,7 @@ void AppendItem(FrameWriter& w, uint32_t address, uint8_t type, uint64_t bits, u
 }  // namespace
 
 TEST(QordtsCommands, VersionEchoAndUnknownCodes) {
-    Fixture f;
+    CommandFixture f;
     auto version = f.Run(FrameWriter(1).U8(0x33));
     ASSERT_EQ(version.size(), 1u);
     EXPECT_EQ(qordts_test::HexOf(version[0].Wire()), "7E 01 00 00 00 00 04 31 2E 30 30 00 0B 3B 83 A6 8E");
@@ -71,7 +71,7 @@ TEST(QordtsCommands, VersionEchoAndUnknownCodes) {
 }
 
 TEST(QordtsCommands, WithoutConfiguredPasswordsWritesAndPasswordChangesAreRefused) {
-    Fixture f;
+    CommandFixture f;
     const uint32_t subscriber = f.OpenSubscriber(0);
     ASSERT_EQ(subscriber, 1u);
     FrameWriter write = WriteRequest(0, subscriber, 1);
@@ -91,7 +91,7 @@ TEST(QordtsCommands, WithoutConfiguredPasswordsWritesAndPasswordChangesAreRefuse
 }
 
 TEST(QordtsCommands, WritesGiveUnsignedAndFullPrecisionTexts) {
-    Fixture f;
+    CommandFixture f;
     f.passwords.user = 42;
     const uint32_t subscriber = f.OpenSubscriber(42);
     FrameWriter write = WriteRequest(42, subscriber, 6);
@@ -127,7 +127,7 @@ TEST(QordtsCommands, WritesGiveUnsignedAndFullPrecisionTexts) {
 }
 
 TEST(QordtsCommands, ShortRequestsGiveTheirMalformedStatus) {
-    Fixture f;
+    CommandFixture f;
     f.passwords = {5, 6};
     const uint32_t subscriber = f.OpenSubscriber(5);
     // 255 items announced, three payload bytes follow.
