@@ -1,6 +1,7 @@
 // Commands of the HMI data server's TCP service.
 #include "hmi/server/Qordts_Commands.h"
 
+#include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 
 namespace qordts {
@@ -18,10 +19,6 @@ constexpr size_t kListNameLimit = 32;
 constexpr uint32_t kStatusListName = 0x2003000a;
 constexpr uint32_t kStatusBadLink = 0x2003000c;
 
-void WriteTime(FrameWriter& out, const TimeStamp& t) {
-    out.U8(t.day).U8(t.month).U16(t.years).U8(t.hour).U8(t.minute).U8(t.second);
-}
-
 // Adds one item to the client's gathered code-10 frame.
 void Notify(void* user, const Subscriptions::Notification& n) {
     auto& session = *static_cast<ClientSession*>(user);
@@ -33,16 +30,12 @@ void Notify(void* user, const Subscriptions::Notification& n) {
     FrameWriter& frame = session.notices.back();
     ++frame.Body()[1];
     frame.U32(n.clientReference).U32(n.handle);
-    WriteTime(frame, n.time);
+    WriteTimeStamp(frame, n.time);
     frame.U32(n.status == 0 ? 0 : n.status | kStatusError);
     if (n.status == 0) WriteValue(frame, n.descriptor, n.value);
 }
 
-bool ReadKey(FrameReader& in, ResourceKey& key) {
-    key.number = in.U32();
-    key.qualifier = in.U32();
-    return in.Ok();
-}
+
 
 constexpr const char* kVersionText = "1.00";
 
@@ -84,6 +77,10 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
         case kSubscribe: if (!m_subs) break; Subscribe(client, in, replies); return;
         case kUnsubscribe: if (!m_subs) break; Unsubscribe(client, in, replies); return;
         case kListAdd: case kListRemove: if (!m_subs) break; LoadList(client, code, in, replies); return;
+        case 12: case 13: case 14: case 15: case 16: case 20: case 21: case 24: case 29:
+            if (!m_recorders) break;
+            RecorderCommand(client, code, in, replies);
+            return;
         case kAcknowledge:
         case kAcknowledgeAgain:
             // Notifications are sent as values change; nothing is replied.
@@ -132,6 +129,8 @@ void Commands::OpenSubscriber(ClientSession& client, FrameReader& in, std::vecto
 }
 
 void Commands::Release(ClientSession& client) {
+    if (client.openRecorder != 0 && m_recorders) m_recorders->ReadEnd(client.openRecorder);
+    client.openRecorder = 0;
     if (client.subscriber != 0 && m_subs) m_subs->DeleteSubscriber(client.subscriber);
     if (client.subscriber != 0) m_subscribers.erase(client.subscriber);
     client.subscriber = 0;
@@ -165,9 +164,7 @@ void Commands::WriteVariables(ClientSession& client, FrameReader& in, std::vecto
     std::vector<Failed> failed;
     for (unsigned i = 0; i < count; ++i) {
         ResourceKey key;
-        key.number = in.U32();
-        key.qualifier = in.U32();
-        if (!in.Ok()) return replies.push_back(ReplyStatus(kWrite, kStatusBadKey));
+        if (!ReadResourceKey(in, key)) return replies.push_back(ReplyStatus(kWrite, kStatusBadKey));
         Descriptor d;
         if (!ReadDescriptor(in, d)) return replies.push_back(ReplyStatus(kWrite, kStatusBadDescriptor));
         Value v;
@@ -226,7 +223,7 @@ void Commands::ReadVariables(ClientSession& client, FrameReader& in, std::vector
     bool someFailed = false;
     for (unsigned i = 0; i < count; ++i) {
         ResourceKey key;
-        if (!ReadKey(in, key)) return replies.push_back(ReplyStatus(kRead, kStatusBadKey));
+        if (!ReadResourceKey(in, key)) return replies.push_back(ReplyStatus(kRead, kStatusBadKey));
         Descriptor d;
         if (!ReadDescriptor(in, d)) return replies.push_back(ReplyStatus(kRead, kStatusBadDescriptor));
         Value v;
@@ -254,7 +251,7 @@ void Commands::Subscribe(ClientSession& client, FrameReader& in, std::vector<Fra
     std::vector<Item> items;
     for (unsigned i = 0; i < count; ++i) {
         ResourceKey key;
-        if (!ReadKey(in, key)) return replies.push_back(ReplyStatus(kSubscribe, kStatusBadKey));
+        if (!ReadResourceKey(in, key)) return replies.push_back(ReplyStatus(kSubscribe, kStatusBadKey));
         Descriptor d;
         if (!ReadDescriptor(in, d)) return replies.push_back(ReplyStatus(kSubscribe, kStatusBadDescriptor));
         LinkSettings s;

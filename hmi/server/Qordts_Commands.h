@@ -49,11 +49,13 @@ public:
 // What a client's connection holds for the commands.
 struct ClientSession {
     uint16_t subscriber = 0;  // 0: none
+    uint16_t openRecorder = 0;  // opened for reading by code 14; 0: none
     // Notifications gathered since the last service, in one code-10 frame.
     std::vector<FrameWriter> notices;
 };
 
 class Subscriptions;
+class Recorders;
 
 class Commands {
 public:
@@ -61,6 +63,8 @@ public:
     // With the subscription tables: the subscriber and variable commands,
     // variable lists from `dataFolder`.
     Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder);
+    // With the recorders too (codes 12-16, 20, 21, 24, 29).
+    void UseRecorders(Recorders& recorders) { m_recorders = &recorders; }
 
     // Runs the command of one frame body (code and payload); the replies,
     // if any, are appended to `replies`.
@@ -83,11 +87,16 @@ private:
     void LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     // Reads password and subscriber number; false (with the reply made)
     // when either does not fit.
+    void RecorderCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    void CreateRecorder(FrameReader& in, std::vector<FrameWriter>& replies);
+    void OpenRecorder(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void ReadSamples(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
 
     Passwords& m_passwords;
     VariableWriter& m_writer;
     Subscriptions* m_subs = nullptr;
+    Recorders* m_recorders = nullptr;
     std::string m_dataFolder;
     std::set<uint16_t> m_subscribers;
 };

@@ -10,8 +10,14 @@
 
 namespace qordts {
 
-TimeStamp UtcNow() {
-    const std::time_t now = std::time(nullptr);
+TimeStamp UtcNow() { return UtcOf(uint64_t(std::time(nullptr)) * 1000); }
+
+void WriteTimeStamp(FrameWriter& out, const TimeStamp& t) {
+    out.U8(t.day).U8(t.month).U16(t.years).U8(t.hour).U8(t.minute).U8(t.second);
+}
+
+TimeStamp UtcOf(uint64_t ms) {
+    const std::time_t now = static_cast<std::time_t>(ms / 1000);
     std::tm utc{};
     gmtime_r(&now, &utc);
     TimeStamp t;

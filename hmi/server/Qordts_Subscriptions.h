@@ -71,6 +71,9 @@ struct TimeStamp {
     uint8_t hour = 0, minute = 0, second = 0;
 };
 TimeStamp UtcNow();
+// The UTC time of a count of milliseconds since 1970.
+TimeStamp UtcOf(uint64_t ms);
+void WriteTimeStamp(FrameWriter& out, const TimeStamp& t);
 
 // Converts a value text of the reader into the variable's value; false when
 // the text does not fit the type.

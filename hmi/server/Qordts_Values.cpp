@@ -17,6 +17,12 @@ unsigned ValueWidth(uint8_t type) {
     }
 }
 
+bool ReadResourceKey(FrameReader& in, ResourceKey& key) {
+    key.number = in.U32();
+    key.qualifier = in.U32();
+    return in.Ok();
+}
+
 bool ReadDescriptor(FrameReader& in, Descriptor& d) {
     d.kind = in.U8();
     if (d.kind != kKindPlain && d.kind != kKindBit) return false;

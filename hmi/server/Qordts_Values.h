@@ -40,6 +40,8 @@ struct Value {
 // a string field and gives 1 here).
 unsigned ValueWidth(uint8_t type);
 
+// Resource number and qualifier (8 bytes).
+bool ReadResourceKey(FrameReader& in, ResourceKey& key);
 bool ReadDescriptor(FrameReader& in, Descriptor& d);
 void WriteDescriptor(FrameWriter& out, const Descriptor& d);
 bool ReadValue(FrameReader& in, const Descriptor& d, Value& v);

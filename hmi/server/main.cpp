@@ -8,6 +8,7 @@
 
 #include "debugger/reader/Wib_ReadVarEntries.h"
 #include "hmi/server/Qordts_CommandLine.h"
+#include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Server.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 #include "platform/VmoSys/VmoSys.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     WibReader reader;
     qordts::Subscriptions subscriptions(reader);
     qordts::Server server(settings, subscriptions, line.dataFolder);
+    qordts::Recorders recorders(subscriptions, line.dataFolder);
+    server.UseRecorders(recorders);
+    recorders.Load("");  // the recorders of "default.hrf", when there are some
     if (const uint32_t code = server.Start(); code != 0) {
         std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
         return 1;
@@ -98,12 +102,14 @@ int main(int argc, char** argv) {
     while (!g_stop) {
         const uint64_t start = qordts::NowMs();
         subscriptions.Dispatch();
+        recorders.SampleAll(qordts::Recorders::ClockMs());
         server.Poll();
         const uint64_t elapsed = qordts::NowMs() - start;
         const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     }
     server.Stop();
+    recorders.DeleteAll();
     WibRemoveAllVar();
     return 0;
 }

@@ -25,16 +25,9 @@ struct CommandFixture {
     ClientSession session;
 
     std::vector<FrameWriter> Run(FrameWriter request) {
-        std::vector<FrameWriter> replies;
-        commands.Dispatch(session, request.Body().data(), request.Size(), replies);
-        return replies;
+        return qordts_test::RunCommand(commands, session, std::move(request));
     }
-    uint32_t Status(FrameWriter request) {
-        auto replies = Run(std::move(request));
-        if (replies.empty()) return 0xDEADBEEF;
-        FrameReader in(replies[0].Body().data() + 1, replies[0].Size() - 1);
-        return in.U32();
-    }
+    uint32_t Status(FrameWriter request) { return qordts_test::FirstStatus(Run(std::move(request))); }
     uint32_t OpenSubscriber(uint32_t password) {
         FrameWriter open(2);
         open.U32(password).U32(0).U32(0);

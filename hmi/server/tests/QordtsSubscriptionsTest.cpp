@@ -7,6 +7,7 @@
 
 #include "hmi/server/Qordts_Commands.h"
 #include "hmi/server/Qordts_Subscriptions.h"
+#include "hmi/server/tests/QordtsTestHelpers.h"
 
 using namespace qordts;
 
@@ -68,9 +69,7 @@ struct ListFixture {
     ~ListFixture() { std::filesystem::remove_all(folder); }
 
     std::vector<FrameWriter> Run(HmiClient& c, FrameWriter request) {
-        std::vector<FrameWriter> replies;
-        commands.Dispatch(c.session, request.Body().data(), request.Size(), replies);
-        return replies;
+        return qordts_test::RunCommand(commands, c.session, std::move(request));
     }
     void Open(HmiClient& c) {
         auto replies = Run(c, FrameWriter(2).U32(3).U32(0).U32(0));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hmi/server/Qordts_Commands.h"
+
 namespace qordts_test {
 
 inline std::vector<uint8_t> Hex(const std::string& text) {
@@ -35,6 +37,21 @@ inline std::string HexOf(const std::vector<uint8_t>& bytes) {
         text += cell;
     }
     return text;
+}
+
+// Runs one request; the replies.
+inline std::vector<qordts::FrameWriter> RunCommand(qordts::Commands& commands, qordts::ClientSession& session,
+                                                   qordts::FrameWriter request) {
+    std::vector<qordts::FrameWriter> replies;
+    commands.Dispatch(session, request.Body().data(), request.Size(), replies);
+    return replies;
+}
+
+// The status of the first reply; 0xDEADBEEF when there is none.
+inline uint32_t FirstStatus(const std::vector<qordts::FrameWriter>& replies) {
+    if (replies.empty()) return 0xDEADBEEF;
+    qordts::FrameReader in(replies[0].Body().data() + 1, replies[0].Size() - 1);
+    return in.U32();
 }
 
 }  // namespace qordts_test
