@@ -233,25 +233,29 @@ uint32_t Subscriptions::Write(const ResourceKey& key, const Descriptor& d, const
     return static_cast<uint32_t>(m_reader.Write(n.variable, n.resource, n.configuration, text));
 }
 
-void Subscriptions::Dispatch() {
-    if (m_subscribers.empty()) return;
+size_t Subscriptions::Dispatch(size_t limit) {
+    if (m_subscribers.empty()) return 0;
+    size_t taken = 0;
     std::string text;
     int32_t user = 0;
-    if (!m_reader.TakeChange(text, user)) return;
-    auto found = m_byId.find(user);
-    if (found == m_byId.end()) return;
-    Variable* v = found->second;
-    Value value;
-    if (!TextToValue(v->descriptor, text, value)) return;
-    v->value = value;
-    v->valued = true;
-    v->time = UtcNow();
-    for (Link* link : v->links) {
-        if (link->settings.notifyMode != 1) continue;
-        const Subscriber& s = m_subscribers.at(link->subscriber);
-        if (s.notifier)
-            s.notifier(s.user, {link->settings.clientReference, link->handle, v->time, 0, v->descriptor, v->value});
+    while (taken < limit && m_reader.TakeChange(text, user)) {
+        ++taken;
+        auto found = m_byId.find(user);
+        if (found == m_byId.end()) continue;
+        Variable* v = found->second;
+        Value value;
+        if (!TextToValue(v->descriptor, text, value)) continue;
+        v->value = value;
+        v->valued = true;
+        v->time = UtcNow();
+        for (Link* link : v->links) {
+            if (link->settings.notifyMode != 1) continue;
+            const Subscriber& s = m_subscribers.at(link->subscriber);
+            if (s.notifier)
+                s.notifier(s.user, {link->settings.clientReference, link->handle, v->time, 0, v->descriptor, v->value});
+        }
     }
+    return taken;
 }
 
 }  // namespace qordts

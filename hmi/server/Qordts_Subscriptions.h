@@ -116,8 +116,10 @@ public:
     // server has no names for the variable.
     uint32_t Write(const ResourceKey& key, const Descriptor& d, const std::string& text) override;
 
-    // Takes at most one change from the reader and delivers it.
-    void Dispatch();
+    // Takes the changes queued by the reader, at most `limit`, and delivers
+    // them; how many were taken. One polling step drains the queue, so a
+    // reader reporting many variables at a short period is kept up with.
+    size_t Dispatch(size_t limit = 4096);
 
     size_t VariableCount() const { return m_variables.size(); }
 

@@ -135,6 +135,13 @@ TEST(QordtsSubscriptions, ListLoadsShareTheVariableAndTheOneLeftKeepsItsNotifica
     f.subs.Dispatch();
     EXPECT_FLOAT_EQ(NoticedLevel(b), 3.5f);
 
+    // One step delivers every queued change, gathered in one frame.
+    b.session.notices.clear();
+    for (const char* text : {"4", "5", "6"}) f.reader.changes.push_back({"Level", text});
+    EXPECT_EQ(f.subs.Dispatch(), 3u);
+    ASSERT_EQ(b.session.notices.size(), 1u);
+    EXPECT_EQ(b.session.notices[0].Body()[1], 3u);
+
     // Removing the entry releases `b`'s links: now the reader lets go.
     EXPECT_EQ(f.List(b, 19, "plant"), 0u);
     EXPECT_EQ(f.reader.removed, (std::vector<std::string>{"Level", "Count"}));
