@@ -25,11 +25,16 @@ void Save(const QImage& image, const char* name) {
     image.save(folder + "/" + name);
 }
 
+// A 100 x 100 square.
+XalShapePoints Square() {
+    XalShapePoints square = Square();
+    return square;
+}
+
 }  // namespace
 
 TEST(XalPolygonPaint, AWideBorderLiesInsideTheSquare) {
-    XalShapePoints square;
-    square.SetPoints("0,0;100,0;100,100;0,100");
+    XalShapePoints square = Square();
     PolygonStyle style;
     style.fill = QColor(0, 0, 255);
     style.border = QColor(255, 0, 0);
@@ -50,8 +55,7 @@ TEST(XalPolygonPaint, AWideBorderLiesInsideTheSquare) {
 }
 
 TEST(XalPolygonPaint, UnfilledOutlinesShadowsAndTooFewPoints) {
-    XalShapePoints square;
-    square.SetPoints("0,0;100,0;100,100;0,100");
+    XalShapePoints square = Square();
     PolygonStyle outline;
     outline.border = QColor(255, 0, 0);
     outline.shadow = QColor(0, 0, 0);
