@@ -27,7 +27,8 @@ void Save(const QImage& image, const char* name) {
 
 // A 100 x 100 square.
 XalShapePoints Square() {
-    XalShapePoints square = Square();
+    XalShapePoints square;
+    square.SetPoints("0,0;100,0;100,100;0,100");
     return square;
 }
 
