@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
 #include "hmi/controls/common/XalPolygonPaint.h"
+#include "hmi/controls/common/tests/XalTestImages.h"
 
 using namespace xal;
 
@@ -17,12 +17,6 @@ QImage Paint(XalShapePoints& shape, const Rect& rect, const PolygonStyle& style,
     PaintPolygon(painter, shape, rect, style);
     painter.end();
     return image;
-}
-
-void Save(const QImage& image, const char* name) {
-    const QString folder = QStringLiteral(VELMORA_OUT_DIR) + "/artifacts";
-    QDir().mkpath(folder);
-    image.save(folder + "/" + name);
 }
 
 // A 100 x 100 square.
@@ -43,7 +37,7 @@ TEST(XalPolygonPaint, AWideBorderLiesInsideTheSquare) {
     // The control's rectangle (10, 10)-(111, 111): the body is mapped into
     // (10, 10, 110, 110) after the one-pixel reduction.
     const QImage image = Paint(square, {10, 10, 111, 111}, style);
-    Save(image, "XalPolygonBorder.png");
+    xal_test::SaveArtifact(image, "XalPolygonBorder.png");
     const int y = 60;
     EXPECT_EQ(image.pixelColor(9, y), QColor(Qt::white));
     for (int x = 10; x < 15; ++x) EXPECT_EQ(image.pixelColor(x, y), QColor(255, 0, 0)) << x;
@@ -71,7 +65,7 @@ TEST(XalPolygonPaint, UnfilledOutlinesShadowsAndTooFewPoints) {
     shaded.shadow = QColor(0, 0, 0);
     shaded.shadowPlacement = 1;
     const QImage shadow = Paint(square, {0, 0, 101, 101}, shaded);
-    Save(shadow, "XalPolygonShadow.png");
+    xal_test::SaveArtifact(shadow, "XalPolygonShadow.png");
     EXPECT_EQ(shadow.pixelColor(50, 50), QColor(0, 255, 0));
     EXPECT_EQ(shadow.pixelColor(99, 99), QColor(0, 0, 0));  // body mapped into (0, 0, 97, 97)
 
