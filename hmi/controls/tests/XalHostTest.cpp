@@ -71,3 +71,32 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
     EXPECT_EQ(image.pixelColor(30, 19), QColor(Qt::white));    // nothing outside it
     control->Release();
 }
+
+TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
+    Module module(XALLINEARROW_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    EXPECT_EQ(module.create("XalPolyCtrl.XalPolyCtrl.1"), nullptr);
+    IXalControl* control = module.create("XalCOMLine.XalCOMLine.1");
+    ASSERT_NE(control, nullptr);
+    Rect position;
+    control->SetPoints("10,30;80,30", &position);  // works before the object type
+    EXPECT_EQ(Points(*control), "10,30;80,30");
+    EXPECT_EQ(position, (Rect{10, 30, 80, 30}));
+    control->SetObjectType("XalLineArrow");
+    control->SetProperty(48, "0,0,0");
+    control->SetProperty(101, "2");
+    control->SetProperty(105, "2");  // filled
+    control->SetProperty(106, "1");  // at the last end
+    QImage image(100, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, position, -1);
+    }
+    xal_test::SaveArtifact(image, "XalLineArrowControl.png");
+    EXPECT_EQ(image.pixelColor(40, 30), QColor(Qt::black));  // the line
+    EXPECT_EQ(image.pixelColor(80, 30), QColor(Qt::black));  // the tip
+    EXPECT_EQ(image.pixelColor(71, 26), QColor(Qt::black));  // the head's base, wider than the line
+    EXPECT_EQ(image.pixelColor(85, 30), QColor(Qt::white));
+    control->Release();
+}
