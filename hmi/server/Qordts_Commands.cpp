@@ -131,6 +131,10 @@ void Commands::OpenSubscriber(ClientSession& client, FrameReader& in, std::vecto
 void Commands::Release(ClientSession& client) {
     if (client.openRecorder != 0 && m_recorders) m_recorders->ReadEnd(client.openRecorder);
     client.openRecorder = 0;
+    DropSubscriber(client);
+}
+
+void Commands::DropSubscriber(ClientSession& client) {
     if (client.subscriber != 0 && m_subs) m_subs->DeleteSubscriber(client.subscriber);
     if (client.subscriber != 0) m_subscribers.erase(client.subscriber);
     client.subscriber = 0;
@@ -143,7 +147,7 @@ void Commands::CloseSubscriber(ClientSession& client, FrameReader& in, std::vect
     if (!UserOk(password)) return replies.push_back(ReplyStatus(kCloseSubscriber, kStatusBadUser));
     if (client.subscriber == 0 || number != client.subscriber)
         return replies.push_back(ReplyStatus(kCloseSubscriber, kStatusNotOwnSubscriber));
-    Release(client);
+    DropSubscriber(client);
     replies.push_back(ReplyStatus(kCloseSubscriber, kStatusOk));
 }
 

@@ -69,10 +69,11 @@ public:
     // Runs the command of one frame body (code and payload); the replies,
     // if any, are appended to `replies`.
     void Dispatch(ClientSession& client, const uint8_t* body, size_t size, std::vector<FrameWriter>& replies);
-    // Gives the client's subscriber back (the client went away).
+    // The client went away: ends its recorder read, gives its subscriber back.
     void Release(ClientSession& client);
 
 private:
+    void DropSubscriber(ClientSession& client);
     bool UserOk(uint32_t given) const { return !m_passwords.user || *m_passwords.user == given; }
     static bool Matches(const std::optional<uint32_t>& configured, uint32_t given) {
         return configured && *configured == given;

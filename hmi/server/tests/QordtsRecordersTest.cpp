@@ -135,6 +135,9 @@ TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
     // Opened twice without closing; deleting while it is open.
     EXPECT_EQ(f.Status(FrameWriter(14).U32(3).String("level").U32(9)), 0x1003000eu);
     EXPECT_EQ(f.Status(FrameWriter(13).U32(3).String("level")), 0x20040009u);
+    // Closing the subscriber leaves the recorder read open.
+    EXPECT_EQ(f.Status(FrameWriter(3).U32(3).U32(f.session.subscriber)), 0u);
+    EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
 }
 
 TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
