@@ -5,7 +5,7 @@
 // The viewer's jar is run by the java run time named in [Programs] of the
 // workbench's ini file:
 //   HmiViewer=  the java run time that runs the HMI viewer's jar
-// The HMI data server "Qordts" is looked for in the workbench's binaries
+// The HMI data server "qordts" is looked for in the workbench's binaries
 // folder of the settings.
 #include <dirent.h>
 

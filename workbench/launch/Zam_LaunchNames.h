@@ -21,7 +21,7 @@ inline constexpr uint32_t kCloseMessage = 0x0010;  // WM_CLOSE
 inline constexpr uint32_t kQuitMessage = 0x0012;   // WM_QUIT
 
 inline constexpr const char* kHmiViewerKey = "HmiViewer";
-inline constexpr const char* kHmiDataServerProgram = "Qordts";
+inline constexpr const char* kHmiDataServerProgram = "qordts";
 
 inline constexpr const char* kScreenBuilderKey = "ScreenBuilder";
 inline constexpr const char* kTargetDefinitionProgram = "mavi";

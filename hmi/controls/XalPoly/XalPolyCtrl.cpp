@@ -1,0 +1,84 @@
+// XalPoly: the polygon and polyline control ("XalPolyCtrl.XalPolyCtrl.1").
+// Its object type decides the shape: "XalPolygon" (in any case) a closed,
+// filled polygon, any other name a polyline.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <QPainter>
+
+#include "hmi/controls/common/XalControlBase.h"
+#include "hmi/controls/common/XalLinePaint.h"
+#include "hmi/controls/common/XalPolygonPaint.h"
+#include "hmi/controls/common/XalPropertyStore.h"
+
+namespace {
+
+using namespace xal;
+
+constexpr const char* kProgId = "XalPolyCtrl.XalPolyCtrl.1";
+constexpr const char* kPolygonType = "XalPolygon";
+
+class CXalPolyCtrl final : public XalControlBase {
+public:
+    long SetObjectType(const char* type) override {
+        if (m_hasObject) return 0;  // one object type a lifetime
+        m_hasObject = true;
+        m_polygon = type && strcasecmp(type, kPolygonType) == 0;
+        UpdateShape();
+        return 0;
+    }
+    long SetPoints(const char* points, Rect* position) override {
+        if (!m_hasObject) return 0;
+        const Rect r = m_shape.SetPoints(points ? points : "");
+        if (position) *position = r;
+        return 0;
+    }
+    long GetPoints(char** points) override {
+        if (m_hasObject && points) *points = NewText(m_shape.GetPoints());
+        return 0;
+    }
+
+    void Draw(QPainter& painter, const Rect& bounds, int lindex) override {
+        if (!m_hasObject || lindex != -1) return;
+        const Rect rect{bounds.left, bounds.top, bounds.left + m_shape.Position().Width() + 1,
+                        bounds.top + m_shape.Position().Height() + 1};
+        if (m_polygon) {
+            PolygonStyle style;
+            style.fill = ColourOf(m_properties.Text(kFillColour), QColor(64, 64, 64));
+            style.border = ColourOf(m_properties.Text(kBorderColour), std::nullopt);
+            style.shadow = ColourOf(m_properties.Text(kShadowColour), QColor(64, 64, 54));
+            style.shadowPlacement = m_properties.Number(kShadowPlace, 0);
+            style.borderWidth = Width();
+            PaintPolygon(painter, m_shape, rect, style);
+            return;
+        }
+        const std::optional<QColor> colour = ColourOf(m_properties.Text(kLineColour), QColor(64, 64, 64));
+        const int style = m_properties.Number(kLineStyle, 0);
+        LinePainter line(painter, colour.value_or(QColor(64, 64, 64)), Width(),
+                         style == 1 ? LineStyle::kDashed : style == 2 ? LineStyle::kDotted : LineStyle::kSolid);
+        const Rect body{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+        const std::vector<Point> points = m_shape.MapInto(body);
+        for (size_t i = 1; i < points.size(); ++i) line.DrawSegment(points[i - 1], points[i]);
+    }
+
+private:
+    void PropertyChanged(long id) override {
+        if (id == kWidth) UpdateShape();
+    }
+    int Width() const { return m_properties.Width(); }
+    void UpdateShape() { m_shape.SetShape(m_polygon ? 0 : Width() / 2, m_polygon ? 0 : Width()); }
+
+    bool m_polygon = false;
+    XalShapePoints m_shape;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateControl(const char* progId) {
+    if (!progId || std::strcmp(progId, kProgId) != 0) return nullptr;
+    return new CXalPolyCtrl;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The three interfaces through which an HMI program drives a display
+// control, and the control object a module's factory hands out. Every
+// method returns 0 (success). Texts are 8-bit and zero-terminated; a text
+// returned to the host is a block from malloc that the host frees.
+#include <cstdint>
+
+#include "hmi/controls/common/XalShapePoints.h"
+
+class QPainter;
+
+namespace xal {
+
+struct IObjectGeometry {
+    virtual long SetObjectType(const char* type) = 0;
+    virtual long SetPoints(const char* points, Rect* position) = 0;
+    virtual long GetPoints(char** points) = 0;
+
+protected:
+    ~IObjectGeometry() = default;
+};
+
+struct XalPropertyInfo {
+    int32_t id = 0;
+    char* name = nullptr;   // malloc'd, owned by the caller
+    char* value = nullptr;  // malloc'd, owned by the caller
+};
+
+struct IObjectProperties {
+    virtual long GetPropertyCount(long* count) = 0;
+    virtual long GetPropertyInfo(long position, XalPropertyInfo* info) = 0;
+    virtual long SetProperty(long id, const char* text) = 0;
+
+protected:
+    ~IObjectProperties() = default;
+};
+
+struct IObjectVariables {
+    virtual long GetVariableCount(long* count) = 0;
+    virtual long GetVariableInfo(long position, char** text, long* id, long* value) = 0;
+    virtual long SetVariableValue(long id, long value) = 0;
+    virtual long IsValueUsed(long value, long* used) = 0;
+
+protected:
+    ~IObjectVariables() = default;
+};
+
+// A control: the three host interfaces, drawing and its end.
+class IXalControl : public IObjectGeometry, public IObjectProperties, public IObjectVariables {
+public:
+    // lindex -1: the shape; 1: the selection handles; others draw nothing.
+    virtual void Draw(QPainter& painter, const Rect& bounds, int lindex) = 0;
+    virtual void Release() = 0;
+
+protected:
+    ~IXalControl() = default;
+};
+
+// The factory every control module exports: a new control of the class
+// (its ProgID), or null for a class the module does not hold.
+using XalCreateControlFn = IXalControl* (*)(const char* progId);
+inline constexpr const char* kXalCreateControl = "XalCreateControl";
+
+}  // namespace xal

@@ -1,0 +1,56 @@
+#pragma once
+// Line drawing of the display controls: segments of a width in a style
+// (solid, dashed, dotted) and arrow heads, each thick line, dash, dot and
+// head filled as a polygon or ellipse so that the result does not depend
+// on the painter's pen joins. Geometry in double precision, rounded to
+// the nearest pixel with halves going down.
+#include <QColor>
+
+#include "hmi/controls/common/XalShapePoints.h"
+
+class QPainter;
+
+namespace xal {
+
+enum class LineStyle { kSolid, kDashed, kDotted };
+enum class HeadKind { kNone = 0, kOpen = 1, kFilled = 2, kNotched = 3 };
+
+struct PointF {
+    double x = 0;
+    double y = 0;
+};
+
+double Distance(Point p, Point q);
+// The point at distance d from P toward Q.
+Point PointToward(Point p, Point q, double d);
+// The base point at distance t along P1 -> P2 and the two points at
+// distance w on both sides of it.
+struct OnLine {
+    PointF base;
+    Point side1, side2;
+};
+OnLine PointOnLine(Point p1, Point p2, double t, double w);
+
+class LinePainter {
+public:
+    LinePainter(QPainter& painter, QColor colour, int width, LineStyle style)
+        : m_painter(painter), m_colour(colour), m_width(width), m_style(style) {}
+
+    void FillThickLine(Point p1, Point p2, double r);
+    void FillDot(PointF c, double r);
+    void StrokeLine(Point p1, Point p2, int width);
+    void DrawSegment(Point p1, Point p2);
+    // The head at A (first) or at B of the segment A -> B.
+    void DrawHead(bool first, HeadKind kind, Point a, Point b);
+    // Moves A (first) or B back under the head.
+    static void ShortenForHead(bool first, HeadKind kind, int width, Point& a, Point& b);
+
+private:
+    void FillPolygon(const std::vector<Point>& points);
+    QPainter& m_painter;
+    QColor m_colour;
+    int m_width;
+    LineStyle m_style;
+};
+
+}  // namespace xal

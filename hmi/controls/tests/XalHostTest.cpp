@@ -1,0 +1,102 @@
+// A host of ours: loads a control module by its file, creates the control
+// through the module's factory and drives it through the host interfaces.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+
+#include "hmi/controls/common/XalHostInterfaces.h"
+#include "hmi/controls/common/tests/XalTestImages.h"
+
+using namespace xal;
+
+namespace {
+
+struct Module {
+    void* handle = nullptr;
+    XalCreateControlFn create = nullptr;
+    explicit Module(const char* path) {
+        handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (handle) create = reinterpret_cast<XalCreateControlFn>(dlsym(handle, kXalCreateControl));
+    }
+    ~Module() {
+        if (handle) dlclose(handle);
+    }
+};
+
+std::string Points(IXalControl& control) {
+    char* text = nullptr;
+    control.GetPoints(&text);
+    std::string points = text ? text : "";
+    std::free(text);
+    return points;
+}
+
+}  // namespace
+
+TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    EXPECT_EQ(module.create("XalCOMLine.XalCOMLine.1"), nullptr);
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    ASSERT_NE(control, nullptr);
+
+    // Before the object type nothing is kept.
+    Rect position;
+    control->SetPoints("1,1;2,2", &position);
+    EXPECT_EQ(Points(*control), "");
+
+    control->SetObjectType("XALPOLYGON");
+    control->SetPoints("10,20;30,40;50,20", &position);
+    EXPECT_EQ(position, (Rect{10, 20, 50, 40}));
+    EXPECT_EQ(Points(*control), "10,20;30,40;50,20");
+
+    control->SetProperty(50, "0,128,255");
+    control->SetProperty(52, "255,0,0");
+    control->SetProperty(101, "2");
+    QImage image(60, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, {position.left, position.top, position.right, position.bottom}, 1);
+        EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::white));  // handles: not drawn here
+        control->Draw(painter, {position.left, position.top, position.right, position.bottom}, -1);
+    }
+    xal_test::SaveArtifact(image, "XalPolyControl.png");
+    EXPECT_EQ(image.pixelColor(30, 25), QColor(0, 128, 255));  // inside
+    EXPECT_EQ(image.pixelColor(30, 21), QColor(255, 0, 0));    // the border, inside the edge
+    EXPECT_EQ(image.pixelColor(30, 19), QColor(Qt::white));    // nothing outside it
+    control->Release();
+}
+
+TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
+    Module module(XALLINEARROW_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    EXPECT_EQ(module.create("XalPolyCtrl.XalPolyCtrl.1"), nullptr);
+    IXalControl* control = module.create("XalCOMLine.XalCOMLine.1");
+    ASSERT_NE(control, nullptr);
+    Rect position;
+    control->SetPoints("10,30;80,30", &position);  // works before the object type
+    EXPECT_EQ(Points(*control), "10,30;80,30");
+    EXPECT_EQ(position, (Rect{10, 30, 80, 30}));
+    control->SetObjectType("XalLineArrow");
+    control->SetProperty(48, "0,0,0");
+    control->SetProperty(101, "2");
+    control->SetProperty(105, "2");  // filled
+    control->SetProperty(106, "1");  // at the last end
+    QImage image(100, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, position, -1);
+    }
+    xal_test::SaveArtifact(image, "XalLineArrowControl.png");
+    EXPECT_EQ(image.pixelColor(40, 30), QColor(Qt::black));  // the line
+    EXPECT_EQ(image.pixelColor(80, 30), QColor(Qt::black));  // the tip
+    EXPECT_EQ(image.pixelColor(71, 26), QColor(Qt::black));  // the head's base, wider than the line
+    EXPECT_EQ(image.pixelColor(85, 30), QColor(Qt::white));
+    control->Release();
+}

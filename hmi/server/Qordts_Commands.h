@@ -1,0 +1,108 @@
+#pragma once
+// The command dispatcher of the HMI data server: one checked frame of a
+// client in, the replies to send out. No sockets here, so the commands can
+// be driven by tests and by the fuzzer directly.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Values.h"
+
+namespace qordts {
+
+// Statuses on the wire.
+enum : uint32_t {
+    kStatusOk = 0,
+    kStatusSomeFailed = 0x10000000,
+    kStatusError = 0x20000000,
+    kStatusUnknownCommand = 0x20030001,
+    kStatusBadDescriptor = 0x20030002,
+    kStatusBadValue = 0x20030003,
+    kStatusBadUser = 0x20030008,
+    kStatusBadAdmin = 0x20030009,
+    kStatusNotOwnSubscriber = 0x2003000d,
+    kStatusBadKey = 0x2003000f,
+    kStatusMalformed = 0x20030020,  // a request shorter than its fields
+    kStatusNoSubscriber = 0x20020002,
+    kStatusUnknownVariable = 0x2002000d,
+    kStatusReserved = 0x30006,
+};
+
+// The passwords of the service. A password that is not configured matches
+// nothing: the commands that need it are refused.
+struct Passwords {
+    std::optional<uint32_t> user;
+    std::optional<uint32_t> admin;
+};
+
+// Where written values go: the text of each value, for the variable named
+// by its resource key and descriptor. 0 written, else the item's status.
+class VariableWriter {
+public:
+    virtual ~VariableWriter() = default;
+    virtual uint32_t Write(const ResourceKey& key, const Descriptor& d, const std::string& text) = 0;
+};
+
+// What a client's connection holds for the commands.
+struct ClientSession {
+    uint16_t subscriber = 0;  // 0: none
+    uint16_t openRecorder = 0;  // opened for reading by code 14; 0: none
+    // Notifications gathered since the last service, in one code-10 frame.
+    std::vector<FrameWriter> notices;
+};
+
+class Subscriptions;
+class Recorders;
+
+class Commands {
+public:
+    Commands(Passwords& passwords, VariableWriter& writer) : m_passwords(passwords), m_writer(writer) {}
+    // With the subscription tables: the subscriber and variable commands,
+    // variable lists from `dataFolder`.
+    Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder);
+    // With the recorders too (codes 12-16, 20, 21, 24, 29).
+    void UseRecorders(Recorders& recorders) { m_recorders = &recorders; }
+
+    // Runs the command of one frame body (code and payload); the replies,
+    // if any, are appended to `replies`.
+    void Dispatch(ClientSession& client, const uint8_t* body, size_t size, std::vector<FrameWriter>& replies);
+    // The client went away: ends its recorder read, gives its subscriber back.
+    void Release(ClientSession& client);
+
+private:
+    void DropSubscriber(ClientSession& client);
+    bool UserOk(uint32_t given) const { return !m_passwords.user || *m_passwords.user == given; }
+    static bool Matches(const std::optional<uint32_t>& configured, uint32_t given) {
+        return configured && *configured == given;
+    }
+    void OpenSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void CloseSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void WriteVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void SetPasswords(FrameReader& in, std::vector<FrameWriter>& replies);
+    void ReadVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void Subscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void Unsubscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    // Reads password and subscriber number; false (with the reply made)
+    // when either does not fit.
+    void RecorderCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    void CreateRecorder(FrameReader& in, std::vector<FrameWriter>& replies);
+    void OpenRecorder(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    void ReadSamples(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+
+    Passwords& m_passwords;
+    VariableWriter& m_writer;
+    Subscriptions* m_subs = nullptr;
+    Recorders* m_recorders = nullptr;
+    std::string m_dataFolder;
+    std::set<uint16_t> m_subscribers;
+};
+
+// A reply of the code and one status.
+FrameWriter ReplyStatus(uint8_t code, uint32_t status);
+
+}  // namespace qordts

@@ -1,0 +1,129 @@
+#pragma once
+// Recorders of the HMI data server: each samples one variable at a fixed
+// period into a ring that clients read newest first, under start, stop and
+// reset triggers. Recorders are kept in ".hrf" files of the data folder.
+//
+// A sample is taken only from a value the variable really had (or from the
+// recorder's default value, flag 0x01): until the first value comes, the
+// ring stays empty rather than holding a made-up zero.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hmi/server/Qordts_Subscriptions.h"
+
+namespace qordts {
+
+enum : uint32_t {
+    kRecFileFailed = 0x40001,
+    kRecNone = 0x40002,
+    kRecNameInUse = 0x40003,
+    kRecNoLock = 0x40005,
+    kRecUnknown = 0x40006,
+    kRecNotRecordable = 0x40007,
+    kRecLocked = 0x40009,
+    kRecCountZero = 0x4000c,
+    kRecBeyondSamples = 0x4000e,
+    kRecFileFormat = 0x4000f,
+    kRecBadTrigger = 0x40010,
+};
+
+enum RecorderFlags : uint32_t { kRecUseDefault = 0x01, kRecValidityBits = 0x02 };
+
+struct RecorderSettings {
+    uint32_t flags = 0;
+    uint32_t periodMs = 1000;
+    uint16_t count = 1;
+};
+
+// Triggers this server evaluates: always (1), never (5), buffer full (6),
+// and a delay after one of these (8).
+struct Trigger {
+    enum Type : uint8_t { kNone = 0, kAlways = 1, kNever = 5, kBufferFull = 6, kDelayed = 8 };
+    uint8_t type = kNone;
+    uint32_t delayMs = 0;
+    std::shared_ptr<Trigger> nested;
+    bool waiting = false;  // the nested trigger fired, the delay runs
+    uint64_t firedMs = 0;
+};
+// The trigger types a recorder accepts.
+bool TriggerSupported(const Trigger& t);
+
+struct Sample {
+    Value value;
+    bool invalid = false;
+    uint64_t timeMs = 0;  // real-time clock, milliseconds since 1970
+};
+
+class Recorders {
+public:
+    Recorders(Subscriptions& subs, std::string dataFolder) : m_subs(subs), m_dataFolder(std::move(dataFolder)) {}
+    ~Recorders();
+
+    // Creates, sets the variable, the triggers, and arms the recorder.
+    uint32_t Create(const std::string& name, const RecorderSettings& settings, const ResourceKey& key,
+                    const Descriptor& d, uint32_t linkPeriodMs, const Value& defaultValue, const Trigger triggers[3]);
+    uint32_t Delete(const std::string& name);
+    void DeleteAll();
+
+    // Takes the read lock and a snapshot of the samples.
+    uint32_t ReadBegin(const std::string& name, uint16_t& number);
+    uint32_t ReadEnd(uint16_t number);
+    uint16_t SampleCount(uint16_t number) const;
+    // Sample i of the snapshot, 0 the newest.
+    uint32_t SampleGet(uint16_t number, uint16_t i, Sample& sample) const;
+    uint32_t Describe(uint16_t number, RecorderSettings& settings, ResourceKey& key, Descriptor& d,
+                      uint64_t& lastSampleMs) const;
+
+    // One polling step: samples every recorder at the clock `nowMs`.
+    void SampleAll(uint64_t nowMs);
+
+    // Files "<name>.hrf" (empty name: "default.hrf") in the data folder.
+    uint32_t Save(const std::string& name) const;
+    uint32_t Load(const std::string& name);
+
+    // The clock of samples (real-time, milliseconds since 1970).
+    static uint64_t ClockMs();
+
+private:
+    struct Recorder {
+        uint16_t number = 0;
+        std::string name;
+        RecorderSettings settings;
+        uint16_t subscriber = 0;
+        ResourceKey key;
+        Descriptor descriptor;
+        uint32_t linkPeriodMs = 0;
+        Value defaultValue;
+        Trigger triggers[3];  // start, stop, reset
+        bool armed = false;
+        bool recording = false;
+        bool wrapped = false;
+        bool locked = false;
+        uint64_t nextPeriodMs = 0;
+        uint64_t lastSampleMs = 0;
+        std::vector<Sample> ring;  // oldest first once wrapped, see `write`
+        size_t write = 0;          // next position to write
+        size_t filled = 0;
+        std::vector<Sample> snapshot;  // newest first
+    };
+    Recorder* Find(const std::string& name);
+    const Recorder* Find(uint16_t number) const;
+    bool Fires(Recorder& r, Trigger& t, uint64_t nowMs);
+    void Store(Recorder& r, uint64_t nowMs);
+    void Reset(Recorder& r, uint64_t nowMs);
+    void Start(Recorder& r, uint64_t nowMs);
+    void SampleOne(Recorder& r, uint64_t nowMs);
+    std::string PathOf(const std::string& name, bool& ok) const;
+
+    Subscriptions& m_subs;
+    std::string m_dataFolder;
+    std::map<uint16_t, std::unique_ptr<Recorder>> m_recorders;
+};
+
+// The file name of a save or load request: plain names only.
+bool RecorderFileName(const std::string& name, std::string& file);
+
+}  // namespace qordts

@@ -1,0 +1,261 @@
+// Subscriptions and change dispatch of the HMI data server.
+#include "hmi/server/Qordts_Subscriptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace qordts {
+
+TimeStamp UtcNow() { return UtcOf(uint64_t(std::time(nullptr)) * 1000); }
+
+void WriteTimeStamp(FrameWriter& out, const TimeStamp& t) {
+    out.U8(t.day).U8(t.month).U16(t.years).U8(t.hour).U8(t.minute).U8(t.second);
+}
+
+TimeStamp UtcOf(uint64_t ms) {
+    const std::time_t now = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    TimeStamp t;
+    t.day = static_cast<uint8_t>(utc.tm_mday);
+    t.month = static_cast<uint8_t>(utc.tm_mon);
+    t.years = static_cast<uint16_t>(utc.tm_year);
+    t.hour = static_cast<uint8_t>(utc.tm_hour);
+    t.minute = static_cast<uint8_t>(utc.tm_min);
+    t.second = static_cast<uint8_t>(utc.tm_sec);
+    return t;
+}
+
+namespace {
+
+// "T#1h2m3s4ms": pieces of a number and a unit, added up in milliseconds.
+bool TimeText(const std::string& text, uint64_t& ms) {
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) return false;
+    double total = 0;
+    size_t i = hash + 1;
+    while (i < text.size()) {
+        const size_t start = i;
+        while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+        if (i == start) return false;
+        const double number = std::strtod(text.substr(start, i - start).c_str(), nullptr);
+        double unit = 1;
+        auto at = [&](size_t k) { return k < text.size() ? char(std::tolower(static_cast<unsigned char>(text[k]))) : '\0'; };
+        if (at(i) == 'm' && at(i + 1) == 's') {
+            i += 2;
+        } else if (at(i) == 'd') { unit = 86400000.0; ++i; }
+        else if (at(i) == 'h') { unit = 3600000.0; ++i; }
+        else if (at(i) == 'm') { unit = 60000.0; ++i; }
+        else if (at(i) == 's') { unit = 1000.0; ++i; }
+        if (at(i) == '_') ++i;
+        if (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i])) && text[i] != '.') return false;
+        total += std::floor(number * unit);
+    }
+    ms = static_cast<uint64_t>(total);
+    return true;
+}
+
+bool SameSettings(const LinkSettings& a, const LinkSettings& b) {
+    return a.clientReference == b.clientReference && a.periodMs == b.periodMs && a.notifyMode == b.notifyMode;
+}
+
+}  // namespace
+
+bool TextToValue(const Descriptor& d, const std::string& text, Value& value) {
+    value = Value{};
+    const char* s = text.c_str();
+    if (d.kind == kKindBit) {
+        value.bits = std::strtoll(s, nullptr, 0) != 0 ? 1 : 0;
+        return true;
+    }
+    switch (d.type) {
+        case kBool: value.bits = !text.empty() && text[0] == 'T' ? 1 : 0; return true;
+        case kSint: value.bits = uint8_t(std::strtol(s, nullptr, 0)); return true;
+        case kInt: value.bits = uint16_t(std::strtol(s, nullptr, 0)); return true;
+        case kDint: value.bits = uint32_t(std::strtol(s, nullptr, 0)); return true;
+        case kLint: value.bits = uint64_t(std::strtoll(s, nullptr, 0)); return true;
+        case kUsint: case kByte: value.bits = uint8_t(std::strtoul(s, nullptr, 0)); return true;
+        case kUint: case kWord: value.bits = uint16_t(std::strtoul(s, nullptr, 0)); return true;
+        case kUdint: case kDword: value.bits = uint32_t(std::strtoul(s, nullptr, 0)); return true;
+        case kUlint: case kLword: value.bits = std::strtoull(s, nullptr, 0); return true;
+        case kReal: {
+            const float f = std::strtof(s, nullptr);
+            uint32_t raw;
+            std::memcpy(&raw, &f, sizeof raw);
+            value.bits = raw;
+            return true;
+        }
+        case kLreal: {
+            const double f = std::strtod(s, nullptr);
+            std::memcpy(&value.bits, &f, sizeof f);
+            return true;
+        }
+        case kTime: {
+            uint64_t ms = 0;
+            if (!TimeText(text, ms)) return false;
+            value.bits = uint32_t(ms);
+            return true;
+        }
+        case kString: value.text = text.substr(0, 255); return true;
+        default: return false;
+    }
+}
+
+uint16_t Subscriptions::CreateSubscriber(Notifier notifier, void* user) {
+    uint16_t number = 1;
+    for (const auto& [used, _] : m_subscribers) {
+        if (used != number) break;
+        ++number;
+    }
+    if (number == 0) return 0;
+    Subscriber& s = m_subscribers[number];
+    s.notifier = std::move(notifier);
+    s.user = user;
+    return number;
+}
+
+void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it) {
+    Link* link = it->second.get();
+    if (--link->references > 0) return;
+    Variable* v = link->variable;
+    v->links.erase(std::remove(v->links.begin(), v->links.end(), link), v->links.end());
+    s.links.erase(it);
+    if (!v->links.empty()) return;
+    // The last link of the variable: the reader stops watching it.
+    if (v->registered) m_reader.Remove(v->names.variable, v->names.resource, v->names.configuration);
+    m_byId.erase(v->id);
+    m_variables.erase(KeyOf(v->key, v->descriptor));
+}
+
+uint32_t Subscriptions::DeleteSubscriber(uint16_t number) {
+    auto found = m_subscribers.find(number);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    Subscriber& s = found->second;
+    while (!s.links.empty()) {
+        s.links.begin()->second->references = 1;
+        DropReference(s, s.links.begin());
+    }
+    m_subscribers.erase(found);
+    return 0;
+}
+
+uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
+                                  const LinkSettings& settings, const VariableNames* names, uint32_t& handle) {
+    auto found = m_subscribers.find(subscriber);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    Subscriber& s = found->second;
+    if (d.kind == kKindBit && !((d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20)))
+        return kSubBadBitType;
+    std::unique_ptr<Variable>& slot = m_variables[KeyOf(key, d)];
+    const bool created = !slot;
+    if (created) {
+        slot = std::make_unique<Variable>();
+        slot->id = m_nextId++;
+        slot->key = key;
+        slot->descriptor = d;
+        slot->time = UtcNow();
+        m_byId[slot->id] = slot.get();
+    }
+    Variable* v = slot.get();
+    if (names && !v->named) {
+        v->names = *names;
+        v->named = true;
+    }
+    if (v->named && !v->registered) {
+        if (!m_reader.Add(v->names.variable, v->names.resource, v->names.configuration, key.number, v->id)) {
+            if (created) {
+                m_byId.erase(v->id);
+                m_variables.erase(KeyOf(key, d));
+            }
+            return kSubReaderRefused;
+        }
+        v->registered = true;
+    }
+    for (Link* link : v->links) {
+        if (link->subscriber == subscriber && SameSettings(link->settings, settings)) {
+            ++link->references;
+            handle = link->handle;
+            return kSubLinkReused;
+        }
+    }
+    auto link = std::make_unique<Link>();
+    link->subscriber = subscriber;
+    link->variable = v;
+    link->handle = ++s.handles;
+    link->settings = settings;
+    handle = link->handle;
+    v->links.push_back(link.get());
+    s.links[handle] = std::move(link);
+    return 0;
+}
+
+uint32_t Subscriptions::Unsubscribe(uint16_t subscriber, uint32_t handle, uint32_t& ref) {
+    auto found = m_subscribers.find(subscriber);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    auto it = found->second.links.find(handle);
+    if (it == found->second.links.end()) return kSubNoLink;
+    ref = it->second->settings.clientReference;
+    DropReference(found->second, it);
+    return 0;
+}
+
+uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
+                                const LinkSettings& settings) {
+    auto found = m_subscribers.find(subscriber);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    auto v = m_variables.find(KeyOf(key, d));
+    if (v == m_variables.end()) return kSubUnknownVariable;
+    for (Link* link : v->second->links) {
+        if (link->subscriber == subscriber && SameSettings(link->settings, settings)) {
+            DropReference(found->second, found->second.links.find(link->handle));
+            return 0;
+        }
+    }
+    return kSubNoLink;
+}
+
+uint32_t Subscriptions::Current(const ResourceKey& key, const Descriptor& d, Value& value) const {
+    auto v = m_variables.find(KeyOf(key, d));
+    if (v == m_variables.end()) return kSubUnknownVariable;
+    if (!v->second->valued) return kSubNotRead;
+    value = v->second->value;
+    return 0;
+}
+
+uint32_t Subscriptions::Write(const ResourceKey& key, const Descriptor& d, const std::string& text) {
+    auto v = m_variables.find(KeyOf(key, d));
+    if (v == m_variables.end() || !v->second->named) return kSubUnknownVariable;
+    const VariableNames& n = v->second->names;
+    return static_cast<uint32_t>(m_reader.Write(n.variable, n.resource, n.configuration, text));
+}
+
+size_t Subscriptions::Dispatch(size_t limit) {
+    if (m_subscribers.empty()) return 0;
+    size_t taken = 0;
+    std::string text;
+    int32_t user = 0;
+    while (taken < limit && m_reader.TakeChange(text, user)) {
+        ++taken;
+        auto found = m_byId.find(user);
+        if (found == m_byId.end()) continue;
+        Variable* v = found->second;
+        Value value;
+        if (!TextToValue(v->descriptor, text, value)) continue;
+        v->value = value;
+        v->valued = true;
+        v->time = UtcNow();
+        for (Link* link : v->links) {
+            if (link->settings.notifyMode != 1) continue;
+            const Subscriber& s = m_subscribers.at(link->subscriber);
+            if (s.notifier)
+                s.notifier(s.user, {link->settings.clientReference, link->handle, v->time, 0, v->descriptor, v->value});
+        }
+    }
+    return taken;
+}
+
+}  // namespace qordts

@@ -1,0 +1,176 @@
+#pragma once
+// Subscribers, variables and links of the HMI data server, and the moving
+// of values between them and the debugger client's variable reader.
+//
+// A variable is registered with the reader once, with its own number as the
+// user value, when its first link comes, and removed from the reader when
+// its last link goes: a client that leaves does not take the variable away
+// from another client that still subscribes to it. Every change the reader
+// reports is delivered to every link of notify mode 1 on the variable.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "hmi/server/Qordts_Commands.h"
+#include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Values.h"
+
+namespace qordts {
+
+enum : uint32_t {
+    kSubNoMemory = 0x20001,
+    kSubUnknownSubscriber = 0x20002,
+    kSubLinkReused = 0x20006,
+    kSubNoLink = 0x20007,
+    kSubUnknownResource = 0x2000c,
+    kSubUnknownVariable = 0x2000d,
+    kSubReaderRefused = 0x2000d,
+    kSubBadBitType = 0x20018,
+    kSubNotRead = 0x20014,  // the variable has no value yet
+    kListKeyMismatch = 0x2000f,
+    kListNoFile = 0x20010,
+    kListFormat = 0x20011,
+    kListBadName = 0x20013,
+};
+
+// The debugger client's reader as the server uses it (names: variable,
+// resource, configuration).
+class VariableReader {
+public:
+    virtual ~VariableReader() = default;
+    virtual bool Add(const std::string& name, const std::string& resource, const std::string& configuration,
+                     uint32_t resourceNumber, int32_t userValue) = 0;
+    virtual void Remove(const std::string& name, const std::string& resource, const std::string& configuration) = 0;
+    // The oldest change: its value text and user value; false when none.
+    virtual bool TakeChange(std::string& value, int32_t& userValue) = 0;
+    // 0 written, negative on failure.
+    virtual int32_t Write(const std::string& name, const std::string& resource, const std::string& configuration,
+                          const std::string& text) = 0;
+};
+
+struct LinkSettings {
+    uint32_t clientReference = 0;
+    uint32_t periodMs = 0;
+    uint8_t notifyMode = 1;
+};
+
+struct VariableNames {
+    std::string configuration;
+    std::string resource;
+    std::string variable;
+};
+
+// UTC time of a change as sent on the wire (7 bytes).
+struct TimeStamp {
+    uint8_t day = 0, month = 0;
+    uint16_t years = 0;
+    uint8_t hour = 0, minute = 0, second = 0;
+};
+TimeStamp UtcNow();
+// The UTC time of a count of milliseconds since 1970.
+TimeStamp UtcOf(uint64_t ms);
+void WriteTimeStamp(FrameWriter& out, const TimeStamp& t);
+
+// Converts a value text of the reader into the variable's value; false when
+// the text does not fit the type.
+bool TextToValue(const Descriptor& d, const std::string& text, Value& value);
+
+class Subscriptions : public VariableWriter {
+public:
+    // Called for every change of a variable that a subscriber's link of
+    // notify mode 1 watches: the subscriber's user, and the item to send.
+    struct Notification {
+        uint32_t clientReference;
+        uint32_t handle;
+        TimeStamp time;
+        uint32_t status;
+        Descriptor descriptor;
+        Value value;
+    };
+    using Notifier = std::function<void(void* user, const Notification&)>;
+
+    explicit Subscriptions(VariableReader& reader) : m_reader(reader) {}
+
+    // The smallest free number from 1; 0 when every number is taken.
+    uint16_t CreateSubscriber(Notifier notifier, void* user);
+    uint32_t DeleteSubscriber(uint16_t number);
+
+    // The link's handle in `handle`: 0 new, kSubLinkReused for the same
+    // settings on the same variable. With names (from a variable list) the
+    // variable is registered with the reader when it gets its first link.
+    uint32_t Subscribe(uint16_t subscriber, const ResourceKey& key, const Descriptor& d, const LinkSettings& s,
+                       const VariableNames* names, uint32_t& handle);
+    // Releases one reference of the link; its client reference in `ref`.
+    uint32_t Unsubscribe(uint16_t subscriber, uint32_t handle, uint32_t& ref);
+    // Releases one reference of the link of these settings (list removal).
+    uint32_t Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d, const LinkSettings& s);
+
+    // The current value of a variable: 0 with the value, kSubNotRead before
+    // its first value, kSubUnknownVariable when nothing subscribes to it.
+    uint32_t Current(const ResourceKey& key, const Descriptor& d, Value& value) const;
+    // Writes the text through the reader; kSubUnknownVariable when the
+    // server has no names for the variable.
+    uint32_t Write(const ResourceKey& key, const Descriptor& d, const std::string& text) override;
+
+    // Takes the changes queued by the reader, at most `limit`, and delivers
+    // them; how many were taken. One polling step drains the queue, so a
+    // reader reporting many variables at a short period is kept up with.
+    size_t Dispatch(size_t limit = 4096);
+
+    size_t VariableCount() const { return m_variables.size(); }
+
+private:
+    using VarKey = std::tuple<uint32_t, uint32_t, uint8_t, uint8_t, uint32_t, uint8_t, uint8_t>;
+    static VarKey KeyOf(const ResourceKey& key, const Descriptor& d) {
+        return {key.number, key.qualifier, d.kind, d.targetType, d.address, d.bit, d.type};
+    }
+    struct Variable;
+    struct Link {
+        uint16_t subscriber;
+        Variable* variable;
+        uint32_t handle;
+        LinkSettings settings;
+        unsigned references = 1;
+    };
+    struct Variable {
+        int32_t id = 0;
+        ResourceKey key;
+        Descriptor descriptor;
+        VariableNames names;
+        bool named = false;
+        bool registered = false;
+        bool valued = false;
+        TimeStamp time;
+        Value value;
+        std::vector<Link*> links;
+    };
+    struct Subscriber {
+        Notifier notifier;
+        void* user = nullptr;
+        uint32_t handles = 0;
+        std::map<uint32_t, std::unique_ptr<Link>> links;  // by handle
+    };
+    void DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it);
+
+    VariableReader& m_reader;
+    std::map<uint16_t, Subscriber> m_subscribers;
+    std::map<VarKey, std::unique_ptr<Variable>> m_variables;
+    std::map<int32_t, Variable*> m_byId;
+    int32_t m_nextId = 1;
+};
+
+// Applies one entry of the variable list file `listName`.hpf in the data
+// folder: mode add subscribes the subscriber to each listed variable, mode
+// remove releases them. The list name must be a plain file name.
+enum class ListMode { kAdd, kRemove };
+uint32_t VariableListApply(Subscriptions& subs, const std::string& dataFolder, ListMode mode, uint16_t subscriber,
+                           const std::string& listName, uint32_t key, uint32_t entry);
+
+// True for a name that stays in its folder: no separator, no "..", no drive.
+bool IsPlainFileName(const std::string& name);
+
+}  // namespace qordts

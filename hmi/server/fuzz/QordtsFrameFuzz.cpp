@@ -1,0 +1,62 @@
+// Any bytes from a client: unescaped, checked and dispatched as frames.
+// The input is also taken as one frame body, so the field reading of every
+// command meets short and odd payloads without a valid checksum. Without a
+// data folder no list or recorder file is touched.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hmi/server/Qordts_Commands.h"
+#include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Recorders.h"
+#include "hmi/server/Qordts_Subscriptions.h"
+
+namespace {
+
+// A reader that reports the same change of every variable it was given.
+class EchoReader : public qordts::VariableReader {
+public:
+    bool Add(const std::string&, const std::string&, const std::string&, uint32_t, int32_t user) override {
+        users.push_back(user);
+        return true;
+    }
+    void Remove(const std::string&, const std::string&, const std::string&) override {}
+    bool TakeChange(std::string& value, int32_t& user) override {
+        if (next >= users.size()) return false;
+        user = users[next++];
+        value = "T#1s";
+        return true;
+    }
+    int32_t Write(const std::string&, const std::string&, const std::string&, const std::string&) override {
+        return 0;
+    }
+    std::vector<int32_t> users;
+    size_t next = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    qordts::Passwords passwords;
+    passwords.user = 0;
+    passwords.admin = 0;
+    EchoReader reader;
+    qordts::Subscriptions subs(reader);
+    qordts::Recorders recorders(subs, "");
+    qordts::Commands commands(passwords, subs, "");
+    commands.UseRecorders(recorders);
+    qordts::ClientSession session;
+    std::vector<qordts::FrameWriter> replies;
+    auto dispatch = [&](const uint8_t* body, size_t n) {
+        commands.Dispatch(session, body, n, replies);
+        subs.Dispatch();
+        recorders.SampleAll(0);
+    };
+    dispatch(data, size);
+    qordts::FrameDecoder decoder;
+    decoder.Feed(data, size, dispatch);
+    for (const auto& reply : replies) (void)reply.Wire();
+    for (const auto& notice : session.notices) (void)notice.Wire();
+    commands.Release(session);
+    return 0;
+}

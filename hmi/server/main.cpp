@@ -1,0 +1,115 @@
+// qordts: the HMI data server. Serves target variables to HMI clients over
+// TCP; stops on SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "debugger/reader/Wib_ReadVarEntries.h"
+#include "hmi/server/Qordts_CommandLine.h"
+#include "hmi/server/Qordts_Recorders.h"
+#include "hmi/server/Qordts_Server.h"
+#include "hmi/server/Qordts_Subscriptions.h"
+#include "platform/VmoSys/VmoSys.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int) { g_stop = 1; }
+
+// A setting of section "HSS" as text; empty when it is not set.
+std::string Setting(const char* section, const char* key) {
+    char text[64] = {};
+    dsysArgGet(DSYS_ARG_TEXT, section, key, text, sizeof text, 0, 0xFFFFFFFFu);
+    return text;
+}
+
+std::optional<uint32_t> PasswordSetting(const char* key) {
+    const std::string text = Setting("HSS", key);
+    if (text.empty()) return std::nullopt;
+    return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+uint32_t NumberSetting(const char* key, uint32_t def) {
+    const std::string text = Setting("HSS", key);
+    return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+// The debugger client's process-wide variable reader.
+class WibReader : public qordts::VariableReader {
+public:
+    bool Add(const std::string& name, const std::string& resource, const std::string& configuration,
+             uint32_t resourceNumber, int32_t userValue) override {
+        return WibAddVarInList(name.c_str(), resource.c_str(), configuration.c_str(), "",
+                               static_cast<int32_t>(resourceNumber), 0, userValue) == 1;
+    }
+    void Remove(const std::string& name, const std::string& resource, const std::string& configuration) override {
+        WibRemoveVar(name.c_str(), resource.c_str(), configuration.c_str());
+    }
+    bool TakeChange(std::string& value, int32_t& userValue) override {
+        char name[256], text[256], pou[256], resource[256], configuration[256], physical[256];
+        if (WibGetVarChange(name, text, pou, resource, configuration, physical, &userValue) != 1) return false;
+        value = text;
+        return true;
+    }
+    int32_t Write(const std::string& name, const std::string& resource, const std::string& configuration,
+                  const std::string& text) override {
+        return WibWriteVarValue(name.c_str(), resource.c_str(), configuration.c_str(), text.c_str());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("Data Server - Build 2010.5.22.130_(100706)\n");
+    std::fflush(stdout);
+    const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+
+    qordts::ServerSettings settings;
+    settings.port = line.port ? *line.port : static_cast<uint16_t>(NumberSetting("Port", 6001));
+    const std::string address = Setting("HSS", "ListenAddress");
+    if (!address.empty()) settings.listenAddress = address;
+    settings.passwords.user = PasswordSetting("PassUser");
+    settings.passwords.admin = PasswordSetting("PassAdmi");
+    settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
+    settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
+
+    WibReader reader;
+    qordts::Subscriptions subscriptions(reader);
+    qordts::Server server(settings, subscriptions, line.dataFolder);
+    qordts::Recorders recorders(subscriptions, line.dataFolder);
+    server.UseRecorders(recorders);
+    recorders.Load("");  // the recorders of "default.hrf", when there are some
+    if (const uint32_t code = server.Start(); code != 0) {
+        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
+        return 1;
+    }
+    if (line.initOnly) {
+        server.Stop();
+        return 0;
+    }
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    WibInitRead(line.projectFolder.c_str());
+    WibPutFormatValue(10, 3);
+    std::printf("Data Server: running\n\n");
+    std::fflush(stdout);
+
+    // The polling loop: one step a period; a step that overran is followed
+    // by a wait of 1 ms, never 0.
+    while (!g_stop) {
+        const uint64_t start = qordts::NowMs();
+        subscriptions.Dispatch();
+        recorders.SampleAll(qordts::Recorders::ClockMs());
+        server.Poll();
+        const uint64_t elapsed = qordts::NowMs() - start;
+        const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    }
+    server.Stop();
+    recorders.DeleteAll();
+    WibRemoveAllVar();
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "hmi/server/Qordts_Server.h"
+#include "hmi/server/tests/QordtsTestHelpers.h"
+
+using namespace qordts;
+using qordts_test::Hex;
+using qordts_test::HexOf;
+
+namespace {
+
+class NoWriter : public VariableWriter {
+public:
+    uint32_t Write(const ResourceKey&, const Descriptor&, const std::string&) override { return 0; }
+};
+
+int Connect(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Send(int fd, const std::vector<uint8_t>& bytes) {
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+}
+
+// What a client has been sent so far: bytes, or "closed" once the server
+// ended the connection; polls the server in between, for at most `ms`.
+struct Reading {
+    std::vector<uint8_t> bytes;
+    bool closed = false;
+};
+
+Reading ReadWhilePolling(Server& server, int fd, size_t want, int ms) {
+    Reading r;
+    const uint64_t end = NowMs() + uint64_t(ms);
+    while (NowMs() < end && r.bytes.size() < want && !r.closed) {
+        server.Poll();
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2) <= 0) continue;
+        uint8_t data[2048];
+        const ssize_t got = recv(fd, data, sizeof data, 0);
+        if (got <= 0) r.closed = true;
+        else r.bytes.insert(r.bytes.end(), data, data + got);
+    }
+    return r;
+}
+
+const char* kVersionReply = "7E 01 00 00 00 00 04 31 2E 30 30 00 0B 3B 83 A6 8E";
+
+ServerSettings TestSettings() {
+    ServerSettings s;
+    s.port = 0;
+    return s;
+}
+
+}  // namespace
+
+TEST(QordtsServer, ListensOnTheLoopbackAndAnswersAFrameInPieces) {
+    NoWriter writer;
+    Server server(TestSettings(), writer);
+    ASSERT_EQ(server.Start(), 0u);
+    EXPECT_EQ(server.BoundAddress(), "127.0.0.1");
+    const int fd = Connect(server.Port());
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> request = Hex("7E 01 03 80 07 80 8E");
+    for (size_t i = 0; i < request.size(); i += 3) {
+        Send(fd, std::vector<uint8_t>(request.begin() + long(i), request.begin() + long(std::min(i + 3, request.size()))));
+        for (int k = 0; k < 5; ++k) server.Poll();
+    }
+    const Reading r = ReadWhilePolling(server, fd, 17, 2000);
+    EXPECT_EQ(HexOf(r.bytes), kVersionReply);
+    close(fd);
+}
+
+TEST(QordtsServer, AnotherAddressIsUsedOnlyWhenSet) {
+    NoWriter writer;
+    ServerSettings wide = TestSettings();
+    wide.listenAddress = "0.0.0.0";
+    Server server(wide, writer);
+    ASSERT_EQ(server.Start(), 0u);
+    EXPECT_EQ(server.BoundAddress(), "0.0.0.0");
+    ServerSettings bad = TestSettings();
+    bad.listenAddress = "not an address";
+    Server refused(bad, writer);
+    EXPECT_EQ(refused.Start(), kErrorListen);
+}
+
+TEST(QordtsServer, SurplusAndSilentClientsAreClosed) {
+    NoWriter writer;
+    ServerSettings settings = TestSettings();
+    settings.maxClients = 2;
+    settings.idleTimeoutMs = 150;
+    Server server(settings, writer);
+    ASSERT_EQ(server.Start(), 0u);
+    const int a = Connect(server.Port());
+    const int b = Connect(server.Port());
+    for (int k = 0; k < 10 && server.ClientCount() < 2; ++k) server.Poll();
+    ASSERT_EQ(server.ClientCount(), 2u);
+    const int surplus = Connect(server.Port());
+    EXPECT_TRUE(ReadWhilePolling(server, surplus, 1, 1000).closed);
+    // `a` keeps talking, `b` stays silent past the time-out.
+    const uint64_t end = NowMs() + 400;
+    while (NowMs() < end) {
+        Send(a, Hex("7E 01 03 80 07 80 8E"));
+        ReadWhilePolling(server, a, 17, 50);
+    }
+    EXPECT_TRUE(ReadWhilePolling(server, b, 1, 500).closed);
+    EXPECT_EQ(server.ClientCount(), 1u);
+    Send(a, Hex("7E 01 03 80 07 80 8E"));
+    EXPECT_EQ(HexOf(ReadWhilePolling(server, a, 17, 1000).bytes), kVersionReply);
+    for (int fd : {a, b, surplus}) close(fd);
+}
+
+TEST(QordtsServer, TwoHundredClientsAtOnceAreServedOrRefused) {
+    NoWriter writer;
+    ServerSettings settings = TestSettings();
+    settings.maxClients = 150;
+    Server server(settings, writer);
+    ASSERT_EQ(server.Start(), 0u);
+    std::vector<int> fds;
+    for (int i = 0; i < 200; ++i) {
+        fds.push_back(Connect(server.Port()));
+        ASSERT_GE(fds.back(), 0);
+        Send(fds.back(), Hex("7E 01 03 80 07 80 8E"));
+    }
+    int served = 0;
+    int refused = 0;
+    for (int fd : fds) {
+        const Reading r = ReadWhilePolling(server, fd, 17, 3000);
+        if (HexOf(r.bytes) == kVersionReply) ++served;
+        else if (r.closed && r.bytes.empty()) ++refused;
+    }
+    EXPECT_EQ(served, 150);
+    EXPECT_EQ(refused, 50);
+    for (int fd : fds) close(fd);
+}
+
+namespace {
+
+// Runs the program; its exit code and what it printed.
+int RunProgram(const std::string& arguments, std::string& output) {
+    const std::string command = std::string(QORDTS_PROGRAM) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(QordtsProgram, InitialisesAndExitsOrFailsOnAPortInUse) {
+    NoWriter writer;
+    Server holder(TestSettings(), writer);
+    ASSERT_EQ(holder.Start(), 0u);
+    const std::string port = std::to_string(holder.Port());
+
+    std::string busy;
+    EXPECT_EQ(RunProgram("-Port=" + port + " -?", busy), 1);
+    EXPECT_NE(busy.find("FATAL ERROR 30014"), std::string::npos) << busy;
+
+    holder.Stop();
+    std::string fine;
+    EXPECT_EQ(RunProgram("-Port=" + port + " \"-PrjPath=/tmp\" -QipPrjPath=/tmp -?", fine), 0) << fine;
+    EXPECT_NE(fine.find("Data Server - Build"), std::string::npos);
+}

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "hmi/server/Qordts_Commands.h"
+#include "hmi/server/Qordts_Subscriptions.h"
+#include "hmi/server/tests/QordtsTestHelpers.h"
+
+using namespace qordts;
+
+namespace {
+
+// A reader whose changes the test queues by variable name.
+class ScriptedReader : public VariableReader {
+public:
+    bool Add(const std::string& name, const std::string&, const std::string&, uint32_t, int32_t user) override {
+        added.push_back(name);
+        users[name] = user;
+        return true;
+    }
+    void Remove(const std::string& name, const std::string&, const std::string&) override { removed.push_back(name); }
+    bool TakeChange(std::string& value, int32_t& user) override {
+        if (changes.empty()) return false;
+        user = users.count(changes.front().first) ? users[changes.front().first] : 0;
+        value = changes.front().second;
+        changes.pop_front();
+        return true;
+    }
+    int32_t Write(const std::string& name, const std::string&, const std::string&, const std::string& text) override {
+        written[name] = text;
+        return 0;
+    }
+    std::vector<std::string> added, removed;
+    std::map<std::string, int32_t> users;
+    std::map<std::string, std::string> written;
+    std::deque<std::pair<std::string, std::string>> changes;
+};
+
+// A variable list "plant" (key 7) of one entry: a REAL and a UDINT of
+// resource 1.
+void WriteList(const std::filesystem::path& folder) {
+    // The entry starts at character 18, right after the header.
+    std::ofstream(folder / "plant.hpf")
+        << "#HPF=7,plant,1,18,"
+        << "{0,2,<1,0,(1,10,0,100,C1:R1:Level,5,100,1)(1,8,0,104,C1:R1:Count,6,100,1)>";
+}
+
+struct HmiClient {
+    ClientSession session;
+    uint32_t subscriber = 0;
+};
+
+struct ListFixture {
+    std::filesystem::path folder;
+    Passwords passwords{3, 4};
+    ScriptedReader reader;
+    Subscriptions subs{reader};
+    Commands commands;
+
+    ListFixture()
+        : folder(std::filesystem::temp_directory_path() / ("qordts-" + std::to_string(::getpid()))),
+          commands(passwords, subs, folder.string()) {
+        std::filesystem::create_directories(folder);
+        WriteList(folder);
+    }
+    ~ListFixture() { std::filesystem::remove_all(folder); }
+
+    std::vector<FrameWriter> Run(HmiClient& c, FrameWriter request) {
+        return qordts_test::RunCommand(commands, c.session, std::move(request));
+    }
+    void Open(HmiClient& c) {
+        auto replies = Run(c, FrameWriter(2).U32(3).U32(0).U32(0));
+        FrameReader in(replies.at(0).Body().data() + 5, replies[0].Size() - 5);
+        c.subscriber = in.U32();
+    }
+    // Code 18 or 19 on entry 0 of the list `name`: the entry's result.
+    uint32_t List(HmiClient& c, uint8_t code, const std::string& name) {
+        auto replies = Run(c, FrameWriter(code).U32(3).U32(c.subscriber).String(name).U32(7).U8(1).U32(0));
+        FrameReader in(replies.at(0).Body().data() + 1, replies[0].Size() - 1);
+        in.U32();
+        in.U8();
+        in.U32();
+        return in.U32();
+    }
+};
+
+Descriptor Level() { return {kKindPlain, 100, kReal, 0, 0}; }
+
+FrameWriter& AddItem(FrameWriter& w, const Descriptor& d) {
+    w.U32(1).U32(0);
+    WriteDescriptor(w, d);
+    return w;
+}
+
+// The value of the first item of a client's gathered code-10 frame.
+float NoticedLevel(const HmiClient& c) {
+    const FrameWriter& frame = c.session.notices.at(0);
+    FrameReader in(frame.Body().data() + 1, frame.Size() - 1);
+    EXPECT_GE(in.U8(), 1u);
+    EXPECT_EQ(in.U32(), 5u);  // client reference
+    in.U32();
+    for (int i = 0; i < 7; ++i) in.U8();
+    EXPECT_EQ(in.U32(), 0u);
+    const uint32_t raw = in.U32();
+    float f;
+    std::memcpy(&f, &raw, sizeof f);
+    return f;
+}
+
+}  // namespace
+
+TEST(QordtsSubscriptions, ListLoadsShareTheVariableAndTheOneLeftKeepsItsNotifications) {
+    ListFixture f;
+    HmiClient a, b;
+    f.Open(a);
+    f.Open(b);
+    ASSERT_EQ(f.List(a, 18, "plant"), 0u);
+    ASSERT_EQ(f.List(a, 18, "plant"), 0u);  // a second load registers nothing more
+    ASSERT_EQ(f.List(b, 18, "plant"), 0u);
+    EXPECT_EQ(f.reader.added, (std::vector<std::string>{"Level", "Count"}));
+
+    f.reader.changes.push_back({"Level", "2.25"});
+    f.subs.Dispatch();
+    EXPECT_FLOAT_EQ(NoticedLevel(a), 2.25f);
+    EXPECT_FLOAT_EQ(NoticedLevel(b), 2.25f);
+
+    // `a` leaves: the variables stay with the reader for `b`.
+    f.commands.Release(a.session);
+    EXPECT_TRUE(f.reader.removed.empty());
+    b.session.notices.clear();
+    f.reader.changes.push_back({"Level", "3.5"});
+    f.subs.Dispatch();
+    EXPECT_FLOAT_EQ(NoticedLevel(b), 3.5f);
+
+    // One step delivers every queued change, gathered in one frame.
+    b.session.notices.clear();
+    for (const char* text : {"4", "5", "6"}) f.reader.changes.push_back({"Level", text});
+    EXPECT_EQ(f.subs.Dispatch(), 3u);
+    ASSERT_EQ(b.session.notices.size(), 1u);
+    EXPECT_EQ(b.session.notices[0].Body()[1], 3u);
+
+    // Removing the entry releases `b`'s links: now the reader lets go.
+    EXPECT_EQ(f.List(b, 19, "plant"), 0u);
+    EXPECT_EQ(f.reader.removed, (std::vector<std::string>{"Level", "Count"}));
+    EXPECT_EQ(f.subs.VariableCount(), 0u);
+}
+
+TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    ASSERT_EQ(f.List(c, 18, "plant"), 0u);
+    FrameWriter read(5);
+    read.U32(3).U32(c.subscriber).U8(1);
+    AddItem(read, Level());
+    auto before = f.Run(c, read);
+    ASSERT_EQ(before.size(), 1u);
+    FrameReader in(before[0].Body().data() + 1, before[0].Size() - 1);
+    EXPECT_EQ(in.U32(), kStatusSomeFailed);
+    in.U8();
+    in.U32();
+    Descriptor d;
+    ReadDescriptor(in, d);
+    EXPECT_EQ(in.U32(), 0x20020014u);  // no value yet: no false 0
+
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.Dispatch();
+    auto after = f.Run(c, read);
+    FrameReader got(after.at(0).Body().data() + 1, after[0].Size() - 1);
+    EXPECT_EQ(got.U32(), kStatusOk);
+    EXPECT_EQ(got.U8(), 1u);
+    got.U32();
+    ReadDescriptor(got, d);
+    EXPECT_EQ(got.U32(), 0u);
+    EXPECT_EQ(got.U32(), 0x3FC00000u);
+
+    FrameWriter write(6);
+    write.U32(3).U32(c.subscriber).U8(2);
+    AddItem(write, Level()).U32(0x3FC00000u);
+    AddItem(write, {kKindPlain, 104, kUdint, 0, 0}).U32(3000000000u);
+    EXPECT_TRUE(f.Run(c, write).empty());
+    EXPECT_EQ(f.reader.written["Level"], "1.5");
+    EXPECT_EQ(f.reader.written["Count"], "3000000000");
+}
+
+TEST(QordtsSubscriptions, ListNamesMustBePlainFileNames) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    for (const char* name : {"../plant", "..", "sub/plant", "/etc/passwd", "C:plant", "a\\b", ""}) {
+        EXPECT_EQ(f.List(c, 18, name), 0x20020013u) << name;
+    }
+    EXPECT_EQ(f.List(c, 18, "missing"), 0x20020010u);
+    EXPECT_TRUE(f.reader.added.empty());
+}
+
+TEST(QordtsSubscriptions, ValueTexts) {
+    const struct {
+        uint8_t type;
+        const char* text;
+        uint64_t bits;
+    } cases[] = {
+        {kTime, "T#1h2m3s4ms", 3723004}, {kTime, "T#1.5s", 1500}, {kTime, "t#2M_3S", 123000},
+        {kBool, "TRUE", 1}, {kBool, "true", 0}, {kUdint, "4294967295", 4294967295u},
+        {kSint, "-1", 0xFF}, {kUlint, "18446744073709551615", 18446744073709551615ull},
+    };
+    for (const auto& c : cases) {
+        Value v;
+        ASSERT_TRUE(TextToValue({kKindPlain, 0, c.type, 0, 0}, c.text, v)) << c.text;
+        EXPECT_EQ(v.bits, c.bits) << c.text;
+    }
+    Value v;
+    EXPECT_FALSE(TextToValue({kKindPlain, 0, kTime, 0, 0}, "1s", v));
+    EXPECT_FALSE(TextToValue({kKindPlain, 0, kTime, 0, 0}, "T#1x", v));
+}
