@@ -19,6 +19,8 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropTargetOpt.cpp dialogs/Zam_CPropTargetOpt.h
     dialogs/Zam_DlgText.cpp dialogs/Zam_DlgText.h
     dialogs/Zam_CDlgExportRes.cpp dialogs/Zam_CDlgExportRes.h
+    dialogs/Zam_Ciro.cpp dialogs/Zam_Ciro.h
+    dialogs/Zam_HistoryLog.cpp dialogs/Zam_HistoryLog.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -28,6 +30,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/WorkbenchDialogsTest.cpp
     dialogs/tests/BuildRequestTest.cpp
     dialogs/tests/ResourceOptionsTest.cpp
+    dialogs/tests/HistoryLogTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.
