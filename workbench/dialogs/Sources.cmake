@@ -21,6 +21,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CDlgExportRes.cpp dialogs/Zam_CDlgExportRes.h
     dialogs/Zam_Ciro.cpp dialogs/Zam_Ciro.h
     dialogs/Zam_HistoryLog.cpp dialogs/Zam_HistoryLog.h
+    dialogs/Zam_CDlgVersionControl.cpp dialogs/Zam_CDlgVersionControl.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -31,6 +32,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/BuildRequestTest.cpp
     dialogs/tests/ResourceOptionsTest.cpp
     dialogs/tests/HistoryLogTest.cpp
+    dialogs/tests/VersionControlDialogsTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.
