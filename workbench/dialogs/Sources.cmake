@@ -22,6 +22,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_Ciro.cpp dialogs/Zam_Ciro.h
     dialogs/Zam_HistoryLog.cpp dialogs/Zam_HistoryLog.h
     dialogs/Zam_CDlgVersionControl.cpp dialogs/Zam_CDlgVersionControl.h
+    dialogs/Zam_CDlgViewDifferences.cpp dialogs/Zam_CDlgViewDifferences.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -33,6 +34,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ResourceOptionsTest.cpp
     dialogs/tests/HistoryLogTest.cpp
     dialogs/tests/VersionControlDialogsTest.cpp
+    dialogs/tests/ViewDifferencesTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.
