@@ -23,6 +23,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_HistoryLog.cpp dialogs/Zam_HistoryLog.h
     dialogs/Zam_CDlgVersionControl.cpp dialogs/Zam_CDlgVersionControl.h
     dialogs/Zam_CDlgViewDifferences.cpp dialogs/Zam_CDlgViewDifferences.h
+    dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -35,6 +36,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/HistoryLogTest.cpp
     dialogs/tests/VersionControlDialogsTest.cpp
     dialogs/tests/ViewDifferencesTest.cpp
+    dialogs/tests/FindReplaceTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.
