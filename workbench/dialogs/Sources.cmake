@@ -24,6 +24,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CDlgVersionControl.cpp dialogs/Zam_CDlgVersionControl.h
     dialogs/Zam_CDlgViewDifferences.cpp dialogs/Zam_CDlgViewDifferences.h
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
+    dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -37,6 +38,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/VersionControlDialogsTest.cpp
     dialogs/tests/ViewDifferencesTest.cpp
     dialogs/tests/FindReplaceTest.cpp
+    dialogs/tests/FindReplaceDialogTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -34,6 +34,7 @@ public:
     // from (0 for none): it becomes current and the walk goes on after it.
     void SetCandidates(std::vector<Zam_FindCandidate> candidates, int32_t contextRef);
     bool Empty() const { return m_candidates.empty(); }
+    std::size_t Size() const { return m_candidates.size(); }
     // Runs one action; the POU whose request succeeded, or the one tried
     // first when none did; -1 for no candidate. `openOnCurrent` is the open
     // flag of a request to the POU that is current at the start.
