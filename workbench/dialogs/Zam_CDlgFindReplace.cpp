@@ -202,3 +202,8 @@ void Zam_CDlgFindReplace::RunAction(int32_t code) {
     QApplication::restoreOverrideCursor();
     activateWindow();
 }
+
+Zam_CDlgFindReplace& Zam_GetFindReplaceDialog() {
+    static Zam_CDlgFindReplace* dialog = new Zam_CDlgFindReplace;  // lives until the program ends
+    return *dialog;
+}

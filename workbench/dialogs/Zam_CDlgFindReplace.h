@@ -55,3 +55,6 @@ private:
     QPushButton* m_replaceOne;
     QPushButton* m_replaceAll;
 };
+
+// The process's one window, made on first use.
+Zam_CDlgFindReplace& Zam_GetFindReplaceDialog();
