@@ -25,6 +25,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CDlgViewDifferences.cpp dialogs/Zam_CDlgViewDifferences.h
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
+    dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -39,6 +40,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ViewDifferencesTest.cpp
     dialogs/tests/FindReplaceTest.cpp
     dialogs/tests/FindReplaceDialogTest.cpp
+    dialogs/tests/ShowDepTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.
