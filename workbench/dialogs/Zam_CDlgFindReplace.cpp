@@ -1,4 +1,5 @@
 #include "workbench/dialogs/Zam_CDlgFindReplace.h"
+#include "workbench/dialogs/Zam_DlgButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,12 +59,7 @@ Zam_CDlgFindReplace::Zam_CDlgFindReplace(QWidget* parent) : QDialog(parent) {
     form->addRow(m_matchCase);
     layout->addLayout(form, 1);
     auto* column = new QVBoxLayout;
-    auto button = [&](const char* text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        column->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* text, const char* name) { return Zam_AddRowButton(this, column, text, name); };
     m_findNext = button("&Find Next", "findNext");
     m_replaceOne = button("&Replace", "replaceOne");
     m_replaceAll = button("Replace &All", "replaceAll");

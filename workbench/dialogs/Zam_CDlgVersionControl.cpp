@@ -1,4 +1,5 @@
 #include "workbench/dialogs/Zam_CDlgVersionControl.h"
+#include "workbench/dialogs/Zam_DlgButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,13 +160,7 @@ Zam_CDlgViewHistory::Zam_CDlgViewHistory(Zam_CProjectElement* element, const std
     layout->addWidget(m_list, 1);
 
     auto* row = new QHBoxLayout;
-    auto button = [&](const char* text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* text, const char* name) { return Zam_AddRowButton(this, row, text, name); };
     QPushButton* close = button("&Close", "close");
     m_details = button("&Details", "details");
     m_get = button("&Get", "get");

@@ -1,4 +1,5 @@
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
+#include "workbench/dialogs/Zam_DlgButtons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -243,13 +244,7 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
     }
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* text, const char* name) { return Zam_AddRowButton(this, buttons, text, name); };
     m_prev = button("&Prev", "prev");
     m_next = button("&Next", "next");
     QPushButton* close = button("&Close", "close");

@@ -1,4 +1,5 @@
 #include "workbench/dialogs/Zam_CShowDep.h"
+#include "workbench/dialogs/Zam_DlgButtons.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -56,13 +57,7 @@ Zam_CShowDep::Zam_CShowDep(Zam_CProjectStructure& structure, QWidget* parent)
     m_info->setWordWrap(true);
     layout->addWidget(m_info);
     auto* row = new QHBoxLayout;
-    auto button = [&](const char* text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* text, const char* name) { return Zam_AddRowButton(this, row, text, name); };
     QPushButton* add = button("&Add", "add");
     m_remove = button("&Remove", "remove");
     m_browse = button("&Browse", "browse");
