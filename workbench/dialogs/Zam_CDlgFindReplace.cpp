@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
@@ -130,6 +131,9 @@ void Zam_CDlgFindReplace::UpdateControls() {
 }
 
 void Zam_CDlgFindReplace::BuildCandidates() {
+    // The window outlives projects: one closed since the request is not
+    // searched.
+    if (CZamApp* app = Zam_GetApp(); app && app->GetOpenProject() != m_project) m_project = nullptr;
     const int scope = SelectedScope();
     const std::string find = m_find->text().toStdString();
     const bool matchCase = m_matchCase->isChecked();
