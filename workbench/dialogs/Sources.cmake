@@ -19,6 +19,14 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropTargetOpt.cpp dialogs/Zam_CPropTargetOpt.h
     dialogs/Zam_DlgText.cpp dialogs/Zam_DlgText.h
     dialogs/Zam_CDlgExportRes.cpp dialogs/Zam_CDlgExportRes.h
+    dialogs/Zam_Ciro.cpp dialogs/Zam_Ciro.h
+    dialogs/Zam_HistoryLog.cpp dialogs/Zam_HistoryLog.h
+    dialogs/Zam_CDlgVersionControl.cpp dialogs/Zam_CDlgVersionControl.h
+    dialogs/Zam_CDlgViewDifferences.cpp dialogs/Zam_CDlgViewDifferences.h
+    dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
+    dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
+    dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
+    dialogs/Zam_DlgButtons.h
 )
 list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/PropertySheetTest.cpp dialogs/tests/SheetTestSupport.h
@@ -28,6 +36,12 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/WorkbenchDialogsTest.cpp
     dialogs/tests/BuildRequestTest.cpp
     dialogs/tests/ResourceOptionsTest.cpp
+    dialogs/tests/HistoryLogTest.cpp
+    dialogs/tests/VersionControlDialogsTest.cpp
+    dialogs/tests/ViewDifferencesTest.cpp
+    dialogs/tests/FindReplaceTest.cpp
+    dialogs/tests/FindReplaceDialogTest.cpp
+    dialogs/tests/ShowDepTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

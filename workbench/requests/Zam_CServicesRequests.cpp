@@ -1,5 +1,7 @@
 #include "workbench/requests/Zam_CServicesRequests.h"
 
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
+
 #include <QMdiArea>
 #include <QTimer>
 #include <chrono>
@@ -266,10 +268,15 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
             result = OnTargetSmValue(lParam);
             return true;
         case ZAM_MSG_REFRESH_DICTIONARY:
+            // The dictionary window refreshes itself: nothing to do here.
+            result = 1;
+            return true;
         case ZAM_MSG_FIND_REPLACE_REQUEST:
+            result = OnFindReplaceRequest(wParam);
+            return true;
         case ZAM_MSG_SHOW_FIND_REPLACE:
-            // Neither the dictionary window nor the shared find/replace
-            // dialog is part of this program: nothing to refresh or show.
+            Zam_GetFindReplaceDialog().show();
+            Zam_GetFindReplaceDialog().raise();
             result = 1;
             return true;
         case ZAM_MSG_LOAD_61499_POU:
@@ -1194,5 +1201,32 @@ int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
     Zam_CViewArchitecture* view = Document()->GetHardwareView();
     if (!view) view = Document()->GetLinkView();
     if (view) view->OpenDictionary();
+    return 1;
+}
+
+// An editor asks to find or replace across POUs: the window opens on the
+// context of the editor's POU (references 0 for names not found).
+int32_t Zam_CServicesRequests::OnFindReplaceRequest(int64_t level) {
+    std::string folder, configuration, resource, pou;
+    m_port.SplitFileName(m_port.GetFileName(), folder, configuration, resource, pou);
+    if (const std::size_t colon = pou.find("::"); colon != std::string::npos) pou.erase(colon);
+    if (pou.size() > 4 && plat::text::EqualsNoCase(pou.substr(pou.size() - 4), ".stf")) pou.erase(pou.size() - 4);
+    char find[1024] = {};
+    char replace[1024] = {};
+    ZAM_QESH(QeshGetSearchReplaceStrings, find, static_cast<int32_t>(sizeof find), replace,
+             static_cast<int32_t>(sizeof replace));
+    Zam_CProject* project = Project();
+    auto refOf = [](Zam_CProjectElement* within, const std::string& name, uint16_t type) -> Zam_CProjectElement* {
+        return within && !name.empty() ? within->FindElement(name, type) : nullptr;
+    };
+    Zam_CProjectElement* c = refOf(project, configuration, ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* r = refOf(c, resource, ZAM_TYPE_RESOURCE);
+    Zam_CProjectElement* p = refOf(r, pou, ZAM_TYPE_PROGRAM);
+    Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
+    dialog.Open(project, static_cast<int>(level), find, c ? c->GetReference() : 0, r ? r->GetReference() : 0,
+                p ? p->GetReference() : 0);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
     return 1;
 }

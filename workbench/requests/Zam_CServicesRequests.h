@@ -120,6 +120,7 @@ public:
     // wParam 1: a dictionary request path, 0: a POU source path. Sets the
     // dictionary scope; 0 when the request is refused.
     int32_t OnOpenDictionaryRequest(int64_t form);
+    int32_t OnFindReplaceRequest(int64_t level);
     int32_t OnPouCommentChanged();
     // The request's file is a POU source. `what` 0: its property sheet is
     // shown on the Code Generation page once the request is answered (the

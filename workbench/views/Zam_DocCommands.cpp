@@ -9,6 +9,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/dialogs/Zam_CShowDep.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ enum : int {
     ID_PROGRAM_LOCAL_VARIABLES = 753,
     ID_PROGRAM_PARAMETERS = 754,
     ID_ENTER_PASSWORD = 733,
+    ID_DEPENDENCIES = 718,
 };
 
 // The dictionary scope kinds the commands show.
@@ -57,6 +59,8 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             return false;
         case ID_STOP_BUILD:
             return Tov_IsThreadRunning() != 0;
+        case ID_DEPENDENCIES:
+            return m_pStructure && !IsReadOnly() && Tov_IsThreadRunning() == 0;
         case ID_TYPES:
         case ID_DEFINED_WORDS:
         case ID_POU_PARAMETERS:
@@ -95,6 +99,16 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
         case ID_BROWSER:
             OpenBrowser(false);
             return true;
+        case ID_DEPENDENCIES: {
+            // The dialog changes the project's libraries at once; after OK
+            // every resource and view follows them.
+            Zam_CShowDep dialog(*m_pStructure, Zam_GetMainFrame());
+            if (dialog.exec() == QDialog::Accepted) {
+                ZAM_QESH(QeshUpdateResource, -1);
+                RedrawAllViews();
+            }
+            return true;
+        }
         case ID_STOP_BUILD:
             // The build ends at its next step and reports that it was stopped.
             if (Tov_IsThreadRunning()) Tov_StopThread();

@@ -4,6 +4,10 @@
 // workbench modes and the picture behind the architecture views.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -460,6 +464,25 @@ TEST_F(ServicesRequestsTest, CompactionOfTheOpenProjectAnswersZeroWhenDoneAndOne
     Zam_CProjectStructure other;
     ASSERT_EQ(other.Open(folder_ + "/PrjLibrary.mdb", 1, 0), 1);
     EXPECT_EQ(Serve(ZAM_MSG_COMPACT_PROJECT), 1);
+}
+
+// An editor's find request opens the find window on its POU's context.
+TEST_F(ServicesRequestsTest, AFindRequestOpensTheFindWindowOnTheEditorsPou) {
+    port_.fileName = folder_ + "\\Config1\\Res1\\Counter.stf";
+    EXPECT_EQ(Serve(ZAM_MSG_FIND_REPLACE_REQUEST, 3), 1);
+    Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
+    EXPECT_TRUE(dialog.isVisible());
+    auto* scope = dialog.findChild<QComboBox*>("scope");
+    ASSERT_GE(scope->count(), 4);
+    EXPECT_EQ(scope->itemText(1), "Current Configuration (Config1)");
+    EXPECT_EQ(scope->itemText(2), "Current Resource (Res1)");
+    EXPECT_EQ(scope->itemText(3), "Current POU (Counter)");
+    EXPECT_EQ(scope->currentIndex(), 3);
+    dialog.hide();
+    EXPECT_EQ(Serve(ZAM_MSG_SHOW_FIND_REPLACE), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.Open(nullptr, 0, "", 0, 0, 0);  // the project of this test goes
+    dialog.hide();
 }
 
 TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {

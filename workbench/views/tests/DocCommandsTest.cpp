@@ -2,6 +2,8 @@
 // renaming and moving a resource with undo and redo, saving (checked from
 // another process), Save As, reload and the property sheet.
 #include <gtest/gtest.h>
+
+#include "workbench/dialogs/Zam_CShowDep.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,6 +202,21 @@ TEST_F(DocCommandsTest, SaveWritesTheChangeForAnotherProcessAndFailureIsNotSucce
     EXPECT_FALSE(SeenByAnotherProcess(install_.SampleDatabase(), [](Zam_CProject& project) {
         return project.FindElement("Heater", ZAM_TYPE_RESOURCE) != nullptr;
     }));
+}
+
+// Add/Remove dependencies opens its dialog on the project's libraries.
+TEST_F(DocCommandsTest, TheDependenciesCommandOpensTheDependencyDialog) {
+    ASSERT_TRUE(Doc().IsCommandEnabled(718));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Zam_CShowDep*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("remove")->isEnabled()) << "the sample has no library";
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(718));
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {

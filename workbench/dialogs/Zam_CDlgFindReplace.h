@@ -1,0 +1,60 @@
+#pragma once
+// The "Find / Replace in POUs" window: the searched and replacing texts,
+// the scope of POUs to visit (the project, the configuration, resource or
+// POU the request came from, or the POUs open in editors) and the walk
+// that hands each request to the editor of the next POU holding the text.
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+#include "workbench/dialogs/Zam_FindReplace.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class Zam_CProgram;
+class Zam_CProject;
+class Zam_CProjectElement;
+
+class Zam_CDlgFindReplace : public QDialog {
+    Q_OBJECT
+public:
+    explicit Zam_CDlgFindReplace(QWidget* parent = nullptr);
+
+    // A request from an editor: `level` 0 project, 1 configuration,
+    // 2 resource, 3 POU, with the references of that context (0 none).
+    void Open(Zam_CProject* project, int level, const std::string& findText, int32_t configurationRef,
+              int32_t resourceRef, int32_t pouRef);
+    // The editors' requests go through the services module unless a test
+    // sets its own.
+    void SetSender(Zam_FindWalk::Sender sender) { m_sender = std::move(sender); }
+    // Runs action 1742, 1743 or 1744 as the buttons do.
+    void RunAction(int32_t code);
+    // Marks the candidate list stale (the project changed).
+    void Invalidate() { m_rebuild = true; }
+
+private:
+    void BuildCandidates();
+    void UpdateControls();
+    int SelectedScope() const;
+
+    Zam_CProject* m_project = nullptr;
+    int m_level = 0;
+    int32_t m_configurationRef = 0, m_resourceRef = 0, m_pouRef = 0;
+    bool m_rebuild = true;
+    bool m_openedEntry = true;  // whether "Only opened POUs" is offered
+    Zam_FindWalk m_walk;
+    Zam_FindWalk::Sender m_sender;
+    QLineEdit* m_find;
+    QLineEdit* m_replace;
+    QCheckBox* m_wholeWord;
+    QCheckBox* m_matchCase;
+    QComboBox* m_scope;
+    QPushButton* m_findNext;
+    QPushButton* m_replaceOne;
+    QPushButton* m_replaceAll;
+};
+
+// The process's one window, made on first use.
+Zam_CDlgFindReplace& Zam_GetFindReplaceDialog();

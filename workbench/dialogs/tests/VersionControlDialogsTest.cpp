@@ -1,0 +1,155 @@
+// The version-control dialogs driven by mouse and keys: a comment typed in
+// the check-in dialog becomes the log message of a revision in the module
+// Ciro, the history dialog lists the revisions and fetches one by its tag,
+// and the options dialog keeps its switch in the project's options file.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "platform/testsupport/TestEnv.h"
+#include "projectmodel/Zam_CProjectElement.h"
+#include "workbench/dialogs/Zam_CDlgVersionControl.h"
+#include "workbench/dialogs/Zam_Ciro.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+
+namespace versioncontrol {
+
+using namespace zamsheet;
+using plat::testsupport::TestEnv;
+
+class VersionControlDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        if (!Zam_CiroIsEnabled("")) GTEST_SKIP() << "version control (module Ciro with rcs) is not available";
+        repo_ = env_.Path("Prj/VSC/repository");
+        work_ = env_.Path("Prj/VSC");
+    }
+    // Checks `content` in as the resource's document with the comment typed
+    // into the check-in dialog.
+    void CheckInTyped(const std::string& content, const std::string& type, const std::string& comment) {
+        Zam_CProjectElement resource(nullptr, 7, "Res1", "", "", 2);
+        Zam_CDlgCheckIn dialog(&resource);
+        WhenModalShown([&](QDialog& shown) {
+            EXPECT_EQ(shown.windowTitle(), "Check In Resource");
+            auto* title = shown.findChild<QLabel*>("title");
+            EXPECT_EQ(title->text(), "Check in of Res1");
+            Type(shown, "comment", comment);
+            Screenshot(shown, "vcs-check-in");
+            QTest::keyClick(shown.findChild<QLineEdit*>("comment"), Qt::Key_Return);
+        });
+        ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+        ASSERT_EQ(dialog.m_comment, comment);
+        const std::string path = env_.WriteFile("Prj/VSC/Cfg1.Res1.xml", content);
+        std::string label;
+        ASSERT_NE(Zam_CiroCheckIn(repo_, path, Zam_CheckInMessage("5.0", "", type, dialog.m_comment), false, label, work_), 0);
+        const std::vector<std::string> files = {path};
+        if (type.size() > 1) ASSERT_NE(Zam_CiroAddTag(repo_, "R" + ReplaceDots(type.substr(2)), files, work_), 0);
+    }
+    static std::string ReplaceDots(std::string text) {
+        for (char& c : text) c = c == '.' ? '-' : c;
+        return text;
+    }
+    static void ClickRow(QTreeWidget* list, int row, Qt::KeyboardModifiers keys = {}) {
+        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, rect.center());
+        Settle();
+    }
+    TestEnv env_;
+    std::string repo_, work_;
+};
+
+TEST_F(VersionControlDialogsTest, HistoryListsTypedCheckInsAndGetFetchesTheChosenRevisionByItsTag) {
+    CheckInTyped("<res>one</res>\n", "R:1.3", "first wiring");
+    CheckInTyped("<res>two</res>\n", "R", "later");
+
+    Zam_CProjectElement resource(nullptr, 7, "Res1", "", "", 2);
+    Zam_CDlgViewHistory history(&resource, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1", "Resource", 0);
+    EXPECT_EQ(history.windowTitle(), "Velmora History of \"Cfg1/Res1\"");
+    ASSERT_EQ(history.GetRevisions().size(), 2u);
+    EXPECT_EQ(history.GetRevisions()[1].comment, "first wiring ");
+
+    CollectingMessages messages;
+    plat::usermsg::ScopedSink sink(&messages);
+    messages.ScriptAnswers({plat::usermsg::IDOK});
+    WhenModalShown([&](QDialog& shown) {
+        auto* list = shown.findChild<QTreeWidget*>("revisions");
+        auto* get = shown.findChild<QPushButton*>("get");
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), "1.2");
+        EXPECT_EQ(list->topLevelItem(1)->text(4), "Resource");
+        EXPECT_FALSE(get->isEnabled()) << "nothing selected";
+        ClickRow(list, 0);
+        EXPECT_TRUE(get->isEnabled());
+        ClickRow(list, 1, Qt::ControlModifier);
+        EXPECT_FALSE(get->isEnabled()) << "two rows selected";
+        for (const char* name : {"details", "diff", "report", "help"})
+            EXPECT_FALSE(shown.findChild<QPushButton*>(name)->isEnabled()) << name << " is not built";
+        ClickRow(list, 1);
+        Screenshot(shown, "vcs-history");
+        QTest::mouseClick(get, Qt::LeftButton);
+    });
+    ASSERT_EQ(history.exec(), QDialog::Accepted);
+    EXPECT_EQ(history.GetFetchedTag(), "R1-3");
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_NE(messages.Entries()[0].text.find("Getting a version a Resource without getting the whole Configuration"),
+              std::string::npos);
+    EXPECT_EQ(TestEnv::ReadFile(work_ + "/Cfg1.Res1.xml"), "<res>one</res>\n");
+}
+
+TEST_F(VersionControlDialogsTest, GetStaysOffWhenLockedAndCancelsWithoutVersionControl) {
+    CheckInTyped("<res>one</res>\n", "R:1.1", "c");
+    CollectingMessages messages;
+    plat::usermsg::ScopedSink sink(&messages);
+    {
+        Zam_CDlgViewHistory locked(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1.xml", "Resource", 1);
+        WhenModalShown([&](QDialog& shown) {
+            ClickRow(shown.findChild<QTreeWidget*>("revisions"), 0);
+            EXPECT_FALSE(shown.findChild<QPushButton*>("get")->isEnabled());
+        });
+        EXPECT_EQ(locked.exec(), QDialog::Rejected);
+    }
+    Zam_CDlgViewHistory history(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1.xml", "Resource", 0);
+    WhenModalShown([&](QDialog& shown) {
+        ClickRow(shown.findChild<QTreeWidget*>("revisions"), 0);
+        env_.Set("VELMORA_RCS_DIR", env_.Path("none"));
+        QTest::keyClick(shown.findChild<QPushButton*>("get"), Qt::Key_Space);
+    });
+    EXPECT_EQ(history.exec(), QDialog::Rejected);
+    EXPECT_TRUE(messages.Entries().empty());
+    EXPECT_EQ(history.GetFetchedTag(), "");
+
+    // A document without history lists nothing.
+    Zam_CDlgViewHistory empty(nullptr, repo_, env_.Path("Prj"), work_, "", "Other", "POU", 0);
+    EXPECT_TRUE(empty.GetRevisions().empty());
+}
+
+TEST(VersionControlOptions, TheSwitchIsKeptInTheProjectsOptionsFileAndTheCaptionNamesTheKind) {
+    zamtest::EnsureApplication();
+    TestEnv env;
+    const std::string folder = env.Path("Prj");
+    std::filesystem::create_directories(folder);
+    {
+        Zam_CDlgVSCOptions options(folder);
+        EXPECT_EQ(options.m_alwaysCheckInOnlyModified, 0) << "no options file";
+        WhenModalShown([&](QDialog& shown) {
+            ClickBox(shown.findChild<QCheckBox*>("onlyModified"));
+            Screenshot(shown, "vcs-options");
+            QTest::keyClick(&shown, Qt::Key_Return);
+        });
+        ASSERT_EQ(options.exec(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Zam_CDlgVSCOptions(folder).m_alwaysCheckInOnlyModified, 1);
+
+    struct Case {
+        int kind;
+        const char* caption;
+    } cases[] = {{0, "Check In Project"}, {1, "Check In Configuration"}, {6, "Check In POU"}, {9, "Check In "}};
+    for (const Case& c : cases) {
+        Zam_CProjectElement element(nullptr, 1, "E", "", "", static_cast<uint16_t>(c.kind));
+        EXPECT_EQ(Zam_CDlgCheckIn(&element).windowTitle(), c.caption);
+    }
+}
+
+}  // namespace versioncontrol
