@@ -1,16 +1,23 @@
 // A binding the model creates on the installed "Sample" project is one the
 // project build takes: Count of Res1 bound over a local network to a new
-// consumer variable of Res2.
+// consumer variable of Res2; in simulation Res2's copy follows the count.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "bindings/Fum/Fum_CBinding.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/Sim_TargetSymbols.h"
+#include "simulator/kernel/tests/Sim_BuiltFiles.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -25,11 +32,11 @@ struct Lines : Tov_IBuildObserver {
     std::string text;
 };
 
-TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
-    zamtest::Installation install;
+// Binds Count of Res1 to a new global CountCopy of Res2 over LocalNet, as
+// the binding dialog does through the model.
+void BindCountToRes2(const std::string& project) {
     plat::usermsg::CollectingMessages messages;
     plat::usermsg::ScopedSink sink(&messages);
-    const std::string project = install.SampleProject();
     int32_t binding = -1;
     {
         Ruk_CDataServer server(RUK_HOOKS_UNBOUND, nullptr);
@@ -87,7 +94,12 @@ TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
     }
     ASSERT_GT(binding, 0);
     ASSERT_TRUE(messages.Entries().empty()) << messages.Entries()[0].text;
+}
 
+TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
+    zamtest::Installation install;
+    const std::string project = install.SampleProject();
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project));
     Lines lines;
     const uint32_t counts = Tov_BuildProject(&lines, project.c_str(), 0);
     EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
@@ -95,6 +107,76 @@ TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
     std::ifstream in(project + "/NetworkConf.rws", std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(data.find("LocalNet"), std::string::npos) << lines.text;
+}
+
+// The simulator's load files of a resource as the workbench prepares them
+// (the configuration code, the POU code in download order) and the VA of
+// one of its variables from its target symbols file.
+void PrepareLoadFiles(const std::string& project, const std::string& resource, int32_t number) {
+    namespace fs = std::filesystem;
+    const std::string folder = project + "/Config1/" + resource;
+    const std::string name = "/QUN00" + std::to_string(number);
+    fs::copy_file(folder + "/" + resource + "_Conf.xws", project + name + "03",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream code(project + name + "01", std::ios::binary | std::ios::trunc);
+    for (const std::string& file : sim_files::DownloadOrder(folder, resource)) {
+        const std::vector<char> bytes = sim_files::ReadAll(folder + "/" + file);
+        code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+uint32_t Va(const std::string& project, const std::string& resource, const std::string& name) {
+    const std::vector<char> bytes = sim_files::ReadAll(Sim_FindTargetSymbols(project, resource));
+    const Sim_TargetSymbols symbols =
+        Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    for (const auto& [va, v] : symbols.variables)
+        if (v.name == name) return va;
+    ADD_FAILURE() << name << " is not in the symbols of " << resource;
+    return 0;
+}
+
+TEST(FumBuild, InSimulationTheConsumerFollowsTheProducer) {
+    using namespace std::chrono_literals;
+    zamtest::Installation install;
+    const std::string project = install.SampleProject();
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project));
+    Lines lines;
+    ASSERT_EQ(Tov_PackedErrors(Tov_BuildProject(&lines, project.c_str(), 0)), 0) << lines.text;
+    PrepareLoadFiles(project, "Res1", 1);
+    PrepareLoadFiles(project, "Res2", 2);
+    const uint32_t count = Va(project, "Res1", "COUNT"), copy = Va(project, "Res2", "COUNTCOPY");
+
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project), project + "/Simulator"};
+    const auto dint = [&](uint16_t resource, uint32_t va) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target.ReadVariables(resource, {{va, 3, 1}}, values), SIM_STATUS_OK);
+        int32_t v = -1;
+        if (values.size() == 1 && values[0].size() == 4) std::memcpy(&v, values[0].data(), 4);
+        return v;
+    };
+    for (const uint16_t resource : {1, 2}) {
+        target.AddResource(resource);
+        ASSERT_EQ(target.LoadFiles(project, resource), SIM_STATUS_OK) << resource;
+        std::vector<uint8_t> cycle(4);
+        const int32_t ms = 5;
+        std::memcpy(cycle.data(), &ms, 4);
+        ASSERT_EQ(target.WriteVariables(resource, {{{sim_sysva::TCYCYCTIME, 3, 1}, cycle}}),
+                  SIM_STATUS_OK);
+    }
+    ASSERT_EQ(target.Control(2, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    // Res1 runs a while and stops; once Res2 has cycled, its copy is the
+    // count. Each round the count has moved on.
+    int32_t last = -1;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+        ASSERT_TRUE(target.Resource(1)->WaitCycles(3, 5s));
+        ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
+        ASSERT_TRUE(target.Resource(2)->WaitCycles(2, 5s));
+        const int32_t produced = dint(1, count);
+        EXPECT_EQ(dint(2, copy), produced);
+        EXPECT_NE(produced, last);
+        last = produced;
+    }
 }
 
 }  // namespace fum_build_test
