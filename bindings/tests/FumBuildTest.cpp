@@ -33,8 +33,9 @@ struct Lines : Tov_IBuildObserver {
 };
 
 // Binds Count of Res1 to a new global CountCopy of Res2 over LocalNet, as
-// the binding dialog does through the model.
-void BindCountToRes2(const std::string& project) {
+// the binding dialog does through the model; with `errorVariable` a new
+// global DINT of Res2 of that name is the link's consumer error variable.
+void BindCountToRes2(const std::string& project, const std::string& errorVariable = "") {
     plat::usermsg::CollectingMessages messages;
     plat::usermsg::ScopedSink sink(&messages);
     int32_t binding = -1;
@@ -60,17 +61,21 @@ void BindCountToRes2(const std::string& project) {
             "RefNet) "
             "VALUES (1, 1, 2, 1)");
 
-        // The new consumer variable, stored as the dictionary stores one.
-        Ruk_CTSymbols variable;
-        variable.m_Name = "CountCopy";
-        variable.m_RefVarInstance = RUK_VAR_ORDINARY;
-        variable.m_RefResourcePOU = kRes2;
-        variable.m_RefScope = RUK_SCOPE_GLOBAL;
-        variable.m_RefDefType = kDINT;
-        variable.m_RefAttribute = 3;
-        variable.m_RefDirection = 3;
-        variable.m_Order = server.DsGetMaxOrderOfVariable(kRes2);
-        ASSERT_EQ(server.DsAddSymbols(variable, kRes2), 1);
+        // The new variables of Res2, stored as the dictionary stores them.
+        const auto add = [&](const std::string& name) {
+            Ruk_CTSymbols variable;
+            variable.m_Name = name;
+            variable.m_RefVarInstance = RUK_VAR_ORDINARY;
+            variable.m_RefResourcePOU = kRes2;
+            variable.m_RefScope = RUK_SCOPE_GLOBAL;
+            variable.m_RefDefType = kDINT;
+            variable.m_RefAttribute = 3;
+            variable.m_RefDirection = 3;
+            variable.m_Order = server.DsGetMaxOrderOfVariable(kRes2);
+            ASSERT_EQ(server.DsAddSymbols(variable, kRes2), 1);
+        };
+        add("CountCopy");
+        if (!errorVariable.empty()) add(errorVariable);
 
         Fum_CBinding model;
         model.PutDataServer(&server);
@@ -90,6 +95,14 @@ void BindCountToRes2(const std::string& project) {
                                    model.GetRefNet(0), &binding, 0, "0"),
             1);
         ASSERT_EQ(model.ChangeParamVal(1, binding, "Period", "50"), 1);
+        if (!errorVariable.empty()) {
+            ASSERT_EQ(model.GetListOfVarErrDest(model.GetRefNet(0)), 1);
+            int32_t symbol = -1;
+            for (const Ruk_CTSymbols* candidate : model.GetVarErrDestList())
+                if (candidate->m_Name == errorVariable) symbol = candidate->m_RefSymbols;
+            ASSERT_GT(symbol, 0) << errorVariable << " is not offered as an error variable";
+            ASSERT_EQ(model.AddBindingErrorSymbols(FUM_ERR_CONSUMER, symbol, model.GetRefNet(0)), 1);
+        }
         server.DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
     ASSERT_GT(binding, 0);
@@ -177,6 +190,50 @@ TEST(FumBuild, InSimulationTheConsumerFollowsTheProducer) {
         EXPECT_NE(produced, last);
         last = produced;
     }
+}
+
+// Res2 runs alone: the link's error variable says its producer is missing;
+// once Res1 runs too, the error clears and the copy follows the count.
+TEST(FumBuild, InSimulationAMissingProducerSetsTheErrorVariable) {
+    zamtest::Installation install;
+    const std::string project = install.SampleProject();
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project, "LinkError"));
+    Lines lines;
+    ASSERT_EQ(Tov_PackedErrors(Tov_BuildProject(&lines, project.c_str(), 0)), 0) << lines.text;
+    PrepareLoadFiles(project, "Res1", 1);
+    PrepareLoadFiles(project, "Res2", 2);
+    const uint32_t count = Va(project, "Res1", "COUNT"), copy = Va(project, "Res2", "COUNTCOPY"),
+                   error = Va(project, "Res2", "LINKERROR");
+
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project), project + "/Simulator"};
+    const auto value = [&](uint16_t resource, uint32_t va, size_t bytes, uint16_t type) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target.ReadVariables(resource, {{va, type, 1}}, values), SIM_STATUS_OK);
+        int32_t v = -1;
+        if (values.size() == 1 && values[0].size() == bytes) {
+            v = 0;
+            std::memcpy(&v, values[0].data(), bytes);
+        }
+        return v;
+    };
+    target.AddResource(2);
+    ASSERT_EQ(target.LoadFiles(project, 2), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(2, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(2)->WaitCycles(2, std::chrono::seconds(5)));
+    EXPECT_EQ(value(2, error, 4, 3), 1);                 // no producer
+    EXPECT_EQ(value(2, sim_sysva::KVBCERR, 1, 1), 1);    // the resource's flag
+    EXPECT_EQ(value(2, copy, 4, 3), 0);
+
+    target.AddResource(1);
+    ASSERT_EQ(target.LoadFiles(project, 1), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(3, std::chrono::seconds(5)));
+    ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(2)->WaitCycles(2, std::chrono::seconds(5)));
+    EXPECT_EQ(value(2, error, 4, 3), 0);
+    EXPECT_EQ(value(2, sim_sysva::KVBCERR, 1, 1), 0);
+    EXPECT_GT(value(1, count, 4, 3), 0);
+    EXPECT_EQ(value(2, copy, 4, 3), value(1, count, 4, 3));
 }
 
 }  // namespace fum_build_test
