@@ -8,6 +8,7 @@
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_Images.h"
+#include "bindings/Zor/Zor_CProducerBindingList.h"
 #include "bindings/Zor/Zor_Items.h"
 #include "bindings/Zor/Zor_Strings.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
@@ -92,10 +93,20 @@ Zor_CExtBindingList::Zor_CExtBindingList(QWidget* parent)
             (void)column;
             UpdateButtons();
         };
-        // Opening a row would run a group dialog, which this build lacks.
-        grid->OnActivate = [this](int, int) { UpdateButtons(); };
+        grid->OnActivate = [this, grid](int, int) {
+            // A producer row opens that group, the closing row a new one;
+            // the consumer group dialog is not part of this build.
+            if (grid == m_pProducers) {
+                m_pActive = grid;
+                if (IsRealRow(grid))
+                    OnCommand(CmdEditProducer);
+                else if (!m_bReadOnly)
+                    OnCommand(CmdNewProducer);
+            }
+            UpdateButtons();
+        };
     }
-    // The group dialogs and the help are not part of this build.
+    // The consumer group dialog and the help are not part of this build.
     m_pStatus->setText(ExtText(Zor_Text(ZOR_STR_GROUP_DIALOGS_NOT_BUILT)));
 }
 
@@ -269,7 +280,45 @@ bool Zor_CExtBindingList::IsRealRow(const CGridCtrl* grid) const {
 
 void Zor_CExtBindingList::OnCommand(int id) {
     if (id == CmdDeleteConsumer || id == CmdDeleteProducer) OnDelete();
+    if (id == CmdNewProducer || id == CmdEditProducer) OpenProducerGroup(id == CmdNewProducer);
     UpdateButtons();
+}
+
+int32_t Zor_CExtBindingList::NextProducerGroupNumber() const {
+    Ruk_CObList rows;
+    std::vector<int32_t> used;
+    if (m_pDataServer && m_pDataServer->DsGetExportedBindingGroups(rows))
+        for (const Ruk_CTExportedBindingGroups* row : rows.OfType<Ruk_CTExportedBindingGroups>())
+            used.push_back(row->m_GroupID);
+    std::sort(used.begin(), used.end());
+    int32_t next = 1;
+    for (int32_t number : used)
+        if (number == next) ++next;
+    return next;
+}
+
+void Zor_CExtBindingList::OpenProducerGroup(bool create) {
+    if (!m_pDataServer || (create && m_bReadOnly)) return;
+    int32_t number = 0, key = 0;
+    std::string comment;
+    if (create) {
+        number = NextProducerGroupNumber();
+    } else {
+        if (!IsRealRow(m_pProducers)) return;
+        int row = -1, column = -1;
+        m_pProducers->GetCurrentSelection(row, column);
+        const auto* group = static_cast<const ExportedGroup*>(m_pProducers->GetRowData(row));
+        if (!group) return;
+        number = std::atoi(group->group.c_str());
+        comment = group->comment;
+        key = group->key;
+    }
+    Zor_CProducerBindingList dialog(this, m_pDataServer, m_lResource, number, comment, key, m_bReadOnly);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
+    LoadProducerGroups();
+    FillProducers();
+    m_pProducers->setFocus();
 }
 
 void Zor_CExtBindingList::OnDelete() {
@@ -309,10 +358,12 @@ void Zor_CExtBindingList::OnDelete() {
 
 void Zor_CExtBindingList::UpdateButtons() {
     const bool writable = !m_bReadOnly;
-    for (int id : {CmdNewConsumer, CmdEditConsumer, CmdNewProducer, CmdEditProducer, CmdHelpConsumer, CmdHelpProducer}) {
+    for (int id : {CmdNewConsumer, CmdEditConsumer, CmdHelpConsumer, CmdHelpProducer}) {
         m_pConsumerBar->EnableButton(id, false);
         m_pProducerBar->EnableButton(id, false);
     }
+    m_pProducerBar->EnableButton(CmdNewProducer, writable);
+    m_pProducerBar->EnableButton(CmdEditProducer, IsRealRow(m_pProducers) && (writable || m_pActive == m_pProducers));
     m_pConsumerBar->EnableButton(CmdDeleteConsumer, writable && IsRealRow(m_pConsumers));
     m_pProducerBar->EnableButton(CmdDeleteProducer, writable && IsRealRow(m_pProducers));
 }

@@ -4,9 +4,9 @@
 // of other projects (each checked against its producer project: a project
 // that cannot be opened, a producer group that is not there or a producing
 // resource number that clashes marks the row), on the right the groups it
-// exports. Groups are deleted here; the dialogs that create and edit a group
-// are not part of this build, so their buttons stay disabled and the status
-// line says so. Closing with the close box writes the window's settings
+// exports. Groups are deleted here and producer groups are created and
+// edited in their own dialog; the dialog of a consumer group is not part of
+// this build, so its buttons stay disabled and the status line says so. Closing with the close box writes the window's settings
 // ("zor.ini" of the project folder, section "EXT_BINDING").
 #include <QDialog>
 #include <cstdint>
@@ -67,6 +67,9 @@ public:
     const std::string& IniPath() const { return m_strIniPath; }
     const std::string& LastMessage() const { return m_strLastMessage; }
     void UpdateButtons();
+    // The smallest group number from 1 up that no exported group of the
+    // project uses.
+    int32_t NextProducerGroupNumber() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +88,7 @@ private:
     void Layout();
     void OnCommand(int id);
     void OnDelete();
+    void OpenProducerGroup(bool create);
     bool IsRealRow(const CGridCtrl* grid) const;
     bool ResourceNumberClashes(const ImportedGroup& group, const std::vector<Ruk_CObject*>& imported) const;
 

@@ -42,8 +42,16 @@ const NumberedText kEnglish[] = {
     {ZOR_STR_EXTERNAL_NOT_FOUND, "External Database \"%s\" not found"},
     {ZOR_STR_PRODUCER_NOT_VALID,
      "External binding producer project \"%s\" is not valid.  It may need to be updated."},
+    {ZOR_STR_PRODUCER_LIST_TITLE, "Producer Binding List"},
+    {ZOR_STR_GROUP_ID_EXISTS, "This group ID already exists."},
+    {ZOR_STR_SAVE_QUESTION, "Do you want to save change ?"},
+    {ZOR_STR_GROUP_ID, "Group ID"},
+    {ZOR_STR_VARIABLE_DIALOG_NOT_BUILT,
+     "Variables can be removed here; choosing a variable for the group is not part of this build."},
+    {ZOR_STR_PRODUCER_SAVE_FAILED, "The producer group could not be saved: the database refused a change."},
     {ZOR_STR_GROUP_DIALOGS_NOT_BUILT,
-     "Groups can be deleted here; creating and editing a group is not part of this build."},
+     "Consumer groups can be deleted here; creating and editing a consumer group is not part of this "
+     "build."},
 };
 
 LanguageTexts& Language() {
