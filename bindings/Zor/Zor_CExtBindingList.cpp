@@ -17,6 +17,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
@@ -315,7 +316,7 @@ void Zor_CExtBindingList::OpenProducerGroup(bool create) {
     }
     Zor_CProducerBindingList dialog(this, m_pDataServer, m_lResource, number, comment, key, m_bReadOnly);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted && !create) QeshNotifyVSCResourceModified(m_lResource);
     LoadProducerGroups();
     FillProducers();
     m_pProducers->setFocus();
@@ -332,6 +333,7 @@ void Zor_CExtBindingList::OnDelete() {
         LoadConsumerGroups(false);
         FillConsumers();
         m_pConsumers->setFocus();
+        QeshNotifyVSCResourceModified(m_lResource);
     } else if (IsRealRow(m_pProducers)) {
         int row = -1, column = -1;
         m_pProducers->GetCurrentSelection(row, column);
@@ -353,6 +355,7 @@ void Zor_CExtBindingList::OnDelete() {
         LoadProducerGroups();
         FillProducers();
         m_pProducers->setFocus();
+        QeshNotifyVSCResourceModified(m_lResource);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
@@ -65,16 +66,16 @@ Zor_CProducerBindingList::Zor_CProducerBindingList(QWidget* parent, Ruk_CDataSer
     auto* numberLabel = new QLabel(ProducerText(ZOR_STR_GROUP_ID), this);
     auto* commentLabel = new QLabel(ProducerText(ZOR_STR_GROUP_COMMENT), this);
     auto* networkLabel = new QLabel(ProducerText(ZOR_STR_NETWORK), this);
-    numberLabel->setGeometry(8, 8, 70, 22);
-    m_pNumber->setGeometry(80, 8, 90, 22);
-    networkLabel->setGeometry(185, 8, 60, 22);
-    m_pNetwork->setGeometry(245, 8, 165, 22);
-    commentLabel->setGeometry(8, 36, 70, 22);
-    m_pComment->setGeometry(80, 36, 330, 22);
+    numberLabel->setGeometry(8, 8, 100, 22);
+    m_pNumber->setGeometry(110, 8, 80, 22);
+    networkLabel->setGeometry(200, 8, 60, 22);
+    m_pNetwork->setGeometry(260, 8, 150, 22);
+    commentLabel->setGeometry(8, 36, 100, 22);
+    m_pComment->setGeometry(110, 36, 300, 22);
     m_pComment->setMaxLength(128);
     m_pCaption->setGeometry(8, 64, 402, 30);
-    m_pGrid->setGeometry(8, 96, 402, 160);
-    m_pStatus->setGeometry(8, 260, 402, 20);
+    m_pGrid->setGeometry(8, 96, 402, 150);
+    m_pStatus->setGeometry(8, 250, 402, 36);
     m_pStatus->setWordWrap(true);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -259,6 +260,7 @@ void Zor_CProducerBindingList::DeleteVariable() {
     FillGrid();
     m_pGrid->setFocus();
     UpdateButtons();
+    QeshNotifyVSCResourceModified(m_lResource);
 }
 
 void Zor_CProducerBindingList::UpdateButtons() {
@@ -357,6 +359,7 @@ bool Zor_CProducerBindingList::Save() {
     }
     m_lGroupKey = groupKey;
     m_lGroupNumber = static_cast<int32_t>(number);
+    QeshNotifyVSCResourceModified(m_lResource);
     return true;
 }
 
