@@ -24,6 +24,13 @@ void Sim_CBindingExchange::Withdraw(const void* owner) {
         it = it->second.owner == owner ? m_groups.erase(it) : std::next(it);
 }
 
+namespace {
+// Whether `size` bytes at `position` lie inside a buffer of `bufferSize`.
+bool BindingFits(uint32_t position, uint32_t size, uint32_t bufferSize) {
+    return position <= bufferSize && size <= bufferSize - position;
+}
+}  // namespace
+
 Sim_CResourceBindings::Sim_CResourceBindings(std::shared_ptr<Sim_CBindingExchange> exchange, uint16_t resource,
                                              const Sim_CBindingTables& tables, bool bigEndian,
                                              uint32_t producedErrorVa, uint32_t consumedErrorVa,
@@ -38,7 +45,8 @@ Sim_CResourceBindings::Sim_CResourceBindings(std::shared_ptr<Sim_CBindingExchang
                 Variable variable;
                 variable.position = v.position;
                 variable.size = v.size;
-                group.placed = group.placed && offset(v.va, v.size, variable.memory);
+                group.placed = group.placed && BindingFits(v.position, v.size, group.bufferSize) &&
+                               offset(v.va, v.size, variable.memory);
                 group.variables.push_back(std::move(variable));
             }
             m_produced.push_back(std::move(group));
@@ -50,7 +58,8 @@ Sim_CResourceBindings::Sim_CResourceBindings(std::shared_ptr<Sim_CBindingExchang
                 variable.position = v.position;
                 variable.size = v.size;
                 variable.defaultValue = v.defaultValue;
-                group.placed = group.placed && offset(v.va, v.size, variable.memory);
+                group.placed = group.placed && BindingFits(v.position, v.size, group.bufferSize) &&
+                               offset(v.va, v.size, variable.memory);
                 group.variables.push_back(std::move(variable));
             }
             m_consumed.push_back(std::move(group));

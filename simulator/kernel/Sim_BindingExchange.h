@@ -50,7 +50,7 @@ namespace sim_binding_error {
 inline constexpr int32_t OK = 0;
 inline constexpr int32_t NO_PRODUCER = 1;     // no resource produces the group
 inline constexpr int32_t OTHER_LAYOUT = 2;    // the producer's buffer has another size
-inline constexpr int32_t OUT_OF_MEMORY = 3;   // a variable of the group leaves the memory
+inline constexpr int32_t OUT_OF_MEMORY = 3;   // a variable of the group leaves the memory or its buffer
 }  // namespace sim_binding_error
 
 // The bindings of one resource: its tables with their variables placed in

@@ -24,7 +24,7 @@ Sim_CBindingTables Producer(uint32_t size = 4) {
     return t;
 }
 
-Sim_CBindingTables Consumer(uint32_t variableVa = 32) {
+Sim_CBindingTables Consumer(uint32_t variableVa = 32, uint32_t position = 0) {
     Sim_CBindingTables t;
     Sim_CBindingDriver d;
     d.name = "LOCALNET";
@@ -32,7 +32,7 @@ Sim_CBindingTables Consumer(uint32_t variableVa = 32) {
     g.producer = 1;
     g.errorVa = 40;
     g.bufferSize = 4;
-    g.variables.push_back({variableVa, 0, 4, {0, 0, 0, 7}});
+    g.variables.push_back({variableVa, position, 4, {0, 0, 0, 7}});
     d.consumed.push_back(g);
     t.drivers.push_back(d);
     return t;
@@ -93,6 +93,7 @@ TEST(Sim_BindingExchangeTest, AGroupThatCannotBeExchangedIsInError) {
     const Case cases[] = {
         {"the producer's buffer has another size", Producer(8), Consumer(), sim_binding_error::OTHER_LAYOUT},
         {"the consumed variable leaves the memory", Producer(), Consumer(62), sim_binding_error::OUT_OF_MEMORY},
+        {"the consumed variable leaves the buffer", Producer(), Consumer(32, 2), sim_binding_error::OUT_OF_MEMORY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
