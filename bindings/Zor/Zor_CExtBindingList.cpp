@@ -64,6 +64,7 @@ Zor_CExtBindingList::Zor_CExtBindingList(QWidget* parent)
     m_pConsumers->setObjectName("consumers");
     m_pProducers->setObjectName("producers");
     m_pStatus->setObjectName("status");
+    m_pStatus->setWordWrap(true);
     m_pConsumerBox->setText(ExtText(Zor_Text(ZOR_STR_CONSUMER_GROUPS)));
     m_pProducerBox->setText(ExtText(Zor_Text(ZOR_STR_PRODUCER_GROUPS)));
     for (QLabel* box : {m_pConsumerBox, m_pProducerBox}) {
@@ -418,7 +419,7 @@ void Zor_CExtBindingList::WriteSettings() {
 void Zor_CExtBindingList::Layout() {
     if (!m_bLayoutReady) return;
     const int w = width(), h = height(), half = w / 2;
-    const int statusHeight = 20;
+    const int statusHeight = 32;
     const int bottom = h - 5 - statusHeight;
     m_pConsumerBox->setGeometry(5, 5, half - 10, bottom - 5);
     m_pProducerBox->setGeometry(half + 5, 5, w - half - 10, bottom - 5);

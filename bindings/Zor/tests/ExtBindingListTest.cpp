@@ -1,14 +1,15 @@
 // The external bindings of Res1 of the sample project: the groups it imports
 // from a producer project beside it (each checked there) and the groups it
 // exports, deleted with the keys and the mouse, the read-only state, the
-// settings, and the entry points. The picture is kept as
-// artifacts/zor-external-bindings.png.
+// settings, and the entry points. The pictures are kept as
+// artifacts/zor-external-bindings.png and zor-external-bindings-checked.png.
 #include <QLabel>
 #include <QToolButton>
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_CExtBindingList.h"
 #include "bindings/Zor/Zor_Entry.h"
+#include "bindings/Zor/Zor_Images.h"
 #include "bindings/Zor/Zor_Strings.h"
 #include "bindings/tests/DialogDriving.h"
 #include "bindings/tests/FumTestProject.h"
@@ -100,6 +101,11 @@ TEST_F(ZorExtBindingListTest, ImportedGroupsAreCheckedInTheirProducerProjects) {
         EXPECT_EQ(consumers.GetCellImage(row, 0), c.invalid ? Zor_CExtBindingList::kInvalidImage : -1);
     }
     EXPECT_EQ(consumers.GetCellText(4, 0), "...");
+    // The mark of a row in error is a picture of the list's own.
+    EXPECT_GT(Zor_ImageList(ZOR_BMP_LIST).size(), size_t{Zor_CExtBindingList::kInvalidImage});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(seltest::SaveScreenshot(dialog, "zor-external-bindings-checked"));
     EXPECT_EQ(consumers.GetSpecialEmptyRow(), 4);
     const auto texts = MessageTexts();
     ASSERT_EQ(texts.size(), 1u);
