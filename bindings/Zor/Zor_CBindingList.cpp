@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
-#include <filesystem>
 
 #include "bindings/Fum/Fum_CCreateBinding.h"
 #include "bindings/Zor/CGridCtrl.h"
@@ -45,16 +44,6 @@ const int kWidthColumns[6] = {ColFrom, ColFromVar, ColTo, ColToVar, ColType, Col
 std::string FolderOf(const std::string& path) {
     const auto at = path.find_last_of("\\/");
     return at == std::string::npos ? path : path.substr(0, at);
-}
-
-// The settings file of the project folder; one already there is found
-// whatever the case of its name.
-std::string SettingsFile(const std::string& folder) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (plat::text::EqualsNoCase(entry.path().filename().string(), "Zor.ini"))
-            return entry.path().string();
-    return folder + "/Zor.ini";
 }
 
 }  // namespace
@@ -103,7 +92,7 @@ int Zor_CBindingList::Init(const std::string& database, const std::string& first
     m_bReadOnly = readOnly ? 1 : 0;
     m_strFirstFolder = firstFolder;
     m_strSecondFolder = secondFolder;
-    m_strIniPath = SettingsFile(FolderOf(database));
+    m_strIniPath = Zor_SettingsFile(FolderOf(database));
     if (!server) return 0;
     Ruk_CObList projects;
     server->DsGetProjects(projects);

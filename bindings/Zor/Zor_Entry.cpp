@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bindings/Zor/Zor_CBindingList.h"
+#include "bindings/Zor/Zor_CExtBindingList.h"
 #include "bindings/Zor/Zor_Strings.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
@@ -14,6 +15,11 @@ namespace {
 // with the library.
 std::unique_ptr<Zor_CBindingList>& BindingListSlot() {
     static std::unique_ptr<Zor_CBindingList> slot;
+    return slot;
+}
+
+std::unique_ptr<Zor_CExtBindingList>& ExternalSlot() {
+    static std::unique_ptr<Zor_CExtBindingList> slot;
     return slot;
 }
 
@@ -36,19 +42,29 @@ int Zor_Start(void* parent, const char* database, const char* firstFolder, const
     return result;
 }
 
-// The resource external bindings dialog is not part of this build: the
-// start says so and runs nothing.
-int Zor_StartExternal(void*, const char*, int32_t, const char*, void*, int) {
-    plat::usermsg::MessageBox(Zor_Text(ZOR_STR_EXTERNAL_NOT_BUILT), "Velmora",
-                              plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
-    return 0;
+int Zor_StartExternal(void* parent, const char* database, int32_t resource, const char* folder,
+                      void* dataServer, int readOnly) {
+    auto& slot = ExternalSlot();
+    slot.reset();
+    slot = std::make_unique<Zor_CExtBindingList>(static_cast<QWidget*>(parent));
+    int result = 0;
+    if (slot->Init(Text(database), resource, Text(folder), static_cast<Ruk_CDataServer*>(dataServer),
+                   readOnly)) {
+        slot->setWindowModality(Qt::ApplicationModal);
+        result = slot->exec() == QDialog::Accepted ? plat::usermsg::IDOK : plat::usermsg::IDCANCEL;
+    }
+    slot.reset();
+    return result;
 }
 
 void Zor_Stop() {
     if (auto& slot = BindingListSlot()) slot->Stop();
 }
 
-void Zor_External_Stop() {}
+void Zor_External_Stop() {
+    // Ends the run without writing the settings, as Escape does.
+    if (auto& slot = ExternalSlot()) slot->reject();
+}
 
 int Zor_DebugChange(int debug) {
     auto& slot = BindingListSlot();

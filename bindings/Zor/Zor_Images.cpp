@@ -50,7 +50,7 @@ QImage MatrixStrip() {
 }
 
 QImage ListStrip() {
-    QImage strip(24 * 9, 24, QImage::Format_ARGB32);
+    QImage strip(24 * 10, 24, QImage::Format_ARGB32);
     strip.fill(kMask);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);
@@ -69,6 +69,19 @@ QImage ListStrip() {
     Cross(p, cell(7), QColor(210, 0, 0));
     Cross(p, cell(8), QColor(210, 0, 0));
     ParameterMark(p, cell(8));
+    // 9: an external group in error: a warning sign.
+    QPainterPath sign;
+    sign.moveTo(cell(9).center().x(), cell(9).top());
+    sign.lineTo(cell(9).bottomRight());
+    sign.lineTo(cell(9).bottomLeft());
+    sign.closeSubpath();
+    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.setBrush(QColor(250, 200, 0));
+    p.drawPath(sign);
+    p.setPen(QPen(QColor(120, 60, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(cell(9).center() - QPointF(0, 3), cell(9).center() + QPointF(0, 4));
+    p.drawPoint(cell(9).center() + QPointF(0, 8));
+    p.setBrush(Qt::NoBrush);
     return strip;
 }
 

@@ -1,9 +1,20 @@
 #include "bindings/Zor/Zor_Items.h"
 
+#include <filesystem>
+
 #include "bindings/Zor/Zor_Strings.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+
+std::string Zor_SettingsFile(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (plat::text::EqualsNoCase(entry.path().filename().string(), "Zor.ini"))
+            return entry.path().string();
+    return folder + "/Zor.ini";
+}
 
 std::unique_ptr<Zor_CResourceLinkItem> Zor_CResourceLinkItem::Create(
     Ruk_CDataServer* server, int exists, Zor_CResourceItem* source, Zor_CResourceItem* destination,

@@ -9,6 +9,10 @@
 
 class Ruk_CDataServer;
 
+// The binding editor's settings file in a project folder ("Zor.ini"); one
+// already there is found whatever the case of its name.
+std::string Zor_SettingsFile(const std::string& folder);
+
 class Zor_CResourceItem {
 public:
     virtual ~Zor_CResourceItem() = default;

@@ -26,6 +26,13 @@ const NumberedText kEnglish[] = {
     {ZOR_STR_TYPE, "Type"},
     {ZOR_STR_NETWORK, "Network"},
     {ZOR_STR_PROJECT_NOT_FOUND, "Project not found"},
+    {ZOR_STR_GROUP_NUMBER, "Group #"},
+    {ZOR_STR_GROUP_COMMENT, "Group Comment"},
+    {ZOR_STR_RESOURCE_NUMBER, "Res #"},
+    {ZOR_STR_PROJECT, "Project"},
+    {ZOR_STR_CONSUMER_GROUPS, "Consumer groups"},
+    {ZOR_STR_PRODUCER_GROUPS, "Producer groups"},
+    {ZOR_STR_EXT_BINDING_TITLE, "%s external binding list"},
     {ZOR_STR_DELETE_CAPTION, "Delete binding"},
     {ZOR_STR_BINDING_LIST_TITLE, "Binding List"},
     {ZOR_STR_AT, "@"},
@@ -35,9 +42,16 @@ const NumberedText kEnglish[] = {
     {ZOR_STR_EXTERNAL_NOT_FOUND, "External Database \"%s\" not found"},
     {ZOR_STR_PRODUCER_NOT_VALID,
      "External binding producer project \"%s\" is not valid.  It may need to be updated."},
-    {ZOR_STR_EXTERNAL_NOT_BUILT,
-     "The external bindings of a resource cannot be edited: this part of the binding editor is not "
-     "built."},
+    {ZOR_STR_PRODUCER_LIST_TITLE, "Producer Binding List"},
+    {ZOR_STR_GROUP_ID_EXISTS, "This group ID already exists."},
+    {ZOR_STR_SAVE_QUESTION, "Do you want to save change ?"},
+    {ZOR_STR_GROUP_ID, "Group ID"},
+    {ZOR_STR_VARIABLE_DIALOG_NOT_BUILT,
+     "Variables can be removed here; choosing a variable for the group is not part of this build."},
+    {ZOR_STR_PRODUCER_SAVE_FAILED, "The producer group could not be saved: the database refused a change."},
+    {ZOR_STR_GROUP_DIALOGS_NOT_BUILT,
+     "Consumer groups can be deleted here; creating and editing a consumer group is not part of this "
+     "build."},
 };
 
 LanguageTexts& Language() {

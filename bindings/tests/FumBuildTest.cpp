@@ -1,16 +1,23 @@
 // A binding the model creates on the installed "Sample" project is one the
 // project build takes: Count of Res1 bound over a local network to a new
-// consumer variable of Res2.
+// consumer variable of Res2; in simulation Res2's copy follows the count.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "bindings/Fum/Fum_CBinding.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/Sim_TargetSymbols.h"
+#include "simulator/kernel/tests/Sim_BuiltFiles.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -25,11 +32,12 @@ struct Lines : Tov_IBuildObserver {
     std::string text;
 };
 
-TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
-    zamtest::Installation install;
+// Binds Count of Res1 to a new global CountCopy of Res2 over LocalNet, as
+// the binding dialog does through the model; with `errorVariable` a new
+// global DINT of Res2 of that name is the link's consumer error variable.
+void BindCountToRes2(const std::string& project, const std::string& errorVariable = "") {
     plat::usermsg::CollectingMessages messages;
     plat::usermsg::ScopedSink sink(&messages);
-    const std::string project = install.SampleProject();
     int32_t binding = -1;
     {
         Ruk_CDataServer server(RUK_HOOKS_UNBOUND, nullptr);
@@ -53,17 +61,21 @@ TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
             "RefNet) "
             "VALUES (1, 1, 2, 1)");
 
-        // The new consumer variable, stored as the dictionary stores one.
-        Ruk_CTSymbols variable;
-        variable.m_Name = "CountCopy";
-        variable.m_RefVarInstance = RUK_VAR_ORDINARY;
-        variable.m_RefResourcePOU = kRes2;
-        variable.m_RefScope = RUK_SCOPE_GLOBAL;
-        variable.m_RefDefType = kDINT;
-        variable.m_RefAttribute = 3;
-        variable.m_RefDirection = 3;
-        variable.m_Order = server.DsGetMaxOrderOfVariable(kRes2);
-        ASSERT_EQ(server.DsAddSymbols(variable, kRes2), 1);
+        // The new variables of Res2, stored as the dictionary stores them.
+        const auto add = [&](const std::string& name) {
+            Ruk_CTSymbols variable;
+            variable.m_Name = name;
+            variable.m_RefVarInstance = RUK_VAR_ORDINARY;
+            variable.m_RefResourcePOU = kRes2;
+            variable.m_RefScope = RUK_SCOPE_GLOBAL;
+            variable.m_RefDefType = kDINT;
+            variable.m_RefAttribute = 3;
+            variable.m_RefDirection = 3;
+            variable.m_Order = server.DsGetMaxOrderOfVariable(kRes2);
+            ASSERT_EQ(server.DsAddSymbols(variable, kRes2), 1);
+        };
+        add("CountCopy");
+        if (!errorVariable.empty()) add(errorVariable);
 
         Fum_CBinding model;
         model.PutDataServer(&server);
@@ -83,11 +95,24 @@ TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
                                    model.GetRefNet(0), &binding, 0, "0"),
             1);
         ASSERT_EQ(model.ChangeParamVal(1, binding, "Period", "50"), 1);
+        if (!errorVariable.empty()) {
+            ASSERT_EQ(model.GetListOfVarErrDest(model.GetRefNet(0)), 1);
+            int32_t symbol = -1;
+            for (const Ruk_CTSymbols* candidate : model.GetVarErrDestList())
+                if (candidate->m_Name == errorVariable) symbol = candidate->m_RefSymbols;
+            ASSERT_GT(symbol, 0) << errorVariable << " is not offered as an error variable";
+            ASSERT_EQ(model.AddBindingErrorSymbols(FUM_ERR_CONSUMER, symbol, model.GetRefNet(0)), 1);
+        }
         server.DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
     ASSERT_GT(binding, 0);
     ASSERT_TRUE(messages.Entries().empty()) << messages.Entries()[0].text;
+}
 
+TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
+    zamtest::Installation install;
+    const std::string project = install.SampleProject();
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project));
     Lines lines;
     const uint32_t counts = Tov_BuildProject(&lines, project.c_str(), 0);
     EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines.text;
@@ -95,6 +120,120 @@ TEST(FumBuild, ABindingTheModelCreatesIsBuiltWithTheProject) {
     std::ifstream in(project + "/NetworkConf.rws", std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(data.find("LocalNet"), std::string::npos) << lines.text;
+}
+
+// The simulator's load files of a resource as the workbench prepares them
+// (the configuration code, the POU code in download order) and the VA of
+// one of its variables from its target symbols file.
+void PrepareLoadFiles(const std::string& project, const std::string& resource, int32_t number) {
+    namespace fs = std::filesystem;
+    const std::string folder = project + "/Config1/" + resource;
+    const std::string name = "/QUN00" + std::to_string(number);
+    fs::copy_file(folder + "/" + resource + "_Conf.xws", project + name + "03",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream code(project + name + "01", std::ios::binary | std::ios::trunc);
+    for (const std::string& file : sim_files::DownloadOrder(folder, resource)) {
+        const std::vector<char> bytes = sim_files::ReadAll(folder + "/" + file);
+        code.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+uint32_t Va(const std::string& project, const std::string& resource, const std::string& name) {
+    const std::vector<char> bytes = sim_files::ReadAll(Sim_FindTargetSymbols(project, resource));
+    const Sim_TargetSymbols symbols =
+        Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    for (const auto& [va, v] : symbols.variables)
+        if (v.name == name) return va;
+    ADD_FAILURE() << name << " is not in the symbols of " << resource;
+    return 0;
+}
+
+TEST(FumBuild, InSimulationTheConsumerFollowsTheProducer) {
+    using namespace std::chrono_literals;
+    zamtest::Installation install;
+    const std::string project = install.SampleProject();
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project));
+    Lines lines;
+    ASSERT_EQ(Tov_PackedErrors(Tov_BuildProject(&lines, project.c_str(), 0)), 0) << lines.text;
+    PrepareLoadFiles(project, "Res1", 1);
+    PrepareLoadFiles(project, "Res2", 2);
+    const uint32_t count = Va(project, "Res1", "COUNT"), copy = Va(project, "Res2", "COUNTCOPY");
+
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project), project + "/Simulator"};
+    const auto dint = [&](uint16_t resource, uint32_t va) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target.ReadVariables(resource, {{va, 3, 1}}, values), SIM_STATUS_OK);
+        int32_t v = -1;
+        if (values.size() == 1 && values[0].size() == 4) std::memcpy(&v, values[0].data(), 4);
+        return v;
+    };
+    for (const uint16_t resource : {1, 2}) {
+        target.AddResource(resource);
+        ASSERT_EQ(target.LoadFiles(project, resource), SIM_STATUS_OK) << resource;
+        std::vector<uint8_t> cycle(4);
+        const int32_t ms = 5;
+        std::memcpy(cycle.data(), &ms, 4);
+        ASSERT_EQ(target.WriteVariables(resource, {{{sim_sysva::TCYCYCTIME, 3, 1}, cycle}}),
+                  SIM_STATUS_OK);
+    }
+    ASSERT_EQ(target.Control(2, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    // Res1 runs a while and stops; once Res2 has cycled, its copy is the
+    // count. Each round the count has moved on.
+    int32_t last = -1;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+        ASSERT_TRUE(target.Resource(1)->WaitCycles(3, 5s));
+        ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
+        ASSERT_TRUE(target.Resource(2)->WaitCycles(2, 5s));
+        const int32_t produced = dint(1, count);
+        EXPECT_EQ(dint(2, copy), produced);
+        EXPECT_NE(produced, last);
+        last = produced;
+    }
+}
+
+// Res2 runs alone: the link's error variable says its producer is missing;
+// once Res1 runs too, the error clears and the copy follows the count.
+TEST(FumBuild, InSimulationAMissingProducerSetsTheErrorVariable) {
+    zamtest::Installation install;
+    const std::string project = install.SampleProject();
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project, "LinkError"));
+    Lines lines;
+    ASSERT_EQ(Tov_PackedErrors(Tov_BuildProject(&lines, project.c_str(), 0)), 0) << lines.text;
+    PrepareLoadFiles(project, "Res1", 1);
+    PrepareLoadFiles(project, "Res2", 2);
+    const uint32_t count = Va(project, "Res1", "COUNT"), copy = Va(project, "Res2", "COUNTCOPY"),
+                   error = Va(project, "Res2", "LINKERROR");
+
+    Sim_CTarget target{Sim_MakeImageCodeBuilder(project), project + "/Simulator"};
+    const auto value = [&](uint16_t resource, uint32_t va, size_t bytes, uint16_t type) {
+        std::vector<std::vector<uint8_t>> values;
+        EXPECT_EQ(target.ReadVariables(resource, {{va, type, 1}}, values), SIM_STATUS_OK);
+        int32_t v = -1;
+        if (values.size() == 1 && values[0].size() == bytes) {
+            v = 0;
+            std::memcpy(&v, values[0].data(), bytes);
+        }
+        return v;
+    };
+    target.AddResource(2);
+    ASSERT_EQ(target.LoadFiles(project, 2), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(2, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(2)->WaitCycles(2, std::chrono::seconds(5)));
+    EXPECT_EQ(value(2, error, 4, 3), 1);                 // no producer
+    EXPECT_EQ(value(2, sim_sysva::KVBCERR, 1, 1), 1);    // the resource's flag
+    EXPECT_EQ(value(2, copy, 4, 3), 0);
+
+    target.AddResource(1);
+    ASSERT_EQ(target.LoadFiles(project, 1), SIM_STATUS_OK);
+    ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(1)->WaitCycles(3, std::chrono::seconds(5)));
+    ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
+    ASSERT_TRUE(target.Resource(2)->WaitCycles(2, std::chrono::seconds(5)));
+    EXPECT_EQ(value(2, error, 4, 3), 0);
+    EXPECT_EQ(value(2, sim_sysva::KVBCERR, 1, 1), 0);
+    EXPECT_GT(value(1, count, 4, 3), 0);
+    EXPECT_EQ(value(2, copy, 4, 3), value(1, count, 4, 3));
 }
 
 }  // namespace fum_build_test

@@ -6,6 +6,7 @@ list(APPEND SIM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Sim_InitValues.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_Image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_IoTables.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Sim_BindingTables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_LoadFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_Download.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sim_OnlineChange.cpp)
@@ -14,6 +15,7 @@ list(APPEND SIM_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImageBuildTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImageErrorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/IoTablesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/BindingTablesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ModuleHeaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/OnlineChangeTest.cpp)
 # The tests build a project with the build library.

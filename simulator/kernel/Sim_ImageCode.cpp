@@ -1,14 +1,17 @@
 #include "simulator/kernel/Sim_ImageCode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
 
+#include "simulator/image/Sim_BindingTables.h"
 #include "simulator/image/Sim_Image.h"
 #include "simulator/image/Sim_Module.h"
 #include "simulator/image/Sim_OnlineChange.h"
+#include "simulator/kernel/Sim_BindingExchange.h"
 #include "simulator/kernel/Sim_Sfc.h"
 #include "simulator/kernel/Sim_TargetSymbols.h"
 #include "simulator/stdlib/Sim_CStdBlocks.h"
@@ -51,7 +54,9 @@ class ImageCode final : public Sim_IResourceCode,
                         private Sim_IVmKernel,
                         private Sim_ISfcHost {
 public:
-    ImageCode(std::unique_ptr<Sim_CResourceImage> image, Sim_TargetSymbols symbols)
+    ImageCode(std::unique_ptr<Sim_CResourceImage> image, Sim_TargetSymbols symbols,
+              const Sim_CBindingTables& bindings, std::shared_ptr<Sim_CBindingExchange> exchange,
+              uint16_t resource)
         : m_image(std::move(image)),
           m_symbols(std::move(symbols)),
           m_blocks(Sim_InstanceModel{4, BigEndian() ? Sim_ByteOrder::Big : Sim_ByteOrder::Little}),
@@ -59,6 +64,11 @@ public:
           m_sfc(BigEndian()) {
         m_vm.SetInstructionLimit(kInstructionLimit);
         MapChannels();
+        if (!bindings.Empty())
+            m_bindings = std::make_unique<Sim_CResourceBindings>(
+                std::move(exchange), resource, bindings, BigEndian(), m_image->system.kvbPErr,
+                m_image->system.kvbCErr,
+                [this](uint32_t va, size_t size, size_t& offset) { return m_image->VaToOffset(va, size, offset); });
     }
 
     // Decodes every POU module; false with a status when one cannot run.
@@ -107,8 +117,16 @@ public:
     std::vector<Sim_ValueRun> ValueRuns() const override { return Sim_SymbolValueRuns(m_symbols); }
 
     // --- the I/O scan: a channel's value is its physical twin in memory.
-    void ScanInputs(std::vector<uint8_t>& memory) override { Scan(memory, false); }
-    void ScanOutputs(std::vector<uint8_t>& memory) override { Scan(memory, true); }
+    // The bound variables come in with the inputs and go out with the
+    // outputs.
+    void ScanInputs(std::vector<uint8_t>& memory) override {
+        Scan(memory, false);
+        if (m_bindings) m_bindings->Consume(memory);
+    }
+    void ScanOutputs(std::vector<uint8_t>& memory) override {
+        Scan(memory, true);
+        if (m_bindings) m_bindings->Produce(memory);
+    }
     uint32_t PhysicalVa(uint32_t va) const override {
         const auto it = m_physical.find(va);
         return it == m_physical.end() ? va : it->second;
@@ -570,6 +588,7 @@ private:
     };
     std::vector<Copy> m_copies;
     std::unordered_map<uint32_t, uint32_t> m_physical;
+    std::unique_ptr<Sim_CResourceBindings> m_bindings;  // none without bindings
     // During a cycle.
     std::vector<uint8_t>* m_memory = nullptr;
     uint64_t m_viewStamp = 0;  // changes with m_memory: the memory's view holds while it stays
@@ -580,7 +599,8 @@ private:
 
 class ImageCodeBuilder final : public Sim_ICodeBuilder {
 public:
-    explicit ImageCodeBuilder(std::string projectFolder) : m_projectFolder(std::move(projectFolder)) {}
+    explicit ImageCodeBuilder(std::string projectFolder)
+        : m_projectFolder(std::move(projectFolder)), m_exchange(std::make_shared<Sim_CBindingExchange>()) {}
 
     bool Inspect(const std::vector<uint8_t>& module, Sim_ModuleInfo& info) const override {
         Sim_CModuleHeader header;
@@ -600,16 +620,16 @@ public:
         return Sim_SplitModules(bytes, modules) == Sim_EImageStatus::Ok;
     }
 
-    Sim_Status Build(uint16_t, const Sim_Modules& modules, std::shared_ptr<Sim_IResourceCode>& code) override {
+    Sim_Status Build(uint16_t resource, const Sim_Modules& modules, std::shared_ptr<Sim_IResourceCode>& code) override {
         auto image = std::make_unique<Sim_CResourceImage>();
         std::vector<std::vector<uint8_t>> pous;
         for (const auto& [number, bytes] : modules.pous) pous.push_back(bytes);
         const Sim_EImageStatus status = Sim_BuildImage(modules.configuration, pous, *image);
         if (status != Sim_EImageStatus::Ok) return Sim_ImageTargetStatus(status);
-        return Make(std::move(image), code);
+        return Make(resource, std::move(image), code);
     }
 
-    Sim_Status Modify(uint16_t, const Sim_Modules& modules, const Sim_IResourceCode& current,
+    Sim_Status Modify(uint16_t resource, const Sim_Modules& modules, const Sim_IResourceCode& current,
                       const std::vector<Sim_Delta>& deltas, uint32_t newCheckSum, Sim_Modules& changed,
                       std::shared_ptr<Sim_IResourceCode>& code,
                       std::function<bool(const std::vector<uint8_t>&, std::vector<uint8_t>&)>& convert) override {
@@ -636,7 +656,7 @@ public:
             status != Sim_EImageStatus::Ok)
             return Sim_ImageTargetStatus(status);
         auto old = std::make_shared<Sim_CResourceImage>(running->Image());
-        if (const Sim_Status status = Make(std::move(image), code)) return status;
+        if (const Sim_Status status = Make(resource, std::move(image), code)) return status;
         convert = [old, delta](const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
             Sim_CResourceImage unused;
             std::vector<uint8_t> memory;
@@ -656,19 +676,30 @@ public:
     }
 
 private:
-    Sim_Status Make(std::unique_ptr<Sim_CResourceImage> image, std::shared_ptr<Sim_IResourceCode>& code) const {
+    Sim_Status Make(uint16_t resource, std::unique_ptr<Sim_CResourceImage> image,
+                    std::shared_ptr<Sim_IResourceCode>& code) const {
+        // A binding table that does not hold together is refused, saying why.
+        Sim_CBindingTables bindings;
+        std::string problem;
+        if (Sim_DecodeBindingTables(image->bindings.bytes, image->format.addressBytes, image->format.byteOrder,
+                                    bindings, problem) != Sim_EImageStatus::Ok) {
+            std::fprintf(stderr, "VELMORA: resource %s: %s\n", image->ResourceName().c_str(), problem.c_str());
+            return SIM_STATUS_BAD_MODULE;
+        }
         Sim_TargetSymbols symbols;
         if (!m_projectFolder.empty()) {
             const std::string path = Sim_FindTargetSymbols(m_projectFolder, image->ResourceName());
             if (!path.empty()) symbols = Sim_ReadTargetSymbols(ReadFile(path));
         }
-        auto made = std::make_shared<ImageCode>(std::move(image), std::move(symbols));
+        auto made = std::make_shared<ImageCode>(std::move(image), std::move(symbols), bindings, m_exchange, resource);
         if (const Sim_Status status = made->DecodePous()) return status;
         code = std::move(made);
         return SIM_STATUS_OK;
     }
 
     std::string m_projectFolder;
+    // Shared by the resources this builder makes code for: the target's.
+    std::shared_ptr<Sim_CBindingExchange> m_exchange;
 };
 
 }  // namespace sim_image_code

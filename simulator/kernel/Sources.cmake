@@ -8,6 +8,7 @@ list(APPEND SIM_SOURCES
     kernel/Sim_Target.cpp
     kernel/Sim_TargetSymbols.cpp
     kernel/Sim_ImageCode.cpp
+    kernel/Sim_BindingExchange.cpp
     kernel/Sim_DataArea.cpp
 )
 # The program.
@@ -19,6 +20,7 @@ list(APPEND SIM_TEST_SOURCES
     kernel/tests/Sim_DownloadRoadTest.cpp
     kernel/tests/Sim_DataAreaRoadTest.cpp
     kernel/tests/Sim_DataAreaTest.cpp
+    kernel/tests/Sim_BindingExchangeTest.cpp
     kernel/tests/Sim_MainTcpTest.cpp
 )
 

@@ -279,15 +279,4 @@ TEST_F(ZorBindingListTest, MatrixPaneSettingsAndReadOnly) {
     EXPECT_EQ(again.Matrix()->GetCellBkColor(0, 0), Zor_CBindingList::kGrey);
 }
 
-// The external bindings are not part of this build: the start says so and
-// shows nothing.
-TEST_F(ZorBindingListTest, ExternalBindingsSayTheyAreNotBuilt) {
-    EXPECT_EQ(Zor_StartExternal(nullptr, Database().c_str(), kRes1, Folder("Res1").c_str(),
-                                server_.get(), 0),
-              0);
-    ASSERT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(MessageTexts()[0], Zor_Text(ZOR_STR_EXTERNAL_NOT_BUILT));
-    Zor_Stop();  // nothing runs: nothing happens
-}
-
 }  // namespace zor_binding_list_test

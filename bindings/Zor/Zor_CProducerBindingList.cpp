@@ -1,0 +1,402 @@
+#include "bindings/Zor/Zor_CProducerBindingList.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+
+#include "bindings/Zor/CGridCtrl.h"
+#include "bindings/Zor/Zor_CExternalProject.h"
+#include "bindings/Zor/Zor_Images.h"
+#include "bindings/Zor/Zor_Strings.h"
+#include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/Qesh/Qesh.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
+
+namespace {
+
+constexpr const char* kProducerClosingRow = "...";
+constexpr long long kLargestGroupNumber = 2000000000;
+constexpr uint32_t kProducerGrey = 0x00C0C0C0;
+
+QString ProducerText(int number) { return plat::codepage::ToQString(Zor_Text(number)); }
+
+// A refused write inside the save's transaction.
+struct SaveRefused {};
+void Require(int result) {
+    if (result != 1) throw SaveRefused{};
+}
+
+}  // namespace
+
+Zor_CProducerBindingList::Zor_CProducerBindingList(QWidget* parent, Ruk_CDataServer* server, int32_t resource,
+                                                   int32_t groupNumber, const std::string& comment,
+                                                   int32_t groupKey, int readOnly)
+    : QDialog(parent),
+      m_pNumber(new QLineEdit(this)),
+      m_pComment(new QLineEdit(this)),
+      m_pNetwork(new QComboBox(this)),
+      m_pCaption(new CPaneCaptionBar(this)),
+      m_pGrid(new CGridCtrl(this)),
+      m_pStatus(new QLabel(this)),
+      m_pDataServer(server),
+      m_lResource(resource),
+      m_lGroupNumber(groupNumber),
+      m_lGroupKey(groupKey),
+      m_bReadOnly(readOnly) {
+    setWindowTitle(ProducerText(ZOR_STR_PRODUCER_LIST_TITLE));
+    resize(420, 330);
+    m_pNumber->setObjectName("groupNumber");
+    m_pComment->setObjectName("comment");
+    m_pNetwork->setObjectName("network");
+    m_pGrid->setObjectName("variables");
+    m_pStatus->setObjectName("status");
+    auto* numberLabel = new QLabel(ProducerText(ZOR_STR_GROUP_ID), this);
+    auto* commentLabel = new QLabel(ProducerText(ZOR_STR_GROUP_COMMENT), this);
+    auto* networkLabel = new QLabel(ProducerText(ZOR_STR_NETWORK), this);
+    numberLabel->setGeometry(8, 8, 100, 22);
+    m_pNumber->setGeometry(110, 8, 80, 22);
+    networkLabel->setGeometry(200, 8, 60, 22);
+    m_pNetwork->setGeometry(260, 8, 150, 22);
+    commentLabel->setGeometry(8, 36, 100, 22);
+    m_pComment->setGeometry(110, 36, 300, 22);
+    m_pComment->setMaxLength(128);
+    m_pCaption->setGeometry(8, 64, 402, 30);
+    m_pGrid->setGeometry(8, 96, 402, 150);
+    m_pStatus->setGeometry(8, 250, 402, 36);
+    m_pStatus->setWordWrap(true);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ok->setObjectName("ok");
+    cancel->setObjectName("cancel");
+    ok->setGeometry(250, 290, 75, 26);
+    cancel->setGeometry(335, 290, 75, 26);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    m_pCaption->SetTextSource([](int n) { return ProducerText(n); });
+    m_pCaption->SetImageSource(Zor_Bitmap);
+    m_pCaption->AddLeftButtons(CmdNewVariable, 3, ZOR_BMP_LIST, ZOR_STR_NEW_BINDING);
+    m_pCaption->AddRightButtons(CmdHelp, 1, ZOR_BMP_CAPTION_RIGHT, ZOR_STR_HELP);
+    m_pCaption->OnCommand = [this](int id) {
+        if (id == CmdDeleteVariable) DeleteVariable();
+        UpdateButtons();
+    };
+    m_pGrid->EnableMultipleSel(0);
+    m_pGrid->SetListExStyle(0x00004000, 0);
+    m_pGrid->installEventFilter(this);
+    m_pGrid->OnSelChange = [this](int, int) { UpdateButtons(); };
+    connect(m_pNetwork, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChangeNetwork(index); });
+    m_pStatus->setText(ProducerText(ZOR_STR_VARIABLE_DIALOG_NOT_BUILT));
+    if (m_bReadOnly) {
+        m_pNumber->setEnabled(false);
+        m_pNetwork->setEnabled(false);
+        m_pComment->setEnabled(false);
+    }
+    m_pGrid->SetNbLinesPerCell(1);
+    m_pGrid->InsertColumn(0, Zor_Text(ZOR_STR_VARIABLE), GRID_TEXT_COLUMN, 2, 80);
+    m_pGrid->SetColumnWidth(0, 160);
+    m_pGrid->InsertColumn(1, Zor_Text(ZOR_STR_TYPE), GRID_TEXT_COLUMN, 2, 80);
+    m_pGrid->SetColumnWidth(1, 100);
+    m_pGrid->InsertColumn(2, Zor_Text(ZOR_STR_NETWORK), GRID_TEXT_COLUMN, 2, 80);
+    m_pGrid->SetColumnWidth(2, 120);
+    m_pComment->setText(plat::codepage::ToQString(comment));
+    m_pNumber->setText(QString::number(groupNumber));
+    if (m_pDataServer) Load();
+    FillGrid();
+    m_pCaption->Attach();
+    UpdateButtons();
+}
+
+Zor_CProducerBindingList::~Zor_CProducerBindingList() = default;
+
+void Zor_CProducerBindingList::Load() {
+    Ruk_CDataServer& s = *m_pDataServer;
+    Ruk_CObList networks, architecture, parameters, groups, variables, values, types, pous, symbols;
+    s.DsGetNetwork(networks);
+    s.DsGetDPMNetworks(architecture);
+    s.DsGetVarNetParameters(parameters);
+    s.DsGetExportedBindingGroups(groups);
+    s.DsGetExportedBindingVars(variables);
+    s.DsGetInstanceOfExportedVarNetPara(values);
+    s.DsGetTypes(types, nullptr);
+    s.DsGetPOUs(pous, m_lResource);
+    s.DsGetGlobalVariablesFromResource(symbols, m_lResource);
+    for (const Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>()) {
+        Ruk_CObList locals;
+        s.DsGetLocalVariablesFromAPOU(locals, pou->m_RefPOUs);
+        symbols.AddTail(std::move(locals));
+    }
+    for (const Ruk_CTNetwork* n : networks.OfType<Ruk_CTNetwork>()) m_networks.push_back({n->m_RefNet, n->m_Name});
+    for (const Ruk_CTVarNetParameters* p : parameters.OfType<Ruk_CTVarNetParameters>())
+        m_parameters.push_back({p->m_RefVarNetPara, p->m_RefNet, p->m_Default});
+    for (const Ruk_CTExportedBindingGroups* g : groups.OfType<Ruk_CTExportedBindingGroups>()) {
+        if (m_lGroupKey > 0 && g->m_RefExportedBindingGroup == m_lGroupKey && g->m_RefResource == m_lResource) {
+            m_bHasOpening = true;
+            m_lOpeningNumber = g->m_GroupID;
+            m_lOpeningNetwork = g->m_RefNet;
+            m_strOpeningComment = g->m_GroupComment;
+            m_lNetwork = g->m_RefNet;
+        } else {
+            m_groupNumbers.push_back(g->m_GroupID);
+        }
+    }
+    // The networks a group may be sent over: distributed, used for bindings
+    // and drawn in the architecture; each name once.
+    for (const Ruk_CTNetwork* n : architecture.OfType<Ruk_CTNetwork>()) {
+        if (!n->m_DistributedNet || !n->m_UsedForBinding) continue;
+        if (m_pNetwork->findText(plat::codepage::ToQString(n->m_Name)) >= 0) continue;
+        m_pNetwork->addItem(plat::codepage::ToQString(n->m_Name), n->m_RefNet);
+    }
+    // The group's variables with their texts.
+    for (const Ruk_CTExportedBindingVars* v : variables.OfType<Ruk_CTExportedBindingVars>()) {
+        if (m_lGroupKey <= 0 || v->m_RefExportedBindingGroup != m_lGroupKey) continue;
+        Variable variable;
+        variable.key = v->m_RefExportedBindingVar;
+        variable.symbol = v->m_RefSymbol;
+        for (const Ruk_CTSymbols* symbol : symbols.OfType<Ruk_CTSymbols>()) {
+            if (symbol->m_RefSymbols != v->m_RefSymbol) continue;
+            variable.name = symbol->m_Name;
+            if (symbol->m_RefScope == 2)
+                for (const Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>())
+                    if (pou->m_RefPOUs == symbol->m_RefResourcePOU)
+                        variable.name += Zor_Text(ZOR_STR_AT) + pou->m_Name;
+            variable.type = Zor_TypeNameIn(types, symbol->m_RefDefType, symbol->m_RefLibrary);
+            break;
+        }
+        m_variables.push_back(std::move(variable));
+    }
+    for (const Ruk_CTInstanceOfExportedVarNetPara* p : values.OfType<Ruk_CTInstanceOfExportedVarNetPara>())
+        for (const Variable& v : m_variables)
+            if (v.key == p->m_RefExportedBindingVar) m_values.push_back({p->m_RefInstance, v.key, p->m_RefVarNetPara, p->m_Value});
+    const int selected = m_pNetwork->findData(m_lNetwork);
+    if (selected >= 0) {
+        m_pNetwork->setCurrentIndex(selected);
+    } else if (m_pNetwork->count() > 0) {
+        m_pNetwork->setCurrentIndex(0);
+        ChangeNetwork(0);
+    }
+}
+
+std::string Zor_CProducerBindingList::NetworkName(int32_t network) const {
+    for (const Network& n : m_networks)
+        if (n.key == network) return n.name;
+    return {};
+}
+
+void Zor_CProducerBindingList::FillGrid() {
+    CGridCtrl* g = m_pGrid;
+    g->ClearCellDatas();
+    g->Clear();
+    const std::string network = NetworkName(m_lNetwork);
+    for (const Variable& v : m_variables) {
+        const int row = g->AddRow(kProducerClosingRow, 1, nullptr);
+        g->SetRowData(row, const_cast<Variable*>(&v));
+        g->SetCellText(row, 0, v.name);
+        g->SetCellText(row, 1, v.type);
+        g->SetCellText(row, 2, network);
+        g->SetCellBkColor(row, 1, kProducerGrey);
+        g->SetCellBkColor(row, 2, kProducerGrey);
+    }
+    const int closing = g->AddRow(kProducerClosingRow, 0, nullptr);
+    g->SetCellText(closing, 0, kProducerClosingRow);
+    g->SetSpecialEmptyRow(closing);
+}
+
+void Zor_CProducerBindingList::ChangeNetwork(int index) {
+    if (index < 0 || index >= m_pNetwork->count()) return;
+    const int32_t network = m_pNetwork->itemData(index).toInt();
+    const bool changed = network != m_lNetwork;
+    m_lNetwork = network;
+    if (changed) {
+        // The values of the old network's parameters give way to the new
+        // network's defaults.
+        const size_t before = m_values.size();
+        std::erase_if(m_values, [this](const ParameterValue& p) {
+            return std::any_of(m_variables.begin(), m_variables.end(),
+                               [&](const Variable& v) { return v.key == p.variable; });
+        });
+        if (m_values.size() != before) m_bModified = 1;
+        for (const Variable& v : m_variables)
+            for (const Parameter& p : m_parameters)
+                if (p.network == network) {
+                    m_values.push_back({m_lNextParameterKey--, v.key, p.key, p.defaultValue});
+                    m_bModified = 1;
+                }
+    }
+    FillGrid();
+}
+
+bool Zor_CProducerBindingList::IsRealRow() const {
+    int row = -1, column = -1;
+    m_pGrid->GetCurrentSelection(row, column);
+    return row >= 0 && row < m_pGrid->GetItemCount() && m_pGrid->GetCellText(row, 0) != kProducerClosingRow;
+}
+
+void Zor_CProducerBindingList::DeleteVariable() {
+    if (m_bReadOnly || !IsRealRow()) return;
+    int row = -1, column = -1;
+    m_pGrid->GetCurrentSelection(row, column);
+    const auto* variable = static_cast<const Variable*>(m_pGrid->GetRowData(row));
+    if (!variable) return;
+    const int32_t key = variable->key;
+    std::erase_if(m_values, [key](const ParameterValue& p) { return p.variable == key; });
+    std::erase_if(m_variables, [key](const Variable& v) { return v.key == key; });
+    m_bModified = 1;
+    FillGrid();
+    m_pGrid->setFocus();
+    UpdateButtons();
+    QeshNotifyVSCResourceModified(m_lResource);
+}
+
+void Zor_CProducerBindingList::UpdateButtons() {
+    m_pCaption->EnableButton(CmdNewVariable, false);
+    m_pCaption->EnableButton(CmdEditVariable, false);
+    m_pCaption->EnableButton(CmdHelp, false);
+    m_pCaption->EnableButton(CmdDeleteVariable, !m_bReadOnly && IsRealRow());
+}
+
+bool Zor_CProducerBindingList::Save() {
+    if (!m_pDataServer) return false;
+    const long long number = std::strtoll(m_pNumber->text().toStdString().c_str(), nullptr, 10);
+    if (number < 1 || number > kLargestGroupNumber) {
+        m_pNumber->setFocus();
+        return false;
+    }
+    if (number != m_lGroupNumber &&
+        std::find(m_groupNumbers.begin(), m_groupNumbers.end(), number) != m_groupNumbers.end()) {
+        plat::usermsg::MessageBox(Zor_Text(ZOR_STR_GROUP_ID_EXISTS), "Velmora", plat::usermsg::MB_OK);
+        m_pNumber->setFocus();
+        return false;
+    }
+    std::string comment;
+    if (!plat::codepage::FromQString(m_pComment->text(), comment)) {
+        // A character the project's texts cannot hold.
+        m_pComment->setFocus();
+        return false;
+    }
+    const bool groupUnchanged = m_bHasOpening && m_lOpeningNumber == number && m_lOpeningNetwork == m_lNetwork &&
+                                plat::text::EqualsNoCase(m_strOpeningComment, comment);
+    int32_t groupKey = m_lGroupKey;
+    bool refused = false;
+    try {
+        Ruk_CDataServer::Transaction transaction(*m_pDataServer);
+        if (!groupUnchanged) {
+            Ruk_CTExportedBindingGroups group;
+            group.m_RefExportedBindingGroup = m_lGroupKey > 0 ? m_lGroupKey : 0;
+            group.m_GroupID = static_cast<int32_t>(number);
+            group.m_GroupComment = comment;
+            group.m_RefResource = m_lResource;
+            group.m_RefNet = m_lNetwork;
+            Require(m_pDataServer->DsAddOrPutExportedBindingGroup(group));
+            groupKey = group.m_RefExportedBindingGroup;
+            if (groupKey != m_lGroupKey) m_bModified = 1;
+        }
+        if (m_bModified) {
+            Ruk_CObList stored, storedValues;
+            Require(m_pDataServer->DsGetExportedBindingVars(stored));
+            Require(m_pDataServer->DsGetInstanceOfExportedVarNetPara(storedValues));
+            for (const Ruk_CTExportedBindingVars* v : stored.OfType<Ruk_CTExportedBindingVars>()) {
+                const bool kept = std::any_of(m_variables.begin(), m_variables.end(),
+                                              [&](const Variable& w) { return w.key == v->m_RefExportedBindingVar; });
+                if ((m_lGroupKey > 0 && v->m_RefExportedBindingGroup == m_lGroupKey && !kept) ||
+                    v->m_RefExportedBindingGroup == 0)
+                    Require(m_pDataServer->DsDeleteExportedBindingVar(v->m_RefExportedBindingVar, 0));
+            }
+            for (const Ruk_CTInstanceOfExportedVarNetPara* p : storedValues.OfType<Ruk_CTInstanceOfExportedVarNetPara>()) {
+                const bool ours = std::any_of(m_variables.begin(), m_variables.end(),
+                                              [&](const Variable& w) { return w.key == p->m_RefExportedBindingVar; });
+                const bool kept = std::any_of(m_values.begin(), m_values.end(),
+                                              [&](const ParameterValue& w) { return w.key == p->m_RefInstance; });
+                if (ours && !kept) Require(m_pDataServer->DsDeleteInstanceOfExportedVarNetPara(p->m_RefInstance, 0));
+            }
+            // The rows are written from copies: a refused save leaves the
+            // dialog's lists as they were.
+            std::vector<std::pair<int32_t, int32_t>> keys;  // working key -> stored key
+            for (const Variable& v : m_variables) {
+                Ruk_CTExportedBindingVars row;
+                row.m_RefExportedBindingVar = v.key > 0 ? v.key : 0;
+                row.m_RefExportedBindingGroup = groupKey;
+                row.m_RefSymbol = v.symbol;
+                Require(m_pDataServer->DsAddOrPutExportedBindingVar(row));
+                keys.emplace_back(v.key, row.m_RefExportedBindingVar);
+            }
+            for (const ParameterValue& p : m_values) {
+                Ruk_CTInstanceOfExportedVarNetPara row;
+                row.m_RefInstance = p.key > 0 ? p.key : 0;
+                row.m_RefExportedBindingVar = p.variable;
+                for (const auto& [working, storedKey] : keys)
+                    if (working == p.variable) row.m_RefExportedBindingVar = storedKey;
+                row.m_RefVarNetPara = p.parameter;
+                row.m_Value = p.value;
+                Require(m_pDataServer->DsAddOrPutInstanceOfExportedVarNetPara(row));
+            }
+        }
+        transaction.Commit();
+    } catch (const SaveRefused&) {
+        refused = true;
+    } catch (const Ruk_CDataServer::DatabaseError&) {
+        refused = true;
+    }
+    if (refused) {
+        plat::usermsg::MessageBox(Zor_Text(ZOR_STR_PRODUCER_SAVE_FAILED), "Velmora",
+                                  plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_lGroupKey = groupKey;
+    m_lGroupNumber = static_cast<int32_t>(number);
+    QeshNotifyVSCResourceModified(m_lResource);
+    return true;
+}
+
+void Zor_CProducerBindingList::accept() {
+    if (m_bReadOnly || Save()) QDialog::accept();
+}
+
+void Zor_CProducerBindingList::closeEvent(QCloseEvent* event) {
+    if (m_bClosing || m_bReadOnly) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    const int answer = plat::usermsg::MessageBox(Zor_Text(ZOR_STR_SAVE_QUESTION), "Velmora",
+                                                 plat::usermsg::MB_YESNOCANCEL);
+    if (answer == plat::usermsg::IDYES) {
+        if (Save()) {
+            m_bClosing = true;
+            QDialog::accept();
+            return;
+        }
+        event->ignore();
+    } else if (answer == plat::usermsg::IDNO) {
+        m_bClosing = true;
+        QDialog::reject();
+    } else {
+        event->ignore();
+    }
+}
+
+bool Zor_CProducerBindingList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            if (event->type() == QEvent::KeyRelease) DeleteVariable();
+            return true;
+        }
+        if (key == Qt::Key_F1) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

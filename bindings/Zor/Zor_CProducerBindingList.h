@@ -1,0 +1,106 @@
+#pragma once
+// Zor_CProducerBindingList: the dialog "Producer Binding List" of one group
+// that a resource exports to other projects: its group number, comment and
+// network and the resource's variables it carries, each with the values of
+// the network's binding parameters. The dialog works on a copy read at
+// opening; Save writes the differences in one transaction, and a refused
+// write is reported with the dialog left open and nothing kept. Choosing a
+// variable for the group is not part of this build (its buttons stay
+// disabled and the status line says so); variables are removed here.
+#include <QDialog>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CGridCtrl;
+class CPaneCaptionBar;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class Ruk_CDataServer;
+
+class Zor_CProducerBindingList : public QDialog {
+public:
+    enum : int { CmdNewVariable = 414, CmdEditVariable = 415, CmdDeleteVariable = 416, CmdHelp = 401 };
+
+    struct Variable {
+        int32_t key = 0;  // below 1: not written yet
+        int32_t symbol = 0;
+        std::string name, type;
+    };
+    struct ParameterValue {
+        int32_t key = 0;  // below 1: not written yet
+        int32_t variable = 0;
+        int32_t parameter = 0;
+        std::string value;
+    };
+
+    Zor_CProducerBindingList(QWidget* parent, Ruk_CDataServer* server, int32_t resource, int32_t groupNumber,
+                             const std::string& comment, int32_t groupKey, int readOnly);
+    ~Zor_CProducerBindingList() override;
+
+    // Writes the group; false (and the dialog stays open) when the number is
+    // out of range or taken, or the database refuses a write.
+    bool Save();
+    void ChangeNetwork(int index);
+    void DeleteVariable();
+
+    // --- for the callers' and the tests' eyes ---
+    QLineEdit* GroupNumberEdit() const { return m_pNumber; }
+    QLineEdit* CommentEdit() const { return m_pComment; }
+    QComboBox* NetworkBox() const { return m_pNetwork; }
+    CGridCtrl* Grid() const { return m_pGrid; }
+    CPaneCaptionBar* CaptionBar() const { return m_pCaption; }
+    QLabel* Status() const { return m_pStatus; }
+    const std::vector<Variable>& Variables() const { return m_variables; }
+    const std::vector<ParameterValue>& ParameterValues() const { return m_values; }
+    int32_t GroupKey() const { return m_lGroupKey; }
+    int IsModified() const { return m_bModified; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void accept() override;
+
+private:
+    void Load();
+    void FillGrid();
+    void UpdateButtons();
+    bool IsRealRow() const;
+    std::string NetworkName(int32_t network) const;
+
+    QLineEdit* m_pNumber;
+    QLineEdit* m_pComment;
+    QComboBox* m_pNetwork;
+    CPaneCaptionBar* m_pCaption;
+    CGridCtrl* m_pGrid;
+    QLabel* m_pStatus;
+
+    Ruk_CDataServer* m_pDataServer;
+    int32_t m_lResource;
+    int32_t m_lGroupNumber;
+    int32_t m_lGroupKey;
+    int32_t m_lNetwork = 0;
+    int m_bReadOnly;
+    int m_bModified = 0;
+    bool m_bClosing = false;
+    // The opening state of an existing group: number, network and comment.
+    bool m_bHasOpening = false;
+    int32_t m_lOpeningNumber = 0, m_lOpeningNetwork = 0;
+    std::string m_strOpeningComment;
+
+    struct Network {
+        int32_t key = 0;
+        std::string name;
+    };
+    struct Parameter {
+        int32_t key = 0, network = 0;
+        std::string defaultValue;
+    };
+    std::vector<Network> m_networks;      // every network of the project
+    std::vector<Parameter> m_parameters;  // every binding parameter definition
+    std::vector<int32_t> m_groupNumbers;  // of the other exported groups of the project
+    std::vector<Variable> m_variables;
+    std::vector<ParameterValue> m_values;
+    int32_t m_lNextParameterKey = 0;
+};
