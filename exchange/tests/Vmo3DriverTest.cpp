@@ -1,0 +1,182 @@
+// The generation-3 drivers against the target stand-in over TCP and a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exchange/Tgx_Requests.h"
+#include "exchange/Tgx_Sym.h"
+#include "exchange/Vmo3_Driver.h"
+#include "exchange/tests/Vmo3Target.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace vmo3_driver_test {
+
+uint16_t Reader(uint32_t kind, const char*, const char*, void* out, uint32_t size, uint32_t def, uint32_t) {
+    if (kind == 4 || kind == 5) {
+        const uint16_t narrow = static_cast<uint16_t>(def);
+        std::memcpy(out, &narrow, size ? std::min<uint32_t>(size, 2) : 2);
+    } else {
+        std::memcpy(out, &def, size ? std::min<uint32_t>(size, 4) : 4);
+    }
+    return 0;
+}
+
+void Callback(strTgxCnx*, uint16_t, uint16_t, uint32_t) {}
+
+TEST(Vmo3FrameId, RunsFrom286To511AndBack) {
+    uint16_t counter = 0;
+    EXPECT_EQ(Vmo3FrameId(&counter, 0), 286);
+    for (int id = 287; id <= 511; ++id) ASSERT_EQ(Vmo3FrameId(&counter, 0), id);
+    EXPECT_EQ(Vmo3FrameId(&counter, 0), 286);
+    EXPECT_EQ(Vmo3FrameId(&counter, 400), 400);
+    EXPECT_EQ(Vmo3FrameId(&counter, 512), -1);
+}
+
+class Vmo3DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.Set("VELMORA_REGISTRY_ROOT", env.Path("registry"));
+        ASSERT_EQ(tgxInit(&ctx, 4311, &Callback, 0, &Reader), 0);
+    }
+    void TearDown() override { tgxExit(&ctx); }
+    strTgxCnx* Connect(const char* driver, const std::string& text, uint16_t station = 1, uint32_t mode = 0) {
+        strTgxAddress a{station, driver, mode, 1000};
+        return tgxConnect(&ctx, &a, const_cast<char*>(text.c_str()), 0);
+    }
+    // Sends one generation-3 frame (class, byte 3, payload) through transact.
+    int16_t Transact(strTgxCnx* cnx, uint8_t cls, std::vector<uint8_t> payload, uint8_t** reply,
+                     uint32_t* length) {
+        uint8_t* buffer = nullptr;
+        uint32_t capacity = 0;
+        uint8_t headroom = 0;
+        tgxDrvTransactEntry transact = nullptr;
+        if (tgxMsgProcInfo(cnx, &buffer, &capacity, &headroom, &transact) != 0) return -1;
+        buffer[0] = cls;
+        buffer[1] = cls;
+        buffer[2] = 0;
+        buffer[3] = 0;
+        buffer[4] = static_cast<uint8_t>(payload.size());
+        std::memcpy(buffer + 5, payload.data(), payload.size());
+        return static_cast<int16_t>(
+            transact(cnx, 0, buffer, static_cast<uint32_t>(payload.size()), headroom, reply, length));
+    }
+    plat::testsupport::TestEnv env;
+    strTgxCtx ctx{};
+};
+
+TEST_F(Vmo3DriverTest, DialogReadsTheApplicationAndItsVariablesOverTcp) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("APPL1", 0x01020304);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    // The application state comes from the driver's own data.
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(Transact(cnx, 'p', {}, &reply, &length), 0);
+    ASSERT_EQ(length, 41u + 5);
+    EXPECT_EQ(reply[0], 'p');
+    EXPECT_EQ(reply[12], 1);
+    EXPECT_EQ(reply[15], 4);
+    EXPECT_EQ(reply[38], 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply + 40)), "APPL1");
+    // Every TCP frame is 256 bytes on the wire.
+    for (const auto& f : target.Frames()) EXPECT_EQ(f[0], 1);
+    // Three variables: a byte, a 32-bit value and a string.
+    uint8_t b = 0;
+    uint32_t word = 0;
+    uint8_t text[8] = {};
+    strTgxSymInfo list[3] = {};
+    list[0] = {0x20000011, 1, 1, nullptr, 0, &b, 1, {}};
+    list[1] = {0x00000022, 3, 1, nullptr, 0, &word, 4, {}};
+    list[2] = {0x10000033, 6, 1, nullptr, 0, text, sizeof text, {}};
+    ASSERT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 3), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(b, 0x11);
+    EXPECT_EQ(word, 0x0122u);
+    EXPECT_EQ(text[1], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 2), 2), "ok");
+    const std::vector<uint8_t> sent = target.Frames().back();
+    const std::vector<uint8_t> expected = {'C', 0, 0, 14, 'U', 3, 0x00, 0x11, 1, 1,
+                                           0x00, 0x22, 0, 2, 0x00, 0x33, 3, 4};
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 1, sent.end()), expected);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+TEST_F(Vmo3DriverTest, ListsBeyondTheLimitsAreRefused) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("A", 7);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+    uint32_t values[41] = {};
+    std::vector<strTgxSymInfo> many(41);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = {static_cast<uint32_t>(i), 3, 1, nullptr, 0, &values[i], 4, {}};
+    uint8_t texts[4][8] = {};
+    std::vector<strTgxSymInfo> strings(4);
+    for (size_t i = 0; i < strings.size(); ++i) strings[i] = {static_cast<uint32_t>(i), 6, 1, nullptr, 0, texts[i], 8, {}};
+    const struct {
+        const char* what;
+        std::vector<strTgxSymInfo>* list;
+    } cases[] = {{"41 items", &many}, {"4 strings", &strings}};
+    for (const auto& c : cases) {
+        const size_t frames = target.Frames().size();
+        EXPECT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, c.list->data(), static_cast<uint32_t>(c.list->size())), -1);
+        EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_READ) << c.what;
+        EXPECT_EQ(tgxWrite(cnx, 0, TGX_DRV_DATA_KIND, c.list->data(), static_cast<uint32_t>(c.list->size())), -1);
+        EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_WRITE) << c.what;
+        EXPECT_EQ(target.Frames().size(), frames) << c.what << ": nothing is sent";
+    }
+    tgxDisconnect(cnx);
+}
+
+TEST_F(Vmo3DriverTest, WithoutApplicationOnlyTheDownloadEndIsSent) {
+    Vmo3Target target(Vmo3Target::Kind::Serial);
+    strTgxCnx* cnx = Connect("VMO3_S", "RS:" + target.Device() + ":9600:N:1:OFF");
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    EXPECT_EQ(Transact(cnx, 'C', {'5'}, &reply, &length), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_NO_APPL);
+    EXPECT_EQ(Transact(cnx, 'C', {'?', 1, '1', 'R', 0}, &reply, &length), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(target.Frames().back()[5], '?');
+    tgxDisconnect(cnx);
+}
+
+TEST_F(Vmo3DriverTest, ConnectionsShareAPortOnlyForAnotherStation) {
+    Vmo3Target target(Vmo3Target::Kind::Serial);
+    const std::string text = "RS:" + target.Device() + ":9600:N:1:OFF";
+    strTgxCnx* first = Connect("VMO3_S", text, 1);
+    strTgxCnx* second = Connect("VMO3_S", text, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Connect("VMO3_S", text, 1), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
+    EXPECT_EQ(Connect("VMO3_S", "RS:" + target.Device() + ":19200:N:1:OFF", 3), nullptr);
+    EXPECT_EQ(Connect("VMO3_S", "XX:whatever", 4), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
+    tgxDisconnect(second);
+    tgxDisconnect(first);
+}
+
+TEST(Vmo3Mailbox, AFullSlotRefusesTheNextMessage) {
+    strTgxMboxSlot slots[2] = {};
+    slots[1].window = 77;
+    VMO3_tgxSetWmMailboxArray(slots, 2);
+    uint8_t message[256] = {'C'};
+    uint8_t taken[256] = {};
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(77, message), 0);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(77, message), -1);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(78, message), -1);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxTake(77, taken), 1);
+    EXPECT_EQ(taken[0], 'C');
+    EXPECT_EQ(VMO3_tgxWndMsgMboxTake(77, taken), 0);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(77, message), 0);
+    VMO3_tgxSetWmMailboxArray(nullptr, 0);
+}
+
+}  // namespace vmo3_driver_test
