@@ -45,6 +45,11 @@ void Vmo3Target::SetApplication(const std::string& name, uint32_t id) {
     m_applId = id;
 }
 
+void Vmo3Target::SetCommandReply(uint8_t command, const std::vector<uint8_t>& payload) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_commandReplies[command] = payload;
+}
+
 void Vmo3Target::SetRawReply(const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_raw = bytes;
@@ -118,8 +123,11 @@ void Vmo3Target::Answer(const std::vector<uint8_t>& frame) {
     std::string appl;
     uint32_t id = 0;
     std::vector<uint8_t> raw;
+    std::vector<uint8_t> given;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (frame.size() > 5 && frame[1] == 'C' && m_commandReplies.count(frame[5]))
+            given = m_commandReplies[frame[5]];
         appl = m_appl;
         id = m_applId;
         raw.swap(m_raw);
@@ -131,6 +139,10 @@ void Vmo3Target::Answer(const std::vector<uint8_t>& frame) {
     }
     const uint8_t cls = frame[1];
     const uint8_t command = frame.size() > 5 ? frame[5] : 0;
+    if (!given.empty()) {
+        Send(cls, 0, given);
+        return;
+    }
     const uint8_t hi = static_cast<uint8_t>(m_status >> 8);
     const uint8_t lo = static_cast<uint8_t>(m_status & 0xFF);
     if (cls == 'A' && command == 10 && frame.size() >= 8 && frame[7] == 0) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +25,8 @@ public:
     void SetApplication(const std::string& name, uint32_t id);
     // The status of the next replies of class 'C' (0 done).
     void SetStatus(uint16_t status) { m_status = status; }
+    // The payload answered to a class 'C' command from now on.
+    void SetCommandReply(uint8_t command, const std::vector<uint8_t>& payload);
     // Bytes written raw instead of the next reply.
     void SetRawReply(const std::vector<uint8_t>& bytes);
     // Frames received (station, class, byte 2, byte 3, n, payload), and the
@@ -48,6 +51,7 @@ private:
     std::string m_appl;
     uint32_t m_applId = 0;
     std::vector<uint8_t> m_raw;
+    std::map<uint8_t, std::vector<uint8_t>> m_commandReplies;
     std::vector<std::vector<uint8_t>> m_frames;
     std::vector<uint8_t> m_wire;
     std::thread m_thread;
