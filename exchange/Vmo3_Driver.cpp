@@ -153,14 +153,14 @@ uint16_t Open(strTgxCnx* slot, const char* address, void* params, uint32_t kind)
     Cnx* c = new (slot->cnxData) Cnx{};
     c->station = static_cast<uint8_t>(slot->tgtNbr & 0xFF);
     if (ParseAddress(c, address, params, kind)) return 0xFFFF;
-    // Only synchronous exchanges are carried; an asynchronous connection
-    // (mode 17) is refused as a mode.
+    // Mode 17 is asynchronous, polled every 100 ms; 0, 1 and 9 synchronous.
     if (slot->mode == 0 || slot->mode == 1 || slot->mode == 9)
         slot->mode = 9;
-    else
+    else if (slot->mode != 17)
         return Failed(VMO3_ERR_MODE);
-    c->sync = 1;
-    c->timeoutMs = static_cast<uint16_t>(std::min<uint32_t>(slot->timeOut ? slot->timeOut : 1000, 0xFFFF));
+    c->sync = slot->mode == 17 ? 0 : 1;
+    c->timeoutMs = c->sync ? static_cast<uint16_t>(std::min<uint32_t>(slot->timeOut ? slot->timeOut : 1000, 0xFFFF))
+                           : 100;
     Prc* p = ProcessOf(slot);
     // Every other user of the same medium must allow the sharing.
     Vmo3_Shared* shared = nullptr;
@@ -241,57 +241,85 @@ bool ReplyPasses(const uint8_t* r, uint32_t length) {
     }
 }
 
-// One synchronous exchange of the frame in c->request (class at byte 1,
-// payload length at byte 4). 0, or 0xFFFF with the error number set.
-uint16_t Exchange(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs) {
+// Sends the frame in c->request (class at byte 1, payload length at byte
+// 4); the medium stays busy with this connection until its reply is taken.
+uint16_t SendFrame(strTgxCnx* slot, Cnx* c) {
     Vmo3_Shared* s = c->shared;
     if (!s || !s->open) return Failed(VMO3_ERR_EXCHANGE);
-    if (s->busy) return Failed(VMO3_ERR_BUSY);
+    if (s->busy && s->owner != slot) return Failed(VMO3_ERR_BUSY);
     s->busy = true;
     s->owner = slot;
-    struct Free {
-        Vmo3_Shared* s;
-        ~Free() { s->busy = false; s->owner = nullptr; }
-    } free{s};
+    c->replyLength = 0;
+    if (Vmo3Send(s->port, c->request, c->station) == 0) return 0;
+    s->busy = false;
+    s->owner = nullptr;
+    return Failed(VMO3_ERR_EXCHANGE);
+}
+
+// What TakeReply gives when polling found nothing yet.
+constexpr uint16_t kNothingYet = 1;
+
+// Takes the reply of the frame sent, continued frame by frame, and checks
+// it; the medium is free again afterwards. With `polling`, an empty medium
+// gives kNothingYet and keeps it.
+uint16_t TakeReply(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs, bool polling) {
+    Vmo3_Shared* s = c->shared;
+    if (!s || !s->open || s->owner != slot) return Failed(VMO3_ERR_EXCHANGE);
     const uint8_t cls = c->request[1];
     const uint8_t command = c->request[5];
-    c->replyLength = 0;
-    if (Vmo3Send(s->port, c->request, c->station) != 0) return Failed(VMO3_ERR_EXCHANGE);
     uint8_t frame[VMO3_FRAME_ROOM];
     bool first = true;
+    uint16_t result = 0;
     for (;;) {
         const int32_t got = Vmo3Receive(s->port, s->reader, frame, timeoutMs);
-        if (got <= 0) return Failed(VMO3_ERR_EXCHANGE);
+        if (got <= 0 && first && polling && s->reader.Held() == 0) return kNothingYet;
         const bool window = s->port.medium == Vmo3Medium::Window;
-        if ((!window && frame[0] != c->station) || (first && frame[1] != cls))
-            return Failed(VMO3_ERR_EXCHANGE);
+        const uint32_t n = got > 0 ? frame[4] : 0;
+        if (got <= 0 || (!window && frame[0] != c->station) || (first && frame[1] != cls) ||
+            c->replyLength + n > sizeof c->reply) {
+            result = Failed(VMO3_ERR_EXCHANGE);
+            break;
+        }
         first = false;
-        const uint32_t n = frame[4];
-        if (c->replyLength + n > sizeof c->reply) return Failed(VMO3_ERR_EXCHANGE);
         std::memcpy(c->reply + c->replyLength, frame + 5, n);
         c->replyLength += n;
         if (frame[3] == 0 || frame[3] == 255) break;
         uint8_t more[VMO3_FRAME_ROOM] = {c->station, 'D', 0, 0, 2, 0, 0};
-        if (Vmo3Send(s->port, more, c->station) != 0) return Failed(VMO3_ERR_EXCHANGE);
+        if (Vmo3Send(s->port, more, c->station) != 0) {
+            result = Failed(VMO3_ERR_EXCHANGE);
+            break;
+        }
     }
+    s->busy = false;
+    s->owner = nullptr;
+    if (result) return result;
     const bool checked = (cls == 'A' || cls == 'C') && !(cls == 'C' && command == '?');
     if (checked && !ReplyPasses(c->reply, c->replyLength)) return Failed(VMO3_ERR_EXCHANGE);
     return 0;
 }
 
-uint16_t Ask(strTgxCnx* slot, Cnx* c, uint8_t cls, std::initializer_list<uint8_t> payload, uint32_t timeoutMs) {
+// One synchronous exchange of the frame in c->request.
+uint16_t Exchange(strTgxCnx* slot, Cnx* c, uint32_t timeoutMs) {
+    if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
+    if (SendFrame(slot, c)) return 0xFFFF;
+    return TakeReply(slot, c, timeoutMs, false);
+}
+
+void Build(Cnx* c, uint8_t cls, std::initializer_list<uint8_t> payload) {
     c->request[1] = cls;
     c->request[2] = 0;
     c->request[3] = 0;
     c->request[4] = static_cast<uint8_t>(payload.size());
     std::copy(payload.begin(), payload.end(), c->request + 5);
+}
+
+uint16_t Ask(strTgxCnx* slot, Cnx* c, uint8_t cls, std::initializer_list<uint8_t> payload, uint32_t timeoutMs) {
+    Build(c, cls, payload);
     return Exchange(slot, c, timeoutMs);
 }
 
-uint16_t ApplInfo(strTgxCnx* slot, Cnx* c) {
-    c->surveyForce = 0;
-    const bool tcp = c->medium == static_cast<uint8_t>(Vmo3Medium::Tcp);
-    if (Ask(slot, c, 'A', {10, 0, 0}, tcp && g_oemTimeout ? g_oemTimeout : c->timeoutMs)) return 0xFFFF;
+// The application information of the reply in c->reply.
+uint16_t ParseInfo(Cnx* c) {
     if (c->replyLength < 10) return Failed(VMO3_ERR_FRAME);
     const uint8_t state = c->reply[4];
     const uint8_t length = c->reply[9];
@@ -302,11 +330,31 @@ uint16_t ApplInfo(strTgxCnx* slot, Cnx* c) {
     return 0;
 }
 
-uint16_t ApplId(strTgxCnx* slot, Cnx* c) {
-    if (Ask(slot, c, 'C', {'H'}, c->timeoutMs)) return 0xFFFF;
+uint16_t ParseId(Cnx* c) {
     if (c->replyLength < 13) return Failed(VMO3_ERR_FRAME);
     c->applId = static_cast<uint32_t>(c->reply[9]) << 24 | c->reply[10] << 16 | c->reply[11] << 8 | c->reply[12];
     return 0;
+}
+
+uint16_t ApplInfo(strTgxCnx* slot, Cnx* c) {
+    c->surveyForce = 0;
+    const bool tcp = c->medium == static_cast<uint8_t>(Vmo3Medium::Tcp);
+    if (Ask(slot, c, 'A', {10, 0, 0}, tcp && g_oemTimeout ? g_oemTimeout : c->timeoutMs)) return 0xFFFF;
+    return ParseInfo(c);
+}
+
+uint16_t ApplId(strTgxCnx* slot, Cnx* c) {
+    if (Ask(slot, c, 'C', {'H'}, c->timeoutMs)) return 0xFFFF;
+    return ParseId(c);
+}
+
+// Sends a request on an asynchronous connection: its reply comes as the
+// notification `kind` in `state`. The frame id, or 0xFFFF.
+uint16_t SendAsync(strTgxCnx* slot, Cnx* c, uint8_t state, uint8_t kind, uint32_t failure) {
+    if (SendFrame(slot, c)) return Failed(failure);
+    c->state = state;
+    c->pendingKind = kind;
+    return c->frameId;
 }
 
 // The survey before a request: when enabled and forced, the application
@@ -339,6 +387,13 @@ uint16_t Start(strTgxCnx* slot, Cnx* c, uint32_t wanted, void* out) {
         s->open = true;
     }
     s->reader.Reset();
+    if (!c->sync) {
+        c->surveyForce = 0;
+        Build(c, 'A', {10, 0, 0});
+        c->fromStart = 1;
+        const uint16_t id = SendAsync(slot, c, 4, TGX_NTF_START_DLG, VMO3_ERR_START);
+        return id == 0xFFFF ? 0xFFFF : etcp::Done(out, id);
+    }
     if (ApplInfo(slot, c) || (c->applName[0] && ApplId(slot, c))) return etcp::FailOut(out, VMO3_ERR_START);
     c->state = c->applName[0] ? 8 : 2;
     return etcp::Done(out, 0);
@@ -356,6 +411,48 @@ uint16_t Stop(strTgxCnx* slot, Cnx* c, uint32_t wanted, void* out) {
     return etcp::Done(out, 0);
 }
 
+void StateRecord(Cnx* c);
+
+// The reply of an asynchronous connection's pending exchange, when it has
+// come: handled by state, and handed out as the notification of the
+// pending kind once the state is 8 (or 2 without an application).
+uint16_t NextNotif(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
+    if (n) *n = strTgxNotif{};
+    if (c->sync || (c->state != 4 && c->state != 6 && c->state != 7)) return 0;
+    Vmo3_Shared* s = c->shared;
+    if (!s || !s->busy || s->owner != slot) return 0;
+    const uint16_t taken = TakeReply(slot, c, c->timeoutMs, true);
+    if (taken == kNothingYet) return 0;
+    const uint8_t kind = c->pendingKind;
+    uint8_t status = 0;
+    if (taken != 0) {
+        status = 1;
+    } else if (c->state == 4) {
+        if (ParseInfo(c)) {
+            status = 1;
+        } else if (c->applName[0]) {
+            Build(c, 'C', {'H'});
+            if (SendAsync(slot, c, 6, kind, VMO3_ERR_FRAME) != 0xFFFF) return 0;
+            status = 1;
+        }
+    } else if (c->state == 6) {
+        if (ParseId(c)) status = 1;
+    }
+    const bool stateRequest = c->state != 7 && !c->fromStart;
+    c->state = c->applName[0] ? 8 : 2;
+    c->fromStart = 0;
+    if (!n) return 0;
+    n->id = c->frameId;
+    n->kind = kind;
+    n->status = status;
+    if (status == 0 && kind == TGX_NTF_REPLY && stateRequest) StateRecord(c);
+    if (status == 0 && kind != TGX_NTF_START_DLG) {
+        n->data = c->reply;
+        n->length = c->replyLength;
+    }
+    return 0;
+}
+
 uint16_t Control(uint32_t operation, strTgxCnx* slot, uint32_t arg, uint32_t, uint32_t, void* out) {
     Cnx* c = Record(slot);
     if (!c) return Failed(TGX_ERR_CNX);
@@ -370,10 +467,7 @@ uint16_t Control(uint32_t operation, strTgxCnx* slot, uint32_t arg, uint32_t, ui
         case TGX_CTL_RC:
             return c->state == 8 ? etcp::Done(out, 0) : etcp::FailOut(out, VMO3_ERR_FRAME);
         case TGX_CTL_DLG_ENDED: return etcp::Done(out, 0);
-        case TGX_CTL_NEXT_NOTIF:
-            // Synchronous connections have no notifications.
-            if (out) std::memset(out, 0, sizeof(strTgxNotif));
-            return 0;
+        case TGX_CTL_NEXT_NOTIF: return NextNotif(slot, c, static_cast<strTgxNotif*>(out));
         default: return Failed(VMO3_ERR_OPERATION);
     }
 }
@@ -407,6 +501,12 @@ uint16_t Transact(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t l
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
     c->frameId = static_cast<uint16_t>(id);
+    if (cls == 'p' && !c->sync) {
+        c->surveyForce = 0;
+        Build(c, 'A', {10, 0, 0});
+        c->fromStart = 0;
+        return SendAsync(slot, c, 4, TGX_NTF_REPLY, VMO3_ERR_FRAME);
+    }
     if (cls == 'p') {
         if (ApplInfo(slot, c) || (c->applName[0] && ApplId(slot, c))) return Failed(VMO3_ERR_FRAME);
         c->state = c->applName[0] ? 8 : 2;
@@ -419,6 +519,7 @@ uint16_t Transact(strTgxCnx* slot, uint16_t wanted, uint8_t* request, uint32_t l
         if ((cls == 'A' || cls == 'C') && !info && !end && !c->applName[0]) return Failed(VMO3_ERR_NO_APPL);
         std::memcpy(c->request + 1, request + 1, 4 + length);
         c->request[4] = static_cast<uint8_t>(length);
+        if (!c->sync) return SendAsync(slot, c, 7, TGX_NTF_REPLY, VMO3_ERR_EXCHANGE);
         const bool serial = c->medium == static_cast<uint8_t>(Vmo3Medium::Serial);
         if (Exchange(slot, c, end && serial && g_oemTimeout ? g_oemTimeout : c->timeoutMs)) return 0xFFFF;
     }
@@ -540,7 +641,7 @@ bool DecodeItems(Cnx* c, strTgxSymInfo* list, uint32_t count) {
 }
 
 uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, uint32_t count, void*,
-              uint32_t, void*) {
+              uint32_t, void* out) {
     Cnx* c = Record(slot);
     if (!c) return Failed(TGX_ERR_CNX);
     if (operation != TGX_RD_READ && operation != TGX_RD_LIST) return Failed(VMO3_ERR_READ);
@@ -557,6 +658,10 @@ uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, 
     if (!BuildItems(c, 'U', records, count, VMO3_ERR_READ)) return 0xFFFF;
     if (!c->applName[0]) return Failed(VMO3_ERR_READ);
     if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
+    if (!c->sync) {
+        const uint16_t sent = SendAsync(slot, c, 7, TGX_NTF_READ, VMO3_ERR_READ);
+        return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);
+    }
     if (Exchange(slot, c, c->timeoutMs) || !DecodeItems(c, records, count)) return Failed(VMO3_ERR_READ);
     return 0;
 }

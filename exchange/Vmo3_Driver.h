@@ -86,6 +86,10 @@ struct Vmo3_Cnx {
     uint8_t sentTypes[VMO3_MAX_ITEMS];
     uint8_t surveyEnable;
     uint8_t surveyForce;
+    // Asynchronous connections: the notification kind of the pending
+    // exchange, and whether a state 4 came from a dialog start.
+    uint8_t pendingKind;
+    uint8_t fromStart;
 };
 static_assert(sizeof(Vmo3_Cnx) <= VMO3_CNX_DATA_SIZE, "the connection record fits its block");
 

@@ -24,7 +24,21 @@ uint16_t Reader(uint32_t kind, const char*, const char*, void* out, uint32_t siz
     return 0;
 }
 
-void Callback(strTgxCnx*, uint16_t, uint16_t, uint32_t) {}
+// The notifications seen: id, kind, and the data of the current one.
+struct Seen {
+    uint16_t id;
+    uint16_t kind;
+    std::vector<uint8_t> data;
+};
+std::vector<Seen> g_seen;
+
+void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    Seen s{id, kind, {}};
+    if (tgxOnNotifMsgProc(cnx, kind, &data, &length) == 0 && data) s.data.assign(data, data + length);
+    g_seen.push_back(s);
+}
 
 TEST(Vmo3FrameId, RunsFrom286To511AndBack) {
     uint16_t counter = 0;
@@ -161,6 +175,42 @@ TEST_F(Vmo3DriverTest, ConnectionsShareAPortOnlyForAnotherStation) {
     EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
     tgxDisconnect(second);
     tgxDisconnect(first);
+}
+
+TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 0x0A0B0C0D);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    g_seen.clear();
+    auto waitFor = [&](size_t n) {
+        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
+        return g_seen.size() >= n;
+    };
+    const int16_t started = tgxStartDialog(cnx, 0);
+    ASSERT_GE(started, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(g_seen[0].id, started);
+    EXPECT_EQ(g_seen[0].kind, TGX_NTF_START_DLG);
+    // The state request: information, then identifier, then the record.
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    const int16_t asked = Transact(cnx, 'p', {}, &reply, &length);
+    ASSERT_GE(asked, 286);
+    ASSERT_TRUE(waitFor(2));
+    // A reply is told to the caller by its echoed command.
+    EXPECT_EQ(g_seen[1].id, asked);
+    EXPECT_EQ(g_seen[1].kind, 'p');
+    ASSERT_EQ(g_seen[1].data.size(), 41u + 2);
+    EXPECT_EQ(g_seen[1].data[15], 0x0D);
+    EXPECT_EQ(g_seen[1].data[38], 3);
+    // A request's reply payload.
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &reply, &length);
+    ASSERT_GE(sent, 286);
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(g_seen[2].kind, '5');
+    EXPECT_EQ(g_seen[2].data, (std::vector<uint8_t>{'5', 0, 0}));
+    tgxDisconnect(cnx);
 }
 
 TEST(Vmo3Mailbox, AFullSlotRefusesTheNextMessage) {
