@@ -2,7 +2,14 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -211,6 +218,59 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     EXPECT_EQ(g_seen[2].kind, '5');
     EXPECT_EQ(g_seen[2].data, (std::vector<uint8_t>{'5', 0, 0}));
     tgxDisconnect(cnx);
+}
+
+// A peer window: a datagram socket under the runtime folder that answers
+// the information request with a 288-byte block of its own.
+TEST_F(Vmo3DriverTest, WindowMediumCarriesBlocksBothWays) {
+    env.Set("XDG_RUNTIME_DIR", env.Path("run"));
+    const std::string peerPath = Vmo3WindowPath("SimWnd", "Res1");
+    const int peer = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, peerPath.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::atomic<bool> stop{false};
+    std::vector<uint8_t> received;
+    std::thread answer([&] {
+        uint8_t block[VMO3_BLOCK_SIZE];
+        sockaddr_un from{};
+        socklen_t size = sizeof from;
+        timeval wait{0, 20000};
+        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        while (!stop) {
+            const ssize_t got = recvfrom(peer, block, sizeof block, 0, reinterpret_cast<sockaddr*>(&from), &size);
+            if (got <= 0) continue;
+            received.assign(block, block + got);
+            uint8_t reply[VMO3_BLOCK_SIZE] = {'S', 'i', 'm', 'W', 'n', 'd'};
+            const uint8_t message[] = {'A', 10 + 3, 0, 0, 10, 10, 0, 0, 0, 0, 1, 2, 3, 4, 0};
+            std::memcpy(reply + 32, message, sizeof message);
+            sendto(peer, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), size);
+        }
+    });
+    strTgxCnx* cnx = Connect("VMO3_W", "WM:SimWnd:Res1:Own:Res1");
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    struct stat st {};
+    EXPECT_EQ(stat(Vmo3WindowPath("Own", "Res1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    tgxDisconnect(cnx);
+    stop = true;
+    answer.join();
+    close(peer);
+    unlink(peerPath.c_str());
+    ASSERT_EQ(received.size(), VMO3_BLOCK_SIZE);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(received.data())), "Own");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(received.data() + 16)), "Res1");
+    // The message: class, n + 3, frame bytes 2 to 4, the payload, the check.
+    const uint8_t* m = received.data() + 32;
+    EXPECT_EQ(m[0], 'A');
+    EXPECT_EQ(m[1], 3 + 3);
+    EXPECT_EQ(m[4], 3);
+    EXPECT_EQ(m[5], 10);
+    const uint16_t crc = Vmo3Crc(m, 8);
+    EXPECT_EQ(m[8], crc & 0xFF);
+    EXPECT_EQ(m[9], crc >> 8);
 }
 
 TEST(Vmo3Mailbox, AFullSlotRefusesTheNextMessage) {
