@@ -38,12 +38,17 @@ struct Seen {
     std::vector<uint8_t> data;
 };
 std::vector<Seen> g_seen;
+// The records a read notification is decoded into.
+strTgxSymInfo* g_readList = nullptr;
+uint32_t g_readCount = 0;
+int16_t g_decoded = -2;
 
 void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
     uint8_t* data = nullptr;
     uint32_t length = 0;
     Seen s{id, kind, {}};
     if (tgxOnNotifMsgProc(cnx, kind, &data, &length) == 0 && data) s.data.assign(data, data + length);
+    if (kind == TGX_NTF_READ && g_readList) g_decoded = tgxOnNotifReadL(cnx, g_readList, g_readCount);
     g_seen.push_back(s);
 }
 
@@ -217,6 +222,20 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     ASSERT_TRUE(waitFor(3));
     EXPECT_EQ(g_seen[2].kind, '5');
     EXPECT_EQ(g_seen[2].data, (std::vector<uint8_t>{'5', 0, 0}));
+    // A read: its values are decoded while its notification is handed out.
+    uint32_t word = 0;
+    strTgxSymInfo list[1] = {};
+    list[0] = {0x00000042, 4, 1, nullptr, 0, &word, 4, {}};
+    g_readList = list;
+    g_readCount = 1;
+    const int16_t read = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    ASSERT_GE(read, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(4));
+    g_readList = nullptr;
+    EXPECT_EQ(g_seen[3].id, read);
+    EXPECT_EQ(g_seen[3].kind, TGX_NTF_READ);
+    EXPECT_EQ(g_decoded, 0);
+    EXPECT_EQ(word, 0x0142u);
     tgxDisconnect(cnx);
 }
 
