@@ -567,6 +567,7 @@ bool BuildItems(Cnx* c, uint8_t command, const strTgxSymInfo* list, uint32_t cou
         *at++ = AreaCode(r.ulVA);
         *at++ = size;
         c->sentTypes[i] = r.ucType;
+        c->sentAddresses[i] = (r.ulVA & 0xFFFF) | static_cast<uint32_t>(AreaCode(r.ulVA)) << 28;
         if (command == 'V') {
             const auto* v = static_cast<const uint8_t*>(r.pValue);
             // A string goes as its current length byte, its characters and
@@ -600,52 +601,101 @@ bool BuildItems(Cnx* c, uint8_t command, const strTgxSymInfo* list, uint32_t cou
 
 // Decodes the reply of a read into the records; false when it cannot be
 // walked.
-bool DecodeItems(Cnx* c, strTgxSymInfo* list, uint32_t count) {
+// Walks the items of a read's reply: `item` gets each one's index, type
+// code and value bytes (a string: its length byte and the rest). False
+// when the reply cannot be walked or `item` refuses.
+template <class Item>
+bool WalkItems(const Cnx* c, Item item) {
     const uint8_t* at = c->reply + 5;
     const uint8_t* const end = c->reply + c->replyLength;
-    if (at >= end || *at != c->itemCount || count < c->itemCount) return false;
+    if (c->replyLength <= 5 || *at != c->itemCount) return false;
     ++at;
     for (uint32_t i = 0; i < c->itemCount; ++i) {
         if (at >= end) return false;
         const uint8_t descriptor = *at++;
         const uint8_t size = descriptor & 0x0F;
         if ((descriptor & 0xC0) == 0xC0) at += size == 1 ? 1 : size == 2 ? 4 : 0;
-        strTgxSymInfo& r = list[i];
+        uint8_t type = 0;
         switch (size) {
-            case 1: r.ucType = 1; break;
-            case 2: r.ucType = c->sentTypes[i]; break;
-            case 3: r.ucType = 4; break;
-            case 4: r.ucType = 6; break;
-            case 7: r.ucType = 254; break;
-            case 8: r.ucType = 253; break;
+            case 1: type = 1; break;
+            case 2: type = c->sentTypes[i]; break;
+            case 3: type = 4; break;
+            case 4: type = 6; break;
+            case 7: type = 254; break;
+            case 8: type = 253; break;
             default: return false;
         }
-        auto* value = static_cast<uint8_t*>(r.pValue);
-        if (r.ucType == 1 || r.ucType == 253 || r.ucType == 254) {
-            if (end - at < 1) return false;
-            if (value && r.ulSize >= 1) value[0] = *at;
-            at += 1;
-        } else if (r.ucType == 3 || r.ucType == 4 || r.ucType == 5) {
-            if (end - at < 4) return false;
-            const uint32_t v = static_cast<uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
-            if (value && r.ulSize >= 4) std::memcpy(value, &v, 4);
-            at += 4;
-        } else {
-            if (end - at < 1 || end - at < at[0] + 2) return false;
-            const uint32_t bytes = at[0] + 1u;
-            if (value && r.ulSize >= bytes + 1) std::memcpy(value + 1, at, bytes);
-            at += bytes + 1;
-        }
+        const uint32_t bytes = type == 1 || type == 253 || type == 254 ? 1
+                               : type == 3 || type == 4 || type == 5  ? 4
+                               : at < end                             ? at[0] + 1u
+                                                                      : 0;
+        if (bytes == 0 || end - at < static_cast<ptrdiff_t>(bytes) + (type == 6 ? 1 : 0))
+            return false;
+        if (!item(i, type, at, bytes)) return false;
+        at += bytes + (type == 6 ? 1 : 0);
     }
     return true;
 }
 
-uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, uint32_t count, void*,
-              uint32_t, void* out) {
+// Stores one value: a byte, a 32-bit value from its big-endian form, or a
+// string after the first byte of the buffer; a buffer too small is skipped.
+void StoreValue(uint8_t type, const uint8_t* at, uint32_t bytes, uint8_t* value, uint32_t room) {
+    if (!value) return;
+    if (bytes == 1 && type != 6) {
+        if (room >= 1) value[0] = at[0];
+    } else if (type == 3 || type == 4 || type == 5) {
+        const uint32_t v = static_cast<uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
+        if (room >= 4) std::memcpy(value, &v, 4);
+    } else if (room >= bytes + 1) {
+        std::memcpy(value + 1, at, bytes);
+    }
+}
+
+// Decodes the reply of a read into the records; false when it cannot be
+// walked.
+bool DecodeItems(Cnx* c, strTgxSymInfo* list, uint32_t count) {
+    if (count < c->itemCount) return false;
+    return WalkItems(c, [&](uint32_t i, uint8_t type, const uint8_t* at, uint32_t bytes) {
+        strTgxSymInfo& r = list[i];
+        r.ucType = type;
+        StoreValue(type, at, bytes, static_cast<uint8_t*>(r.pValue), r.ulSize);
+        return true;
+    });
+}
+
+// Read operations 4 to 7 on the last read's reply.
+uint16_t ReadItem(Cnx* c, uint32_t operation, uint32_t index, void* dst, uint32_t room, void* out) {
+    if (operation == TGX_RD_VALUE_COUNT) {
+        if (!WalkItems(c, [](uint32_t, uint8_t, const uint8_t*, uint32_t) { return true; }))
+            return etcp::FailOut(out, VMO3_ERR_FRAME);
+        return etcp::Done(out, c->itemCount);
+    }
+    if (index >= c->itemCount) return etcp::FailOut(out, VMO3_ERR_INDEX);
+    if (operation == TGX_RD_VALUE_VA) return etcp::Done(out, static_cast<int32_t>(c->sentAddresses[index]));
+    uint32_t result = 0;
+    const bool walked = WalkItems(c, [&](uint32_t i, uint8_t type, const uint8_t* at, uint32_t bytes) {
+        if (i != index) return true;
+        if (operation == TGX_RD_VALUE_SIZE) {
+            if (dst) *static_cast<uint8_t*>(dst) = type;
+            result = type == 6 ? 0 : type == 3 || type == 4 || type == 5 ? 4 : 1;
+        } else {
+            StoreValue(type, at, bytes, static_cast<uint8_t*>(dst), room);
+        }
+        return true;
+    });
+    return walked ? etcp::Done(out, static_cast<int32_t>(result)) : etcp::FailOut(out, VMO3_ERR_INDEX);
+}
+
+uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, uint32_t count, void* dst,
+              uint32_t room, void* out) {
     Cnx* c = Record(slot);
     if (!c) return Failed(TGX_ERR_CNX);
-    if (operation != TGX_RD_READ && operation != TGX_RD_LIST) return Failed(VMO3_ERR_READ);
+    if (operation < TGX_RD_READ || operation > TGX_RD_LIST) return Failed(VMO3_ERR_READ);
     auto* records = static_cast<strTgxSymInfo*>(list);
+    if (operation >= TGX_RD_VALUE_COUNT && operation <= TGX_RD_VALUE_COPY) {
+        if (wanted != c->frameId) return etcp::FailOut(out, VMO3_ERR_FRAME_ID);
+        return ReadItem(c, operation, count, dst, room, out);
+    }
     if (operation == TGX_RD_LIST) {
         if (wanted != c->frameId) return Failed(VMO3_ERR_FRAME_ID);
         return DecodeItems(c, records, count) ? 0 : Failed(VMO3_ERR_INDEX);

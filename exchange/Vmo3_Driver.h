@@ -84,6 +84,7 @@ struct Vmo3_Cnx {
     uint32_t replyLength;
     uint8_t itemCount;
     uint8_t sentTypes[VMO3_MAX_ITEMS];
+    uint32_t sentAddresses[VMO3_MAX_ITEMS];  // as sent: the area code in the top 4 bits
     uint8_t surveyEnable;
     uint8_t surveyForce;
     // Asynchronous connections: the notification kind of the pending

@@ -42,13 +42,25 @@ std::vector<Seen> g_seen;
 strTgxSymInfo* g_readList = nullptr;
 uint32_t g_readCount = 0;
 int16_t g_decoded = -2;
+// What the item decoders gave for the read: count, then per item the type
+// code, the value size and the address as sent.
+std::vector<uint32_t> g_items;
 
 void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
     uint8_t* data = nullptr;
     uint32_t length = 0;
     Seen s{id, kind, {}};
     if (tgxOnNotifMsgProc(cnx, kind, &data, &length) == 0 && data) s.data.assign(data, data + length);
-    if (kind == TGX_NTF_READ && g_readList) g_decoded = tgxOnNotifReadL(cnx, g_readList, g_readCount);
+    if (kind == TGX_NTF_READ && g_readList) {
+        g_decoded = tgxOnNotifReadL(cnx, g_readList, g_readCount);
+        const uint16_t count = tgxOnNotifReadVNbr(cnx);
+        g_items = {count};
+        for (uint32_t i = 0; i <= count; ++i) {
+            uint8_t type = 0;
+            const uint32_t size = tgxOnNotifReadTSize(cnx, i, &type);
+            g_items.insert(g_items.end(), {type, size, tgxOnNotifReadVa(cnx, i)});
+        }
+    }
     g_seen.push_back(s);
 }
 
@@ -224,11 +236,13 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     EXPECT_EQ(g_seen[2].data, (std::vector<uint8_t>{'5', 0, 0}));
     // A read: its values are decoded while its notification is handed out.
     uint32_t word = 0;
-    strTgxSymInfo list[1] = {};
+    uint8_t text[8] = {};
+    strTgxSymInfo list[2] = {};
     list[0] = {0x00000042, 4, 1, nullptr, 0, &word, 4, {}};
+    list[1] = {0x20000043, 6, 1, nullptr, 0, text, sizeof text, {}};
     g_readList = list;
-    g_readCount = 1;
-    const int16_t read = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    g_readCount = 2;
+    const int16_t read = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 2);
     ASSERT_GE(read, 286) << std::hex << dsysFctErrnoGet();
     ASSERT_TRUE(waitFor(4));
     g_readList = nullptr;
@@ -236,6 +250,10 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     EXPECT_EQ(g_seen[3].kind, TGX_NTF_READ);
     EXPECT_EQ(g_decoded, 0);
     EXPECT_EQ(word, 0x0142u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 2), 2), "ok");
+    // Two items (a string has no fixed size, so the layer gives no type
+    // for it); the one past them gives nothing.
+    EXPECT_EQ(g_items, (std::vector<uint32_t>{2, 4, 4, 0x00000042, 0, 0, 0x10000043, 0, 0, 0}));
     tgxDisconnect(cnx);
 }
 
