@@ -70,3 +70,14 @@ list(APPEND VMOTGX_TEST_SOURCES
 )
 # The tests run our stand-in of the communication server.
 list(APPEND VMOTGX_TEST_LIBS Vcom)
+
+# Generation-3 drivers and their media.
+list(APPEND VMOTGX_SOURCES
+    Vmo3_Media.cpp
+    Vmo3_Driver.cpp
+)
+list(APPEND VMOTGX_TEST_SOURCES
+    tests/Vmo3Target.cpp
+    tests/Vmo3MediaTest.cpp
+    tests/Vmo3DriverTest.cpp
+)

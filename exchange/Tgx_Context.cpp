@@ -8,6 +8,7 @@
 #include "exchange/Tgx_Etcp.h"
 #include "exchange/Tgx_Hsd.h"
 #include "exchange/Tgx_Internal.h"
+#include "exchange/Vmo3_Driver.h"
 
 namespace tgx {
 
@@ -42,6 +43,7 @@ const std::vector<BuiltinDriver>& BuiltinDrivers() {
         {&tgxHsdRegister, false},
         {&tgxEtcpRegister, false},
         {&tgxRsiRegister, false},
+        {&tgxVmo3Register, false},
     };
     return drivers;
 }

@@ -215,7 +215,8 @@ int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& 
     return static_cast<int32_t>(list.size());
 }
 
-int32_t DownloadSyncClient(Qip_ResCache& cache, Qip_IDownloadClient& client, uint32_t bytesSent) {
+int32_t DownloadSyncClient(Qip_ResCache& cache, Qip_IDownloadClient& client, uint32_t bytesSent,
+                           bool abortOnTarget) {
     int32_t word = 0;
     if (const int32_t result = client.ReadWord(word)) return result;
     if (word == QIP_DWN_PROGRESS) return client.WriteWord(static_cast<int32_t>(bytesSent));
@@ -223,8 +224,8 @@ int32_t DownloadSyncClient(Qip_ResCache& cache, Qip_IDownloadClient& client, uin
     Trace(QIP_TRACE_DIALOG, "Download aborted\n");
     int32_t handle = 0;
     client.ReadWord(handle);
-    Trace(QIP_TRACE_TGX_CALLS, "TGX DwnAbort\n");
-    {
+    if (abortOnTarget) {
+        Trace(QIP_TRACE_TGX_CALLS, "TGX DwnAbort\n");
         Exchange tgx;
         if (cache.SidConnection()) tgxDwnAbort(cache.SidConnection(), TgxNextNotifId(0));
     }
@@ -569,6 +570,8 @@ int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client,
                          uint32_t options) {
     if (!cache.SidConnection()) return QIP_ERR_NOT_CONNECTED;
     // A generation-3 target's files take its own exchange functions.
+    if (cache.Generation3() && type == QIP_DWN_TYPE_RESOURCE)
+        return DownloadGeneration3(cache, client, folder, options);
     if (cache.Generation3() ||
         (type != QIP_DWN_TYPE_RESOURCE && type != QIP_DWN_TYPE_CONFIGURATION)) {
         Trace(QIP_TRACE_DIALOG, "Download of type %d not served\n", type);

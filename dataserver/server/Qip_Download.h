@@ -24,6 +24,7 @@
 #include "dataserver/server/Qip_ModuleHeader.h"
 
 class Qip_ResCache;
+struct strTgxCnx;
 
 // Results.
 inline constexpr int32_t QIP_ERR_MODULE_SHORT = -500;
@@ -140,8 +141,10 @@ private:
 };
 
 // Reads the client's word after a packet; 0 to go on, -1 when the client
-// aborted (the target got the abort), or the pipe's error.
-int32_t DownloadSyncClient(Qip_ResCache& cache, Qip_IDownloadClient& client, uint32_t bytesSent);
+// aborted (the target got the abort, unless `abortOnTarget` is false: a
+// generation-3 target keeps what it received), or the pipe's error.
+int32_t DownloadSyncClient(Qip_ResCache& cache, Qip_IDownloadClient& client, uint32_t bytesSent,
+                           bool abortOnTarget = true);
 
 // Sends one module file in packets of `packetSize` with `send` (length,
 // offset, data; called under the exchange lock), the client's word after
@@ -163,8 +166,76 @@ std::string DownloadModulePath(const std::string& folder, const std::string& fil
 // is at RDCC level 7 or more) or 2 (the resource `name` in its resource
 // folder: configuration and POU modules, then the option modules that
 // options bits 1 to 3 select), with the request's options (bit 0: the link
-// argument). The number of bytes sent, or a negative code; a
-// generation-3 target answers QIP_ERR_NOT_SUPPORTED.
+// argument). The number of bytes sent, or a negative code. A generation-3
+// target takes its application files instead (DownloadGeneration3) and
+// answers 0 on success.
 int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client,
                          const std::string& folder, const std::string& name, int32_t type,
                          uint32_t options);
+
+// ---------------------------------------------------------------------------
+// Generation-3 targets take whole application files from the folder the
+// generation-3 build fills: <project>/VMO3/Apl/<resource>/.
+
+// The file kinds passed to the target at the begin and end of a transfer.
+inline constexpr char QIP_VMO3_APPLICATION = '1', QIP_VMO3_TEST_FILE = '2';
+// File data bytes in one packet, and the markers of more data to come and
+// of the last packet.
+inline constexpr uint32_t QIP_VMO3_PACKET = 78;
+inline constexpr uint8_t QIP_VMO3_MORE = 0xFE, QIP_VMO3_LAST = 0x00;
+
+// The resource name (after the resource folder's last separator) and the
+// application folder: the project folder (the resource folder cut after the
+// separator before the configuration's name; the whole folder when it has
+// fewer than two separators), then "VMO3/Apl/", the name and a separator.
+// Either separator is taken.
+void GetGen3ApplFolder(const std::string& folder, std::string& resourceName, std::string& applFolder);
+
+// The file of a kind ('1', '5', '6': "appli.x8m", else "appli.x6m"; '2':
+// "appli.tst") in the application folder of `folder`: its size and path,
+// or -1 when it is missing or the kind unknown.
+int32_t GetVelmora3DownloadSize(const std::string& folder, char kind, std::string& resourceName,
+                                std::string& path);
+
+// The generation-3 exchange of a download; the server's own goes to the
+// exchange interface library.
+class Qip_IVmo3Exchange {
+public:
+    virtual ~Qip_IVmo3Exchange() = default;
+    virtual void EnableSurvey(uint8_t on) = 0;
+    virtual int16_t Begin(char kind, const std::string& name, uint32_t size) = 0;
+    virtual int16_t Packet(uint8_t marker, uint8_t length, const uint8_t* data) = 0;
+    virtual int16_t End(char kind, const std::string& name, uint32_t size) = 0;
+};
+
+// The generation-3 exchange interface on a connection, with the
+// notification ids of the generation-3 range.
+class Qip_CVmo3Exchange : public Qip_IVmo3Exchange {
+public:
+    explicit Qip_CVmo3Exchange(strTgxCnx* cnx) : m_cnx(cnx) {}
+    void EnableSurvey(uint8_t on) override;
+    int16_t Begin(char kind, const std::string& name, uint32_t size) override;
+    int16_t Packet(uint8_t marker, uint8_t length, const uint8_t* data) override;
+    int16_t End(char kind, const std::string& name, uint32_t size) override;
+
+private:
+    strTgxCnx* m_cnx;
+};
+
+// Sends one file in packets of 78 bytes, the client's word after each,
+// with the periodic survey off meanwhile: 0, the exchange interface's
+// result (sign-extended), or -1 for a file that cannot be read or an abort
+// by the client. `pauseMs` is kept before the transfer.
+int32_t DownloadVelmora3(Qip_ResCache& cache, Qip_IDownloadClient& client, Qip_IVmo3Exchange& tgx,
+                         const std::string& resourceName, const std::string& path, uint32_t size, char kind,
+                         uint32_t pauseMs, uint32_t& bytesSent);
+
+// A resource download to a generation-3 target: the test file first (with
+// the symbol table: option bits 1 or 2), then the application, the
+// exchange lock held for both. 0, or a negative code.
+int32_t DownloadGeneration3(Qip_ResCache& cache, Qip_IDownloadClient& client, Qip_IVmo3Exchange& tgx,
+                            const std::string& folder, uint32_t options, uint32_t pauseMs);
+// The same on the cache's request connection, with the pause of "Qip.INI"
+// section "VMO3" key "StopCmdDelay" (ms, default 3000).
+int32_t DownloadGeneration3(Qip_ResCache& cache, Qip_IDownloadClient& client, const std::string& folder,
+                            uint32_t options);

@@ -13,6 +13,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCacheVars.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
+    server/Qip_Download3.cpp
     server/Qip_OnlineChange.cpp
     server/Qip_ModuleHeader.cpp
     server/Qip_CmgAccess.cpp
@@ -27,6 +28,8 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipResCtrlRoadTest.cpp
     server/tests/QipDownloadRoadTest.cpp
     server/tests/QipDownloadListTest.cpp
+    server/tests/QipDownload3Test.cpp
+    ${PROJECT_SOURCE_DIR}/exchange/tests/Vmo3Target.cpp
     server/tests/QipVariableRoadTest.cpp
     server/tests/QipRefreshSettingsTest.cpp
     server/tests/QipCmgRoadTest.cpp

@@ -46,12 +46,16 @@ protected:
     TgxConnect() {
         drv::ResetLog();
         g_seen.clear();
+        // The default table is full with the built-in drivers: the test
+        // driver takes their place.
+        tgxDrvBuiltinSkip(1);
         tgxDrvStartupClear();
         tgxDrvStartupAdd(&drv::RegisterTest);
         tgxDrvStartupAdd(&drv::RegisterSecond);
         EXPECT_EQ(tgxInit(&ctx, kPid, &Callback, 77, nullptr), 0);
     }
     ~TgxConnect() override {
+        tgxDrvBuiltinSkip(0);
         tgxExit(&ctx);
         tgxDrvStartupClear();
     }

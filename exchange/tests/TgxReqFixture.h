@@ -50,6 +50,9 @@ protected:
     TgxReq() {
         drv::ResetLog();
         OnNotif() = nullptr;
+        // The default table is full with the built-in drivers: the test
+        // driver takes their place.
+        tgxDrvBuiltinSkip(1);
         tgxDrvStartupClear();
         tgxDrvStartupAdd(&drv::RegisterTest);
         EXPECT_EQ(tgxInit(&ctx, 4110, &Callback, 0, nullptr), 0);
@@ -61,6 +64,7 @@ protected:
         EXPECT_NE(acnx, nullptr);
     }
     ~TgxReq() override {
+        tgxDrvBuiltinSkip(0);
         tgxExit(&ctx);
         tgxDrvStartupClear();
         OnNotif() = nullptr;

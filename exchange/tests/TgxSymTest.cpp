@@ -37,11 +37,15 @@ class TgxSym : public ::testing::Test {
 protected:
     TgxSym() {
         drv::ResetLog();
+        // The default table is full with the built-in drivers: the test
+        // driver takes their place.
+        tgxDrvBuiltinSkip(1);
         tgxDrvStartupClear();
         tgxDrvStartupAdd(&drv::RegisterTest);
         EXPECT_EQ(tgxInit(&ctx, 4200, nullptr, 0, nullptr), 0);
     }
     ~TgxSym() override {
+        tgxDrvBuiltinSkip(0);
         tgxExit(&ctx);
         tgxDrvStartupClear();
     }

@@ -1,0 +1,329 @@
+// The generation-3 drivers against the target stand-in over TCP and a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "exchange/Tgx_Requests.h"
+#include "exchange/Tgx_Sym.h"
+#include "exchange/Vmo3_Driver.h"
+#include "exchange/tests/Vmo3Target.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace vmo3_driver_test {
+
+uint16_t Reader(uint32_t kind, const char*, const char*, void* out, uint32_t size, uint32_t def, uint32_t) {
+    if (kind == 4 || kind == 5) {
+        const uint16_t narrow = static_cast<uint16_t>(def);
+        std::memcpy(out, &narrow, size ? std::min<uint32_t>(size, 2) : 2);
+    } else {
+        std::memcpy(out, &def, size ? std::min<uint32_t>(size, 4) : 4);
+    }
+    return 0;
+}
+
+// The notifications seen: id, kind, and the data of the current one.
+struct Seen {
+    uint16_t id;
+    uint16_t kind;
+    std::vector<uint8_t> data;
+};
+std::vector<Seen> g_seen;
+// The records a read notification is decoded into.
+strTgxSymInfo* g_readList = nullptr;
+uint32_t g_readCount = 0;
+int16_t g_decoded = -2;
+// What the item decoders gave for the read: count, then per item the type
+// code, the value size and the address as sent.
+std::vector<uint32_t> g_items;
+
+void Callback(strTgxCnx* cnx, uint16_t id, uint16_t kind, uint32_t) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    Seen s{id, kind, {}};
+    if (tgxOnNotifMsgProc(cnx, kind, &data, &length) == 0 && data) s.data.assign(data, data + length);
+    if (kind == TGX_NTF_READ && g_readList) {
+        g_decoded = tgxOnNotifReadL(cnx, g_readList, g_readCount);
+        const uint16_t count = tgxOnNotifReadVNbr(cnx);
+        g_items = {count};
+        for (uint32_t i = 0; i <= count; ++i) {
+            uint8_t type = 0;
+            const uint32_t size = tgxOnNotifReadTSize(cnx, i, &type);
+            g_items.insert(g_items.end(), {type, size, tgxOnNotifReadVa(cnx, i)});
+        }
+    }
+    g_seen.push_back(s);
+}
+
+TEST(Vmo3FrameId, RunsFrom286To511AndBack) {
+    uint16_t counter = 0;
+    EXPECT_EQ(Vmo3FrameId(&counter, 0), 286);
+    for (int id = 287; id <= 511; ++id) ASSERT_EQ(Vmo3FrameId(&counter, 0), id);
+    EXPECT_EQ(Vmo3FrameId(&counter, 0), 286);
+    EXPECT_EQ(Vmo3FrameId(&counter, 400), 400);
+    EXPECT_EQ(Vmo3FrameId(&counter, 512), -1);
+}
+
+class Vmo3DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.Set("VELMORA_REGISTRY_ROOT", env.Path("registry"));
+        ASSERT_EQ(tgxInit(&ctx, 4311, &Callback, 0, &Reader), 0);
+    }
+    void TearDown() override { tgxExit(&ctx); }
+    strTgxCnx* Connect(const char* driver, const std::string& text, uint16_t station = 1, uint32_t mode = 0) {
+        strTgxAddress a{station, driver, mode, 1000};
+        return tgxConnect(&ctx, &a, const_cast<char*>(text.c_str()), 0);
+    }
+    // Sends one generation-3 frame (class, byte 3, payload) through transact.
+    int16_t Transact(strTgxCnx* cnx, uint8_t cls, std::vector<uint8_t> payload, uint8_t** reply,
+                     uint32_t* length) {
+        uint8_t* buffer = nullptr;
+        uint32_t capacity = 0;
+        uint8_t headroom = 0;
+        tgxDrvTransactEntry transact = nullptr;
+        if (tgxMsgProcInfo(cnx, &buffer, &capacity, &headroom, &transact) != 0) return -1;
+        buffer[0] = cls;
+        buffer[1] = cls;
+        buffer[2] = 0;
+        buffer[3] = 0;
+        buffer[4] = static_cast<uint8_t>(payload.size());
+        std::memcpy(buffer + 5, payload.data(), payload.size());
+        return static_cast<int16_t>(
+            transact(cnx, 0, buffer, static_cast<uint32_t>(payload.size()), headroom, reply, length));
+    }
+    plat::testsupport::TestEnv env;
+    strTgxCtx ctx{};
+};
+
+TEST_F(Vmo3DriverTest, DialogReadsTheApplicationAndItsVariablesOverTcp) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("APPL1", 0x01020304);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    // The application state comes from the driver's own data.
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(Transact(cnx, 'p', {}, &reply, &length), 0);
+    ASSERT_EQ(length, 41u + 5);
+    EXPECT_EQ(reply[0], 'p');
+    EXPECT_EQ(reply[12], 1);
+    EXPECT_EQ(reply[15], 4);
+    EXPECT_EQ(reply[38], 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(reply + 40)), "APPL1");
+    // Every TCP frame is 256 bytes on the wire.
+    for (const auto& f : target.Frames()) EXPECT_EQ(f[0], 1);
+    // Three variables: a byte, a 32-bit value and a string.
+    uint8_t b = 0;
+    uint32_t word = 0;
+    uint8_t text[8] = {};
+    strTgxSymInfo list[3] = {};
+    list[0] = {0x20000011, 1, 1, nullptr, 0, &b, 1, {}};
+    list[1] = {0x00000022, 3, 1, nullptr, 0, &word, 4, {}};
+    list[2] = {0x10000033, 6, 1, nullptr, 0, text, sizeof text, {}};
+    ASSERT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 3), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(b, 0x11);
+    EXPECT_EQ(word, 0x0122u);
+    EXPECT_EQ(text[1], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 2), 2), "ok");
+    const std::vector<uint8_t> sent = target.Frames().back();
+    const std::vector<uint8_t> expected = {'C', 0, 0, 14, 'U', 3, 0x00, 0x11, 1, 1,
+                                           0x00, 0x22, 0, 2, 0x00, 0x33, 3, 4};
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 1, sent.end()), expected);
+    EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+TEST_F(Vmo3DriverTest, ListsBeyondTheLimitsAreRefused) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("A", 7);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0);
+    uint32_t values[41] = {};
+    std::vector<strTgxSymInfo> many(41);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = {static_cast<uint32_t>(i), 3, 1, nullptr, 0, &values[i], 4, {}};
+    uint8_t texts[4][8] = {};
+    std::vector<strTgxSymInfo> strings(4);
+    for (size_t i = 0; i < strings.size(); ++i) strings[i] = {static_cast<uint32_t>(i), 6, 1, nullptr, 0, texts[i], 8, {}};
+    const struct {
+        const char* what;
+        std::vector<strTgxSymInfo>* list;
+    } cases[] = {{"41 items", &many}, {"4 strings", &strings}};
+    for (const auto& c : cases) {
+        const size_t frames = target.Frames().size();
+        EXPECT_EQ(tgxRead(cnx, 0, TGX_DRV_DATA_KIND, c.list->data(), static_cast<uint32_t>(c.list->size())), -1);
+        EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_READ) << c.what;
+        EXPECT_EQ(tgxWrite(cnx, 0, TGX_DRV_DATA_KIND, c.list->data(), static_cast<uint32_t>(c.list->size())), -1);
+        EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_WRITE) << c.what;
+        EXPECT_EQ(target.Frames().size(), frames) << c.what << ": nothing is sent";
+    }
+    tgxDisconnect(cnx);
+}
+
+TEST_F(Vmo3DriverTest, WithoutApplicationOnlyTheDownloadEndIsSent) {
+    Vmo3Target target(Vmo3Target::Kind::Serial);
+    strTgxCnx* cnx = Connect("VMO3_S", "RS:" + target.Device() + ":9600:N:1:OFF");
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    EXPECT_EQ(Transact(cnx, 'C', {'5'}, &reply, &length), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_NO_APPL);
+    EXPECT_EQ(Transact(cnx, 'C', {'?', 1, '1', 'R', 0}, &reply, &length), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(target.Frames().back()[5], '?');
+    tgxDisconnect(cnx);
+}
+
+TEST_F(Vmo3DriverTest, ConnectionsShareAPortOnlyForAnotherStation) {
+    Vmo3Target target(Vmo3Target::Kind::Serial);
+    const std::string text = "RS:" + target.Device() + ":9600:N:1:OFF";
+    strTgxCnx* first = Connect("VMO3_S", text, 1);
+    strTgxCnx* second = Connect("VMO3_S", text, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Connect("VMO3_S", text, 1), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
+    EXPECT_EQ(Connect("VMO3_S", "RS:" + target.Device() + ":19200:N:1:OFF", 3), nullptr);
+    EXPECT_EQ(Connect("VMO3_S", "XX:whatever", 4), nullptr);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
+    tgxDisconnect(second);
+    tgxDisconnect(first);
+}
+
+TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 0x0A0B0C0D);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()), 1, 17);
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    g_seen.clear();
+    auto waitFor = [&](size_t n) {
+        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, cnx);
+        return g_seen.size() >= n;
+    };
+    const int16_t started = tgxStartDialog(cnx, 0);
+    ASSERT_GE(started, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(g_seen[0].id, started);
+    EXPECT_EQ(g_seen[0].kind, TGX_NTF_START_DLG);
+    // The state request: information, then identifier, then the record.
+    uint8_t* reply = nullptr;
+    uint32_t length = 0;
+    const int16_t asked = Transact(cnx, 'p', {}, &reply, &length);
+    ASSERT_GE(asked, 286);
+    ASSERT_TRUE(waitFor(2));
+    // A reply is told to the caller by its echoed command.
+    EXPECT_EQ(g_seen[1].id, asked);
+    EXPECT_EQ(g_seen[1].kind, 'p');
+    ASSERT_EQ(g_seen[1].data.size(), 41u + 2);
+    EXPECT_EQ(g_seen[1].data[15], 0x0D);
+    EXPECT_EQ(g_seen[1].data[38], 3);
+    // A request's reply payload.
+    const int16_t sent = Transact(cnx, 'C', {'5'}, &reply, &length);
+    ASSERT_GE(sent, 286);
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(g_seen[2].kind, '5');
+    EXPECT_EQ(g_seen[2].data, (std::vector<uint8_t>{'5', 0, 0}));
+    // A read: its values are decoded while its notification is handed out.
+    uint32_t word = 0;
+    uint8_t text[8] = {};
+    strTgxSymInfo list[2] = {};
+    list[0] = {0x00000042, 4, 1, nullptr, 0, &word, 4, {}};
+    list[1] = {0x20000043, 6, 1, nullptr, 0, text, sizeof text, {}};
+    g_readList = list;
+    g_readCount = 2;
+    const int16_t read = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 2);
+    ASSERT_GE(read, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(4));
+    g_readList = nullptr;
+    EXPECT_EQ(g_seen[3].id, read);
+    EXPECT_EQ(g_seen[3].kind, TGX_NTF_READ);
+    EXPECT_EQ(g_decoded, 0);
+    EXPECT_EQ(word, 0x0142u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 2), 2), "ok");
+    // Two items (a string has no fixed size, so the layer gives no type
+    // for it); the one past them gives nothing.
+    EXPECT_EQ(g_items, (std::vector<uint32_t>{2, 4, 4, 0x00000042, 0, 0, 0x10000043, 0, 0, 0}));
+    tgxDisconnect(cnx);
+}
+
+// A peer window: a datagram socket under the runtime folder that answers
+// the information request with a 288-byte block of its own.
+TEST_F(Vmo3DriverTest, WindowMediumCarriesBlocksBothWays) {
+    env.Set("XDG_RUNTIME_DIR", env.Path("run"));
+    const std::string peerPath = Vmo3WindowPath("SimWnd", "Res1");
+    const int peer = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, peerPath.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::atomic<bool> stop{false};
+    std::vector<uint8_t> received;
+    std::thread answer([&] {
+        uint8_t block[VMO3_BLOCK_SIZE];
+        sockaddr_un from{};
+        socklen_t size = sizeof from;
+        timeval wait{0, 20000};
+        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        while (!stop) {
+            const ssize_t got = recvfrom(peer, block, sizeof block, 0, reinterpret_cast<sockaddr*>(&from), &size);
+            if (got <= 0) continue;
+            received.assign(block, block + got);
+            uint8_t reply[VMO3_BLOCK_SIZE] = {'S', 'i', 'm', 'W', 'n', 'd'};
+            const uint8_t message[] = {'A', 10 + 3, 0, 0, 10, 10, 0, 0, 0, 0, 1, 2, 3, 4, 0};
+            std::memcpy(reply + 32, message, sizeof message);
+            sendto(peer, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), size);
+        }
+    });
+    strTgxCnx* cnx = Connect("VMO3_W", "WM:SimWnd:Res1:Own:Res1");
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    EXPECT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    struct stat st {};
+    EXPECT_EQ(stat(Vmo3WindowPath("Own", "Res1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    tgxDisconnect(cnx);
+    stop = true;
+    answer.join();
+    close(peer);
+    unlink(peerPath.c_str());
+    ASSERT_EQ(received.size(), VMO3_BLOCK_SIZE);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(received.data())), "Own");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(received.data() + 16)), "Res1");
+    // The message: class, n + 3, frame bytes 2 to 4, the payload, the check.
+    const uint8_t* m = received.data() + 32;
+    EXPECT_EQ(m[0], 'A');
+    EXPECT_EQ(m[1], 3 + 3);
+    EXPECT_EQ(m[4], 3);
+    EXPECT_EQ(m[5], 10);
+    const uint16_t crc = Vmo3Crc(m, 8);
+    EXPECT_EQ(m[8], crc & 0xFF);
+    EXPECT_EQ(m[9], crc >> 8);
+}
+
+TEST(Vmo3Mailbox, AFullSlotRefusesTheNextMessage) {
+    strTgxMboxSlot slots[2] = {};
+    slots[1].window = 77;
+    VMO3_tgxSetWmMailboxArray(slots, 2);
+    uint8_t message[256] = {'C'};
+    uint8_t taken[256] = {};
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(77, message), 0);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(77, message), -1);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(78, message), -1);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxTake(77, taken), 1);
+    EXPECT_EQ(taken[0], 'C');
+    EXPECT_EQ(VMO3_tgxWndMsgMboxTake(77, taken), 0);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxPutMsg(77, message), 0);
+    VMO3_tgxSetWmMailboxArray(nullptr, 0);
+}
+
+}  // namespace vmo3_driver_test
