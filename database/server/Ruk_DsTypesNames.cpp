@@ -115,19 +115,18 @@ struct Ruk_CKeywordSet {
 
 namespace {
 
-int64_t PragmaOf(dao::Database& db, const char* pragma) {
-    dao::CachedStatement statement(db, pragma);
-    if (sqlite3_step(statement.get()) != SQLITE_ROW) throw dao::Exception(dao::Exception::kNotOpen, pragma);
-    return sqlite3_column_int64(statement.get(), 0);
-}
-
 // The state of the connection the words are read in (throws when the
-// database cannot tell it).
+// database cannot tell it), in one statement: each takes the file's lock.
 void StateOf(dao::Database& db, Ruk_CKeywordSet& state) {
+    dao::CachedStatement statement(db,
+                                   "SELECT d.data_version, s.schema_version "
+                                   "FROM pragma_data_version AS d, pragma_schema_version AS s");
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
     state.connection = db.Handle();
     state.changes = sqlite3_total_changes64(db.Handle());
-    state.dataVersion = PragmaOf(db, "PRAGMA data_version");
-    state.schemaVersion = PragmaOf(db, "PRAGMA schema_version");
+    state.dataVersion = sqlite3_column_int64(statement.get(), 0);
+    state.schemaVersion = sqlite3_column_int64(statement.get(), 1);
 }
 
 // The words read now; null when a table cannot be read whole.
@@ -149,6 +148,9 @@ std::shared_ptr<Ruk_CKeywordSet> ReadKeywords(Ruk_CDataServer& ds, const Ruk_CKe
 int Ruk_CDataServer::_IsWordOrSystemPOU(const std::string& name, bool skipLocalization2) {
     if (!_IsOpen()) return 0;
     dao::Database& db = *GetDatabase();
+    // Outside a transaction (a run of reads writes nothing) no rollback can
+    // take back what is read.
+    const bool keep = sqlite3_get_autocommit(db.Handle()) != 0 || (db.InReadRun() && db.TransactionDepth() == 0);
     Ruk_CKeywordSet now;
     std::shared_ptr<Ruk_CKeywordSet> words;
     try {
@@ -161,7 +163,7 @@ int Ruk_CDataServer::_IsWordOrSystemPOU(const std::string& name, bool skipLocali
     } catch (const dao::Exception&) {
         words = nullptr;
     }
-    m_pKeywords = words && sqlite3_get_autocommit(db.Handle()) != 0 ? words : nullptr;
+    m_pKeywords = keep ? words : nullptr;
     // The words cannot be read whole: each table is asked on its own.
     if (!words) return IsWordOfTable(*this, name) ? 1 : IsStandardPOUName(*this, name, skipLocalization2);
     if (words->tableWords.count(plat::text::ToLowerAscii(name)) != 0) return 1;
