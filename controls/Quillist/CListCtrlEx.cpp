@@ -259,8 +259,24 @@ CRowObj* CListCtrlEx::AddRow(const std::string& text, int image, CRowObj* parent
     else
         m_Top.push_back(row);
     m_pModel->EndInsert();
-    UpdateInternalTree();
+    ShowAddedRow(row);
     return row;
+}
+
+// A row just added as the last child of its parent (or the last top row)
+// has no children: it is shown at the end of the shown rows when its
+// parent is shown and open and each row above it is the last of its
+// siblings, and not shown when a row above it is closed. Only a row that
+// goes in between the shown rows makes the list walk them again.
+void CListCtrlEx::ShowAddedRow(CRowObj* row) {
+    if (m_bShownStale) return UpdateInternalTree();
+    for (CRowObj* up = row; up; up = up->GetParent()) {
+        CRowObj* parent = up->GetParent();
+        if (parent && parent->IsCollapsed()) return;
+        if (Siblings(up).back() != up) return UpdateInternalTree();
+    }
+    row->SetIndexInList(static_cast<int>(m_Shown.size()));
+    m_Shown.push_back(row);
 }
 
 CRowObj* CListCtrlEx::InsertRowObject(std::unique_ptr<CRowObj> owned, CRowObj* parent, int position) {
@@ -284,6 +300,8 @@ CRowObj* CListCtrlEx::InsertRowObject(std::unique_ptr<CRowObj> owned, CRowObj* p
     if (live) {
         m_pModel->EndInsert();
         UpdateInternalTree();
+    } else {
+        m_bShownStale = true;
     }
     return row;
 }
@@ -341,7 +359,10 @@ void CListCtrlEx::RemoveRow(CRowObj* row) {
         m_Top.erase(m_Top.begin() + at);
     if (live) m_pModel->EndRemove();
     DeleteTree(row);
-    if (live) UpdateInternalTree();
+    if (live)
+        UpdateInternalTree();
+    else
+        m_bShownStale = true;
 }
 
 void CListCtrlEx::DeleteAllItems() {
@@ -408,8 +429,11 @@ void CListCtrlEx::RemoveSelectedItems() {
 }
 
 CRowObj* CListCtrlEx::GetFirstSelectedRow() const {
+    std::unordered_set<CRowObj*> selected;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) selected.insert(RowOf(index));
+    if (selected.empty()) return nullptr;
     for (CRowObj* row : m_Shown)
-        if (selectionModel()->isRowSelected(IndexOf(row).row(), IndexOf(row).parent())) return row;
+        if (selected.count(row)) return row;
     return nullptr;
 }
 
@@ -527,6 +551,7 @@ void CListCtrlEx::Sort(int column) {
 }
 
 void CListCtrlEx::UpdateInternalTree() {
+    m_bShownStale = false;
     m_Shown.clear();
     std::function<void(CRowObj*)> walk = [&](CRowObj* row) {
         row->SetIndexInList(static_cast<int>(m_Shown.size()));

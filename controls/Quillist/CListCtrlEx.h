@@ -173,6 +173,7 @@ private:
     friend class CListCtrlExDelegate;
     void DropAction(int event, QDropEvent* drop);
     void DeleteTree(CRowObj* row);
+    void ShowAddedRow(CRowObj* row);
     void Opened(const QModelIndex& index);
     void NotifyOpening(CRowObj* row);
     const std::vector<CRowObj*>& Siblings(CRowObj* row) const;
@@ -182,6 +183,7 @@ private:
     std::vector<CRowObj*> m_Top;
     std::unordered_set<CRowObj*> m_Rows;  // every row, owned
     std::vector<CRowObj*> m_Shown;
+    bool m_bShownStale = false;  // rows changed while the redraw was off
     std::vector<QPixmap> m_Images;
     uint32_t m_dwExtendedStyle = 0;
     int m_iLinesPerCell = 1;

@@ -35,6 +35,7 @@ class Ruk_CTProject;
 class Ruk_CTSymbols;
 class Ruk_CFieldInfo;
 class Ruk_CDataServerInternal;
+struct Ruk_CKeywordSet;
 
 // The status of one library folder (status map of the server).
 class Ruk_CLibraryStatus : public Ruk_CObject {
@@ -1260,6 +1261,12 @@ private:
     std::vector<int32_t> m_arrCopiedDeviceInstances;
     // Set by a copy step whose write or read failed: the copy is undone.
     int32_t m_bCopyFailed = 0;
+
+    // The keyword table and the names of the standard and C POUs, read once
+    // for DsIsKeyWord and DsIsReservedWord and read again whenever the
+    // database may have changed since (Ruk_DsTypesNames.cpp).
+    std::shared_ptr<Ruk_CKeywordSet> m_pKeywords;
+    int _IsWordOrSystemPOU(const std::string& name, bool skipLocalization2);
 
     // The private helpers of the Ds* operations live in Ruk_CDataServerInternal
     // (database/server/Ruk_DataServerInternal.h, for the server's own sources).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <sqlite3.h>
@@ -61,6 +62,21 @@ int IsStandardPOUName(Ruk_CDataServer& ds, const std::string& word, bool skipLoc
     return 0;
 }
 
+// The words of the keyword table in ASCII lower case, as the table's NOCASE
+// column compares; false when the table could not be read whole.
+bool ReadWordsOfTable(Ruk_CDataServer& ds, std::unordered_set<std::string>& words) {
+    try {
+        dao::CachedStatement statement(*ds.GetDatabase(), "SELECT [Name] FROM [Reserved words]");
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
+            if (const unsigned char* word = sqlite3_column_text(statement.get(), 0))
+                words.insert(plat::text::ToLowerAscii(reinterpret_cast<const char*>(word)));
+        return step == SQLITE_DONE;
+    } catch (const dao::Exception&) {
+        return false;
+    }
+}
+
 int IsWordOfTable(Ruk_CDataServer& ds, const std::string& word) {
     Ruk_CTReservedWords rs(ds.GetDatabase(), &ds);
     return rs.IsReservedWord(word);
@@ -79,17 +95,85 @@ std::unique_ptr<T> Ruk_CDataServerInternal::_FirstRowOf(const char* query, const
 
 // --- words ------------------------------------------------------------------------------------
 
-int Ruk_CDataServer::DsIsKeyWord(const std::string& name) {
-    if (!_IsOpen()) return 0;
-    if (IsWordOfTable(*this, name)) return 1;
-    return IsStandardPOUName(*this, name, false);
+// The words DsIsKeyWord and DsIsReservedWord look for: the keyword table
+// (in ASCII lower case, as the table's NOCASE column compares) and the
+// standard and C POUs (by the key of NamesEqualNoCase), with
+// the state of the connection they were read in. They hold while that state
+// is the same: no change made through the connection (its total changes),
+// none committed through another one (data_version) and no change of the
+// schema. A set read inside a transaction is not kept, since a rollback can
+// take back what it holds without any count telling.
+struct Ruk_CKeywordSet {
+    sqlite3* connection = nullptr;
+    int64_t changes = -1;
+    int64_t dataVersion = -1;
+    int64_t schemaVersion = -1;
+    std::unordered_set<std::string> tableWords;
+    std::unordered_set<std::string> pouNames;           // every standard and C POU
+    std::unordered_set<std::string> pouNamesWithoutC;   // localization 2 left out
+};
+
+namespace {
+
+// The state of the connection the words are read in (throws when the
+// database cannot tell it), in one statement: each takes the file's lock.
+void StateOf(dao::Database& db, Ruk_CKeywordSet& state) {
+    dao::CachedStatement statement(db,
+                                   "SELECT d.data_version, s.schema_version "
+                                   "FROM pragma_data_version AS d, pragma_schema_version AS s");
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
+    state.connection = db.Handle();
+    state.changes = sqlite3_total_changes64(db.Handle());
+    state.dataVersion = sqlite3_column_int64(statement.get(), 0);
+    state.schemaVersion = sqlite3_column_int64(statement.get(), 1);
 }
 
-int Ruk_CDataServer::DsIsReservedWord(const std::string& name) {
-    if (!_IsOpen()) return 0;
-    if (IsWordOfTable(*this, name)) return 1;
-    return IsStandardPOUName(*this, name, true);
+// The words read now; null when a table cannot be read whole.
+std::shared_ptr<Ruk_CKeywordSet> ReadKeywords(Ruk_CDataServer& ds, const Ruk_CKeywordSet& state) {
+    auto set = std::make_shared<Ruk_CKeywordSet>(state);
+    if (!ReadWordsOfTable(ds, set->tableWords)) return nullptr;
+    Ruk_CObList pous;
+    if (!Read<Ruk_CTPOU>(ds, pous, "Get standard and C POUs", RUK_SOURCE_QUERY)) return nullptr;
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        std::string key = ruk_ds::NameKeyNoCase(pou->m_Name);
+        if (pou->m_RefLocalization != 2) set->pouNamesWithoutC.insert(key);
+        set->pouNames.insert(std::move(key));
+    }
+    return set;
 }
+
+}  // namespace
+
+int Ruk_CDataServer::_IsWordOrSystemPOU(const std::string& name, bool skipLocalization2) {
+    if (!_IsOpen()) return 0;
+    dao::Database& db = *GetDatabase();
+    // Outside a transaction (a run of reads writes nothing) no rollback can
+    // take back what is read.
+    const bool keep = sqlite3_get_autocommit(db.Handle()) != 0 || (db.InReadRun() && db.TransactionDepth() == 0);
+    Ruk_CKeywordSet now;
+    std::shared_ptr<Ruk_CKeywordSet> words;
+    try {
+        StateOf(db, now);
+        if (m_pKeywords && m_pKeywords->connection == now.connection && m_pKeywords->changes == now.changes &&
+            m_pKeywords->dataVersion == now.dataVersion && m_pKeywords->schemaVersion == now.schemaVersion)
+            words = m_pKeywords;
+        else
+            words = ReadKeywords(*this, now);
+    } catch (const dao::Exception&) {
+        words = nullptr;
+    }
+    m_pKeywords = keep ? words : nullptr;
+    // The words cannot be read whole: each table is asked on its own.
+    if (!words) return IsWordOfTable(*this, name) ? 1 : IsStandardPOUName(*this, name, skipLocalization2);
+    if (words->tableWords.count(plat::text::ToLowerAscii(name)) != 0) return 1;
+    const auto& pous = skipLocalization2 ? words->pouNamesWithoutC : words->pouNames;
+    return pous.count(ruk_ds::NameKeyNoCase(name)) != 0 ? 1 : 0;
+}
+
+int Ruk_CDataServer::DsIsKeyWord(const std::string& name) { return _IsWordOrSystemPOU(name, false); }
+
+int Ruk_CDataServer::DsIsReservedWord(const std::string& name) { return _IsWordOrSystemPOU(name, true); }
 
 // --- names entered for variables --------------------------------------------------------------
 
@@ -130,15 +214,7 @@ bool IsWordOfTable(Ruk_CDataServer& ds, const std::string& name, Ruk_CDataServer
     if (memo == nullptr) return IsWordOfTable(ds, name) != 0;
     if (!memo->wordsTried) {
         memo->wordsTried = true;
-        try {
-            dao::CachedStatement statement(*ds.GetDatabase(), "SELECT [Name] FROM [Reserved words]");
-            int step = SQLITE_ROW;
-            while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
-                if (const unsigned char* word = sqlite3_column_text(statement.get(), 0))
-                    memo->words.insert(plat::text::ToLowerAscii(reinterpret_cast<const char*>(word)));
-            memo->wordsRead = step == SQLITE_DONE;
-        } catch (const dao::Exception&) {
-        }
+        memo->wordsRead = ReadWordsOfTable(ds, memo->words);
         // The table could not be read whole: each name is looked up.
         if (!memo->wordsRead) memo->words.clear();
     }

@@ -124,6 +124,20 @@ std::string NameToUpper(const std::string& name) {
     return out;
 }
 
+std::string NameKeyNoCase(const std::string& name) {
+    // Three bytes per letter hold any value NextCodePoint gives (below 2^21),
+    // so that equal keys mean equal letters.
+    std::string key;
+    key.reserve(name.size() * 3);
+    for (size_t pos = 0; pos < name.size();) {
+        const uint32_t c = Upper(NextCodePoint(name, pos));
+        key += static_cast<char>(c >> 16);
+        key += static_cast<char>((c >> 8) & 0xFF);
+        key += static_cast<char>(c & 0xFF);
+    }
+    return key;
+}
+
 bool NamesEqualNoCase(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size())

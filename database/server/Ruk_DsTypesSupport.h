@@ -242,6 +242,9 @@ int32_t CheckTypeNames(const Ruk_CObList& types, std::string& name, bool perLibr
 // Latin-1, Latin Extended-A, Greek and Cyrillic blocks written in UTF-8.
 // Bytes that are not valid UTF-8 compare as they are.
 bool NamesEqualNoCase(const std::string& a, const std::string& b);
+// A key of the name that two names share exactly when NamesEqualNoCase
+// holds for them (for look-ups in sets; not a text to show).
+std::string NameKeyNoCase(const std::string& name);
 // The name in upper case (same letters as NamesEqualNoCase).
 std::string NameToUpper(const std::string& name);
 

@@ -1,6 +1,7 @@
-// An LD POU of 2,000 rungs (a contact in parallel with a negated one, a TON
-// block and a coil each) opened from its source file, drawn by the control
-// at every screen of a scroll from top to bottom, and saved. Run by hand:
+// An LD POU of 2,000 and of 20,000 rungs (a contact in parallel with a
+// negated one, a TON block and a coil each) opened from its source file,
+// drawn by the control at every screen of a scroll from top to bottom, and
+// saved. Run by hand:
 //   QT_QPA_PLATFORM=offscreen out-release/bin/Nak_ld_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
@@ -11,17 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 
 namespace {
 
-constexpr int kRungs = 2000;
-
-std::string PouText() {
+std::string PouText(int rungs) {
     std::string text = "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n";
-    for (int r = 1; r <= kRungs; ++r) {
+    for (int r = 1; r <= rungs; ++r) {
         const std::string n = std::to_string(r);
         text += "(*rung " + n + "*) SOR [0," + n + "] (**) (**) BST XIC [1,0] (*A" + n + "*) (**) NXB XIO [1,1] (*B" +
                 n + "*) (**) BND FB [2,0] (*TON*) (*T" + n + "*) ( (*IN*) (**) (**) , (*PT*) (*T#1s*) (**) ; "
@@ -30,12 +30,16 @@ std::string PouText() {
     return text + "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n";
 }
 
-std::string SourceFile() {
-    static const std::string path = [] {
-        const auto file = std::filesystem::temp_directory_path() / "nak_ld_bench_main.txt";
-        std::ofstream(file, std::ios::binary) << PouText();
-        return file.string();
-    }();
+// The source file of a POU of `rungs` rungs, written once a size.
+std::string SourceFile(int rungs) {
+    static std::map<int, std::string> paths;
+    auto& path = paths[rungs];
+    if (path.empty()) {
+        const auto file =
+            std::filesystem::temp_directory_path() / ("nak_ld_bench_main_" + std::to_string(rungs) + ".txt");
+        std::ofstream(file, std::ios::binary) << PouText(rungs);
+        path = file.string();
+    }
     return path;
 }
 
@@ -49,18 +53,23 @@ QApplication& App() {
     return *app;
 }
 
-void Open(CLDProg& prog) {
-    if (!prog.Load(SourceFile(), nullptr) || prog.RungCount() != kRungs) std::abort();  // a benchmark of nothing would mislead
+void Open(CLDProg& prog, int rungs) {
+    // A benchmark of nothing would mislead.
+    if (!prog.Load(SourceFile(rungs), nullptr) || prog.RungCount() != rungs) std::abort();
 }
+
+int Rungs(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+void Sizes(benchmark::internal::Benchmark* b) { b->ArgName("rungs")->Arg(2000)->Arg(20000); }
 
 void BM_Open(benchmark::State& state) {
     for (auto _ : state) {
         CLDProg prog;
-        Open(prog);
+        Open(prog, Rungs(state));
         benchmark::DoNotOptimize(prog.RungCount());
     }
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // Every screen of a 1280 x 800 control from the first rung to the last.
 void BM_ScrollAndPaint(benchmark::State& state) {
@@ -69,7 +78,7 @@ void BM_ScrollAndPaint(benchmark::State& state) {
     ctrl.resize(1280, 800);
     ctrl.show();
     QApplication::processEvents();
-    Open(ctrl.GetProg());
+    Open(ctrl.GetProg(), Rungs(state));
     ctrl.ChangeSize();
     QImage image(ctrl.viewport()->size(), QImage::Format_RGB32);
     const int height = ctrl.viewport()->height();
@@ -86,30 +95,33 @@ void BM_ScrollAndPaint(benchmark::State& state) {
         }
     }
     state.counters["screens"] = screens;
+    // The time of one screen's paint.
+    state.counters["s_per_screen"] =
+        benchmark::Counter(screens, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ScrollAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollAndPaint)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& state) {
     CLDProg prog;
-    Open(prog);
+    Open(prog, Rungs(state));
     const std::string out = (std::filesystem::temp_directory_path() / "nak_ld_bench_out.txt").string();
     for (auto _ : state)
         if (!prog.Generate(out, nullptr, 1)) std::abort();
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // An insertion in the middle rung and its undo: one rung copied, the rows
 // below it counted again.
 void BM_InsertAndUndo(benchmark::State& state) {
     CLDProg prog;
-    Open(prog);
-    const NakPoint cell{1, prog.RungElementRow(kRungs / 2)};
+    Open(prog, Rungs(state));
+    const NakPoint cell{1, prog.RungElementRow(Rungs(state) / 2)};
     for (auto _ : state) {
         prog.Insert(cell, nak_kind::kContact, true, true);
         prog.UndoRequest(nak_undo::kUndo, 0);
     }
 }
-BENCHMARK(BM_InsertAndUndo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertAndUndo)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -211,6 +211,56 @@ TEST(ListCtrl, OwnerRowsGoInAtTheirPlaceAndRedrawShowsThemOnce) {
     EXPECT_EQ(list.GetRow(2), a);
 }
 
+// The shown rows (their first cells), each numbered with its place.
+std::vector<std::string> ShownRows(const CListCtrlEx& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        CRowObj* row = list.GetRow(i);
+        EXPECT_EQ(row->GetIndexInList(), i) << row->GetCellText(0);
+        texts.push_back(row->GetCellText(0));
+    }
+    return texts;
+}
+
+// A row added anywhere is shown in its place, or not at all below a closed
+// row, with the redraw on or off, and with rows put in while it was off.
+TEST(ListCtrl, AddedRowsAreShownInTheirPlace) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.show();
+    CRowObj* a = list.AddRow("a");
+    list.AddRow("a.1", 0, a);  // below a closed row
+    CRowObj* b = list.AddRow("b");
+    EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"a", "b"}));
+    list.Expand(a);
+    list.AddRow("a.2", 0, a);  // between shown rows
+    list.Expand(b);
+    CRowObj* b1 = list.AddRow("b.1", 0, b);  // at the end
+    list.Expand(b1);
+    list.AddRow("b.1.x", 0, b1);
+    EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"a", "a.1", "a.2", "b", "b.1", "b.1.x"}));
+    list.SetRedraw(false);
+    list.AddRow("c");
+    list.InsertRowObject(std::make_unique<CRowObj>(1, "0"), nullptr, 0);
+    list.AddRow("d");
+    EXPECT_EQ(ShownRows(list), (std::vector<std::string>{"0", "a", "a.1", "a.2", "b", "b.1", "b.1.x", "c", "d"}));
+    list.SetRedraw(true);
+    list.AddRow("e");
+    EXPECT_EQ(ShownRows(list),
+              (std::vector<std::string>{"0", "a", "a.1", "a.2", "b", "b.1", "b.1.x", "c", "d", "e"}));
+
+    // Of several selected rows, the first one shown.
+    list.SetExtendedStyle(LVS_EX_MULTI_SELECT);
+    list.selectionModel()->select(list.IndexOf(list.GetRow(6)),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.selectionModel()->select(list.IndexOf(list.GetRow(2)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(list.GetFirstSelectedRow(), list.GetRow(2));
+    list.selectionModel()->clearSelection();
+    EXPECT_EQ(list.GetFirstSelectedRow(), nullptr);
+}
+
 TEST(ListCtrl, OwnerDecidesEditsAndSeesCellColours) {
     App();
     CListCtrlEx list;

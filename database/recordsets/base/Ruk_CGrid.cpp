@@ -259,7 +259,9 @@ int Ruk_CGrid::RunCycle(Ruk_CQueryParameter& qp, dao::QueryDef* def, const char*
             OpenDefinition(*def);
         } else {
             SetDatabase(qp.m_pDatabase);
-            OpenSource(qp.m_strSource, qp.m_cSourceKind);
+            // The columns alone come from the source with a condition that
+            // holds for no row: none is read, nor sorted.
+            OpenSource(qp.m_strSource, qp.m_cSourceKind, fieldsOnly ? "0" : "");
         }
         if (AfterRecordSetOpen(qp) != 1) {
             _DisplayErrMessageBox(prefix + "AfterRecordSetOpen is FALSE", plat::usermsg::MB_OK, 0);

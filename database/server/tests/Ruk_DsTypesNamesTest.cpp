@@ -2,6 +2,7 @@
 // rule of functions and the generation-3 name tables.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,60 @@ TEST_F(Ruk_DsTypesNamesTest, KeywordsAndReservedWords) {
         EXPECT_EQ(Server().DsIsReservedWord(c.word), c.reserved);
     }
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+// The words are read once and kept: every change of the tables after a
+// first look-up is seen by the next one, through this connection, through
+// another one, and when a transaction takes a change back.
+TEST_F(Ruk_DsTypesNamesTest, KeywordsFollowEveryChangeAfterAFirstLookUp) {
+    dao::Database other;
+    other.Open(Db().GetName());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* word;
+        int keyword;
+        int reserved;
+    };
+    const std::vector<Step> steps = {
+        {"a first look-up", [] {}, "LibCalc", 0, 0},
+        {"a library import adds a C POU",
+         [&] { Sql("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('LibCalc', 0, 2, 2)"); },
+         "libcalc", 1, 0},
+        {"the C POU renamed", [&] { Sql("UPDATE POUs SET Name = 'LibCalc2' WHERE Name = 'LibCalc'"); }, "LibCalc",
+         0, 0},
+        {"a keyword added", [&] { Sql("INSERT INTO \"Reserved words\" (Name) VALUES ('LASSO')"); }, "lasso", 1, 1},
+        {"a standard POU added by another connection",
+         [&] {
+             other.Execute(
+                 "INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('\xC3\x9Cnit', 0, 3, 5)");
+         },
+         "\xC3\xBCNIT", 1, 1},
+        {"a change inside a transaction",
+         [&] {
+             Db().BeginTrans();
+             Db().BeginTrans();
+             Sql("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('Passing', 0, 2, 2)");
+             EXPECT_EQ(Server().DsIsKeyWord("PASSING"), 1);
+         },
+         "passing", 1, 0},
+        {"taken back to the savepoint", [&] { Db().Rollback(); }, "passing", 0, 0},
+        {"and again after the transaction",
+         [&] {
+             Sql("INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('Passing', 0, 2, 2)");
+             EXPECT_EQ(Server().DsIsKeyWord("PASSING"), 1);
+             Db().Rollback();
+         },
+         "passing", 0, 0},
+        {"the keyword taken away by another connection",
+         [&] { other.Execute("DELETE FROM \"Reserved words\" WHERE Name = 'LASSO'"); }, "lasso", 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(Server().DsIsKeyWord(step.word), step.keyword);
+        EXPECT_EQ(Server().DsIsReservedWord(step.word), step.reserved);
+    }
 }
 
 TEST_F(Ruk_DsTypesNamesTest, ClashesBetweenTheVariablesOfAResource) {

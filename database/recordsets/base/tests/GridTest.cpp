@@ -291,6 +291,23 @@ TEST_F(GridFixture, FieldInfoOnlyOpensAndCloses) {
     EXPECT_EQ(rs.work, 0);
     EXPECT_EQ(rs.afterLast, 0);
     EXPECT_FALSE(rs.IsOpen());
+    // The columns are learnt without a row read: a source whose first row
+    // cannot be computed (the absolute value of the least integer) gives
+    // them, though its rows cannot be read.
+    db().Execute(
+        "CREATE VIEW [Unreadable libraries] AS SELECT RefLibrary, Name, FullPath, "
+        "abs(RefLibrary - 9223372036854775807 - 2) AS Broken FROM Libraries ORDER BY Name");
+    rs.extraColumn = "[Broken]";
+    qp.m_strSource = "Unreadable libraries";
+    ASSERT_EQ(rs.GetOnlyFieldInfo(qp), 1);
+    EXPECT_EQ(rs.afterOpen, 2);
+    EXPECT_EQ(rs.work, 0);
+    Ruk_CObList rows;
+    qp.m_pResultList = &rows;
+    EXPECT_EQ(rs.GetInfo(qp), 0);
+    EXPECT_NE(Messages().back().find("overflow"), std::string::npos) << Messages().back();
+    rs.extraColumn.clear();
+    qp.m_pResultList = nullptr;
     qp.m_strSource = "Missing";
     EXPECT_EQ(rs.GetOnlyFieldInfo(qp), 0);
     // No database at all is reported, not a crash.
