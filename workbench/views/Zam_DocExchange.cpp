@@ -283,13 +283,23 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     }
     const std::string folder = m_pProject->GetProjectFolder();
     Ruk_CDataServer* server = m_pStructure->GetDataServer();
+    // After the import the data server opens the project database again;
+    // when it cannot, the project is closed rather than left open without
+    // its database.
+    auto reconnected = [&] {
+        if (!server || server->DsConnect(folder, 1, 0, nullptr, nullptr, 1) == 1) return true;
+        usermsg::MessageBox("The project database of " + folder +
+                                " cannot be opened again after the import; the project is closed.",
+                            caption, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        OnCloseDocument();
+        return false;
+    };
     if (isXml(path.c_str())) {
         // The library writes the project database through its own
         // connection: the data server lets go of it meanwhile.
         if (server) server->DsDisconnect(1);
         const int imported = ImportXml(*jal, *m_pProject, GetSelectedElement(), path, caption);
-        if (server) server->DsConnect(folder, 1, 0, nullptr, nullptr, 1);
-        if (imported != 1) return 0;
+        if (!reconnected() || imported != 1) return 0;
         ReloadProject(1, nullptr, nullptr, nullptr);
         return 1;
     }
@@ -312,7 +322,7 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     int32_t resource = 0, replaced = 0;
     const int32_t result =
         import(path.c_str(), folder.c_str(), configuration->GetReference(), 1, &resource, &replaced, nullptr, nullptr);
-    if (server) server->DsConnect(folder, 1, 0, nullptr, nullptr, 1);
+    if (!reconnected()) return 0;
     if (result != 1) return 0;  // the library said why, or the user cancelled
     ReloadProject(1, nullptr, nullptr, nullptr);
     return 1;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/usermsg/UserMessages.h"
@@ -95,6 +96,18 @@ protected:
         box->tree = tree;
         view_->AddItem(box);
         Doc().SelectItem(box);
+    }
+    // Exports the first POU of `resource` through File > Export as the
+    // exchange file `file`.pxf, the POU selected.
+    void ExportPou(Zam_CResource* resource, Zam_CProgram* program, const std::string& file) {
+        Select(resource, program);
+        WhenModalShown([&](QDialog& dialog) {
+            TypeFileName(dialog, file);
+            QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Doc().OnCommand(kExportPou));
+        Settle();
+        ASSERT_TRUE(fs::exists(file + ".pxf"));
     }
     std::vector<std::string> ProgressLines() {
         Zam_CDlgProgress* progress = Zam_GetProgressDialog();
@@ -254,15 +267,8 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_NE(program, nullptr);
     const std::string name = program->GetName();
     const std::string comment = program->GetSingleLineComment();
-    Select(resource, program);
     const std::string file = install_.Env().Path("Counter");
-    WhenModalShown([&](QDialog& dialog) {
-        TypeFileName(dialog, file);
-        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
-    });
-    ASSERT_TRUE(Doc().OnCommand(kExportPou));
-    Settle();
-    ASSERT_TRUE(fs::exists(file + ".pxf"));
+    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
     std::vector<std::string> lines = ProgressLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Exported to " + file + ".pxf");
@@ -311,6 +317,38 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), name);
     EXPECT_EQ(again->GetSingleLineComment(), comment);
+}
+
+// The project database cannot be opened again after an import: the user is
+// told so and the project is closed, not left open without its database.
+TEST_F(ExchangeCommandsTest, AFailedReconnectAfterAnImportClosesTheProject) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    const std::string file = install_.Env().Path("Counter");
+    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
+    Doc().DeselectItem();
+    view_.reset();
+    const fs::path database = fs::path(Doc().GetProject()->GetProjectFolder()) / "PrjLibrary.mdb";
+    ASSERT_TRUE(fs::exists(database));
+    messages_.ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDOK});
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file + ".pxf");
+        // The database is damaged while the import is chosen.
+        fs::rename(database, database.string() + ".saved");
+        std::ofstream(database) << "this is no database";
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kImport));
+    Settle();
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().back().text.find("cannot be opened again after the import; the project is closed."),
+              std::string::npos)
+        << messages_.Entries().back().text;
+    EXPECT_TRUE(Doc().IsClosed());
+    fs::remove(database);
+    fs::rename(database.string() + ".saved", database);
 }
 
 // A resource file that cannot be written: the library says why and the
