@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QWizard>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -71,6 +73,66 @@ void TypeFileName(QWidget& dialog, const std::string& path) {
     Settle();
 }
 
+// A person going through the import wizard to the import of `file`, one
+// look at the screen at a time: Next on each page, the file typed on the
+// file page, Yes to the import library's questions, Finish once the import
+// ended (its log kept).
+struct WizardPerson {
+    std::string file;
+    bool cancelOnName = false;          // Cancel on the name page
+    std::function<void(QWizard&)> beforeImport;  // on the name page, before Next
+    std::string log;
+    std::vector<std::string> questions;
+    bool finished = false;
+
+    void Step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* yes = modal->findChild<QPushButton*>("JalYes")) {
+            if (auto* text = modal->findChild<QLabel*>("JalQuestion")) questions.push_back(text->text().toStdString());
+            QTest::mouseClick(yes, Qt::LeftButton);
+            return;
+        }
+        auto* wizard = qobject_cast<QWizard*>(modal);
+        if (!wizard || finished) return;
+        auto next = [wizard] {
+            if (wizard->button(QWizard::NextButton)->isEnabled())
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        };
+        switch (wizard->currentId()) {
+            case 1:
+                if (auto* edit = wizard->findChild<QLineEdit*>("KwupFileEdit"); edit->text().toStdString() != file) {
+                    QTest::mouseClick(edit, Qt::LeftButton);
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(edit, QString::fromStdString(file));
+                    Screenshot(*wizard, "import-wizard-file");
+                }
+                next();
+                break;
+            case 6:
+                Screenshot(*wizard, "import-wizard-name");
+                if (cancelOnName) {
+                    finished = true;
+                    QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+                    return;
+                }
+                if (beforeImport) beforeImport(*wizard);
+                next();
+                break;
+            case 7:
+                if (!wizard->button(QWizard::FinishButton)->isEnabled()) return;
+                log = wizard->findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+                Screenshot(*wizard, "import-wizard-done");
+                finished = true;
+                QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+                break;
+            default:
+                next();
+                break;
+        }
+    }
+};
+
 class ExchangeCommandsTest : public zamtest::SampleDocumentTest {
 protected:
     void SetUp() override {
@@ -108,6 +170,17 @@ protected:
         ASSERT_TRUE(Doc().OnCommand(kExportPou));
         Settle();
         ASSERT_TRUE(fs::exists(file + ".pxf"));
+    }
+    // File > Import with `person` at the wizard.
+    void ImportWith(WizardPerson& person) {
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&person] { person.Step(); });
+        look.start(20);
+        ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
+        EXPECT_TRUE(Doc().OnCommand(kImport));
+        look.stop();
+        Settle();
+        EXPECT_TRUE(person.finished);
     }
     std::vector<std::string> ProgressLines() {
         Zam_CDlgProgress* progress = Zam_GetProgressDialog();
@@ -221,32 +294,23 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     // The resource changes and is saved; the import puts it back.
     ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed after the export"));
     ASSERT_TRUE(Doc().OnFileSave());
-    std::vector<std::string> questions;
-    bool done = false;
-    std::function<void()> answer = [&] {
-        if (auto* dialog = QApplication::activeModalWidget()) {
-            if (auto* yes = dialog->findChild<QPushButton*>("JalYes")) {
-                if (auto* text = dialog->findChild<QLabel*>("JalQuestion"))
-                    questions.push_back(text->text().toStdString());
-                QTest::mouseClick(yes, Qt::LeftButton);
-            } else if (dialog->objectName() == "ZamImportDialog") {
-                Screenshot(*dialog, "import-exchange-file");
-                TypeFileName(*dialog, file + ".rxf");
-                QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-            }
-        }
-        if (!done) QTimer::singleShot(20, answer);
+    WizardPerson person{file + ".rxf"};
+    // The file proposes its resource's name in capitals; the user keeps
+    // the resource's own name.
+    person.beforeImport = [](QWizard& wizard) {
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Res1");
     };
-    QTimer::singleShot(0, answer);
-    // The reload closes the document: its view goes first. Without a
-    // selection the resource goes into the project's first configuration.
+    // The reload closes the document: its view goes first. The wizard
+    // proposes the project's first configuration.
     Doc().DeselectItem();
     view_.reset();
     ASSERT_EQ(resource->GetConfiguration(), Zam_ChildrenOfType<Zam_CConfiguration>(Project(), ZAM_TYPE_CONFIGURATION).front());
-    ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
-    ASSERT_TRUE(Doc().OnCommand(kImport));
-    done = true;
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    const std::vector<std::string>& questions = person.questions;
+    EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
@@ -278,38 +342,18 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_TRUE(Doc().OnFileSave());
     Doc().DeselectItem();
     view_.reset();
-    const std::string question = "POU '" + name + "' exists in the project.\nDo you want to replace it?";
-    // Called off at the replacement question, the import opens no progress
-    // dialog.
+    // Called off on the name page, the import leaves the project as it was.
     delete Zam_GetProgressDialog();
-    messages_.ScriptAnswers({plat::usermsg::IDNO});
-    WhenModalShown([&](QDialog& dialog) {
-        TypeFileName(dialog, file + ".pxf");
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-    });
-    ASSERT_TRUE(Doc().OnCommand(kImport));
-    Settle();
-    ASSERT_FALSE(messages_.Entries().empty());
-    EXPECT_EQ(messages_.Entries().back().text, question);
+    WizardPerson callingOff{file + ".pxf", true};
+    ASSERT_NO_FATAL_FAILURE(ImportWith(callingOff));
     EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
+    ASSERT_NE(ProgramOf(Resource("Res1")), nullptr);
+    EXPECT_EQ(ProgramOf(Resource("Res1"))->GetSingleLineComment(), "changed after the export");
 
-    messages_.ScriptAnswers({plat::usermsg::IDYES});
-    WhenModalShown([&](QDialog& dialog) {
-        EXPECT_EQ(dialog.objectName().toStdString(), "ZamImportDialog");
-        TypeFileName(dialog, file + ".pxf");
-        Screenshot(dialog, "import-exchange-xml");
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-    });
-    Doc().DeselectItem();
-    view_.reset();
-    ASSERT_TRUE(Doc().OnCommand(kImport));
-    Settle();
-    ASSERT_FALSE(messages_.Entries().empty());
-    EXPECT_EQ(messages_.Entries().back().text, "POU '" + name + "' exists in the project.\nDo you want to replace it?");
-    lines = ProgressLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Imported " + name + " from " + file + ".pxf");
-    if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) Screenshot(*progress, "import-exchange-xml-progress");
+    // With "Replace existing POU" (the proposal) the POU is replaced.
+    WizardPerson person{file + ".pxf"};
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
@@ -332,16 +376,14 @@ TEST_F(ExchangeCommandsTest, AFailedReconnectAfterAnImportClosesTheProject) {
     view_.reset();
     const fs::path database = fs::path(Doc().GetProject()->GetProjectFolder()) / "PrjLibrary.mdb";
     ASSERT_TRUE(fs::exists(database));
-    messages_.ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDOK});
-    WhenModalShown([&](QDialog& dialog) {
-        TypeFileName(dialog, file + ".pxf");
-        // The database is damaged while the import is chosen.
+    messages_.ScriptAnswers({plat::usermsg::IDOK});
+    WizardPerson person{file + ".pxf"};
+    // The database is damaged while the import is chosen.
+    person.beforeImport = [&](QWizard&) {
         fs::rename(database, database.string() + ".saved");
         std::ofstream(database) << "this is no database";
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-    });
-    EXPECT_TRUE(Doc().OnCommand(kImport));
-    Settle();
+    };
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
     ASSERT_FALSE(messages_.Entries().empty());
     EXPECT_NE(messages_.Entries().back().text.find("cannot be opened again after the import; the project is closed."),
               std::string::npos)
