@@ -187,7 +187,8 @@ public:
     }
     void initializePage() override {
         list_->clear();
-        for (const auto& c : sheet_.m_args.connections) list_->addItem(QString::fromStdString(c.GetName()));
+        for (const auto& c : sheet_.m_args.connections)
+            list_->addItem(QString::fromStdString(c.GetName() + "  " + c.GetComment()));
         if (list_->count()) list_->setCurrentRow(0);
     }
     bool validatePage() override {

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
@@ -81,6 +82,7 @@ struct WizardPerson {
     std::string file;
     bool cancelOnName = false;          // Cancel on the name page
     std::function<void(QWizard&)> beforeImport;  // on the name page, before Next
+    std::function<void(QWizard&)> onConfiguration;  // on the configuration page
     std::string log;
     std::vector<std::string> questions;
     bool finished = false;
@@ -107,6 +109,11 @@ struct WizardPerson {
                     QTest::keyClicks(edit, QString::fromStdString(file));
                     Screenshot(*wizard, "import-wizard-file");
                 }
+                next();
+                break;
+            case 5:
+                Screenshot(*wizard, "import-wizard-configuration");
+                if (onConfiguration) onConfiguration(*wizard);
                 next();
                 break;
             case 6:
@@ -294,7 +301,19 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     // The resource changes and is saved; the import puts it back.
     ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed after the export"));
     ASSERT_TRUE(Doc().OnFileSave());
+    // A configuration comment holding the entries' delimiters reaches the
+    // wizard's configuration page as it is.
+    Zam_CConfiguration* configuration = Zam_ChildrenOfType<Zam_CConfiguration>(Project(), ZAM_TYPE_CONFIGURATION).front();
+    const std::string configurationComment = "a *) b / c ]; d (* e";
+    const std::string configurationName = configuration->GetName();
+    ASSERT_TRUE(Doc().RenameElementTo(configuration, configuration->GetName(), configurationComment));
+    ASSERT_TRUE(Doc().OnFileSave());
+    std::vector<std::string> listed;
     WizardPerson person{file + ".rxf"};
+    person.onConfiguration = [&listed](QWizard& wizard) {
+        auto* list = wizard.findChild<QListWidget*>("KwupConfigList");
+        for (int i = 0; list && i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
+    };
     // The file proposes its resource's name in capitals; the user keeps
     // the resource's own name.
     person.beforeImport = [](QWizard& wizard) {
@@ -311,6 +330,7 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
     const std::vector<std::string>& questions = person.questions;
     EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
+    EXPECT_EQ(listed, (std::vector<std::string>{configurationName + "  (*" + configurationComment + "*)"}));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
