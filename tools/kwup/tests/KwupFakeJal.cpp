@@ -26,6 +26,15 @@ __attribute__((visibility("default"))) int32_t Jal_ImportXMLPOU(const char* file
                std::to_string(backup) + " overwrite=" + std::to_string(overwrite) + "\n";
     return g_answer;
 }
+__attribute__((visibility("default"))) int32_t Jal_ImportResourceWithName(
+    const char* file, const char*, const char* configuration, const char* name, int32_t number, int32_t,
+    int32_t* configurationOut, int32_t* resource, int32_t*, void (*log)(const char*, int32_t), const char*) {
+    g_calls += std::string("resource ") + file + " " + configuration + " " + name + " " + std::to_string(number) + "\n";
+    if (log) log("Creating resource", 0);
+    *configurationOut = 4;
+    *resource = 9;
+    return g_answer;
+}
 __attribute__((visibility("default"))) int32_t Jal_ImportXMLProject(const char* file, const char*, const char*, void*,
                                                                     int32_t, int32_t, intptr_t, const char*) {
     g_calls += std::string("project ") + file + "\n";

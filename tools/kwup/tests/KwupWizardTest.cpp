@@ -216,4 +216,33 @@ TEST_F(KwupWizardTest, ARefusedBackupNameOrAFailedBackupCopyStopsTheImport) {
     EXPECT_EQ(stages, (std::vector<std::string>{"separator refused", "stayed"}));
 }
 
+// Given a file, the wizard opens on its import: a successful one closes it
+// by itself, a failed one waits for Finish.
+TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
+    const std::string file = env_.WriteFile("Mixer.rxf", "package");
+    for (const int32_t answer : {1, 0}) {
+        Reset(answer);
+        bool finishPressed = false;
+        std::string log;
+        if (answer == 0)
+            WhenWizardShown([&](QWizard& wizard) {
+                EXPECT_EQ(wizard.currentId(), Kwup_CSheet::ImportResource);
+                QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+                log = wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+                Screenshot(wizard, "kwup-direct-failed");
+                finishPressed = true;
+                Click(wizard, QWizard::FinishButton);
+            });
+        int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+        EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan, 0, file.c_str(), nullptr),
+                  answer);
+        EXPECT_EQ(Calls(), "resource " + file + " Config1  0\n");
+        EXPECT_EQ(noImportRan, 0);
+        EXPECT_EQ(r1, 4);
+        EXPECT_EQ(r2, 9);
+        EXPECT_EQ(finishPressed, answer == 0);
+        if (answer == 0) EXPECT_EQ(log, "Creating resource\nImport failed.");
+    }
+}
+
 }  // namespace
