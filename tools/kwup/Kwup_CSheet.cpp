@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -45,6 +46,15 @@ int KindOfTag(const std::string& tag) {
     return -1;
 }
 
+// The element an exchange file holds, read for the pages after; false, with
+// the reason shown, when it cannot be read.
+bool ReadExchangeFile(Kwup_CSheet& sheet) {
+    std::string why;
+    if (sheet.ReadExchangeFile(&why)) return true;
+    Ask(why, usermsg::MB_OK | usermsg::MB_ICONERROR);
+    return false;
+}
+
 class PageBase : public QWizardPage {
 public:
     explicit PageBase(Kwup_CSheet& sheet, const QString& title) : sheet_(sheet), layout_(new QVBoxLayout(this)) {
@@ -67,14 +77,25 @@ class SourcePage : public PageBase {
 public:
     explicit SourcePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the source of the exchange file") {
         fromFile_ = Add(new QRadioButton("Import from a &file"), "KwupFromFile");
-        auto* target = Add(new QRadioButton("Upload from &target"), "KwupFromTarget");
+        target_ = Add(new QRadioButton("Upload from &target"), "KwupFromTarget");
         fromFile_->setChecked(true);
-        // The upload layer of the targets is not part of this build.
-        target->setEnabled(false);
-        Add(new QLabel("Upload from a target is not available: the upload layer is not built."), "KwupTargetStatus");
+        status_ = Add(new QLabel, "KwupTargetStatus");
+    }
+    void initializePage() override {
+        const bool usable = sheet_.m_uploadAllowed && sheet_.Fiz();
+        target_->setEnabled(usable);
+        status_->setText(usable || !sheet_.m_uploadAllowed
+                             ? QString()
+                             : "Upload from a target is not available: the upload layer is not installed.");
+    }
+    bool validatePage() override {
+        sheet_.m_uploadFromTarget = target_->isChecked();
+        return true;
     }
 
 private:
+    QRadioButton* target_;
+    QLabel* status_;
     QRadioButton* fromFile_;
 };
 
@@ -97,14 +118,222 @@ public:
         sheet_.m_job.file = edit_->text().toStdString();
         sheet_.m_job.exchangeFile = QFileInfo(edit_->text()).suffix().toLower() == "pxf";
         if (!sheet_.m_job.exchangeFile) return true;
-        std::string why;
-        if (sheet_.ReadExchangeFile(&why)) return true;
-        Ask(why, usermsg::MB_OK | usermsg::MB_ICONERROR);
-        return false;
+        return ReadExchangeFile(sheet_);
     }
 
 private:
     QLineEdit* edit_;
+};
+
+// Page 2: the files the target of the chosen configuration holds.
+class TargetFilesPage : public PageBase {
+public:
+    explicit TargetFilesPage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file on the target") {
+        list_ = Add(new QListWidget, "KwupTargetFiles");
+        refresh_ = Add(new QPushButton("Refresh"), "KwupRefresh");
+        status_ = Add(new QLabel, "KwupUploadStatus");
+        connect(refresh_, &QPushButton::clicked, this, [this] { Refresh(); });
+        connect(list_, &QListWidget::currentRowChanged, this, &QWizardPage::completeChanged);
+        connect(&sheet_, &Kwup_CSheet::uploadEvent, this, [this] { OnEvent(); });
+    }
+    void initializePage() override {
+        auto& link = sheet_.m_link;
+        const Kwup_SFizEntries* fiz = sheet_.Fiz();
+        if (!fiz) return;
+        if (!link.initialised) {
+            const int32_t status =
+                fiz->init(&link.handle, reinterpret_cast<intptr_t>(static_cast<QObject*>(&sheet_)), 0x10001, 0x403);
+            if (status == 1 || status == 2) {
+                fiz->exit(link.handle);
+                return Error(status == 1 ? "Error initializing upload: Version not compatible"
+                                         : "Error initializing upload");
+            }
+            link.initialised = true;
+        }
+        if (link.connected) return Refresh();
+        refresh_->setEnabled(false);
+        const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
+        if (!c) return Error("Error: Connexion to selected configuration failed");
+        const int32_t status = fiz->connect(link.handle, c->GetNetwork().c_str(), c->GetNetParams().c_str(),
+                                            c->GetConnectParams().c_str(), &sheet_, c->GetPassword().c_str(),
+                                            c->GetResourceNb().c_str());
+        if (status == 0) {
+            link.connecting = true;
+            status_->setText("Connecting to the target");
+        } else if (status >= 3 && status <= 5) {
+            Error("Error: Connexion to selected configuration failed");
+        } else if (status == 6) {
+            Error("A timeout error occurs");
+        }
+    }
+    bool isComplete() const override {
+        return sheet_.m_link.connected && !sheet_.m_link.listing && list_->currentRow() >= 0;
+    }
+    bool validatePage() override {
+        const int row = list_->currentRow();
+        if (row < 0 || row >= static_cast<int>(sheet_.m_targetFiles.size())) {
+            Ask("Please select an element in the list", usermsg::MB_OK);
+            return false;
+        }
+        // The file is written in the configuration's folder under the last
+        // part of the name the target gives; any other name is refused.
+        const std::string& name = sheet_.m_targetFiles[static_cast<size_t>(row)].name;
+        std::string path;
+        if (!sheet_.m_selectedConnection ||
+            !Kwup_LocalUploadPath(sheet_.m_args.projectFolder, sheet_.m_selectedConnection->GetName(), name, &path,
+                                  nullptr)) {
+            Ask("The target's file name \"" + name + "\" is no plain file name: the file is not uploaded.",
+                usermsg::MB_OK | usermsg::MB_ICONERROR);
+            return false;
+        }
+        sheet_.m_selectedTargetFile = row;
+        sheet_.m_job.file = path;
+        return true;
+    }
+    void cleanupPage() override {
+        sheet_.Disconnect();
+        QWizardPage::cleanupPage();
+    }
+
+private:
+    void Refresh() {
+        if (!sheet_.m_link.connected) return;
+        sheet_.m_targetFiles.clear();
+        list_->clear();
+        const int32_t status = sheet_.Fiz()->getList(sheet_.m_link.handle, &sheet_);
+        if (status == 0) {
+            sheet_.m_link.listing = true;
+            refresh_->setEnabled(false);
+            status_->setText("Exchange file list upload started\nExchange file list upload processing");
+        } else if (status == 5 || status == 6) {
+            Error(status == 5 ? "An internal error occurs" : "A timeout error occurs");
+        }
+        emit completeChanged();
+    }
+    void OnEvent() {
+        auto& link = sheet_.m_link;
+        const Kwup_SUploadEvent& e = sheet_.m_event;
+        if (e.Kind() == Kwup_SUploadEvent::Connection) {
+            link.connecting = false;
+            if (link.cancelRequested) {
+                link.cancelRequested = false;
+                // A connection made is let go of as the wizard closes.
+                link.connected = e.Status() == Kwup_SUploadEvent::Done;
+                sheet_.reject();
+                return;
+            }
+            if (e.Status() == Kwup_SUploadEvent::Done) {
+                link.connected = true;
+                refresh_->setEnabled(true);
+                Refresh();
+            } else if (e.Status() == 3 || e.Status() == 4) {
+                Error("Error: Connexion to selected configuration failed");
+            } else if (e.Status() == 5) {
+                Error("A timeout error occurs");
+            }
+        } else if (e.Kind() == Kwup_SUploadEvent::FileListItem && link.listing) {
+            if (e.Status() == Kwup_SUploadEvent::Done) {
+                sheet_.m_targetFiles.push_back({e.FileId(), e.FileName(), e.NumberA(), e.NumberB()});
+                list_->addItem(QString::fromStdString(e.FileName()));
+            } else if (e.Status() == Kwup_SUploadEvent::Ended) {
+                link.listing = false;
+                refresh_->setEnabled(true);
+            }
+        } else if (e.Kind() == Kwup_SUploadEvent::FileList) {
+            if (e.Status() == Kwup_SUploadEvent::Done) {
+                status_->setText(status_->text() + "\nExchange file list upload done");
+                refresh_->setEnabled(true);
+                link.listing = false;
+                if (list_->currentRow() < 0 && list_->count()) list_->setCurrentRow(0);
+            } else if (e.Status() == 3 || e.Status() == 5) {
+                return Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
+            } else if (e.Status() == 4) {
+                refresh_->setEnabled(true);
+                link.listing = false;
+            }
+        }
+        emit completeChanged();
+    }
+    // The error is shown, the connection ended and the wizard goes back to
+    // the choice of the source.
+    void Error(const std::string& text) {
+        status_->setText(QString::fromStdString(text));
+        Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        sheet_.Disconnect();
+        QTimer::singleShot(0, &sheet_, [this] {
+            while (sheet_.currentId() != Kwup_CSheet::SelectSource && sheet_.currentId() != -1) sheet_.back();
+        });
+    }
+    QListWidget* list_;
+    QPushButton* refresh_;
+    QLabel* status_;
+};
+
+// Page 3: the upload of the chosen file into the project.
+class LoadPage : public PageBase {
+public:
+    explicit LoadPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File") {
+        progress_ = Add(new QProgressBar, "KwupUploadProgress");
+        progress_->setRange(0, 100);
+        log_ = Add(new QPlainTextEdit, "KwupUploadLog");
+        log_->setReadOnly(true);
+        connect(&sheet_, &Kwup_CSheet::uploadEvent, this, [this] { OnEvent(); });
+    }
+    void initializePage() override {
+        done_ = false;
+        progress_->setValue(0);
+        log_->clear();
+        const auto& file = sheet_.m_targetFiles[static_cast<size_t>(sheet_.m_selectedTargetFile)];
+        const int32_t status =
+            sheet_.Fiz()->upload(sheet_.m_link.handle, file.id, sheet_.m_job.file.c_str(), &sheet_);
+        if (status == 0) {
+            sheet_.m_link.uploading = true;
+        } else if (status >= 4 && status <= 6) {
+            Error(status == 6 ? "A timeout error occurs" : "An internal error occurs");
+        }
+    }
+    bool isComplete() const override { return done_; }
+    bool validatePage() override {
+        sheet_.Disconnect();
+        using IsXmlFn = int32_t (*)(const char*);
+        const auto* jal = sheet_.Jal();
+        auto isXml = jal ? jal->Entry<IsXmlFn>("Jal_GetIsPXFImportFile") : nullptr;
+        sheet_.m_job.exchangeFile = isXml && isXml(sheet_.m_job.file.c_str());
+        if (!sheet_.m_job.exchangeFile) return true;
+        return ReadExchangeFile(sheet_);
+    }
+
+private:
+    void OnEvent() {
+        const Kwup_SUploadEvent& e = sheet_.m_event;
+        if (e.Kind() != Kwup_SUploadEvent::Upload || !sheet_.m_link.uploading) return;
+        if (e.Status() == Kwup_SUploadEvent::Progress || e.Status() == Kwup_SUploadEvent::Done) {
+            const int percent = e.Status() == Kwup_SUploadEvent::Done || e.Total() <= 0
+                                    ? 100
+                                    : static_cast<int>(static_cast<double>(e.Transferred()) / e.Total() * 100);
+            progress_->setValue(percent);
+            log_->appendPlainText(QString("Exchange file upload: %1% completed").arg(percent));
+        }
+        if (e.Status() == Kwup_SUploadEvent::Done) {
+            sheet_.m_link.uploading = false;
+            log_->appendPlainText("Exchange file upload done");
+            done_ = true;
+            emit completeChanged();
+        } else if (e.Status() == 3 || e.Status() == 5) {
+            Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
+        } else if (e.Status() == Kwup_SUploadEvent::Ended) {
+            sheet_.m_link.uploading = false;
+        }
+    }
+    void Error(const std::string& text) {
+        log_->appendPlainText(QString::fromStdString(text));
+        Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        sheet_.m_link.uploading = false;
+        sheet_.Disconnect();
+    }
+    QProgressBar* progress_;
+    QPlainTextEdit* log_;
+    bool done_ = false;
 };
 
 // Page 4: what the exchange file holds and where it goes.
@@ -343,6 +572,8 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     m_job.window = progressWindow;
     setPage(SelectSource, new SourcePage(*this));
     setPage(SelectFile, new FilePage(*this));
+    setPage(TargetFiles, new TargetFilesPage(*this));
+    setPage(LoadResource, new LoadPage(*this));
     setPage(XmlTree, new TreePage(*this));
     setPage(SelectConfig, new ConfigPage(*this));
     setPage(NameResource, new NamePage(*this));
@@ -351,6 +582,8 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
 }
 
 Kwup_CSheet::~Kwup_CSheet() {
+    Disconnect();
+    if (m_link.initialised) m_fizCalls.exit(m_link.handle);
     // The unpacked documents go with the wizard.
     if (!m_args.temporaryFolder.empty()) {
         std::error_code ec;
@@ -361,17 +594,65 @@ Kwup_CSheet::~Kwup_CSheet() {
 int Kwup_CSheet::nextId() const {
     switch (currentId()) {
         case SelectSource:
-            return SelectFile;
+            return m_uploadFromTarget ? SelectConfig : SelectFile;
         case SelectFile:
-            return m_job.exchangeFile ? XmlTree : SelectConfig;
+        case LoadResource:
+            return m_job.exchangeFile ? XmlTree : (currentId() == SelectFile ? SelectConfig : NameResource);
+        case TargetFiles:
+            return LoadResource;
         case XmlTree:
             return m_job.elementKind == 0 || m_job.elementKind >= 5 ? ImportResource : NameResource;
         case SelectConfig:
+            return m_uploadFromTarget ? TargetFiles : NameResource;
         case NameResource:
-            return currentId() == SelectConfig ? NameResource : ImportResource;
+            return ImportResource;
         default:
             return -1;
     }
+}
+
+const Kwup_SFizEntries* Kwup_CSheet::Fiz() {
+    if (!m_fizTried) {
+        m_fizTried = true;
+        m_fiz = plat::modules::Module::Load("Fiz");
+        if (m_fiz) {
+            m_fizCalls.init = m_fiz->Entry<decltype(m_fizCalls.init)>("Fiz_Init");
+            m_fizCalls.exit = m_fiz->Entry<decltype(m_fizCalls.exit)>("Fiz_Exit");
+            m_fizCalls.connect = m_fiz->Entry<decltype(m_fizCalls.connect)>("Fiz_Connect");
+            m_fizCalls.disconnect = m_fiz->Entry<decltype(m_fizCalls.disconnect)>("Fiz_Disconnect");
+            m_fizCalls.getList = m_fiz->Entry<decltype(m_fizCalls.getList)>("Fiz_GetList");
+            m_fizCalls.upload = m_fiz->Entry<decltype(m_fizCalls.upload)>("Fiz_Upload");
+            m_fizCalls.abortUpload = m_fiz->Entry<decltype(m_fizCalls.abortUpload)>("Fiz_AbortUpload");
+            m_fizCalls.queryGet = m_fiz->Entry<decltype(m_fizCalls.queryGet)>("Fiz_QueryGet");
+        }
+    }
+    return m_fizCalls.Complete() ? &m_fizCalls : nullptr;
+}
+
+void Kwup_CSheet::uploadNotify(qint64 parameter) {
+    if (!m_link.initialised) return;
+    void* context = nullptr;
+    m_fizCalls.queryGet(m_link.handle, &m_event, static_cast<intptr_t>(parameter), &context);
+    emit uploadEvent();
+}
+
+void Kwup_CSheet::reject() {
+    if (m_link.connecting) {
+        m_link.cancelRequested = true;  // the connection's event ends the wizard
+        return;
+    }
+    if (m_link.uploading) {
+        m_link.cancelRequested = true;
+        m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
+        m_link.uploading = false;
+    }
+    Disconnect();
+    QWizard::reject();
+}
+
+void Kwup_CSheet::Disconnect() {
+    if (m_link.initialised && (m_link.connected || m_link.connecting)) m_fizCalls.disconnect(m_link.handle, this);
+    m_link.connected = m_link.connecting = m_link.listing = m_link.uploading = false;
 }
 
 const plat::modules::Module* Kwup_CSheet::Jal() {

@@ -8,6 +8,7 @@
 #include "platform/modules/Module.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_ImportRun.h"
+#include "tools/kwup/Kwup_Upload.h"
 
 class QPlainTextEdit;
 
@@ -15,7 +16,7 @@ class Kwup_CSheet : public QWizard {
     Q_OBJECT
 public:
     // Page numbers, as the pages ask for each other.
-    enum Page { SelectSource = 0, SelectFile = 1, XmlTree = 4, SelectConfig = 5, NameResource = 6, ImportResource = 7 };
+    enum Page { SelectSource = 0, SelectFile = 1, TargetFiles = 2, LoadResource = 3, XmlTree = 4, SelectConfig = 5, NameResource = 6, ImportResource = 7 };
 
     Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intptr_t progressWindow, QWidget* parent = nullptr);
     ~Kwup_CSheet() override;
@@ -32,6 +33,33 @@ public:
     // cannot be unpacked or read.
     bool ReadExchangeFile(std::string* why);
 
+    // The upload layer, loaded by name on first use; nullptr when it or
+    // one of its calls is missing.
+    const Kwup_SFizEntries* Fiz();
+    // A queued call of the upload layer: the event is fetched and handed
+    // to the pages of the upload.
+    Q_INVOKABLE void uploadNotify(qint64 parameter);
+    // Cancel while a connection is being made waits for its event.
+    void reject() override;
+
+    // A file the target holds.
+    struct TargetFile {
+        int16_t id = 0;
+        std::string name;
+        int32_t numberA = 0, numberB = 0;
+    };
+    struct UploadLink {
+        bool initialised = false, connecting = false, connected = false, listing = false, uploading = false;
+        bool cancelRequested = false;
+        uint32_t handle = 0;
+    } m_link;
+    Kwup_SUploadEvent m_event;
+    std::vector<TargetFile> m_targetFiles;
+    int m_selectedTargetFile = -1;
+    bool m_uploadFromTarget = false;
+    // Ends the connection to the target, at once.
+    void Disconnect();
+
     Kwup_SArguments m_args;
     std::vector<std::string> m_refConfigurations, m_refResources, m_refPous;
     Kwup_SImportJob m_job;
@@ -42,9 +70,13 @@ public:
     bool m_reselect = false;
     bool m_noImportRan = true;
 
+signals:
+    void uploadEvent();
+
 private:
-    std::unique_ptr<plat::modules::Module> m_jal;
-    bool m_jalTried = false;
+    std::unique_ptr<plat::modules::Module> m_jal, m_fiz;
+    bool m_jalTried = false, m_fizTried = false;
+    Kwup_SFizEntries m_fizCalls;
 };
 
 extern "C" {

@@ -14,6 +14,10 @@ __attribute__((visibility("default"))) void KwupFakeJal_Reset(int32_t answer) {
     g_calls.clear();
     g_answer = answer;
 }
+__attribute__((visibility("default"))) int32_t Jal_GetIsPXFImportFile(const char* file) {
+    const std::string name = file;
+    return name.size() > 4 && (name.substr(name.size() - 4) == ".PXF" || name.substr(name.size() - 4) == ".pxf");
+}
 __attribute__((visibility("default"))) int32_t Jal_GetXMLImportInfoFile(const char*, const char*, const char*, void*) {
     return 1;
 }

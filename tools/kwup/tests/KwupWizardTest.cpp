@@ -94,7 +94,8 @@ protected:
 
     // The pages up to the import of the POU Counter into Res1.
     void ToTheNamePage(QWizard& wizard) {
-        QTest::mouseClick(wizard.findChild<QRadioButton*>("KwupFromFile"), Qt::LeftButton);
+        auto* fromFile = wizard.findChild<QRadioButton*>("KwupFromFile");
+        QTest::mouseClick(fromFile, Qt::LeftButton, {}, QPoint(8, fromFile->height() / 2));
         Screenshot(wizard, "kwup-source");
         Click(wizard, QWizard::NextButton);
         auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
@@ -125,7 +126,8 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     std::string log;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheNamePage(wizard);
-        QTest::mouseClick(wizard.findChild<QRadioButton*>("KwupRename"), Qt::LeftButton);
+        auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
+        QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
         Screenshot(wizard, "kwup-name");
         Click(wizard, QWizard::NextButton);
         QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
@@ -243,6 +245,100 @@ TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
         EXPECT_EQ(finishPressed, answer == 0);
         if (answer == 0) EXPECT_EQ(log, "Creating resource\nImport failed.");
     }
+}
+
+// The upload from a target through the scripted upload layer.
+class KwupUploadTest : public KwupWizardTest {
+protected:
+    void Script(const std::string& files, bool holdConnect) {
+        fiz_ = plat::modules::Module::Load("Fiz");
+        ASSERT_NE(fiz_, nullptr);
+        fiz_->Entry<void (*)(const char*, int32_t)>("KwupFakeFiz_Script")(files.c_str(), holdConnect ? 1 : 0);
+    }
+    std::string FizCalls() { return fiz_->Entry<const char* (*)()>("KwupFakeFiz_Calls")(); }
+    void ToTheTargetFiles(QWizard& wizard) {
+        auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
+        ASSERT_TRUE(target->isEnabled());
+        // On its button: a wide radio button takes no clicks right of its text.
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::TargetFiles);
+    }
+    std::unique_ptr<plat::modules::Module> fiz_;
+};
+
+// Connect, list, 50 % progress, done: the uploaded file's content is shown.
+TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    Script("\\TARGET\\Counter.PXF", false);
+    std::string uploadLog;
+    int reached = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Screenshot(wizard, "kwup-target-files");
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::LoadResource);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        uploadLog = wizard.findChild<QPlainTextEdit*>("KwupUploadLog")->toPlainText().toStdString();
+        Screenshot(wizard, "kwup-upload");
+        Click(wizard, QWizard::NextButton);
+        reached = wizard.currentId();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(reached, Kwup_CSheet::XmlTree);
+    const std::string local = project_ + "/Config1/Counter.PXF";
+    EXPECT_TRUE(fs::exists(local));
+    EXPECT_EQ(uploadLog, "Exchange file upload: 50% completed\nExchange file upload: 100% completed\nExchange file upload done");
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
+}
+
+// A name from the target that climbs out of the project, or is a path of
+// its own, is refused and nothing is uploaded.
+TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
+    for (const char* name : {"..\\..\\etc\\Counter.PXF", "\\TARGET\\..", "C:\\Windows\\x.PXF", "/etc/passwd"}) {
+        usermsg::CollectingMessages messages;
+        usermsg::ScopedSink sink(&messages);
+        Script(name, false);
+        int stayed = -1;
+        WhenWizardShown([&](QWizard& wizard) {
+            ToTheTargetFiles(wizard);
+            QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+            Click(wizard, QWizard::NextButton);
+            stayed = wizard.currentId();
+            wizard.reject();
+        });
+        int32_t reselect = -1, noImportRan = -1;
+        Start(&reselect, &noImportRan);
+        EXPECT_EQ(stayed, Kwup_CSheet::TargetFiles) << name;
+        ASSERT_EQ(messages.Entries().size(), 1u) << name;
+        EXPECT_NE(messages.Entries()[0].text.find("is no plain file name"), std::string::npos) << name;
+        EXPECT_EQ(FizCalls().find("upload"), std::string::npos) << name;
+    }
+}
+
+// Cancel while the connection is being made: the wizard stays until the
+// connection's event, then closes and lets go of the target.
+TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
+    Script("\\TARGET\\Counter.PXF", true);
+    bool openAfterCancel = false;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTest::mouseClick(wizard.button(QWizard::CancelButton), Qt::LeftButton);
+        Settle();
+        openAfterCancel = wizard.isVisible();
+        fiz_->Entry<void (*)()>("KwupFakeFiz_ReleaseConnect")();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(noImportRan, 1);
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\ndisconnect\nexit\n");
 }
 
 }  // namespace
