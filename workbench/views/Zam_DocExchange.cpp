@@ -21,6 +21,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "tools/kwup/Kwup_Arguments.h"
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
@@ -50,6 +51,7 @@ constexpr const char* kResourceFilter = "Resource files (*.rxf)";
 constexpr const char* kExchangeFilter = "Exchange files (*.pxf)";
 
 using Text = const char*;
+using WizardFn = int32_t (*)(Text, int32_t, int32_t, int32_t*, int32_t*, int32_t*, int32_t*, intptr_t, Text, Text);
 using IsXmlFn = int32_t (*)(Text);
 using ImportResourceFn = int32_t (*)(Text, Text, int32_t, int32_t, int32_t*, int32_t*, void (*)(Text, int32_t), Text);
 
@@ -192,6 +194,35 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
     return result == 1 || result == 3 ? 1 : 0;
 }
 
+// The project as the import wizard reads it: its folders, its tree of
+// configurations, resources and POUs, and one connection entry per
+// configuration (the one of the selection marked current). The
+// configuration passwords are not handed on.
+std::string WizardArguments(Zam_CProject& project, Zam_CProjectElement* selected) {
+    const std::string folder = project.GetProjectFolder();
+    std::string temporary = Jal_XmlImportFolder(folder);
+    if (const size_t slash = temporary.rfind('/'); slash != std::string::npos) temporary.resize(slash);
+    std::vector<Kwup_STreeConfiguration> tree;
+    std::vector<Kwup_SConnectionFields> connections;
+    const Zam_CConfiguration* current = selected ? selected->GetConfiguration() : nullptr;
+    for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION)) {
+        Kwup_STreeConfiguration entry{configuration->GetName(), {}};
+        for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE)) {
+            Kwup_STreeConfiguration::Resource r{resource->GetName(), {}};
+            std::vector<Zam_CNode*> all;
+            resource->GetEqualizedHierarchy(&all);
+            for (Zam_CNode* node : all)
+                if (auto* element = dynamic_cast<Zam_CProjectElement*>(node); element && element->GetType() == ZAM_TYPE_PROGRAM)
+                    r.pous.push_back(element->GetName());
+            entry.resources.push_back(std::move(r));
+        }
+        tree.push_back(std::move(entry));
+        connections.push_back({configuration->GetName(), configuration == current, configuration->GetSingleLineComment(),
+                               "HSD", "", "", "", "0"});
+    }
+    return Kwup_WriteArguments(folder, temporary, plat::paths::ModuleDir(), tree, connections);
+}
+
 }  // namespace
 
 std::optional<bool> Zam_CDocArchitecture::IsExchangeCommandEnabled(int id) {
@@ -262,6 +293,36 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return 0;
     const std::string caption = app ? app->GetTrademark() : std::string("Velmora");
     std::string path = file;
+    const std::string folder = m_pProject->GetProjectFolder();
+    Ruk_CDataServer* server = m_pStructure->GetDataServer();
+    // After the import the data server opens the project database again;
+    // when it cannot, the project is closed rather than left open without
+    // its database.
+    auto reconnected = [&] {
+        if (!server || server->DsConnect(folder, 1, 0, nullptr, nullptr, 1) == 1) return true;
+        usermsg::MessageBox("The project database of " + folder +
+                                " cannot be opened again after the import; the project is closed.",
+                            caption, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        OnCloseDocument();
+        return false;
+    };
+    // The import wizard, when it is installed, takes the user through the
+    // choice of the file and of what to import; the import and export
+    // library writes the project database meanwhile.
+    const auto wizard = path.empty() ? plat::modules::Module::Load("Kwup") : nullptr;
+    if (auto start = wizard ? wizard->Entry<WizardFn>("Kwup_Start") : nullptr) {
+        const std::string arguments = WizardArguments(*m_pProject, GetSelectedElement());
+        int32_t result1 = 0, result2 = 0, reselect = 0, noImportRan = 1;
+        if (server) server->DsDisconnect(1);
+        const int32_t imported = start(arguments.c_str(), 1, 0, &result1, &result2, &reselect, &noImportRan, 0, "", "");
+        if (!reconnected()) return 0;
+        if (noImportRan == 0) ReloadProject(1, nullptr, nullptr, nullptr);
+        if (reselect == 1)
+            usermsg::MessageBox("After saving the latest change, you will need to reselect the function block instances "
+                                "in your IEC 61499 programs.",
+                                caption, usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
+        return imported == 1 ? 1 : 0;
+    }
     if (path.empty()) {
         QFileDialog chooser(nullptr, kImportTitle, QString::fromStdString(m_pProject->GetProjectFolder()));
         chooser.setObjectName("ZamImportDialog");
@@ -281,15 +342,12 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
                             caption, usermsg::MB_OK | usermsg::MB_ICONERROR);
         return 0;
     }
-    const std::string folder = m_pProject->GetProjectFolder();
-    Ruk_CDataServer* server = m_pStructure->GetDataServer();
     if (isXml(path.c_str())) {
         // The library writes the project database through its own
         // connection: the data server lets go of it meanwhile.
         if (server) server->DsDisconnect(1);
         const int imported = ImportXml(*jal, *m_pProject, GetSelectedElement(), path, caption);
-        if (server) server->DsConnect(folder, 1, 0, nullptr, nullptr, 1);
-        if (imported != 1) return 0;
+        if (!reconnected() || imported != 1) return 0;
         ReloadProject(1, nullptr, nullptr, nullptr);
         return 1;
     }
@@ -312,7 +370,7 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     int32_t resource = 0, replaced = 0;
     const int32_t result =
         import(path.c_str(), folder.c_str(), configuration->GetReference(), 1, &resource, &replaced, nullptr, nullptr);
-    if (server) server->DsConnect(folder, 1, 0, nullptr, nullptr, 1);
+    if (!reconnected()) return 0;
     if (result != 1) return 0;  // the library said why, or the user cancelled
     ReloadProject(1, nullptr, nullptr, nullptr);
     return 1;

@@ -9,12 +9,16 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QWizard>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/usermsg/UserMessages.h"
@@ -70,6 +74,72 @@ void TypeFileName(QWidget& dialog, const std::string& path) {
     Settle();
 }
 
+// A person going through the import wizard to the import of `file`, one
+// look at the screen at a time: Next on each page, the file typed on the
+// file page, Yes to the import library's questions, Finish once the import
+// ended (its log kept).
+struct WizardPerson {
+    std::string file;
+    bool cancelOnName = false;          // Cancel on the name page
+    std::function<void(QWizard&)> beforeImport;  // on the name page, before Next
+    std::function<void(QWizard&)> onConfiguration;  // on the configuration page
+    std::string log;
+    std::vector<std::string> questions;
+    bool finished = false;
+
+    void Step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* yes = modal->findChild<QPushButton*>("JalYes")) {
+            if (auto* text = modal->findChild<QLabel*>("JalQuestion")) questions.push_back(text->text().toStdString());
+            QTest::mouseClick(yes, Qt::LeftButton);
+            return;
+        }
+        auto* wizard = qobject_cast<QWizard*>(modal);
+        if (!wizard || finished) return;
+        auto next = [wizard] {
+            if (wizard->button(QWizard::NextButton)->isEnabled())
+                QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        };
+        switch (wizard->currentId()) {
+            case 1:
+                if (auto* edit = wizard->findChild<QLineEdit*>("KwupFileEdit"); edit->text().toStdString() != file) {
+                    QTest::mouseClick(edit, Qt::LeftButton);
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(edit, QString::fromStdString(file));
+                    Screenshot(*wizard, "import-wizard-file");
+                }
+                next();
+                break;
+            case 5:
+                Screenshot(*wizard, "import-wizard-configuration");
+                if (onConfiguration) onConfiguration(*wizard);
+                next();
+                break;
+            case 6:
+                Screenshot(*wizard, "import-wizard-name");
+                if (cancelOnName) {
+                    finished = true;
+                    QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+                    return;
+                }
+                if (beforeImport) beforeImport(*wizard);
+                next();
+                break;
+            case 7:
+                if (!wizard->button(QWizard::FinishButton)->isEnabled()) return;
+                log = wizard->findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+                Screenshot(*wizard, "import-wizard-done");
+                finished = true;
+                QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+                break;
+            default:
+                next();
+                break;
+        }
+    }
+};
+
 class ExchangeCommandsTest : public zamtest::SampleDocumentTest {
 protected:
     void SetUp() override {
@@ -95,6 +165,29 @@ protected:
         box->tree = tree;
         view_->AddItem(box);
         Doc().SelectItem(box);
+    }
+    // Exports the first POU of `resource` through File > Export as the
+    // exchange file `file`.pxf, the POU selected.
+    void ExportPou(Zam_CResource* resource, Zam_CProgram* program, const std::string& file) {
+        Select(resource, program);
+        WhenModalShown([&](QDialog& dialog) {
+            TypeFileName(dialog, file);
+            QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Doc().OnCommand(kExportPou));
+        Settle();
+        ASSERT_TRUE(fs::exists(file + ".pxf"));
+    }
+    // File > Import with `person` at the wizard.
+    void ImportWith(WizardPerson& person) {
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&person] { person.Step(); });
+        look.start(20);
+        ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
+        EXPECT_TRUE(Doc().OnCommand(kImport));
+        look.stop();
+        Settle();
+        EXPECT_TRUE(person.finished);
     }
     std::vector<std::string> ProgressLines() {
         Zam_CDlgProgress* progress = Zam_GetProgressDialog();
@@ -208,32 +301,36 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     // The resource changes and is saved; the import puts it back.
     ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed after the export"));
     ASSERT_TRUE(Doc().OnFileSave());
-    std::vector<std::string> questions;
-    bool done = false;
-    std::function<void()> answer = [&] {
-        if (auto* dialog = QApplication::activeModalWidget()) {
-            if (auto* yes = dialog->findChild<QPushButton*>("JalYes")) {
-                if (auto* text = dialog->findChild<QLabel*>("JalQuestion"))
-                    questions.push_back(text->text().toStdString());
-                QTest::mouseClick(yes, Qt::LeftButton);
-            } else if (dialog->objectName() == "ZamImportDialog") {
-                Screenshot(*dialog, "import-exchange-file");
-                TypeFileName(*dialog, file + ".rxf");
-                QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-            }
-        }
-        if (!done) QTimer::singleShot(20, answer);
+    // A configuration comment holding the entries' delimiters reaches the
+    // wizard's configuration page as it is.
+    Zam_CConfiguration* configuration = Zam_ChildrenOfType<Zam_CConfiguration>(Project(), ZAM_TYPE_CONFIGURATION).front();
+    const std::string configurationComment = "a *) b / c ]; d (* e";
+    const std::string configurationName = configuration->GetName();
+    ASSERT_TRUE(Doc().RenameElementTo(configuration, configuration->GetName(), configurationComment));
+    ASSERT_TRUE(Doc().OnFileSave());
+    std::vector<std::string> listed;
+    WizardPerson person{file + ".rxf"};
+    person.onConfiguration = [&listed](QWizard& wizard) {
+        auto* list = wizard.findChild<QListWidget*>("KwupConfigList");
+        for (int i = 0; list && i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
     };
-    QTimer::singleShot(0, answer);
-    // The reload closes the document: its view goes first. Without a
-    // selection the resource goes into the project's first configuration.
+    // The file proposes its resource's name in capitals; the user keeps
+    // the resource's own name.
+    person.beforeImport = [](QWizard& wizard) {
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Res1");
+    };
+    // The reload closes the document: its view goes first. The wizard
+    // proposes the project's first configuration.
     Doc().DeselectItem();
     view_.reset();
     ASSERT_EQ(resource->GetConfiguration(), Zam_ChildrenOfType<Zam_CConfiguration>(Project(), ZAM_TYPE_CONFIGURATION).front());
-    ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
-    ASSERT_TRUE(Doc().OnCommand(kImport));
-    done = true;
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    const std::vector<std::string>& questions = person.questions;
+    EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
+    EXPECT_EQ(listed, (std::vector<std::string>{configurationName + "  (*" + configurationComment + "*)"}));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
@@ -254,15 +351,8 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_NE(program, nullptr);
     const std::string name = program->GetName();
     const std::string comment = program->GetSingleLineComment();
-    Select(resource, program);
     const std::string file = install_.Env().Path("Counter");
-    WhenModalShown([&](QDialog& dialog) {
-        TypeFileName(dialog, file);
-        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
-    });
-    ASSERT_TRUE(Doc().OnCommand(kExportPou));
-    Settle();
-    ASSERT_TRUE(fs::exists(file + ".pxf"));
+    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
     std::vector<std::string> lines = ProgressLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Exported to " + file + ".pxf");
@@ -272,38 +362,18 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_TRUE(Doc().OnFileSave());
     Doc().DeselectItem();
     view_.reset();
-    const std::string question = "POU '" + name + "' exists in the project.\nDo you want to replace it?";
-    // Called off at the replacement question, the import opens no progress
-    // dialog.
+    // Called off on the name page, the import leaves the project as it was.
     delete Zam_GetProgressDialog();
-    messages_.ScriptAnswers({plat::usermsg::IDNO});
-    WhenModalShown([&](QDialog& dialog) {
-        TypeFileName(dialog, file + ".pxf");
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-    });
-    ASSERT_TRUE(Doc().OnCommand(kImport));
-    Settle();
-    ASSERT_FALSE(messages_.Entries().empty());
-    EXPECT_EQ(messages_.Entries().back().text, question);
+    WizardPerson callingOff{file + ".pxf", true};
+    ASSERT_NO_FATAL_FAILURE(ImportWith(callingOff));
     EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
+    ASSERT_NE(ProgramOf(Resource("Res1")), nullptr);
+    EXPECT_EQ(ProgramOf(Resource("Res1"))->GetSingleLineComment(), "changed after the export");
 
-    messages_.ScriptAnswers({plat::usermsg::IDYES});
-    WhenModalShown([&](QDialog& dialog) {
-        EXPECT_EQ(dialog.objectName().toStdString(), "ZamImportDialog");
-        TypeFileName(dialog, file + ".pxf");
-        Screenshot(dialog, "import-exchange-xml");
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-    });
-    Doc().DeselectItem();
-    view_.reset();
-    ASSERT_TRUE(Doc().OnCommand(kImport));
-    Settle();
-    ASSERT_FALSE(messages_.Entries().empty());
-    EXPECT_EQ(messages_.Entries().back().text, "POU '" + name + "' exists in the project.\nDo you want to replace it?");
-    lines = ProgressLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "Imported " + name + " from " + file + ".pxf");
-    if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) Screenshot(*progress, "import-exchange-xml-progress");
+    // With "Replace existing POU" (the proposal) the POU is replaced.
+    WizardPerson person{file + ".pxf"};
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
@@ -311,6 +381,36 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), name);
     EXPECT_EQ(again->GetSingleLineComment(), comment);
+}
+
+// The project database cannot be opened again after an import: the user is
+// told so and the project is closed, not left open without its database.
+TEST_F(ExchangeCommandsTest, AFailedReconnectAfterAnImportClosesTheProject) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    const std::string file = install_.Env().Path("Counter");
+    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
+    Doc().DeselectItem();
+    view_.reset();
+    const fs::path database = fs::path(Doc().GetProject()->GetProjectFolder()) / "PrjLibrary.mdb";
+    ASSERT_TRUE(fs::exists(database));
+    messages_.ScriptAnswers({plat::usermsg::IDOK});
+    WizardPerson person{file + ".pxf"};
+    // The database is damaged while the import is chosen.
+    person.beforeImport = [&](QWizard&) {
+        fs::rename(database, database.string() + ".saved");
+        std::ofstream(database) << "this is no database";
+    };
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().back().text.find("cannot be opened again after the import; the project is closed."),
+              std::string::npos)
+        << messages_.Entries().back().text;
+    EXPECT_TRUE(Doc().IsClosed());
+    fs::remove(database);
+    fs::rename(database.string() + ".saved", database);
 }
 
 // A resource file that cannot be written: the library says why and the

@@ -1,0 +1,727 @@
+// The import wizard's sheet and its pages.
+#include "tools/kwup/Kwup_CSheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWizardPage>
+#include <QXmlStreamReader>
+#include <filesystem>
+
+#include "platform/usermsg/UserMessages.h"
+#include "tools/kwup/Kwup_Import.h"
+#include "tools/kwup/Kwup_Names.h"
+
+namespace {
+
+namespace usermsg = plat::usermsg;
+constexpr const char* kCaption = "Import Exchange File";
+
+int Ask(const std::string& text, uint32_t flags) { return usermsg::MessageBox(text, kCaption, flags); }
+
+std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// The element kinds by the root tag of an exchange file's info document.
+int KindOfTag(const std::string& tag) {
+    static const char* const kTags[] = {"project", "configuration", "resource", "pou"};
+    for (int i = 0; i < 4; ++i)
+        if (tag == kTags[i]) return i;
+    static const char* const kParts[] = {"resourceProperties", "deviceInstances", "wiredVars",
+                                         "externalBindings",   "globalVariables", "definedWords"};
+    for (int i = 0; i < 6; ++i)
+        if (tag == kParts[i]) return 5 + i;
+    return -1;
+}
+
+// The element an exchange file holds, read for the pages after; false, with
+// the reason shown, when it cannot be read.
+bool ReadExchangeFile(Kwup_CSheet& sheet) {
+    std::string why;
+    if (sheet.ReadExchangeFile(&why)) return true;
+    Ask(why, usermsg::MB_OK | usermsg::MB_ICONERROR);
+    return false;
+}
+
+class PageBase : public QWizardPage {
+public:
+    explicit PageBase(Kwup_CSheet& sheet, const QString& title) : sheet_(sheet), layout_(new QVBoxLayout(this)) {
+        setTitle(title);
+    }
+
+protected:
+    template <class W>
+    W* Add(W* widget, const char* name) {
+        widget->setObjectName(name);
+        layout_->addWidget(widget);
+        return widget;
+    }
+    Kwup_CSheet& sheet_;
+    QVBoxLayout* layout_;
+};
+
+// Page 0: a file from a folder, or an upload from a target.
+class SourcePage : public PageBase {
+public:
+    explicit SourcePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the source of the exchange file") {
+        fromFile_ = Add(new QRadioButton("Import from a &file"), "KwupFromFile");
+        target_ = Add(new QRadioButton("Upload from &target"), "KwupFromTarget");
+        fromFile_->setChecked(true);
+        status_ = Add(new QLabel, "KwupTargetStatus");
+    }
+    void initializePage() override {
+        const bool usable = sheet_.m_uploadAllowed && sheet_.Fiz();
+        target_->setEnabled(usable);
+        status_->setText(usable || !sheet_.m_uploadAllowed
+                             ? QString()
+                             : "Upload from a target is not available: the upload layer is not installed.");
+    }
+    bool validatePage() override {
+        sheet_.m_uploadFromTarget = target_->isChecked();
+        return true;
+    }
+
+private:
+    QRadioButton* target_;
+    QLabel* status_;
+    QRadioButton* fromFile_;
+};
+
+// Page 1: the file to import.
+class FilePage : public PageBase {
+public:
+    explicit FilePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file") {
+        edit_ = Add(new QLineEdit, "KwupFileEdit");
+        connect(edit_, &QLineEdit::textChanged, this, &QWizardPage::completeChanged);
+    }
+    void initializePage() override {
+        if (edit_->text().isEmpty()) edit_->setText(QString::fromStdString(sheet_.m_args.projectFolder + "/"));
+    }
+    bool isComplete() const override {
+        const QFileInfo info(edit_->text());
+        const QString suffix = info.suffix().toLower();
+        return info.isFile() && (suffix == "pxf" || suffix == "rxf");
+    }
+    bool validatePage() override {
+        sheet_.m_job.file = edit_->text().toStdString();
+        sheet_.m_job.exchangeFile = QFileInfo(edit_->text()).suffix().toLower() == "pxf";
+        if (!sheet_.m_job.exchangeFile) return true;
+        return ReadExchangeFile(sheet_);
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+// Page 2: the files the target of the chosen configuration holds.
+class TargetFilesPage : public PageBase {
+public:
+    explicit TargetFilesPage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file on the target") {
+        list_ = Add(new QListWidget, "KwupTargetFiles");
+        refresh_ = Add(new QPushButton("Refresh"), "KwupRefresh");
+        status_ = Add(new QLabel, "KwupUploadStatus");
+        connect(refresh_, &QPushButton::clicked, this, [this] { Refresh(); });
+        connect(list_, &QListWidget::currentRowChanged, this, &QWizardPage::completeChanged);
+        connect(&sheet_, &Kwup_CSheet::uploadEvent, this, [this] { OnEvent(); });
+    }
+    void initializePage() override {
+        auto& link = sheet_.m_link;
+        const Kwup_SFizEntries* fiz = sheet_.Fiz();
+        if (!fiz) return;
+        if (!link.initialised) {
+            const int32_t status =
+                fiz->init(&link.handle, reinterpret_cast<intptr_t>(static_cast<QObject*>(&sheet_)), 0x10001, 0x403);
+            if (status == 1 || status == 2) {
+                fiz->exit(link.handle);
+                return Error(status == 1 ? "Error initializing upload: Version not compatible"
+                                         : "Error initializing upload");
+            }
+            link.initialised = true;
+        }
+        if (link.connected) return Refresh();
+        refresh_->setEnabled(false);
+        const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
+        if (!c) return Error("Error: Connexion to selected configuration failed");
+        const int32_t status = fiz->connect(link.handle, c->GetNetwork().c_str(), c->GetNetParams().c_str(),
+                                            c->GetConnectParams().c_str(), &sheet_, c->GetPassword().c_str(),
+                                            c->GetResourceNb().c_str());
+        if (status == 0) {
+            link.connecting = true;
+            status_->setText("Connecting to the target");
+        } else if (status >= 3 && status <= 5) {
+            Error("Error: Connexion to selected configuration failed");
+        } else if (status == 6) {
+            Error("A timeout error occurs");
+        }
+    }
+    bool isComplete() const override {
+        return sheet_.m_link.connected && !sheet_.m_link.listing && list_->currentRow() >= 0;
+    }
+    bool validatePage() override {
+        const int row = list_->currentRow();
+        if (row < 0 || row >= static_cast<int>(sheet_.m_targetFiles.size())) {
+            Ask("Please select an element in the list", usermsg::MB_OK);
+            return false;
+        }
+        // The file is written in the configuration's folder under the last
+        // part of the name the target gives; any other name is refused.
+        const std::string& name = sheet_.m_targetFiles[static_cast<size_t>(row)].name;
+        std::string path;
+        if (!sheet_.m_selectedConnection ||
+            !Kwup_LocalUploadPath(sheet_.m_args.projectFolder, sheet_.m_selectedConnection->GetName(), name, &path,
+                                  nullptr)) {
+            Ask("The target's file name \"" + name + "\" is no plain file name: the file is not uploaded.",
+                usermsg::MB_OK | usermsg::MB_ICONERROR);
+            return false;
+        }
+        sheet_.m_selectedTargetFile = row;
+        sheet_.m_job.file = path;
+        return true;
+    }
+    void cleanupPage() override {
+        sheet_.Disconnect();
+        QWizardPage::cleanupPage();
+    }
+
+private:
+    void Refresh() {
+        if (!sheet_.m_link.connected) return;
+        sheet_.m_targetFiles.clear();
+        list_->clear();
+        const int32_t status = sheet_.Fiz()->getList(sheet_.m_link.handle, &sheet_);
+        if (status == 0) {
+            sheet_.m_link.listing = true;
+            refresh_->setEnabled(false);
+            status_->setText("Exchange file list upload started\nExchange file list upload processing");
+        } else if (status == 5 || status == 6) {
+            Error(status == 5 ? "An internal error occurs" : "A timeout error occurs");
+        }
+        emit completeChanged();
+    }
+    void OnEvent() {
+        auto& link = sheet_.m_link;
+        const Kwup_SUploadEvent& e = sheet_.m_event;
+        if (e.Kind() == Kwup_SUploadEvent::Connection) {
+            link.connecting = false;
+            if (link.cancelRequested) {
+                link.cancelRequested = false;
+                // A connection made is let go of as the wizard closes.
+                link.connected = e.Status() == Kwup_SUploadEvent::Done;
+                sheet_.reject();
+                return;
+            }
+            if (e.Status() == Kwup_SUploadEvent::Done) {
+                link.connected = true;
+                refresh_->setEnabled(true);
+                Refresh();
+            } else if (e.Status() == 3 || e.Status() == 4) {
+                Error("Error: Connexion to selected configuration failed");
+            } else if (e.Status() == 5) {
+                Error("A timeout error occurs");
+            }
+        } else if (e.Kind() == Kwup_SUploadEvent::FileListItem && link.listing) {
+            if (e.Status() == Kwup_SUploadEvent::Done) {
+                sheet_.m_targetFiles.push_back({e.FileId(), e.FileName(), e.NumberA(), e.NumberB()});
+                list_->addItem(QString::fromStdString(e.FileName()));
+            } else if (e.Status() == Kwup_SUploadEvent::Ended) {
+                link.listing = false;
+                refresh_->setEnabled(true);
+            }
+        } else if (e.Kind() == Kwup_SUploadEvent::FileList) {
+            if (e.Status() == Kwup_SUploadEvent::Done) {
+                status_->setText(status_->text() + "\nExchange file list upload done");
+                refresh_->setEnabled(true);
+                link.listing = false;
+                if (list_->currentRow() < 0 && list_->count()) list_->setCurrentRow(0);
+            } else if (e.Status() == 3 || e.Status() == 5) {
+                return Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
+            } else if (e.Status() == 4) {
+                refresh_->setEnabled(true);
+                link.listing = false;
+            }
+        }
+        emit completeChanged();
+    }
+    // The error is shown, the connection ended and the wizard goes back to
+    // the choice of the source.
+    void Error(const std::string& text) {
+        status_->setText(QString::fromStdString(text));
+        Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        sheet_.Disconnect();
+        QTimer::singleShot(0, &sheet_, [this] {
+            while (sheet_.currentId() != Kwup_CSheet::SelectSource && sheet_.currentId() != -1) sheet_.back();
+        });
+    }
+    QListWidget* list_;
+    QPushButton* refresh_;
+    QLabel* status_;
+};
+
+// Page 3: the upload of the chosen file into the project.
+class LoadPage : public PageBase {
+public:
+    explicit LoadPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File") {
+        progress_ = Add(new QProgressBar, "KwupUploadProgress");
+        progress_->setRange(0, 100);
+        log_ = Add(new QPlainTextEdit, "KwupUploadLog");
+        log_->setReadOnly(true);
+        connect(&sheet_, &Kwup_CSheet::uploadEvent, this, [this] { OnEvent(); });
+    }
+    void initializePage() override {
+        done_ = false;
+        progress_->setValue(0);
+        log_->clear();
+        const auto& file = sheet_.m_targetFiles[static_cast<size_t>(sheet_.m_selectedTargetFile)];
+        const int32_t status =
+            sheet_.Fiz()->upload(sheet_.m_link.handle, file.id, sheet_.m_job.file.c_str(), &sheet_);
+        if (status == 0) {
+            sheet_.m_link.uploading = true;
+        } else if (status >= 4 && status <= 6) {
+            Error(status == 6 ? "A timeout error occurs" : "An internal error occurs");
+        }
+    }
+    bool isComplete() const override { return done_; }
+    bool validatePage() override {
+        sheet_.Disconnect();
+        using IsXmlFn = int32_t (*)(const char*);
+        const auto* jal = sheet_.Jal();
+        auto isXml = jal ? jal->Entry<IsXmlFn>("Jal_GetIsPXFImportFile") : nullptr;
+        sheet_.m_job.exchangeFile = isXml && isXml(sheet_.m_job.file.c_str());
+        if (!sheet_.m_job.exchangeFile) return true;
+        return ReadExchangeFile(sheet_);
+    }
+
+private:
+    void OnEvent() {
+        const Kwup_SUploadEvent& e = sheet_.m_event;
+        if (e.Kind() != Kwup_SUploadEvent::Upload || !sheet_.m_link.uploading) return;
+        if (e.Status() == Kwup_SUploadEvent::Progress || e.Status() == Kwup_SUploadEvent::Done) {
+            const int percent = e.Status() == Kwup_SUploadEvent::Done || e.Total() <= 0
+                                    ? 100
+                                    : static_cast<int>(static_cast<double>(e.Transferred()) / e.Total() * 100);
+            progress_->setValue(percent);
+            log_->appendPlainText(QString("Exchange file upload: %1% completed").arg(percent));
+        }
+        if (e.Status() == Kwup_SUploadEvent::Done) {
+            sheet_.m_link.uploading = false;
+            log_->appendPlainText("Exchange file upload done");
+            done_ = true;
+            emit completeChanged();
+        } else if (e.Status() == 3 || e.Status() == 5) {
+            Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
+        } else if (e.Status() == Kwup_SUploadEvent::Ended) {
+            sheet_.m_link.uploading = false;
+        }
+    }
+    void Error(const std::string& text) {
+        log_->appendPlainText(QString::fromStdString(text));
+        Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        sheet_.m_link.uploading = false;
+        sheet_.Disconnect();
+    }
+    QProgressBar* progress_;
+    QPlainTextEdit* log_;
+    bool done_ = false;
+};
+
+// Page 4: what the exchange file holds and where it goes.
+class TreePage : public PageBase {
+public:
+    explicit TreePage(Kwup_CSheet& sheet) : PageBase(sheet, "Exchange file content") {
+        element_ = Add(new QLabel, "KwupElement");
+        destination_ = Add(new QComboBox, "KwupDestination");
+    }
+    void initializePage() override {
+        const auto& job = sheet_.m_job;
+        static const char* const kKinds[] = {"Project",   "Configuration", "Resource",     "POU",
+                                             "",          "Properties",    "Devices",      "Wirings",
+                                             "Bindings",  "Globals",       "Defined words"};
+        element_->setText(QString("%1 '%2'").arg(kKinds[job.elementKind],
+                                                 QString::fromStdString(job.names.empty() ? "" : job.names.back())));
+        destination_->clear();
+        const bool intoResource = job.elementKind == 3 || (job.elementKind >= 5 && job.elementKind <= 9);
+        const auto& list = intoResource ? sheet_.m_args.resources : sheet_.m_args.configurations;
+        for (const std::string& entry : list) destination_->addItem(QString::fromStdString(entry));
+        destination_->setVisible(job.elementKind >= 2 && job.elementKind != 10);
+    }
+    bool validatePage() override {
+        auto& job = sheet_.m_job;
+        if (destination_->isVisible()) {
+            if (destination_->currentIndex() < 0) {
+                Ask("Please select where the element is imported.", usermsg::MB_OK);
+                return false;
+            }
+            job.destination = destination_->currentText().toStdString();
+        }
+        if (job.elementKind != 0) return true;
+        const int answer =
+            Ask("The exchange file you selected is a Project import. \nIf you import the whole project, it will "
+                "overwrite all current data.\n\nDo you want to make a backup of the current project before "
+                "proceeding?",
+                usermsg::MB_YESNOCANCEL | usermsg::MB_ICONQUESTION);
+        if (answer == usermsg::IDCANCEL) return false;
+        if (answer != usermsg::IDYES) return true;
+        return Backup();
+    }
+
+private:
+    // The backup name dialog; a refused name or a failed copy stops here.
+    bool Backup() {
+        const std::string project = sheet_.m_args.projectFolder;
+        const std::string folder = Folder(project);
+        QDialog dialog(this);
+        dialog.setObjectName("KwupBackupName");
+        dialog.setWindowTitle("Backup Project Name");
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel("Enter a name for the backup project:"));
+        auto* edit = new QLineEdit;
+        edit->setObjectName("KwupBackupNameEdit");
+        layout->addWidget(edit);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+            const std::string refused = Kwup_CheckBackupName(folder, edit->text().toStdString());
+            if (refused.empty()) return dialog.accept();
+            Ask(refused, usermsg::MB_OK | usermsg::MB_ICONERROR);
+            edit->setFocus();
+        });
+        if (dialog.exec() != QDialog::Accepted) return false;
+        std::string why;
+        if (Kwup_BackupProject(project, folder, edit->text().toStdString(), &why)) return true;
+        Ask(why + "\nNothing is imported.", usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return false;
+    }
+    QLabel* element_;
+    QComboBox* destination_;
+};
+
+// Page 5: the configuration a resource file is imported into.
+class ConfigPage : public PageBase {
+public:
+    explicit ConfigPage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the configuration") {
+        list_ = Add(new QListWidget, "KwupConfigList");
+    }
+    void initializePage() override {
+        list_->clear();
+        for (const auto& c : sheet_.m_args.connections)
+            list_->addItem(QString::fromStdString(c.GetName() + "  " + c.GetComment()));
+        if (list_->count()) list_->setCurrentRow(0);
+    }
+    bool validatePage() override {
+        const int row = list_->currentRow();
+        if (row < 0) {
+            Ask("Please select a configuration.", usermsg::MB_OK);
+            return false;
+        }
+        sheet_.m_selectedConnection = &sheet_.m_args.connections[static_cast<size_t>(row)];
+        sheet_.m_job.connection = sheet_.m_selectedConnection->GetName();
+        return true;
+    }
+
+private:
+    QListWidget* list_;
+};
+
+// Page 6: the name under which the element enters the project.
+class NamePage : public PageBase {
+public:
+    explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+        name_ = Add(new QLineEdit, "KwupNameEdit");
+        number_ = Add(new QLineEdit, "KwupNumberEdit");
+        replace_ = Add(new QRadioButton("Replace existing POU"), "KwupReplace");
+        rename_ = Add(new QRadioButton("Rename imported POU (same as a POU copy)"), "KwupRename");
+        backup_ = Add(new QCheckBox("&Create a backup copy of the project before importing element"), "KwupBackup");
+        replace_->setChecked(true);
+    }
+    void initializePage() override {
+        auto& job = sheet_.m_job;
+        const bool pous = job.exchangeFile && job.elementKind == 3;
+        replace_->setVisible(pous);
+        rename_->setVisible(pous);
+        name_->setVisible(!pous);
+        number_->setVisible(!job.exchangeFile);
+        if (job.exchangeFile) {
+            if (!job.names.empty()) name_->setText(QString::fromStdString(job.names.back()));
+            return;
+        }
+        std::string name = "Resource1";
+        int32_t number = 1;
+        sheet_.ReadResourceInfo(&name, &number);
+        name_->setText(QString::fromStdString(name));
+        number_->setText(QString::number(number));
+    }
+    bool validatePage() override {
+        auto& job = sheet_.m_job;
+        job.backupFirst = backup_->isChecked();
+        job.overwrite.clear();
+        const std::string name = name_->text().toStdString();
+        if (!job.exchangeFile) {
+            bool ok = false;
+            const int number = number_->text().toInt(&ok);
+            if (name.empty() || !(name[0] == '_' || std::isalpha(static_cast<unsigned char>(name[0]))) || !ok ||
+                number < 1) {
+                Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+                return false;
+            }
+            job.resourceName = name;
+            job.resourceNumber = number;
+            return true;
+        }
+        if (job.elementKind == 3) {
+            if (job.destination.empty()) return false;
+            job.overwrite = Kwup_NamePous(rename_->isChecked(), job.destination, job.names, sheet_.m_args.pous);
+            return true;
+        }
+        if (name.empty()) {
+            Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+            return false;
+        }
+        job.names = {name};
+        const bool exists = Kwup_ElementExists(job.elementKind, name, job.destination, sheet_.m_args.configurations,
+                                               sheet_.m_args.resources);
+        job.overwrite = {exists ? "TRUE" : "FALSE"};
+        if (!exists) return true;
+        return Ask("The name you have selected already exists in this project.\n\nDo you want to overwrite the "
+                   "element?",
+                   usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
+    }
+
+private:
+    QLineEdit *name_, *number_;
+    QRadioButton *replace_, *rename_;
+    QCheckBox* backup_;
+};
+
+class ImportPage;
+ImportPage* g_current = nullptr;
+
+// Page 7: the import, run once the page shows.
+class ImportPage : public PageBase {
+public:
+    explicit ImportPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File.") {
+        log_ = Add(new QPlainTextEdit, "KwupLog");
+        log_->setReadOnly(true);
+        setFinalPage(true);
+    }
+    ~ImportPage() override {
+        if (g_current == this) g_current = nullptr;
+    }
+    void initializePage() override {
+        log_->clear();
+        done_ = false;
+        QTimer::singleShot(0, this, [this] { Run(); });
+    }
+    bool isComplete() const override { return done_; }
+    void Append(const std::string& line) { log_->appendPlainText(QString::fromStdString(line)); }
+    static void JalLog(const char* text, int32_t) {
+        if (g_current && text) g_current->Append(text);
+    }
+
+private:
+    void Run() {
+        g_current = this;
+        auto& job = sheet_.m_job;
+        if (!sheet_.Jal()) {
+            Append("The import and export library cannot be loaded: nothing is imported.");
+        } else {
+            job.projectFolder = sheet_.m_args.projectFolder;
+            job.settingsFolder = sheet_.m_args.settingsFolder;
+            job.configurations = &sheet_.m_refConfigurations;
+            job.resources = &sheet_.m_refResources;
+            job.pous = &sheet_.m_refPous;
+            const Kwup_CImportResult result =
+                Kwup_RunImport(sheet_.JalEntries(), job, [this](const std::string& line) { Append(line); }, &JalLog);
+            sheet_.m_importSucceeded = result.Succeeded();
+            sheet_.m_reselect = result.Reselect();
+            sheet_.m_noImportRan = false;
+        }
+        done_ = true;
+        emit completeChanged();
+        sheet_.button(QWizard::BackButton)->setEnabled(false);
+        sheet_.button(QWizard::CancelButton)->setEnabled(false);
+        if (sheet_.m_startedWithFile && sheet_.m_importSucceeded) sheet_.accept();
+    }
+    QPlainTextEdit* log_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intptr_t progressWindow, QWidget* parent)
+    : QWizard(parent), m_args(Kwup_ReadArguments(arguments)), m_uploadAllowed(uploadAllowed) {
+    setObjectName("KwupSheet");
+    setWindowTitle(kCaption);
+    setOption(QWizard::NoBackButtonOnLastPage);
+    setOption(QWizard::HaveHelpButton, false);
+    m_refConfigurations = m_args.configurations;
+    m_refResources = m_args.resources;
+    m_refPous = m_args.pous;
+    m_job.window = progressWindow;
+    setPage(SelectSource, new SourcePage(*this));
+    setPage(SelectFile, new FilePage(*this));
+    setPage(TargetFiles, new TargetFilesPage(*this));
+    setPage(LoadResource, new LoadPage(*this));
+    setPage(XmlTree, new TreePage(*this));
+    setPage(SelectConfig, new ConfigPage(*this));
+    setPage(NameResource, new NamePage(*this));
+    setPage(ImportResource, new ImportPage(*this));
+    setStartId(SelectSource);
+}
+
+Kwup_CSheet::~Kwup_CSheet() {
+    Disconnect();
+    if (m_link.initialised) m_fizCalls.exit(m_link.handle);
+    // The unpacked documents go with the wizard.
+    if (!m_args.temporaryFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(std::filesystem::path(m_args.temporaryFolder) / "JalIMFiles", ec);
+    }
+}
+
+int Kwup_CSheet::nextId() const {
+    switch (currentId()) {
+        case SelectSource:
+            return m_uploadFromTarget ? SelectConfig : SelectFile;
+        case SelectFile:
+        case LoadResource:
+            return m_job.exchangeFile ? XmlTree : (currentId() == SelectFile ? SelectConfig : NameResource);
+        case TargetFiles:
+            return LoadResource;
+        case XmlTree:
+            return m_job.elementKind == 0 || m_job.elementKind >= 5 ? ImportResource : NameResource;
+        case SelectConfig:
+            return m_uploadFromTarget ? TargetFiles : NameResource;
+        case NameResource:
+            return ImportResource;
+        default:
+            return -1;
+    }
+}
+
+const Kwup_SFizEntries* Kwup_CSheet::Fiz() {
+    if (!m_fizTried) {
+        m_fizTried = true;
+        m_fiz = plat::modules::Module::Load("Fiz");
+        if (m_fiz) {
+            m_fizCalls.init = m_fiz->Entry<decltype(m_fizCalls.init)>("Fiz_Init");
+            m_fizCalls.exit = m_fiz->Entry<decltype(m_fizCalls.exit)>("Fiz_Exit");
+            m_fizCalls.connect = m_fiz->Entry<decltype(m_fizCalls.connect)>("Fiz_Connect");
+            m_fizCalls.disconnect = m_fiz->Entry<decltype(m_fizCalls.disconnect)>("Fiz_Disconnect");
+            m_fizCalls.getList = m_fiz->Entry<decltype(m_fizCalls.getList)>("Fiz_GetList");
+            m_fizCalls.upload = m_fiz->Entry<decltype(m_fizCalls.upload)>("Fiz_Upload");
+            m_fizCalls.abortUpload = m_fiz->Entry<decltype(m_fizCalls.abortUpload)>("Fiz_AbortUpload");
+            m_fizCalls.queryGet = m_fiz->Entry<decltype(m_fizCalls.queryGet)>("Fiz_QueryGet");
+        }
+    }
+    return m_fizCalls.Complete() ? &m_fizCalls : nullptr;
+}
+
+void Kwup_CSheet::uploadNotify(qint64 parameter) {
+    if (!m_link.initialised) return;
+    void* context = nullptr;
+    m_fizCalls.queryGet(m_link.handle, &m_event, static_cast<intptr_t>(parameter), &context);
+    emit uploadEvent();
+}
+
+void Kwup_CSheet::reject() {
+    if (m_link.connecting) {
+        m_link.cancelRequested = true;  // the connection's event ends the wizard
+        return;
+    }
+    if (m_link.uploading) {
+        m_link.cancelRequested = true;
+        m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
+        m_link.uploading = false;
+    }
+    Disconnect();
+    QWizard::reject();
+}
+
+void Kwup_CSheet::Disconnect() {
+    if (m_link.initialised && (m_link.connected || m_link.connecting)) m_fizCalls.disconnect(m_link.handle, this);
+    m_link.connected = m_link.connecting = m_link.listing = m_link.uploading = false;
+}
+
+const plat::modules::Module* Kwup_CSheet::Jal() {
+    if (!m_jalTried) m_jal = plat::modules::Module::Load("Jal");
+    m_jalTried = true;
+    return m_jal.get();
+}
+
+Kwup_SJalEntries Kwup_CSheet::JalEntries() {
+    Kwup_SJalEntries e;
+    if (const auto* jal = Jal()) {
+        e.importResourceWithName = jal->Entry<decltype(e.importResourceWithName)>("Jal_ImportResourceWithName");
+        e.importProject = jal->Entry<decltype(e.importProject)>("Jal_ImportXMLProject");
+        e.importConfig = jal->Entry<decltype(e.importConfig)>("Jal_ImportXMLConfig");
+        e.importResource = jal->Entry<decltype(e.importResource)>("Jal_ImportXMLResource");
+        e.importPou = jal->Entry<decltype(e.importPou)>("Jal_ImportXMLPOU");
+        e.importSubData = jal->Entry<decltype(e.importSubData)>("Jal_ImportXMLResourceSubData");
+    }
+    return e;
+}
+
+bool Kwup_CSheet::ReadResourceInfo(std::string* name, int32_t* number) {
+    using InfoFn = int32_t (*)(const char*, char*, int32_t*);
+    const auto* jal = Jal();
+    auto info = jal ? jal->Entry<InfoFn>("Jal_GetImportResourceInfo") : nullptr;
+    char buffer[512] = {};
+    int32_t value = 0;
+    if (!info || !info(m_job.file.c_str(), buffer, &value)) return false;
+    *name = buffer;
+    *number = value;
+    return true;
+}
+
+bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
+    using UnpackFn = int32_t (*)(const char*, const char*, const char*, void*);
+    const auto* jal = Jal();
+    auto unpack = jal ? jal->Entry<UnpackFn>("Jal_GetXMLImportInfoFile") : nullptr;
+    if (!unpack) return *why = "The import and export library cannot be loaded.", false;
+    if (unpack(m_job.file.c_str(), m_args.projectFolder.c_str(), m_args.settingsFolder.c_str(), nullptr) != 1)
+        return *why = m_job.file + " cannot be unpacked: it is not an exchange file or it is damaged.", false;
+    QFile file(QString::fromStdString(m_args.temporaryFolder + "/JalIMFiles/info.xml"));
+    QXmlStreamReader reader;
+    if (file.open(QIODevice::ReadOnly)) reader.setDevice(&file);
+    while (!reader.atEnd() && !reader.isStartElement()) reader.readNext();
+    const int kind = reader.isStartElement() ? KindOfTag(reader.name().toString().toStdString()) : -1;
+    if (kind < 0) return *why = m_job.file + " holds no element that can be imported.", false;
+    m_job.elementKind = kind;
+    m_job.names = {reader.attributes().value("name").toString().toStdString()};
+    m_job.fileNames = {reader.attributes().value("fileName").toString().toStdString()};
+    return true;
+}
+
+extern "C" int32_t Kwup_Start(const char* arguments, int32_t uploadAllowed, int32_t, int32_t* result1,
+                              int32_t* result2, int32_t* reselect, int32_t* noImportRan, intptr_t progressWindow,
+                              const char* file, const char*) {
+    Kwup_CSheet sheet(arguments ? arguments : "", uploadAllowed != 0, progressWindow);
+    if (file && *file) {
+        sheet.m_job.file = file;
+        sheet.m_job.exchangeFile = false;
+        sheet.m_startedWithFile = true;
+        sheet.m_selectedConnection = sheet.m_args.connections.empty() ? nullptr : &sheet.m_args.connections.front();
+        if (sheet.m_selectedConnection) sheet.m_job.connection = sheet.m_selectedConnection->GetName();
+        sheet.ReadResourceInfo(&sheet.m_job.resourceName, &sheet.m_job.resourceNumber);
+        sheet.setStartId(Kwup_CSheet::ImportResource);
+    }
+    sheet.exec();
+    if (result1) *result1 = sheet.m_job.results[0];
+    if (result2) *result2 = sheet.m_job.results[1];
+    if (reselect) *reselect = sheet.m_reselect ? 1 : 0;
+    if (noImportRan) *noImportRan = sheet.m_noImportRan ? 1 : 0;
+    return sheet.m_importSucceeded ? 1 : 0;
+}

@@ -1,0 +1,344 @@
+// The wizard offscreen, driven with keys and mouse over a scripted import
+// library: a POU imported under a copy name, a project backed up first.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/modules/Module.h"
+#include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
+#include "tools/kwup/Kwup_Arguments.h"
+#include "tools/kwup/Kwup_CSheet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace usermsg = plat::usermsg;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "kwup-wizard-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    return *static_cast<QApplication*>(QApplication::instance());
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void Screenshot(QWidget& widget, const std::string& name) {
+    Settle();
+    const fs::path folder = fs::path(KWUP_OUT_DIR) / "artifacts";
+    fs::create_directories(folder);
+    widget.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
+}
+
+// Runs `drive` on the wizard once it shows.
+void WhenWizardShown(std::function<void(QWizard&)> drive) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+        if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            drive(*wizard);
+        }
+    });
+    timer->start(20);
+}
+
+void Click(QWizard& wizard, QWizard::WizardButton which) {
+    QAbstractButton* button = wizard.button(which);
+    ASSERT_TRUE(button->isEnabled()) << which;
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+}
+
+class KwupWizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        env_.Set("VELMORA_MODULE_PATH", KWUP_FAKE_JAL_DIR);
+        jal_ = plat::modules::Module::Load("Jal");
+        ASSERT_NE(jal_, nullptr);
+        project_ = env_.Path("projects/Sample");
+        fs::create_directories(project_);
+        env_.WriteFile("projects/Sample/PrjLibrary.mdb", "db");
+        file_ = env_.WriteFile("Counter.pxf", "package");
+        const std::vector<Kwup_STreeConfiguration> tree = {{"Config1", {{"Res1", {"Counter", "CopyOfCounter"}}}}};
+        Kwup_SConnectionFields connection{"Config1", true, "a *) comment", "HSD", "", "", "", "0"};
+        arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(), tree, {connection});
+    }
+    void WriteInfo(const std::string& tag, const std::string& name) {
+        env_.WriteFile("tmp/JalIMFiles/info.xml",
+                       "<" + tag + " name=\"" + name + "\" fileName=\"" + name + ".xml\"/>\n");
+    }
+    std::string Calls() { return jal_->Entry<const char* (*)()>("KwupFakeJal_Calls")(); }
+    void Reset(int32_t answer) { jal_->Entry<void (*)(int32_t)>("KwupFakeJal_Reset")(answer); }
+
+    int32_t Start(int32_t* reselect, int32_t* noImportRan) {
+        int32_t r1 = -1, r2 = -1;
+        return Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, reselect, noImportRan, 0, "", nullptr);
+    }
+
+    // The pages up to the import of the POU Counter into Res1.
+    void ToTheNamePage(QWizard& wizard) {
+        auto* fromFile = wizard.findChild<QRadioButton*>("KwupFromFile");
+        QTest::mouseClick(fromFile, Qt::LeftButton, {}, QPoint(8, fromFile->height() / 2));
+        Screenshot(wizard, "kwup-source");
+        Click(wizard, QWizard::NextButton);
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(file_));
+        Click(wizard, QWizard::NextButton);
+        EXPECT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
+        ASSERT_NE(destination, nullptr);
+        EXPECT_EQ(destination->currentText().toStdString(), "Res1 (Config1)");
+        Screenshot(wizard, "kwup-tree");
+        Click(wizard, QWizard::NextButton);
+        EXPECT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+    }
+
+    plat::testsupport::TestEnv env_;
+    std::unique_ptr<plat::modules::Module> jal_;
+    std::string project_, file_, arguments_;
+};
+
+// The rename option: Counter and CopyOfCounter exist, so the POU comes in as
+// CopyOfCounter1 and overwrites nothing.
+TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    std::string log;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheNamePage(wizard);
+        auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
+        QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
+        Screenshot(wizard, "kwup-name");
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        log = wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+        Screenshot(wizard, "kwup-import");
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 1);
+    EXPECT_EQ(Calls(), "pou Counter.xml Config1 Res1 CopyOfCounter1 backup=0 overwrite=0\n");
+    EXPECT_EQ(log, "Starting import.\nImport completed successfully.");
+    EXPECT_EQ(reselect, 0);
+    EXPECT_EQ(noImportRan, 0);
+    // The unpacked documents go with the wizard.
+    EXPECT_FALSE(fs::exists(env_.Path("tmp/JalIMFiles")));
+}
+
+TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
+    WriteInfo("pou", "Counter");
+    Reset(0);
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheNamePage(wizard);
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        EXPECT_EQ(wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString(),
+                  "Starting import.\nImport failed.");
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    // Replace is the default: the POU of the same name is overwritten.
+    EXPECT_EQ(Calls(), "pou Counter.xml Config1 Res1 Counter backup=0 overwrite=1\n");
+    EXPECT_EQ(noImportRan, 0);
+}
+
+// A project import asks for a backup first: a name with a separator is
+// refused and a copy that fails stops before the import.
+TEST_F(KwupWizardTest, ARefusedBackupNameOrAFailedBackupCopyStopsTheImport) {
+    WriteInfo("project", "Sample");
+    Reset(1);
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    // The backup question twice (Yes), the refused name (OK), the failed copy (OK).
+    messages.ScriptAnswers({usermsg::IDYES, usermsg::IDOK, usermsg::IDOK, usermsg::IDYES});
+    fs::create_directories(project_ + "/Config1");
+    std::vector<std::string> stages;
+    auto typeName = [](QWidget& dialog, const char* name) {
+        auto* edit = dialog.findChild<QLineEdit*>("KwupBackupNameEdit");
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        Settle();
+    };
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(file_));
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        // First a name with a separator, then a copy that fails.
+        QTimer::singleShot(50, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_EQ(dialog->objectName().toStdString(), "KwupBackupName");
+            Screenshot(*dialog, "kwup-backup-name");
+            typeName(*dialog, "sub/Copy");
+            stages.push_back("separator refused");
+            // The copy fails: the project holds a pipe, which is no file to copy.
+            ASSERT_EQ(::mkfifo((project_ + "/Config1/pipe").c_str(), 0600), 0);
+            typeName(*dialog, "Copy");
+        });
+        QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+        Settle();
+        stages.push_back(wizard.currentId() == Kwup_CSheet::XmlTree ? "stayed" : "moved");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(noImportRan, 1);
+    EXPECT_EQ(Calls(), "");
+    ASSERT_GE(messages.Entries().size(), 2u);
+    EXPECT_NE(messages.Entries()[1].text.find("one folder name"), std::string::npos) << messages.Entries()[1].text;
+    EXPECT_NE(messages.Entries()[2].text.find("Nothing is imported."), std::string::npos) << messages.Entries()[2].text;
+    // Nothing is left of the failed copy.
+    for (const auto& entry : fs::directory_iterator(env_.Path("projects")))
+        EXPECT_EQ(entry.path().filename(), "Sample");
+    EXPECT_EQ(stages, (std::vector<std::string>{"separator refused", "stayed"}));
+}
+
+// Given a file, the wizard opens on its import: a successful one closes it
+// by itself, a failed one waits for Finish.
+TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
+    const std::string file = env_.WriteFile("Mixer.rxf", "package");
+    for (const int32_t answer : {1, 0}) {
+        Reset(answer);
+        bool finishPressed = false;
+        std::string log;
+        if (answer == 0)
+            WhenWizardShown([&](QWizard& wizard) {
+                EXPECT_EQ(wizard.currentId(), Kwup_CSheet::ImportResource);
+                QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+                log = wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+                Screenshot(wizard, "kwup-direct-failed");
+                finishPressed = true;
+                Click(wizard, QWizard::FinishButton);
+            });
+        int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+        EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan, 0, file.c_str(), nullptr),
+                  answer);
+        EXPECT_EQ(Calls(), "resource " + file + " Config1  0\n");
+        EXPECT_EQ(noImportRan, 0);
+        EXPECT_EQ(r1, 4);
+        EXPECT_EQ(r2, 9);
+        EXPECT_EQ(finishPressed, answer == 0);
+        if (answer == 0) EXPECT_EQ(log, "Creating resource\nImport failed.");
+    }
+}
+
+// The upload from a target through the scripted upload layer.
+class KwupUploadTest : public KwupWizardTest {
+protected:
+    void Script(const std::string& files, bool holdConnect) {
+        fiz_ = plat::modules::Module::Load("Fiz");
+        ASSERT_NE(fiz_, nullptr);
+        fiz_->Entry<void (*)(const char*, int32_t)>("KwupFakeFiz_Script")(files.c_str(), holdConnect ? 1 : 0);
+    }
+    std::string FizCalls() { return fiz_->Entry<const char* (*)()>("KwupFakeFiz_Calls")(); }
+    void ToTheTargetFiles(QWizard& wizard) {
+        auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
+        ASSERT_TRUE(target->isEnabled());
+        // On its button: a wide radio button takes no clicks right of its text.
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::TargetFiles);
+    }
+    std::unique_ptr<plat::modules::Module> fiz_;
+};
+
+// Connect, list, 50 % progress, done: the uploaded file's content is shown.
+TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    Script("\\TARGET\\Counter.PXF", false);
+    std::string uploadLog;
+    int reached = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Screenshot(wizard, "kwup-target-files");
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::LoadResource);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        uploadLog = wizard.findChild<QPlainTextEdit*>("KwupUploadLog")->toPlainText().toStdString();
+        Screenshot(wizard, "kwup-upload");
+        Click(wizard, QWizard::NextButton);
+        reached = wizard.currentId();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(reached, Kwup_CSheet::XmlTree);
+    const std::string local = project_ + "/Config1/Counter.PXF";
+    EXPECT_TRUE(fs::exists(local));
+    EXPECT_EQ(uploadLog, "Exchange file upload: 50% completed\nExchange file upload: 100% completed\nExchange file upload done");
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
+}
+
+// A name from the target that climbs out of the project, or is a path of
+// its own, is refused and nothing is uploaded.
+TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
+    for (const char* name : {"..\\..\\etc\\Counter.PXF", "\\TARGET\\..", "C:\\Windows\\x.PXF", "/etc/passwd"}) {
+        usermsg::CollectingMessages messages;
+        usermsg::ScopedSink sink(&messages);
+        Script(name, false);
+        int stayed = -1;
+        WhenWizardShown([&](QWizard& wizard) {
+            ToTheTargetFiles(wizard);
+            QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+            Click(wizard, QWizard::NextButton);
+            stayed = wizard.currentId();
+            wizard.reject();
+        });
+        int32_t reselect = -1, noImportRan = -1;
+        Start(&reselect, &noImportRan);
+        EXPECT_EQ(stayed, Kwup_CSheet::TargetFiles) << name;
+        ASSERT_EQ(messages.Entries().size(), 1u) << name;
+        EXPECT_NE(messages.Entries()[0].text.find("is no plain file name"), std::string::npos) << name;
+        EXPECT_EQ(FizCalls().find("upload"), std::string::npos) << name;
+    }
+}
+
+// Cancel while the connection is being made: the wizard stays until the
+// connection's event, then closes and lets go of the target.
+TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
+    Script("\\TARGET\\Counter.PXF", true);
+    bool openAfterCancel = false;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTest::mouseClick(wizard.button(QWizard::CancelButton), Qt::LeftButton);
+        Settle();
+        openAfterCancel = wizard.isVisible();
+        fiz_->Entry<void (*)()>("KwupFakeFiz_ReleaseConnect")();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(noImportRan, 1);
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\ndisconnect\nexit\n");
+}
+
+}  // namespace
