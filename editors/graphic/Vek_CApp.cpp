@@ -526,7 +526,8 @@ int Vek_CApp::PrepareTestMode(int commandId) {
     const bool iec61499 = path.find("/DATA_IEC61499/") != std::string::npos ||
                           path.find("\\DATA_IEC61499\\") != std::string::npos;
     const std::string project = WithoutLastParts(path, iec61499 ? 2 : 3);
-    if (!Tov_DoesProjectNeedRecompilation(m_pMainFrame.get(), project.c_str(), 0, nullptr, 0)) return 1;
+    Tov_CCheckObserver check(m_pMainFrame.get(), m_checkLines);
+    if (!Tov_DoesProjectNeedRecompilation(&check, project.c_str(), 0, nullptr, 0)) return 1;
     const std::string caption = d->GetPOURow() ? d->GetPOURow()->m_Name : Vek_Str(VEK_IDS_APP_NAME);
     const int answer = um::MessageBox(Vek_Str(VEK_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDYES) {
