@@ -225,10 +225,14 @@ std::string Vek_CMainFrame::GetProfileFile() const {
 
 CBuildBar* Vek_CMainFrame::CreateOutputBar() {
     auto* bar = new Vek_CBuildBar(this);
-    // A message line's position (a line of the body, as the view shows it)
-    // puts the caret of the active view there.
+    // A message line's position (a line of the body, as the view shows it;
+    // the cell of an LD or FBD element) puts the caret of the active view
+    // there, or selects the element.
     connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
-        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToPosition(position.x, position.y);
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
+            view->GoToPosition(position.x, position.y);
+        else if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+            diagram->GoToPosition(1, position.x, position.y);
     });
     return bar;
 }
