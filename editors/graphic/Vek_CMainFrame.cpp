@@ -494,6 +494,11 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
         case QESH_MSG_TEST_MODE:
             OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
             return 1;
+        case QESH_MSG_ACTIVATE:
+            // Chosen in the workbench's Window menu.
+            if (isMinimized()) showNormal();
+            BringToForeground();
+            return 1;
         case kMsgOptionsChanged:
             LoadOptions();
             RefreshViews();
