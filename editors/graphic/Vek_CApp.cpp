@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -491,13 +492,21 @@ void Vek_CApp::CloseInstancelessFunctionBlocks() {
 }
 
 void Vek_CApp::ReopenDocuments() {
-    std::vector<std::string> paths;
+    // Each window comes back at its own place, not at the one placement
+    // kept for newly opened windows.
+    std::vector<std::pair<std::string, std::optional<Bosk_SWindowPlacement>>> reopened;
     for (Vek_CBaseDocument* d : GetDocuments()) {
-        if (d->m_lEnteredLibrary == 0) paths.push_back(d->GetSourcePath());
+        std::optional<Bosk_SWindowPlacement> placement;
+        if (d->GetFrame()) placement = Bosk_PlacementOf(*d->GetFrame());
+        if (d->m_lEnteredLibrary == 0) reopened.emplace_back(d->GetSourcePath(), placement);
         if (d->GetFrame()) d->GetFrame()->close();
     }
     m_strInstance.clear();
-    for (const std::string& p : paths) OpenDocumentFile(p);
+    for (const auto& [path, placement] : reopened) {
+        Vek_CBaseDocument* d = OpenDocumentFile(path);
+        if (d && d->GetFrame() && placement && placement->showCommand != 2)
+            Bosk_ApplyPlacement(*d->GetFrame(), *placement);
+    }
 }
 
 bool Vek_CApp::IsReadOnlyMode() const {
@@ -526,7 +535,8 @@ int Vek_CApp::PrepareTestMode(int commandId) {
     const bool iec61499 = path.find("/DATA_IEC61499/") != std::string::npos ||
                           path.find("\\DATA_IEC61499\\") != std::string::npos;
     const std::string project = WithoutLastParts(path, iec61499 ? 2 : 3);
-    if (!Tov_DoesProjectNeedRecompilation(m_pMainFrame.get(), project.c_str(), 0, nullptr, 0)) return 1;
+    Tov_CCheckObserver check(m_pMainFrame.get(), m_checkLines);
+    if (!Tov_DoesProjectNeedRecompilation(&check, project.c_str(), 0, nullptr, 0)) return 1;
     const std::string caption = d->GetPOURow() ? d->GetPOURow()->m_Name : Vek_Str(VEK_IDS_APP_NAME);
     const int answer = um::MessageBox(Vek_Str(VEK_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDYES) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/Bosk/BoskEditor.h"
+#include "toolchain/controller/Tov_CheckLines.h"
 
 class Vek_CMainFrame;
 class Vek_CBaseDocument;
@@ -171,4 +172,6 @@ private:
     std::unique_ptr<Tuvy_CInterface> m_pBlockSelectorEnEno;
     bool m_bRegistered = false;
     bool m_bConnected = false;
+    // The checks before debugging name each error list once per editor run.
+    Tov_CCheckLines m_checkLines;
 };

@@ -225,10 +225,14 @@ std::string Vek_CMainFrame::GetProfileFile() const {
 
 CBuildBar* Vek_CMainFrame::CreateOutputBar() {
     auto* bar = new Vek_CBuildBar(this);
-    // A message line's position (a line of the body, as the view shows it)
-    // puts the caret of the active view there.
+    // A message line's position (a line of the body, as the view shows it;
+    // the cell of an LD or FBD element) puts the caret of the active view
+    // there, or selects the element.
     connect(bar, &Vek_CBuildBar::positionRequested, this, [this](BuildMessagePosition position) {
-        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView())) view->GoToPosition(position.x, position.y);
+        if (auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView()))
+            view->GoToPosition(position.x, position.y);
+        else if (Vek_IDiagramView* diagram = GetActiveDiagramView())
+            diagram->GoToPosition(1, position.x, position.y);
     });
     return bar;
 }
@@ -489,6 +493,11 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_TEST_MODE:
             OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
+            return 1;
+        case QESH_MSG_ACTIVATE:
+            // Chosen in the workbench's Window menu.
+            if (isMinimized()) showNormal();
+            BringToForeground();
             return 1;
         case kMsgOptionsChanged:
             LoadOptions();

@@ -144,7 +144,10 @@ std::string Vek_CBuildBar::ErrorLine(const std::string& text, BuildMessagePositi
     if (textPou) {
         s = PartAfter(text, "::");
     } else {
-        s = PartAfter(PartAfter(PartAfter(text, ":"), ":"), ":");
+        // After the kind and the source (a drive's colon is the source's).
+        const size_t first = text.find(':');
+        const size_t from = first == std::string::npos ? text.size() : first + SourceName(text).size() + 2;
+        s = from < text.size() ? text.substr(from) : std::string();
     }
     const size_t comma = s.find(',');
     const std::string xText = Before(s, comma);

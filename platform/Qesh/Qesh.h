@@ -73,6 +73,7 @@ extern "C" {
 #define QESH_MSG_IS_MODIFIED 1104      /* answer 1 when a document is modified */
 #define QESH_MSG_CLOSE_UNMODIFIED 1105 /* close, then QeshFireCompleteEvent */
 #define QESH_MSG_UPDATE_DOCUMENTS 1107 /* update all documents */
+#define QESH_MSG_ACTIVATE 1108         /* editor: come to the front (the workbench's Window menu) */
 #define QESH_MSG_BROWSE_INFO 1735      /* browse information (wParam, lParam of QeshBrowseInfo) */
 #define QESH_MSG_FIND_REPLACE 1741 /* workbench: show find/replace (wParam scope, lParam owner) */
 #define QESH_MSG_FIND_NEXT 1742
@@ -171,6 +172,12 @@ QESH_API int32_t QeshConvertLangToEditorName(int32_t language, char* editorName,
                                              char* programName, int32_t programSize);
 /* Non-zero while an editor program is registered. */
 QESH_API int32_t QeshIsEditorOpen(int32_t flag);
+/* The editor programs registered now, their program names one a line in
+ * `programs` (cut to `size`); their count. */
+QESH_API int32_t QeshGetOpenEditors(char* programs, int32_t size);
+/* Asks the editor program (a program, registration or language name) to
+ * come to the front (QESH_MSG_ACTIVATE); 1 when it was reached. */
+QESH_API int32_t QeshActivateEditor(const char* editorName);
 /* Asks the editor whether it has the file open. */
 QESH_API int32_t QeshIsFileOpen(const char* path, const char* editorName);
 QESH_API int32_t QeshSaveAllEditorDoc(int32_t flag);

@@ -368,6 +368,25 @@ int32_t QeshIsEditorOpen(int32_t flag) {
     return RegisteredEditors().empty() ? 0 : 1;
 }
 
+int32_t QeshGetOpenEditors(char* programs, int32_t size) {
+    std::string list;
+    int32_t count = 0;
+    for (const std::string& registration : RegisteredEditors()) {
+        const EditorInfo* e = EditorByName(registration);
+        if (!e) continue;
+        if (count++ > 0) list += '\n';
+        list += e->program;
+    }
+    Out(list, programs, size);
+    return count;
+}
+
+int32_t QeshActivateEditor(const char* editorName) {
+    const EditorInfo* e = EditorByName(In(editorName));
+    if (!e) return 0;
+    return Deliver(e->registration, QESH_MSG_ACTIVATE, 0, 0, kWaitAnswer).status == 1 ? 1 : 0;
+}
+
 int32_t QeshIsFileOpen(const char* path, const char* editorName) {
     const EditorInfo* e = EditorByName(In(editorName));
     if (!e || !path) return 0;

@@ -28,6 +28,8 @@ list(APPEND TOV_SOURCES
     controller/Tov_Vmo3Make.cpp
     controller/Tov_Vmo3Relay.cpp
     controller/Tov_Worker.cpp
+    # (last: the unity batches of the files above stay as they are)
+    controller/Tov_CheckLines.cpp
 )
 list(APPEND TOV_TEST_SOURCES
     controller/tests/BindingTablesTest.cpp

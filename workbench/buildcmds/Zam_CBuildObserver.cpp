@@ -20,20 +20,8 @@ QPointer<Zam_CMainFrame> Zam_CBuildObserver::Frame() {
     return m_pFrame;
 }
 
-namespace {
-
-// The build library's own lines, and the one naming the error list.
-constexpr int32_t kBuildModule = 3;
-constexpr int32_t kErrorListNumber = 21;
-
-}  // namespace
-
 void Zam_CBuildObserver::OnOutputLine(const Tov_OutputLine& line) {
-    if (m_bChecking && line.kind == TOV_KIND_MESSAGE && line.module == kBuildModule &&
-        line.number == kErrorListNumber) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_checkedErrorLists.insert(line.text).second) return;
-    }
+    if (m_bChecking && !m_checkLines.Show(line)) return;
     // The frame queues the line to its output bar, in the order of the calls.
     if (QPointer<Zam_CMainFrame> frame = Frame())
         frame->OnOutputLine(line.kind, QString::fromStdString(line.text));

@@ -11,10 +11,9 @@
 #include <QPointer>
 #include <atomic>
 #include <mutex>
-#include <set>
-#include <string>
 
 #include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_CheckLines.h"
 
 class Zam_CMainFrame;
 
@@ -43,7 +42,7 @@ private:
     QPointer<Zam_CMainFrame> m_pFrame;
     std::atomic<int> m_nFollowUpCommand{0};
     std::atomic<bool> m_bChecking{false};
-    std::set<std::string> m_checkedErrorLists;  // the error-list lines the checks showed
+    Tov_CCheckLines m_checkLines;  // the error-list lines the checks showed
 };
 
 // The observer of the workbench's builds.

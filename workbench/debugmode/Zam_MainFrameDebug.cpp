@@ -480,8 +480,11 @@ void Zam_CMainFrame::RefreshTargetStatus() {
     d.m_bRefreshRunning = true;
     UpdateConfigPasswordStatus();
     Zam_CProject* project = m_pClient->GetOpenProject();
+    // Once debugging has ended (Stop Simulation, the debugger not gone yet)
+    // the targets are not read: their states were cleared, and a halt would
+    // be shown again, opening its program with its editor over the workbench.
     const Wib_CResourceList* list =
-        d.m_pDebug && project ? d.m_pDebug->RefreshAllResource() : nullptr;
+        d.m_pDebug && project && AppDebugState() == 1 ? d.m_pDebug->RefreshAllResource() : nullptr;
     if (list) {
         ResetResourceStates(false);
         int placeholders = 0;

@@ -29,6 +29,7 @@ constexpr int kSourceLineRole = Qt::UserRole + 2;
 constexpr int kSourceColumnRole = Qt::UserRole + 3;
 constexpr int kChartObjectRole = Qt::UserRole + 4;
 constexpr int kChartPointRole = Qt::UserRole + 5;
+constexpr int kDiagramCellRole = Qt::UserRole + 6;
 
 // Keeps what follows the first "::"; without one, drops the first character.
 void KeepAfterScope(std::string& text) {
@@ -53,7 +54,7 @@ void DropFirst(std::string& text, size_t count) { text.erase(0, std::min(count, 
 // The lines of a text POU's source file before its body, which the editor
 // does not show and the messages do not count: the POU's first line, and for
 // IL the language mark. The text editor shows the whole file.
-constexpr int32_t kLanguageSfc = 1;
+constexpr int32_t kLanguageSfc = 1, kLanguageLd = 4, kLanguageFbd = 5;
 
 int HeadingLines(int32_t language) {
     constexpr int32_t kLanguageSt = 2, kLanguageIl = 3;
@@ -69,6 +70,7 @@ struct ErrorListLine {
     int column = 0;      // 1-based; 0: not known
     int object = 0;      // the number of the chart object of a flow chart's message; 0: none
     int x = 0, y = 0;    // the place in the chart of an SFC element's message (0, 0: none)
+    bool cell = false;   // column and line given (for a diagram, its cell: 0 is a first cell)
     std::string item;
     std::string message;
 };
@@ -103,6 +105,7 @@ ErrorListLine ParseCompilerLine(const std::string& text) {
     } else if (std::regex_match(text, m, withPosition)) {
         out.source = m[1], out.column = std::atoi(m[2].str().c_str());
         out.line = std::atoi(m[3].str().c_str()), out.item = m[4], out.message = m[5];
+        out.cell = true;
     } else if (std::regex_match(text, m, numbered)) {
         out.source = m[1], out.item = m[2], out.message = m[3];
     } else {
@@ -236,6 +239,8 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
             AddListLine(CompilerLineText(line), item, line.line, line.column, line.object);
             if (line.x != 0 || line.y != 0)
                 m_pList->item(m_pList->count() - 1)->setData(kChartPointRole, QPoint(line.x, line.y));
+            if (line.cell)
+                m_pList->item(m_pList->count() - 1)->setData(kDiagramCellRole, QPoint(line.column, line.line));
             break;
         }
         default:
@@ -365,15 +370,17 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
         if (auto found = plat::paths::FindNoCase(path)) path = *found;
         std::string password = pou->IsPasswordProtected() ? pou->GetPassword() : std::string();
         // The editor of a text POU opens at the line the message names, a
-        // flow chart's on the chart object and the line of its code (a
-        // protected source opens with its password, at its start; another
-        // chart or a diagram at its start); without the language's editor
-        // the text editor shows the source at that line.
+        // flow chart's on the chart object and the line of its code, an SFC
+        // chart's, an LD or an FBD diagram's at the element (a protected
+        // source opens with its password, at its start); without the
+        // language's editor the text editor shows the source at that line.
         const int line = GetSourceLine(row);
         QListWidgetItem* listItem = m_pList->item(row);
         const int object = listItem ? listItem->data(kChartObjectRole).toInt() : 0;
         bool opened = false;
         const QVariant point = listItem ? listItem->data(kChartPointRole) : QVariant();
+        const QVariant cell = listItem ? listItem->data(kDiagramCellRole) : QVariant();
+        const bool diagram = pou->GetLanguage() == kLanguageLd || pou->GetLanguage() == kLanguageFbd;
         if (object > 0 && password.empty())
             // A flow chart's message: its chart object, and the line of its code.
             opened = zam_frame::QeshEditAtPosition(pou->GetLanguage(), path, {0, 0, object, line, 0}) != 0;
@@ -382,6 +389,10 @@ void Zam_CBuildBar::OnDoubleClickLine(int row) {
             opened = zam_frame::QeshEditAtPosition(pou->GetLanguage(), path,
                                                    {point.toPoint().x(), point.toPoint().y(), line,
                                                     GetSourceColumn(row), 0}) != 0;
+        else if (cell.isValid() && password.empty() && diagram)
+            // An LD or FBD message: the element at the cell the compiler names
+            // (an LD rung's column and rung, an FBD element's grid cell).
+            opened = zam_frame::QeshEditAt(pou->GetLanguage(), path, cell.toPoint().x(), cell.toPoint().y()) != 0;
         else if (line > 0 && password.empty() && HeadingLines(pou->GetLanguage()) > 0)
             opened = zam_frame::QeshEditAt(pou->GetLanguage(), path, GetSourceColumn(row), line) != 0;
         else

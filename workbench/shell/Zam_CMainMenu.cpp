@@ -10,7 +10,10 @@
 #include <QSvgRenderer>
 #include <QToolBar>
 
+#include <sstream>
+
 #include "platform/paths/Paths.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
@@ -368,13 +371,26 @@ std::vector<int> Zam_GetMenuCommandIds() {
 
 namespace {
 
-// The recent-file entries of the File menu, placed before `before`.
-void FillRecentFiles(Zam_CMainFrame& frame, QMenu* menu, QAction* before) {
+// Takes out of `menu` the entries filled in last time, marked `mark`.
+void RemoveFilledEntries(QMenu* menu, const char* mark) {
     for (QAction* action : menu->actions())
-        if (action->property("ZamRecent").toBool()) {
+        if (action->property(mark).toBool()) {
             menu->removeAction(action);
             if (action->parent() == menu) action->deleteLater();
         }
+}
+
+// A separator marked `mark`, placed before `before` (at the end for nullptr).
+void InsertMarkedSeparator(QMenu* menu, QAction* before, const char* mark) {
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+    separator->setProperty(mark, true);
+    menu->insertAction(before, separator);
+}
+
+// The recent-file entries of the File menu, placed before `before`.
+void FillRecentFiles(Zam_CMainFrame& frame, QMenu* menu, QAction* before) {
+    RemoveFilledEntries(menu, "ZamRecent");
     CZamApp* app = Zam_GetApp();
     if (!app || app->GetRecentFiles().empty()) return;
     const std::vector<std::string>& files = app->GetRecentFiles();
@@ -385,10 +401,33 @@ void FillRecentFiles(Zam_CMainFrame& frame, QMenu* menu, QAction* before) {
         action->setProperty("ZamRecent", true);
         menu->insertAction(before, action);
     }
-    auto* separator = new QAction(menu);
-    separator->setSeparator(true);
-    separator->setProperty("ZamRecent", true);
-    menu->insertAction(before, separator);
+    InsertMarkedSeparator(menu, before, "ZamRecent");
+}
+
+// What the Window menu calls an editor program.
+QString EditorTitle(const std::string& program) {
+    if (program == "Vek") return QStringLiteral("LD, FBD, IL and ST editor");
+    if (program == "Lyrsfc") return QStringLiteral("SFC editor");
+    if (program == "Orkfc") return QStringLiteral("Flow chart editor");
+    return QString::fromStdString(program);
+}
+
+// The editor programs open now, at the end of the Window menu: choosing
+// one brings it to the front.
+void FillOpenEditors(QMenu* menu) {
+    RemoveFilledEntries(menu, "ZamEditor");
+    char programs[256] = {};
+    if (ZAM_QESH(QeshGetOpenEditors, programs, static_cast<int32_t>(sizeof programs)) <= 0) return;
+    InsertMarkedSeparator(menu, nullptr, "ZamEditor");
+    std::istringstream lines(programs);
+    int number = 0;
+    for (std::string program; std::getline(lines, program);) {
+        if (program.empty()) continue;
+        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(EditorTitle(program)));
+        action->setProperty("ZamEditor", true);
+        QObject::connect(action, &QAction::triggered, menu,
+                         [program] { ZAM_QESH(QeshActivateEditor, program.c_str()); });
+    }
 }
 
 }  // namespace
@@ -432,6 +471,8 @@ void Zam_CreateMainMenus(Zam_CMainFrame& frame) {
     if (fileMenu && recentPlace)
         QObject::connect(fileMenu, &QMenu::aboutToShow, &frame,
                          [&frame, fileMenu, recentPlace] { FillRecentFiles(frame, fileMenu, recentPlace); });
+    if (QMenu* windowMenu = bar->findChild<QMenu*>(QStringLiteral("Window")))
+        QObject::connect(windowMenu, &QMenu::aboutToShow, &frame, [windowMenu] { FillOpenEditors(windowMenu); });
 }
 
 int Zam_FindMenuItem(QMenu* menu, int commandId, QMenu** foundMenu, int* position) {

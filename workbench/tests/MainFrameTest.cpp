@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QCoreApplication>
 #include <filesystem>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "workbench/shell/Zam_CChildFrame.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "platform/profile/Profile.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 
 namespace {
 
@@ -253,6 +257,42 @@ TEST_F(MainFrameTest, FolderChooserRestoresTheCurrentDirectory) {
         EXPECT_FALSE(dialog.DoBrowse());
     }
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// The Window menu lists the editor programs that are open; choosing one
+// with the mouse asks it to come to the front.
+TEST_F(MainFrameTest, TheWindowMenuListsTheOpenEditorsAndBringsTheChosenOneToTheFront) {
+    namespace fs = std::filesystem;
+    const std::string editors = env_.Path("editors"), records = env_.Path("records");
+    fs::create_directories(editors);
+    fs::create_directories(records);
+    fs::create_symlink(std::string(VELMORA_OUT_DIR) + "/bin/QeshTestProgram", editors + "/Orkfc");
+    env_.Set("VELMORA_QESH_EDITOR_DIR", editors);
+    env_.Set("VELMORA_QESH_TEST_RECORD", records);
+    const std::string chart = env_.Path("Prj/P1/Config1/Res1/Filling.stf");
+    ASSERT_EQ(ZAM_QESH(QeshEdit, 7, chart.c_str(), nullptr), 1);
+    ASSERT_TRUE(zamtest::WaitFor([] { return ZAM_QESH(QeshIsProgramRegistered, "Orkfc") == 1; }));
+
+    auto frame = NewFrame();
+    frame->show();
+    QMenu* window = frame->menuBar()->findChild<QMenu*>(QStringLiteral("Window"));
+    ASSERT_NE(window, nullptr);
+    window->popup(frame->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QAction* entry = nullptr;
+    for (QAction* action : window->actions())
+        if (action->text() == QStringLiteral("&1 Flow chart editor")) entry = action;
+    ASSERT_NE(entry, nullptr);
+    fs::create_directories(fs::path(VELMORA_OUT_DIR) / "artifacts");
+    window->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/window-menu-open-editors.png"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->actionGeometry(entry).center());
+    const std::string log = records + "/Orkfc.log";
+    EXPECT_TRUE(zamtest::WaitFor([&] {
+        return zamtest::ReadText(log).find("message " + std::to_string(QESH_MSG_ACTIVATE)) != std::string::npos;
+    })) << zamtest::ReadText(log);
+
+    ZAM_QESH(QeshCloseAllEditors, 0);
+    ZAM_QESH(QeshDisconnect);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "platform/modules/Module.h"
@@ -196,7 +197,7 @@ protected:
         // nested programs and drops; give them their places at the top.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102, 120, 121)", nullptr,
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102, 120, 121, 122)", nullptr,
                      nullptr, nullptr);
         sqlite3_close(db);
         structure_ = std::make_unique<Zam_CProjectStructure>();
@@ -281,6 +282,34 @@ TEST_F(OutputBarProjectTest, DoubleClickOnAnSfcElementsLineOpensItsEditorAtTheEl
     ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
     EXPECT_EQ(WaitForLog("Lyrsfc"), "start " + sample + "/Config1/Res1/Fill.stf /P 48,36,2,4,0\n");
 }
+
+// An LD message names the rung's column and the rung, an FBD message the
+// grid cell of its element (the first column or row is 0): a double click
+// opens the graphic editor at that cell.
+struct DiagramLineCase {
+    int32_t language;
+    const char* line;
+    const char* opened;
+};
+
+class OutputBarDiagramLineTest : public OutputBarProjectTest,
+                                 public ::testing::WithParamInterface<DiagramLineCase> {};
+
+TEST_P(OutputBarDiagramLineTest, ADoubleClickOpensTheEditorAtItsCell) {
+    const std::string sample = install_->SampleProject();
+    auto* main = dynamic_cast<Zam_CProgram*>(client_.project->FindElement("Main", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(main, nullptr);
+    main->SetLanguage(GetParam().language);
+    bar_->AddLine(2, "2:" + sample + "/Config1/Res1/Main" + GetParam().line);
+    ASSERT_EQ(bar_->GetLineCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(DoubleClickFirstLine());
+    EXPECT_EQ(WaitForLog("Vek"), "start " + sample + "/Config1/Res1/Main.stf " + GetParam().opened + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(LdAndFbd, OutputBarDiagramLineTest,
+                         ::testing::Values(DiagramLineCase{5, ":0,3:0016-0007:TON:inputs missing", "/P 0,3,0,0,0"},
+                                           DiagramLineCase{5, ":4,0:0050-0007:Lamp:not declared", "/P 4,0,0,0,0"},
+                                           DiagramLineCase{4, ":2,1:0012-0019:Lamp:bad coil", "/P 2,1,0,0,0"}));
 
 TEST_F(OutputBarProjectTest, DoubleClickOnUnknownPouSaysItIsNotAccessible) {
     plat::usermsg::CollectingMessages messages;

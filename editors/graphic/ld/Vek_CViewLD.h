@@ -102,6 +102,9 @@ public:
     void SetCursorOnRung(int column, int rung) override;
     // Moves the cell cursor (column, row).
     void SetCursorPosition(int x, int y) { m_pCtrl->SetCursorPosition(NakPoint{x, y}, 0); }
+    // The cell of the element at the position (column, line) a compiler's
+    // message names.
+    NakPoint CellOfCompilerPosition(int x, int y) const;
 
     // ---- debug monitoring ----
     // Message 1049: the program entered or left test mode.

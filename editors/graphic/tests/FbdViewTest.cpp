@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QToolTip>
 #include <filesystem>
 
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
@@ -1004,6 +1006,35 @@ TEST_F(FbdViewInFrame, MainFrameReachesTheViewAsAnFbdDiagramWithItsCommands) {
 // the element with its text; Enter (a name) or a click in the diagram (a
 // comment) keeps what was typed as one undo step, Esc drops it. Names are
 // typed only with Manual Input on.
+// A compiler's FBD message names the grid cell of its element (16 x 12
+// units): a double click on it in the editor's output selects the element.
+TEST_F(FbdViewInFrame, ADoubleClickOnAMessageSelectsTheElementOfItsCell) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    auto* bar = dynamic_cast<Vek_CBuildBar*>(Frame()->GetOutputBar());
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    QListWidget* list = bar->GetTraceList();
+    const std::string source = Sample("Config1/Res1/Main");
+    EDFB_CElt* ton = doc->GetElements()[0];
+    EDFB_CElt* start = doc->GetElements()[1];
+    EDFB_CElt* lamp = doc->GetElements()[2];
+    const struct {
+        const char* cell;
+        EDFB_CEltList selected;
+    } cases[] = {{"1,0", {ton}}, {"0,1", {start}}, {"2,1", {lamp}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        bar->Clear();
+        bar->AddBuildLine(2, "2:" + source + ":" + c.cell + ":0016-0007:X:inputs missing");
+        ASSERT_EQ(list->count(), 1);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(view->Context().GetSelection(), c.selected);
+    }
+}
+
 TEST_F(FbdViewInFrame, NamesAndCommentsAreTypedInPlaceAsOneUndoStep) {
     ASSERT_NO_FATAL_FAILURE(OpenMainToType());
     QWidget* port = view->viewport();

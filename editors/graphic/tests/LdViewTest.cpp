@@ -5,6 +5,7 @@
 // modified; rung breakpoints and the current position.
 #include <QClipboard>
 #include <QComboBox>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "debugger/reader/Wib_CReadVar.h"
 #include "controls/Zoph/Zoph.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/ld/Vek_CViewLD.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
@@ -619,6 +621,48 @@ TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     // A replacement inside the selected element.
     view->Replace("Stop", true, "Start", false);
     EXPECT_EQ(Selected().second, "Start");
+}
+
+// A compiler's LD message names an element by its column and by the
+// number of its rung plus its row in the rung. A double click on the
+// message in the editor's output, with the mouse, selects that element.
+TEST_F(LdView, ADoubleClickOnAMessageSelectsTheElementItNames) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                       "(*Two ways*) SOR [0,1] (**) (**) XIC [1,0] (*Run*) (**) BST XIC [2,0] (*Start*) (**)"
+                       " NXB XIC [2,1] (*Stop*) (**) BND OTE [3,0] (*Lamp*) (**) EOR [4,0]\r\n"
+                       "(**) SOR [0,2] (**) (**) OTE [1,0] (*Done*) (**) EOR [2,0]\r\n"
+                       "EOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Open());
+    ShowActive();
+    auto* bar = dynamic_cast<Vek_CBuildBar*>(Frame()->GetOutputBar());
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    QListWidget* list = bar->GetTraceList();
+    const struct {
+        int x, y;
+        const char* selected;
+    } cases[] = {
+        // Rung 1 (its comment above it): Run, then Start over Stop, then Lamp.
+        {1, 1, "Run"}, {2, 1, "Start"}, {3, 1, "Lamp"},
+        // Stop, in the second row of rung 1, and Done, in rung 2.
+        {2, 2, "Stop"}, {1, 2, "Done"},
+        // A message on rung 2 itself, and one past the last rung.
+        {0, 2, ""}, {1, 5, "Done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        bar->Clear();
+        bar->AddBuildLine(2, "2:" + main.substr(0, main.size() - 4) + ":" + std::to_string(c.x) + "," +
+                                 std::to_string(c.y) + ":0012-0019:X:bad");
+        ASSERT_EQ(list->count(), 1);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(Selected().second, c.selected);
+    }
+    EXPECT_TRUE(vekdbg::SaveScreenshot(*Frame(), "ld-message-selects-element"));
 }
 
 // The same rung on the whole road: built, run on the simulator, watched.

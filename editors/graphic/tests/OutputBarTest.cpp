@@ -35,6 +35,8 @@ TEST_F(OutputBar, LinesByKind) {
         {2, 2, "2:RES1:Bad:0,0::8,3:0001-0019:Var:not declared", "Err 0001-0019:(3):Var:not declared", 8, 3},
         {3, 8, "8:RES1:Fb:0,0::2,14:0021-0019:X:unused", "Err 0021-0019:(14):X:unused", 2, 14},
         {5, 2, "2:C:\\P\\Res1\\Pou1:10,20:0001-0009:Item:text", "Err 0001-0009:(10,20):Item:text", 10, 20},
+        {4, 2, "2:/p/Cfg/Res1/Main:2,1:0012-0019:Lamp:bad coil", "Err 0012-0019:(2,1):Lamp:bad coil", 2, 1},
+        {5, 2, "2:/p/Cfg/Res1/Main:0,3:0016-0007:TON:inputs missing", "Err 0016-0007:(0,3):TON:inputs missing", 0, 3},
         {2, 0, "", "", 0, 0},
         {2, 3, "", "", 0, 0},
         {2, 5, "5:anything", nullptr, 0, 0},

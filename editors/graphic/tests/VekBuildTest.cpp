@@ -2,6 +2,7 @@
 // asked first (request 20), and the POU check of the build library fills
 // the output bar. A stand-in workbench ("Zam") answers the requests.
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -281,6 +282,35 @@ TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
     EXPECT_TRUE(WaitFor([&] {
         return zamtest::ReadText(record_).find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos;
     }, 5000)) << zamtest::ReadText(record_);
+}
+
+// Each Debug Target checks the project first, and the check names the
+// project's error list: its output shows that line at the first check,
+// not again at the next ones.
+TEST_F(VekBuildTest, TheChecksBeforeDebuggingNameTheErrorListOnce) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ActiveView()->setFocus();
+    QListWidget* list = Frame()->GetOutputBar()->GetTraceList();
+    const auto errorLists = [list] {
+        std::vector<std::string> lines;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text().startsWith(QStringLiteral("Error list: ")))
+                lines.push_back(list->item(row)->text().toStdString());
+        return lines;
+    };
+    for (int session = 1; session <= 3; ++session) {
+        SCOPED_TRACE(session);
+        // The sample was never built: Cancel leaves it there.
+        messages_.ScriptAnswers({um::IDCANCEL});
+        QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+        ASSERT_EQ(messages_.Entries().size(), static_cast<size_t>(session));
+        WaitFor([] { return false; }, 100);
+        const std::vector<std::string> lines = errorLists();
+        ASSERT_EQ(lines.size(), 1u) << list->count();
+        EXPECT_NE(lines[0].find(".err"), std::string::npos) << lines[0];
+    }
+    Frame()->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/vek-error-list-once.png"));
 }
 
 // The Dictionary command (Ctrl+D and the tool bar's button) asks the

@@ -5,6 +5,8 @@
 // breakpoint list. The workbench is a recording link that answers as the
 // workbench does; its answers arrive as message 2024.
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -540,6 +542,33 @@ TEST_F(VekDebugRoad, EnteringTestModeGrowsALowFrameWithinTheScreen) {
     Frame()->setGeometry(before);
     Frame()->OnWorkbenchTestMode(true, true);
     EXPECT_EQ(Frame()->geometry().height(), 300);
+}
+
+// Leaving test mode reopens the documents: each window comes back at its
+// own place, not at the place of one of them.
+TEST_F(VekDebugRoad, LeavingTestModeReopensEachWindowWhereItWas) {
+    ASSERT_TRUE(Start(Counter()));
+    ASSERT_NE(app_->OpenDocumentFile(Blinker()), nullptr);
+    ShowActive();
+    Frame()->resize(900, 700);
+    QMdiArea* area = Frame()->GetMdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    const auto windowOf = [&](const std::string& pou) -> QMdiSubWindow* {
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w->windowTitle().contains(QString::fromStdString(pou))) return w;
+        return nullptr;
+    };
+    windowOf("Counter")->setGeometry(10, 20, 300, 200);
+    windowOf("Blinker")->setGeometry(200, 150, 350, 250);
+    QApplication::processEvents();
+    EnterTestMode();
+    Frame()->OnWorkbenchTestMode(false, false);
+    QApplication::processEvents();
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    ASSERT_TRUE(windowOf("Counter") && windowOf("Blinker"));
+    EXPECT_EQ(windowOf("Counter")->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(windowOf("Blinker")->geometry(), QRect(200, 150, 350, 250));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(*Frame(), "vek-reopened-windows"));
 }
 
 // Confirms the cycle time dialog with a new value.

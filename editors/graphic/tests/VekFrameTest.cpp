@@ -334,6 +334,26 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
 }
 
+// Chosen in the workbench's Window menu (message 1108), a minimised editor
+// comes back and becomes the active window.
+TEST_F(VekFrameTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    Frame()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activeWindow(), Frame());
+    QeshNotification n{};
+    n.message = QESH_MSG_ACTIVATE;
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(n), 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(Frame()->isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
+}
+
 // The workbench's "save all" before each of its builds: the editor leaves
 // its windows as they are when nothing needs saving; with a change, the
 // document with it is shown for its question, and the window active

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -316,6 +317,19 @@ TEST_F(QeshTest, EditStartsTheEditorOfEachLanguageOnceThenHandsItTheFile) {
     EXPECT_EQ(QeshIsFileOpen(pou("Chart").c_str(), "SFC"), 1);
     EXPECT_EQ(QeshIsFileOpen(pou("Other").c_str(), "Lyrsfc"), 0);
     EXPECT_EQ(QeshIsEditorOpen(1), 1);
+
+    // The open editors by program, for the workbench's Window menu; one of
+    // them is asked to come to the front.
+    char programs[64] = {};
+    EXPECT_EQ(QeshGetOpenEditors(programs, sizeof programs), 3);
+    std::vector<std::string> open;
+    std::istringstream names(programs);
+    for (std::string name; std::getline(names, name);) open.push_back(name);
+    std::sort(open.begin(), open.end());
+    EXPECT_EQ(open, (std::vector<std::string>{"Lyrsfc", "Orkfc", "Vek"}));
+    EXPECT_EQ(QeshActivateEditor("FC"), 1);
+    EXPECT_TRUE(WaitFor([&] { return HasLine(log("Orkfc"), "message " + std::to_string(QESH_MSG_ACTIVATE)); }));
+    EXPECT_EQ(QeshActivateEditor("nothing"), 0);
 
     // Instance and position requests to a running editor.
     ASSERT_EQ(QeshEditFB(1, pou("Block").c_str(), pou("Dummy").c_str(), "inst1"), 1);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/paths/Paths.h"
+#include "toolchain/controller/Tov_CheckLines.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 
@@ -181,6 +182,49 @@ TEST_F(Vmo3RelayTest, TheRelayExportCutsTheLineEnd) {
     }
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Lines()[0].text, "0::0000-0018::compiling\n");
+}
+
+// The observer of the checks before debugging: each error list's line
+// (message 21 of module 3) is handed on at its first check only; every
+// other line, and the ends and states, always.
+TEST(CheckLinesTest, EachErrorListIsToldOnceAndEveryOtherLineAlways) {
+    // Each line, and whether the first and the second check show it.
+    const struct {
+        int32_t kind, module, number;
+        const char* text;
+        bool first, second;
+    } cases[] = {
+        {TOV_KIND_MESSAGE, 3, 21, "Error list: /p/A.err", true, false},
+        {TOV_KIND_MESSAGE, 3, 21, "Error list: /p/A.err", false, false},
+        {TOV_KIND_MESSAGE, 3, 21, "Error list: /p/B.err", true, false},
+        {TOV_KIND_MESSAGE, 3, 22, "Error list: /p/A.err", true, true},
+        {TOV_KIND_MESSAGE, 13, 21, "Error list: /p/A.err", true, true},
+        {TOV_KIND_SUMMARY, 3, 21, "Error list: /p/A.err", true, true},
+        {TOV_KIND_MESSAGE, 3, 5, "0 error(s)", true, true},
+        {TOV_KIND_MESSAGE, 3, 5, "0 error(s)", true, true},
+    };
+    Tov_CCheckLines shown;
+    RecordingObserver target;
+    std::vector<std::string> expected;
+    for (int check = 0; check < 2; ++check) {
+        // A new check, as at each session: the lines shown are remembered.
+        Tov_CCheckObserver observer(&target, shown);
+        for (const auto& c : cases) {
+            Tov_OutputLine line;
+            line.kind = c.kind, line.module = c.module, line.number = c.number, line.text = c.text;
+            observer.OnOutputLine(line);
+            if (check == 0 ? c.first : c.second) expected.push_back("line:" + line.text);
+        }
+        observer.OnStateChange(CCompilationInformation{});
+        observer.OnBuildEnd(TOV_MSG_BUILD_FINISHED, 0);
+        expected.push_back("state:0");
+        expected.push_back("end");
+    }
+    EXPECT_EQ(target.Events(), expected);
+    // No target: nothing is handed on, and nothing breaks.
+    Tov_CCheckObserver silent(nullptr, shown);
+    silent.OnOutputLine(Tov_OutputLine{});
+    silent.OnBuildEnd(TOV_MSG_BUILD_FINISHED, 0);
 }
 
 }  // namespace build_messages_test

@@ -56,6 +56,17 @@ class DebugModeRoadTest : public zam_frame_road::FrameRoadFixture {
 protected:
     // A breakpoint of the editors on the first step of Counter.
     void AddCounterBreakpoint() { ASSERT_NO_FATAL_FAILURE(AddFirstStepBreakpoint("Counter")); }
+    // With the breakpoint on Counter, the stand-in editor recording to
+    // `record` (its process in `editor`), the simulation entered and the
+    // frame shown.
+    void SimulateWithAnEditorAndACounterBreakpoint(const std::string& record, pid_t& editor) {
+        ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+        editor = zam_standin::StartOpenEditor(record, 60000);
+        ASSERT_GT(editor, 0);
+        ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+        ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+        frame->show();
+    }
     // The same on the first step of the program `name` of Res1.
     void AddFirstStepBreakpoint(const std::string& name) {
         Zam_CStepDebug* stepDebug = structure.GetProject()->GetStepDebug();
@@ -418,14 +429,10 @@ TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
 // step file), so the line shows at once. The editor stays in front: the
 // workbench does not come up over it.
 TEST_F(DebugModeRoadTest, AHitOpensItsProgramAtItsPlaceAndLeavesTheEditorInFront) {
-    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
     const std::string record = env_.Path("vek.log");
-    const pid_t editor = zam_standin::StartOpenEditor(record, 60000);
-    ASSERT_GT(editor, 0);
+    pid_t editor = -1;
     DialogAnswers answers;
-    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
-    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
-    frame->show();
+    ASSERT_NO_FATAL_FAILURE(SimulateWithAnEditorAndACounterBreakpoint(record, editor));
     // What stands for the editor's window: the window the user works in.
     QWidget front;
     front.setWindowTitle(QStringLiteral("Counter - editor"));
@@ -455,6 +462,37 @@ TEST_F(DebugModeRoadTest, AHitOpensItsProgramAtItsPlaceAndLeavesTheEditorInFront
     frame->grab().save(QString::fromStdString((folder / "debug-hit-workbench-behind.png").string()));
 
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    ZAM_QESH(QeshCloseAllEditors, 0);
+    ::waitpid(editor, nullptr, 0);
+}
+
+// Stop Simulation after a hit: the editor showed the halt once. A status
+// refresh that still comes between the end of the mode and the end of the
+// debugger (a late notice, an editor's request) finds Res1 still halted,
+// but no step is shown any more: the editor is not opened again, and so
+// not raised over the workbench.
+TEST_F(DebugModeRoadTest, StopSimulationAfterAHitOpensNoEditorAgain) {
+    const std::string record = env_.Path("vek.log");
+    pid_t editor = -1;
+    DialogAnswers answers;
+    ASSERT_NO_FATAL_FAILURE(SimulateWithAnEditorAndACounterBreakpoint(record, editor));
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
+    for (int i = 0; i < 100 && LinesOf(record, "open").empty(); ++i) ::usleep(20000);
+    const std::vector<std::string> opened{"open 0 " + project_ + "/Config1/Res1/Counter.stf"};
+    ASSERT_EQ(LinesOf(record, "open"), opened);
+
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    frame->RefreshTargetStatus();
+    ::usleep(200000);
+    EXPECT_EQ(LinesOf(record, "open"), opened);
+    EXPECT_EQ(res1->GetDebugState(), ZAM_DEBUG_NONE);
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame->grab().save(QString::fromStdString((folder / "stop-simulation-no-editor-raised.png").string()));
+
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
     ZAM_QESH(QeshCloseAllEditors, 0);
     ::waitpid(editor, nullptr, 0);
