@@ -14,12 +14,15 @@
 
 #include "browser/Yul_BrowseFile.h"
 
-// Where a code of a chart stands: the step (with its action's number from
-// 1) or the transition, and its position in the chart.
+// Where a code of a chart stands: the SFC step (with its action's number
+// from 1) or transition, or the flow-chart object, and its position in the
+// chart.
 struct DBP_ChartPlace {
     std::string element;
     std::string action;  // empty for a transition
     int32_t x = 0, y = 0;
+    // 0 for an SFC element; for a flow-chart object 1 step, 2 test, 3 call.
+    int16_t fcKind = 0;
 };
 
 // One POU of a resource and its code text: the text of an ST, IL or LD
@@ -27,7 +30,8 @@ struct DBP_ChartPlace {
 struct DBP_PouSource {
     DBP_PouScope pou;
     std::vector<std::string> codes;
-    // The language word of each code ("ST", "IL"); the POU's own when missing.
+    // The language word of each code ("ST", "IL"); the POU's own when
+    // missing. "CALL" is the name of a POU that a flow chart calls.
     std::vector<std::string> codeLanguages;
     // For the codes of an SFC chart, where each stands (parallel to codes).
     std::vector<DBP_ChartPlace> places;

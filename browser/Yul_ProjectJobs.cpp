@@ -8,6 +8,7 @@
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 
@@ -100,6 +101,64 @@ void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
     for (Lyrsf_CElt* e : elements) delete e;
 }
 
+namespace {
+
+// The name a flow-chart object stands under in a reference line: its own
+// when it is one word, else its reference ("S02"), which always is.
+std::string ObjectName(const Orkfc_CItem& item) {
+    const std::string name = item.GetName();
+    bool word = !name.empty();
+    for (char c : name) word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    return word ? name : item.GetRefName(true);
+}
+
+}  // namespace
+
+void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
+    Orkfc_CDoc chart;
+    if (!chart.LoadFromFile(path, nullptr)) return;
+    for (const Orkfc_CItem* item : chart.Items()) {
+        int16_t kind = 0;
+        if (item->Is(Orkfc_Kind::step) || item->Is(Orkfc_Kind::io)) kind = 1;
+        else if (item->Is(Orkfc_Kind::test)) kind = 2;
+        else if (item->Is(Orkfc_Kind::subProg)) kind = 3;
+        else continue;
+        std::string language, code = item->GetCode();
+        switch (kind == 3 ? -1 : item->GetLanguage()) {
+        case -1:
+            if (item->GetName().empty()) continue;
+            language = "CALL";
+            code = Upper(item->GetName());
+            break;
+        case ORKFC_LANG_ST: language = "ST"; break;
+        case ORKFC_LANG_IL: language = "IL"; break;
+        case ORKFC_LANG_LD:
+            // The rungs, without the block of cell sizes that follows them.
+            language = "LD";
+            code = code.substr(0, code.find("#info= ID_MAX"));
+            break;
+        default: continue;
+        }
+        const Orkfc_Point at = item->GetConnectionPoint(ORKFC_SIDE_CENTRE);
+        source.codes.push_back(std::move(code));
+        source.codeLanguages.push_back(language);
+        source.places.push_back({ObjectName(*item), {}, at.x, at.y, kind});
+    }
+}
+
+void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& source) {
+    if (language == 1) {
+        Yul_ChartCodes(path, source);
+    } else if (language == 7) {
+        Yul_FlowChartCodes(path, source);
+    } else {
+        for (auto& [word, code] : Yul_SourceCodes(ReadFile(path))) {
+            source.codes.push_back(std::move(code));
+            source.codeLanguages.push_back(word);
+        }
+    }
+}
+
 std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
     Ruk_CObList rows;
@@ -132,14 +191,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             DBP_PouSource source;
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
             const std::string path = job.folder + "/" + pou.m_Name + ".stf";
-            if (pou.m_RefLanguage == 1) {
-                Yul_ChartCodes(path, source);
-            } else {
-                for (auto& [language, code] : Yul_SourceCodes(ReadFile(path))) {
-                    source.codes.push_back(std::move(code));
-                    source.codeLanguages.push_back(language);
-                }
-            }
+            Yul_PouCodes(path, pou.m_RefLanguage, source);
             const int32_t kind = pou.m_RefPOUtype == 1 ? DBP_ENTRY_PROGRAM
                                  : pou.m_RefPOUtype == 2 ? DBP_ENTRY_FUNCTION
                                                          : DBP_ENTRY_FB;
