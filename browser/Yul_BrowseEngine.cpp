@@ -113,9 +113,11 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
                 entry->PutHeader(name.key, name.header);
                 entry->PutComment(name.comment);
                 entry->PutOwner(job.configuration, job.resource);
-                entry->FindReferences(name.key, index, pous,
-                                      [&name](const std::string& pou) { return InScope(name, pou); }, job.folder,
-                                      showDirection);
+                const auto inScope = [&name](const std::string& pou) { return InScope(name, pou); };
+                for (const std::string& instance : name.instances)
+                    entry->FindReferences(instance, index, pous, inScope, job.folder, showDirection);
+                entry->FindReferences(name.key, index, pous, inScope, job.folder, showDirection);
+                if (name.onlyWhenUsed && !entry->HasReferences()) continue;
                 entry->UpdateImage();
                 if (flags.Keeps(*entry)) file->AddEntry(std::move(entry));
             }

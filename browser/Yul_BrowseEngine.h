@@ -47,6 +47,11 @@ struct DBP_SearchedName {
     std::vector<std::string> hiddenIn;
     // When not empty, the name is searched in these POUs alone.
     std::vector<std::string> onlyIn;
+    // Names searched before the name itself: the instances of a block.
+    std::vector<std::string> instances;
+    // A function or block of the standard, the target or a library: its
+    // entry is dropped when nothing refers to it.
+    bool onlyWhenUsed = false;
 };
 
 struct DBP_ResourceJob {

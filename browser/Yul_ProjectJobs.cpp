@@ -2,11 +2,16 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
@@ -159,6 +164,83 @@ void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& sour
     }
 }
 
+namespace {
+
+// The instance names of the blocks a resource's variables instantiate,
+// by the block's kind (1 standard, 2 POU, 3 target, 4 library) and
+// reference; a library block's reference is paired with its library.
+class BlockInstances {
+public:
+    BlockInstances(Ruk_CDataServer& server, int32_t resource, const std::set<int32_t>& pouBlocks,
+                   const Ruk_CObList& targetBlocks, const Ruk_CObList& standardBlocks) {
+        std::set<int32_t> target, standard;
+        for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>()) target.insert(b->m_RefPOUs);
+        for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>()) standard.insert(b->m_RefPOUs);
+        Ruk_CObList rows;
+        server.DsGetVariablesInstanceOfResource(rows, resource);
+        for (const auto* row : rows.OfType<Ruk_CTSymbols>()) {
+            const int32_t type = row->m_RefDefType;
+            // The first list that holds the type wins; a type of no list
+            // instantiates nothing.
+            int32_t kind = 0;
+            if (row->m_RefLibrary != 0) kind = 4;
+            else if (pouBlocks.count(type)) kind = 2;
+            else if (target.count(type)) kind = 3;
+            else if (standard.count(type)) kind = 1;
+            if (kind != 0) m_names[{kind, kind == 4 ? row->m_RefLibrary : 0, type}].insert(Upper(row->m_Name));
+        }
+    }
+
+    std::vector<std::string> Of(int32_t kind, int32_t reference, int32_t library = 0) const {
+        const auto found = m_names.find({kind, library, reference});
+        if (found == m_names.end()) return {};
+        return {found->second.begin(), found->second.end()};
+    }
+
+private:
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::set<std::string>> m_names;
+};
+
+// The functions and blocks of the standard, the target and the libraries,
+// searched in every POU: the standard and target blocks and the standard
+// functions are kept only when used.
+struct OutsideLists {
+    Ruk_CObList standardFunctions, targetFunctions, libraryFunctions;
+    Ruk_CObList standardBlocks, targetBlocks, libraryBlocks;
+
+    void AddNames(const BlockInstances& instances, std::vector<DBP_SearchedName>& names) const {
+        auto add = [&](int32_t kind, const Ruk_POUColumns& row, const std::string& origin,
+                       const std::string& language, const std::string& library, bool onlyWhenUsed,
+                       std::vector<std::string> instanceNames) {
+            DBP_SearchedName name;
+            name.kind = kind;
+            name.key = Upper(row.m_Name);
+            name.header = {name.key + "(" + origin + ")", language, library};
+            name.comment = row.m_SingleTextLine;
+            name.instances = std::move(instanceNames);
+            name.onlyWhenUsed = onlyWhenUsed;
+            names.push_back(std::move(name));
+        };
+        for (const auto* f : standardFunctions.OfType<Ruk_CPOUFunctions>())
+            add(DBP_ENTRY_FUNCTION, *f, "SFU", "C", "", true, {});
+        for (const auto* f : targetFunctions.OfType<Ruk_CPOUFunctions>())
+            add(DBP_ENTRY_FUNCTION, *f, "CFU", "C", "", false, {});
+        for (const auto* f : libraryFunctions.OfType<Ruk_CPOUFunctions>())
+            add(DBP_ENTRY_FUNCTION, *f, "LFU", Yul_LanguageWord(f->m_RefLanguage), f->m_strLibraryName, false, {});
+        for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>())
+            add(DBP_ENTRY_FB, *b, "SFB", "C", "", true, instances.Of(1, b->m_RefPOUs));
+        for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>())
+            add(DBP_ENTRY_FB, *b, "CFB", "C", "", true, instances.Of(3, b->m_RefPOUs));
+        for (const auto* b : libraryBlocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+            const std::string language = Yul_LanguageWord(b->m_RefLanguage);
+            add(DBP_ENTRY_FB, *b, language == "C" ? "CFB" : "LFB", language, b->m_strLibraryName, true,
+                instances.Of(4, b->m_RefPOUs, b->m_lRefLibrary));
+        }
+    }
+};
+
+}  // namespace
+
 std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
     Ruk_CObList rows;
@@ -187,6 +269,18 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 
         std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
         server.DsGetPOUsAndFatherColumns(pous, r->m_RefResource);
+        OutsideLists outside;
+        server.DsGetPOUFunctionsStd(0, outside.standardFunctions);
+        server.DsGetPOUFunctionBlocksStd(0, outside.standardBlocks);
+        server.DsGetPOUFunctionsForTarget(outside.targetFunctions, r->m_RefTarget);
+        server.DsGetPOUFunctionBlocksForTarget(outside.targetBlocks, r->m_RefTarget);
+        server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
+        server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
+        std::set<int32_t> pouBlocks;
+        for (const auto& pou : pous)
+            if (pou.m_RefPOUtype == 3) pouBlocks.insert(pou.m_RefPOUs);
+        const BlockInstances instances(server, r->m_RefResource, pouBlocks, outside.targetBlocks,
+                                       outside.standardBlocks);
         for (const auto& pou : pous) {
             DBP_PouSource source;
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
@@ -216,9 +310,13 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
                     (kind != DBP_ENTRY_PROGRAM || (chart && other.m_RefLanguage == pou.m_RefLanguage)))
                     name.onlyIn.push_back(Upper(other.m_Name));
             if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
+            // A block of the resource is referred to by its instances too.
+            if (kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
             job.names.push_back(std::move(name));
             job.pous.push_back(std::move(source));
         }
+
+        outside.AddNames(instances, job.names);
 
         Ruk_CObList variables;
         server.DsGetVariableAndInstanceInfoForBrowser(variables, r->m_RefTarget, r->m_RefResource);

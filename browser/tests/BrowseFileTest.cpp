@@ -236,6 +236,52 @@ TEST(BrowseFileTest, DirectionsAndKeepRule) {
     }
 }
 
+// Functions and blocks that are not POUs of the resource: a standard or
+// target one appears only when used, a block's references come from its
+// instances first, then from its own name; a library function is kept as
+// the keep rule says.
+TEST(BrowseFileTest, OutsideFunctionsAndBlocksAppearWhenUsed) {
+    TestEnv env;
+    DBP_ResourceJob job = Job(env.Path(""));
+    job.pous = {{{"MAIN", "ST"}, {"t1(IN := x);\nt2(IN := y);\ny := ABS(x);\nTON;"}}};
+    job.names = {
+        {DBP_ENTRY_FB, "TON", {"TON(SFB)", "C", ""}, "", {}, {}, {"T2", "T1"}, true},
+        {DBP_ENTRY_FB, "CTU", {"CTU(SFB)", "C", ""}, "", {}, {}, {"C1"}, true},
+        {DBP_ENTRY_FUNCTION, "ABS", {"ABS(SFU)", "C", ""}, "", {}, {}, {}, true},
+        {DBP_ENTRY_FUNCTION, "SQRT", {"SQRT(SFU)", "C", ""}, "", {}, {}, {}, true},
+        {DBP_ENTRY_FUNCTION, "SCALE", {"SCALE(LFU)", "ST", "Maths"}, "", {}, {}, {}, false},
+    };
+    DBP_BrowseFlags unused;
+    unused.used = false;
+    struct Case {
+        const char* what;
+        DBP_BrowseFlags flags;
+        std::vector<std::string> functions, blocks;
+        std::vector<int32_t> tonLines;
+    };
+    const Case cases[] = {
+        {"used and unused", {}, {"ABS", "SCALE"}, {"TON"}, {2, 1, 4}},
+        {"unused only", unused, {"SCALE"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+        Lines report;
+        DBP_CBrowseEngine::Run({job}, c.flags, 1, report.Sink(), files);
+        auto keys = [&](int32_t kind) {
+            std::vector<std::string> names;
+            for (const auto& [name, entry] : files[0]->Entries(kind)) names.push_back(name);
+            return names;
+        };
+        EXPECT_EQ(keys(DBP_ENTRY_FUNCTION), c.functions) << c.what;
+        EXPECT_EQ(keys(DBP_ENTRY_FB), c.blocks) << c.what;
+        std::vector<int32_t> lines;
+        if (files[0]->Entries(DBP_ENTRY_FB).count("TON"))
+            for (const auto& ref : files[0]->Entries(DBP_ENTRY_FB).at("TON")->GetReferences())
+                lines.push_back(static_cast<const CRefInPouPosition&>(*ref).GetPosition().first2);
+        EXPECT_EQ(lines, c.tonLines) << c.what;
+    }
+}
+
 TEST(BrowseFileTest, UnwritableFileIsReportedAndTheRunFails) {
     TestEnv env;
     const std::string folder = env.Path("no/such/folder");
