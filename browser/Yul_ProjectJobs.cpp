@@ -303,13 +303,18 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
                                source.pou.language, ""};
             // A program is used by the charts of its own language that call
             // it (a program in another language by none); a function or a
-            // block by every POU but itself.
+            // block by every POU but itself (left out, so that the scope
+            // does not grow with the resource's POUs).
             const bool chart = pou.m_RefLanguage == 1 || pou.m_RefLanguage == 7;
-            for (const auto& other : pous)
-                if (other.m_Name != pou.m_Name &&
-                    (kind != DBP_ENTRY_PROGRAM || (chart && other.m_RefLanguage == pou.m_RefLanguage)))
-                    name.onlyIn.push_back(Upper(other.m_Name));
-            if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
+            if (kind == DBP_ENTRY_PROGRAM) {
+                if (chart)
+                    for (const auto& other : pous)
+                        if (other.m_Name != pou.m_Name && other.m_RefLanguage == pou.m_RefLanguage)
+                            name.onlyIn.push_back(Upper(other.m_Name));
+                if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
+            } else {
+                name.hiddenIn = {name.key};
+            }
             // A block of the resource is referred to by its instances too.
             if (kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
             job.names.push_back(std::move(name));
