@@ -57,6 +57,25 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t 
 
 namespace {
 
+std::unique_ptr<DBM_CRefInPou> WiringReference(const DBP_Wiring& wiring, const DBP_ResourceJob& job) {
+    std::unique_ptr<CRefInPouNumbered> ref;
+    if (wiring.complex) {
+        auto complex = std::make_unique<CRefInPouNumberedComplex>();
+        complex->m_strComplexDevice = wiring.complexDevice;
+        complex->m_strSecondIndex = wiring.secondIndex;
+        ref = std::move(complex);
+    } else {
+        ref = std::make_unique<CRefInPouNumbered>();
+    }
+    ref->m_strConfiguration = job.configuration;
+    ref->m_strResource = job.resource;
+    ref->m_strFirstNumber = wiring.first;
+    ref->m_strDevice = wiring.device;
+    ref->m_strSecondNumber = wiring.second;
+    ref->BuildText();
+    return ref;
+}
+
 // Whether a name is searched in a POU: its own lists are short (the POUs of
 // a local variable), so the test does not grow with the resource.
 bool InScope(const DBP_SearchedName& name, const std::string& pou) {
@@ -117,6 +136,9 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
                 for (const std::string& instance : name.instances)
                     entry->FindReferences(instance, index, pous, inScope, job.folder, showDirection);
                 entry->FindReferences(name.key, index, pous, inScope, job.folder, showDirection);
+                if (!name.wiringKey.empty())
+                    entry->FindReferences(name.wiringKey, index, pous, inScope, job.folder, showDirection);
+                if (name.wiring.wired) entry->AddReference(WiringReference(name.wiring, job));
                 if (name.onlyWhenUsed && !entry->HasReferences()) continue;
                 entry->UpdateImage();
                 if (flags.Keeps(*entry)) file->AddEntry(std::move(entry));

@@ -37,6 +37,14 @@ struct DBP_PouSource {
     std::vector<DBP_ChartPlace> places;
 };
 
+// The I/O wiring of a variable, as its wiring reference shows it.
+struct DBP_Wiring {
+    bool wired = false;
+    // Through a complex device: the complex device and the second index too.
+    bool complex = false;
+    std::string first, device, second, complexDevice, secondIndex;
+};
+
 // A name the run searches in a resource, with the lines its entry shows.
 struct DBP_SearchedName {
     int32_t kind = DBP_ENTRY_VARIABLE;
@@ -52,6 +60,10 @@ struct DBP_SearchedName {
     // A function or block of the standard, the target or a library: its
     // entry is dropped when nothing refers to it.
     bool onlyWhenUsed = false;
+    // A wired variable: the address (upper case) searched after its name,
+    // and its wiring, the last reference.
+    std::string wiringKey;
+    DBP_Wiring wiring;
 };
 
 struct DBP_ResourceJob {

@@ -11,6 +11,7 @@
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
@@ -325,17 +326,53 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 
         Ruk_CObList variables;
         server.DsGetVariableAndInstanceInfoForBrowser(variables, r->m_RefTarget, r->m_RefResource);
-        for (auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
+        // The POUs whose local variable hides a global one of its name.
+        std::map<std::string, std::vector<std::string>> locals;
+        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+            if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
+        const std::string owner = " (" + job.configuration + "," + job.resource + ")";
+        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
             DBP_SearchedName name;
             name.kind = DBP_ENTRY_VARIABLE;
             name.key = Upper(v->m_Name);
-            std::string display = name.key;
+            std::string shown = name.key;
             if (v->m_RefScope == 2) {
-                display += "@" + Upper(v->m_POUName);
+                shown += "@" + Upper(v->m_POUName);
                 name.onlyIn = {Upper(v->m_POUName)};
+            } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
+                name.hiddenIn = hidden->second;
             }
-            name.header = {display + " (" + job.configuration + "," + job.resource + ")", v->m_strTypeName, "",
-                           v->m_GroupName, ""};
+            std::string dimensions;
+            if (v->m_HasDimension) {
+                Ruk_CObList rows;
+                server.DsGetDimensionForSymbols(rows, v->m_SymbolsRefSymbols);
+                for (const auto* d : rows.OfType<Ruk_CTDimension>())
+                    dimensions += "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
+            }
+            // By its class: an I/O channel shows its address, a wired
+            // variable its name and address, an array its dimensions.
+            const bool channel = v->m_RefVarInstance == 4, wired = !channel && v->m_IOSymbolsRefSymbols != 0;
+            std::string display;
+            if (channel) display = v->m_Wiring + owner;
+            else if (wired) display = shown + ":" + v->m_Wiring + " " + dimensions + owner;
+            else if (v->m_HasDimension) display = shown + " " + dimensions + owner;
+            else display = shown + owner;
+            if (channel || wired) {
+                // The address written in a text refers to the variable too;
+                // its wiring ends the references.
+                name.wiringKey = Upper(v->m_Wiring);
+                DBP_Wiring& w = name.wiring;
+                w.wired = true;
+                w.complex = v->m_ComplexIndexLevel1 != 0;
+                w.first = std::to_string(w.complex ? v->m_ComplexIndexLevel1 : v->m_SimpleIndexLevel1);
+                w.device = v->m_SimpleDeviceName;
+                w.second = std::to_string(v->m_IOSymbolsOrder);
+                w.complexDevice = v->m_ComplexDeviceName;
+                w.secondIndex = std::to_string(v->m_IndexLevel2);
+            }
+            std::string type = v->m_strTypeName;
+            if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
+            name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
             name.comment = v->m_SingleTextLine;
             job.names.push_back(std::move(name));
         }

@@ -282,6 +282,44 @@ TEST(BrowseFileTest, OutsideFunctionsAndBlocksAppearWhenUsed) {
     }
 }
 
+// A wired variable is referred to by its name, then by its address written
+// in a text, and its wiring is its last reference, with the complex device
+// when it has one.
+TEST(BrowseFileTest, WiredVariablesEndWithTheirWiring) {
+    TestEnv env;
+    DBP_ResourceJob job = Job(env.Path(""));
+    job.pous = {{{"MAIN", "ST"}, {"Valve := %QX1.2;\nPump := Valve;"}}};
+    DBP_SearchedName valve{DBP_ENTRY_VARIABLE, "VALVE", {"VALVE:%QX1.2  (CONF1,RES1)", "BOOL", "", "G", ""}};
+    valve.wiringKey = "%QX1.2";
+    valve.wiring = {true, false, "1", "DOUT8", "2", "", ""};
+    DBP_SearchedName pump{DBP_ENTRY_VARIABLE, "PUMP", {"%QX2.0 (CONF1,RES1)", "BOOL", "", "G", ""}};
+    pump.wiringKey = "%QX2.0";
+    pump.wiring = {true, true, "2", "DOUT8", "0", "RACK", "3"};
+    job.names = {valve, pump};
+    std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+    Lines report;
+    ASSERT_EQ(DBP_CBrowseEngine::Run({job}, {}, 1, report.Sink(), files), DBP_RUN_DONE);
+    auto lines = [&](const char* name) {
+        std::vector<std::string> out;
+        for (const auto& ref : files[0]->Entries(DBP_ENTRY_VARIABLE).at(name)->GetReferences())
+            out.push_back(ref->GetLine());
+        return out;
+    };
+    EXPECT_EQ(lines("VALVE"), (std::vector<std::string>{"<ST>,(CONF1,RES1,MAIN):(1),WRITING TO",
+                                                        "<ST>,(CONF1,RES1,MAIN):(2),READING FROM",
+                                                        "<ST>,(CONF1,RES1,MAIN):(1),READING FROM",
+                                                        "(CONF1,RES1):1(DOUT8)2"}));
+    EXPECT_EQ(lines("PUMP"), (std::vector<std::string>{"<ST>,(CONF1,RES1,MAIN):(2),WRITING TO",
+                                                       "(CONF1,RES1):2(RACK)3(DOUT8)0"}));
+    // The wiring lines read back.
+    DBP_CBrowseFile again(files[0]->GetPath());
+    ASSERT_EQ(again.Read(), 0);
+    ASSERT_EQ(again.Write(), 0);
+    DBP_CBrowseFile third(files[0]->GetPath());
+    ASSERT_EQ(third.Read(), 0);
+    EXPECT_EQ(third.Lines(), files[0]->Lines());
+}
+
 TEST(BrowseFileTest, UnwritableFileIsReportedAndTheRunFails) {
     TestEnv env;
     const std::string folder = env.Path("no/such/folder");
