@@ -5,6 +5,39 @@
 
 #include "browser/Yul_TextReaders.h"
 
+namespace {
+
+// The occurrence of a name found in a chart's code, standing in its place.
+std::unique_ptr<DBM_CChartOccurrence> InChart(const DBM_COccurrence& found, const DBP_ChartPlace& place) {
+    std::unique_ptr<DBM_CChartOccurrence> chart;
+    if (place.fcKind != 0) {
+        auto fc = std::make_unique<DBM_CFcOccurrence>(found.m_strName);
+        fc->m_sObjectKind = place.fcKind;
+        chart = std::move(fc);
+    } else {
+        auto sfc = std::make_unique<DBM_CSfcOccurrence>(found.m_strName);
+        sfc->m_sElementKind = place.action.empty() ? 2 : 1;
+        sfc->m_strAction = place.action;
+        chart = std::move(sfc);
+    }
+    chart->m_strElement = place.element;
+    chart->m_lPosition1 = place.x;
+    chart->m_lFirst = place.y;
+    chart->m_sOwnDirection = found.GetDirection();
+    if (found.m_uKind == DBM_OCC_LD) {
+        const auto& ld = static_cast<const DBM_CLdOccurrence&>(found);
+        chart->m_lLine = -1;
+        chart->m_lLdRung = ld.m_lRung;
+        chart->m_lLdColumn = ld.m_lColumn;
+        chart->m_lLdRow = ld.m_lFirst;
+    } else {
+        chart->m_lLine = found.m_lFirst;
+    }
+    return chart;
+}
+
+}  // namespace
+
 void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t showDirection) {
     const size_t first = out.size();
     for (size_t i = 0; i < source.codes.size(); ++i) {
@@ -14,34 +47,34 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t 
         else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
         else if (language == "LD") DBP_CLdTextReader().ReadText(source.codes[i], out);
         else if (language == "FBD") DBP_CFbdReader().ReadText(source.codes[i], out, showDirection != 0);
+        else if (language == "CALL") out.push_back(std::make_unique<DBM_CTextOccurrence>(source.codes[i], 0));
         if (i >= source.places.size()) continue;
-        // The names of a chart's code stand in its step or transition.
-        const DBP_ChartPlace& place = source.places[i];
-        for (size_t k = before; k < out.size(); ++k) {
-            const DBM_COccurrence& found = *out[k];
-            auto sfc = std::make_unique<DBM_CSfcOccurrence>(found.m_strName);
-            sfc->m_sElementKind = place.action.empty() ? 2 : 1;
-            sfc->m_strAction = place.action;
-            sfc->m_strElement = place.element;
-            sfc->m_lPosition1 = place.x;
-            sfc->m_lFirst = place.y;
-            sfc->m_sOwnDirection = found.GetDirection();
-            if (found.m_uKind == DBM_OCC_LD) {
-                const auto& ld = static_cast<const DBM_CLdOccurrence&>(found);
-                sfc->m_lLine = -1;
-                sfc->m_lLdRung = ld.m_lRung;
-                sfc->m_lLdColumn = ld.m_lColumn;
-                sfc->m_lLdRow = ld.m_lFirst;
-            } else {
-                sfc->m_lLine = found.m_lFirst;
-            }
-            out[k] = std::move(sfc);
-        }
+        // The names of a chart's code stand in its element or object.
+        for (size_t k = before; k < out.size(); ++k) out[k] = InChart(*out[k], source.places[i]);
     }
     for (size_t i = first; i < out.size(); ++i) out[i]->m_strOwner = source.pou.name;
 }
 
 namespace {
+
+std::unique_ptr<DBM_CRefInPou> WiringReference(const DBP_Wiring& wiring, const DBP_ResourceJob& job) {
+    std::unique_ptr<CRefInPouNumbered> ref;
+    if (wiring.complex) {
+        auto complex = std::make_unique<CRefInPouNumberedComplex>();
+        complex->m_strComplexDevice = wiring.complexDevice;
+        complex->m_strSecondIndex = wiring.secondIndex;
+        ref = std::move(complex);
+    } else {
+        ref = std::make_unique<CRefInPouNumbered>();
+    }
+    ref->m_strConfiguration = job.configuration;
+    ref->m_strResource = job.resource;
+    ref->m_strFirstNumber = wiring.first;
+    ref->m_strDevice = wiring.device;
+    ref->m_strSecondNumber = wiring.second;
+    ref->BuildText();
+    return ref;
+}
 
 // Whether a name is searched in a POU: its own lists are short (the POUs of
 // a local variable), so the test does not grow with the resource.
@@ -99,9 +132,14 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
                 entry->PutHeader(name.key, name.header);
                 entry->PutComment(name.comment);
                 entry->PutOwner(job.configuration, job.resource);
-                entry->FindReferences(name.key, index, pous,
-                                      [&name](const std::string& pou) { return InScope(name, pou); }, job.folder,
-                                      showDirection);
+                const auto inScope = [&name](const std::string& pou) { return InScope(name, pou); };
+                for (const std::string& instance : name.instances)
+                    entry->FindReferences(instance, index, pous, inScope, job.folder, showDirection);
+                entry->FindReferences(name.key, index, pous, inScope, job.folder, showDirection);
+                if (!name.wiringKey.empty())
+                    entry->FindReferences(name.wiringKey, index, pous, inScope, job.folder, showDirection);
+                if (name.wiring.wired) entry->AddReference(WiringReference(name.wiring, job));
+                if (name.onlyWhenUsed && !entry->HasReferences()) continue;
                 entry->UpdateImage();
                 if (flags.Keeps(*entry)) file->AddEntry(std::move(entry));
             }

@@ -14,12 +14,15 @@
 
 #include "browser/Yul_BrowseFile.h"
 
-// Where a code of a chart stands: the step (with its action's number from
-// 1) or the transition, and its position in the chart.
+// Where a code of a chart stands: the SFC step (with its action's number
+// from 1) or transition, or the flow-chart object, and its position in the
+// chart.
 struct DBP_ChartPlace {
     std::string element;
     std::string action;  // empty for a transition
     int32_t x = 0, y = 0;
+    // 0 for an SFC element; for a flow-chart object 1 step, 2 test, 3 call.
+    int16_t fcKind = 0;
 };
 
 // One POU of a resource and its code text: the text of an ST, IL or LD
@@ -27,10 +30,19 @@ struct DBP_ChartPlace {
 struct DBP_PouSource {
     DBP_PouScope pou;
     std::vector<std::string> codes;
-    // The language word of each code ("ST", "IL"); the POU's own when missing.
+    // The language word of each code ("ST", "IL"); the POU's own when
+    // missing. "CALL" is the name of a POU that a flow chart calls.
     std::vector<std::string> codeLanguages;
     // For the codes of an SFC chart, where each stands (parallel to codes).
     std::vector<DBP_ChartPlace> places;
+};
+
+// The I/O wiring of a variable, as its wiring reference shows it.
+struct DBP_Wiring {
+    bool wired = false;
+    // Through a complex device: the complex device and the second index too.
+    bool complex = false;
+    std::string first, device, second, complexDevice, secondIndex;
 };
 
 // A name the run searches in a resource, with the lines its entry shows.
@@ -43,6 +55,15 @@ struct DBP_SearchedName {
     std::vector<std::string> hiddenIn;
     // When not empty, the name is searched in these POUs alone.
     std::vector<std::string> onlyIn;
+    // Names searched before the name itself: the instances of a block.
+    std::vector<std::string> instances;
+    // A function or block of the standard, the target or a library: its
+    // entry is dropped when nothing refers to it.
+    bool onlyWhenUsed = false;
+    // A wired variable: the address (upper case) searched after its name,
+    // and its wiring, the last reference.
+    std::string wiringKey;
+    DBP_Wiring wiring;
 };
 
 struct DBP_ResourceJob {

@@ -2,12 +2,19 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
+#include "database/recordsets/variables/Ruk_CTDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 
@@ -100,6 +107,141 @@ void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
     for (Lyrsf_CElt* e : elements) delete e;
 }
 
+namespace {
+
+// The name a flow-chart object stands under in a reference line: its own
+// when it is one word, else its reference ("S02"), which always is.
+std::string ObjectName(const Orkfc_CItem& item) {
+    const std::string name = item.GetName();
+    bool word = !name.empty();
+    for (char c : name) word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    return word ? name : item.GetRefName(true);
+}
+
+}  // namespace
+
+void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
+    Orkfc_CDoc chart;
+    if (!chart.LoadFromFile(path, nullptr)) return;
+    for (const Orkfc_CItem* item : chart.Items()) {
+        int16_t kind = 0;
+        if (item->Is(Orkfc_Kind::step) || item->Is(Orkfc_Kind::io)) kind = 1;
+        else if (item->Is(Orkfc_Kind::test)) kind = 2;
+        else if (item->Is(Orkfc_Kind::subProg)) kind = 3;
+        else continue;
+        std::string language, code = item->GetCode();
+        switch (kind == 3 ? -1 : item->GetLanguage()) {
+        case -1:
+            if (item->GetName().empty()) continue;
+            language = "CALL";
+            code = Upper(item->GetName());
+            break;
+        case ORKFC_LANG_ST: language = "ST"; break;
+        case ORKFC_LANG_IL: language = "IL"; break;
+        case ORKFC_LANG_LD:
+            // The rungs, without the block of cell sizes that follows them.
+            language = "LD";
+            code = code.substr(0, code.find("#info= ID_MAX"));
+            break;
+        default: continue;
+        }
+        const Orkfc_Point at = item->GetConnectionPoint(ORKFC_SIDE_CENTRE);
+        source.codes.push_back(std::move(code));
+        source.codeLanguages.push_back(language);
+        source.places.push_back({ObjectName(*item), {}, at.x, at.y, kind});
+    }
+}
+
+void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& source) {
+    if (language == 1) {
+        Yul_ChartCodes(path, source);
+    } else if (language == 7) {
+        Yul_FlowChartCodes(path, source);
+    } else {
+        for (auto& [word, code] : Yul_SourceCodes(ReadFile(path))) {
+            source.codes.push_back(std::move(code));
+            source.codeLanguages.push_back(word);
+        }
+    }
+}
+
+namespace {
+
+// The instance names of the blocks a resource's variables instantiate,
+// by the block's kind (1 standard, 2 POU, 3 target, 4 library) and
+// reference; a library block's reference is paired with its library.
+class BlockInstances {
+public:
+    BlockInstances(Ruk_CDataServer& server, int32_t resource, const std::set<int32_t>& pouBlocks,
+                   const Ruk_CObList& targetBlocks, const Ruk_CObList& standardBlocks) {
+        std::set<int32_t> target, standard;
+        for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>()) target.insert(b->m_RefPOUs);
+        for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>()) standard.insert(b->m_RefPOUs);
+        Ruk_CObList rows;
+        server.DsGetVariablesInstanceOfResource(rows, resource);
+        for (const auto* row : rows.OfType<Ruk_CTSymbols>()) {
+            const int32_t type = row->m_RefDefType;
+            // The first list that holds the type wins; a type of no list
+            // instantiates nothing.
+            int32_t kind = 0;
+            if (row->m_RefLibrary != 0) kind = 4;
+            else if (pouBlocks.count(type)) kind = 2;
+            else if (target.count(type)) kind = 3;
+            else if (standard.count(type)) kind = 1;
+            if (kind != 0) m_names[{kind, kind == 4 ? row->m_RefLibrary : 0, type}].insert(Upper(row->m_Name));
+        }
+    }
+
+    std::vector<std::string> Of(int32_t kind, int32_t reference, int32_t library = 0) const {
+        const auto found = m_names.find({kind, library, reference});
+        if (found == m_names.end()) return {};
+        return {found->second.begin(), found->second.end()};
+    }
+
+private:
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::set<std::string>> m_names;
+};
+
+// The functions and blocks of the standard, the target and the libraries,
+// searched in every POU: the standard and target blocks and the standard
+// functions are kept only when used.
+struct OutsideLists {
+    Ruk_CObList standardFunctions, targetFunctions, libraryFunctions;
+    Ruk_CObList standardBlocks, targetBlocks, libraryBlocks;
+
+    void AddNames(const BlockInstances& instances, std::vector<DBP_SearchedName>& names) const {
+        auto add = [&](int32_t kind, const Ruk_POUColumns& row, const std::string& origin,
+                       const std::string& language, const std::string& library, bool onlyWhenUsed,
+                       std::vector<std::string> instanceNames) {
+            DBP_SearchedName name;
+            name.kind = kind;
+            name.key = Upper(row.m_Name);
+            name.header = {name.key + "(" + origin + ")", language, library};
+            name.comment = row.m_SingleTextLine;
+            name.instances = std::move(instanceNames);
+            name.onlyWhenUsed = onlyWhenUsed;
+            names.push_back(std::move(name));
+        };
+        for (const auto* f : standardFunctions.OfType<Ruk_CPOUFunctions>())
+            add(DBP_ENTRY_FUNCTION, *f, "SFU", "C", "", true, {});
+        for (const auto* f : targetFunctions.OfType<Ruk_CPOUFunctions>())
+            add(DBP_ENTRY_FUNCTION, *f, "CFU", "C", "", false, {});
+        for (const auto* f : libraryFunctions.OfType<Ruk_CPOUFunctions>())
+            add(DBP_ENTRY_FUNCTION, *f, "LFU", Yul_LanguageWord(f->m_RefLanguage), f->m_strLibraryName, false, {});
+        for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>())
+            add(DBP_ENTRY_FB, *b, "SFB", "C", "", true, instances.Of(1, b->m_RefPOUs));
+        for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>())
+            add(DBP_ENTRY_FB, *b, "CFB", "C", "", true, instances.Of(3, b->m_RefPOUs));
+        for (const auto* b : libraryBlocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+            const std::string language = Yul_LanguageWord(b->m_RefLanguage);
+            add(DBP_ENTRY_FB, *b, language == "C" ? "CFB" : "LFB", language, b->m_strLibraryName, true,
+                instances.Of(4, b->m_RefPOUs, b->m_lRefLibrary));
+        }
+    }
+};
+
+}  // namespace
+
 std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
     Ruk_CObList rows;
@@ -128,18 +270,23 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 
         std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
         server.DsGetPOUsAndFatherColumns(pous, r->m_RefResource);
+        OutsideLists outside;
+        server.DsGetPOUFunctionsStd(0, outside.standardFunctions);
+        server.DsGetPOUFunctionBlocksStd(0, outside.standardBlocks);
+        server.DsGetPOUFunctionsForTarget(outside.targetFunctions, r->m_RefTarget);
+        server.DsGetPOUFunctionBlocksForTarget(outside.targetBlocks, r->m_RefTarget);
+        server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
+        server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
+        std::set<int32_t> pouBlocks;
+        for (const auto& pou : pous)
+            if (pou.m_RefPOUtype == 3) pouBlocks.insert(pou.m_RefPOUs);
+        const BlockInstances instances(server, r->m_RefResource, pouBlocks, outside.targetBlocks,
+                                       outside.standardBlocks);
         for (const auto& pou : pous) {
             DBP_PouSource source;
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
             const std::string path = job.folder + "/" + pou.m_Name + ".stf";
-            if (pou.m_RefLanguage == 1) {
-                Yul_ChartCodes(path, source);
-            } else {
-                for (auto& [language, code] : Yul_SourceCodes(ReadFile(path))) {
-                    source.codes.push_back(std::move(code));
-                    source.codeLanguages.push_back(language);
-                }
-            }
+            Yul_PouCodes(path, pou.m_RefLanguage, source);
             const int32_t kind = pou.m_RefPOUtype == 1 ? DBP_ENTRY_PROGRAM
                                  : pou.m_RefPOUtype == 2 ? DBP_ENTRY_FUNCTION
                                                          : DBP_ENTRY_FB;
@@ -157,30 +304,75 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
                                source.pou.language, ""};
             // A program is used by the charts of its own language that call
             // it (a program in another language by none); a function or a
-            // block by every POU but itself.
+            // block by every POU but itself (left out, so that the scope
+            // does not grow with the resource's POUs).
             const bool chart = pou.m_RefLanguage == 1 || pou.m_RefLanguage == 7;
-            for (const auto& other : pous)
-                if (other.m_Name != pou.m_Name &&
-                    (kind != DBP_ENTRY_PROGRAM || (chart && other.m_RefLanguage == pou.m_RefLanguage)))
-                    name.onlyIn.push_back(Upper(other.m_Name));
-            if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
+            if (kind == DBP_ENTRY_PROGRAM) {
+                if (chart)
+                    for (const auto& other : pous)
+                        if (other.m_Name != pou.m_Name && other.m_RefLanguage == pou.m_RefLanguage)
+                            name.onlyIn.push_back(Upper(other.m_Name));
+                if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
+            } else {
+                name.hiddenIn = {name.key};
+            }
+            // A block of the resource is referred to by its instances too.
+            if (kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
             job.names.push_back(std::move(name));
             job.pous.push_back(std::move(source));
         }
 
+        outside.AddNames(instances, job.names);
+
         Ruk_CObList variables;
         server.DsGetVariableAndInstanceInfoForBrowser(variables, r->m_RefTarget, r->m_RefResource);
-        for (auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
+        // The POUs whose local variable hides a global one of its name.
+        std::map<std::string, std::vector<std::string>> locals;
+        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+            if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
+        const std::string owner = " (" + job.configuration + "," + job.resource + ")";
+        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
             DBP_SearchedName name;
             name.kind = DBP_ENTRY_VARIABLE;
             name.key = Upper(v->m_Name);
-            std::string display = name.key;
+            std::string shown = name.key;
             if (v->m_RefScope == 2) {
-                display += "@" + Upper(v->m_POUName);
+                shown += "@" + Upper(v->m_POUName);
                 name.onlyIn = {Upper(v->m_POUName)};
+            } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
+                name.hiddenIn = hidden->second;
             }
-            name.header = {display + " (" + job.configuration + "," + job.resource + ")", v->m_strTypeName, "",
-                           v->m_GroupName, ""};
+            std::string dimensions;
+            if (v->m_HasDimension) {
+                Ruk_CObList rows;
+                server.DsGetDimensionForSymbols(rows, v->m_SymbolsRefSymbols);
+                for (const auto* d : rows.OfType<Ruk_CTDimension>())
+                    dimensions += "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
+            }
+            // By its class: an I/O channel shows its address, a wired
+            // variable its name and address, an array its dimensions.
+            const bool channel = v->m_RefVarInstance == 4, wired = !channel && v->m_IOSymbolsRefSymbols != 0;
+            std::string display;
+            if (channel) display = v->m_Wiring + owner;
+            else if (wired) display = shown + ":" + v->m_Wiring + " " + dimensions + owner;
+            else if (v->m_HasDimension) display = shown + " " + dimensions + owner;
+            else display = shown + owner;
+            if (channel || wired) {
+                // The address written in a text refers to the variable too;
+                // its wiring ends the references.
+                name.wiringKey = Upper(v->m_Wiring);
+                DBP_Wiring& w = name.wiring;
+                w.wired = true;
+                w.complex = v->m_ComplexIndexLevel1 != 0;
+                w.first = std::to_string(w.complex ? v->m_ComplexIndexLevel1 : v->m_SimpleIndexLevel1);
+                w.device = v->m_SimpleDeviceName;
+                w.second = std::to_string(v->m_IOSymbolsOrder);
+                w.complexDevice = v->m_ComplexDeviceName;
+                w.secondIndex = std::to_string(v->m_IndexLevel2);
+            }
+            std::string type = v->m_strTypeName;
+            if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
+            name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
             name.comment = v->m_SingleTextLine;
             job.names.push_back(std::move(name));
         }

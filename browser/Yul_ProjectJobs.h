@@ -28,5 +28,13 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
 // cannot be read.
 void Yul_ChartCodes(const std::string& path, DBP_PouSource& source);
 
+// The codes of a flow chart's steps and tests appended to `source`, each
+// with its object, and a "CALL" code for each subprogram object naming the
+// POU it calls; nothing when the chart cannot be read.
+void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source);
+
+// The codes of the POU source at `path`, read by the POU's language number.
+void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& source);
+
 // The language word of a POU language number (1 SFC, 2 ST, 3 IL, 4 LD, 5 FBD, 6 C, 7 FC).
 std::string Yul_LanguageWord(int32_t language);

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "platform/modules/Module.h"
 
 namespace {
@@ -56,8 +59,10 @@ int EditAtPosition(const CRefInPouPosition& ref, const std::string& projectFolde
 
 }  // namespace
 
-QWidget* Yul_OpenBrowser(Ruk_CDataServer& server, const std::string& projectFolder,
-                         const std::string& singleResource, QWidget* parent) {
+namespace {
+
+Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& projectFolder,
+                               const std::string& singleResource, QWidget* parent) {
     Ruk_CDataServer* db = &server;
     auto* window = new Yul_CBrowserWindow(
         projectFolder, Yul_ProjectResources(server),
@@ -65,13 +70,74 @@ QWidget* Yul_OpenBrowser(Ruk_CDataServer& server, const std::string& projectFold
             return Yul_ProjectJobs(*db, projectFolder, selected);
         },
         parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
     window->setObjectName(QStringLiteral("YulBrowser"));
     if (!singleResource.empty()) window->SetSingleResource(singleResource);
     window->SetOpener(EditAtPosition);
     window->resize(900, 600);
+    return window;
+}
+
+}  // namespace
+
+QWidget* Yul_OpenBrowser(Ruk_CDataServer& server, const std::string& projectFolder,
+                         const std::string& singleResource, QWidget* parent) {
+    Yul_CBrowserWindow* window = MakeWindow(server, projectFolder, singleResource, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     window->Open();
     return window;
+}
+
+Yul_CInterface::~Yul_CInterface() { delete m_window.data(); }
+
+void Yul_CInterface::YulCreateDialog(Ruk_CDataServer* server, QWidget* parent, std::string project) {
+    if (!server) return;
+    Yul_CBrowserWindow* window = MakeWindow(*server, project, {}, parent);
+    m_window = window;
+    window->show();
+    window->Open();
+}
+
+QWidget* Yul_CInterface::YulCreateMainDialog(Ruk_CDataServer* server, QWidget* parent, int, std::string project,
+                                             int start, int hidden) {
+    if (!server) return nullptr;
+    Yul_CBrowserWindow* window = MakeWindow(*server, project, {}, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    if (!hidden) window->show();
+    window->Open();
+    if (start) QMetaObject::invokeMethod(window, [window] { window->StartBrowse(); }, Qt::QueuedConnection);
+    return window;
+}
+
+void Yul_CInterface::YulDoModalDialog(Ruk_CDataServer* server, QWidget* parent, int resourceFlag,
+                                      std::string path) {
+    if (!server) return;
+    std::string project = path, single;
+    if (resourceFlag) {
+        // The resource's folder lies two levels below the project's.
+        auto cut = [](std::string& text) {
+            const size_t at = text.find_last_of("\\/");
+            std::string last = at == std::string::npos ? text : text.substr(at + 1);
+            if (at != std::string::npos) text.resize(at);
+            return last;
+        };
+        const std::string resource = cut(project);
+        const std::string configuration = cut(project);
+        single = configuration + "\\" + resource + "\\" + resource + ".brw";
+    }
+    Yul_CBrowserWindow* window = MakeWindow(*server, project, single, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    window->Open();
+    loop.exec();
+}
+
+int Yul_Start(Ruk_CDataServer* server, int resourceFlag, const std::string& path) {
+    Yul_CInterface().YulDoModalDialog(server, nullptr, resourceFlag, path);
+    return 1;
 }

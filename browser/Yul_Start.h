@@ -2,7 +2,9 @@
 // Opening the browser on a project.
 #include <string>
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
+
 class Ruk_CDataServer;
 
 // Opens the browser window of the project (of one resource when
@@ -19,3 +21,35 @@ class CRefInPouPosition;
 // without regard to case (the browser keeps names in upper case); empty
 // when there is no such file.
 std::string Yul_SourceOf(const CRefInPouPosition& ref, const std::string& projectFolder);
+
+// The entry points the services module calls. Copies of an interface share
+// its window; destroying one deletes the window it still points to.
+class Yul_CInterface {
+public:
+    Yul_CInterface() = default;
+    Yul_CInterface(const Yul_CInterface&) = default;
+    Yul_CInterface& operator=(const Yul_CInterface&) = default;
+    virtual ~Yul_CInterface();
+
+    // A browser window of the project owned by this object; closing it
+    // only hides it.
+    void YulCreateDialog(Ruk_CDataServer* server, QWidget* parent, std::string project);
+    // A browser window that deletes itself when closed and then ends the
+    // application's event loop (a host whose only window it is ends with
+    // it). Hidden until the host shows it when `hidden`; a browse starts
+    // as soon as the window runs its queue when `start`.
+    QWidget* YulCreateMainDialog(Ruk_CDataServer* server, QWidget* parent, int unused, std::string project,
+                                 int start, int hidden);
+    // A modal browser window; returns when it is closed. With
+    // `resourceFlag` the path is a resource's folder (project folder,
+    // configuration, resource) and that resource alone is browsed.
+    void YulDoModalDialog(Ruk_CDataServer* server, QWidget* parent, int resourceFlag, std::string path);
+
+    QWidget* Window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// YulDoModalDialog without a parent; always 1.
+extern "C" int Yul_Start(Ruk_CDataServer* server, int resourceFlag, const std::string& path);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "browser/Yul_BrowseEngine.h"
+#include "browser/Yul_ProjectJobs.h"
 #include "browser/Yul_Start.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -98,6 +99,110 @@ TEST(BrowseFileTest, GeneratedFileEqualsGoldenAndReadsBackToTheSameText) {
     EXPECT_EQ(TestEnv::ReadFile(path), kGolden);
 }
 
+// A resource whose POU sources are written in the six languages, read from
+// their files as a run from the workbench reads them: ST MAIN, IL AUX, LD
+// RUNG, FBD DIAG (Pump passes Level on to Alarm), SFC FILL and FC TANK (a
+// step and a call of the flow chart PREP).
+DBP_ResourceJob SixLanguages(const TestEnv& env) {
+    const std::pair<const char*, std::string> sources[] = {
+        {"MAIN", "PROGRAM Main\r\n#info= ST\r\nLevel := Level + 1;\r\n#end_info\r\nEND_PROGRAM\r\n"},
+        {"AUX", "PROGRAM Aux\r\n#info= IL\r\nLD Level\r\nST Pump\r\n#end_info\r\nEND_PROGRAM\r\n"},
+        {"RUNG", "PROGRAM Rung\r\n#info= LD\r\nBOF (**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) OTE [3,0] "
+                 "(*Alarm*) (**) EOR [9,0] EOF\r\n#end_info\r\nEND_PROGRAM\r\n"},
+        {"DIAG", "PROGRAM Diag\r\n#info= FBD\r\n@@NBID=3\r\n@VAR:1,P=(16,12),S=(8,2),C=(1,1),X=Level\r\n"
+                 "@VAR:2,P=(48,12),S=(8,2),C=(1,1),X=Pump\r\n@VAR:3,P=(80,24),S=(8,2),C=(1,1),X=Alarm\r\n"
+                 "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\n@ARC:D=0,Z=(0,0),F=(2,0),T=(3,0)\r\n#end_info\r\n"
+                 "END_PROGRAM\r\n"},
+        {"FILL", "PROGRAM Fill\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+                 "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+                 "ACTION A1 :\r\n#info= ST\r\nPump := Level < 10;\r\n#end_info\r\nEND_ACTION\r\n"
+                 "TRANSITION T1 \r\nFROM S1 \r\nTO S1 :\r\n#info= ST\r\nLevel > 80\r\n#end_info\r\n"
+                 "#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n"},
+        {"TANK", "PROGRAM  Tank\r\n\r\n#info= FC\r\n\r\nSTEP S02\r\n#info= Orkfc_STEP\r\niNb=2\r\nName=Heat\r\n"
+                 "Pos=100,70\r\nItemSize=80,40\r\n#end_info\r\n#info= ST\r\nPump := FALSE;\r\nAlarm := Level > 90;\r\n"
+                 "#end_info\r\nEND_STEP\r\nSUBPROGRAM U03\r\n#info= Orkfc_SUBPROG\r\niNb=3\r\nName=Prep\r\n"
+                 "Pos=100,150\r\nItemSize=100,20\r\n#end_info\r\nEND_SUBPROGRAM\r\n"},
+    };
+    const int32_t languages[] = {2, 3, 4, 5, 1, 7};
+    DBP_ResourceJob job;
+    job.configuration = "CONF1";
+    job.resource = "RES1";
+    job.folder = env.Path("");
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        DBP_PouSource source;
+        source.pou = {sources[i].first, Yul_LanguageWord(languages[i])};
+        Yul_PouCodes(env.WriteFile(std::string(sources[i].first) + ".stf", sources[i].second), languages[i], source);
+        job.pous.push_back(std::move(source));
+    }
+    for (const char* name : {"ALARM", "LEVEL", "PUMP"})
+        job.names.push_back({DBP_ENTRY_VARIABLE, name, {std::string(name) + " (CONF1,RES1)", "BOOL", "", "G", ""},
+                             "", {}, {}});
+    job.names.push_back({DBP_ENTRY_PROGRAM, "PREP", {"PREP(CONF1,RES1)", "7(0)", "FC"}, "", {}, {"TANK"}});
+    return job;
+}
+
+// Checked by hand against the sources of SixLanguages().
+const char* const kSixLanguagesGolden =
+    "[Variable]\r\n"
+    "ALARM (CONF1,RES1)\r\nBOOL\r\n\r\nG\r\n\r\n;\r\n>>REFERENCES\r\n"
+    "<LD>,(CONF1,RES1,RUNG):1:(3,0),WRITING TO\r\n"
+    "<FBD>,(CONF1,RES1,DIAG)::(5,2),WRITING TO\r\n"
+    "<FC>,(CONF1,RES1,TANK):Heat:(100,70):(2),WRITING TO\r\n"
+    ">>END\r\n"
+    "LEVEL (CONF1,RES1)\r\nBOOL\r\n\r\nG\r\n\r\n;\r\n>>REFERENCES\r\n"
+    "<ST>,(CONF1,RES1,MAIN):(1),WRITING TO\r\n"
+    "<ST>,(CONF1,RES1,MAIN):(1),READING FROM\r\n"
+    "<IL>,(CONF1,RES1,AUX):(1),READING FROM\r\n"
+    "<LD>,(CONF1,RES1,RUNG):1:(1,0),READING FROM\r\n"
+    "<FBD>,(CONF1,RES1,DIAG)::(1,1),READING FROM\r\n"
+    "<SFC>,(CONF1,RES1,FILL):S1:1:(48,12):(1),READING FROM\r\n"
+    "<SFC>,(CONF1,RES1,FILL):T1:(48,36):(1),READING FROM\r\n"
+    "<FC>,(CONF1,RES1,TANK):Heat:(100,70):(2),READING FROM\r\n"
+    ">>END\r\n"
+    "PUMP (CONF1,RES1)\r\nBOOL\r\n\r\nG\r\n\r\n;\r\n>>REFERENCES\r\n"
+    "<IL>,(CONF1,RES1,AUX):(2),WRITING TO\r\n"
+    "<FBD>,(CONF1,RES1,DIAG)::(3,1),WRITING TO\r\n"
+    "<FBD>,(CONF1,RES1,DIAG)::(3,1),READING FROM\r\n"
+    "<SFC>,(CONF1,RES1,FILL):S1:1:(48,12):(1),WRITING TO\r\n"
+    "<FC>,(CONF1,RES1,TANK):Heat:(100,70):(1),WRITING TO\r\n"
+    ">>END\r\n"
+    "[Program]\r\n"
+    "PREP(CONF1,RES1)\r\n7(0)\r\nFC\r\n;\r\n>>REFERENCES\r\n<FC>,(CONF1,RES1,TANK):Prep:(100,150):(0)\r\n>>END\r\n"
+    "[Function]\r\n"
+    "[Function block]\r\n"
+    "[Word]\r\n";
+
+TEST(BrowseFileTest, SixLanguagesGiveTheirGoldenAndReadBackToTheSameText) {
+    TestEnv env;
+    struct Case {
+        const char* what;
+        int32_t option;
+        std::string golden;
+    };
+    // With the option off no direction is written, and the FBD links are
+    // not analysed: Pump in DIAG is one unclassified occurrence.
+    std::string withoutDirection = kSixLanguagesGolden;
+    for (const char* words : {",READING FROM", ",WRITING TO"})
+        for (size_t at; (at = withoutDirection.find(words)) != std::string::npos;)
+            withoutDirection.erase(at, std::string(words).size());
+    const std::string passedOn = "<FBD>,(CONF1,RES1,DIAG)::(3,1)\r\n";
+    withoutDirection.erase(withoutDirection.find(passedOn), passedOn.size());
+    const Case cases[] = {{"directions", 1, kSixLanguagesGolden}, {"option off", 0, withoutDirection}};
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+        Lines report;
+        EXPECT_EQ(DBP_CBrowseEngine::Run({SixLanguages(env)}, {}, c.option, report.Sink(), files), DBP_RUN_DONE)
+            << c.what;
+        ASSERT_EQ(files.size(), 1u);
+        const std::string path = files[0]->GetPath();
+        EXPECT_EQ(TestEnv::ReadFile(path), c.golden) << c.what;
+        DBP_CBrowseFile again(path);
+        ASSERT_EQ(again.Read(), 0) << c.what;
+        ASSERT_EQ(again.Write(), 0) << c.what;
+        EXPECT_EQ(TestEnv::ReadFile(path), c.golden) << c.what;
+    }
+}
+
 TEST(BrowseFileTest, DirectionsAndKeepRule) {
     TestEnv env;
     struct Case {
@@ -129,6 +234,90 @@ TEST(BrowseFileTest, DirectionsAndKeepRule) {
         EXPECT_EQ(text.rfind("[Variable]\r\n", 0), 0u) << c.what;
         EXPECT_NE(text.find("[Word]\r\n"), std::string::npos) << c.what;
     }
+}
+
+// Functions and blocks that are not POUs of the resource: a standard or
+// target one appears only when used, a block's references come from its
+// instances first, then from its own name; a library function is kept as
+// the keep rule says.
+TEST(BrowseFileTest, OutsideFunctionsAndBlocksAppearWhenUsed) {
+    TestEnv env;
+    DBP_ResourceJob job = Job(env.Path(""));
+    job.pous = {{{"MAIN", "ST"}, {"t1(IN := x);\nt2(IN := y);\ny := ABS(x);\nTON;"}}};
+    job.names = {
+        {DBP_ENTRY_FB, "TON", {"TON(SFB)", "C", ""}, "", {}, {}, {"T2", "T1"}, true},
+        {DBP_ENTRY_FB, "CTU", {"CTU(SFB)", "C", ""}, "", {}, {}, {"C1"}, true},
+        {DBP_ENTRY_FUNCTION, "ABS", {"ABS(SFU)", "C", ""}, "", {}, {}, {}, true},
+        {DBP_ENTRY_FUNCTION, "SQRT", {"SQRT(SFU)", "C", ""}, "", {}, {}, {}, true},
+        {DBP_ENTRY_FUNCTION, "SCALE", {"SCALE(LFU)", "ST", "Maths"}, "", {}, {}, {}, false},
+    };
+    DBP_BrowseFlags unused;
+    unused.used = false;
+    struct Case {
+        const char* what;
+        DBP_BrowseFlags flags;
+        std::vector<std::string> functions, blocks;
+        std::vector<int32_t> tonLines;
+    };
+    const Case cases[] = {
+        {"used and unused", {}, {"ABS", "SCALE"}, {"TON"}, {2, 1, 4}},
+        {"unused only", unused, {"SCALE"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+        Lines report;
+        DBP_CBrowseEngine::Run({job}, c.flags, 1, report.Sink(), files);
+        auto keys = [&](int32_t kind) {
+            std::vector<std::string> names;
+            for (const auto& [name, entry] : files[0]->Entries(kind)) names.push_back(name);
+            return names;
+        };
+        EXPECT_EQ(keys(DBP_ENTRY_FUNCTION), c.functions) << c.what;
+        EXPECT_EQ(keys(DBP_ENTRY_FB), c.blocks) << c.what;
+        std::vector<int32_t> lines;
+        if (files[0]->Entries(DBP_ENTRY_FB).count("TON"))
+            for (const auto& ref : files[0]->Entries(DBP_ENTRY_FB).at("TON")->GetReferences())
+                lines.push_back(static_cast<const CRefInPouPosition&>(*ref).GetPosition().first2);
+        EXPECT_EQ(lines, c.tonLines) << c.what;
+    }
+}
+
+// A wired variable is referred to by its name, then by its address written
+// in a text, and its wiring is its last reference, with the complex device
+// when it has one.
+TEST(BrowseFileTest, WiredVariablesEndWithTheirWiring) {
+    TestEnv env;
+    DBP_ResourceJob job = Job(env.Path(""));
+    job.pous = {{{"MAIN", "ST"}, {"Valve := %QX1.2;\nPump := Valve;"}}};
+    DBP_SearchedName valve{DBP_ENTRY_VARIABLE, "VALVE", {"VALVE:%QX1.2  (CONF1,RES1)", "BOOL", "", "G", ""}};
+    valve.wiringKey = "%QX1.2";
+    valve.wiring = {true, false, "1", "DOUT8", "2", "", ""};
+    DBP_SearchedName pump{DBP_ENTRY_VARIABLE, "PUMP", {"%QX2.0 (CONF1,RES1)", "BOOL", "", "G", ""}};
+    pump.wiringKey = "%QX2.0";
+    pump.wiring = {true, true, "2", "DOUT8", "0", "RACK", "3"};
+    job.names = {valve, pump};
+    std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+    Lines report;
+    ASSERT_EQ(DBP_CBrowseEngine::Run({job}, {}, 1, report.Sink(), files), DBP_RUN_DONE);
+    auto lines = [&](const char* name) {
+        std::vector<std::string> out;
+        for (const auto& ref : files[0]->Entries(DBP_ENTRY_VARIABLE).at(name)->GetReferences())
+            out.push_back(ref->GetLine());
+        return out;
+    };
+    EXPECT_EQ(lines("VALVE"), (std::vector<std::string>{"<ST>,(CONF1,RES1,MAIN):(1),WRITING TO",
+                                                        "<ST>,(CONF1,RES1,MAIN):(2),READING FROM",
+                                                        "<ST>,(CONF1,RES1,MAIN):(1),READING FROM",
+                                                        "(CONF1,RES1):1(DOUT8)2"}));
+    EXPECT_EQ(lines("PUMP"), (std::vector<std::string>{"<ST>,(CONF1,RES1,MAIN):(2),WRITING TO",
+                                                       "(CONF1,RES1):2(RACK)3(DOUT8)0"}));
+    // The wiring lines read back.
+    DBP_CBrowseFile again(files[0]->GetPath());
+    ASSERT_EQ(again.Read(), 0);
+    ASSERT_EQ(again.Write(), 0);
+    DBP_CBrowseFile third(files[0]->GetPath());
+    ASSERT_EQ(third.Read(), 0);
+    EXPECT_EQ(third.Lines(), files[0]->Lines());
 }
 
 TEST(BrowseFileTest, UnwritableFileIsReportedAndTheRunFails) {

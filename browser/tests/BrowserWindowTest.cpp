@@ -10,10 +10,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "browser/Yul_CBrowserWindow.h"
+#include "browser/Yul_Start.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TestEnv.h"
@@ -214,6 +218,67 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
     window.StartBrowse();
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
+}
+
+// The entry points of the services module: an owned window that closing
+// only hides, a self-owned one hidden until shown that starts its browse
+// from the queue, and a modal one on a single resource that returns when
+// it is closed.
+TEST(BrowserEntryPointsTest, OwnedSelfOwnedAndModalWindows) {
+    App();
+    TestEnv env;
+    // Not connected: a project without resources.
+    Ruk_CDataServer server;
+    QPointer<QWidget> owned;
+    {
+        Yul_CInterface owner;
+        owner.YulCreateDialog(&server, nullptr, env.Path(""));
+        owned = owner.Window();
+        ASSERT_TRUE(owned);
+        EXPECT_TRUE(owned->isVisible());
+        QTest::keyClick(owned, Qt::Key_Escape);
+        owned->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(owned);
+        // A copy shares the window; the first to go deletes it.
+        Yul_CInterface copy = owner;
+        EXPECT_EQ(copy.Window(), owned.data());
+    }
+    EXPECT_FALSE(owned);
+
+    std::string modalIni;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "YulBrowser" && w->isModal() && w->isVisible()) {
+                modalIni = static_cast<Yul_CBrowserWindow*>(w)->IniPath();
+                QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+                w->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-modal.png"));
+                w->close();
+            }
+    });
+    EXPECT_EQ(Yul_Start(&server, 1, env.Path("CONF1/RES1")), 1);
+    EXPECT_EQ(modalIni, (std::filesystem::path(env.Path("CONF1")).parent_path() / "YUL.INI").string());
+
+    // Closing a self-owned window ends the application's event loops, so
+    // these come last.
+    for (const int start : {0, 1}) {
+        Yul_CInterface host;
+        QPointer<QWidget> main = host.YulCreateMainDialog(&server, nullptr, 0, env.Path(""), start, 1);
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(main->isVisible());
+        auto* browser = static_cast<Yul_CBrowserWindow*>(main.data());
+        // A browse keeps the filter in YUL.INI as it starts.
+        std::filesystem::remove(browser->IniPath());
+        const bool browsed =
+            QTest::qWaitFor([&] { return std::filesystem::exists(browser->IniPath()); }, start ? 5000 : 300);
+        EXPECT_EQ(browsed, start == 1);
+        main->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->IsBrowsing(); }, 5000));
+        main->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_FALSE(main) << start;
+    }
 }
 
 }  // namespace browser_window_test

@@ -197,6 +197,25 @@ TEST(FbdReaderTest, NamesAndDirectionsFromTheLinks) {
 
 namespace chart_codes_test {
 
+// Each name found in the POU's codes with its reference line in resource R
+// of configuration C.
+std::vector<std::string> ReferenceLines(const DBP_PouSource& source) {
+    DBM_COccurrenceList found;
+    DBP_ScanPou(source, found);
+    std::vector<std::string> lines;
+    for (const auto& o : found) {
+        CRefInPouPosition ref;
+        ref.m_pOccurrence = o.get();
+        ref.m_strConfiguration = "C";
+        ref.m_strResource = "R";
+        ref.m_strPou = source.pou.name;
+        ref.m_strLanguage = source.pou.language;
+        ref.BuildText(1);
+        lines.push_back(o->m_strName + " " + ref.GetLine());
+    }
+    return lines;
+}
+
 // The codes of a chart read with their step or transition: a reference to
 // a name in an action says the step, the action's number and the line.
 TEST(ChartCodesTest, ActionsAndConditionsStandInTheirElements) {
@@ -211,22 +230,46 @@ TEST(ChartCodesTest, ActionsAndConditionsStandInTheirElements) {
     DBP_PouSource source{{"FILL", "SFC"}, {}, {}, {}};
     Yul_ChartCodes(path, source);
     ASSERT_EQ(source.codes.size(), 2u);
-    DBM_COccurrenceList found;
-    DBP_ScanPou(source, found);
-    std::vector<std::string> lines;
-    for (const auto& o : found) {
-        CRefInPouPosition ref;
-        ref.m_pOccurrence = o.get();
-        ref.m_strConfiguration = "C";
-        ref.m_strResource = "R";
-        ref.m_strPou = "FILL";
-        ref.m_strLanguage = "SFC";
-        ref.BuildText(1);
-        lines.push_back(o->m_strName + " " + ref.GetLine());
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"PUMP <SFC>,(C,R,FILL):S1:1:(48,12):(1),WRITING TO",
+    EXPECT_EQ(ReferenceLines(source), (std::vector<std::string>{"PUMP <SFC>,(C,R,FILL):S1:1:(48,12):(1),WRITING TO",
                                                "LEVEL <SFC>,(C,R,FILL):S1:1:(48,12):(1),READING FROM",
                                                "LEVEL <SFC>,(C,R,FILL):T1:(48,36):(1),READING FROM"}));
+}
+
+// The objects of a flow chart: an ST step (named in one word), an IL test
+// without a one-word name (it stands under its reference), an LD step and
+// a call of another POU. Connectors and BEGIN/END give nothing.
+TEST(ChartCodesTest, FlowChartObjectsHoldTheirNames) {
+    plat::testsupport::TestEnv env;
+    const std::string path = env.WriteFile(
+        "TANK.stf",
+        "PROGRAM  Tank\r\n\r\n#info= FC\r\n\r\n"
+        "STEP S02\r\n#info= Orkfc_STEP\r\niNb=2\r\nName=Fill\r\nPos=100,70\r\nItemSize=80,40\r\n#end_info\r\n"
+        "#info= ST\r\nValve := TRUE;\r\nLevel := Level + 1;\r\n#end_info\r\nEND_STEP\r\n"
+        "TEST T03\r\n#info= Orkfc_TEST\r\niNb=3\r\nName=Is full\r\nPos=100,180\r\nItemSize=80,40\r\nbYDown=1\r\n"
+        "#end_info\r\n#info= IL\r\nLD Level\r\nGT Limit\r\n#end_info\r\nEND_TEST\r\n"
+        "STEP S04\r\n#info= Orkfc_STEP\r\niNb=4\r\nName=Drain\r\nPos=100,300\r\nItemSize=80,40\r\n#end_info\r\n"
+        "#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR [3,0]\r\n"
+        "EOF\r\n#end_info\r\n#info= ID_MAX\r\nXIC [1,0] (*Ghost*) (**)\r\n#end_info\r\nEND_STEP\r\n"
+        "SUBPROGRAM U05\r\n#info= Orkfc_SUBPROG\r\niNb=5\r\nName=Mixer\r\nPos=300,300\r\nItemSize=100,20\r\n"
+        "#end_info\r\nEND_SUBPROGRAM\r\n"
+        "CONNECTOR C06\r\n#info= Orkfc_CONNECTOR\r\niNb=6\r\nName=Back\r\nPos=200,400\r\n#end_info\r\nTO S02\r\n"
+        "END_CONNECTOR\r\n");
+    DBP_PouSource source{{"TANK", "FC"}, {}, {}, {}};
+    Yul_FlowChartCodes(path, source);
+    EXPECT_EQ(ReferenceLines(source),
+              (std::vector<std::string>{"VALVE <FC>,(C,R,TANK):Fill:(100,70):(1),WRITING TO",
+                                        "LEVEL <FC>,(C,R,TANK):Fill:(100,70):(2),WRITING TO",
+                                        "LEVEL <FC>,(C,R,TANK):Fill:(100,70):(2),READING FROM",
+                                        "Level <FC>,(C,R,TANK):T03:(100,180):(1),READING FROM",
+                                        "Limit <FC>,(C,R,TANK):T03:(100,180):(2),READING FROM",
+                                        "Full <FC>,(C,R,TANK):Drain:(100,300):1:(1,1),READING FROM",
+                                        "Pump <FC>,(C,R,TANK):Drain:(100,300):1:(2,1),WRITING TO",
+                                        "MIXER <FC>,(C,R,TANK):Mixer:(300,300):(0),READING FROM"}));
+
+    // What cannot be read gives no code.
+    DBP_PouSource none{{"GONE", "FC"}, {}, {}, {}};
+    Yul_FlowChartCodes(env.Path("GONE.stf"), none);
+    EXPECT_TRUE(none.codes.empty());
 }
 
 }  // namespace chart_codes_test

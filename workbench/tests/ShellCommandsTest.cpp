@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QStatusBar>
 #include <QMdiArea>
 #include <QMenu>
@@ -550,7 +551,21 @@ TEST_F(ShellTest, BrowserCommandOpensTheBrowserOnTheProject) {
     EXPECT_TRUE(std::filesystem::exists(project / "Config1" / "Res1" / "Res1.brw"));
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
     browser->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-browser.png"));
+    // Closing hides the window; the command shows the same one again, and
+    // closing the project deletes it.
     browser->close();
+    EXPECT_FALSE(browser->isVisible());
+    frame_->GetCommandAction(714)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(browser->isVisible());
+    int browsers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) browsers += w->objectName() == "YulBrowser";
+    EXPECT_EQ(browsers, 1);
+    QPointer<QWidget> shown(browser);
+    app_->ExitInstance();
+    app_.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {

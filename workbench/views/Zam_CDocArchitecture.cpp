@@ -200,6 +200,7 @@ Zam_CDocArchitecture::Zam_CDocArchitecture(Zam_CProjectStructure* structure, std
     : m_pStructure(structure), m_strUserIdentity(std::move(userIdentity)) {}
 
 Zam_CDocArchitecture::~Zam_CDocArchitecture() {
+    m_pBrowser.reset();
     DestroyProperties();
     if (!m_bClosed) {
         // A document destroyed without closing still gives its resources
@@ -241,6 +242,8 @@ bool Zam_CDocArchitecture::OnCloseDocument() {
     if (m_bClosed) return true;
     if (!MayEndBuild()) return false;
     ForgetSelectedItem();
+    // The browser reads the project's database: it goes first.
+    m_pBrowser.reset();
     m_pActiveView = nullptr;
     m_pFocusView = nullptr;
     CZamApp* app = Zam_GetApp();
@@ -358,10 +361,16 @@ void Zam_CDocArchitecture::OpenBrowser(bool hidden) {
     if (!m_pProject) return;
     const std::string folder = ProjectFolder();
     Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
-    if (hidden || !server)
+    if (hidden || !server) {
         ZAM_QESH(QeshBrowseStartHidden, folder.c_str(), 0);
-    else
-        Yul_OpenBrowser(*server, folder);
+    } else if (QWidget* window = m_pBrowser ? m_pBrowser->Window() : nullptr) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    } else {
+        m_pBrowser = std::make_unique<Yul_CInterface>();
+        m_pBrowser->YulCreateDialog(server, nullptr, folder);
+    }
 }
 
 bool Zam_CDocArchitecture::ConfirmClean() {

@@ -25,6 +25,7 @@ class Zam_CDlgProgress;
 class Zam_CProperties;
 class Zam_IDocTemplate;
 class QWidget;
+class Yul_CInterface;
 class Zam_CConfiguration;
 class Zam_CProgram;
 class Zam_CResource;
@@ -438,6 +439,9 @@ private:
     Zam_CProperties* m_pProperties = nullptr;
     uint16_t m_nCommandViewKind = 1;
     bool m_bTreeDrag = false;
+    // The browser window of View > Browser, closed with the document (its
+    // server is the project's).
+    std::unique_ptr<Yul_CInterface> m_pBrowser;
 };
 
 // Whether the source of a program is open in its editor program; when it is
