@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -118,10 +119,19 @@ int32_t Kejdata_CList::ParseClipboardLine(const std::string& line, KejdataCObLis
 
 // --- paste and duplicate ------------------------------------------------------
 
+namespace {
+
+// The server the checks ask: the host's, else the list's own.
+Ruk_CDataServer* CheckingServer(Ruk_CDataServer* own) {
+    Ruk_CDataServer* server = Kejdata_Host().GetDataServer();
+    return server ? server : own;
+}
+
+}  // namespace
+
 std::unique_ptr<DCR_CCtrInterface> Kejdata_CList::_MakeChecker() const {
     auto checker = std::make_unique<DCR_CCtrInterface>(Kejdata_Host().GetAppText());
-    Ruk_CDataServer* server = Kejdata_Host().GetDataServer();
-    checker->SetDataServer(server ? server : m_pDataServer);
+    checker->SetDataServer(CheckingServer(m_pDataServer));
     return checker;
 }
 
@@ -323,6 +333,12 @@ int32_t Kejdata_CList::ReplaceAll(const std::string& searched, const std::string
     int32_t last = 0;
     bool anyChanged = false;
     const std::vector<Ruk_CRowInfo*> rows = m_ShownRows;
+    // Every value checked asks the project database whether its words are
+    // still those read; one read transaction over the walk takes the file's
+    // lock once instead of once per check.
+    Ruk_CDataServer* server = CheckingServer(m_pDataServer);
+    std::optional<dao::ReadRun> reads;
+    if (server) reads.emplace(server->GetDatabase());
     for (Ruk_CRowInfo* row : rows) {
         std::unique_ptr<KejdataCObList> values = GetRowData(row);
         if (!values) continue;
@@ -343,6 +359,7 @@ int32_t Kejdata_CList::ReplaceAll(const std::string& searched, const std::string
             anyChanged = true;
         }
     }
+    reads.reset();
     if (anyChanged) {
         PostMessageA(KEJDATA_MSG_INIT_LIST, m_nCurrentTab, this);
         PostMessageA(KEJDATA_MSG_ROWS_CHANGED, 0, nullptr);
