@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_Images.h"
 #include "bindings/Zor/Zor_Panes.h"
 #include "bindings/Zor/Zor_SaveGuard.h"
 #include "bindings/Zor/Zor_Strings.h"
+#include "bindings/Zor/Zor_CTypeChecker.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -364,38 +366,46 @@ void Zor_CConsumerBindingList::BuildItems() {
     m_items.clear();
     if (m_nGroupKey <= 0) return;
     const Ruk_CTExportedBindingGroups* group = MatchingGroup();
-    const std::string network =
-        group ? m_pProducer->GetNetworkName(group->m_RefNet) : std::string();
+    const std::string network = group ? m_pProducer->GetNetworkName(group->m_RefNet) : std::string();
+    std::unique_ptr<Zor_CTypeChecker> checker;
+    if (m_pProducer) checker = std::make_unique<Zor_CTypeChecker>(m_pDataServer, m_pProducer);
     for (const Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>()) {
         if (v->m_RefImportedBindingGroup != m_nGroupKey) continue;
         Item item;
         item.key = v->m_RefImportedBindingVar;
         item.producing = v->m_SymbolFrom;
         item.network = network;
-        bool producerFound = false, consumerFound = false;
+        // The producing variable: the first of the exported group's
+        // variables of that name.
+        const Ruk_CTSymbols* producing = nullptr;
         if (group)
             for (const Ruk_CTExportedBindingVars* e :
                  m_pProducer->ExportedVariables().OfType<Ruk_CTExportedBindingVars>()) {
                 if (e->m_RefExportedBindingGroup != group->m_RefExportedBindingGroup) continue;
                 if (m_pProducer->GetSymbolName(e->m_RefSymbol) != v->m_SymbolFrom) continue;
-                if (const Ruk_CTSymbols* symbol = m_pProducer->FindSymbol(e->m_RefSymbol)) {
-                    item.type =
-                        m_pProducer->GetTypeName(symbol->m_RefDefType, symbol->m_RefLibrary);
-                    producerFound = true;
-                }
+                producing = m_pProducer->FindSymbol(e->m_RefSymbol);
+                if (producing) item.type = m_pProducer->GetTypeName(producing->m_RefDefType, producing->m_RefLibrary);
                 break;
             }
-        for (const Ruk_CTSymbols* symbol : m_consumerVariables.OfType<Ruk_CTSymbols>()) {
-            if (symbol->m_RefSymbols != v->m_RefSymbolVarTo) continue;
-            item.consuming = symbol->m_Name;
-            if (symbol->m_RefScope == 2)
+        const Ruk_CTSymbols* consuming = nullptr;
+        for (const Ruk_CTSymbols* symbol : m_consumerVariables.OfType<Ruk_CTSymbols>())
+            if (symbol->m_RefSymbols == v->m_RefSymbolVarTo) {
+                consuming = symbol;
+                break;
+            }
+        if (consuming) {
+            item.consuming = consuming->m_Name;
+            if (consuming->m_RefScope == 2)
                 for (const Ruk_CTPOU* pou : m_pous.OfType<Ruk_CTPOU>())
-                    if (pou->m_RefPOUs == symbol->m_RefResourcePOU)
-                        item.consuming += Zor_Text(ZOR_STR_AT) + pou->m_Name;
-            consumerFound = true;
-            break;
+                    if (pou->m_RefPOUs == consuming->m_RefResourcePOU) item.consuming += Zor_Text(ZOR_STR_AT) + pou->m_Name;
+            if (checker) item.type = checker->GetTypeName(consuming->m_RefDefType, consuming->m_RefLibrary);
+        } else {
+            item.type.clear();
         }
-        item.error = (!producerFound || !consumerFound || m_bGroupInvalid) ? 1 : 0;
+        std::string message;
+        const bool compatible = producing && consuming && checker && checker->IsUsable() &&
+                                checker->CheckCompatibility(*producing, *consuming, message);
+        item.error = (!compatible || m_bGroupInvalid) ? 1 : 0;
         m_items.push_back(std::move(item));
     }
 }

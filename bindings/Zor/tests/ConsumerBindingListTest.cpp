@@ -163,34 +163,33 @@ TEST_F(ZorConsumerBindingListTest, AProducerOfAnotherVersionIsRefused) {
 }
 
 // An existing group: Count into CountCopy is sound; a consuming variable
-// that is gone and a producing one the producer does not export are marked.
-// The Delete key drops the first row; OK writes that.
+// that is gone, a producing one the producer does not export, an array
+// and a variable of another type are marked. The Delete key drops the
+// first row; OK writes that.
 TEST_F(ZorConsumerBindingListTest, AnExistingGroupMarksBrokenVariablesAndSavesADeletion) {
-    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, "
-        "ResourceNumber, "
-        "RefResource) VALUES (1, 7, '..\\PRODUCER', 5, " +
-        N(kRes2) + ")");
-    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingVar, RefImportedBindingGroup, "
-        "SymbolFrom, "
-        "RefSymbolVarTo, DefaultValue, LastValue) VALUES (11, 1, 'Count', " +
-        N(copy_) +
-        ", '0', 1), "
-        "(12, 1, 'Count', 99999, '0', 1), (13, 1, 'Gone', " +
-        N(copy_) + ", '0', 1)");
+    const int32_t table = AddVariable(kRes2, kGlobal, "Table", kDINT);
+    AddDimension(table, 0, 9);
+    const int32_t small = AddVariable(kRes2, kGlobal, "Small", kINT);
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (1, 7, '..\\PRODUCER', 5, " + N(kRes2) + ")");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingVar, RefImportedBindingGroup, SymbolFrom, "
+        "RefSymbolVarTo, DefaultValue, LastValue) VALUES (11, 1, 'Count', " + N(copy_) + ", '0', 1), "
+        "(12, 1, 'Count', 99999, '0', 1), (13, 1, 'Gone', " + N(copy_) + ", '0', 1), (14, 1, 'Count', " +
+        N(table) + ", '0', 1), (15, 1, 'Count', " + N(small) + ", '0', 1)");
     auto dialog = Dialog("..\\PRODUCER", 1);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     const CGridCtrl& grid = *dialog->Grid();
-    ASSERT_EQ(grid.GetItemCount(), 4);
+    ASSERT_EQ(grid.GetItemCount(), 6);
     struct Row {
         const char* producing;
         const char* consuming;
         const char* type;
         int error;
     };
-    const Row rows[] = {
-        {"Count", "CountCopy", "DINT", 0}, {"Count", "", "DINT", 1}, {"Gone", "CountCopy", "", 1}};
-    for (int i = 0; i < 3; ++i) {
+    const Row rows[] = {{"Count", "CountCopy", "DINT", 0}, {"Count", "", "", 1}, {"Gone", "CountCopy", "DINT", 1},
+                        {"Count", "Table", "DINT", 1}, {"Count", "Small", "INT", 1}};
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(grid.GetCellText(i, 1), rows[i].producing);
         EXPECT_EQ(grid.GetCellText(i, 2), rows[i].consuming);
@@ -198,7 +197,7 @@ TEST_F(ZorConsumerBindingListTest, AnExistingGroupMarksBrokenVariablesAndSavesAD
         EXPECT_EQ(grid.GetCellImage(i, 0),
                   rows[i].error ? Zor_CConsumerBindingList::kInvalidImage : -1);
     }
-    EXPECT_EQ(grid.GetCellText(3, 0), "...");
+    EXPECT_EQ(grid.GetCellText(5, 0), "...");
     EXPECT_TRUE(seltest::SaveScreenshot(*dialog, "zor-consumer-group"));
 
     QToolButton* remove =
@@ -207,13 +206,13 @@ TEST_F(ZorConsumerBindingListTest, AnExistingGroupMarksBrokenVariablesAndSavesAD
     ClickCell(dialog->Grid(), 0, 1);
     EXPECT_TRUE(remove->isEnabled());
     QTest::keyClick(dialog->Grid(), Qt::Key_Delete);
-    ASSERT_EQ(dialog->Items().size(), 2u);
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingVars"), "3");  // not written yet
+    ASSERT_EQ(dialog->Items().size(), 4u);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingVars"), "5");  // not written yet
     Click(OkButton(*dialog));
     EXPECT_FALSE(dialog->isVisible()) << ::testing::PrintToString(MessageTexts());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(Query("SELECT group_concat(RefImportedBindingVar) FROM ImportedBindingVars"),
-              "12,13");
+              "12,13,14,15");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingGroups"), "1");
 }
 
