@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_Images.h"
@@ -65,6 +66,7 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
       m_pResource(new QComboBox(this)),
       m_pGroup(new QComboBox(this)),
       m_pComment(new QLineEdit(this)),
+      m_pErrorVariable(new QComboBox(this)),
       m_pCaption(new CPaneCaptionBar(this)),
       m_pGrid(new CGridCtrl(this)),
       m_pDescription(new QLabel(this)),
@@ -104,8 +106,10 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
     m_pGroup->setGeometry(330, 36, 100, 22);
     label(ZOR_STR_GROUP_COMMENT, 8, 64);
     m_pComment->setGeometry(110, 64, 440, 22);
-    m_pDescription->setGeometry(8, 92, 300, 22);
-    m_pNetwork->setGeometry(310, 92, 240, 22);
+    m_pDescription->setGeometry(8, 92, 200, 22);
+    m_pErrorVariable->setGeometry(210, 92, 150, 22);
+    m_pErrorVariable->setObjectName("errorVariable");
+    m_pNetwork->setGeometry(370, 92, 180, 22);
     m_pCaption->setGeometry(8, 118, 544, 30);
     m_pGrid->setGeometry(8, 150, 544, 150);
     m_pStatus->setGeometry(8, 304, 544, 36);
@@ -148,6 +152,7 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
         m_pResource->setEnabled(false);
         m_pGroup->setEnabled(false);
         m_pBrowse->setEnabled(false);
+        m_pErrorVariable->setEnabled(false);
     }
 
     if (m_pDataServer) {
@@ -202,6 +207,7 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
         }
     }
     UpdateTexts();
+    FillErrorVariables();
     BuildItems();
     FillGrid();
     m_pCaption->Attach();
@@ -335,6 +341,7 @@ void Zor_CConsumerBindingList::OnGroup() {
             }
     m_pComment->setText(plat::codepage::ToQString(comment));
     UpdateTexts();
+    if (m_bInitialised && m_pErrorVariable->count() == 0) FillErrorVariables();
     BuildItems();
     FillGrid();
 }
@@ -358,6 +365,63 @@ void Zor_CConsumerBindingList::UpdateTexts() {
     m_pNetwork->setText(
         group ? plat::codepage::ToQString(m_pProducer->GetNetworkName(group->m_RefNet))
               : QString());
+}
+
+// ---- the consumer error variable
+
+void Zor_CConsumerBindingList::FillErrorVariables() {
+    if (!m_pDataServer || !MatchingGroup()) return;
+    const int32_t selected = m_pErrorVariable->currentIndex() > 0 ? m_pErrorVariable->currentData().toInt() : 0;
+    Ruk_CObList consumed, exported, errors;
+    m_pDataServer->DsGetConsummedVariablesForResource(consumed, m_nConsumerResource);
+    m_pDataServer->DsGetExportedBindingVars(exported);
+    m_pDataServer->DsGetBindingErrorSymbolsForResource(errors, m_nConsumerResource);
+    std::set<int32_t> taken;
+    for (const Ruk_CTSymbols* s : consumed.OfType<Ruk_CTSymbols>()) taken.insert(s->m_RefSymbols);
+    for (const Ruk_CTExportedBindingVars* e : exported.OfType<Ruk_CTExportedBindingVars>()) taken.insert(e->m_RefSymbol);
+    for (const Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>())
+        taken.insert(v->m_RefSymbolVarTo);
+    int32_t current = -1;
+    for (const Ruk_CBindingErrorSymbols* e : errors.OfType<Ruk_CBindingErrorSymbols>()) {
+        if (m_nGroupKey > 0 && e->m_RefImportedBindingGroup == m_nGroupKey)
+            current = e->m_RefSymbols;
+        else
+            taken.insert(e->m_RefSymbols);  // of another group, or of an internal binding
+    }
+    m_pErrorVariable->clear();
+    m_pErrorVariable->addItem(ConsumerText(ZOR_STR_NONE), 0);
+    for (const Ruk_CTSymbols* s : m_consumerVariables.OfType<Ruk_CTSymbols>())
+        if (s->m_RefDefType == 3 && s->m_RefScope == 1 && !s->m_HasDimension && !taken.count(s->m_RefSymbols))
+            m_pErrorVariable->addItem(plat::codepage::ToQString(s->m_Name), s->m_RefSymbols);
+    const int before = selected ? m_pErrorVariable->findData(selected) : -1;
+    if (before > 0) {
+        m_pErrorVariable->setCurrentIndex(before);
+        return;
+    }
+    const int stored = current >= 0 ? m_pErrorVariable->findData(current) : -1;
+    m_pErrorVariable->setCurrentIndex(stored > 0 ? stored : 0);
+    if (stored > 0) m_nErrorSymbol = current;
+}
+
+void Zor_CConsumerBindingList::SaveErrorVariable() {
+    const Ruk_CTExportedBindingGroups* group = MatchingGroup();
+    if (!m_pDataServer || !group || group->m_RefNet == -1 || m_nGroupKey <= 0) return;
+    const int32_t chosen = m_pErrorVariable->currentIndex() > 0 ? m_pErrorVariable->currentData().toInt() : 0;
+    bool written = true;
+    if (chosen > 0 && chosen != m_nErrorSymbol) {
+        if (m_nErrorSymbol >= 0) written = m_pDataServer->DsDeleteBindingErrorSymbols(m_nErrorSymbol, 0) == 1;
+        Ruk_CBindingErrorSymbols row;
+        row.m_RefSymbols = chosen;
+        row.m_RefResource = m_nConsumerResource;
+        row.m_RefNet = group->m_RefNet;
+        row.m_RefImportedBindingGroup = m_nGroupKey;
+        written = written && m_pDataServer->DsAddBindingError(&row, 1) == 1;
+        if (written) m_nErrorSymbol = chosen;
+    } else if (chosen == 0 && m_nErrorSymbol >= 0) {
+        written = m_pDataServer->DsDeleteBindingErrorSymbols(m_nErrorSymbol, 0) == 1;
+        if (written) m_nErrorSymbol = 0;
+    }
+    if (!written) Message(Zor_Text(ZOR_STR_ERROR_VARIABLE_FAILED));
 }
 
 // ---- the variables
@@ -450,6 +514,7 @@ void Zor_CConsumerBindingList::DeleteVariable() {
                               }),
                rows.end());
     m_bModified = true;
+    FillErrorVariables();
     BuildItems();
     FillGrid();
     m_pGrid->setFocus();
@@ -517,7 +582,11 @@ int Zor_CConsumerBindingList::SaveGroup() {
 }
 
 void Zor_CConsumerBindingList::accept() {
-    if (m_bReadOnly || SaveGroup() == 1) {
+    if (m_bReadOnly) {
+        m_bClosing = true;
+        QDialog::accept();
+    } else if (SaveGroup() == 1) {
+        SaveErrorVariable();
         m_bClosing = true;
         QDialog::accept();
     }
@@ -529,7 +598,11 @@ void Zor_CConsumerBindingList::closeEvent(QCloseEvent* event) {
         return;
     }
     // A save through the close box still ends the dialog as cancelled.
-    const int choice = Zor_AskSaveOnClose([this] { return SaveGroup() == 1; });
+    const int choice = Zor_AskSaveOnClose([this] {
+        if (SaveGroup() != 1) return false;
+        SaveErrorVariable();
+        return true;
+    });
     if (choice < 0) {
         event->ignore();
         return;

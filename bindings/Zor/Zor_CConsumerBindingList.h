@@ -5,9 +5,9 @@
 // full path, upper case), the producer's resource number and group id, and
 // the imported variables of the group. A producer of another database
 // version is refused. The group row and the removal of variables are
-// written on save; choosing a variable and the group's error variable are
-// not part of this build (their controls stay disabled and the status line
-// says so).
+// written on save, then the group's consumer error variable (a DINT of the
+// resource that nothing else uses). Choosing a variable is not part of this
+// build (its buttons stay disabled and the status line says so).
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -54,6 +54,8 @@ public:
     // a group id or when the database refuses a write.
     int SaveGroup();
     void DeleteVariable();
+    // Writes the group's consumer error variable chosen in its combo box.
+    void SaveErrorVariable();
 
     // --- for the callers' and the tests' eyes ---
     QLineEdit* ProjectEdit() const { return m_pProject; }
@@ -63,6 +65,8 @@ public:
     QLineEdit* CommentEdit() const { return m_pComment; }
     CGridCtrl* Grid() const { return m_pGrid; }
     CPaneCaptionBar* CaptionBar() const { return m_pCaption; }
+    QComboBox* ErrorVariableBox() const { return m_pErrorVariable; }
+    int32_t ErrorSymbol() const { return m_nErrorSymbol; }
     QLabel* Description() const { return m_pDescription; }
     QLabel* Network() const { return m_pNetwork; }
     QLabel* Status() const { return m_pStatus; }
@@ -83,6 +87,7 @@ private:
     void OnResourceNumber();
     void OnGroup();
     void UpdateTexts();
+    void FillErrorVariables();
     void BuildItems();
     void FillGrid();
     void UpdateButtons();
@@ -95,6 +100,7 @@ private:
     QComboBox* m_pResource;
     QComboBox* m_pGroup;
     QLineEdit* m_pComment;
+    QComboBox* m_pErrorVariable;
     CPaneCaptionBar* m_pCaption;
     CGridCtrl* m_pGrid;
     QLabel* m_pDescription;
@@ -112,6 +118,7 @@ private:
     int32_t m_nGroupId;
     int32_t m_nResourceNumber;
     int32_t m_nGroupKey;
+    int32_t m_nErrorSymbol = -1;
     int m_bGroupInvalid;
     int m_bReadOnly;
     bool m_bModified = false;

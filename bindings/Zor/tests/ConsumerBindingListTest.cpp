@@ -5,7 +5,8 @@
 // folders; a producer of another database version is refused; an existing
 // group lists its variables, marks those that miss a side, loses one with
 // the Delete key and writes that on save; a group id is required and No to
-// the close box's question keeps nothing. The pictures are kept as
+// the close box's question keeps nothing; the group's error variable is
+// chosen and removed. The pictures are kept as
 // artifacts/zor-consumer-group-new.png and zor-consumer-group.png.
 #include <QComboBox>
 #include <QLabel>
@@ -240,6 +241,51 @@ TEST_F(ZorConsumerBindingListTest, AGroupIdIsRequiredAndNoDiscards) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingGroups"), "0");
+}
+
+
+// The group's error variable: the DINT globals of Res2 that nothing else
+// uses are offered after "None" (CountCopy is consumed by the group, Other
+// reports another group); Fault chosen with the keys is written on OK, and
+// "None" later deletes its row.
+TEST_F(ZorConsumerBindingListTest, TheErrorVariableIsOfferedChosenAndRemoved) {
+    const int32_t fault = AddVariable(kRes2, kGlobal, "Fault", kDINT);
+    const int32_t other = AddVariable(kRes2, kGlobal, "Other", kDINT);
+    AddVariable(kRes2, kGlobal, "Flag", kBOOL);
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (1, 7, '..\\\\PRODUCER', 5, " + N(kRes2) + "), (2, 8, '..\\\\PRODUCER', 5, " +
+        N(kRes2) + ")");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingVar, RefImportedBindingGroup, SymbolFrom, "
+        "RefSymbolVarTo, DefaultValue, LastValue) VALUES (11, 1, 'Count', " + N(copy_) + ", '0', 1)");
+    Sql("INSERT INTO \"Binding error symbols\" (RefSymbols, RefResource, RefNet, RefProdResource, "
+        "RefImportedBindingGroup) VALUES (" + N(other) + ", " + N(kRes2) + ", 1, 0, 2)");
+    const std::string stored = "SELECT group_concat(RefSymbols || ':' || RefImportedBindingGroup || ':' || RefNet) "
+                               "FROM \"Binding error symbols\" WHERE RefImportedBindingGroup = 1";
+    {
+        auto dialog = Dialog("..\\PRODUCER", 1);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QComboBox* box = dialog->ErrorVariableBox();
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i) names << box->itemText(i);
+        EXPECT_EQ(names, (QStringList{"None", "Fault"}));
+        EXPECT_EQ(box->currentText(), "None");
+        Click(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(box->currentText(), "Fault");
+        Click(OkButton(*dialog));
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Query(stored), N(fault) + ":1:1");
+    auto again = Dialog("..\\PRODUCER", 1);
+    EXPECT_EQ(again->ErrorVariableBox()->currentText(), "Fault");
+    EXPECT_EQ(again->ErrorSymbol(), fault);
+    again->ErrorVariableBox()->setCurrentIndex(0);
+    ASSERT_EQ(again->SaveGroup(), 1);
+    again->SaveErrorVariable();
+    EXPECT_EQ(Query(stored), "");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Binding error symbols\""), "1");  // the other group's
 }
 
 }  // namespace zor_consumer_binding_list_test
