@@ -218,9 +218,10 @@ TEST_F(ZorConsumerBindingListTest, AnExistingGroupMarksBrokenVariablesAndSavesAD
 }
 
 // With two groups on the producer's resource none is taken by itself: OK
-// asks for a group id and the dialog stays; No to the close box's question
-// leaves the database as it was.
-TEST_F(ZorConsumerBindingListTest, AGroupIdIsRequiredAndNoDiscards) {
+// asks for a group id and the dialog stays, as it does when the database
+// refuses the group; No to the close box's question leaves the database as
+// it was.
+TEST_F(ZorConsumerBindingListTest, AGroupIdIsRequiredARefusalIsReportedAndNoDiscards) {
     ProducerSql(
         "INSERT INTO ExportedBindingGroups (GroupComment, GroupID, RefResource, RefNet) VALUES "
         "('more', 8, 1, 1)");
@@ -235,6 +236,18 @@ TEST_F(ZorConsumerBindingListTest, AGroupIdIsRequiredAndNoDiscards) {
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_EQ(MessageTexts()[0], Zor_Text(ZOR_STR_GROUP_ID_MISSING));
+
+    // A refused write is reported and keeps the dialog open with nothing
+    // stored.
+    dialog->GroupBox()->setCurrentIndex(1);
+    RefuseInserts("ImportedBindingGroups");
+    install_.Messages().Clear();
+    Click(OkButton(*dialog));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_FALSE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts().back(), Zor_Text(ZOR_STR_CONSUMER_SAVE_FAILED)) << ::testing::PrintToString(MessageTexts());
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ImportedBindingGroups"), "0");
+    Sql("DROP TRIGGER refuse_insert");
 
     install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
     dialog->close();
