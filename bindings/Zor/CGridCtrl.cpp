@@ -311,6 +311,12 @@ void CGridCtrl::DeselectAll() {
     m_bSelecting = false;
 }
 
+int CGridCtrl::GetCurrentDataRow(const std::string& placeholder) const {
+    int row = -1, column = -1;
+    GetCurrentSelection(row, column);
+    return row >= 0 && row < GetItemCount() && GetCellText(row, 0) != placeholder ? row : -1;
+}
+
 void CGridCtrl::GetCurrentSelection(int& row, int& column) const {
     row = m_nCurRow;
     column = m_nCurCol;

@@ -101,6 +101,9 @@ public:
     void SelectAll();
     void DeselectAll();
     void GetCurrentSelection(int& row, int& column) const;
+    // The current row when it is a data row (its first cell is not
+    // `placeholder`), else -1.
+    int GetCurrentDataRow(const std::string& placeholder) const;
     // The cell rectangle (viewport coordinates), for the owner's and the
     // tests' clicks.
     QRect CellRect(int row, int column) const;

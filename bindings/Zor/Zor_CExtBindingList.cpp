@@ -8,6 +8,8 @@
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_Images.h"
+#include "bindings/Zor/Zor_Panes.h"
+#include "bindings/Zor/Zor_CConsumerBindingList.h"
 #include "bindings/Zor/Zor_CProducerBindingList.h"
 #include "bindings/Zor/Zor_Items.h"
 #include "bindings/Zor/Zor_Strings.h"
@@ -72,19 +74,10 @@ Zor_CExtBindingList::Zor_CExtBindingList(QWidget* parent)
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         box->lower();
     }
-    const auto bar = [this](CPaneCaptionBar* b, int first, int help) {
-        b->SetTextSource([](int n) { return ExtText(Zor_Text(n)); });
-        b->SetImageSource(Zor_Bitmap);
-        b->AddLeftButtons(first, 3, ZOR_BMP_LIST, ZOR_STR_NEW_BINDING);
-        b->AddRightButtons(help, 1, ZOR_BMP_CAPTION_RIGHT, ZOR_STR_HELP);
-        b->OnCommand = [this](int id) { OnCommand(id); };
-    };
-    bar(m_pConsumerBar, CmdNewConsumer, CmdHelpConsumer);
-    bar(m_pProducerBar, CmdNewProducer, CmdHelpProducer);
+    Zor_SetUpCaptionBar(m_pConsumerBar, CmdNewConsumer, CmdHelpConsumer, [this](int id) { OnCommand(id); });
+    Zor_SetUpCaptionBar(m_pProducerBar, CmdNewProducer, CmdHelpProducer, [this](int id) { OnCommand(id); });
     for (CGridCtrl* grid : {m_pConsumers, m_pProducers}) {
-        grid->EnableMultipleSel(0);
-        grid->SetListExStyle(0x00004000, 0);
-        grid->installEventFilter(this);
+        Zor_SetUpListGrid(grid, this);
         grid->OnFocus = [this](CGridCtrl* g) {
             m_pActive = g;
             UpdateButtons();
@@ -96,20 +89,18 @@ Zor_CExtBindingList::Zor_CExtBindingList(QWidget* parent)
             UpdateButtons();
         };
         grid->OnActivate = [this, grid](int, int) {
-            // A producer row opens that group, the closing row a new one;
-            // the consumer group dialog is not part of this build.
-            if (grid == m_pProducers) {
-                m_pActive = grid;
-                if (IsRealRow(grid))
-                    OnCommand(CmdEditProducer);
-                else if (!m_bReadOnly)
-                    OnCommand(CmdNewProducer);
-            }
+            // A group row opens that group, the closing row a new one.
+            const bool producers = grid == m_pProducers;
+            m_pActive = grid;
+            if (IsRealRow(grid))
+                OnCommand(producers ? CmdEditProducer : CmdEditConsumer);
+            else if (!m_bReadOnly)
+                OnCommand(producers ? CmdNewProducer : CmdNewConsumer);
             UpdateButtons();
         };
     }
-    // The consumer group dialog and the help are not part of this build.
-    m_pStatus->setText(ExtText(Zor_Text(ZOR_STR_GROUP_DIALOGS_NOT_BUILT)));
+    // The help is not part of this build.
+    m_pStatus->setText(ExtText(Zor_Text(ZOR_STR_HELP_NOT_BUILT)));
 }
 
 Zor_CExtBindingList::~Zor_CExtBindingList() = default;
@@ -283,6 +274,7 @@ bool Zor_CExtBindingList::IsRealRow(const CGridCtrl* grid) const {
 void Zor_CExtBindingList::OnCommand(int id) {
     if (id == CmdDeleteConsumer || id == CmdDeleteProducer) OnDelete();
     if (id == CmdNewProducer || id == CmdEditProducer) OpenProducerGroup(id == CmdNewProducer);
+    if (id == CmdNewConsumer || id == CmdEditConsumer) OpenConsumerGroup(id == CmdNewConsumer);
     UpdateButtons();
 }
 
@@ -321,6 +313,32 @@ void Zor_CExtBindingList::OpenProducerGroup(bool create) {
     LoadProducerGroups();
     FillProducers();
     m_pProducers->setFocus();
+}
+
+void Zor_CExtBindingList::OpenConsumerGroup(bool create) {
+    if (!m_pDataServer || (create && m_bReadOnly)) return;
+    std::string path;
+    int32_t groupId = 0, resourceNumber = 0, key = 0;
+    int invalid = 0;
+    if (!create) {
+        if (!IsRealRow(m_pConsumers)) return;
+        int row = -1, column = -1;
+        m_pConsumers->GetCurrentSelection(row, column);
+        const auto* group = static_cast<const ImportedGroup*>(m_pConsumers->GetRowData(row));
+        if (!group) return;
+        path = group->projectPath;
+        groupId = std::atoi(group->group.c_str());
+        resourceNumber = std::atoi(group->resourceNumber.c_str());
+        key = group->key;
+        invalid = group->invalid;
+    }
+    Zor_CConsumerBindingList dialog(this, m_strProjectFolder, path, &m_projects, m_pDataServer, m_lResource,
+                                    groupId, resourceNumber, key, invalid, m_bReadOnly);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
+    LoadConsumerGroups(false);
+    FillConsumers();
+    m_pConsumers->setFocus();
 }
 
 void Zor_CExtBindingList::OnDelete() {
@@ -362,10 +380,10 @@ void Zor_CExtBindingList::OnDelete() {
 
 void Zor_CExtBindingList::UpdateButtons() {
     const bool writable = !m_bReadOnly;
-    for (int id : {CmdNewConsumer, CmdEditConsumer, CmdHelpConsumer, CmdHelpProducer}) {
-        m_pConsumerBar->EnableButton(id, false);
-        m_pProducerBar->EnableButton(id, false);
-    }
+    m_pConsumerBar->EnableButton(CmdHelpConsumer, false);
+    m_pProducerBar->EnableButton(CmdHelpProducer, false);
+    m_pConsumerBar->EnableButton(CmdNewConsumer, writable);
+    m_pConsumerBar->EnableButton(CmdEditConsumer, IsRealRow(m_pConsumers) && (writable || m_pActive == m_pConsumers));
     m_pProducerBar->EnableButton(CmdNewProducer, writable);
     m_pProducerBar->EnableButton(CmdEditProducer, IsRealRow(m_pProducers) && (writable || m_pActive == m_pProducers));
     m_pConsumerBar->EnableButton(CmdDeleteConsumer, writable && IsRealRow(m_pConsumers));

@@ -4,9 +4,8 @@
 // of other projects (each checked against its producer project: a project
 // that cannot be opened, a producer group that is not there or a producing
 // resource number that clashes marks the row), on the right the groups it
-// exports. Groups are deleted here and producer groups are created and
-// edited in their own dialog; the dialog of a consumer group is not part of
-// this build, so its buttons stay disabled and the status line says so. Closing with the close box writes the window's settings
+// exports. Groups are deleted here and created and edited in their own
+// dialogs. Closing with the close box writes the window's settings
 // ("zor.ini" of the project folder, section "EXT_BINDING").
 #include <QDialog>
 #include <cstdint>
@@ -89,6 +88,7 @@ private:
     void OnCommand(int id);
     void OnDelete();
     void OpenProducerGroup(bool create);
+    void OpenConsumerGroup(bool create);
     bool IsRealRow(const CGridCtrl* grid) const;
     bool ResourceNumberClashes(const ImportedGroup& group, const std::vector<Ruk_CObject*>& imported) const;
 

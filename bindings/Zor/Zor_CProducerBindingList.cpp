@@ -12,6 +12,8 @@
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_CExternalProject.h"
 #include "bindings/Zor/Zor_Images.h"
+#include "bindings/Zor/Zor_Panes.h"
+#include "bindings/Zor/Zor_SaveGuard.h"
 #include "bindings/Zor/Zor_Strings.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -32,12 +34,6 @@ constexpr long long kLargestGroupNumber = 2000000000;
 constexpr uint32_t kProducerGrey = 0x00C0C0C0;
 
 QString ProducerText(int number) { return plat::codepage::ToQString(Zor_Text(number)); }
-
-// A refused write inside the save's transaction.
-struct SaveRefused {};
-void Require(int result) {
-    if (result != 1) throw SaveRefused{};
-}
 
 }  // namespace
 
@@ -88,17 +84,11 @@ Zor_CProducerBindingList::Zor_CProducerBindingList(QWidget* parent, Ruk_CDataSer
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 
-    m_pCaption->SetTextSource([](int n) { return ProducerText(n); });
-    m_pCaption->SetImageSource(Zor_Bitmap);
-    m_pCaption->AddLeftButtons(CmdNewVariable, 3, ZOR_BMP_LIST, ZOR_STR_NEW_BINDING);
-    m_pCaption->AddRightButtons(CmdHelp, 1, ZOR_BMP_CAPTION_RIGHT, ZOR_STR_HELP);
-    m_pCaption->OnCommand = [this](int id) {
+    Zor_SetUpCaptionBar(m_pCaption, CmdNewVariable, CmdHelp, [this](int id) {
         if (id == CmdDeleteVariable) DeleteVariable();
         UpdateButtons();
-    };
-    m_pGrid->EnableMultipleSel(0);
-    m_pGrid->SetListExStyle(0x00004000, 0);
-    m_pGrid->installEventFilter(this);
+    });
+    Zor_SetUpListGrid(m_pGrid, this);
     m_pGrid->OnSelChange = [this](int, int) { UpdateButtons(); };
     connect(m_pNetwork, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChangeNetwork(index); });
     m_pStatus->setText(ProducerText(ZOR_STR_VARIABLE_DIALOG_NOT_BUILT));
@@ -241,16 +231,11 @@ void Zor_CProducerBindingList::ChangeNetwork(int index) {
     FillGrid();
 }
 
-bool Zor_CProducerBindingList::IsRealRow() const {
-    int row = -1, column = -1;
-    m_pGrid->GetCurrentSelection(row, column);
-    return row >= 0 && row < m_pGrid->GetItemCount() && m_pGrid->GetCellText(row, 0) != kProducerClosingRow;
-}
+bool Zor_CProducerBindingList::IsRealRow() const { return m_pGrid->GetCurrentDataRow(kProducerClosingRow) >= 0; }
 
 void Zor_CProducerBindingList::DeleteVariable() {
-    if (m_bReadOnly || !IsRealRow()) return;
-    int row = -1, column = -1;
-    m_pGrid->GetCurrentSelection(row, column);
+    const int row = m_pGrid->GetCurrentDataRow(kProducerClosingRow);
+    if (m_bReadOnly || row < 0) return;
     const auto* variable = static_cast<const Variable*>(m_pGrid->GetRowData(row));
     if (!variable) return;
     const int32_t key = variable->key;
@@ -302,27 +287,27 @@ bool Zor_CProducerBindingList::Save() {
             group.m_GroupComment = comment;
             group.m_RefResource = m_lResource;
             group.m_RefNet = m_lNetwork;
-            Require(m_pDataServer->DsAddOrPutExportedBindingGroup(group));
+            Zor_Require(m_pDataServer->DsAddOrPutExportedBindingGroup(group));
             groupKey = group.m_RefExportedBindingGroup;
             if (groupKey != m_lGroupKey) m_bModified = 1;
         }
         if (m_bModified) {
             Ruk_CObList stored, storedValues;
-            Require(m_pDataServer->DsGetExportedBindingVars(stored));
-            Require(m_pDataServer->DsGetInstanceOfExportedVarNetPara(storedValues));
+            Zor_Require(m_pDataServer->DsGetExportedBindingVars(stored));
+            Zor_Require(m_pDataServer->DsGetInstanceOfExportedVarNetPara(storedValues));
             for (const Ruk_CTExportedBindingVars* v : stored.OfType<Ruk_CTExportedBindingVars>()) {
                 const bool kept = std::any_of(m_variables.begin(), m_variables.end(),
                                               [&](const Variable& w) { return w.key == v->m_RefExportedBindingVar; });
                 if ((m_lGroupKey > 0 && v->m_RefExportedBindingGroup == m_lGroupKey && !kept) ||
                     v->m_RefExportedBindingGroup == 0)
-                    Require(m_pDataServer->DsDeleteExportedBindingVar(v->m_RefExportedBindingVar, 0));
+                    Zor_Require(m_pDataServer->DsDeleteExportedBindingVar(v->m_RefExportedBindingVar, 0));
             }
             for (const Ruk_CTInstanceOfExportedVarNetPara* p : storedValues.OfType<Ruk_CTInstanceOfExportedVarNetPara>()) {
                 const bool ours = std::any_of(m_variables.begin(), m_variables.end(),
                                               [&](const Variable& w) { return w.key == p->m_RefExportedBindingVar; });
                 const bool kept = std::any_of(m_values.begin(), m_values.end(),
                                               [&](const ParameterValue& w) { return w.key == p->m_RefInstance; });
-                if (ours && !kept) Require(m_pDataServer->DsDeleteInstanceOfExportedVarNetPara(p->m_RefInstance, 0));
+                if (ours && !kept) Zor_Require(m_pDataServer->DsDeleteInstanceOfExportedVarNetPara(p->m_RefInstance, 0));
             }
             // The rows are written from copies: a refused save leaves the
             // dialog's lists as they were.
@@ -332,7 +317,7 @@ bool Zor_CProducerBindingList::Save() {
                 row.m_RefExportedBindingVar = v.key > 0 ? v.key : 0;
                 row.m_RefExportedBindingGroup = groupKey;
                 row.m_RefSymbol = v.symbol;
-                Require(m_pDataServer->DsAddOrPutExportedBindingVar(row));
+                Zor_Require(m_pDataServer->DsAddOrPutExportedBindingVar(row));
                 keys.emplace_back(v.key, row.m_RefExportedBindingVar);
             }
             for (const ParameterValue& p : m_values) {
@@ -343,11 +328,11 @@ bool Zor_CProducerBindingList::Save() {
                     if (working == p.variable) row.m_RefExportedBindingVar = storedKey;
                 row.m_RefVarNetPara = p.parameter;
                 row.m_Value = p.value;
-                Require(m_pDataServer->DsAddOrPutInstanceOfExportedVarNetPara(row));
+                Zor_Require(m_pDataServer->DsAddOrPutInstanceOfExportedVarNetPara(row));
             }
         }
         transaction.Commit();
-    } catch (const SaveRefused&) {
+    } catch (const Zor_SaveRefused&) {
         refused = true;
     } catch (const Ruk_CDataServer::DatabaseError&) {
         refused = true;
@@ -372,21 +357,16 @@ void Zor_CProducerBindingList::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
         return;
     }
-    const int answer = plat::usermsg::MessageBox(Zor_Text(ZOR_STR_SAVE_QUESTION), "Velmora",
-                                                 plat::usermsg::MB_YESNOCANCEL);
-    if (answer == plat::usermsg::IDYES) {
-        if (Save()) {
-            m_bClosing = true;
-            QDialog::accept();
-            return;
-        }
+    const int choice = Zor_AskSaveOnClose([this] { return Save(); });
+    if (choice < 0) {
         event->ignore();
-    } else if (answer == plat::usermsg::IDNO) {
-        m_bClosing = true;
-        QDialog::reject();
-    } else {
-        event->ignore();
+        return;
     }
+    m_bClosing = true;
+    if (choice > 0)
+        QDialog::accept();
+    else
+        QDialog::reject();
 }
 
 bool Zor_CProducerBindingList::eventFilter(QObject* watched, QEvent* event) {

@@ -49,9 +49,22 @@ const NumberedText kEnglish[] = {
     {ZOR_STR_VARIABLE_DIALOG_NOT_BUILT,
      "Variables can be removed here; choosing a variable for the group is not part of this build."},
     {ZOR_STR_PRODUCER_SAVE_FAILED, "The producer group could not be saved: the database refused a change."},
-    {ZOR_STR_GROUP_DIALOGS_NOT_BUILT,
-     "Consumer groups can be deleted here; creating and editing a consumer group is not part of this "
-     "build."},
+    {ZOR_STR_NONE, "None"},
+    {ZOR_STR_ERROR_VARIABLE_FAILED, "Error while adding consuming error variable."},
+    {ZOR_STR_CONSUMER_LIST_TITLE, "Consumer Binding List"},
+    {ZOR_STR_VARIABLE_FROM, "Variable from"},
+    {ZOR_STR_VARIABLE_TO, "Variable to"},
+    {ZOR_STR_WITH, "with"},
+    {ZOR_STR_FROM_GROUP, "from Group"},
+    {ZOR_STR_RESOURCE, "Resource"},
+    {ZOR_STR_RESOURCE_HASH, "Resource #"},
+    {ZOR_STR_ADD_VARIABLE_FIRST, "Project, Resource # and Group ID must be set before adding variable"},
+    {ZOR_STR_CURRENT_PROJECT_REFUSED, "Current project cannot be imported\nInternal binding must be used instead."},
+    {ZOR_STR_GROUP_ID_MISSING, "You must set a Group ID if you want to save."},
+    {ZOR_STR_IMPORTED_DIALOG_NOT_BUILT,
+     "Variables can be removed here; choosing an imported variable is not part of this build."},
+    {ZOR_STR_CONSUMER_SAVE_FAILED, "The consumer group could not be saved: the database refused a change."},
+    {ZOR_STR_HELP_NOT_BUILT, "The help is not part of this build."},
 };
 
 LanguageTexts& Language() {

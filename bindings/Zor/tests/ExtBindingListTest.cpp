@@ -134,8 +134,8 @@ TEST_F(ZorExtBindingListTest, ImportedGroupsAreCheckedInTheirProducerProjects) {
 
 // Deleting with the Delete key in the consumer grid and with the producer
 // bar's button: the imported group goes, and the exported group with its
-// variables and their parameter values; the group dialogs are disabled and
-// the status line says so. Zor_StartExternal runs the dialog and
+// variables and their parameter values; New and Edit (on the current
+// group) are offered, and the status line says the help is not built. Zor_StartExternal runs the dialog and
 // Zor_External_Stop ends it.
 TEST_F(ZorExtBindingListTest, GroupsAreDeletedWithTheKeysAndTheMouse) {
     Import(1, 7, 5, "..\\PRODUCER");
@@ -146,9 +146,9 @@ TEST_F(ZorExtBindingListTest, GroupsAreDeletedWithTheKeysAndTheMouse) {
         ran = true;
         EXPECT_EQ(Row(*dialog->Producers(), 0), (std::vector<std::string>{"3", "to others"}));
         EXPECT_EQ(dialog->Producers()->GetItemCount(), 2);  // Res2's group is not listed
-        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_GROUP_DIALOGS_NOT_BUILT));
-        for (int id : {Zor_CExtBindingList::CmdNewConsumer, Zor_CExtBindingList::CmdEditConsumer})
-            EXPECT_FALSE(Button(dialog->ConsumerBar(), id)->isEnabled()) << id;
+        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_HELP_NOT_BUILT));
+        EXPECT_TRUE(Button(dialog->ConsumerBar(), Zor_CExtBindingList::CmdNewConsumer)->isEnabled());
+        EXPECT_TRUE(Button(dialog->ConsumerBar(), Zor_CExtBindingList::CmdEditConsumer)->isEnabled());  // on the group
         EXPECT_TRUE(seltest::SaveScreenshot(*dialog, "zor-external-bindings"));
 
         ClickCell(dialog->Consumers(), 0, 1);

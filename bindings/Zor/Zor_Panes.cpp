@@ -1,0 +1,22 @@
+#include "bindings/Zor/Zor_Panes.h"
+
+#include "bindings/Zor/CGridCtrl.h"
+#include "bindings/Zor/Zor_Images.h"
+#include "bindings/Zor/Zor_Strings.h"
+#include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "platform/codepage/QtCodePage.h"
+
+void Zor_SetUpCaptionBar(CPaneCaptionBar* bar, int firstLeft, int help,
+                         std::function<void(int)> onCommand) {
+    bar->SetTextSource([](int n) { return plat::codepage::ToQString(Zor_Text(n)); });
+    bar->SetImageSource(Zor_Bitmap);
+    bar->AddLeftButtons(firstLeft, 3, ZOR_BMP_LIST, ZOR_STR_NEW_BINDING);
+    bar->AddRightButtons(help, 1, ZOR_BMP_CAPTION_RIGHT, ZOR_STR_HELP);
+    bar->OnCommand = std::move(onCommand);
+}
+
+void Zor_SetUpListGrid(CGridCtrl* grid, QObject* keyFilter) {
+    grid->EnableMultipleSel(0);
+    grid->SetListExStyle(0x00004000, 0);
+    grid->installEventFilter(keyFilter);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The pane of a list dialog: its caption bar (three list buttons from
+// `firstLeft` on the left, a help button on the right) and its grid of
+// single rows whose keys go to the dialog's filter first.
+#include <functional>
+
+class CGridCtrl;
+class CPaneCaptionBar;
+class QObject;
+
+void Zor_SetUpCaptionBar(CPaneCaptionBar* bar, int firstLeft, int help,
+                         std::function<void(int)> onCommand);
+void Zor_SetUpListGrid(CGridCtrl* grid, QObject* keyFilter);
