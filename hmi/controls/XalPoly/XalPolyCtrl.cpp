@@ -14,6 +14,7 @@
 #include "hmi/controls/common/XalLinePaint.h"
 #include "hmi/controls/common/XalPolygonPaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
+#include "hmi/controls/common/XalShapeEditing.h"
 
 namespace {
 
@@ -65,6 +66,22 @@ public:
         for (size_t i = 1; i < points.size(); ++i) line.DrawSegment(points[i - 1], points[i]);
     }
 
+    // Designer editing of a windowless control: positions in host
+    // coordinates.
+    bool WindowMessage(unsigned message, unsigned long flags, long position) override {
+        if (!m_hasObject) return false;
+        const Point p{static_cast<int16_t>(position & 0xFFFF), static_cast<int16_t>((position >> 16) & 0xFFFF)};
+        const bool shift = (flags & kXalShiftHeld) != 0;
+        switch (message) {
+            case kXalLeftDown: return m_editing.LeftDown(p, shift);
+            case kXalMouseMove: return m_editing.MouseMove(p, shift, (flags & kXalLeftHeld) != 0);
+            case kXalLeftUp: return m_editing.LeftUp();
+            case kXalLeftDoubleClick: return m_editing.LeftDoubleClick();
+            case kXalRightDown: return m_editing.RightDown();
+            default: return false;
+        }
+    }
+
 private:
     void PropertyChanged(long id) override {
         if (id == kWidth) UpdateShape();
@@ -74,6 +91,9 @@ private:
 
     bool m_polygon = false;
     XalShapePoints m_shape;
+    // The host reads the position rectangle back through GetPoints and its
+    // drawing; there is no site to notify.
+    XalShapeEditing m_editing{m_shape, [](const Rect&) {}};
 };
 
 }  // namespace

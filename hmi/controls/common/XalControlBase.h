@@ -36,6 +36,8 @@ public:
     }
     long GetVariableInfo(long, char**, long*, long*) override { return 0; }
     long SetVariableValue(long, long) override { return 0; }
+    // Editing with the mouse is the concern of each class; unhandled here.
+    bool WindowMessage(unsigned, unsigned long, long) override { return false; }
     long IsValueUsed(long, long* used) override {
         if (used) *used = 0;
         return 0;

@@ -72,6 +72,40 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
     control->Release();
 }
 
+TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    ASSERT_NE(control, nullptr);
+    control->SetObjectType("XalPolygon");
+    auto click = [&](int x, int y) {
+        control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(x, y));
+        control->WindowMessage(kXalLeftUp, 0, XalMousePosition(x, y));
+    };
+    click(10, 20);
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, 0, XalMousePosition(30, 40)));
+    click(30, 40);
+    click(50, 20);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDoubleClick, kXalLeftHeld, XalMousePosition(50, 20)));
+    EXPECT_EQ(Points(*control), "10,20;30,40;50,20");
+
+    // Handle 5 (bottom right) dragged with Shift: 40 x 20 becomes 80 x 40.
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(50, 40)));
+    control->WindowMessage(kXalMouseMove, kXalLeftHeld | kXalShiftHeld, XalMousePosition(90, 45));
+    control->WindowMessage(kXalLeftUp, 0, XalMousePosition(90, 45));
+    control->SetProperty(50, "0,128,255");
+    QImage image(100, 70, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, {10, 20, 90, 60}, -1);
+    }
+    xal_test::SaveArtifact(image, "XalPolyControlEdited.png");
+    EXPECT_EQ(image.pixelColor(50, 55), QColor(0, 128, 255));  // inside the stretched triangle
+    EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::white));    // beside its left edge
+    control->Release();
+}
+
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     Module module(XALLINEARROW_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
