@@ -17,7 +17,8 @@ constexpr const char* kProgId = "XalCOMLine.XalCOMLine.1";
 
 class CXalCOMLine final : public XalControlBase {
 public:
-    long SetObjectType(const char*) override {
+    long SetObjectType(const char* type) override {
+        if (!m_hasObject) LoadDescription("XalArrow.INI", type);
         m_hasObject = true;
         return 0;
     }

@@ -29,6 +29,7 @@ public:
         if (m_hasObject) return 0;  // one object type a lifetime
         m_hasObject = true;
         m_polygon = type && strcasecmp(type, kPolygonType) == 0;
+        LoadDescription("XalPoly.INI", type);
         UpdateShape();
         return 0;
     }

@@ -7,9 +7,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "hmi/controls/common/XalHostInterfaces.h"
 #include "hmi/controls/common/tests/XalTestImages.h"
+#include "platform/registry/Registry.h"
 
 using namespace xal;
 
@@ -104,6 +108,53 @@ TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
     EXPECT_EQ(image.pixelColor(50, 55), QColor(0, 128, 255));  // inside the stretched triangle
     EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::white));    // beside its left edge
     control->Release();
+}
+
+// Each control reads the variable records of its object type from its
+// description file in the folder the registry store names.
+TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFile) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "ini");
+    ::setenv("VELMORA_REGISTRY_ROOT", (root / "store").c_str(), 1);
+    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelscopeIniPath",
+                                            (root / "ini").string()));
+    std::ofstream(root / "ini" / "XalPoly.INI") << "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n";
+    std::ofstream(root / "ini" / "XalArrow.INI") << "[Arrow]\nV2=Colour;Digital\n";
+    struct Case {
+        const char* module;
+        const char* progId;
+        const char* type;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : {Case{XALPOLY_MODULE, "XalPolyCtrl.XalPolyCtrl.1", "xalpolygon", {"Fill;Analog", "Blink;Digital"}},
+                          Case{XALLINEARROW_MODULE, "XalCOMLine.XalCOMLine.1", "Arrow", {"Colour;Digital"}}}) {
+        Module module(c.module);
+        ASSERT_NE(module.create, nullptr) << dlerror();
+        IXalControl* control = module.create(c.progId);
+        control->SetObjectType(c.type);
+        long count = -1;
+        control->GetVariableCount(&count);
+        ASSERT_EQ(count, long(c.texts.size())) << c.progId;
+        for (long position = 1; position <= count; ++position) {
+            char* text = nullptr;
+            long id = 0, value = -1;
+            control->GetVariableInfo(position, &text, &id, &value);
+            EXPECT_EQ(std::string(text ? text : ""), c.texts[size_t(position - 1)]);
+            EXPECT_EQ(value, 0);
+            std::free(text);
+            control->SetVariableValue(id, 40 + position);
+        }
+        long used = -1;
+        control->IsValueUsed(41, &used);
+        EXPECT_EQ(used, 1);
+        control->IsValueUsed(99, &used);
+        EXPECT_EQ(used, 0);
+        control->Release();
+    }
+    ::unsetenv("VELMORA_REGISTRY_ROOT");
+    std::filesystem::remove_all(root);
 }
 
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
