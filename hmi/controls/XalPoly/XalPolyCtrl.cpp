@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "hmi/controls/common/XalControlBase.h"
+#include "hmi/controls/common/XalRegistration.h"
 #include "hmi/controls/common/XalLinePaint.h"
 #include "hmi/controls/common/XalPolygonPaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
@@ -102,4 +103,13 @@ private:
 extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateControl(const char* progId) {
     if (!progId || std::strcmp(progId, kProgId) != 0) return nullptr;
     return new CXalPolyCtrl;
+}
+
+// Self-registration: the class's entries in the registry store, naming this
+// module's file.
+extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
+    return xal::XalRegisterThisModule(
+        {"XalPolyCtrl Class", kProgId, "XalPolyCtrl.XalPolyCtrl", "{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}",
+         "{AB875EA8-FC5E-438a-AE32-A1B41C6EB987}", "XalPoly.INI",
+         {"ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}});
 }

@@ -47,18 +47,17 @@ void AddProperty(XalDescription& d, int id, std::string rest) {
     d.properties.push_back(std::move(p));
 }
 
-}  // namespace
-
-XalDescription XalReadDescription(const std::string& path, const std::string& objectType) {
-    XalDescription d;
-    std::ifstream in(path);
+// Reads `in` up to the header of `section` (compared without regard to
+// case); then gives each entry of the section as key and rest.
+template <typename Entry>
+void ForEachEntry(std::ifstream& in, const std::string& section, Entry entry) {
     std::string line;
     bool found = false;
     while (!found && std::getline(in, line)) {
         if (line.empty() || line[0] != '[') continue;
-        const std::string name = line.substr(1, line.find(']') == std::string::npos ? std::string::npos
-                                                                                   : line.find(']') - 1);
-        found = strcasecmp(name.c_str(), objectType.c_str()) == 0;
+        const size_t close = line.find(']');
+        const std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        found = strcasecmp(name.c_str(), section.c_str()) == 0;
     }
     while (found && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -66,6 +65,27 @@ XalDescription XalReadDescription(const std::string& path, const std::string& ob
         const std::string key = TakeField(rest, '=');
         if (key.empty()) continue;
         if (key[0] == '[') break;
+        if (!entry(key, rest)) break;
+    }
+}
+
+}  // namespace
+
+std::string XalReadEntry(const std::string& path, const std::string& section, const std::string& key) {
+    std::ifstream in(path);
+    std::string text;
+    ForEachEntry(in, section, [&](const std::string& k, const std::string& rest) {
+        if (strcasecmp(k.c_str(), key.c_str()) != 0) return true;
+        text = rest;
+        return false;
+    });
+    return text;
+}
+
+XalDescription XalReadDescription(const std::string& path, const std::string& objectType) {
+    XalDescription d;
+    std::ifstream in(path);
+    ForEachEntry(in, objectType, [&](const std::string& key, std::string rest) {
         if (const int id = EntryId(key, 'P'); id >= 0) {
             AddProperty(d, id, rest);
         } else if (const int vid = EntryId(key, 'V'); vid >= 0) {
@@ -75,7 +95,8 @@ XalDescription XalReadDescription(const std::string& path, const std::string& ob
             v.second = TakeField(rest, ';');
             d.variables.push_back(std::move(v));
         }
-    }
+        return true;
+    });
     return d;
 }
 

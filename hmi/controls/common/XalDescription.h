@@ -31,6 +31,9 @@ struct XalDescription {
 // case) of the file at `path`; none when the file or the section is missing.
 XalDescription XalReadDescription(const std::string& path, const std::string& objectType);
 
+// The text of entry `key` of section `section`; empty when missing.
+std::string XalReadEntry(const std::string& path, const std::string& section, const std::string& key);
+
 // The description file `fileName` ("XalPoly.INI", "XalArrow.INI") in the
 // description folder the registry store names; the bare name in the root
 // folder when the store names none.

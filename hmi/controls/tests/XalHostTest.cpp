@@ -112,7 +112,7 @@ TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
 
 // Each control reads the variable records of its object type from its
 // description file in the folder the registry store names.
-TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFile) {
+TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegisterThemselves) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "ini");
@@ -120,7 +120,8 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFile) {
     ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
                                             "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelscopeIniPath",
                                             (root / "ini").string()));
-    std::ofstream(root / "ini" / "XalPoly.INI") << "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n";
+    std::ofstream(root / "ini" / "XalPoly.INI")
+        << "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n[ObjectsRegistry]\nObjectsTexts=Polygon;Polyline\nObjectsEdits=\n";
     std::ofstream(root / "ini" / "XalArrow.INI") << "[Arrow]\nV2=Colour;Digital\n";
     struct Case {
         const char* module;
@@ -153,6 +154,20 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFile) {
         EXPECT_EQ(used, 0);
         control->Release();
     }
+
+    // Self-registration: the class key names the module; the description's
+    // object lists are copied under it, an empty one left out.
+    Module poly(XALPOLY_MODULE);
+    auto reg = reinterpret_cast<long (*)()>(dlsym(poly.handle, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg(), 0);
+    using plat::registry::Hive;
+    const std::string cls = "SOFTWARE\\Classes\\CLSID\\{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}";
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\InprocServer32", ""), std::string(XALPOLY_MODULE));
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\ObjectsTexts", ""), "Polygon;Polyline");
+    EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsEdits"));
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl\\CurVer", ""),
+              "XalPolyCtrl.XalPolyCtrl.1");
     ::unsetenv("VELMORA_REGISTRY_ROOT");
     std::filesystem::remove_all(root);
 }
