@@ -77,7 +77,7 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
         case kSubscribe: if (!m_subs) break; Subscribe(client, in, replies); return;
         case kUnsubscribe: if (!m_subs) break; Unsubscribe(client, in, replies); return;
         case kListAdd: case kListRemove: if (!m_subs) break; LoadList(client, code, in, replies); return;
-        case 12: case 13: case 14: case 15: case 16: case 20: case 21: case 24: case 29:
+        case 12: case 13: case 14: case 15: case 16: case 20: case 21: case 22: case 24: case 29:
             if (!m_recorders) break;
             RecorderCommand(client, code, in, replies);
             return;

@@ -8,7 +8,7 @@ namespace qordts {
 namespace {
 
 enum : uint8_t {
-    kCreate = 12, kDelete = 13, kOpen = 14, kClose = 15, kSamples = 16, kSave = 20, kLoad = 21,
+    kCreate = 12, kDelete = 13, kOpen = 14, kClose = 15, kSamples = 16, kSave = 20, kLoad = 21, kUnload = 22,
     kDeleteAll = 24, kSamplesWithTimes = 29,
 };
 
@@ -65,14 +65,19 @@ void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader&
         case kSamples:
         case kSamplesWithTimes: return ReadSamples(client, code, in, replies);
         case kSave:
-        case kLoad: {
+        case kLoad:
+        case kUnload: {
             std::string name;
             if (!in.String(kFileNameLimit, name) || !in.Ok())
                 return replies.push_back(ReplyStatus(code, kStatusFileName));
             std::string file;
             uint32_t status = RecorderFileName(name, file) ? 0 : kRecFileFailed;
-            if (status == 0) status = code == kSave ? m_recorders->Save(name) : m_recorders->Load(name);
+            if (status == 0)
+                status = code == kSave   ? m_recorders->Save(name)
+                         : code == kLoad ? m_recorders->Load(name)
+                                         : m_recorders->Unload(name);
             if (code == kLoad && status != 0) status |= status == kRecNone ? kStatusSomeFailed : kStatusError;
+            if (code == kUnload && status != 0) status |= kStatusError;
             FrameWriter reply(code);
             reply.U32(status).String(name);
             return replies.push_back(std::move(reply));

@@ -324,22 +324,40 @@ uint32_t Recorders::Save(const std::string& name) const {
     return file.good() ? 0 : kRecFileFailed;
 }
 
-uint32_t Recorders::Load(const std::string& name) {
+// "[name]": the name.
+static std::string HeaderName(const std::string& line) {
+    const size_t close = line.find(']');
+    return line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+}
+
+bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>& lines) const {
     bool ok = false;
     const std::string path = PathOf(name, ok);
-    if (!ok) return kRecFileFailed;
+    if (!ok) return false;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return kRecFileFailed;
-    std::vector<std::string> lines;
+    if (!file) return false;
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
+    return true;
+}
+
+uint32_t Recorders::Unload(const std::string& name) {
+    std::vector<std::string> lines;
+    if (!ReadFileLines(name, lines)) return kRecFileFailed;
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] == '[') Delete(HeaderName(line));
+    return 0;
+}
+
+uint32_t Recorders::Load(const std::string& name) {
+    std::vector<std::string> lines;
+    if (!ReadFileLines(name, lines)) return kRecFileFailed;
     uint32_t result = kRecNone;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty() || lines[i][0] != '[') continue;
-        const size_t close = lines[i].find(']');
-        const std::string recorder = lines[i].substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        const std::string recorder = HeaderName(lines[i]);
         std::string rec, var;
         if (i + 2 >= lines.size() || !KeyLine(lines[i + 1], "Rec", rec) || !KeyLine(lines[i + 2], "Var", var))
             return kRecFileFormat;

@@ -83,6 +83,8 @@ public:
     // Files "<name>.hrf" (empty name: "default.hrf") in the data folder.
     uint32_t Save(const std::string& name) const;
     uint32_t Load(const std::string& name);
+    // Deletes every recorder the file names.
+    uint32_t Unload(const std::string& name);
 
     // The clock of samples (real-time, milliseconds since 1970).
     static uint64_t ClockMs();
@@ -117,6 +119,7 @@ private:
     void Start(Recorder& r, uint64_t nowMs);
     void SampleOne(Recorder& r, uint64_t nowMs);
     std::string PathOf(const std::string& name, bool& ok) const;
+    bool ReadFileLines(const std::string& name, std::vector<std::string>& lines) const;
 
     Subscriptions& m_subs;
     std::string m_dataFolder;

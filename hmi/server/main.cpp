@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "debugger/reader/Wib_ReadVarEntries.h"
 #include "hmi/server/Qordts_CommandLine.h"
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Server.h"
 #include "hmi/server/Qordts_Subscriptions.h"
+#include "hmi/server/Qordts_WibReader.h"
 #include "platform/VmoSys/VmoSys.h"
 
 namespace {
@@ -36,30 +36,6 @@ uint32_t NumberSetting(const char* key, uint32_t def) {
     const std::string text = Setting("HSS", key);
     return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
 }
-
-// The debugger client's process-wide variable reader.
-class WibReader : public qordts::VariableReader {
-public:
-    bool Add(const std::string& name, const std::string& resource, const std::string& configuration,
-             uint32_t resourceNumber, int32_t userValue) override {
-        return WibAddVarInList(name.c_str(), resource.c_str(), configuration.c_str(), "",
-                               static_cast<int32_t>(resourceNumber), 0, userValue) == 1;
-    }
-    void Remove(const std::string& name, const std::string& resource, const std::string& configuration) override {
-        WibRemoveVar(name.c_str(), resource.c_str(), configuration.c_str());
-    }
-    bool TakeChange(std::string& value, int32_t& userValue) override {
-        char name[256], text[256], pou[256], resource[256], configuration[256], physical[256];
-        if (WibGetVarChange(name, text, pou, resource, configuration, physical, &userValue) != 1) return false;
-        value = text;
-        return true;
-    }
-    int32_t Write(const std::string& name, const std::string& resource, const std::string& configuration,
-                  const std::string& text) override {
-        return WibWriteVarValue(name.c_str(), resource.c_str(), configuration.c_str(), text.c_str());
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +52,7 @@ int main(int argc, char** argv) {
     settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
     settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
 
-    WibReader reader;
+    qordts::WibReader reader;
     qordts::Subscriptions subscriptions(reader);
     qordts::Server server(settings, subscriptions, line.dataFolder);
     qordts::Recorders recorders(subscriptions, line.dataFolder);

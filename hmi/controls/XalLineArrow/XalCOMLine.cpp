@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "hmi/controls/common/XalControlBase.h"
+#include "hmi/controls/common/XalRegistration.h"
 #include "hmi/controls/common/XalLinePaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
 
@@ -17,7 +18,8 @@ constexpr const char* kProgId = "XalCOMLine.XalCOMLine.1";
 
 class CXalCOMLine final : public XalControlBase {
 public:
-    long SetObjectType(const char*) override {
+    long SetObjectType(const char* type) override {
+        if (!m_hasObject) LoadDescription("XalArrow.INI", type);
         m_hasObject = true;
         return 0;
     }
@@ -69,4 +71,13 @@ private:
 extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateControl(const char* progId) {
     if (!progId || std::strcmp(progId, kProgId) != 0) return nullptr;
     return new CXalCOMLine;
+}
+
+// Self-registration: the class's entries in the registry store, naming this
+// module's file.
+extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
+    return xal::XalRegisterThisModule(
+        {"XalCOMLine Class", kProgId, "XalCOMLine.XalCOMLine", "{4DAFB523-7832-47e7-9F0D-6DBC18C6AC8B}",
+         "{4DAFB522-7832-47e7-9F0D-6DBC18C6AC8B}", "XalArrow.INI",
+         {"ObjectsTypes", "ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}});
 }

@@ -11,9 +11,11 @@
 #include <QPainter>
 
 #include "hmi/controls/common/XalControlBase.h"
+#include "hmi/controls/common/XalRegistration.h"
 #include "hmi/controls/common/XalLinePaint.h"
 #include "hmi/controls/common/XalPolygonPaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
+#include "hmi/controls/common/XalShapeEditing.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ public:
         if (m_hasObject) return 0;  // one object type a lifetime
         m_hasObject = true;
         m_polygon = type && strcasecmp(type, kPolygonType) == 0;
+        LoadDescription("XalPoly.INI", type);
         UpdateShape();
         return 0;
     }
@@ -65,6 +68,22 @@ public:
         for (size_t i = 1; i < points.size(); ++i) line.DrawSegment(points[i - 1], points[i]);
     }
 
+    // Designer editing of a windowless control: positions in host
+    // coordinates.
+    bool WindowMessage(unsigned message, unsigned long flags, long position) override {
+        if (!m_hasObject) return false;
+        const Point p{static_cast<int16_t>(position & 0xFFFF), static_cast<int16_t>((position >> 16) & 0xFFFF)};
+        const bool shift = (flags & kXalShiftHeld) != 0;
+        switch (message) {
+            case kXalLeftDown: return m_editing.LeftDown(p, shift);
+            case kXalMouseMove: return m_editing.MouseMove(p, shift, (flags & kXalLeftHeld) != 0);
+            case kXalLeftUp: return m_editing.LeftUp();
+            case kXalLeftDoubleClick: return m_editing.LeftDoubleClick();
+            case kXalRightDown: return m_editing.RightDown();
+            default: return false;
+        }
+    }
+
 private:
     void PropertyChanged(long id) override {
         if (id == kWidth) UpdateShape();
@@ -74,6 +93,9 @@ private:
 
     bool m_polygon = false;
     XalShapePoints m_shape;
+    // The host reads the position rectangle back through GetPoints and its
+    // drawing; there is no site to notify.
+    XalShapeEditing m_editing{m_shape, [](const Rect&) {}};
 };
 
 }  // namespace
@@ -81,4 +103,13 @@ private:
 extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateControl(const char* progId) {
     if (!progId || std::strcmp(progId, kProgId) != 0) return nullptr;
     return new CXalPolyCtrl;
+}
+
+// Self-registration: the class's entries in the registry store, naming this
+// module's file.
+extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
+    return xal::XalRegisterThisModule(
+        {"XalPolyCtrl Class", kProgId, "XalPolyCtrl.XalPolyCtrl", "{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}",
+         "{AB875EA8-FC5E-438a-AE32-A1B41C6EB987}", "XalPoly.INI",
+         {"ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}});
 }

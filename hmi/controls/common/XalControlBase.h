@@ -1,10 +1,11 @@
 #pragma once
 // What both control classes share: the display object's presence, its
-// property texts, and the variable interface. No variable description is
-// loaded, so a control has no variable records.
+// property texts, and the variable records of its description.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
+#include "hmi/controls/common/XalDescription.h"
 #include "hmi/controls/common/XalHostInterfaces.h"
 #include "hmi/controls/common/XalPropertyStore.h"
 
@@ -31,13 +32,31 @@ public:
         return 0;
     }
     long GetVariableCount(long* count) override {
-        if (count) *count = 0;
+        if (count) *count = static_cast<long>(m_description.variables.size());
         return 0;
     }
-    long GetVariableInfo(long, char**, long*, long*) override { return 0; }
-    long SetVariableValue(long, long) override { return 0; }
-    long IsValueUsed(long, long* used) override {
-        if (used) *used = 0;
+    // `position` from 1 in file order; the text is "first;second".
+    long GetVariableInfo(long position, char** text, long* id, long* value) override {
+        if (position < 1 || position > long(m_description.variables.size())) return 0;
+        const XalVariableRecord& v = m_description.variables[size_t(position - 1)];
+        if (text) *text = NewText(v.first + ";" + v.second);
+        if (id) *id = v.id;
+        if (value) *value = v.value;
+        return 0;
+    }
+    long SetVariableValue(long id, long value) override {
+        for (XalVariableRecord& v : m_description.variables)
+            if (v.id == id) {
+                v.value = value;
+                break;
+            }
+        return 0;
+    }
+    // Editing with the mouse is the concern of each class; unhandled here.
+    bool WindowMessage(unsigned, unsigned long, long) override { return false; }
+    long IsValueUsed(long value, long* used) override {
+        if (used) *used = std::any_of(m_description.variables.begin(), m_description.variables.end(),
+                                      [value](const XalVariableRecord& v) { return v.value == value; });
         return 0;
     }
     void Release() override { delete this; }
@@ -45,9 +64,14 @@ public:
 protected:
     virtual ~XalControlBase() = default;
     virtual void PropertyChanged(long) {}
+    // The object type's records from the description file `fileName`.
+    void LoadDescription(const char* fileName, const char* objectType) {
+        m_description = XalReadDescription(XalDescriptionPath(fileName), objectType ? objectType : "");
+    }
 
     bool m_hasObject = false;
     PropertyStore m_properties;
+    XalDescription m_description;
 };
 
 }  // namespace xal

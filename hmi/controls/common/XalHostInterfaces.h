@@ -51,10 +51,22 @@ public:
     // lindex -1: the shape; 1: the selection handles; others draw nothing.
     virtual void Draw(QPainter& painter, const Rect& bounds, int lindex) = 0;
     virtual void Release() = 0;
+    // A window message the host's designer forwards (the mouse messages
+    // below: the position in the low and high 16 bits, signed, of `lParam`,
+    // the keys and buttons held in `wParam`); true when the control handled it.
+    virtual bool WindowMessage(unsigned message, unsigned long wParam, long lParam) = 0;
 
 protected:
     ~IXalControl() = default;
 };
+
+// Mouse messages and the flags of their `wParam`.
+inline constexpr unsigned kXalMouseMove = 0x200, kXalLeftDown = 0x201, kXalLeftUp = 0x202,
+                          kXalLeftDoubleClick = 0x203, kXalRightDown = 0x204;
+inline constexpr unsigned long kXalLeftHeld = 0x1, kXalShiftHeld = 0x4;
+inline long XalMousePosition(int x, int y) {
+    return static_cast<long>((static_cast<unsigned long>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+}
 
 // The factory every control module exports: a new control of the class
 // (its ProgID), or null for a class the module does not hold.

@@ -53,6 +53,10 @@ Rect XalShapePoints::NormalisePoints() {
 
 Rect XalShapePoints::SetPoints(const std::string& text) {
     SetPointsText(text);
+    return Complete();
+}
+
+Rect XalShapePoints::Complete() {
     m_position = NormalisePoints();
     m_current = m_reference;
     m_created = true;

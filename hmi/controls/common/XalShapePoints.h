@@ -47,6 +47,9 @@ public:
     // The host's SetPoints: the new position rectangle; the shape is
     // complete from then on.
     Rect SetPoints(const std::string& text);
+    // Completes a shape drawn point by point: normalised, complete from then
+    // on; gives the new position rectangle.
+    Rect Complete();
     // The host's GetPoints: in host coordinates, reference scale.
     std::string GetPoints() const { return GetPointsText(m_position.left, m_position.top); }
 
@@ -54,6 +57,9 @@ public:
     std::vector<Point> MapInto(const Rect& destination);
 
     void AddPoint(Point p) { m_points.push_back(p); }
+    void RemoveLastPoint() {
+        if (!m_points.empty()) m_points.pop_back();
+    }
     const std::vector<Point>& Points() const { return m_points; }
     const Rect& Reference() const { return m_reference; }
     const Rect& Current() const { return m_current; }

@@ -7,9 +7,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "hmi/controls/common/XalHostInterfaces.h"
 #include "hmi/controls/common/tests/XalTestImages.h"
+#include "platform/registry/Registry.h"
 
 using namespace xal;
 
@@ -70,6 +74,102 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
     EXPECT_EQ(image.pixelColor(30, 21), QColor(255, 0, 0));    // the border, inside the edge
     EXPECT_EQ(image.pixelColor(30, 19), QColor(Qt::white));    // nothing outside it
     control->Release();
+}
+
+TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    ASSERT_NE(control, nullptr);
+    control->SetObjectType("XalPolygon");
+    auto click = [&](int x, int y) {
+        control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(x, y));
+        control->WindowMessage(kXalLeftUp, 0, XalMousePosition(x, y));
+    };
+    click(10, 20);
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, 0, XalMousePosition(30, 40)));
+    click(30, 40);
+    click(50, 20);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDoubleClick, kXalLeftHeld, XalMousePosition(50, 20)));
+    EXPECT_EQ(Points(*control), "10,20;30,40;50,20");
+
+    // Handle 5 (bottom right) dragged with Shift: 40 x 20 becomes 80 x 40.
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(50, 40)));
+    control->WindowMessage(kXalMouseMove, kXalLeftHeld | kXalShiftHeld, XalMousePosition(90, 45));
+    control->WindowMessage(kXalLeftUp, 0, XalMousePosition(90, 45));
+    control->SetProperty(50, "0,128,255");
+    QImage image(100, 70, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, {10, 20, 90, 60}, -1);
+    }
+    xal_test::SaveArtifact(image, "XalPolyControlEdited.png");
+    EXPECT_EQ(image.pixelColor(50, 55), QColor(0, 128, 255));  // inside the stretched triangle
+    EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::white));    // beside its left edge
+    control->Release();
+}
+
+// Each control reads the variable records of its object type from its
+// description file in the folder the registry store names.
+TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegisterThemselves) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "ini");
+    ::setenv("VELMORA_REGISTRY_ROOT", (root / "store").c_str(), 1);
+    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelscopeIniPath",
+                                            (root / "ini").string()));
+    std::ofstream(root / "ini" / "XalPoly.INI")
+        << "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n[ObjectsRegistry]\nObjectsTexts=Polygon;Polyline\nObjectsEdits=\n";
+    std::ofstream(root / "ini" / "XalArrow.INI") << "[Arrow]\nV2=Colour;Digital\n";
+    struct Case {
+        const char* module;
+        const char* progId;
+        const char* type;
+        std::vector<std::string> texts;
+    };
+    for (const Case& c : {Case{XALPOLY_MODULE, "XalPolyCtrl.XalPolyCtrl.1", "xalpolygon", {"Fill;Analog", "Blink;Digital"}},
+                          Case{XALLINEARROW_MODULE, "XalCOMLine.XalCOMLine.1", "Arrow", {"Colour;Digital"}}}) {
+        Module module(c.module);
+        ASSERT_NE(module.create, nullptr) << dlerror();
+        IXalControl* control = module.create(c.progId);
+        control->SetObjectType(c.type);
+        long count = -1;
+        control->GetVariableCount(&count);
+        ASSERT_EQ(count, long(c.texts.size())) << c.progId;
+        for (long position = 1; position <= count; ++position) {
+            char* text = nullptr;
+            long id = 0, value = -1;
+            control->GetVariableInfo(position, &text, &id, &value);
+            EXPECT_EQ(std::string(text ? text : ""), c.texts[size_t(position - 1)]);
+            EXPECT_EQ(value, 0);
+            std::free(text);
+            control->SetVariableValue(id, 40 + position);
+        }
+        long used = -1;
+        control->IsValueUsed(41, &used);
+        EXPECT_EQ(used, 1);
+        control->IsValueUsed(99, &used);
+        EXPECT_EQ(used, 0);
+        control->Release();
+    }
+
+    // Self-registration: the class key names the module; the description's
+    // object lists are copied under it, an empty one left out.
+    Module poly(XALPOLY_MODULE);
+    auto reg = reinterpret_cast<long (*)()>(dlsym(poly.handle, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg(), 0);
+    using plat::registry::Hive;
+    const std::string cls = "SOFTWARE\\Classes\\CLSID\\{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}";
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\InprocServer32", ""), std::string(XALPOLY_MODULE));
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\ObjectsTexts", ""), "Polygon;Polyline");
+    EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsEdits"));
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl\\CurVer", ""),
+              "XalPolyCtrl.XalPolyCtrl.1");
+    ::unsetenv("VELMORA_REGISTRY_ROOT");
+    std::filesystem::remove_all(root);
 }
 
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {

@@ -159,6 +159,13 @@ TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
     EXPECT_EQ(settings.count, 4u);
     EXPECT_EQ(d.address, 100u);
     EXPECT_EQ(d.type, kReal);
+
+    // Code 22: the recorders the file names go; others stay.
+    ASSERT_EQ(fresh.Create("other"), 0u);
+    EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("plant")), 0u);
+    EXPECT_NE(fresh.recorders.ReadBegin("level", number), 0u);
+    EXPECT_EQ(fresh.recorders.ReadBegin("other", number), 0u);
+    EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("missing")), kRecFileFailed | kStatusError);
 }
 
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
@@ -167,6 +174,7 @@ TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
     for (const char* name : {"../x", "a/b", "..", "/tmp/x", "C:x"}) {
         EXPECT_EQ(f.Status(FrameWriter(20).U32(3).String(name)), kRecFileFailed) << name;
         EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String(name)), kRecFileFailed | kStatusError) << name;
+        EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String(name)), kRecFileFailed | kStatusError) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(f.folder.parent_path() / "x.hrf"));
 }

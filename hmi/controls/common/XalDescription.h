@@ -1,0 +1,42 @@
+#pragma once
+// The description of a display object: its property and variable records,
+// read from the description file of the HMI viewer's installation, one
+// section per object type.
+#include <string>
+#include <vector>
+
+namespace xal {
+
+struct XalPropertyRecord {
+    int id = 0;
+    std::string name, type, defaultText;
+    std::vector<std::string> enumValues;
+    std::string enumText;  // the values joined with "\n"
+    int enumIndex = -1;    // the default's place in the values, -1 when none
+    bool Enumerated() const { return type == "ENU"; }
+};
+
+struct XalVariableRecord {
+    int id = 0;
+    std::string first, second;
+    long value = 0;
+};
+
+struct XalDescription {
+    std::vector<XalPropertyRecord> properties;  // in file order
+    std::vector<XalVariableRecord> variables;   // in file order
+};
+
+// The records of the section `objectType` (compared without regard to
+// case) of the file at `path`; none when the file or the section is missing.
+XalDescription XalReadDescription(const std::string& path, const std::string& objectType);
+
+// The text of entry `key` of section `section`; empty when missing.
+std::string XalReadEntry(const std::string& path, const std::string& section, const std::string& key);
+
+// The description file `fileName` ("XalPoly.INI", "XalArrow.INI") in the
+// description folder the registry store names; the bare name in the root
+// folder when the store names none.
+std::string XalDescriptionPath(const std::string& fileName);
+
+}  // namespace xal
