@@ -26,6 +26,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
     dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
+    dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
     dialogs/Zam_DlgButtons.h
 )
 list(APPEND ZAM_TEST_SOURCES
