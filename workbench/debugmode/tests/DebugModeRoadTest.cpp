@@ -827,7 +827,17 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
     // offered again.
     frame->UpdateCommandStates();
     EXPECT_TRUE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
-    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+
+    // Debugging ends while the sheet is open: the frame closes it.
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(qobject_cast<Zam_CDiagnosticSheet*>(QApplication::activeModalWidget()), nullptr);
+        ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+        closed = true;
+    });
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_DIAGNOSIS));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
 }
