@@ -8,7 +8,9 @@
 
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_CResDiagnostic.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
 #include "workbench/dialogs/Zam_CControlGrid.h"
 
 namespace {
@@ -133,6 +135,42 @@ void Zam_CLockUnLockVar::OnUnlockAll() {
     RefreshList();
 }
 
+// ---- breakpoints ----------------------------------------------------------------------------
+
+Zam_CDiagBreakpoints::Zam_CDiagBreakpoints() : Zam_CPropertyPage("Breakpoints") {
+    auto* layout = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("breakpoints");
+    m_list->setSortingEnabled(true);
+    layout->addWidget(m_list);
+}
+
+void Zam_CDiagBreakpoints::SetNames(const std::string& configuration, const std::string& resource) {
+    m_configurationName = configuration;
+    m_resourceName = resource;
+}
+
+void Zam_CDiagBreakpoints::OnInitDialog() {
+    Zam_CProject* project = GetSheet() ? GetSheet()->GetOpenProject() : nullptr;
+    Zam_CStepDebug* steps = project ? project->GetStepDebug() : nullptr;
+    if (!steps) return;
+    const int32_t configuration = steps->GetConfigRef(m_configurationName);
+    const int32_t resource = steps->GetResourceRef(configuration, m_resourceName);
+    Zam_SBreakPoint** breakpoints = nullptr;
+    const int count = steps->GetBreakpoints(configuration, resource, -1, breakpoints);
+    for (int i = 0; breakpoints && i < count; ++i) {
+        const Zam_SBreakPoint& breakpoint = *breakpoints[i];
+        std::string pou;
+        steps->GetPOUName(configuration, resource, breakpoint.lPOURef, pou, nullptr);
+        const char* suffix = breakpoint.nStatus != ZAM_BKP_SET ? "**disabled**" : "";
+        m_list->addItem(QString("%1: line %2 %3")
+                            .arg(QString::fromStdString(pou))
+                            .arg(breakpoint.lNumber1)
+                            .arg(suffix));
+    }
+    Zam_CStepDebug::FreeBreakpoints(breakpoints);
+}
+
 // ---- the sheet ------------------------------------------------------------------------------
 
 Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
@@ -147,6 +185,9 @@ Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
     m_lockedPage = new Zam_CLockUnLockVar(m_configurationName, m_resourceName, m_debugger);
     AddPropertyPage(m_sysVarPage);
     AddPropertyPage(m_lockedPage);
+    m_breakpointsPage = new Zam_CDiagBreakpoints;
+    m_breakpointsPage->SetNames(m_configurationName, m_resourceName);
+    AddPropertyPage(m_breakpointsPage);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnRefreshTimer(); });
 }

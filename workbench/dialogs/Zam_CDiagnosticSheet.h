@@ -59,6 +59,22 @@ private:
     QPushButton* m_unlock = nullptr;
 };
 
+// The breakpoints of the resource as the step debugger holds them, filled
+// once when the page is first shown; one line per breakpoint, in text order.
+class Zam_CDiagBreakpoints : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    Zam_CDiagBreakpoints();
+    void SetNames(const std::string& configuration, const std::string& resource);
+    void OnInitDialog() override;
+    QListWidget* GetList() const { return m_list; }
+
+private:
+    std::string m_configurationName;
+    std::string m_resourceName;
+    QListWidget* m_list = nullptr;
+};
+
 class Zam_CDiagnosticSheet : public Zam_CPropertySheet {
     Q_OBJECT
 public:
@@ -70,6 +86,7 @@ public:
     int GetRefreshCount() const { return m_refreshes; }
     Zam_CDiagSystemVar* GetSystemVarPage() const { return m_sysVarPage; }
     Zam_CLockUnLockVar* GetLockedPage() const { return m_lockedPage; }
+    Zam_CDiagBreakpoints* GetBreakpointsPage() const { return m_breakpointsPage; }
     // One refresh, as the timer gives it.
     void OnRefreshTimer();
 
@@ -86,6 +103,7 @@ private:
     Zam_DiagnosisDebugger m_debugger;
     Zam_CDiagSystemVar* m_sysVarPage = nullptr;
     Zam_CLockUnLockVar* m_lockedPage = nullptr;
+    Zam_CDiagBreakpoints* m_breakpointsPage = nullptr;
     QTimer m_timer;
     int m_refreshPeriod = 1;
     int m_refreshes = 0;

@@ -842,4 +842,25 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
     EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
 }
 
+// The breakpoints page lists the editors' breakpoints of the resource under
+// their program's name; without a debugger the refresh leaves the system
+// variables empty.
+TEST_F(DebugModeRoadTest, TheDiagnosisListsTheBreakpointsOfItsResource) {
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+    Zam_CDiagnosticSheet sheet("Config1", Resource("Res1"), "Diagnosis", [] { return nullptr; });
+    sheet.show();
+    zamsheet::Settle();
+    sheet.OnRefreshTimer();
+    EXPECT_EQ(sheet.GetRefreshCount(), 0);
+    EXPECT_EQ(sheet.GetSystemVarPage()->GetGrid()->GetCellText(1, 1).toStdString(), "");
+    zamsheet::ClickTab(sheet, 2);
+    QListWidget* breakpoints = sheet.GetBreakpointsPage()->GetList();
+    ASSERT_EQ(breakpoints->count(), 1);
+    const std::string line = breakpoints->item(0)->text().toStdString();
+    EXPECT_EQ(line.rfind("Counter: line ", 0), 0u) << line;
+    EXPECT_EQ(line.find("**disabled**"), std::string::npos) << line;
+    zamsheet::Screenshot(sheet, "diagnosis-breakpoints");
+    sheet.reject();
+}
+
 }  // namespace debug_mode_road_test
