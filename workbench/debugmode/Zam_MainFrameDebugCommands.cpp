@@ -16,6 +16,7 @@
 #include "projectmodel/Zam_CStepDebug.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_DebugModeSupport.h"
+#include "workbench/dialogs/Zam_CDiagnosticSheet.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CDlgOkOkAll.h"
 #include "workbench/shell/Zam_CDlgYesYesAllNoNoAll.h"
@@ -173,6 +174,8 @@ int Zam_CMainFrame::DebugCommandState(int commandId) {
         case ZAM_CMD_CLEAN_STORED_CODE:
         case ZAM_CMD_REAL_TIME_OR_CYCLE:
             return onResource ? 1 : 0;
+        case ZAM_CMD_DIAGNOSIS:
+            return onResource && !m_pDebugMode->m_pDiagnosisSheet ? 1 : 0;
         case ZAM_CMD_START_RESOURCE:
         case ZAM_CMD_STOP_RESOURCE:
         case ZAM_CMD_SAVE_CODE_ON_TARGET:
@@ -291,6 +294,18 @@ bool Zam_CMainFrame::RunDebugCommand(int commandId) {
         case ZAM_CMD_REFRESH_STATUS:
             RefreshTargetStatus();
             break;
+        case ZAM_CMD_DIAGNOSIS: {
+            const QString caption = QString("%1:%2 (%3) - %4")
+                                        .arg(resource->GetResourceNumber())
+                                        .arg(QString::fromStdString(name),
+                                             QString::fromStdString(configuration), "Diagnosis");
+            auto sheet = std::make_unique<Zam_CDiagnosticSheet>(configuration, resource, caption,
+                                                                [this] { return GetDebugger(); });
+            m_pDebugMode->m_pDiagnosisSheet = sheet.get();
+            sheet->DoModal();
+            m_pDebugMode->m_pDiagnosisSheet = nullptr;
+            break;
+        }
         case ZAM_CMD_ONLINE_CHANGE_UPDATE: {
             const int32_t number = resource->GetResourceNumber();
             int32_t hook = ProHookBeforeOnLineChangeEx(number);

@@ -26,6 +26,8 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
     dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
+    dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
+    dialogs/Zam_CThreadImportVmo3.cpp dialogs/Zam_CThreadImportVmo3.h
     dialogs/Zam_DlgButtons.h
 )
 list(APPEND ZAM_TEST_SOURCES
@@ -42,6 +44,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/FindReplaceTest.cpp
     dialogs/tests/FindReplaceDialogTest.cpp
     dialogs/tests/ShowDepTest.cpp
+    dialogs/tests/ImportVmo3Test.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

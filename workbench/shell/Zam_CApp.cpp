@@ -1201,9 +1201,15 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_DICTIONARY:
             return projectOpen ? 1 : 0;
         case ZAM_CMD_FIND_REPLACE:
+            // The find-and-replace dialog is not part of this workbench yet.
+            return 0;
         case ZAM_CMD_IMPORT_VMO3:
-            // The find-and-replace dialog and the generation-3 import are
-            // not part of this workbench yet.
+            // The conversion runs, but the dialog in front of it is not
+            // part of this workbench yet.
+            if (m_pMainFrame)
+                m_pMainFrame->GetCommandAction(id)->setStatusTip(
+                    QStringLiteral("Import Velmora 3 project: the import dialog is not part of this "
+                                   "workbench yet."));
             return 0;
         default:
             if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16)

@@ -572,7 +572,8 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
     // installation lacks.
-    for (int id : {769, 716, 7127, 789, 770}) {
+    // Import Velmora 3 project (7136) waits for its dialog.
+    for (int id : {769, 716, 7127, 789, 770, 7136}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;

@@ -6,6 +6,8 @@
 // frame's commands start them; leaving debugging ends everything cleanly.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QListWidget>
 #include <QMenu>
 
 #include <QApplication>
@@ -39,6 +41,8 @@
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
+#include "workbench/dialogs/Zam_CDiagnosticSheet.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/shell/Zam_CAppQesh.h"
@@ -785,6 +789,116 @@ TEST_F(DebugModeRoadTest,
     EXPECT_EQ(programs.calls, std::vector<std::string>{"start server"});
     ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
     ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+}
+
+// The diagnosis of Res1 while it is simulated: its system variables at
+// once and then every two seconds; a variable locked on the target is
+// listed on the locked-variables page, and Unlock releases it there.
+TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVariable) {
+    ASSERT_NO_FATAL_FAILURE(SelectResourceBox("Res1"));
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Wib_CDebug* debug = frame->GetDebugger();
+    ASSERT_NE(debug, nullptr);
+    Qip_VariablesList variables;
+    variables.SetProject(project_);
+    ASSERT_EQ(variables.AddVariable(1, Configuration(), "RES1", "COUNT"), 0);
+    ASSERT_EQ(variables.LockIo(1), 0);
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
+
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<Zam_CDiagnosticSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->windowTitle().toStdString(), "1:Res1 (Config1) - Diagnosis");
+        // While it is open, the command is not offered again.
+        frame->UpdateCommandStates();
+        EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
+        ASSERT_TRUE(qip_server_process::WaitFor(
+            [&] {
+                QApplication::processEvents();
+                return sheet->GetRefreshCount() >= 1;
+            },
+            1000));
+        EXPECT_EQ(sheet->GetRefreshPeriod(), 2000);
+        Zam_CControlGrid* grid = sheet->GetSystemVarPage()->GetGrid();
+        ASSERT_GT(grid->GetRowCount(), 1);
+        EXPECT_EQ(grid->GetCellText(1, 1).toStdString(), "__SYSVA_RESNAME");
+        EXPECT_FALSE(grid->GetCellText(1, 2).isEmpty());
+        // The next refresh two seconds later, not before.
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(qip_server_process::WaitFor(
+            [&] {
+                QApplication::processEvents();
+                return sheet->GetRefreshCount() >= 2;
+            },
+            4000));
+        EXPECT_GE(clock.elapsed(), 1500);
+
+        zamsheet::ClickTab(*sheet, 1);
+        QListWidget* list = sheet->GetLockedPage()->GetList();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text().toStdString(), "COUNT");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        zamsheet::Screenshot(*sheet, "diagnosis-locked-variables");
+        QTest::mouseClick(sheet->GetLockedPage()->GetUnlockButton(), Qt::LeftButton);
+        zamsheet::Settle();
+        EXPECT_EQ(list->count(), 0);
+        EXPECT_FALSE(sheet->GetLockedPage()->GetUnlockButton()->isEnabled());
+        Wib_CStringList names;
+        EXPECT_EQ(debug->GetIOLockVarList("Config1", "Res1", &names, 0), 20);
+        EXPECT_TRUE(names.empty()) << testing::PrintToString(names);
+        zamsheet::ClickTab(*sheet, 0);
+        zamsheet::Screenshot(*sheet, "diagnosis-system-variables");
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        driven = true;
+    });
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_DIAGNOSIS));
+    EXPECT_TRUE(driven);
+    // Closed, the diagnosis ended on the debugger's side; the command is
+    // offered again.
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
+
+    // Debugging ends while the sheet is open: the frame closes it.
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(qobject_cast<Zam_CDiagnosticSheet*>(QApplication::activeModalWidget()), nullptr);
+        ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+        closed = true;
+    });
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_DIAGNOSIS));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
+}
+
+// The breakpoints page lists the editors' breakpoints of the resource under
+// their program's name; without a debugger the refresh leaves the system
+// variables empty.
+TEST_F(DebugModeRoadTest, TheDiagnosisListsTheBreakpointsOfItsResource) {
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+    Zam_CDiagnosticSheet sheet("Config1", Resource("Res1"), "Diagnosis", [] { return nullptr; });
+    sheet.show();
+    zamsheet::Settle();
+    sheet.OnRefreshTimer();
+    EXPECT_EQ(sheet.GetRefreshCount(), 0);
+    EXPECT_EQ(sheet.GetSystemVarPage()->GetGrid()->GetCellText(1, 1).toStdString(), "");
+    zamsheet::ClickTab(sheet, 2);
+    QListWidget* breakpoints = sheet.GetBreakpointsPage()->GetList();
+    ASSERT_EQ(breakpoints->count(), 1);
+    const std::string line = breakpoints->item(0)->text().toStdString();
+    EXPECT_EQ(line.rfind("Counter: line ", 0), 0u) << line;
+    EXPECT_EQ(line.find("**disabled**"), std::string::npos) << line;
+    zamsheet::Screenshot(sheet, "diagnosis-breakpoints");
+    sheet.reject();
 }
 
 }  // namespace debug_mode_road_test

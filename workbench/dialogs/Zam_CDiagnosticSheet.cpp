@@ -1,0 +1,234 @@
+#include "workbench/dialogs/Zam_CDiagnosticSheet.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_CResDiagnostic.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CStepDebug.h"
+#include "workbench/dialogs/Zam_CControlGrid.h"
+
+namespace {
+
+// The debugger's answers of a locked-variable list: complete, more left on
+// the target than were returned, not read.
+constexpr uint16_t kLockListMore = 21;
+constexpr uint16_t kLockListNotRead = 22;
+const char* const kMoreItem = "......";
+
+}  // namespace
+
+// ---- system variables -----------------------------------------------------------------------
+
+Zam_CDiagSystemVar::Zam_CDiagSystemVar() : Zam_CPropertyPage("System Variables") {
+    auto* layout = new QVBoxLayout(this);
+    m_grid = new Zam_CControlGrid(this);
+    m_grid->setObjectName("systemVariables");
+    m_grid->SetRowCount(1);
+    m_grid->SetColCount(2);
+    m_grid->SetColWidth(1, 120);
+    m_grid->SetColWidth(2, 120);
+    m_grid->SetTitle(1, "Name");
+    m_grid->SetTitle(2, "Value");
+    m_grid->SetForceFlag(1);
+    layout->addWidget(m_grid);
+}
+
+void Zam_CDiagSystemVar::FillGrid(const std::vector<const Wib_CVarSystemData*>& list) {
+    m_grid->SetRowCount(static_cast<int>(list.size()));
+    int row = 1;
+    for (const Wib_CVarSystemData* record : list) {
+        m_grid->SetCell(row, 1, QString::fromStdString(record->GetVarSystemName()), true);
+        m_grid->SetCell(row, 2, QString::fromStdString(record->GetVarSystemValue()), true);
+        ++row;
+    }
+}
+
+// ---- locked variables -----------------------------------------------------------------------
+
+Zam_CLockUnLockVar::Zam_CLockUnLockVar(std::string configuration, std::string resource,
+                                       Zam_DiagnosisDebugger debugger)
+    : Zam_CPropertyPage("Locked Variables"),
+      m_configuration(std::move(configuration)),
+      m_resource(std::move(resource)),
+      m_debugger(std::move(debugger)) {
+    auto* layout = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("lockedVariables");
+    layout->addWidget(m_list);
+    auto* buttons = new QHBoxLayout;
+    m_unlockAll = new QPushButton("Unlock &All", this);
+    m_unlock = new QPushButton("&Unlock", this);
+    buttons->addStretch();
+    buttons->addWidget(m_unlockAll);
+    buttons->addWidget(m_unlock);
+    layout->addLayout(buttons);
+    m_unlockAll->setEnabled(false);
+    m_unlock->setEnabled(false);
+    connect(m_unlock, &QPushButton::clicked, this, [this] { OnUnlock(); });
+    connect(m_unlockAll, &QPushButton::clicked, this, [this] { OnUnlockAll(); });
+}
+
+void Zam_CLockUnLockVar::OnInitDialog() {
+    m_debug = m_debugger ? m_debugger() : nullptr;
+    if (!m_debug) return;
+    m_initialised = true;
+    RefreshList();
+}
+
+void Zam_CLockUnLockVar::RefreshList() {
+    if (!m_initialised) return;
+    const int top = m_list->count() ? m_list->indexAt(QPoint(0, 0)).row() : -1;
+    int selection = m_list->currentRow();
+    Wib_CStringList names;
+    const uint16_t answer = m_debug->GetIOLockVarList(m_configuration, m_resource, &names, 0);
+    if (answer == kLockListNotRead) return;
+    m_rawNames.assign(names.begin(), names.end());
+    // Items and raw names stay aligned: an item shows its raw name.
+    int n = 0;
+    for (const std::string& raw : m_rawNames) {
+        const QString text = QString::fromStdString(raw);
+        if (n < m_list->count())
+            m_list->item(n)->setText(text);
+        else
+            m_list->addItem(text);
+        ++n;
+    }
+    while (m_list->count() > n) delete m_list->takeItem(n);
+    if (answer == kLockListMore) m_list->addItem(kMoreItem);
+    const bool any = m_list->count() > 0;
+    if (any) {
+        if (selection < 0) selection = 0;
+        if (selection >= m_list->count()) selection = m_list->count() - 1;
+        m_list->setCurrentRow(selection);
+        if (top >= 0 && top < m_list->count())
+            m_list->scrollToItem(m_list->item(top), QAbstractItemView::PositionAtTop);
+    }
+    m_unlock->setEnabled(any);
+    m_unlockAll->setEnabled(any);
+}
+
+void Zam_CLockUnLockVar::OnUnlock() {
+    if (!m_initialised) return;
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_rawNames.size())) return;
+    const QString text = m_list->item(row)->text();
+    if (text.isEmpty() || text.compare(kMoreItem, Qt::CaseInsensitive) == 0) return;
+    if (!m_debug->UnlockIO(m_configuration, m_resource, m_rawNames[row])) return;
+    delete m_list->takeItem(row);
+    m_rawNames.erase(m_rawNames.begin() + row);
+    if (m_list->count()) m_list->setCurrentRow(row < m_list->count() ? row : m_list->count() - 1);
+    RefreshList();
+}
+
+void Zam_CLockUnLockVar::OnUnlockAll() {
+    if (!m_initialised) return;
+    if (!m_debug->UnlockAllIO(m_configuration, m_resource)) return;
+    if (!m_debug->UnlockAllNonIO(m_configuration, m_resource)) return;
+    m_list->clear();
+    m_rawNames.clear();
+    RefreshList();
+}
+
+// ---- breakpoints ----------------------------------------------------------------------------
+
+Zam_CDiagBreakpoints::Zam_CDiagBreakpoints() : Zam_CPropertyPage("Breakpoints") {
+    auto* layout = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("breakpoints");
+    m_list->setSortingEnabled(true);
+    layout->addWidget(m_list);
+}
+
+void Zam_CDiagBreakpoints::SetNames(const std::string& configuration, const std::string& resource) {
+    m_configurationName = configuration;
+    m_resourceName = resource;
+}
+
+void Zam_CDiagBreakpoints::OnInitDialog() {
+    Zam_CProject* project = GetSheet() ? GetSheet()->GetOpenProject() : nullptr;
+    Zam_CStepDebug* steps = project ? project->GetStepDebug() : nullptr;
+    if (!steps) return;
+    const int32_t configuration = steps->GetConfigRef(m_configurationName);
+    const int32_t resource = steps->GetResourceRef(configuration, m_resourceName);
+    Zam_SBreakPoint** breakpoints = nullptr;
+    const int count = steps->GetBreakpoints(configuration, resource, -1, breakpoints);
+    for (int i = 0; breakpoints && i < count; ++i) {
+        const Zam_SBreakPoint& breakpoint = *breakpoints[i];
+        std::string pou;
+        steps->GetPOUName(configuration, resource, breakpoint.lPOURef, pou, nullptr);
+        const char* suffix = breakpoint.nStatus != ZAM_BKP_SET ? "**disabled**" : "";
+        m_list->addItem(QString("%1: line %2 %3")
+                            .arg(QString::fromStdString(pou))
+                            .arg(breakpoint.lNumber1)
+                            .arg(suffix));
+    }
+    Zam_CStepDebug::FreeBreakpoints(breakpoints);
+}
+
+// ---- the sheet ------------------------------------------------------------------------------
+
+Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
+                                           Zam_CResource* resource, const QString& caption,
+                                           Zam_DiagnosisDebugger debugger)
+    : Zam_CPropertySheet(caption, nullptr),
+      m_configurationName(configuration),
+      m_resourceName(resource ? resource->GetName() : std::string()),
+      m_resource(resource),
+      m_debugger(std::move(debugger)) {
+    m_sysVarPage = new Zam_CDiagSystemVar;
+    m_lockedPage = new Zam_CLockUnLockVar(m_configurationName, m_resourceName, m_debugger);
+    AddPropertyPage(m_sysVarPage);
+    AddPropertyPage(m_lockedPage);
+    m_breakpointsPage = new Zam_CDiagBreakpoints;
+    m_breakpointsPage->SetNames(m_configurationName, m_resourceName);
+    AddPropertyPage(m_breakpointsPage);
+    m_timer.setSingleShot(false);
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnRefreshTimer(); });
+}
+
+Zam_CDiagnosticSheet::~Zam_CDiagnosticSheet() { EndDiagnosis(); }
+
+Zam_CProjectElement* Zam_CDiagnosticSheet::GetElement() { return m_resource; }
+
+void Zam_CDiagnosticSheet::showEvent(QShowEvent* event) {
+    Zam_CPropertySheet::showEvent(event);
+    if (m_timer.isActive() || m_ended) return;
+    m_refreshPeriod = 1;
+    m_timer.start(m_refreshPeriod);
+}
+
+void Zam_CDiagnosticSheet::OnRefreshTimer() {
+    Wib_CDebug* debug = m_debugger ? m_debugger() : nullptr;
+    if (debug) {
+        ++m_refreshes;
+        std::vector<const Wib_CVarSystemData*> records;
+        if (const Wib_CVarSystemList* list =
+                debug->GetSysVarListForResource(m_configurationName, m_resourceName))
+            for (const auto& record : *list) records.push_back(record.get());
+        m_sysVarPage->FillGrid(records);
+        if (GetActivePage() == m_lockedPage) m_lockedPage->RefreshList();
+    }
+    if (m_refreshPeriod < 2000) {
+        m_refreshPeriod = 2000;
+        m_timer.start(m_refreshPeriod);
+    }
+}
+
+void Zam_CDiagnosticSheet::done(int result) {
+    EndDiagnosis();
+    Zam_CPropertySheet::done(result);
+}
+
+void Zam_CDiagnosticSheet::EndDiagnosis() {
+    m_timer.stop();
+    if (m_ended) return;
+    m_ended = true;
+    if (Wib_CDebug* debug = m_debugger ? m_debugger() : nullptr)
+        debug->EndDiagnostic(m_configurationName, m_resourceName);
+}

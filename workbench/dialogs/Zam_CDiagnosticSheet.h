@@ -1,0 +1,111 @@
+#pragma once
+// The on-line diagnosis of one resource while the workbench debugs: a
+// property sheet whose system-variables and locked-variables pages follow
+// the target. The first refresh comes at once after the sheet opens, the
+// next ones every two seconds; closing the sheet ends the diagnosis on the
+// debugger's side.
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "workbench/dialogs/Zam_CPropertySheet.h"
+
+class QListWidget;
+class QPushButton;
+class Wib_CDebug;
+class Wib_CVarSystemData;
+class Zam_CControlGrid;
+class Zam_CResource;
+
+// The debugger of the main frame, present only while debugging.
+using Zam_DiagnosisDebugger = std::function<Wib_CDebug*()>;
+
+class Zam_CDiagSystemVar : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    Zam_CDiagSystemVar();
+    void FillGrid(const std::vector<const Wib_CVarSystemData*>& list);
+    Zam_CControlGrid* GetGrid() const { return m_grid; }
+
+private:
+    Zam_CControlGrid* m_grid = nullptr;
+};
+
+class Zam_CLockUnLockVar : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    Zam_CLockUnLockVar(std::string configuration, std::string resource,
+                       Zam_DiagnosisDebugger debugger);
+    void OnInitDialog() override;
+    // Reads the locked variables again, keeping the selection and the top
+    // of the list where they were.
+    void RefreshList();
+    void OnUnlock();
+    void OnUnlockAll();
+    QListWidget* GetList() const { return m_list; }
+    QPushButton* GetUnlockButton() const { return m_unlock; }
+    QPushButton* GetUnlockAllButton() const { return m_unlockAll; }
+
+private:
+    std::string m_configuration;
+    std::string m_resource;
+    Zam_DiagnosisDebugger m_debugger;
+    Wib_CDebug* m_debug = nullptr;
+    bool m_initialised = false;
+    std::vector<std::string> m_rawNames;
+    QListWidget* m_list = nullptr;
+    QPushButton* m_unlockAll = nullptr;
+    QPushButton* m_unlock = nullptr;
+};
+
+// The breakpoints of the resource as the step debugger holds them, filled
+// once when the page is first shown; one line per breakpoint, in text order.
+class Zam_CDiagBreakpoints : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    Zam_CDiagBreakpoints();
+    void SetNames(const std::string& configuration, const std::string& resource);
+    void OnInitDialog() override;
+    QListWidget* GetList() const { return m_list; }
+
+private:
+    std::string m_configurationName;
+    std::string m_resourceName;
+    QListWidget* m_list = nullptr;
+};
+
+class Zam_CDiagnosticSheet : public Zam_CPropertySheet {
+    Q_OBJECT
+public:
+    Zam_CDiagnosticSheet(const std::string& configuration, Zam_CResource* resource,
+                         const QString& caption, Zam_DiagnosisDebugger debugger);
+    ~Zam_CDiagnosticSheet() override;
+    Zam_CProjectElement* GetElement() override;
+    int GetRefreshPeriod() const { return m_refreshPeriod; }
+    int GetRefreshCount() const { return m_refreshes; }
+    Zam_CDiagSystemVar* GetSystemVarPage() const { return m_sysVarPage; }
+    Zam_CLockUnLockVar* GetLockedPage() const { return m_lockedPage; }
+    Zam_CDiagBreakpoints* GetBreakpointsPage() const { return m_breakpointsPage; }
+    // One refresh, as the timer gives it.
+    void OnRefreshTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void EndDiagnosis();
+
+    std::string m_configurationName;
+    std::string m_resourceName;
+    Zam_CResource* m_resource = nullptr;
+    Zam_DiagnosisDebugger m_debugger;
+    Zam_CDiagSystemVar* m_sysVarPage = nullptr;
+    Zam_CLockUnLockVar* m_lockedPage = nullptr;
+    Zam_CDiagBreakpoints* m_breakpointsPage = nullptr;
+    QTimer m_timer;
+    int m_refreshPeriod = 1;
+    int m_refreshes = 0;
+    bool m_ended = false;
+};
