@@ -634,7 +634,9 @@ void ImportRun::WriteTrend() {
         return;
     }
     if (on != "YES") return;
-    std::string scope = row_[kScope].set ? row_[kScope].value : "Global";
+    // An element or member row keeps the variable's Scope from the project
+    // (not staged from the sheet), so its value counts whether set or not.
+    const std::string scope = row_[kScope].value.empty() ? "Global" : row_[kScope].value;
     std::string typeName;
     int32_t type = ElementType(Upper(scope) == "GLOBAL" ? name : name + "@" + scope, typeName);
     const std::string upper = Upper(typeName);
