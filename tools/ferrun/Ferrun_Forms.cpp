@@ -440,6 +440,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     layout->addWidget(options, 1, 2);
     progressText_ = new QLabel;
     skipped_ = new QLabel;
+    skipped_->setObjectName("Label3");
     progress_ = new QProgressBar;
     KeepRoom({progressText_, skipped_, progress_});
     layout->addWidget(progressText_, 2, 0, 1, 3);
@@ -544,10 +545,14 @@ void ImportForm::StartRun() {
     options.logFileName = logFileName_;
     cancel_ = false;
     runMessage_.clear();
+    skipped_->setText(Q(Msg(215, {"0"})));
     SetRunning(true);
     worker_ = std::thread([this, options] {
         ImportHooks hooks;
         hooks.cancel = &cancel_;
+        hooks.skipped = [this](int32_t skipped) {
+            QMetaObject::invokeMethod(this, [this, skipped] { skipped_->setText(S(226) + QString::number(skipped)); });
+        };
         hooks.progress = [this](int32_t row, int32_t rows) {
             QMetaObject::invokeMethod(this, [this, row, rows] {
                 progress_->setMaximum(std::max(rows, 1));

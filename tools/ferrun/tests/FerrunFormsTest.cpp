@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
 #include "tools/ferrun/Ferrun_Forms.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
@@ -44,12 +46,23 @@ protected:
         }
         ProjectFixture::SetUp();
     }
+    // The Import window of the basic layout, shown, its log not opened.
+    std::unique_ptr<ImportForm> ShownImportForm() {
+        std::string error;
+        auto form = std::make_unique<ImportForm>(dbPath_, basic_, nullptr, error);
+        EXPECT_TRUE(error.empty()) << error;
+        form->SetShowLog(false);
+        form->show();
+        if (!error.empty() || !QTest::qWaitForWindowExposed(form.get())) return nullptr;
+        return form;
+    }
     template <typename T>
     T* Find(QWidget& form, const char* name) {
         T* w = form.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    ColumnTable basic_{false};
 };
 
 TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
@@ -105,13 +118,9 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
 }
 
 TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
-    ColumnTable columns(false);
-    std::string error;
-    ImportForm form(dbPath_, columns, nullptr, error);
-    ASSERT_TRUE(error.empty()) << error;
-    form.SetShowLog(false);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
     std::string csv = env_.WriteFile("in.csv", "Config,Resource,Name,Comment,\r\nC1,R1,Added1,hello,\r\n");
     form.SetFileName(csv);
     Tick(Find<QRadioButton>(form, "OptCsv"));
@@ -123,6 +132,45 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
     EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
     Shot(form, "ferrun-import.png");
+}
+
+// The skipped-row label counts the rows skipped in error and by the user as
+// the run goes: a row of an unknown configuration, then a changed row the
+// user skips in the overwrite question.
+TEST_F(FerrunForms, ImportWindowCountsSkippedRows) {
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
+    QLabel* skipped = Find<QLabel>(form, "Label3");
+    std::vector<std::string> shown;
+    std::string csv = env_.WriteFile("skips.csv",
+                                     "Config,Resource,Name,Comment,\r\n"
+                                     "X9,R1,Lost,x,\r\n"
+                                     "C1,R1,Speed,changed,\r\n"
+                                     "C1,R1,Added1,hello,\r\n");
+    form.SetFileName(csv);
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    QTimer asker;
+    asker.setInterval(50);
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown.push_back(skipped->text().toStdString());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Skip") return QTest::mouseClick(b, Qt::LeftButton);
+    });
+    asker.start();
+    QSignalSpy ended(&form, &ImportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    asker.stop();
+    // While the question is open the unknown configuration is counted.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Skipped records : 1");
+    EXPECT_EQ(skipped->text().toStdString(), "Skipped records : 2");
+    EXPECT_FALSE(skipped->isVisible());
+    std::string log = ReadAll(form.LogFileName());
+    EXPECT_NE(log.find("Skipped by user"), std::string::npos) << log;
 }
 
 // Replace mode ticks both data areas and asks before a run, No preselected;
