@@ -16,7 +16,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <functional>
 
+#include "platform/registry/Registry.h"
 #include "tools/ferrun/Ferrun_Forms.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
 
@@ -171,6 +173,58 @@ TEST_F(FerrunForms, ImportWindowCountsSkippedRows) {
     EXPECT_FALSE(skipped->isVisible());
     std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("Skipped by user"), std::string::npos) << log;
+}
+
+// The machine's registry switch of the spreadsheet format: 0 turns it off in
+// both windows (the option cleared and disabled, CSV chosen, and still so
+// after a run); no value, another number or a value of another type leave it on.
+TEST_F(FerrunForms, RegistrySwitchTurnsTheSpreadsheetOff) {
+    const std::string key = "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.1";
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool on;
+    };
+    using plat::registry::Hive;
+    const std::vector<Case> cases = {
+        {"no value", [] {}, true},
+        {"0", [&] { plat::registry::WriteDword(Hive::LocalMachine, key, "FerrunExcelEnable", 0); }, false},
+        {"1", [&] { plat::registry::WriteDword(Hive::LocalMachine, key, "FerrunExcelEnable", 1); }, true},
+        {"7", [&] { plat::registry::WriteDword(Hive::LocalMachine, key, "FerrunExcelEnable", 7); }, true},
+        {"text 0", [&] { plat::registry::WriteString(Hive::LocalMachine, key, "FerrunExcelEnable", "0"); }, true},
+    };
+    ColumnTable columns(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::registry::Key k;
+        if (k.Open(Hive::LocalMachine, key, true) == plat::registry::kSuccess) k.DeleteValue("FerrunExcelEnable");
+        c.set();
+        std::string error;
+        ExportForm exporter(dbPath_, columns, nullptr, error);
+        ImportForm importer(dbPath_, columns, nullptr, error);
+        ASSERT_TRUE(error.empty()) << error;
+        importer.SetShowLog(false);
+        for (QWidget* form : {static_cast<QWidget*>(&exporter), static_cast<QWidget*>(&importer)}) {
+            auto* sheet = form->findChild<QRadioButton*>(form == &exporter ? "Option1" : "OptType0");
+            auto* csv = form->findChild<QRadioButton*>(form == &exporter ? "Option2" : "OptCsv");
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_NE(csv, nullptr);
+            EXPECT_EQ(sheet->isEnabled(), c.on);
+            EXPECT_EQ(sheet->isChecked(), c.on);
+            EXPECT_EQ(csv->isChecked(), !c.on);
+        }
+        if (c.on) continue;
+        // A run gives the options back as they were before it.
+        importer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&importer));
+        importer.SetFileName(env_.WriteFile("off.csv", "Config,Resource,Name,\r\n"));
+        QSignalSpy ended(&importer, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(importer, "CmdImport"), Qt::LeftButton);
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(Find<QRadioButton>(importer, "OptType0")->isEnabled());
+        EXPECT_TRUE(Find<QRadioButton>(importer, "OptCsv")->isEnabled());
+        Shot(importer, "ferrun-import-no-spreadsheet.png");
+    }
 }
 
 // Replace mode ticks both data areas and asks before a run, No preselected;
