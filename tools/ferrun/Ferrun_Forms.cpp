@@ -53,13 +53,22 @@ void OnWindowThread(QObject* window, F f) {
     QMetaObject::invokeMethod(window, f, Qt::BlockingQueuedConnection);
 }
 
+// The container options at the start: the spreadsheet when it is offered,
+// otherwise the spreadsheet option cleared and disabled and CSV chosen.
+void OfferContainers(QRadioButton* spreadsheet, QRadioButton* csv, bool spreadsheetOn) {
+    spreadsheet->setEnabled(spreadsheetOn);
+    (spreadsheetOn ? spreadsheet : csv)->setChecked(true);
+}
+
 constexpr const char* kNoHelp = "No help file is installed with this tool";
 
 // The file dialog of both forms. Sets `name` to the chosen file and the
 // option of its container; true when the name has a usable extension.
 bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spreadsheet, QRadioButton* csv,
                         std::string& name) {
-    QString filter = spreadsheet->isChecked()
+    const bool offered = spreadsheet->isEnabled();
+    QString filter = !offered ? S(211) + " (*.csv)"
+                     : spreadsheet->isChecked()
                          ? S(209) + " (*.xlsx);;" + S(210) + " (*.xlsx *.csv);;" + S(211) + " (*.csv)"
                          : S(211) + " (*.csv);;" + S(210) + " (*.xlsx *.csv);;" + S(209) + " (*.xlsx)";
     QString start = Q(plat::paths::IsFile(name) ? plat::paths::DirName(name) : name);
@@ -67,7 +76,7 @@ bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spr
                           : QFileDialog::getOpenFileName(parent, S(title), start, filter);
     if (chosen.isEmpty()) return false;
     name = Std(chosen);
-    if (name.find(".xlsx") != std::string::npos) {
+    if (offered && name.find(".xlsx") != std::string::npos) {
         spreadsheet->setChecked(true);
         return true;
     }
@@ -199,7 +208,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     // Start state: variables, every column, all resources, the spreadsheet.
     variables_->setChecked(true);
     ApplyDataAreas();
-    spreadsheet_->setChecked(true);
+    OfferContainers(spreadsheet_, csv_, spreadsheetOn_);
     if (!project_.Open(databasePath, ask, error)) {
         setEnabled(false);
         return;
@@ -298,8 +307,9 @@ void ExportForm::OnCancel() {
 void ExportForm::SetRunning(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{browse_, selectAll_, unselect_, export_, saveTemplate_,
                                                      loadTemplate_, resources_, list_, variables_, words_,
-                                                     spreadsheet_, csv_})
+                                                     csv_})
         w->setEnabled(!on);
+    spreadsheet_->setEnabled(!on && spreadsheetOn_);
     close_->setText(S(on ? 121 : 112));
     progressText_->setVisible(on);
     progress_->setVisible(on);
@@ -388,7 +398,7 @@ bool ExportForm::LoadTemplate(const std::string& path) {
     for (int e = 0; e < columns_.Count(); ++e) SetChecked(e, static_cast<size_t>(e) < mask.size() && mask[e] == '1');
     reactions_ = true;
     SetFileName(field(name));
-    if (fileName_.find(".csv") != std::string::npos && fileName_.find(".xlsx") == std::string::npos)
+    if (!spreadsheetOn_ || (fileName_.find(".csv") != std::string::npos && fileName_.find(".xlsx") == std::string::npos))
         csv_->setChecked(true);
     else
         spreadsheet_->setChecked(true);
@@ -415,6 +425,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     auto* format = new QGroupBox(S(273));
     auto* formatBox = new QVBoxLayout(format);
     spreadsheet_ = new QRadioButton(S(105));
+    spreadsheet_->setObjectName("OptType0");
     csv_ = new QRadioButton(S(106));
     csv_->setObjectName("OptCsv");
     formatBox->addWidget(spreadsheet_);
@@ -440,6 +451,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     layout->addWidget(options, 1, 2);
     progressText_ = new QLabel;
     skipped_ = new QLabel;
+    skipped_->setObjectName("Label3");
     progress_ = new QProgressBar;
     KeepRoom({progressText_, skipped_, progress_});
     layout->addWidget(progressText_, 2, 0, 1, 3);
@@ -460,7 +472,7 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     connect(close_, &QPushButton::clicked, this, &ImportForm::OnCancel);
     connect(append_, &QRadioButton::toggled, this, [this] { OnMode(); });
 
-    spreadsheet_->setChecked(true);
+    OfferContainers(spreadsheet_, csv_, spreadsheetOn_);
     append_->setChecked(true);
     OnMode();
     SetFileName(plat::paths::DirName(databasePath));
@@ -526,9 +538,9 @@ void ImportForm::OnCancel() {
 }
 
 void ImportForm::SetRunning(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{browse_, import_, spreadsheet_, csv_, append_, replace_,
-                                                     variables_, words_})
+    for (QWidget* w : std::initializer_list<QWidget*>{browse_, import_, csv_, append_, replace_, variables_, words_})
         w->setEnabled(!on);
+    spreadsheet_->setEnabled(!on && spreadsheetOn_);
     if (!on) OnMode(), variables_->setEnabled(replace_->isChecked()), words_->setEnabled(replace_->isChecked());
     close_->setText(S(on ? 121 : 112));
     for (QWidget* w : std::initializer_list<QWidget*>{progressText_, skipped_, progress_}) w->setVisible(on);
@@ -544,10 +556,14 @@ void ImportForm::StartRun() {
     options.logFileName = logFileName_;
     cancel_ = false;
     runMessage_.clear();
+    skipped_->setText(Q(Msg(215, {"0"})));
     SetRunning(true);
     worker_ = std::thread([this, options] {
         ImportHooks hooks;
         hooks.cancel = &cancel_;
+        hooks.skipped = [this](int32_t skipped) {
+            QMetaObject::invokeMethod(this, [this, skipped] { skipped_->setText(S(226) + QString::number(skipped)); });
+        };
         hooks.progress = [this](int32_t row, int32_t rows) {
             QMetaObject::invokeMethod(this, [this, row, rows] {
                 progress_->setMaximum(std::max(rows, 1));

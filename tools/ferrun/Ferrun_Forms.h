@@ -12,6 +12,7 @@
 
 #include "tools/ferrun/Ferrun_Columns.h"
 #include "tools/ferrun/Ferrun_Project.h"
+#include "tools/ferrun/Ferrun_Text.h"
 
 class QCheckBox;
 class QComboBox;
@@ -64,6 +65,7 @@ private:
     Project project_;
     const ColumnTable& columns_;
     std::string fileName_;
+    const bool spreadsheetOn_ = SpreadsheetEnabled();
     bool reactions_ = true;
     QLabel* fileLabel_;
     QComboBox* resources_;
@@ -121,6 +123,7 @@ private:
     Project project_;
     const ColumnTable& columns_;
     std::string fileName_;
+    const bool spreadsheetOn_ = SpreadsheetEnabled();
     std::string logFileName_;
     bool showLog_ = true;
     QLabel* fileLabel_;

@@ -87,6 +87,9 @@ private:
     }
     void ClearVariables();
     void RowStep(int32_t rowNo);
+    void TellSkipped() {
+        if (hooks_.skipped) hooks_.skipped(sum_.erroneousSkips + sum_.userSkips);
+    }
     void WriteSymbolOrDefine(bool found);
     void WriteWiring();
     void WriteTag(bool alarm);
@@ -218,6 +221,7 @@ void ImportRun::RowStep(int32_t rowNo) {
     const std::string head = RowHead(rowNo, Cell(kConfig) + "." + Cell(kResource) + "." + rowName_);
     auto skipInError = [&] {
         ++sum_.erroneousSkips;
+        TellSkipped();
         Line(head + Msg(227, {error_}));
     };
     if (!definedWord_ && !p_.FindResource(Cell(kResource), Cell(kConfig))) {
@@ -292,6 +296,7 @@ void ImportRun::RowStep(int32_t rowNo) {
     if (!((asked && replaceRow) || (need && (!asked || replaceAll_)))) {
         if (skipRow) {
             ++sum_.userSkips;
+            TellSkipped();
             Line(head + Str(229));
         } else {
             ++sum_.unchanged;
@@ -634,7 +639,9 @@ void ImportRun::WriteTrend() {
         return;
     }
     if (on != "YES") return;
-    std::string scope = row_[kScope].set ? row_[kScope].value : "Global";
+    // An element or member row keeps the variable's Scope from the project
+    // (not staged from the sheet), so its value counts whether set or not.
+    const std::string scope = row_[kScope].value.empty() ? "Global" : row_[kScope].value;
     std::string typeName;
     int32_t type = ElementType(Upper(scope) == "GLOBAL" ? name : name + "@" + scope, typeName);
     const std::string upper = Upper(typeName);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "controls/Zoph/Zoph.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "tools/ferrun/Ferrun_Text.h"
@@ -119,7 +119,7 @@ bool Project::Open(const std::string& path, const PasswordAsker& askPassword, st
     std::string stored = plat::profile::GetString(ini, "APP", "DA", "");
     if (!stored.empty()) {
         std::optional<std::string> typed = askPassword ? askPassword() : std::nullopt;
-        if (!typed || !Zoph_CheckPassword(stored, *typed)) {
+        if (!typed || !plat::crypto::CheckPasswordRecord(stored, *typed)) {
             error = Str(205);
             return false;
         }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/registry/Registry.h"
+
 namespace ferrun {
 
 std::string FormatString(std::string_view text, const std::vector<std::string>& values) {
@@ -127,6 +129,12 @@ StartOptions ParseCommandLine(std::string_view argument) {
         if (WholeNumber(third)) options.advanced = *WholeNumber(third) != 0;
     }
     return options;
+}
+
+bool SpreadsheetEnabled() {
+    std::optional<uint32_t> on = plat::registry::ReadDword(
+        plat::registry::Hive::LocalMachine, "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.1", "FerrunExcelEnable");
+    return !on || *on != 0;
 }
 
 }  // namespace ferrun

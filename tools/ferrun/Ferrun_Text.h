@@ -38,6 +38,11 @@ std::string MsToTimeText(int64_t ms);
 // leading number.
 int64_t TimeTextToMs(std::string_view text);
 
+// Whether the spreadsheet format is offered: the machine's registry value
+// "FerrunExcelEnable" switches it off with 0; a missing or unreadable value,
+// or any other number, leaves it on.
+bool SpreadsheetEnabled();
+
 // The one command-line argument: "<database path>,<mode>,<layout>".
 struct StartOptions {
     std::string databasePath;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
@@ -14,7 +15,10 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
+#include <functional>
 
+#include "platform/registry/Registry.h"
 #include "tools/ferrun/Ferrun_Forms.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
 
@@ -44,12 +48,23 @@ protected:
         }
         ProjectFixture::SetUp();
     }
+    // The Import window of the basic layout, shown, its log not opened.
+    std::unique_ptr<ImportForm> ShownImportForm() {
+        std::string error;
+        auto form = std::make_unique<ImportForm>(dbPath_, basic_, nullptr, error);
+        EXPECT_TRUE(error.empty()) << error;
+        form->SetShowLog(false);
+        form->show();
+        if (!error.empty() || !QTest::qWaitForWindowExposed(form.get())) return nullptr;
+        return form;
+    }
     template <typename T>
     T* Find(QWidget& form, const char* name) {
         T* w = form.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+    ColumnTable basic_{false};
 };
 
 TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
@@ -105,13 +120,9 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
 }
 
 TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
-    ColumnTable columns(false);
-    std::string error;
-    ImportForm form(dbPath_, columns, nullptr, error);
-    ASSERT_TRUE(error.empty()) << error;
-    form.SetShowLog(false);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
     std::string csv = env_.WriteFile("in.csv", "Config,Resource,Name,Comment,\r\nC1,R1,Added1,hello,\r\n");
     form.SetFileName(csv);
     Tick(Find<QRadioButton>(form, "OptCsv"));
@@ -123,6 +134,97 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
     EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
     Shot(form, "ferrun-import.png");
+}
+
+// The skipped-row label counts the rows skipped in error and by the user as
+// the run goes: a row of an unknown configuration, then a changed row the
+// user skips in the overwrite question.
+TEST_F(FerrunForms, ImportWindowCountsSkippedRows) {
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
+    QLabel* skipped = Find<QLabel>(form, "Label3");
+    std::vector<std::string> shown;
+    std::string csv = env_.WriteFile("skips.csv",
+                                     "Config,Resource,Name,Comment,\r\n"
+                                     "X9,R1,Lost,x,\r\n"
+                                     "C1,R1,Speed,changed,\r\n"
+                                     "C1,R1,Added1,hello,\r\n");
+    form.SetFileName(csv);
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    QTimer asker;
+    asker.setInterval(50);
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown.push_back(skipped->text().toStdString());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Skip") return QTest::mouseClick(b, Qt::LeftButton);
+    });
+    asker.start();
+    QSignalSpy ended(&form, &ImportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    asker.stop();
+    // While the question is open the unknown configuration is counted.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Skipped records : 1");
+    EXPECT_EQ(skipped->text().toStdString(), "Skipped records : 2");
+    EXPECT_FALSE(skipped->isVisible());
+    std::string log = ReadAll(form.LogFileName());
+    EXPECT_NE(log.find("Skipped by user"), std::string::npos) << log;
+}
+
+// The machine's registry switch of the spreadsheet format: 0 turns it off in
+// both windows (the option cleared and disabled, CSV chosen, and still so
+// after a run); no value, another number or a value of another type leave it on.
+TEST_F(FerrunForms, RegistrySwitchTurnsTheSpreadsheetOff) {
+    const std::string key = "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.1";
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool on;
+    };
+    using plat::registry::Hive;
+    const std::vector<Case> cases = {
+        {"no value", [] {}, true},
+        {"0", [&] { plat::registry::WriteDword(Hive::LocalMachine, key, "FerrunExcelEnable", 0); }, false},
+        {"1", [&] { plat::registry::WriteDword(Hive::LocalMachine, key, "FerrunExcelEnable", 1); }, true},
+        {"7", [&] { plat::registry::WriteDword(Hive::LocalMachine, key, "FerrunExcelEnable", 7); }, true},
+        {"text 0", [&] { plat::registry::WriteString(Hive::LocalMachine, key, "FerrunExcelEnable", "0"); }, true},
+    };
+    ColumnTable columns(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::registry::Key k;
+        if (k.Open(Hive::LocalMachine, key, true) == plat::registry::kSuccess) k.DeleteValue("FerrunExcelEnable");
+        c.set();
+        std::string error;
+        ExportForm exporter(dbPath_, columns, nullptr, error);
+        ImportForm importer(dbPath_, columns, nullptr, error);
+        ASSERT_TRUE(error.empty()) << error;
+        importer.SetShowLog(false);
+        for (QWidget* form : {static_cast<QWidget*>(&exporter), static_cast<QWidget*>(&importer)}) {
+            auto* sheet = form->findChild<QRadioButton*>(form == &exporter ? "Option1" : "OptType0");
+            auto* csv = form->findChild<QRadioButton*>(form == &exporter ? "Option2" : "OptCsv");
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_NE(csv, nullptr);
+            EXPECT_EQ(sheet->isEnabled(), c.on);
+            EXPECT_EQ(sheet->isChecked(), c.on);
+            EXPECT_EQ(csv->isChecked(), !c.on);
+        }
+        if (c.on) continue;
+        // A run gives the options back as they were before it.
+        importer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&importer));
+        importer.SetFileName(env_.WriteFile("off.csv", "Config,Resource,Name,\r\n"));
+        QSignalSpy ended(&importer, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(importer, "CmdImport"), Qt::LeftButton);
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(Find<QRadioButton>(importer, "OptType0")->isEnabled());
+        EXPECT_TRUE(Find<QRadioButton>(importer, "OptCsv")->isEnabled());
+        Shot(importer, "ferrun-import-no-spreadsheet.png");
+    }
 }
 
 // Replace mode ticks both data areas and asks before a run, No preselected;

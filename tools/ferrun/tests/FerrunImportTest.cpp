@@ -135,6 +135,44 @@ TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
     }
 }
 
+// The trend's type check names a local variable with its POU, for the whole
+// variable and for its elements alike (an element row keeps the variable's
+// Scope as it is in the project).
+TEST_F(FerrunImport, TrendRowsOfLocalVariablesAndTheirElements) {
+    SeedAdvanced();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        AddVariable(db, 7, "Levels", 4, 1, 2, 1, 3, 3, "", "", "", 0, 7);
+        db.Execute("UPDATE \"Symbols\" SET \"HasDimension\" = 1 WHERE \"RefSymbols\" = 7;"
+                   "INSERT INTO \"Dimension\" (\"RefSymbols\", \"Start\", \"End\", \"Order\") VALUES (7, 1, 4, 1);");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    struct Case {
+        const char* name;
+        int64_t key;
+    } cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
+    std::vector<std::string> lines{"Config,Resource,Name,Scope,TrendEnable,"};
+    lines.push_back("C1,R1,Levels[2],Main,YES,");
+    lines.push_back("C1,R1,Count,Main,YES,");
+    lines.push_back("C1,R1,Tank[3],Global,YES,");
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    ImportSummary s = Import(dbPath_, WriteCsv("trends.csv", lines), false, hooks, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(One("SELECT \"Enable\" FROM \"SarnelTrendVariable\" WHERE \"VariableID\" = :k AND "
+                      "\"VariableName\" = :n",
+                      {{"k", c.key}, {"n", std::string(c.name)}})
+                      .AsLong(),
+                  1)
+            << Log();
+    }
+}
+
 TEST_F(FerrunImport, RowsThatFailAreLoggedAndLeaveNothing) {
     std::string csv = WriteCsv("bad.csv", {kHeader, "C1,R1,Speed,,rite,x,", "C9,R1,Lost,,Free,,",
                                            "C1,R1,Table,,Free,,"});
