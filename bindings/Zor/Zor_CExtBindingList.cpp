@@ -18,6 +18,7 @@
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"

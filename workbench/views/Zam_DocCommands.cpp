@@ -2,6 +2,7 @@
 // handler here, when it is enabled and what it runs. The commands not listed
 // stay disabled.
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
