@@ -141,6 +141,10 @@ const uint8_t* NUV_CChannelElement::GetShownValue() const {
     return m_nHoldReads == 0 ? m_readValue : m_writeValue;
 }
 
+int NUV_CChannelElement::GetType() const {
+    return m_children.empty() ? m_nType : m_children.front()->GetType();
+}
+
 void NUV_CChannelElement::WriteAcknowledged(uint32_t seq) {
     // A value typed again meanwhile is still to be written.
     if (seq != m_writeSeq) return;
@@ -151,14 +155,14 @@ void NUV_CChannelElement::WriteAcknowledged(uint32_t seq) {
 void NUV_CChannelElement::AppendReadRequests(std::vector<NUV_SRequest>& chain) {
     if (m_bReadEnabled) {
         if (m_nHoldReads > 0 && !m_bWritePending) --m_nHoldReads;
-        chain.push_back({m_nVarNumber, m_nType, m_readValue, nullptr, this, 0});
+        chain.push_back({m_nVarNumber, GetType(), m_readValue, nullptr, this, 0});
     }
     NUV_CElement::AppendReadRequests(chain);
 }
 
 void NUV_CChannelElement::AppendWriteRequests(std::vector<NUV_SRequest>& chain) {
     if (m_bWritePending)
-        chain.push_back({m_nVarNumber, m_nType, m_writeValue, nullptr, this, m_writeSeq});
+        chain.push_back({m_nVarNumber, GetType(), m_writeValue, nullptr, this, m_writeSeq});
     NUV_CElement::AppendWriteRequests(chain);
 }
 
