@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 
 #include "tools/nuv/NUV_MainFrame.h"
@@ -41,6 +42,8 @@ void Screenshot(QWidget& w, const std::string& name) {
 struct WindowFixture : ::testing::Test {
     plat::testsupport::TestEnv env;
     Layer layer;
+    NUV_CResource* resource = nullptr;
+    std::vector<uint32_t> seen;
     void SetUp() override {
         App();
         L = &layer;
@@ -56,7 +59,7 @@ struct WindowFixture : ::testing::Test {
     std::unique_ptr<NUV_CMainFrame> Frame(int type, int channels, int devices = 1) {
         auto f = std::make_unique<NUV_CMainFrame>();
         f->m_strProjectName = "P1";
-        NUV_CResource* r = MakeResource(f->Model(), type, channels);
+        NUV_CResource* r = resource = MakeResource(f->Model(), type, channels);
         for (int d = 1; d < devices; ++d) {
             auto device = std::make_unique<NUV_CSimpleDevice>();
             device->SetName("DI");
@@ -83,7 +86,7 @@ struct WindowFixture : ::testing::Test {
     }
     // Types into the current cell as a person does: the first key opens the
     // editor, Return ends it.
-    static void Type(QTableView* list, const QString& text) {
+    static void Type(QAbstractItemView* list, const QString& text) {
         QTest::keyClick(list, text.at(0).toLatin1());
         auto* editor = list->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
@@ -93,12 +96,14 @@ struct WindowFixture : ::testing::Test {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Ticks, each request answered at the next; the requests sent.
+    // Ticks, each request answered at the next; the requests sent (their
+    // variables go to `seen`).
     size_t Ticks(NUV_CMainFrame& f, int n) {
         size_t sent = 0;
         for (int i = 0; i < n; ++i) {
             f.Tick();
             sent += layer.sent.size();
+            for (const Sent& s : layer.sent) seen.insert(seen.end(), s.vas.begin(), s.vas.end());
             layer.AnswerAll(0);
             layer.sent.clear();
         }
@@ -121,6 +126,61 @@ TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
     Screenshot(*f, "nuv_device_open");
 }
 
+// A structured channel is one row that opens to its members: they are
+// read only while they are in view.
+TEST_F(WindowFixture, AStructuredChannelOpensToItsMembersWithKeysAndTheMouse) {
+    auto f = Frame(NUV_BOOL, 1);
+    AddStructureChannel(*resource->FindDevice({"P1", "Config1", "Resource1", "", "3:DI"}), 1,
+                        "S", 200, {NUV_DINT, NUV_BOOL});
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    NUV_CRowModel& rows = doc->Rows();
+    QTreeView* list = doc->FirstView()->List();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const QModelIndex structure = rows.index(1, 0);
+    ASSERT_EQ(rows.rowCount(structure), 2);
+    EXPECT_EQ(rows.data(structure, Qt::DisplayRole).toString(), "(001) S");
+    EXPECT_FALSE(list->isExpanded(structure));
+    Ticks(*f, 6);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 201u), 0);
+
+    // The arrow key opens it; the members are read and shown on grey.
+    list->setFocus();
+    list->setCurrentIndex(structure);
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_TRUE(list->isExpanded(structure));
+    layer.readByte = 1;
+    Ticks(*f, 6);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), 201u), 0);
+    const QModelIndex member = rows.index(1, 1, structure);
+    EXPECT_EQ(rows.data(member, Qt::DisplayRole).toString(), "TRUE");
+    EXPECT_EQ(rows.data(rows.index(0, 0, structure), Qt::DisplayRole).toString(), "S.M0");
+    EXPECT_EQ(rows.data(member, Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+
+    // A member's value being typed keeps its text while the target's changes.
+    list->setCurrentIndex(rows.index(0, 1, structure));
+    QTest::keyClick(list, '4');
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    layer.readByte = 9;
+    Ticks(*f, 6);
+    EXPECT_EQ(editor->text(), "4");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rows.Row(rows.index(0, 1, structure))->element->m_bWritePending);
+    Screenshot(*f, "nuv_structure_open");
+
+    // A click on its branch mark closes it; the members are no longer read.
+    const QRect r = list->visualRect(structure);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(r.left() - list->indentation() / 2, r.center().y()));
+    EXPECT_FALSE(list->isExpanded(structure));
+    Ticks(*f, 6);
+    seen.clear();
+    Ticks(*f, 6);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 201u), 0);
+}
+
 TEST_F(WindowFixture, AClosedDocumentIsNoLongerRead) {
     auto f = Frame(NUV_BOOL, 3);
     NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
@@ -137,7 +197,7 @@ TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
     f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
     ASSERT_EQ(f->Documents().size(), 1u);
     NUV_CChildFrame* doc = f->Documents().front();
-    QTableView* list = doc->FirstView()->List();
+    QTreeView* list = doc->FirstView()->List();
     list->setFocus();
     list->setCurrentIndex(doc->Rows().index(1, 1));
     Type(list, "12");
