@@ -18,6 +18,7 @@
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
 
 namespace {
@@ -82,13 +83,15 @@ bool RectFromIni(const std::string& section, QRect& r) {
 
 }  // namespace
 
+QString NUV_Text(int id) { return QString::fromStdString(NUV_Str(id)); }
+
 NUV_CMainFrame::NUV_CMainFrame() {
-    setWindowTitle("I/O Panel Simulation");
+    setWindowTitle(NUV_Text(NUV_IDS_TITLE));
     m_area = new QMdiArea(this);
     m_area->setObjectName("documentArea");
     m_area->setBackground(QColor(192, 192, 192));
     setCentralWidget(m_area);
-    m_treeBar = new QDockWidget("Tree selection ", this);
+    m_treeBar = new QDockWidget(NUV_Text(NUV_IDS_TREE_BAR), this);
     m_treeBar->setObjectName("treeBar");
     m_tree = new QTreeView(m_treeBar);
     m_tree->setObjectName("tree");
@@ -105,9 +108,9 @@ NUV_CMainFrame::NUV_CMainFrame() {
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { OpenItem(m_items->itemFromIndex(i)); });
-    m_toolBar = addToolBar("Standard");
+    m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
-    statusBar()->showMessage("Ready");
+    statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
     MakeActions();
     NUV_SetMessageSink([](const std::string& text) {
         QMessageBox::critical(QApplication::activeWindow(), QString(),
@@ -123,9 +126,9 @@ NUV_CMainFrame::~NUV_CMainFrame() {
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
 }
 
-QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text,
-                                   bool checkable, std::function<void()> run) {
-    QAction* a = menu->addAction(text);
+QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool checkable,
+                                   std::function<void()> run) {
+    QAction* a = menu->addAction(NUV_Text(id));
     a->setObjectName(name);
     a->setCheckable(checkable);
     connect(a, &QAction::triggered, this, [this, run] {
@@ -172,81 +175,82 @@ bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
 QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QAction*>(name); }
 
 void NUV_CMainFrame::MakeActions() {
-    QMenu* file = menuBar()->addMenu("&File");
-    AddAction(file, "open", "&Open I/O device\tCtrl+O", false, [this] {
+    QMenu* file = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_FILE));
+    AddAction(file, "open", NUV_ID_OPEN, false, [this] {
         m_treeBar->show();
         m_tree->setFocus();
         if (!m_tree->currentIndex().isValid() && m_items->rowCount() > 0)
             m_tree->setCurrentIndex(m_items->index(0, 0));
         OpenItem(m_items->itemFromIndex(m_tree->currentIndex()));
     });
-    AddAction(file, "closeAll", "Close &All", false, [this] { m_area->closeAllSubWindows(); });
-    AddAction(file, "exit", "E&xit\t Alt+F4", false, [this] { close(); });
-    QMenu* view = menuBar()->addMenu("&View");
-    AddAction(view, "toolBarShown", "&Toolbar", true,
+    AddAction(file, "close", NUV_ID_CLOSE, false, [this] { m_area->closeActiveSubWindow(); });
+    AddAction(file, "closeAll", NUV_ID_CLOSE_ALL, false, [this] { m_area->closeAllSubWindows(); });
+    AddAction(file, "exit", NUV_ID_EXIT, false, [this] { close(); });
+    QMenu* view = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_VIEW));
+    AddAction(view, "toolBarShown", NUV_ID_TOOLBAR, true,
               [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
-    AddAction(view, "treeBarShown", "T&reeBar", true,
+    AddAction(view, "statusBarShown", NUV_ID_STATUS_BAR, true,
+              [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    AddAction(view, "treeBarShown", NUV_ID_TREE_BAR, true,
               [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
-    QMenu* options = menuBar()->addMenu("&Options");
-    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true,
-              [this] { Arrange(&m_bVTitleWindows); });
-    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true,
-              [this] { Arrange(&m_bHTitleWindows); });
-    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true,
+    QMenu* options = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_OPTIONS));
+    AddAction(options, "vTile", NUV_ID_AUTO_VTILE, true, [this] { Arrange(&m_bVTitleWindows); });
+    AddAction(options, "hTile", NUV_ID_AUTO_HTILE, true, [this] { Arrange(&m_bHTitleWindows); });
+    AddAction(options, "cascadeAuto", NUV_ID_AUTO_CASCADE, true,
               [this] { Arrange(&m_bCascadeWindows); });
     options->addSeparator();
-    AddAction(options, "header", "D&isplay header", true, [this] {
+    AddAction(options, "header", NUV_ID_HEADER, true, [this] {
         m_bDisplayHeader = !m_bDisplayHeader;
         for (NUV_CChildFrame* d : Documents()) d->UpdateHeaders();
     });
-    AddAction(options, "names", "Diplay &name", true, [this] {
+    AddAction(options, "names", NUV_ID_NAMES, true, [this] {
         m_bDisplayVarName = !m_bDisplayVarName;
         for (NUV_CChildFrame* d : Documents()) d->Document().SetShowNames(m_bDisplayVarName);
         RefreshAll();
     });
-    QMenu* numbers = options->addMenu("&Numerical Display");
-    QMenu* dint = numbers->addMenu("&DINT");
-    AddAction(dint, "decimal", "&Decimal", true, [this] {
+    options->addSeparator();
+    QMenu* numbers = options->addMenu(NUV_Text(NUV_ID_MENU_NUMBERS));
+    QMenu* dint = numbers->addMenu(NUV_Text(NUV_ID_MENU_DINT));
+    AddAction(dint, "decimal", NUV_ID_DECIMAL, true, [this] {
         m_options.decimal = 1;
         RefreshAll();
     });
-    AddAction(dint, "hexadecimal", "&Hexadecimal", true, [this] {
+    AddAction(dint, "hexadecimal", NUV_ID_HEXADECIMAL, true, [this] {
         m_options.decimal = 0;
         RefreshAll();
     });
-    QMenu* real = numbers->addMenu("&REAL");
-    AddAction(real, "real99", "1.234&E+12", true, [this] { SetReal(99); });
-    AddAction(real, "real5", "12.34&567", true, [this] { SetReal(5); });
-    AddAction(real, "real4", "123.&4567", true, [this] { SetReal(4); });
-    AddAction(real, "real3", "12&34.567", true, [this] { SetReal(3); });
-    AddAction(real, "real2", "1&2345.67", true, [this] { SetReal(2); });
+    QMenu* real = numbers->addMenu(NUV_Text(NUV_ID_MENU_REAL));
+    AddAction(real, "real99", NUV_ID_REAL99, true, [this] { SetReal(99); });
+    AddAction(real, "real5", NUV_ID_REAL5, true, [this] { SetReal(5); });
+    AddAction(real, "real4", NUV_ID_REAL4, true, [this] { SetReal(4); });
+    AddAction(real, "real3", NUV_ID_REAL3, true, [this] { SetReal(3); });
+    AddAction(real, "real2", NUV_ID_REAL2, true, [this] { SetReal(2); });
     options->addSeparator();
-    AddAction(options, "autoSave", "Auto save when &exit", true,
-              [this] { m_bAutoSave = !m_bAutoSave; });
-    QMenu* window = menuBar()->addMenu("&Window");
-    AddAction(window, "cascade", "&Cascade", false, [this] {
+    AddAction(options, "autoSave", NUV_ID_AUTO_SAVE, true, [this] { m_bAutoSave = !m_bAutoSave; });
+    QMenu* window = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
+    AddAction(window, "cascade", NUV_ID_CASCADE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
         m_area->cascadeSubWindows();
     });
-    AddAction(window, "tile", "&Tile", false, [this] {
+    AddAction(window, "tile", NUV_ID_TILE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
         m_area->tileSubWindows();
     });
-    AddAction(window, "split", "S&plit Window", true, [this] {
+    AddAction(window, "split", NUV_ID_SPLIT, true, [this] {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
-    QMenu* help = menuBar()->addMenu("&Help");
+    QMenu* help = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_HELP));
     // The help module is not part of this system's build.
-    for (auto [name, text] : {std::pair{"helpContents", "&Contents"},
-                              std::pair{"helpSearch", "&Search For Help on..."}}) {
-        QAction* a = AddAction(help, name, text, false, [] {});
+    for (auto [name, id] : {std::pair{"helpContents", NUV_ID_HELP_CONTENTS},
+                            std::pair{"helpSearch", NUV_ID_HELP_SEARCH}}) {
+        QAction* a = AddAction(help, name, id, false, [] {});
         a->setEnabled(false);
-        a->setStatusTip("The help module is not installed");
+        a->setStatusTip(NUV_Text(NUV_IDS_NO_HELP));
     }
     help->addSeparator();
     // The about module is loaded by name for each use; without it (or its
     // entry) the command does nothing.
-    AddAction(help, "about", "&About", false, [] {
+    AddAction(help, "about", NUV_ID_ABOUT, false, [] {
         if (auto about = plat::modules::Module::Load("Cebabout")) {
             using ViewFn = void (*)(const char*, const char*);
             if (auto view = about->Entry<ViewFn>("View")) {
@@ -277,6 +281,7 @@ void NUV_CMainFrame::MakeActions() {
 
 void NUV_CMainFrame::UpdateChecks() {
     Action("toolBarShown")->setChecked(m_toolBar->isVisible() || !isVisible());
+    Action("statusBarShown")->setChecked(statusBar()->isVisible() || !isVisible());
     Action("treeBarShown")->setChecked(m_treeBar->isVisible() || !isVisible());
     Action("vTile")->setChecked(m_bVTitleWindows);
     Action("hTile")->setChecked(m_bHTitleWindows);

@@ -20,6 +20,9 @@ class QToolBar;
 class QAction;
 class NUV_CChildFrame;
 
+// The viewer's text of a number (see NUV_Strings.h) for a window.
+QString NUV_Text(int id);
+
 class NUV_CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,7 +67,8 @@ protected:
 
 private:
     void MakeActions();
-    QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable,
+    // A command of the menus with the text of its number.
+    QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
                        std::function<void()> run);
     void Arrange(int* flag);
     void SetReal(int mode);

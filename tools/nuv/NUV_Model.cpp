@@ -11,6 +11,7 @@
 #include "shared/symbols/SymbolFile.h"
 #include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/NUV_Strings.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ bool NUV_CResource::Load(const std::string& project, const std::string& configur
     // The symbols file of the simulator's code kind, the one the build
     // always writes for a resource.
     if (!symbols.Open(project, configuration, resource, "xws", SYM_CSymbolFile::kLoadFull)) {
-        g_sink("Impossible to open symbol table");
+        g_sink(NUV_Str(NUV_IDS_NO_SYMBOLS));
         return false;
     }
     for (const SYM_SDeviceInfo* device : symbols.GetDeviceList()) {
@@ -487,7 +488,7 @@ void NUV_CTreeModel::ConnectAll() {
 std::unique_ptr<NUV_STreeItem> NUV_CTreeModel::MakeTree(const std::string& projectName) {
     auto root = std::make_unique<NUV_STreeItem>();
     root->kind = NUV_KIND_PROJECT;
-    root->text = projectName.empty() ? "None" : projectName;
+    root->text = projectName.empty() ? NUV_Str(NUV_IDS_NONE) : projectName;
     for (auto& c : m_configurations) c->AddToTree(*root);
     return root;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "tools/nuv/NUV_MainFrame.h"
+#include "tools/nuv/NUV_Strings.h"
 
 namespace {
 
@@ -27,27 +28,6 @@ QIcon StateIcon(bool connected) {
     painter.setBrush(connected ? QColor(0, 160, 0) : QColor(200, 0, 0));
     painter.drawEllipse(2, 2, 12, 12);
     return QIcon(p);
-}
-
-const char* TypeName(int type) {
-    switch (type) {
-        case NUV_BOOL:
-            return "BOOL";
-        case NUV_SINT:
-            return "SINT";
-        case NUV_DINT:
-            return "DINT";
-        case NUV_TIME:
-            return "TIME";
-        case NUV_REAL:
-            return "REAL";
-        case NUV_STRING:
-            return "STRING";
-        case NUV_BLOCK:
-            return "BLOCK";
-        default:
-            return "";
-    }
 }
 
 }  // namespace
@@ -104,7 +84,7 @@ QVariant NUV_CRowModel::data(const QModelIndex& index, int role) const {
 
 QVariant NUV_CRowModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return section == 0 ? QStringLiteral("- Name -") : QStringLiteral("- Value -");
+    return NUV_Text(section == 0 ? NUV_IDS_NAME_COLUMN : NUV_IDS_VALUE_COLUMN);
 }
 
 Qt::ItemFlags NUV_CRowModel::flags(const QModelIndex& index) const {
@@ -119,8 +99,7 @@ bool NUV_CRowModel::setData(const QModelIndex& index, const QVariant& value, int
     NUV_SChannelRow* row = Row(index);
     if (role != Qt::EditRole || index.column() != 1 || !row) return false;
     if (!m_doc.WriteRowText(*row, value.toString().toStdString())) {
-        emit Refused(QStringLiteral("Not a value of the channel's type, nothing written: ") +
-                     value.toString());
+        emit Refused(NUV_Text(NUV_IDS_REFUSED) + value.toString());
         return false;
     }
     emit dataChanged(index, index);
@@ -195,12 +174,13 @@ void NUV_CView::UpdateHeader() {
     const bool shown = m_first && m_frame.m_bDisplayHeader;
     m_header->setVisible(shown);
     if (!shown) return;
-    const char* direction = m_doc.m_nDeviceDirection == 0   ? "Direction: Input"
-                            : m_doc.m_nDeviceDirection == 1 ? "Direction: Output"
-                                                            : "";
+    const std::string direction = m_doc.m_nDeviceDirection == 0   ? NUV_Str(NUV_IDS_INPUT)
+                                  : m_doc.m_nDeviceDirection == 1 ? NUV_Str(NUV_IDS_OUTPUT)
+                                                                  : std::string();
     m_header->setText(QString::fromStdString(
         " " + std::to_string(m_doc.m_iResource) + " : " + m_doc.m_szResource + " (" +
-        m_doc.m_szConfig + ")\n " + direction + "  -  Type: " + TypeName(m_doc.m_nDeviceType)));
+        m_doc.m_szConfig + ")\n " + direction + "  -  " + NUV_Str(NUV_IDS_TYPE) + " " +
+        NUV_TypeName(m_doc.m_nDeviceType)));
 }
 
 void NUV_CView::resizeEvent(QResizeEvent* e) {

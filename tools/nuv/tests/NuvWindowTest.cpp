@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "shared/settings/tests/SettingsTestSupport.h"
 #include "tools/nuv/NUV_MainFrame.h"
+#include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
 #include "tools/nuv/tests/NuvFakeLayer.h"
 
@@ -280,6 +283,33 @@ TEST_F(WindowFixture, AboutWithoutTheAboutModuleDoesNothing) {
         EXPECT_FALSE(f->Action(name)->isEnabled()) << name;
         EXPECT_EQ(f->Action(name)->statusTip(), "The help module is not installed");
     }
+}
+
+// With a language module for the user's language, the window's texts are
+// the module's; the texts it does not translate stay English.
+TEST_F(WindowFixture, TheWindowSpeaksTheLanguageOfItsModule) {
+    SpeakLanguage(env, "7");
+    std::filesystem::create_directories(env.Path("bin/Lang/German"));
+    std::filesystem::copy_file(NUV_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libNuvDEU.so"));
+    ASSERT_TRUE(NUV_LoadLanguageModule());
+    {
+        auto f = Frame(NUV_BOOL, 1);
+        EXPECT_EQ(f->windowTitle(), "E/A-Panel-Simulation");
+        const QList<QAction*> menus = f->menuBar()->actions();
+        ASSERT_FALSE(menus.isEmpty());
+        EXPECT_EQ(menus.front()->text(), "&Datei");
+        EXPECT_EQ(f->Action("open")->text(), QString::fromUtf8("E/A-Gerät öffnen\tCtrl+O"));
+        EXPECT_EQ(f->Action("closeAll")->text(), "Close &All");
+        NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->Rows().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  "- Bezeichnung -");
+        EXPECT_EQ(doc->Rows().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "- Value -");
+        Screenshot(*f, "nuv_german");
+    }
+    SpeakLanguage(env, "9");  // English: no module
+    EXPECT_FALSE(NUV_LoadLanguageModule());
+    EXPECT_EQ(NUV_Str(NUV_IDS_TITLE), "I/O Panel Simulation");
 }
 
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
