@@ -17,6 +17,7 @@
 
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "tools/nuv/NUV_Icons.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
@@ -49,6 +50,7 @@ QStandardItem* MakeItems(const NUV_STreeItem& item) {
     auto* it = new QStandardItem(QString::fromStdString(item.text));
     it->setEditable(false);
     it->setData(item.kind, kKindRole);
+    it->setIcon(NUV_TreeIcon(item.kind));
     for (const auto& child : item.children) it->appendRow(MakeItems(*child));
     return it;
 }
@@ -128,7 +130,7 @@ NUV_CMainFrame::~NUV_CMainFrame() {
 
 QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool checkable,
                                    std::function<void()> run) {
-    QAction* a = menu->addAction(NUV_Text(id));
+    QAction* a = menu->addAction(NUV_CommandIcon(id), NUV_Text(id));
     a->setObjectName(name);
     a->setCheckable(checkable);
     connect(a, &QAction::triggered, this, [this, run] {
@@ -273,9 +275,16 @@ void NUV_CMainFrame::MakeActions() {
         UpdateChecks();
         m_contextMenu->popup(m_area->viewport()->mapToGlobal(at));
     });
-    for (const char* name : {"treeBarShown", "names", "hexadecimal", "decimal", "real99", "real5",
-                             "real4", "real3", "real2", "cascadeAuto", "hTile", "vTile"})
-        m_toolBar->addAction(Action(name));
+    // The toolbar shows the commands' pictures, their texts as tips.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setIconSize(QSize(16, 15));
+    for (const char* name : {"treeBarShown", "", "names", "", "hexadecimal", "decimal", "", "real99",
+                             "real2", "real3", "real4", "real5", "", "cascadeAuto", "hTile", "vTile"}) {
+        if (*name)
+            m_toolBar->addAction(Action(name));
+        else
+            m_toolBar->addSeparator();
+    }
     UpdateChecks();
 }
 
@@ -366,7 +375,7 @@ void NUV_CMainFrame::FillTree() {
     m_items->clear();
     const std::unique_ptr<NUV_STreeItem> root = m_treeModel.MakeTree(m_strProjectName);
     m_items->appendRow(MakeItems(*root));
-    m_tree->expandToDepth(1);
+    m_tree->expandAll();
 }
 
 NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {

@@ -14,6 +14,8 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <filesystem>
@@ -310,6 +312,33 @@ TEST_F(WindowFixture, TheWindowSpeaksTheLanguageOfItsModule) {
     SpeakLanguage(env, "9");  // English: no module
     EXPECT_FALSE(NUV_LoadLanguageModule());
     EXPECT_EQ(NUV_Str(NUV_IDS_TITLE), "I/O Panel Simulation");
+}
+
+TEST_F(WindowFixture, TheToolbarShowsPicturesAndTheTreeOpensFully) {
+    auto f = Frame(NUV_BOOL, 1);
+    auto* bar = f->findChild<QToolBar*>("toolBar");
+    ASSERT_NE(bar, nullptr);
+    QStringList tips;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        tips << a->toolTip();
+    }
+    EXPECT_EQ(tips, (QStringList{"TreeBar", "Diplay name", "Hexadecimal", "Decimal", "1.234E+12",
+                                 "12345.67", "1234.567", "123.4567", "12.34567",
+                                 "Auto Cascade Windows", "Auto Horizontal Tile Windows",
+                                 "Auto Vertical Tile Windows"}));
+    // A click on a picture runs its command.
+    f->show();
+    QTest::mouseClick(bar->widgetForAction(f->Action("hexadecimal")), Qt::LeftButton);
+    EXPECT_TRUE(f->Action("hexadecimal")->isChecked());
+    EXPECT_FALSE(f->Action("decimal")->isChecked());
+    // Every item of the tree is open from the start.
+    EXPECT_TRUE(f->Tree()->isExpanded(Find(f->Tree(), "Resource1")));
+    Screenshot(*f, "nuv_toolbar");
 }
 
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
