@@ -323,9 +323,11 @@ void NUV_CMainFrame::SetReal(int mode) {
 void NUV_CMainFrame::ArrangeChildren() {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (active && (active->isMinimized() || active->isMaximized())) return;
-    const auto windows = m_area->subWindowList();
-    if (windows.isEmpty()) return;
     if (m_bVTitleWindows || m_bHTitleWindows) {
+        // The windows that are neither minimised nor hidden share the area.
+        QList<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* w : m_area->subWindowList())
+            if (!w->isMinimized() && !w->isHidden()) windows << w;
         const QSize area = m_area->viewport()->size();
         const int n = static_cast<int>(windows.size());
         for (int i = 0; i < n; ++i) {
@@ -336,6 +338,25 @@ void NUV_CMainFrame::ArrangeChildren() {
         }
     } else if (m_bCascadeWindows) {
         m_area->cascadeSubWindows();
+    } else {
+        // Without an automatic arrangement only the minimised windows are
+        // lined up, once the present events are done.
+        QTimer::singleShot(0, this, &NUV_CMainFrame::ArrangeIcons);
+    }
+}
+
+void NUV_CMainFrame::ArrangeIcons() {
+    const QSize area = m_area->viewport()->size();
+    int x = 0, bottom = area.height();
+    for (QMdiSubWindow* w : m_area->subWindowList()) {
+        if (!w->isMinimized() || w->isHidden()) continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= size.height();
+        }
+        w->move(x, bottom - size.height());
+        x += size.width();
     }
 }
 

@@ -44,7 +44,10 @@ public:
     NUV_CChildFrame* OpenDeviceDocument(const NUV_Identity& id);
     // Opens every simple device below a tree item (at most 255).
     void OpenItem(QStandardItem* item);
+    // The automatic arrangement that is on, or else the minimised windows
+    // lined up along the bottom of the document area.
     void ArrangeChildren();
+    void ArrangeIcons();
     void SaveSettings();
     void LoadSettings();
     void RefreshAll();

@@ -211,6 +211,14 @@ NUV_CChildFrame::NUV_CChildFrame(std::unique_ptr<NUV_CDocument> doc, NUV_CMainFr
     setWidget(m_splitter);
     setWindowTitle(QString::fromStdString(m_doc->Title()));
     setWindowIcon(StateIcon(false));
+    // Restored or minimised, the window asks for the arrangement again
+    // (maximised, it asks for nothing).
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                const Qt::WindowStates sizes = Qt::WindowMinimized | Qt::WindowMaximized;
+                if (((before ^ now) & sizes) && !(now & Qt::WindowMaximized))
+                    m_frame.ArrangeChildren();
+            });
 }
 
 NUV_CChildFrame::~NUV_CChildFrame() = default;

@@ -441,4 +441,30 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     EXPECT_FALSE(doc->IsSplit());
 }
 
+// Without an automatic arrangement the windows stay where they are and only
+// the minimised ones are lined up along the bottom of the document area.
+TEST_F(WindowFixture, WithoutAutomaticArrangementOnlyMinimisedWindowsAreLinedUp) {
+    auto f = Frame(NUV_BOOL, 1, 3);
+    f->show();
+    for (const char* device : {"3:DI", "4:DI", "5:DI"})
+        ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", device}), nullptr);
+    const auto docs = f->Documents();
+    docs[0]->setGeometry(40, 30, 300, 200);
+    docs[2]->setGeometry(360, 30, 300, 200);
+    docs[1]->showMinimized();
+    docs[1]->move(250, 120);  // the icon dragged away
+    f->Area()->setActiveSubWindow(docs[2]);
+    f->Action("vTile")->trigger();  // tiles the two open windows
+    QCoreApplication::processEvents();
+    const QSize area = f->Area()->viewport()->size();
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    docs[0]->setGeometry(40, 30, 300, 200);
+    docs[1]->move(250, 120);
+    f->Action("vTile")->trigger();  // off
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs[0]->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(docs[1]->pos(), QPoint(0, area.height() - docs[1]->height()));
+    Screenshot(*f, "nuv_icons_arranged");
+}
+
 }  // namespace
