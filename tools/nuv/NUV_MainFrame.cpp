@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "tools/nuv/NUV_Icons.h"
+#include "tools/nuv/NUV_LockKeys.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
@@ -113,6 +115,21 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
     statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    // The lock keys' panes: their names while the keys are on.
+    for (auto [name, id] : {std::pair{"capsIndicator", NUV_IDS_CAPS},
+                            std::pair{"numIndicator", NUV_IDS_NUM},
+                            std::pair{"scrollIndicator", NUV_IDS_SCROLL}}) {
+        auto* pane = new QLabel(statusBar());
+        pane->setObjectName(name);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(NUV_Text(id)) + 8);
+        statusBar()->addPermanentWidget(pane);
+        m_lockPanes.push_back({pane, id});
+    }
+    connect(&m_lockTimer, &QTimer::timeout, this, &NUV_CMainFrame::UpdateIndicators);
+    m_lockTimer.start(200);
     MakeActions();
     NUV_SetMessageSink([](const std::string& text) {
         QMessageBox::critical(QApplication::activeWindow(), QString(),
@@ -124,6 +141,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
 
 NUV_CMainFrame::~NUV_CMainFrame() {
     m_timer.stop();
+    m_lockTimer.stop();
     // The documents go before the model whose elements they show.
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
 }
@@ -369,6 +387,13 @@ std::vector<NUV_CChildFrame*> NUV_CMainFrame::Documents() const {
 
 void NUV_CMainFrame::RefreshAll() {
     for (NUV_CChildFrame* d : Documents()) d->Rows().ReformatAll();
+}
+
+void NUV_CMainFrame::UpdateIndicators() {
+    const unsigned on = NUV_LockKeys();
+    const unsigned bits[] = {NUV_LOCK_CAPS, NUV_LOCK_NUM, NUV_LOCK_SCROLL};
+    for (size_t i = 0; i < m_lockPanes.size(); ++i)
+        m_lockPanes[i].first->setText((on & bits[i]) ? NUV_Text(m_lockPanes[i].second) : QString());
 }
 
 void NUV_CMainFrame::Tick() {

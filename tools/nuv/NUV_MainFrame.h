@@ -18,6 +18,7 @@ class QStandardItem;
 class QDockWidget;
 class QToolBar;
 class QAction;
+class QLabel;
 class NUV_CChildFrame;
 
 // The viewer's text of a number (see NUV_Strings.h) for a window.
@@ -53,6 +54,8 @@ public:
     void RefreshAll();
     // One timer tick (also called by the benchmark and the tests).
     void Tick();
+    // The status bar's lock key panes from the keyboard's state.
+    void UpdateIndicators();
     // The document area's menu: the number formats, the header card, the
     // names and the split of the active document.
     QMenu* ContextMenu();
@@ -85,6 +88,7 @@ private:
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
-    QTimer m_timer;
+    QTimer m_timer, m_lockTimer;
+    std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
 };

@@ -27,6 +27,9 @@ enum : int {
     NUV_IDS_REFUSED = 280,
     NUV_IDS_NO_HELP = 281,
     NUV_IDS_READY = 57345,
+    NUV_IDS_CAPS = 59137,
+    NUV_IDS_NUM = 59138,
+    NUV_IDS_SCROLL = 59139,
 };
 
 // Menu items (by command number) and the menus that hold them.

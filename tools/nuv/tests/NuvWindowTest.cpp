@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "shared/settings/tests/SettingsTestSupport.h"
+#include "tools/nuv/NUV_LockKeys.h"
 #include "tools/nuv/NUV_MainFrame.h"
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
@@ -465,6 +466,27 @@ TEST_F(WindowFixture, WithoutAutomaticArrangementOnlyMinimisedWindowsAreLinedUp)
     EXPECT_EQ(docs[0]->geometry(), QRect(40, 30, 300, 200));
     EXPECT_EQ(docs[1]->pos(), QPoint(0, area.height() - docs[1]->height()));
     Screenshot(*f, "nuv_icons_arranged");
+}
+
+unsigned g_lockKeys = 0;
+
+// The status bar names the lock keys that are on.
+TEST_F(WindowFixture, TheStatusBarShowsTheLockKeysThatAreOn) {
+    NUV_SetLockKeySource([] { return g_lockKeys; });
+    auto f = Frame(NUV_BOOL, 1);
+    f->show();
+    auto pane = [&](const char* name) { return f->statusBar()->findChild<QLabel*>(name)->text(); };
+    g_lockKeys = NUV_LOCK_CAPS | NUV_LOCK_SCROLL;
+    QTest::qWait(300);
+    EXPECT_EQ(pane("capsIndicator"), "CAP");
+    EXPECT_EQ(pane("numIndicator"), "");
+    EXPECT_EQ(pane("scrollIndicator"), "SCRL");
+    Screenshot(*f, "nuv_status_bar");
+    g_lockKeys = NUV_LOCK_NUM;
+    QTest::qWait(300);
+    EXPECT_EQ(pane("capsIndicator"), "");
+    EXPECT_EQ(pane("numIndicator"), "NUM");
+    NUV_SetLockKeySource(nullptr);
 }
 
 }  // namespace
