@@ -210,7 +210,10 @@ NUV_CChildFrame::NUV_CChildFrame(std::unique_ptr<NUV_CDocument> doc, NUV_CMainFr
     m_splitter->addWidget(m_views.front());
     setWidget(m_splitter);
     setWindowTitle(QString::fromStdString(m_doc->Title()));
-    setWindowIcon(StateIcon(false));
+    // The state known now: a document opened on a connected resource shows
+    // it from its first paint.
+    m_connectedIcon = m_doc->IsConnected();
+    setWindowIcon(StateIcon(m_connectedIcon));
     // Restored or minimised, the window asks for the arrangement again
     // (maximised, it asks for nothing).
     connect(this, &QMdiSubWindow::windowStateChanged, this,

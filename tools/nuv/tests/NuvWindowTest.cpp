@@ -126,6 +126,8 @@ TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
     ASSERT_EQ(f->Documents().size(), 1u);
     NUV_CChildFrame* doc = f->Documents().front();
     EXPECT_EQ(doc->windowTitle(), "3:DI");
+    // Its resource is connected: the window's icon says so from the start.
+    EXPECT_EQ(doc->windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(0, 160, 0));
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "FALSE");
     Ticks(*f, 6);
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "TRUE");
