@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -158,6 +159,14 @@ NUV_CView::NUV_CView(NUV_CDocument& doc, NUV_CRowModel& model, bool firstPane,
     m_list->header()->setMinimumSectionSize(100);
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The current row: white on dark red.
+    QPalette colours = m_list->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(g, QPalette::Highlight, QColor(128, 0, 0));
+        colours.setColor(g, QPalette::HighlightedText, Qt::white);
+    }
+    m_list->setPalette(colours);
+    setFocusProxy(m_list);
     connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         // A double click toggles a BOOL and edits any other value.
         if (i.column() == 1 && !m_model.ToggleBool(i) && (m_model.flags(i) & Qt::ItemIsEditable))
