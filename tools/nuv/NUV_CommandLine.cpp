@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/text/Text.h"
+#include "tools/nuv/NUV_Strings.h"
 
 void NUV_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, bool isLast) {
     if (isSwitch) {
@@ -34,11 +35,12 @@ std::string NUV_ProjectName(const std::string& projectPath) {
     const size_t slash = projectPath.find_last_of("/\\");
     std::string name = slash == std::string::npos ? projectPath : projectPath.substr(slash + 1);
     name = plat::text::ToUpperAscii(name);
-    return name.empty() ? "None" : name;
+    return name.empty() ? NUV_Str(NUV_IDS_NONE) : name;
 }
 
 std::string NUV_MainTitle(const NUV_CCommandLineInfo& info) {
-    std::string title = "I/O Panel Simulation - " + NUV_ProjectName(NUV_ProjectPath(info.fileName));
+    std::string title =
+        NUV_Str(NUV_IDS_TITLE) + " - " + NUV_ProjectName(NUV_ProjectPath(info.fileName));
     if (info.m_bResource) title += " - " + info.m_strResource;
     return title;
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,7 +18,10 @@
 
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "tools/nuv/NUV_Icons.h"
+#include "tools/nuv/NUV_LockKeys.h"
 #include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
 
 namespace {
@@ -48,6 +52,7 @@ QStandardItem* MakeItems(const NUV_STreeItem& item) {
     auto* it = new QStandardItem(QString::fromStdString(item.text));
     it->setEditable(false);
     it->setData(item.kind, kKindRole);
+    it->setIcon(NUV_TreeIcon(item.kind));
     for (const auto& child : item.children) it->appendRow(MakeItems(*child));
     return it;
 }
@@ -82,13 +87,15 @@ bool RectFromIni(const std::string& section, QRect& r) {
 
 }  // namespace
 
+QString NUV_Text(int id) { return QString::fromStdString(NUV_Str(id)); }
+
 NUV_CMainFrame::NUV_CMainFrame() {
-    setWindowTitle("I/O Panel Simulation");
+    setWindowTitle(NUV_Text(NUV_IDS_TITLE));
     m_area = new QMdiArea(this);
     m_area->setObjectName("documentArea");
     m_area->setBackground(QColor(192, 192, 192));
     setCentralWidget(m_area);
-    m_treeBar = new QDockWidget("Tree selection ", this);
+    m_treeBar = new QDockWidget(NUV_Text(NUV_IDS_TREE_BAR), this);
     m_treeBar->setObjectName("treeBar");
     m_tree = new QTreeView(m_treeBar);
     m_tree->setObjectName("tree");
@@ -105,9 +112,24 @@ NUV_CMainFrame::NUV_CMainFrame() {
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { OpenItem(m_items->itemFromIndex(i)); });
-    m_toolBar = addToolBar("Standard");
+    m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
-    statusBar()->showMessage("Ready");
+    statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    // The lock keys' panes: their names while the keys are on.
+    for (auto [name, id] : {std::pair{"capsIndicator", NUV_IDS_CAPS},
+                            std::pair{"numIndicator", NUV_IDS_NUM},
+                            std::pair{"scrollIndicator", NUV_IDS_SCROLL}}) {
+        auto* pane = new QLabel(statusBar());
+        pane->setObjectName(name);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(NUV_Text(id)) + 8);
+        statusBar()->addPermanentWidget(pane);
+        m_lockPanes.push_back({pane, id});
+    }
+    connect(&m_lockTimer, &QTimer::timeout, this, &NUV_CMainFrame::UpdateIndicators);
+    m_lockTimer.start(200);
     MakeActions();
     NUV_SetMessageSink([](const std::string& text) {
         QMessageBox::critical(QApplication::activeWindow(), QString(),
@@ -119,13 +141,14 @@ NUV_CMainFrame::NUV_CMainFrame() {
 
 NUV_CMainFrame::~NUV_CMainFrame() {
     m_timer.stop();
+    m_lockTimer.stop();
     // The documents go before the model whose elements they show.
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
 }
 
-QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, const QString& text,
-                                   bool checkable, std::function<void()> run) {
-    QAction* a = menu->addAction(text);
+QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool checkable,
+                                   std::function<void()> run) {
+    QAction* a = menu->addAction(NUV_CommandIcon(id), NUV_Text(id));
     a->setObjectName(name);
     a->setCheckable(checkable);
     connect(a, &QAction::triggered, this, [this, run] {
@@ -172,81 +195,82 @@ bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
 QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QAction*>(name); }
 
 void NUV_CMainFrame::MakeActions() {
-    QMenu* file = menuBar()->addMenu("&File");
-    AddAction(file, "open", "&Open I/O device\tCtrl+O", false, [this] {
+    QMenu* file = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_FILE));
+    AddAction(file, "open", NUV_ID_OPEN, false, [this] {
         m_treeBar->show();
         m_tree->setFocus();
         if (!m_tree->currentIndex().isValid() && m_items->rowCount() > 0)
             m_tree->setCurrentIndex(m_items->index(0, 0));
         OpenItem(m_items->itemFromIndex(m_tree->currentIndex()));
     });
-    AddAction(file, "closeAll", "Close &All", false, [this] { m_area->closeAllSubWindows(); });
-    AddAction(file, "exit", "E&xit\t Alt+F4", false, [this] { close(); });
-    QMenu* view = menuBar()->addMenu("&View");
-    AddAction(view, "toolBarShown", "&Toolbar", true,
+    AddAction(file, "close", NUV_ID_CLOSE, false, [this] { m_area->closeActiveSubWindow(); });
+    AddAction(file, "closeAll", NUV_ID_CLOSE_ALL, false, [this] { m_area->closeAllSubWindows(); });
+    AddAction(file, "exit", NUV_ID_EXIT, false, [this] { close(); });
+    QMenu* view = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_VIEW));
+    AddAction(view, "toolBarShown", NUV_ID_TOOLBAR, true,
               [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
-    AddAction(view, "treeBarShown", "T&reeBar", true,
+    AddAction(view, "statusBarShown", NUV_ID_STATUS_BAR, true,
+              [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    AddAction(view, "treeBarShown", NUV_ID_TREE_BAR, true,
               [this] { m_treeBar->setVisible(!m_treeBar->isVisible()); });
-    QMenu* options = menuBar()->addMenu("&Options");
-    AddAction(options, "vTile", "Auto &Vertical Tile Windows", true,
-              [this] { Arrange(&m_bVTitleWindows); });
-    AddAction(options, "hTile", "Auto &Horizontal Tile Windows", true,
-              [this] { Arrange(&m_bHTitleWindows); });
-    AddAction(options, "cascadeAuto", "Auto &Cascade Windows", true,
+    QMenu* options = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_OPTIONS));
+    AddAction(options, "vTile", NUV_ID_AUTO_VTILE, true, [this] { Arrange(&m_bVTitleWindows); });
+    AddAction(options, "hTile", NUV_ID_AUTO_HTILE, true, [this] { Arrange(&m_bHTitleWindows); });
+    AddAction(options, "cascadeAuto", NUV_ID_AUTO_CASCADE, true,
               [this] { Arrange(&m_bCascadeWindows); });
     options->addSeparator();
-    AddAction(options, "header", "D&isplay header", true, [this] {
+    AddAction(options, "header", NUV_ID_HEADER, true, [this] {
         m_bDisplayHeader = !m_bDisplayHeader;
         for (NUV_CChildFrame* d : Documents()) d->UpdateHeaders();
     });
-    AddAction(options, "names", "Diplay &name", true, [this] {
+    AddAction(options, "names", NUV_ID_NAMES, true, [this] {
         m_bDisplayVarName = !m_bDisplayVarName;
         for (NUV_CChildFrame* d : Documents()) d->Document().SetShowNames(m_bDisplayVarName);
         RefreshAll();
     });
-    QMenu* numbers = options->addMenu("&Numerical Display");
-    QMenu* dint = numbers->addMenu("&DINT");
-    AddAction(dint, "decimal", "&Decimal", true, [this] {
+    options->addSeparator();
+    QMenu* numbers = options->addMenu(NUV_Text(NUV_ID_MENU_NUMBERS));
+    QMenu* dint = numbers->addMenu(NUV_Text(NUV_ID_MENU_DINT));
+    AddAction(dint, "decimal", NUV_ID_DECIMAL, true, [this] {
         m_options.decimal = 1;
         RefreshAll();
     });
-    AddAction(dint, "hexadecimal", "&Hexadecimal", true, [this] {
+    AddAction(dint, "hexadecimal", NUV_ID_HEXADECIMAL, true, [this] {
         m_options.decimal = 0;
         RefreshAll();
     });
-    QMenu* real = numbers->addMenu("&REAL");
-    AddAction(real, "real99", "1.234&E+12", true, [this] { SetReal(99); });
-    AddAction(real, "real5", "12.34&567", true, [this] { SetReal(5); });
-    AddAction(real, "real4", "123.&4567", true, [this] { SetReal(4); });
-    AddAction(real, "real3", "12&34.567", true, [this] { SetReal(3); });
-    AddAction(real, "real2", "1&2345.67", true, [this] { SetReal(2); });
+    QMenu* real = numbers->addMenu(NUV_Text(NUV_ID_MENU_REAL));
+    AddAction(real, "real99", NUV_ID_REAL99, true, [this] { SetReal(99); });
+    AddAction(real, "real5", NUV_ID_REAL5, true, [this] { SetReal(5); });
+    AddAction(real, "real4", NUV_ID_REAL4, true, [this] { SetReal(4); });
+    AddAction(real, "real3", NUV_ID_REAL3, true, [this] { SetReal(3); });
+    AddAction(real, "real2", NUV_ID_REAL2, true, [this] { SetReal(2); });
     options->addSeparator();
-    AddAction(options, "autoSave", "Auto save when &exit", true,
-              [this] { m_bAutoSave = !m_bAutoSave; });
-    QMenu* window = menuBar()->addMenu("&Window");
-    AddAction(window, "cascade", "&Cascade", false, [this] {
+    AddAction(options, "autoSave", NUV_ID_AUTO_SAVE, true, [this] { m_bAutoSave = !m_bAutoSave; });
+    QMenu* window = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
+    AddAction(window, "cascade", NUV_ID_CASCADE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
         m_area->cascadeSubWindows();
     });
-    AddAction(window, "tile", "&Tile", false, [this] {
+    AddAction(window, "tile", NUV_ID_TILE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
         m_area->tileSubWindows();
     });
-    AddAction(window, "split", "S&plit Window", true, [this] {
+    AddAction(window, "split", NUV_ID_SPLIT, true, [this] {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
-    QMenu* help = menuBar()->addMenu("&Help");
+    QMenu* help = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_HELP));
     // The help module is not part of this system's build.
-    for (auto [name, text] : {std::pair{"helpContents", "&Contents"},
-                              std::pair{"helpSearch", "&Search For Help on..."}}) {
-        QAction* a = AddAction(help, name, text, false, [] {});
+    for (auto [name, id] : {std::pair{"helpContents", NUV_ID_HELP_CONTENTS},
+                            std::pair{"helpSearch", NUV_ID_HELP_SEARCH}}) {
+        QAction* a = AddAction(help, name, id, false, [] {});
         a->setEnabled(false);
-        a->setStatusTip("The help module is not installed");
+        a->setStatusTip(NUV_Text(NUV_IDS_NO_HELP));
     }
     help->addSeparator();
     // The about module is loaded by name for each use; without it (or its
     // entry) the command does nothing.
-    AddAction(help, "about", "&About", false, [] {
+    AddAction(help, "about", NUV_ID_ABOUT, false, [] {
         if (auto about = plat::modules::Module::Load("Cebabout")) {
             using ViewFn = void (*)(const char*, const char*);
             if (auto view = about->Entry<ViewFn>("View")) {
@@ -269,14 +293,22 @@ void NUV_CMainFrame::MakeActions() {
         UpdateChecks();
         m_contextMenu->popup(m_area->viewport()->mapToGlobal(at));
     });
-    for (const char* name : {"treeBarShown", "names", "hexadecimal", "decimal", "real99", "real5",
-                             "real4", "real3", "real2", "cascadeAuto", "hTile", "vTile"})
-        m_toolBar->addAction(Action(name));
+    // The toolbar shows the commands' pictures, their texts as tips.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setIconSize(QSize(16, 15));
+    for (const char* name : {"treeBarShown", "", "names", "", "hexadecimal", "decimal", "", "real99",
+                             "real2", "real3", "real4", "real5", "", "cascadeAuto", "hTile", "vTile"}) {
+        if (*name)
+            m_toolBar->addAction(Action(name));
+        else
+            m_toolBar->addSeparator();
+    }
     UpdateChecks();
 }
 
 void NUV_CMainFrame::UpdateChecks() {
     Action("toolBarShown")->setChecked(m_toolBar->isVisible() || !isVisible());
+    Action("statusBarShown")->setChecked(statusBar()->isVisible() || !isVisible());
     Action("treeBarShown")->setChecked(m_treeBar->isVisible() || !isVisible());
     Action("vTile")->setChecked(m_bVTitleWindows);
     Action("hTile")->setChecked(m_bHTitleWindows);
@@ -309,9 +341,11 @@ void NUV_CMainFrame::SetReal(int mode) {
 void NUV_CMainFrame::ArrangeChildren() {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (active && (active->isMinimized() || active->isMaximized())) return;
-    const auto windows = m_area->subWindowList();
-    if (windows.isEmpty()) return;
     if (m_bVTitleWindows || m_bHTitleWindows) {
+        // The windows that are neither minimised nor hidden share the area.
+        QList<QMdiSubWindow*> windows;
+        for (QMdiSubWindow* w : m_area->subWindowList())
+            if (!w->isMinimized() && !w->isHidden()) windows << w;
         const QSize area = m_area->viewport()->size();
         const int n = static_cast<int>(windows.size());
         for (int i = 0; i < n; ++i) {
@@ -322,6 +356,25 @@ void NUV_CMainFrame::ArrangeChildren() {
         }
     } else if (m_bCascadeWindows) {
         m_area->cascadeSubWindows();
+    } else {
+        // Without an automatic arrangement only the minimised windows are
+        // lined up, once the present events are done.
+        QTimer::singleShot(0, this, &NUV_CMainFrame::ArrangeIcons);
+    }
+}
+
+void NUV_CMainFrame::ArrangeIcons() {
+    const QSize area = m_area->viewport()->size();
+    int x = 0, bottom = area.height();
+    for (QMdiSubWindow* w : m_area->subWindowList()) {
+        if (!w->isMinimized() || w->isHidden()) continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= size.height();
+        }
+        w->move(x, bottom - size.height());
+        x += size.width();
     }
 }
 
@@ -334,6 +387,13 @@ std::vector<NUV_CChildFrame*> NUV_CMainFrame::Documents() const {
 
 void NUV_CMainFrame::RefreshAll() {
     for (NUV_CChildFrame* d : Documents()) d->Rows().ReformatAll();
+}
+
+void NUV_CMainFrame::UpdateIndicators() {
+    const unsigned on = NUV_LockKeys();
+    const unsigned bits[] = {NUV_LOCK_CAPS, NUV_LOCK_NUM, NUV_LOCK_SCROLL};
+    for (size_t i = 0; i < m_lockPanes.size(); ++i)
+        m_lockPanes[i].first->setText((on & bits[i]) ? NUV_Text(m_lockPanes[i].second) : QString());
 }
 
 void NUV_CMainFrame::Tick() {
@@ -361,7 +421,7 @@ void NUV_CMainFrame::FillTree() {
     m_items->clear();
     const std::unique_ptr<NUV_STreeItem> root = m_treeModel.MakeTree(m_strProjectName);
     m_items->appendRow(MakeItems(*root));
-    m_tree->expandToDepth(1);
+    m_tree->expandAll();
 }
 
 NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {

@@ -18,7 +18,11 @@ class QStandardItem;
 class QDockWidget;
 class QToolBar;
 class QAction;
+class QLabel;
 class NUV_CChildFrame;
+
+// The viewer's text of a number (see NUV_Strings.h) for a window.
+QString NUV_Text(int id);
 
 class NUV_CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -41,12 +45,17 @@ public:
     NUV_CChildFrame* OpenDeviceDocument(const NUV_Identity& id);
     // Opens every simple device below a tree item (at most 255).
     void OpenItem(QStandardItem* item);
+    // The automatic arrangement that is on, or else the minimised windows
+    // lined up along the bottom of the document area.
     void ArrangeChildren();
+    void ArrangeIcons();
     void SaveSettings();
     void LoadSettings();
     void RefreshAll();
     // One timer tick (also called by the benchmark and the tests).
     void Tick();
+    // The status bar's lock key panes from the keyboard's state.
+    void UpdateIndicators();
     // The document area's menu: the number formats, the header card, the
     // names and the split of the active document.
     QMenu* ContextMenu();
@@ -64,7 +73,8 @@ protected:
 
 private:
     void MakeActions();
-    QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable,
+    // A command of the menus with the text of its number.
+    QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
                        std::function<void()> run);
     void Arrange(int* flag);
     void SetReal(int mode);
@@ -78,6 +88,7 @@ private:
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
-    QTimer m_timer;
+    QTimer m_timer, m_lockTimer;
+    std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
 };

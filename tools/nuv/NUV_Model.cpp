@@ -11,6 +11,7 @@
 #include "shared/symbols/SymbolFile.h"
 #include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
+#include "tools/nuv/NUV_Strings.h"
 
 namespace {
 
@@ -141,6 +142,10 @@ const uint8_t* NUV_CChannelElement::GetShownValue() const {
     return m_nHoldReads == 0 ? m_readValue : m_writeValue;
 }
 
+int NUV_CChannelElement::GetType() const {
+    return m_children.empty() ? m_nType : m_children.front()->GetType();
+}
+
 void NUV_CChannelElement::WriteAcknowledged(uint32_t seq) {
     // A value typed again meanwhile is still to be written.
     if (seq != m_writeSeq) return;
@@ -151,14 +156,14 @@ void NUV_CChannelElement::WriteAcknowledged(uint32_t seq) {
 void NUV_CChannelElement::AppendReadRequests(std::vector<NUV_SRequest>& chain) {
     if (m_bReadEnabled) {
         if (m_nHoldReads > 0 && !m_bWritePending) --m_nHoldReads;
-        chain.push_back({m_nVarNumber, m_nType, m_readValue, nullptr, this, 0});
+        chain.push_back({m_nVarNumber, GetType(), m_readValue, nullptr, this, 0});
     }
     NUV_CElement::AppendReadRequests(chain);
 }
 
 void NUV_CChannelElement::AppendWriteRequests(std::vector<NUV_SRequest>& chain) {
     if (m_bWritePending)
-        chain.push_back({m_nVarNumber, m_nType, m_writeValue, nullptr, this, m_writeSeq});
+        chain.push_back({m_nVarNumber, GetType(), m_writeValue, nullptr, this, m_writeSeq});
     NUV_CElement::AppendWriteRequests(chain);
 }
 
@@ -259,7 +264,7 @@ bool NUV_CResource::Load(const std::string& project, const std::string& configur
     // The symbols file of the simulator's code kind, the one the build
     // always writes for a resource.
     if (!symbols.Open(project, configuration, resource, "xws", SYM_CSymbolFile::kLoadFull)) {
-        g_sink("Impossible to open symbol table");
+        g_sink(NUV_Str(NUV_IDS_NO_SYMBOLS));
         return false;
     }
     for (const SYM_SDeviceInfo* device : symbols.GetDeviceList()) {
@@ -483,7 +488,7 @@ void NUV_CTreeModel::ConnectAll() {
 std::unique_ptr<NUV_STreeItem> NUV_CTreeModel::MakeTree(const std::string& projectName) {
     auto root = std::make_unique<NUV_STreeItem>();
     root->kind = NUV_KIND_PROJECT;
-    root->text = projectName.empty() ? "None" : projectName;
+    root->text = projectName.empty() ? NUV_Str(NUV_IDS_NONE) : projectName;
     for (auto& c : m_configurations) c->AddToTree(*root);
     return root;
 }

@@ -121,6 +121,8 @@ public:
     void SetWriteValue(const uint8_t* value);
     const uint8_t* GetShownValue() const;
     void SetReadEnabled(int flag) { m_bReadEnabled = flag; }
+    // A structure or array answers its first member's type (to any depth).
+    int GetType() const override;
     int MakeRows(int channel, NUV_Rows& rows, NUV_SChannelRow* parent);
     // The write of the record `seq` was acknowledged by the target.
     void WriteAcknowledged(uint32_t seq);

@@ -20,6 +20,7 @@ struct Sent {
     uint16_t number;
     std::vector<uint32_t> vas;
     std::vector<uint8_t> firstBytes;  // of each value, as sent
+    std::vector<uint8_t> types;
 };
 
 struct Layer {
@@ -33,10 +34,11 @@ struct Layer {
     int token = 0;
 
     int16_t Send(bool write, zgxItem* items, uint32_t count) {
-        Sent s{write, static_cast<uint16_t>(nextNumber), {}, {}};
+        Sent s{write, static_cast<uint16_t>(nextNumber), {}, {}, {}};
         for (uint32_t i = 0; i < count; ++i) {
             s.vas.push_back(items[i].va);
             s.firstBytes.push_back(*static_cast<uint8_t*>(items[i].value));
+            s.types.push_back(items[i].type);
         }
         sent.push_back(s);
         return nextNumber++;

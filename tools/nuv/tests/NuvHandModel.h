@@ -4,6 +4,7 @@
 // type, their variables at firstVa, firstVa + step, ...
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/nuv/NUV_Model.h"
 
@@ -36,6 +37,30 @@ inline NUV_CResource* AddHandMadeResource(NUV_CTreeModel& model, int type, int c
     configuration->GetChildren().push_back(std::move(res));
     model.Configurations().push_back(std::move(configuration));
     return resource;
+}
+
+// Appends to the device a channel whose variable `name` at `va` is a
+// structure with one member of each type, at va, va + 1, ...
+inline NUV_CChannelElement* AddStructureChannel(NUV_CSimpleDevice& device, int channel,
+                                                const std::string& name, int va,
+                                                const std::vector<int>& memberTypes) {
+    auto c = std::make_unique<NUV_CChannel>();
+    c->m_nChannel = channel;
+    auto structure = std::make_unique<NUV_CChannelElement>();
+    structure->SetName(name);
+    structure->SetType(NUV_BLOCK);
+    structure->m_nVarNumber = va;
+    for (size_t i = 0; i < memberTypes.size(); ++i) {
+        auto member = std::make_unique<NUV_CChannelElement>();
+        member->SetName(name + ".M" + std::to_string(i));
+        member->SetType(memberTypes[i]);
+        member->m_nVarNumber = va + static_cast<int>(i);
+        structure->GetChildren().push_back(std::move(member));
+    }
+    NUV_CChannelElement* made = structure.get();
+    c->GetChildren().push_back(std::move(structure));
+    device.GetChildren().push_back(std::move(c));
+    return made;
 }
 
 }  // namespace nuv_test

@@ -106,6 +106,25 @@ TEST_F(ModelFixture, AWrittenValueIsShownUntilTwoReadPassesIncludedIt) {
     EXPECT_EQ(shown.back(), "FALSE");
 }
 
+// A structure is read and written as its first member's type, at its own
+// address; its members follow it.
+TEST_F(ModelFixture, AStructureGoesAsItsFirstMembersType) {
+    Make(NUV_BOOL, 1);
+    AddStructureChannel(*resource->FindDevice(Id()), 1, "S", 200, {NUV_DINT, NUV_BOOL});
+    NUV_CDocument doc(model, options);
+    ASSERT_TRUE(doc.OpenFromIdentity(Id()));
+    ASSERT_EQ(doc.GetRows().size(), 2u);
+    NUV_SChannelRow& structure = *doc.GetRows()[1];
+    ASSERT_EQ(structure.children.size(), 2u);
+    doc.SetRowRefresh(structure, 1);
+    doc.SetRowRefresh(*structure.children[1], 1);
+    model.Cycle();
+    model.Cycle();
+    ASSERT_EQ(layer.sent.size(), 1u);
+    EXPECT_EQ(layer.sent[0].vas, (std::vector<uint32_t>{200, 201}));
+    EXPECT_EQ(layer.sent[0].types, (std::vector<uint8_t>{NUV_DINT, NUV_BOOL}));
+}
+
 TEST_F(ModelFixture, DocumentsRestoreFromTheirSections) {
     Make(NUV_BOOL, 1);
     NUV_CDocument doc(model, options);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/VmoSys/VmoSys.h"
 #include "platform/text/Text.h"
 #include "simulator/kernel/Sim_ImageCode.h"
 #include "simulator/kernel/Sim_Target.h"
@@ -152,6 +153,49 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     const std::string ini = plat::testsupport::TestEnv::ReadFile(IniPath());
     EXPECT_NE(ini.find("[DRIVER]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("=HSD"), std::string::npos) << ini;
+}
+
+Sim_PasswordForm PasswordForm(const char* password) {
+    Sim_PasswordForm form{};
+    dsysEncryptPassword8(password, form.data());
+    return form;
+}
+
+// The target's owner sets a password while the viewer is connected: the
+// simulator refuses the viewer's write (the viewer gave no password), the
+// value stays pending and shown, and once the password is lifted again the
+// next write pass sends it without the user typing it again.
+TEST_F(NuvRoadTest, AWriteTheSimulatorRefusesStaysPendingAndIsSentAtTheNextPass) {
+    model.Build(project_, 1);
+    NUV_CDocument in(model, options);
+    ASSERT_TRUE(in.OpenFromIdentity(Device(3)));
+    NUV_SChannelRow* start = nullptr;
+    for (auto& row : in.GetRows())
+        if (row->element->m_nVarNumber == static_cast<int>(Va("START") | NUV_PHYSICAL_VALUE))
+            start = row.get();
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(TickUntil(in, [&] { return in.IsConnected() && start->text == "FALSE"; }));
+
+    ASSERT_EQ(target->PasswordChange(1, PasswordForm(""), PasswordForm("secret")), SIM_STATUS_OK);
+    ASSERT_TRUE(in.WriteRowText(*start, "TRUE"));
+    // The write is sent and refused: its pass ends, the connection is no
+    // longer working while the target asks for the password.
+    EXPECT_TRUE(TickUntil(in, [&] { return !in.IsConnected(); }));
+    int ticks = 0;
+    TickUntil(in, [&] { return ++ticks == 50; });  // half a second of ticks
+    EXPECT_FALSE(ReadBool(Va("START")));
+    EXPECT_TRUE(start->element->m_bWritePending);
+    EXPECT_EQ(in.RefreshRow(*start), "TRUE");
+
+    ASSERT_EQ(target->PasswordChange(1, PasswordForm("secret"), PasswordForm("")), SIM_STATUS_OK);
+    // The connection comes back within its retry period and the next write
+    // pass carries the value.
+    bool written = false;
+    for (int i = 0; i < 4 && !written; ++i)
+        written = TickUntil(in, [&] { return !start->element->m_bWritePending; });
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(TickUntil(in, [&] { return ReadBool(Va("START")); }));
+    EXPECT_TRUE(TickUntil(in, [&] { return start->text == "TRUE" && start->element->m_nHoldReads == 0; }));
 }
 
 // The program's window over the same road: started with the project folder,

@@ -8,15 +8,22 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 
+#include "shared/settings/tests/SettingsTestSupport.h"
+#include "tools/nuv/NUV_LockKeys.h"
 #include "tools/nuv/NUV_MainFrame.h"
+#include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
 #include "tools/nuv/tests/NuvFakeLayer.h"
 
@@ -41,6 +48,8 @@ void Screenshot(QWidget& w, const std::string& name) {
 struct WindowFixture : ::testing::Test {
     plat::testsupport::TestEnv env;
     Layer layer;
+    NUV_CResource* resource = nullptr;
+    std::vector<uint32_t> seen;
     void SetUp() override {
         App();
         L = &layer;
@@ -56,7 +65,7 @@ struct WindowFixture : ::testing::Test {
     std::unique_ptr<NUV_CMainFrame> Frame(int type, int channels, int devices = 1) {
         auto f = std::make_unique<NUV_CMainFrame>();
         f->m_strProjectName = "P1";
-        NUV_CResource* r = MakeResource(f->Model(), type, channels);
+        NUV_CResource* r = resource = MakeResource(f->Model(), type, channels);
         for (int d = 1; d < devices; ++d) {
             auto device = std::make_unique<NUV_CSimpleDevice>();
             device->SetName("DI");
@@ -83,7 +92,7 @@ struct WindowFixture : ::testing::Test {
     }
     // Types into the current cell as a person does: the first key opens the
     // editor, Return ends it.
-    static void Type(QTableView* list, const QString& text) {
+    static void Type(QAbstractItemView* list, const QString& text) {
         QTest::keyClick(list, text.at(0).toLatin1());
         auto* editor = list->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
@@ -93,12 +102,14 @@ struct WindowFixture : ::testing::Test {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Ticks, each request answered at the next; the requests sent.
+    // Ticks, each request answered at the next; the requests sent (their
+    // variables go to `seen`).
     size_t Ticks(NUV_CMainFrame& f, int n) {
         size_t sent = 0;
         for (int i = 0; i < n; ++i) {
             f.Tick();
             sent += layer.sent.size();
+            for (const Sent& s : layer.sent) seen.insert(seen.end(), s.vas.begin(), s.vas.end());
             layer.AnswerAll(0);
             layer.sent.clear();
         }
@@ -115,10 +126,67 @@ TEST_F(WindowFixture, ADoubleClickOnADeviceOpensItOnceAndItsValuesChange) {
     ASSERT_EQ(f->Documents().size(), 1u);
     NUV_CChildFrame* doc = f->Documents().front();
     EXPECT_EQ(doc->windowTitle(), "3:DI");
+    // Its resource is connected: the window's icon says so from the start.
+    EXPECT_EQ(doc->windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(0, 160, 0));
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "FALSE");
     Ticks(*f, 6);
     EXPECT_EQ(doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(), "TRUE");
     Screenshot(*f, "nuv_device_open");
+}
+
+// A structured channel is one row that opens to its members: they are
+// read only while they are in view.
+TEST_F(WindowFixture, AStructuredChannelOpensToItsMembersWithKeysAndTheMouse) {
+    auto f = Frame(NUV_BOOL, 1);
+    AddStructureChannel(*resource->FindDevice({"P1", "Config1", "Resource1", "", "3:DI"}), 1,
+                        "S", 200, {NUV_DINT, NUV_BOOL});
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    NUV_CRowModel& rows = doc->Rows();
+    QTreeView* list = doc->FirstView()->List();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const QModelIndex structure = rows.index(1, 0);
+    ASSERT_EQ(rows.rowCount(structure), 2);
+    EXPECT_EQ(rows.data(structure, Qt::DisplayRole).toString(), "(001) S");
+    EXPECT_FALSE(list->isExpanded(structure));
+    Ticks(*f, 6);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 201u), 0);
+
+    // The arrow key opens it; the members are read and shown on grey.
+    list->setFocus();
+    list->setCurrentIndex(structure);
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_TRUE(list->isExpanded(structure));
+    layer.readByte = 1;
+    Ticks(*f, 6);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), 201u), 0);
+    const QModelIndex member = rows.index(1, 1, structure);
+    EXPECT_EQ(rows.data(member, Qt::DisplayRole).toString(), "TRUE");
+    EXPECT_EQ(rows.data(rows.index(0, 0, structure), Qt::DisplayRole).toString(), "S.M0");
+    EXPECT_EQ(rows.data(member, Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+
+    // A member's value being typed keeps its text while the target's changes.
+    list->setCurrentIndex(rows.index(0, 1, structure));
+    QTest::keyClick(list, '4');
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    layer.readByte = 9;
+    Ticks(*f, 6);
+    EXPECT_EQ(editor->text(), "4");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rows.Row(rows.index(0, 1, structure))->element->m_bWritePending);
+    Screenshot(*f, "nuv_structure_open");
+
+    // A click on its branch mark closes it; the members are no longer read.
+    const QRect r = list->visualRect(structure);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(r.left() - list->indentation() / 2, r.center().y()));
+    EXPECT_FALSE(list->isExpanded(structure));
+    Ticks(*f, 6);
+    seen.clear();
+    Ticks(*f, 6);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 201u), 0);
 }
 
 TEST_F(WindowFixture, AClosedDocumentIsNoLongerRead) {
@@ -137,7 +205,7 @@ TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
     f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
     ASSERT_EQ(f->Documents().size(), 1u);
     NUV_CChildFrame* doc = f->Documents().front();
-    QTableView* list = doc->FirstView()->List();
+    QTreeView* list = doc->FirstView()->List();
     list->setFocus();
     list->setCurrentIndex(doc->Rows().index(1, 1));
     Type(list, "12");
@@ -220,6 +288,60 @@ TEST_F(WindowFixture, AboutWithoutTheAboutModuleDoesNothing) {
         EXPECT_FALSE(f->Action(name)->isEnabled()) << name;
         EXPECT_EQ(f->Action(name)->statusTip(), "The help module is not installed");
     }
+}
+
+// With a language module for the user's language, the window's texts are
+// the module's; the texts it does not translate stay English.
+TEST_F(WindowFixture, TheWindowSpeaksTheLanguageOfItsModule) {
+    SpeakLanguage(env, "7");
+    std::filesystem::create_directories(env.Path("bin/Lang/German"));
+    std::filesystem::copy_file(NUV_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libNuvDEU.so"));
+    ASSERT_TRUE(NUV_LoadLanguageModule());
+    {
+        auto f = Frame(NUV_BOOL, 1);
+        EXPECT_EQ(f->windowTitle(), "E/A-Panel-Simulation");
+        const QList<QAction*> menus = f->menuBar()->actions();
+        ASSERT_FALSE(menus.isEmpty());
+        EXPECT_EQ(menus.front()->text(), "&Datei");
+        EXPECT_EQ(f->Action("open")->text(), QString::fromUtf8("E/A-Gerät öffnen\tCtrl+O"));
+        EXPECT_EQ(f->Action("closeAll")->text(), "Close &All");
+        NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->Rows().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  "- Bezeichnung -");
+        EXPECT_EQ(doc->Rows().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "- Value -");
+        Screenshot(*f, "nuv_german");
+    }
+    SpeakLanguage(env, "9");  // English: no module
+    EXPECT_FALSE(NUV_LoadLanguageModule());
+    EXPECT_EQ(NUV_Str(NUV_IDS_TITLE), "I/O Panel Simulation");
+}
+
+TEST_F(WindowFixture, TheToolbarShowsPicturesAndTheTreeOpensFully) {
+    auto f = Frame(NUV_BOOL, 1);
+    auto* bar = f->findChild<QToolBar*>("toolBar");
+    ASSERT_NE(bar, nullptr);
+    QStringList tips;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        tips << a->toolTip();
+    }
+    EXPECT_EQ(tips, (QStringList{"TreeBar", "Diplay name", "Hexadecimal", "Decimal", "1.234E+12",
+                                 "12345.67", "1234.567", "123.4567", "12.34567",
+                                 "Auto Cascade Windows", "Auto Horizontal Tile Windows",
+                                 "Auto Vertical Tile Windows"}));
+    // A click on a picture runs its command.
+    f->show();
+    QTest::mouseClick(bar->widgetForAction(f->Action("hexadecimal")), Qt::LeftButton);
+    EXPECT_TRUE(f->Action("hexadecimal")->isChecked());
+    EXPECT_FALSE(f->Action("decimal")->isChecked());
+    // Every item of the tree is open from the start.
+    EXPECT_TRUE(f->Tree()->isExpanded(Find(f->Tree(), "Resource1")));
+    Screenshot(*f, "nuv_toolbar");
 }
 
 TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
@@ -320,6 +442,53 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     Screenshot(*f, "nuv_split_header");
     f->Action("split")->trigger();
     EXPECT_FALSE(doc->IsSplit());
+}
+
+// Without an automatic arrangement the windows stay where they are and only
+// the minimised ones are lined up along the bottom of the document area.
+TEST_F(WindowFixture, WithoutAutomaticArrangementOnlyMinimisedWindowsAreLinedUp) {
+    auto f = Frame(NUV_BOOL, 1, 3);
+    f->show();
+    for (const char* device : {"3:DI", "4:DI", "5:DI"})
+        ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", device}), nullptr);
+    const auto docs = f->Documents();
+    docs[0]->setGeometry(40, 30, 300, 200);
+    docs[2]->setGeometry(360, 30, 300, 200);
+    docs[1]->showMinimized();
+    docs[1]->move(250, 120);  // the icon dragged away
+    f->Area()->setActiveSubWindow(docs[2]);
+    f->Action("vTile")->trigger();  // tiles the two open windows
+    QCoreApplication::processEvents();
+    const QSize area = f->Area()->viewport()->size();
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    docs[0]->setGeometry(40, 30, 300, 200);
+    docs[1]->move(250, 120);
+    f->Action("vTile")->trigger();  // off
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs[0]->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(docs[1]->pos(), QPoint(0, area.height() - docs[1]->height()));
+    Screenshot(*f, "nuv_icons_arranged");
+}
+
+unsigned g_lockKeys = 0;
+
+// The status bar names the lock keys that are on.
+TEST_F(WindowFixture, TheStatusBarShowsTheLockKeysThatAreOn) {
+    NUV_SetLockKeySource([] { return g_lockKeys; });
+    auto f = Frame(NUV_BOOL, 1);
+    f->show();
+    auto pane = [&](const char* name) { return f->statusBar()->findChild<QLabel*>(name)->text(); };
+    g_lockKeys = NUV_LOCK_CAPS | NUV_LOCK_SCROLL;
+    QTest::qWait(300);
+    EXPECT_EQ(pane("capsIndicator"), "CAP");
+    EXPECT_EQ(pane("numIndicator"), "");
+    EXPECT_EQ(pane("scrollIndicator"), "SCRL");
+    Screenshot(*f, "nuv_status_bar");
+    g_lockKeys = NUV_LOCK_NUM;
+    QTest::qWait(300);
+    EXPECT_EQ(pane("capsIndicator"), "");
+    EXPECT_EQ(pane("numIndicator"), "NUM");
+    NUV_SetLockKeySource(nullptr);
 }
 
 }  // namespace
