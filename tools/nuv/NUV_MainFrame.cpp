@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUrl>
 #include <functional>
 
 #include "platform/modules/Module.h"
@@ -164,13 +166,28 @@ bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
     if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
         auto* d = static_cast<QDropEvent*>(e);
-        if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
+        if (!d->mimeData()->hasFormat(kItemPathFormat) && !d->mimeData()->hasUrls()) return false;
         d->acceptProposedAction();
         return true;
     }
     if (e->type() == QEvent::Drop) {
         auto* d = static_cast<QDropEvent*>(e);
-        if (!d->mimeData()->hasFormat(kItemPathFormat)) return false;
+        if (!d->mimeData()->hasFormat(kItemPathFormat)) {
+            if (!d->mimeData()->hasUrls()) return false;
+            // Dropped files open as documents of their own that read nothing
+            // from the file: an empty window titled with the file's name.
+            for (const QUrl& url : d->mimeData()->urls()) {
+                if (!url.isLocalFile()) continue;
+                auto doc = std::make_unique<NUV_CDocument>(m_treeModel, m_options, m_bDisplayVarName);
+                doc->m_szDevice_S = QFileInfo(url.toLocalFile()).fileName().toStdString();
+                auto* frame = new NUV_CChildFrame(std::move(doc), *this);
+                m_area->addSubWindow(frame);
+                frame->show();
+            }
+            ArrangeChildren();
+            d->acceptProposedAction();
+            return true;
+        }
         const QStringList path =
             QString::fromUtf8(d->mimeData()->data(kItemPathFormat)).split('\n');
         // Walk the path down from the project item.

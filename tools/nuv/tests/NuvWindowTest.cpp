@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 
@@ -395,6 +396,20 @@ TEST_F(WindowFixture, ATreeItemDroppedOnTheDocumentAreaOpensItsDevices) {
     QDragEnterEvent other(at, Qt::CopyAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(area, &other);
     EXPECT_FALSE(other.isAccepted());
+    // Files dropped from a file manager open empty windows titled with
+    // their names; the file is not read.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/nowhere/Panel.txt"), QUrl("https://example.com/x")});
+    QDragEnterEvent fileEnter(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &fileEnter);
+    EXPECT_TRUE(fileEnter.isAccepted());
+    QDropEvent fileDrop(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &fileDrop);
+    ASSERT_EQ(f->Documents().size(), 3u);
+    NUV_CChildFrame* dropped = f->Documents().back();
+    EXPECT_EQ(dropped->windowTitle(), "Panel.txt");
+    EXPECT_EQ(dropped->Rows().rowCount(), 0);
+    Ticks(*f, 3);
 }
 
 TEST_F(WindowFixture, HexadecimalOptionReformatsTheOpenDocuments) {
