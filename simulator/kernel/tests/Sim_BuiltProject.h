@@ -139,6 +139,13 @@ protected:
         ADD_FAILURE() << name << " is not in the symbols file";
         return 0;
     }
+    // The VA of the variable `name` of the POU `pou` ("" for a global).
+    uint32_t Va(const std::string& name, const std::string& pou) const {
+        for (const auto& [va, v] : symbols.variables)
+            if (v.name == name && v.pou == pou) return va;
+        ADD_FAILURE() << name << "@" << pou << " is not in the symbols file";
+        return 0;
+    }
 
     // The simulator's load files of a resource, as the workbench makes them.
     void PrepareLoadFiles(const std::string& folder, const std::string& resource, int32_t number) {
