@@ -133,11 +133,16 @@ protected:
         const std::vector<char> bytes = ReadAll(Sim_FindTargetSymbols(project_, resource));
         symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The VA of the one variable named `name`; a name that two POUs (or a
+    // POU and the resource) share fails the test: give the POU then.
     uint32_t Va(const std::string& name) const {
+        uint32_t found = 0;
+        int count = 0;
         for (const auto& [va, v] : symbols.variables)
-            if (v.name == name) return va;
-        ADD_FAILURE() << name << " is not in the symbols file";
-        return 0;
+            if (v.name == name && count++ == 0) found = va;
+        if (count == 0) ADD_FAILURE() << name << " is not in the symbols file";
+        if (count > 1) ADD_FAILURE() << name << " names " << count << " variables: give its POU";
+        return found;
     }
     // The VA of the variable `name` of the POU `pou` ("" for a global).
     uint32_t Va(const std::string& name, const std::string& pou) const {
