@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 
 #include "dataserver/core/Qip_Trace.h"
 #include "exchange/Tgx_ReqVar.h"
@@ -187,18 +188,24 @@ unsigned __int128 DurationComponent(const char*& p) {
     return whole * unit + fraction * unit / scale;
 }
 
-// A duration text: the components after the first "#" added up; a total
-// beyond 32 bits stores the invalid value. A character that starts no
-// component ends the text.
-bool ParseDuration(const char* text, uint32_t* ms) {
-    const char* p = AfterHash(text);
-    if (!p) return false;
+// The components of a duration from `p` added up into `ms`; a total beyond
+// 32 bits is the invalid value. A character that starts no component ends
+// the reading: gives where it ended.
+const char* ReadDurationComponents(const char* p, uint32_t* ms) {
     unsigned __int128 total = 0;
     while (*p == '.' || std::isdigit(static_cast<unsigned char>(*p))) {
         total += DurationComponent(p);
         if (total > kInvalid32) total = kInvalid32;
     }
     *ms = uint32_t(total);
+    return p;
+}
+
+// A duration text: the components after the first "#".
+bool ParseDuration(const char* text, uint32_t* ms) {
+    const char* p = AfterHash(text);
+    if (!p) return false;
+    ReadDurationComponents(p, ms);
     Trace(QIP_TRACE_LOW_LEVEL, "Converted to %" PRIu32 " ms\n", *ms);
     return true;
 }
@@ -225,6 +232,92 @@ bool ParseDate(const char* text, uint32_t* seconds) {
     date.tm_mday = int(day);
     *seconds = uint32_t(::timegm(&date));
     return true;
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+const char* SkipBlanks(const char* p) {
+    while (IsBlank(*p)) ++p;
+    return p;
+}
+// Nothing but blanks from `p` on.
+bool AtEnd(const char* p) { return p && *SkipBlanks(p) == '\0'; }
+
+// After the digits of a run of at least one digit at `p`, or nullptr.
+const char* AfterDigits(const char* p, int base = 10) {
+    const char* start = p;
+    while (base == 16 ? std::isxdigit(static_cast<unsigned char>(*p)) != 0 : IsDigit(*p)) ++p;
+    return p == start ? nullptr : p;
+}
+
+// After a decimal integer (blanks and a sign before it), or nullptr.
+const char* AfterInteger(const char* p) {
+    p = SkipBlanks(p);
+    if (*p == '+' || *p == '-') ++p;
+    return AfterDigits(p);
+}
+
+// After the unsigned number the system layer's 64-bit conversion reads
+// (blanks, then "0x" and hexadecimal digits or decimal digits), or nullptr.
+const char* AfterUnsigned64(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return AfterDigits(p + 2, 16);
+    return AfterDigits(p);
+}
+
+// After the "#" of a literal whose prefix is `shortName` or `longName` (in
+// any letter case, blanks before it), or nullptr.
+const char* AfterPrefix(const char* p, const char* shortName, const char* longName) {
+    p = SkipBlanks(p);
+    const char* hash = std::strchr(p, '#');
+    if (!hash) return nullptr;
+    const size_t length = size_t(hash - p);
+    for (const char* name : {shortName, longName})
+        if (length == std::strlen(name) && strncasecmp(p, name, length) == 0) return hash + 1;
+    return nullptr;
+}
+
+// After a duration literal whose first component has a digit, or nullptr.
+const char* AfterDuration(const char* p) {
+    p = AfterPrefix(p, "t", "time");
+    if (!p || !(IsDigit(p[0]) || (p[0] == '.' && IsDigit(p[1])))) return nullptr;
+    uint32_t ms = 0;
+    return ReadDurationComponents(p, &ms);
+}
+
+// After a date literal "year-month-day" of digits, or nullptr.
+const char* AfterDate(const char* p) {
+    p = AfterPrefix(p, "d", "date");
+    for (int part = 0; p && part < 3; ++part) {
+        if (part > 0) p = *p == '-' ? p + 1 : nullptr;
+        if (p) p = AfterDigits(p);
+    }
+    return p;
+}
+
+// Whether ParseTargetValue reads the whole of `text` (blanks around it
+// aside) as a value of `type`.
+bool ReadsWhole(uint32_t type, const char* text) {
+    switch (type) {
+        case kBool:
+        case kSint:
+        case kInt:
+        case kDint:
+        case kUsint:
+        case kUint:
+        case kUdint:
+        case kLint: return AtEnd(AfterInteger(text));
+        case kUlint: return AtEnd(AfterUnsigned64(text));
+        case kReal:
+        case kLreal: {
+            char* end = nullptr;
+            std::strtod(text, &end);
+            return end != SkipBlanks(text) && AtEnd(end);
+        }
+        case kTime: return AtEnd(AfterDuration(text));
+        case kDate: return AtEnd(AfterDate(text));
+        default: return false;
+    }
 }
 
 }  // namespace qip_valueformat
@@ -290,4 +383,11 @@ bool ParseTargetValue(uint32_t type, const char* text, void* value) {
         }
         default: return false;  // 253, 254: nothing is stored
     }
+}
+
+bool ParseWholeTargetValue(uint32_t type, const char* text, void* value) {
+    using namespace qip_valueformat;
+    type &= 0xFF;
+    if (!text || !value || !ReadsWhole(type, text)) return false;
+    return ParseTargetValue(type, text, value);
 }

@@ -32,6 +32,13 @@ std::string FormatTargetValue(uint32_t type, const void* value);
 // the byte types 253 and 254, and a duration or date text without "#" store
 // nothing.
 bool ParseTargetValue(uint32_t type, const char* text, void* value);
+// The same for a text that is the value and nothing else (blanks around it
+// aside): a number of digits with a sign for the integer types, "0x" and
+// hexadecimal digits or decimal digits for ULINT, a floating-point number,
+// "t#" or "time#" and at least one duration component, "d#" or "date#" and
+// year, month and day of digits. Any other text stores nothing and gives
+// false, where ParseTargetValue would store the number it begins with.
+bool ParseWholeTargetValue(uint32_t type, const char* text, void* value);
 
 // The text a client's buffer of a value shows until the value is read.
 inline constexpr const char* QIP_REFRESH_TEXT = "??REFRESH??";

@@ -41,6 +41,8 @@ inline constexpr int32_t QIP_ERR_CALLBACK_NOT_ACTIVE = -508;
 inline constexpr int32_t QIP_ERR_DOWNLOAD_RUNNING = -509;
 inline constexpr int32_t QIP_ERR_NO_DOWNLOAD = -510;
 inline constexpr int32_t QIP_ERR_NOT_SUPPORTED = -511;
+// A written text that is not a whole value of the variable's type.
+inline constexpr int32_t QIP_ERR_BAD_VALUE_TEXT = -512;
 inline constexpr int32_t QIP_ERR_NOT_LINKED = -513;
 inline constexpr int32_t QIP_ERR_PIPE_BROKEN = -514;
 inline constexpr int32_t QIP_ERR_NOT_FOUND = -516;

@@ -56,7 +56,6 @@ inline constexpr int32_t QIP_ERR_SYMBOL_LOAD = -551;
 inline constexpr int32_t QIP_ERR_NO_RESOURCE_STATE = -527;
 inline constexpr int32_t QIP_ERR_SYMBOLS_DIFFER = -535;
 inline constexpr int32_t QIP_ERR_UNKNOWN_VARIABLE = -541;
-inline constexpr int32_t QIP_ERR_BAD_VALUE_TEXT = -512;
 inline constexpr int32_t QIP_ERR_NOT_LINKABLE = -553;
 // What the debugging requests of a resource give back.
 struct Qip_SLockedList {

@@ -502,7 +502,7 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         std::memcpy(value.data() + 2, text.c_str(), text.size() + 1);
         parsed = true;
     } else if (type != 7 && type >= 1 && type <= 15) {
-        parsed = ParseTargetValue(type, text.c_str(), value.data());
+        parsed = ParseWholeTargetValue(type, text.c_str(), value.data());
     }
     if (!parsed) {
         Trace(QIP_TRACE_DIALOG, "Bad format\n");

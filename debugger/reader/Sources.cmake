@@ -9,4 +9,5 @@ list(APPEND WIB_TEST_SOURCES
     reader/tests/ReadVarTraceTest.cpp
     reader/tests/ReadVarRoadTest.cpp
     reader/tests/ReadVarEntriesTest.cpp
+    reader/tests/WriteVarValueRoadTest.cpp
 )

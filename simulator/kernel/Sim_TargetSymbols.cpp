@@ -90,6 +90,7 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
     for (char& c : text)
         if (c == '\0' || c == '\r') c = '\n';
     std::map<uint64_t, std::string> typeNames;  // T number -> name
+    std::map<uint64_t, std::string> pouNames;   // P number -> name
     // Types named by number before their line: (type, field index or
     // kNoField for an array's element type, number).
     struct Pending {
@@ -104,7 +105,12 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        if (IsEntry(line, 'T')) {
+        if (IsEntry(line, 'P')) {
+            current = nullptr;
+            uint64_t number = 0;
+            const auto f = Fields(line);
+            if (!f.empty() && Number(line.substr(1, line.find('=') - 1), number)) pouNames[number] = f[0];
+        } else if (IsEntry(line, 'T')) {
             current = nullptr;
             const auto f = Fields(line);
             uint64_t number = 0, size = 0;
@@ -143,6 +149,8 @@ Sim_TargetSymbols Sim_ReadTargetSymbols(const std::vector<uint8_t>& module) {
             Number(f[10], length);
             Sim_SymbolVariable variable;
             variable.name = f[0];
+            uint64_t pou = 0;
+            if (Number(f[1], pou) && pouNames.count(pou)) variable.pou = pouNames[pou];
             const auto name = typeNames.find(type);
             if (name != typeNames.end()) variable.typeName = name->second;
             uint64_t size = 0;

@@ -2,9 +2,10 @@
 // The variables of a resource as its target symbols file tells them: the
 // byte size and type of the variable at each virtual address (a lock holds
 // that many bytes; an instance's type names its block). The file is the
-// build's "<resource>_SymbolsTarget.<ext>" module, whose text lists the types ("T<n>=name,kind,size,...") and the variables
-// ("V<n>=name,POU,0x<VA>,order,0x<user address>,order,<type n>,...,length,
-// retain").
+// build's "<resource>_SymbolsTarget.<ext>" module, whose text lists the POUs
+// ("P<n>=name,..."), the types ("T<n>=name,kind,size,...") and the variables
+// ("V<n>=name,<POU n>,0x<VA>,order,0x<user address>,order,<type n>,...,
+// length,retain"). Two variables of one name are told apart by their POU.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 
 struct Sim_SymbolVariable {
     std::string name;
+    std::string pou;       // the owner program's or block's; empty for a global
     uint32_t size = 0;     // bytes
     std::string typeName;  // its type's (a block's name for an instance)
 };

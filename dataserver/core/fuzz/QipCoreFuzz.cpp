@@ -3,6 +3,7 @@
 // table (read without an ini file, so no program is ever started).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "dataserver/core/Qip_DriverTasks.h"
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char out[QIP_VALUE_TEXT_MAX + 1];
         FormatTargetValue(type, value, out, sizeof out);
     }
+    // A text read whole stores what the plain reading stores.
+    uint8_t whole[8] = {};
+    if (ParseWholeTargetValue(type, text.c_str(), whole) && std::memcmp(whole, value, sizeof value) != 0)
+        __builtin_trap();
     Qip_CDriverTasks tasks("", "/nonexistent", nullptr);
     tasks.Start(data + 1, uint32_t(size - 1));
     tasks.Stop();

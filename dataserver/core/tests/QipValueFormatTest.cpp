@@ -139,6 +139,79 @@ TEST(QipValueFormat, ParsesEachType) {
     }
 }
 
+// A text the value does not fill whole is refused and stores nothing: the
+// leading number of "16#FF" is 16, of "12abc" 12, of "TRUE" none at all.
+TEST(QipValueFormat, WholeTextsOnlyAreWritten) {
+    struct Case {
+        uint32_t type;
+        const char* text;
+        bool whole;
+        uint64_t stored;  // when whole
+    };
+    const Case cases[] = {
+        {1, "1", true, 1},
+        {1, " 0 ", true, 0},
+        {1, "TRUE", false, 0},
+        {1, "1x", false, 0},
+        {2, "-128", true, 0x80},
+        {2, "16#FF", false, 0},
+        {9, "+300", true, 300},
+        {9, "3e2", false, 0},
+        {3, "  -2  ", true, 0xFFFFFFFE},
+        {3, "12abc", false, 0},
+        {3, "", false, 0},
+        {3, "-", false, 0},
+        {8, "255", true, 0xFF},
+        {8, "2#1010", false, 0},
+        {10, "65535", true, 0xFFFF},
+        {10, "8#17", false, 0},
+        {11, "3000000000", true, 3000000000u},
+        {11, "16#FF", false, 0},
+        {11, "FF", false, 0},
+        {11, "1.5", false, 0},
+        {12, "-9223372036854775808", true, 0x8000000000000000ull},
+        {12, "5 6", false, 0},
+        {13, "18446744073709551615", true, 0xFFFFFFFFFFFFFFFFull},
+        {13, "0xFF", true, 0xFF},
+        {13, "0x", false, 0},
+        {13, "-1", false, 0},
+        {13, "16#FF", false, 0},
+        {5, "1.5", true, 0x3FC00000},
+        {5, "-2.5e1", true, 0xC1C80000},
+        {5, "1,5", false, 0},
+        {5, "1.5.", false, 0},
+        {5, "abc", false, 0},
+        {15, "0.25", true, 0x3FD0000000000000ull},
+        {15, "16#FF", false, 0},
+        {4, "t#1h30m", true, 5400000},
+        {4, "TIME#2.5s", true, 2500},
+        {4, "T#1h_30m_15s_5", true, 5415005},
+        {4, "t#1s?5s", false, 0},
+        {4, "t#", false, 0},
+        {4, "1500", false, 0},
+        {4, "16#FF", false, 0},
+        {4, "x#5s", false, 0},
+        {14, "d#2000-02-29", true, 951782400},
+        {14, "DATE#2039-01-01", true, 0xFFFFFFFF},  // out of bounds: the invalid date, as it is read
+        {14, "d#2000-01", false, 0},
+        {14, "d#2000-01-01x", false, 0},
+        {14, "#INVALID", false, 0},
+    };
+    qip_testing::CapturedOutput quiet;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stored(TargetValueSize(c.type), 0xAA);
+        EXPECT_EQ(ParseWholeTargetValue(c.type, c.text, stored.data()), c.whole) << c.type << " " << c.text;
+        if (c.whole)
+            EXPECT_EQ(Value(stored), c.stored) << c.type << " " << c.text;
+        else
+            EXPECT_EQ(stored, std::vector<uint8_t>(stored.size(), 0xAA)) << c.type << " " << c.text;
+    }
+    for (uint32_t type : {0u, 6u, 7u, 253u}) {
+        uint8_t stored[8] = {};
+        EXPECT_FALSE(ParseWholeTargetValue(type, "12", stored)) << type;
+    }
+}
+
 TEST(QipValueFormat, FloatsAndDatesGoRoundTrip) {
     qip_testing::CapturedOutput quiet;
     uint8_t v[8];

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -229,6 +230,64 @@ TEST_F(QipVariableRoadTest, WritesGoToTheTargetWhenTheSymbolsAreTheRunningOnes) 
     EXPECT_GE(cache->SetVarVal(label, std::string(size - 3, 'y')), 0);
     EXPECT_TRUE(Becomes(label, std::string(size - 3, 'y')));
     EXPECT_EQ(cache->SetVarVal((1 << 15) + 99, "1"), QIP_ERR_NOT_FOUND);
+}
+
+// Beside the timer program, the program Gauge holds a REAL, a UDINT and a
+// DINT; its Level and Ticks share their names with the global Level and
+// Aux's Ticks.
+class QipTwoProgramsRoadTest : public QipVariableRoadTest {
+protected:
+    void SetUp() override {
+        constexpr int32_t kReal = 4, kUdint = 11;
+        const int32_t gauge = project.AddPou(1, "Gauge", kProgram, kSt, 5);
+        project.AddVariable("Level", gauge, kLocal, kReal, kInternal);
+        project.AddVariable("Count", gauge, kLocal, kUdint, kInternal);
+        project.AddVariable("Ticks", gauge, kLocal, kDint, kInternal);
+        Source(res1, "GAUGE", "PROGRAM Gauge\nTicks := Ticks + 1;\nEND_PROGRAM\n");
+        ASSERT_NO_FATAL_FAILURE(QipVariableRoadTest::SetUp());
+        ReadSymbols("Resource1");
+    }
+};
+
+// Every variable stands once in the target symbols file under its name and
+// POU, at the address where the simulator keeps what the data server
+// writes to it; the values are written first and read afterwards, so that
+// a write reaching another variable's place would show.
+TEST_F(QipTwoProgramsRoadTest, EachVariableIsListedOnceWhereTheSimulatorKeepsIt) {
+    std::map<std::pair<std::string, std::string>, int> listed;
+    for (const auto& [va, v] : symbols.variables) ++listed[{v.name, v.pou}];
+    for (const auto& [key, count] : listed) EXPECT_EQ(count, 1) << key.first << "@" << key.second;
+
+    struct Written {
+        const char* name;  // as the data server links it
+        const char* variable;
+        const char* pou;
+        const char* text;
+        uint8_t type;
+        uint32_t stored;
+    };
+    const Written written[] = {
+        {"LEVEL", "LEVEL", "", "111", 3, 111},
+        {"LEVEL@GAUGE", "LEVEL", "GAUGE", "1.5", 5, 0x3FC00000},
+        {"COUNT@GAUGE", "COUNT", "GAUGE", "3000000000", 11, 3000000000u},
+        {"TICKS@GAUGE", "TICKS", "GAUGE", "222", 3, 222},
+        {"TICKS@AUX", "TICKS", "AUX", "333", 3, 333},
+        {"PERIODS@CLOCK", "PERIODS", "CLOCK", "444", 3, 444},
+        {"RUN@CLOCK", "RUN", "CLOCK", "1", 1, 1},
+    };
+    for (const Written& w : written) {
+        const int32_t handle = Add(w.name);
+        ASSERT_GT(handle, 0) << w.name;
+        EXPECT_GE(cache->SetVarVal(handle, w.text), 0) << w.name;
+    }
+    for (const Written& w : written) {
+        std::vector<std::vector<uint8_t>> values;
+        ASSERT_EQ(target.ReadVariables(1, {{Va(w.variable, w.pou), w.type, 1}}, values), SIM_STATUS_OK) << w.name;
+        ASSERT_EQ(values.size(), 1u);
+        uint32_t stored = 0;
+        std::memcpy(&stored, values[0].data(), std::min<size_t>(values[0].size(), sizeof stored));
+        EXPECT_EQ(stored, w.stored) << w.name;
+    }
 }
 
 TEST_F(QipVariableRoadTest, ALockHoldsAValueAgainstTheProgram) {

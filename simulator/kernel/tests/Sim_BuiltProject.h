@@ -42,8 +42,40 @@ protected:
     // Resource1's I/O: a BOOL input device at index 3 whose channel 2 is
     // wired to the global input Start, a BOOL output device at index 4 whose
     // channel 5 is wired to the global output Lamp, and the program Lamps
-    // (POU order `order`) setting Lamp := Start.
+    // (POU order `order`) setting Lamp := Start. Only the two wired channels
+    // have their I/O symbols, so each device has one channel: the symbols
+    // file's group of a device then holds that channel alone, and a reader
+    // counts it as the device's first (see PlugWiredLamps).
     void AddWiredLamps(int32_t order) {
+        AddLampDevices(order);
+        Wire("Start", "%IX3.2", 10, 101);
+        Wire("Lamp", "%QX4.5", 11, 102);
+    }
+    // The same devices plugged as the project database plugs an instance:
+    // each of their eight channels has its I/O symbol, numbered by its
+    // channel, and an implicit variable "_IO_IX3_0" ... wired to "%IX3.0"
+    // ..., except channels 2 and 5, which hold Start and Lamp.
+    void PlugWiredLamps(int32_t order) {
+        constexpr int32_t kImplicitIo = 4, kChannels = 8;
+        AddLampDevices(order);
+        struct Device {
+            const char* letters;
+            int32_t index, instance, device, direction;
+            const char* wired;
+            int32_t wiredChannel;
+        };
+        for (const Device& d : {Device{"IX", 3, 10, 101, 1, "Start", 2}, Device{"QX", 4, 11, 102, 2, "Lamp", 5}})
+            for (int32_t channel = 0; channel < kChannels; ++channel) {
+                const std::string place = d.letters + std::to_string(d.index);
+                std::string name = d.wired;
+                if (channel != d.wiredChannel) {
+                    name = "_IO_" + place + "_" + std::to_string(channel);
+                    project.AddVariable(name, 1, kGlobal, kBool, d.direction, kImplicitIo);
+                }
+                Wire(name, "%" + place + "." + std::to_string(channel), d.instance, d.device, channel);
+            }
+    }
+    void AddLampDevices(int32_t order) {
         constexpr int32_t kInput = 1, kOutput = 2;
         project.AddVariable("Start", 1, kGlobal, kBool, kInput);
         project.AddVariable("Lamp", 1, kGlobal, kBool, kOutput);
@@ -54,16 +86,17 @@ protected:
                     "(102, 'DO8', 1, 2, 1, 1, 'DRV', 'PKG')");
         project.Run("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, "
                     "Virtual, [Order]) VALUES (10, 101, 1, 3, 8, 0, 1), (11, 102, 1, 4, 8, 0, 2)");
-        Wire("Start", "%IX3.2", 10, 101);
-        Wire("Lamp", "%QX4.5", 11, 102);
     }
     // Wires the variable `name` to the channel at `address` of a device
-    // instance.
-    void Wire(const std::string& name, const std::string& address, int32_t instance, int32_t device) {
+    // instance; `channel` is the I/O symbol's number.
+    void Wire(const std::string& name, const std::string& address, int32_t instance, int32_t device,
+              int32_t channel = 0) {
+        const std::string number = std::to_string(channel);
         project.Run("UPDATE Symbols SET Wiring = '" + address + "' WHERE Name = '" + name + "'");
         project.Run("INSERT INTO [I/O Symbols] (RefSymbols, Gaina, Gainb, RefInstance, [Order], RefDevice, Gainaf, "
-                    "Gainbf, PhysicalOrder) SELECT RefSymbols, 1, 1, " + std::to_string(instance) + ", 0, " +
-                    std::to_string(device) + ", 1.0, 1.0, 0 FROM Symbols WHERE Name = '" + name + "'");
+                    "Gainbf, PhysicalOrder) SELECT RefSymbols, 1, 1, " + std::to_string(instance) + ", " + number +
+                    ", " + std::to_string(device) + ", 1.0, 1.0, " + number + " FROM Symbols WHERE Name = '" +
+                    name + "'");
     }
 
     // Resource1 is compiled for stepping.
@@ -100,10 +133,22 @@ protected:
         const std::vector<char> bytes = ReadAll(Sim_FindTargetSymbols(project_, resource));
         symbols = Sim_ReadTargetSymbols(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The VA of the one variable named `name`; a name that two POUs (or a
+    // POU and the resource) share fails the test: give the POU then.
     uint32_t Va(const std::string& name) const {
+        uint32_t found = 0;
+        int count = 0;
         for (const auto& [va, v] : symbols.variables)
-            if (v.name == name) return va;
-        ADD_FAILURE() << name << " is not in the symbols file";
+            if (v.name == name && count++ == 0) found = va;
+        if (count == 0) ADD_FAILURE() << name << " is not in the symbols file";
+        if (count > 1) ADD_FAILURE() << name << " names " << count << " variables: give its POU";
+        return found;
+    }
+    // The VA of the variable `name` of the POU `pou` ("" for a global).
+    uint32_t Va(const std::string& name, const std::string& pou) const {
+        for (const auto& [va, v] : symbols.variables)
+            if (v.name == name && v.pou == pou) return va;
+        ADD_FAILURE() << name << "@" << pou << " is not in the symbols file";
         return 0;
     }
 

@@ -1,3 +1,7 @@
+#include <map>
+
+#include "shared/symbols/SymbolFile.h"
+#include "simulator/image/Sim_Image.h"
 #include "simulator/kernel/Sim_TargetSymbols.h"
 #include "simulator/kernel/tests/Sim_BuiltProject.h"
 
@@ -46,6 +50,40 @@ TEST_F(BuiltProjectTest, LoadFilesHoldTheResourceModules) {
     const std::vector<char> clock = ReadAll(res1 + "/Resource1_Pou_CLOCK.xws");
     const std::string call("\0\0\x01\x46\0\0\0\x09", 8);
     EXPECT_NE(std::string(clock.begin(), clock.end()).find(call), std::string::npos);
+}
+
+// Devices plugged as the project database plugs them: the symbols file's
+// reader, which the debugger and the variable viewer name channels with,
+// finds each channel of the simulator's I/O tables at the variable the
+// tables give it, under its device's index and its own number.
+TEST_F(BuiltProjectTest, SymbolsFileNamesEachChannelAsTheIoTablesNumberIt) {
+    PlugWiredLamps(4);
+    std::string dump;
+    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    const std::vector<char> read = ReadAll(res1 + "/Resource1_Conf.xws");
+    Sim_CResourceImage image;
+    ASSERT_EQ(Sim_DecodeConfiguration(std::vector<uint8_t>(read.begin(), read.end()), image), Sim_EImageStatus::Ok);
+    const Sim_CIoTables& io = image.ioTables;
+    ASSERT_EQ(io.channels.size(), 16u);
+
+    SYM_CSymbolFile file;
+    ASSERT_EQ(file.OpenPath(res1 + "/Resource1_SymbolsDebug.xws", SYM_CSymbolFile::kLoadFull), 1);
+    std::map<uint32_t, const SYM_SChannel*> named;
+    for (const SYM_SChannel* channel : file.GetChannelList()) named[channel->address] = channel;
+    std::map<std::string, uint16_t> numbers;
+    for (const Sim_CIoChannel& channel : io.channels) {
+        const std::string name = std::string("_IO_") + (channel.output ? "Q" : "I") + "X" +
+                                 std::to_string(channel.level1) + "_" + std::to_string(channel.number);
+        ASSERT_TRUE(named.count(channel.va)) << name;
+        EXPECT_EQ(named[channel.va]->name, name);
+        EXPECT_EQ(named[channel.va]->index, channel.number) << name;
+        const SYM_SVarInfo* variable = file.FindVariable(channel.va);
+        ASSERT_NE(variable, nullptr) << name;
+        numbers[variable->name] = channel.number;
+    }
+    EXPECT_EQ(numbers["START"], 2);
+    EXPECT_EQ(numbers["LAMP"], 5);
+    EXPECT_EQ(numbers["_IO_IX3_7"], 7);
 }
 
 }  // namespace sim_built_test
