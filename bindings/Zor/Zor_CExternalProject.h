@@ -58,6 +58,7 @@ public:
     const Ruk_CObList& ExportedGroups() const { return m_exportedGroups; }
     const Ruk_CObList& ExportedVariables() const { return m_exportedVariables; }
     const Ruk_CObList& ParameterValues() const { return m_parameterValues; }
+    const Ruk_CObList& ParameterDefinitions() const { return m_parameters; }
 
 private:
     int m_bConnected = 0;

@@ -85,8 +85,9 @@ TEST_F(ZorProducerBindingListTest, ANewGroupGetsTheFirstFreeNumberAndTheFirstNet
         EXPECT_EQ(dialog->NetworkBox()->currentText(), "Ethernet");
         EXPECT_EQ(dialog->NetworkBox()->count(), 2);  // the distributed networks drawn
         EXPECT_TRUE(dialog->ParameterValues().empty());  // no variable yet
-        EXPECT_FALSE(Button(dialog->CaptionBar(), Zor_CProducerBindingList::CmdNewVariable)->isEnabled());
-        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_VARIABLE_DIALOG_NOT_BUILT));
+        EXPECT_TRUE(Button(dialog->CaptionBar(), Zor_CProducerBindingList::CmdNewVariable)->isEnabled());
+        EXPECT_FALSE(Button(dialog->CaptionBar(), Zor_CProducerBindingList::CmdHelp)->isEnabled());
+        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_HELP_NOT_BUILT));
         Click(dialog->CommentEdit());
         QTest::keyClicks(dialog->CommentEdit(), "new group");
         Click(Ok(*dialog));
