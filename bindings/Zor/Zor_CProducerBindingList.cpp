@@ -262,7 +262,9 @@ void Zor_CProducerBindingList::EditVariable(bool create) {
     if (!create && !current) return;
     Zor_CExportedVarBinding dialog(this);
     dialog.SetDataServer(m_pDataServer);
-    dialog.SetGroup(m_lGroupKey, m_lNetwork, m_pComment->text().toStdString());
+    std::string comment;
+    plat::codepage::FromQString(m_pComment->text(), comment);
+    dialog.SetGroup(m_lGroupKey, m_lNetwork, comment);
     dialog.SetReadOnly(m_bReadOnly);
     int32_t key = 0, notedSymbol = 0;
     if (create) {
