@@ -173,29 +173,42 @@ TEST_F(ZorExportedVarBindingTest, AnUnknownNameIsRefusedAndCancelLeavesNoTrace) 
 }
 
 // Count opened from its row: its variable stays, its stored Timeout is
-// shown and the Slot it lacks shows the default, kept on OK; the same
+// shown (and cut at its "(" for change) and the Slot it lacks shows the
+// default, kept on OK; the same
 // symbol exported by another group is offered to a new entry. Read-only,
 // the parameter list is disabled.
 TEST_F(ZorExportedVarBindingTest, AnExistingEntryKeepsItsVariableAndShowsItsValues) {
+    Sql("UPDATE \"Instance of Exported VarNetPara\" SET Value = '70(0)' WHERE RefInstance = 901");
     Zor_CProducerBindingList group(nullptr, server_.get(), kRes1, 3, "to others", 31, 0);
     group.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
     bool ran = false;
+    std::string opened;
     OnModalOf<Zor_CExportedVarBinding>(&group, ran, [&](Zor_CExportedVarBinding* dialog) {
         EXPECT_EQ(dialog->VariableBox()->currentText(), "Count");
         EXPECT_FALSE(dialog->VariableBox()->isEnabled());
         EXPECT_EQ(dialog->Info().type->text(), "DINT");
         EXPECT_EQ(Lines(dialog->ParameterList()),
-                  (QStringList{"Timeout = 700 (* Timeout in ms *) ", "Slot = 4 (* Fixed slot *) "}));
+                  (QStringList{"Timeout = 70(0) (* Timeout in ms *) ", "Slot = 4 (* Fixed slot *) "}));
+        // The value is cut at its "(" when it is opened for change.
+        OnModal(
+            [&](QDialog* value) {
+                if (auto* parameter = dynamic_cast<Zor_CBindingParameter*>(value))
+                    opened = parameter->ValueEdit()->text().toStdString();
+                value->reject();
+            },
+            dialog);
+        DoubleClickLine(dialog->ParameterList(), 0);
         Click(OkButton(*dialog));
     });
     ClickCell(group.Grid(), 0, 0);
     Click(CaptionButton(group.CaptionBar(), Zor_CProducerBindingList::CmdEditVariable));
     QCoreApplication::processEvents();
     ASSERT_TRUE(ran) << ::testing::PrintToString(MessageTexts());
+    EXPECT_EQ(opened, "70");
     EXPECT_EQ(group.IsModified(), 1);  // the Slot default is new
     Click(OkButton(group));
-    EXPECT_EQ(Stored(), "1:21=700 1:22=4");
+    EXPECT_EQ(Stored(), "1:21=70(0) 1:22=4");
 
     // A new group of Res1 may export Count too; read-only, its entries'
     // parameter lists are disabled.

@@ -219,7 +219,8 @@ TEST_F(ZorImportedVarBindingTest, OnlyVariablesOfTheSameTypeLengthAndShapeAreOff
 }
 
 // Read-only, every control that changes the entry is disabled and OK
-// leaves it as it was; the stored error variable cannot receive a binding.
+// leaves it as it was; the stored error variable cannot receive a binding;
+// the default value is checked only when it is to be used.
 TEST_F(ZorImportedVarBindingTest, ReadOnlyChangesNothingAndTheErrorVariableIsRefused) {
     Sql("INSERT INTO ImportedBindingVars (RefImportedBindingVar, RefImportedBindingGroup, SymbolFrom, "
         "RefSymbolVarTo, DefaultValue, LastValue) VALUES (11, 1, 'Count', " + N(copy_) + ", '7', 0)");
@@ -260,6 +261,22 @@ TEST_F(ZorImportedVarBindingTest, ReadOnlyChangesNothingAndTheErrorVariableIsRef
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_EQ(MessageTexts()[0], Zor_Text(ZOR_STR_ERROR_VARIABLE_FAILED));
+
+    // Keeping the last value, a default that is no DINT is not looked at.
+    Ruk_CTImportedBindingVars* edited = rows.OfType<Ruk_CTImportedBindingVars>().front();
+    edited->m_LastValue = 1;
+    edited->m_DefaultValue = "abc";
+    Zor_CImportedVarBinding lastValue(nullptr, server_.get(), producer, kRes2);
+    lastValue.SetGroup(7, 5, 1, "counts");
+    lastValue.SetVariable(11, &rows, "Count", "CountCopy");
+    lastValue.Start();
+    lastValue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lastValue));
+    EXPECT_TRUE(lastValue.LastValueButton()->isChecked());
+    install_.Messages().Clear();
+    Click(OkButton(lastValue));
+    EXPECT_EQ(lastValue.result(), QDialog::Accepted) << ::testing::PrintToString(MessageTexts());
+    EXPECT_EQ(edited->m_LastValue, 1);
 }
 
 }  // namespace zor_imported_var_binding_test
