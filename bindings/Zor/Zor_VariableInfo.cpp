@@ -80,7 +80,9 @@ void Zor_TypedCombo::TakeTypedText() {
         m_pCombo->setCurrentIndex(found);
         m_onChoice();
     } else {
+        // Nothing is chosen; the typed text stays for the user to mend.
         m_pCombo->setCurrentIndex(-1);
+        m_pCombo->setEditText(typed);
         if (m_onUnknown) m_onUnknown();
     }
 }

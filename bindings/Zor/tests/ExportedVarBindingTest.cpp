@@ -156,6 +156,7 @@ TEST_F(ZorExportedVarBindingTest, AnUnknownNameIsRefusedAndCancelLeavesNoTrace) 
         ASSERT_EQ(MessageTexts().size(), 1u);
         EXPECT_EQ(MessageTexts()[0], Zor_Text(ZOR_STR_NOT_IN_DICTIONARY));
         EXPECT_EQ(dialog->VariableBox()->currentIndex(), -1);
+        EXPECT_EQ(dialog->VariableBox()->currentText(), "Nowhere");
         Click(OkButton(*dialog));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(MessageTexts().back(), Zor_Text(ZOR_STR_PRODUCING_NOT_DECLARED));
