@@ -426,7 +426,21 @@ bool Zor_CProducerBindingList::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::KeyRelease) DeleteVariable();
             return true;
         }
-        if (key == Qt::Key_F1) return true;
+        if (key == Qt::Key_F1 || key == Qt::Key_Space) return true;
+        // Return saves, in the grid too (where it would open the row).
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyPress) accept();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void Zor_CProducerBindingList::keyPressEvent(QKeyEvent* event) {
+    // Return in any field saves.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
