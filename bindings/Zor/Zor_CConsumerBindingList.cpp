@@ -619,12 +619,12 @@ int Zor_CConsumerBindingList::SaveGroup() {
             const int32_t key = group.m_RefImportedBindingGroup;
             Ruk_CObList stored;
             Zor_Require(m_pDataServer->DsGetImportedBindingVars(stored));
+            std::set<int32_t> listed;
+            for (const Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>())
+                listed.insert(v->m_RefImportedBindingVar);
             for (const Ruk_CTImportedBindingVars* row :
                  stored.OfType<Ruk_CTImportedBindingVars>()) {
-                bool kept = false;
-                for (const Ruk_CTImportedBindingVars* v :
-                     m_variables.OfType<Ruk_CTImportedBindingVars>())
-                    if (v->m_RefImportedBindingVar == row->m_RefImportedBindingVar) kept = true;
+                const bool kept = listed.count(row->m_RefImportedBindingVar) > 0;
                 if ((row->m_RefImportedBindingGroup == key && !kept) ||
                     row->m_RefImportedBindingGroup == 0)
                     Zor_Require(

@@ -8,6 +8,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "bindings/Zor/Zor_CExternalProject.h"
 #include "bindings/Zor/Zor_Panes.h"
@@ -87,14 +90,12 @@ void Zor_CExportedVarBinding::Start() {
     if (m_bStarted || !m_pLists) return;
     m_bStarted = true;
     // The resource's variables that no other entry of the group exports.
-    for (const Ruk_CTSymbols* symbol : m_pLists->symbols.OfType<Ruk_CTSymbols>()) {
-        if (symbol->m_RefVarInstance != 1) continue;
-        bool taken = false;
-        for (const Zor_ExportedVariable& v : m_pLists->variables)
-            if (v.symbol == symbol->m_RefSymbols && v.key != m_lVariable) taken = true;
-        if (taken) continue;
-        m_pVariable->addItem(ExportedText(Zor_SymbolText(*symbol, m_pLists->pous)), symbol->m_RefSymbols);
-    }
+    std::unordered_set<int32_t> taken;
+    for (const Zor_ExportedVariable& v : m_pLists->variables)
+        if (v.key != m_lVariable) taken.insert(v.symbol);
+    for (const Ruk_CTSymbols* symbol : m_pLists->symbols.OfType<Ruk_CTSymbols>())
+        if (symbol->m_RefVarInstance == 1 && !taken.count(symbol->m_RefSymbols))
+            m_pVariable->addItem(ExportedText(Zor_SymbolText(*symbol, m_pLists->pous)), symbol->m_RefSymbols);
     m_pVariable->setCurrentIndex(-1);
     const int existing = m_strVariableText.empty()
                              ? -1
@@ -141,11 +142,15 @@ void Zor_CExportedVarBinding::FillParameters() {
     m_pParameters->clear();
     m_pParameters->setEnabled(!m_bReadOnly);
     if (!m_pLists || m_strVariableText.empty()) return;
+    // The entry's own values, by parameter.
+    std::unordered_map<int32_t, size_t> own;
+    for (size_t i = 0; i < m_values.size(); ++i)
+        if (m_values[i].variable == m_lVariable) own.emplace(m_values[i].parameter, i);
     for (const Zor_BindingParameterDefinition& p : m_pLists->parameters) {
         if (p.network != m_lNetwork) continue;
         std::string value;
-        if (const Zor_ExportedParameterValue* own = OwnValue(p.key)) {
-            value = own->value;
+        if (const auto found = own.find(p.key); found != own.end()) {
+            value = m_values[found->second].value;
         } else {
             m_values.push_back({m_pLists->nextParameterKey--, m_lVariable, p.key, p.defaultValue});
             value = p.defaultValue;
@@ -217,14 +222,18 @@ void Zor_CExportedVarBinding::accept() {
             if (v.symbol != symbol->m_RefSymbols) m_bChanged = 1;
             v.symbol = symbol->m_RefSymbols;
         }
+    // The group's values by variable and parameter take over ours.
+    std::map<std::pair<int32_t, int32_t>, size_t> theirs;
+    for (size_t i = 0; i < m_pLists->values.size(); ++i)
+        theirs.emplace(std::make_pair(m_pLists->values[i].variable, m_pLists->values[i].parameter), i);
     for (const Zor_ExportedParameterValue& own : m_values) {
-        bool merged = false;
-        for (Zor_ExportedParameterValue& theirs : m_pLists->values)
-            if (theirs.variable == own.variable && theirs.parameter == own.parameter) {
-                theirs.value = own.value;
-                merged = true;
-            }
-        if (!merged) m_pLists->values.push_back(own);
+        const auto found = theirs.find({own.variable, own.parameter});
+        if (found != theirs.end()) {
+            m_pLists->values[found->second].value = own.value;
+        } else {
+            theirs.emplace(std::make_pair(own.variable, own.parameter), m_pLists->values.size());
+            m_pLists->values.push_back(own);
+        }
     }
     QDialog::accept();
 }

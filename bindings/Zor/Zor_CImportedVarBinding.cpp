@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "bindings/Zor/Zor_CExternalProject.h"
 #include "bindings/Zor/Zor_CTypeChecker.h"
@@ -196,18 +198,18 @@ void Zor_CImportedVarBinding::FillProducing() {
     m_pProducing->clear();
     const int32_t group = ProducerGroupKey();
     if (group < 0) return;
+    // The producing texts the group's other entries receive already.
+    std::unordered_set<std::string> taken;
+    if (m_pRows)
+        for (const Ruk_CTImportedBindingVars* other : m_pRows->OfType<Ruk_CTImportedBindingVars>())
+            if (other->m_RefImportedBindingGroup == m_nGroupKey && other->m_RefImportedBindingVar != m_nVariable)
+                taken.insert(plat::text::ToUpperAscii(other->m_SymbolFrom));
     for (const Ruk_CTExportedBindingVars* e : m_pProducer->ExportedVariables().OfType<Ruk_CTExportedBindingVars>()) {
         if (e->m_RefExportedBindingGroup != group) continue;
         const Ruk_CTSymbols* symbol = m_pProducer->FindSymbol(e->m_RefSymbol);
         if (!symbol) continue;
         const std::string text = m_pProducer->GetSymbolName(e->m_RefSymbol);
-        bool taken = false;
-        if (m_pRows)
-            for (const Ruk_CTImportedBindingVars* other : m_pRows->OfType<Ruk_CTImportedBindingVars>())
-                if (other->m_RefImportedBindingGroup == m_nGroupKey && other->m_RefImportedBindingVar != m_nVariable &&
-                    plat::text::EqualsNoCase(other->m_SymbolFrom, text))
-                    taken = true;
-        if (!taken) m_pProducing->addItem(ImportedText(text), symbol->m_RefSymbols);
+        if (!taken.count(plat::text::ToUpperAscii(text))) m_pProducing->addItem(ImportedText(text), symbol->m_RefSymbols);
     }
 }
 
@@ -237,22 +239,23 @@ void Zor_CImportedVarBinding::FillConsuming() {
                 m_symbols.AddTail(std::move(locals));
             }
     }
+    // The variables that cannot receive: the chosen error variable, those
+    // of the group's other entries, the exported ones and the error ones.
+    std::unordered_set<int32_t> excluded{m_nChosenErrorSymbol};
+    if (m_pRows)
+        for (const Ruk_CTImportedBindingVars* other : m_pRows->OfType<Ruk_CTImportedBindingVars>())
+            if (other->m_RefImportedBindingVar != m_nVariable) excluded.insert(other->m_RefSymbolVarTo);
+    for (const Ruk_CTExportedBindingVars* e : m_exported.OfType<Ruk_CTExportedBindingVars>())
+        excluded.insert(e->m_RefSymbol);
+    for (const Ruk_CBindingErrorSymbols* e : m_errorSymbols.OfType<Ruk_CBindingErrorSymbols>())
+        excluded.insert(e->m_RefSymbols);
     const Ruk_CTSymbols* producing = ChosenProducing();
     for (const Ruk_CTSymbols* symbol : m_symbols.OfType<Ruk_CTSymbols>()) {
         if (symbol->m_RefVarInstance != 1 || symbol->m_RefDirection == 1) continue;
-        const int32_t key = symbol->m_RefSymbols;
-        bool excluded = key == m_nChosenErrorSymbol;
-        if (m_pRows)
-            for (const Ruk_CTImportedBindingVars* other : m_pRows->OfType<Ruk_CTImportedBindingVars>())
-                if (other->m_RefImportedBindingVar != m_nVariable && other->m_RefSymbolVarTo == key) excluded = true;
-        for (const Ruk_CTExportedBindingVars* e : m_exported.OfType<Ruk_CTExportedBindingVars>())
-            if (e->m_RefSymbol == key) excluded = true;
-        for (const Ruk_CBindingErrorSymbols* e : m_errorSymbols.OfType<Ruk_CBindingErrorSymbols>())
-            if (e->m_RefSymbols == key) excluded = true;
-        if (excluded) continue;
+        if (excluded.count(symbol->m_RefSymbols)) continue;
         std::string message;
         if (producing && !(m_pChecker && m_pChecker->CheckCompatibility(*producing, *symbol, message))) continue;
-        m_pConsuming->addItem(ImportedText(Zor_SymbolText(*symbol, m_pous)), key);
+        m_pConsuming->addItem(ImportedText(Zor_SymbolText(*symbol, m_pous)), symbol->m_RefSymbols);
     }
     const int found = kept.isEmpty() ? -1 : m_pConsuming->findText(kept, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     m_pConsuming->setCurrentIndex(found);
@@ -278,16 +281,16 @@ void Zor_CImportedVarBinding::FillParameters() {
             break;
         }
     if (!exported) return;
+    // The stored values of that variable, by parameter.
+    std::unordered_map<int32_t, std::string> values;
+    for (const Ruk_CTInstanceOfExportedVarNetPara* v :
+         m_pProducer->ParameterValues().OfType<Ruk_CTInstanceOfExportedVarNetPara>())
+        if (v->m_RefExportedBindingVar == exported->m_RefExportedBindingVar) values.emplace(v->m_RefVarNetPara, v->m_Value);
     const int32_t network = ProducerNetwork();
     for (const Ruk_CTVarNetParameters* p : m_pProducer->ParameterDefinitions().OfType<Ruk_CTVarNetParameters>()) {
         if (p->m_RefNet != network) continue;
-        std::string value = "???";
-        for (const Ruk_CTInstanceOfExportedVarNetPara* v :
-             m_pProducer->ParameterValues().OfType<Ruk_CTInstanceOfExportedVarNetPara>())
-            if (v->m_RefExportedBindingVar == exported->m_RefExportedBindingVar && v->m_RefVarNetPara == p->m_RefVarNetPara) {
-                value = v->m_Value;
-                break;
-            }
+        const auto stored = values.find(p->m_RefVarNetPara);
+        const std::string value = stored == values.end() ? "???" : stored->second;
         m_pParameters->addItem(ImportedText(p->m_Name + " = " + value + " (* " + p->m_SingleTextLine + " *) "));
     }
 }

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <unordered_map>
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_CExternalProject.h"
@@ -176,15 +179,15 @@ void Zor_CProducerBindingList::Load() {
 
 // The variable and type texts of the group's variables, from their symbols.
 void Zor_CProducerBindingList::DescribeVariables() {
+    std::unordered_map<int32_t, const Ruk_CTSymbols*> symbols;
+    for (const Ruk_CTSymbols* symbol : m_lists.symbols.OfType<Ruk_CTSymbols>())
+        symbols.emplace(symbol->m_RefSymbols, symbol);
     for (Variable& variable : m_lists.variables) {
-        variable.name.clear();
-        variable.type.clear();
-        for (const Ruk_CTSymbols* symbol : m_lists.symbols.OfType<Ruk_CTSymbols>()) {
-            if (symbol->m_RefSymbols != variable.symbol) continue;
-            variable.name = Zor_SymbolText(*symbol, m_lists.pous);
-            variable.type = Zor_TypeNameIn(m_lists.types, symbol->m_RefDefType, symbol->m_RefLibrary);
-            break;
-        }
+        const auto found = symbols.find(variable.symbol);
+        const Ruk_CTSymbols* symbol = found == symbols.end() ? nullptr : found->second;
+        variable.name = symbol ? Zor_SymbolText(*symbol, m_lists.pous) : std::string();
+        variable.type =
+            symbol ? Zor_TypeNameIn(m_lists.types, symbol->m_RefDefType, symbol->m_RefLibrary) : std::string();
     }
 }
 
@@ -345,37 +348,36 @@ bool Zor_CProducerBindingList::Save() {
             Ruk_CObList stored, storedValues;
             Zor_Require(m_pDataServer->DsGetExportedBindingVars(stored));
             Zor_Require(m_pDataServer->DsGetInstanceOfExportedVarNetPara(storedValues));
+            std::set<int32_t> variableKeys, valueKeys;
+            for (const Variable& w : m_lists.variables) variableKeys.insert(w.key);
+            for (const ParameterValue& w : m_lists.values) valueKeys.insert(w.key);
             for (const Ruk_CTExportedBindingVars* v : stored.OfType<Ruk_CTExportedBindingVars>()) {
-                const bool kept = std::any_of(m_lists.variables.begin(), m_lists.variables.end(),
-                                              [&](const Variable& w) { return w.key == v->m_RefExportedBindingVar; });
+                const bool kept = variableKeys.count(v->m_RefExportedBindingVar) > 0;
                 if ((m_lGroupKey > 0 && v->m_RefExportedBindingGroup == m_lGroupKey && !kept) ||
                     v->m_RefExportedBindingGroup == 0)
                     Zor_Require(m_pDataServer->DsDeleteExportedBindingVar(v->m_RefExportedBindingVar, 0));
             }
             for (const Ruk_CTInstanceOfExportedVarNetPara* p : storedValues.OfType<Ruk_CTInstanceOfExportedVarNetPara>()) {
-                const bool ours = std::any_of(m_lists.variables.begin(), m_lists.variables.end(),
-                                              [&](const Variable& w) { return w.key == p->m_RefExportedBindingVar; });
-                const bool kept = std::any_of(m_lists.values.begin(), m_lists.values.end(),
-                                              [&](const ParameterValue& w) { return w.key == p->m_RefInstance; });
+                const bool ours = variableKeys.count(p->m_RefExportedBindingVar) > 0;
+                const bool kept = valueKeys.count(p->m_RefInstance) > 0;
                 if (ours && !kept) Zor_Require(m_pDataServer->DsDeleteInstanceOfExportedVarNetPara(p->m_RefInstance, 0));
             }
             // The rows are written from copies: a refused save leaves the
             // dialog's lists as they were.
-            std::vector<std::pair<int32_t, int32_t>> keys;  // working key -> stored key
+            std::map<int32_t, int32_t> keys;  // working key -> stored key
             for (const Variable& v : m_lists.variables) {
                 Ruk_CTExportedBindingVars row;
                 row.m_RefExportedBindingVar = v.key > 0 ? v.key : 0;
                 row.m_RefExportedBindingGroup = groupKey;
                 row.m_RefSymbol = v.symbol;
                 Zor_Require(m_pDataServer->DsAddOrPutExportedBindingVar(row));
-                keys.emplace_back(v.key, row.m_RefExportedBindingVar);
+                keys[v.key] = row.m_RefExportedBindingVar;
             }
             for (const ParameterValue& p : m_lists.values) {
                 Ruk_CTInstanceOfExportedVarNetPara row;
                 row.m_RefInstance = p.key > 0 ? p.key : 0;
-                row.m_RefExportedBindingVar = p.variable;
-                for (const auto& [working, storedKey] : keys)
-                    if (working == p.variable) row.m_RefExportedBindingVar = storedKey;
+                const auto mapped = keys.find(p.variable);
+                row.m_RefExportedBindingVar = mapped == keys.end() ? p.variable : mapped->second;
                 row.m_RefVarNetPara = p.parameter;
                 row.m_Value = p.value;
                 Zor_Require(m_pDataServer->DsAddOrPutInstanceOfExportedVarNetPara(row));
