@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QRubberBand>
 #include <QScreen>
 #include <algorithm>
 
@@ -835,8 +837,11 @@ void Zor_CBindingList::Layout() {
                          h - kHeaderHeight - kGap);
 }
 
+// The splitter's x for a pointer at x: it keeps both panes on screen.
+static int SplitterX(int x, int width) { return std::clamp(x, 9, std::max(9, width - 12)); }
+
 void Zor_CBindingList::MoveSplitter(int x) {
-    x = std::clamp(x, 9, std::max(9, width() - 12));
+    x = SplitterX(x, width());
     m_nHeaderRight = x - 1;
     Layout();
 }
@@ -847,6 +852,10 @@ void Zor_CBindingList::mousePressEvent(QMouseEvent* event) {
         x >= m_pMatrix->geometry().right() && x <= m_pList->x()) {
         m_bDragging = true;
         setCursor(Qt::SplitHCursor);
+        if (!m_pDragLine) m_pDragLine = new QRubberBand(QRubberBand::Line, this);
+        m_pDragLine->setGeometry(SplitterX(x, width()), 0, 2, height());
+        m_pDragLine->show();
+        m_pDragLine->raise();
         return;
     }
     QDialog::mousePressEvent(event);
@@ -856,12 +865,14 @@ void Zor_CBindingList::mouseMoveEvent(QMouseEvent* event) {
     const int x = event->position().toPoint().x();
     const bool inGap = !m_bMatrixHidden && x >= m_pMatrix->geometry().right() && x <= m_pList->x();
     setCursor(m_bDragging || inGap ? Qt::SplitHCursor : Qt::ArrowCursor);
+    if (m_bDragging && m_pDragLine) m_pDragLine->move(SplitterX(x, width()), 0);
     QDialog::mouseMoveEvent(event);
 }
 
 void Zor_CBindingList::mouseReleaseEvent(QMouseEvent* event) {
     if (m_bDragging && event->button() == Qt::LeftButton) {
         m_bDragging = false;
+        if (m_pDragLine) m_pDragLine->hide();
         MoveSplitter(event->position().toPoint().x());
         return;
     }

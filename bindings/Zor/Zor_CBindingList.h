@@ -20,6 +20,7 @@
 class CGridCtrl;
 class CPaneCaptionBar;
 class QLabel;
+class QRubberBand;
 class Ruk_CDataServer;
 class Ruk_CTExchangeData;
 
@@ -69,6 +70,8 @@ public:
     int MatrixColumnWidth() const { return m_nMatrixColumnWidth; }
     // Moves the splitter as a drag to x would.
     void MoveSplitter(int x);
+    // The line that shows where a drag of the splitter would put it.
+    QRubberBand* DragLine() const { return m_pDragLine; }
 
     // Index of the first resource with that key, -1 when none.
     int FindResource(int32_t key) const;
@@ -162,6 +165,7 @@ private:
     int m_bMatrixHidden = 0;
     int m_bLayoutReady = 0;
     bool m_bDragging = false;
+    QRubberBand* m_pDragLine = nullptr;
     bool m_bStarted = false;
     QDialog* m_pRunningBinding = nullptr;  // the binding dialog while it runs
 };

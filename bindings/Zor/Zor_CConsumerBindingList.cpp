@@ -17,6 +17,7 @@
 #include "bindings/Zor/Zor_Panes.h"
 #include "bindings/Zor/Zor_SaveGuard.h"
 #include "bindings/Zor/Zor_Strings.h"
+#include "bindings/Zor/Zor_CImportedVarBinding.h"
 #include "bindings/Zor/Zor_CTypeChecker.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -114,18 +115,9 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
     m_pGrid->setGeometry(8, 150, 544, 150);
     m_pStatus->setGeometry(8, 304, 544, 36);
     m_pStatus->setWordWrap(true);
-    m_pStatus->setText(ConsumerText(ZOR_STR_IMPORTED_DIALOG_NOT_BUILT));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ok->setObjectName("ok");
-    cancel->setObjectName("cancel");
-    ok->setGeometry(390, 344, 75, 26);
-    cancel->setGeometry(475, 344, 75, 26);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    m_pStatus->setText(ConsumerText(ZOR_STR_HELP_NOT_BUILT));
+    Zor_AddOkCancel(this, 390, 344);
     m_pBrowse->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_pBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_pResource, qOverload<int>(&QComboBox::activated), this,
             [this](int) { OnResourceNumber(); });
@@ -133,10 +125,23 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
 
     Zor_SetUpCaptionBar(m_pCaption, CmdNewVariable, CmdHelp, [this](int id) {
         if (id == CmdDeleteVariable) DeleteVariable();
+        if (id == CmdNewVariable) EditVariable(true);
+        if (id == CmdEditVariable && IsVariableRow()) {
+            EditVariable(false);
+            m_pGrid->setFocus();
+        }
         UpdateButtons();
     });
     Zor_SetUpListGrid(m_pGrid, this);
     m_pGrid->OnSelChange = [this](int, int) { UpdateButtons(); };
+    m_pGrid->OnActivate = [this](int, int) {
+        // A variable row opens that variable, the placeholder row a new one.
+        if (IsVariableRow())
+            EditVariable(false);
+        else if (!m_bReadOnly)
+            EditVariable(true);
+        UpdateButtons();
+    };
     m_pGrid->SetNbLinesPerCell(1);
     m_pGrid->InsertColumn(0, "", GRID_TEXT_COLUMN, 2, 20);
     m_pGrid->SetColumnWidth(0, 20);
@@ -428,7 +433,6 @@ void Zor_CConsumerBindingList::SaveErrorVariable() {
 
 void Zor_CConsumerBindingList::BuildItems() {
     m_items.clear();
-    if (m_nGroupKey <= 0) return;
     const Ruk_CTExportedBindingGroups* group = MatchingGroup();
     const std::string network = group ? m_pProducer->GetNetworkName(group->m_RefNet) : std::string();
     std::unique_ptr<Zor_CTypeChecker> checker;
@@ -520,10 +524,69 @@ void Zor_CConsumerBindingList::DeleteVariable() {
     m_pGrid->setFocus();
 }
 
+void Zor_CConsumerBindingList::EditVariable(bool create) {
+    if (create && m_bReadOnly) return;
+    if (m_nGroupId < 1 || !m_pProducer) {
+        Message(Zor_Text(ZOR_STR_ADD_VARIABLE_FIRST));
+        return;
+    }
+    const int row = m_pGrid->GetCurrentDataRow(kPlaceholderRow);
+    const auto* item = row >= 0 ? static_cast<const Item*>(m_pGrid->GetRowData(row)) : nullptr;
+    if (!create && !item) return;
+    Zor_CImportedVarBinding dialog(this, m_pDataServer, m_pProducer, m_nConsumerResource);
+    std::string comment;
+    plat::codepage::FromQString(m_pComment->text(), comment);
+    dialog.SetGroup(m_nGroupId, m_nResourceNumber, m_nGroupKey, comment);
+    dialog.SetErrorSymbols(m_nErrorSymbol,
+                           m_pErrorVariable->currentIndex() > 0 ? m_pErrorVariable->currentData().toInt() : -1);
+    dialog.SetReadOnly(m_bReadOnly);
+    int32_t key = 0;
+    Ruk_CTImportedBindingVars noted;
+    if (create) {
+        key = m_nNextVarKey;
+        auto fresh = std::make_unique<Ruk_CTImportedBindingVars>();
+        fresh->m_RefImportedBindingVar = key;
+        fresh->m_RefImportedBindingGroup = m_nGroupKey;
+        fresh->m_LastValue = 1;
+        m_variables.AddTail(std::move(fresh));
+        dialog.SetVariable(key, &m_variables, {}, {});
+    } else {
+        key = item->key;
+        for (const Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>())
+            if (v->m_RefImportedBindingVar == key) noted = *v;
+        dialog.SetVariable(key, &m_variables, item->producing, item->consuming);
+    }
+    dialog.exec();
+    Ruk_CTImportedBindingVars* edited = nullptr;
+    for (Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>())
+        if (v->m_RefImportedBindingVar == key) edited = v;
+    if (create) {
+        if (edited && !edited->m_SymbolFrom.empty()) {
+            --m_nNextVarKey;
+            m_bModified = true;
+        } else {
+            auto& rows = m_variables.Items();
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [key](const Ruk_CObList::Item& o) {
+                                          const auto* v = dynamic_cast<const Ruk_CTImportedBindingVars*>(o.get());
+                                          return v && v->m_RefImportedBindingVar == key;
+                                      }),
+                       rows.end());
+        }
+    } else if (edited && (edited->m_DefaultValue != noted.m_DefaultValue || edited->m_SymbolFrom != noted.m_SymbolFrom ||
+                          edited->m_RefSymbolVarTo != noted.m_RefSymbolVarTo ||
+                          edited->m_LastValue != noted.m_LastValue ||
+                          edited->m_RefImportedBindingGroup != noted.m_RefImportedBindingGroup)) {
+        m_bModified = true;
+    }
+    FillErrorVariables();
+    BuildItems();
+    FillGrid();
+}
+
 void Zor_CConsumerBindingList::UpdateButtons() {
-    // Choosing a variable for the group is not part of this build.
-    m_pCaption->EnableButton(CmdNewVariable, false);
-    m_pCaption->EnableButton(CmdEditVariable, false);
+    m_pCaption->EnableButton(CmdNewVariable, !m_bReadOnly);
+    m_pCaption->EnableButton(CmdEditVariable, IsVariableRow());
     m_pCaption->EnableButton(CmdHelp, false);
     m_pCaption->EnableButton(CmdDeleteVariable, !m_bReadOnly && IsVariableRow());
 }
@@ -551,23 +614,39 @@ int Zor_CConsumerBindingList::SaveGroup() {
             Zor_Require(m_pDataServer->DsAddOrPutImportedBindingGroup(group));
             m_bModified = true;
         }
+        std::vector<std::pair<Ruk_CTImportedBindingVars*, int32_t>> keys;  // row -> stored key
         if (m_bModified) {
             const int32_t key = group.m_RefImportedBindingGroup;
             Ruk_CObList stored;
             Zor_Require(m_pDataServer->DsGetImportedBindingVars(stored));
+            std::set<int32_t> listed;
+            for (const Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>())
+                listed.insert(v->m_RefImportedBindingVar);
             for (const Ruk_CTImportedBindingVars* row :
                  stored.OfType<Ruk_CTImportedBindingVars>()) {
-                bool kept = false;
-                for (const Ruk_CTImportedBindingVars* v :
-                     m_variables.OfType<Ruk_CTImportedBindingVars>())
-                    if (v->m_RefImportedBindingVar == row->m_RefImportedBindingVar) kept = true;
+                const bool kept = listed.count(row->m_RefImportedBindingVar) > 0;
                 if ((row->m_RefImportedBindingGroup == key && !kept) ||
                     row->m_RefImportedBindingGroup == 0)
                     Zor_Require(
                         m_pDataServer->DsDeleteImportedBindingVar(row->m_RefImportedBindingVar, 0));
             }
+            // The group's rows are written from copies, so that a refused
+            // save leaves the list as it was.
+            for (Ruk_CTImportedBindingVars* v : m_variables.OfType<Ruk_CTImportedBindingVars>()) {
+                if (v->m_RefImportedBindingGroup != key && !(v->m_RefImportedBindingGroup == 0 && key != m_nGroupKey))
+                    continue;
+                Ruk_CTImportedBindingVars written = *v;
+                if (written.m_RefImportedBindingVar < 0) written.m_RefImportedBindingVar = 0;
+                written.m_RefImportedBindingGroup = key;
+                Zor_Require(m_pDataServer->DsAddOrPutImportedBindingVar(written));
+                keys.emplace_back(v, written.m_RefImportedBindingVar);
+            }
         }
         transaction.Commit();
+        for (auto& [row, stored] : keys) {
+            row->m_RefImportedBindingVar = stored;
+            row->m_RefImportedBindingGroup = group.m_RefImportedBindingGroup;
+        }
         m_nGroupKey = group.m_RefImportedBindingGroup;
         m_bHasGroupAtStart = true;
         m_nStartGroupId = group.m_GroupId;

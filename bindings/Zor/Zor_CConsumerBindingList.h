@@ -6,8 +6,8 @@
 // the imported variables of the group. A producer of another database
 // version is refused. The group row and the removal of variables are
 // written on save, then the group's consumer error variable (a DINT of the
-// resource that nothing else uses). Choosing a variable is not part of this
-// build (its buttons stay disabled and the status line says so).
+// resource that nothing else uses). A variable is chosen in
+// Zor_CImportedVarBinding.
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -54,6 +54,8 @@ public:
     // a group id or when the database refuses a write.
     int SaveGroup();
     void DeleteVariable();
+    // Opens Zor_CImportedVarBinding on a new variable or the current row's.
+    void EditVariable(bool create);
     // Writes the group's consumer error variable chosen in its combo box.
     void SaveErrorVariable();
 
@@ -119,6 +121,7 @@ private:
     int32_t m_nResourceNumber;
     int32_t m_nGroupKey;
     int32_t m_nErrorSymbol = -1;
+    int32_t m_nNextVarKey = 0;  // temporary keys of new variables count down
     int m_bGroupInvalid;
     int m_bReadOnly;
     bool m_bModified = false;

@@ -84,6 +84,8 @@ void Zor_CExternalProject::LoadExportedData() {
     s.DsGetVarNetParameters(m_parameters);
     s.DsGetDimensionForSymbols(m_dimensions);
     s.DsGetAllSymbols(m_symbols);
+    m_symbolIndex.clear();
+    for (const auto* row : m_symbols.OfType<Ruk_CTSymbols>()) m_symbolIndex.emplace(row->m_RefSymbols, row);
     s.DsGetNetwork(m_networks);
     const int addLibraries = s.DsGetAddLibrariesObjectsInListsFlag();
     s.DsSetAddLibrariesObjectsInListsFlag(1);
@@ -111,9 +113,8 @@ const Ruk_CTExportedBindingGroups* Zor_CExternalProject::FindExportedGroup(
 }
 
 const Ruk_CTSymbols* Zor_CExternalProject::FindSymbol(int32_t symbol) const {
-    for (const auto* row : m_symbols.OfType<Ruk_CTSymbols>())
-        if (row->m_RefSymbols == symbol) return row;
-    return nullptr;
+    const auto found = m_symbolIndex.find(symbol);
+    return found == m_symbolIndex.end() ? nullptr : found->second;
 }
 
 std::string Zor_CExternalProject::GetSymbolName(int32_t symbol) const {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_Object.h"
@@ -58,6 +59,7 @@ public:
     const Ruk_CObList& ExportedGroups() const { return m_exportedGroups; }
     const Ruk_CObList& ExportedVariables() const { return m_exportedVariables; }
     const Ruk_CObList& ParameterValues() const { return m_parameterValues; }
+    const Ruk_CObList& ParameterDefinitions() const { return m_parameters; }
 
 private:
     int m_bConnected = 0;
@@ -71,6 +73,7 @@ private:
     Ruk_CObList m_parameters;
     Ruk_CObList m_dimensions;
     Ruk_CObList m_symbols;
+    std::unordered_map<int32_t, const Ruk_CTSymbols*> m_symbolIndex;  // into m_symbols, by key
     Ruk_CObList m_networks;
     Ruk_CObList m_types;
     Ruk_CObList m_pous;

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <unordered_map>
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_CExternalProject.h"
@@ -15,6 +18,7 @@
 #include "bindings/Zor/Zor_Panes.h"
 #include "bindings/Zor/Zor_SaveGuard.h"
 #include "bindings/Zor/Zor_Strings.h"
+#include "bindings/Zor/Zor_VariableInfo.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -73,25 +77,25 @@ Zor_CProducerBindingList::Zor_CProducerBindingList(QWidget* parent, Ruk_CDataSer
     m_pGrid->setGeometry(8, 96, 402, 150);
     m_pStatus->setGeometry(8, 250, 402, 36);
     m_pStatus->setWordWrap(true);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ok->setObjectName("ok");
-    cancel->setObjectName("cancel");
-    ok->setGeometry(250, 290, 75, 26);
-    cancel->setGeometry(335, 290, 75, 26);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    Zor_AddOkCancel(this, 250, 290);
 
     Zor_SetUpCaptionBar(m_pCaption, CmdNewVariable, CmdHelp, [this](int id) {
         if (id == CmdDeleteVariable) DeleteVariable();
+        if (id == CmdNewVariable) EditVariable(true);
+        if (id == CmdEditVariable) EditVariable(false);
         UpdateButtons();
     });
     Zor_SetUpListGrid(m_pGrid, this);
     m_pGrid->OnSelChange = [this](int, int) { UpdateButtons(); };
+    m_pGrid->OnActivate = [this](int, int) {
+        // A variable row opens that variable, the closing row a new one.
+        if (IsRealRow())
+            EditVariable(false);
+        else if (!m_bReadOnly)
+            EditVariable(true);
+    };
     connect(m_pNetwork, qOverload<int>(&QComboBox::activated), this, [this](int index) { ChangeNetwork(index); });
-    m_pStatus->setText(ProducerText(ZOR_STR_VARIABLE_DIALOG_NOT_BUILT));
+    m_pStatus->setText(ProducerText(ZOR_STR_HELP_NOT_BUILT));
     if (m_bReadOnly) {
         m_pNumber->setEnabled(false);
         m_pNetwork->setEnabled(false);
@@ -116,24 +120,28 @@ Zor_CProducerBindingList::~Zor_CProducerBindingList() = default;
 
 void Zor_CProducerBindingList::Load() {
     Ruk_CDataServer& s = *m_pDataServer;
-    Ruk_CObList networks, architecture, parameters, groups, variables, values, types, pous, symbols;
+    Ruk_CObList networks, architecture, parameters, groups, variables, values;
     s.DsGetNetwork(networks);
     s.DsGetDPMNetworks(architecture);
     s.DsGetVarNetParameters(parameters);
     s.DsGetExportedBindingGroups(groups);
     s.DsGetExportedBindingVars(variables);
     s.DsGetInstanceOfExportedVarNetPara(values);
-    s.DsGetTypes(types, nullptr);
-    s.DsGetPOUs(pous, m_lResource);
-    s.DsGetGlobalVariablesFromResource(symbols, m_lResource);
-    for (const Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>()) {
+    const int addLibraries = s.DsGetAddLibrariesObjectsInListsFlag();
+    s.DsSetAddLibrariesObjectsInListsFlag(1);
+    s.DsGetTypes(m_lists.types, nullptr);
+    s.DsSetAddLibrariesObjectsInListsFlag(addLibraries);
+    s.DsGetPOUs(m_lists.pous, m_lResource);
+    s.DsGetGlobalVariablesFromResource(m_lists.symbols, m_lResource);
+    for (const Ruk_CTPOU* pou : m_lists.pous.OfType<Ruk_CTPOU>()) {
         Ruk_CObList locals;
         s.DsGetLocalVariablesFromAPOU(locals, pou->m_RefPOUs);
-        symbols.AddTail(std::move(locals));
+        m_lists.symbols.AddTail(std::move(locals));
     }
     for (const Ruk_CTNetwork* n : networks.OfType<Ruk_CTNetwork>()) m_networks.push_back({n->m_RefNet, n->m_Name});
     for (const Ruk_CTVarNetParameters* p : parameters.OfType<Ruk_CTVarNetParameters>())
-        m_parameters.push_back({p->m_RefVarNetPara, p->m_RefNet, p->m_Default});
+        m_lists.parameters.push_back(
+            {p->m_RefVarNetPara, p->m_RefNet, p->m_RefFormat, p->m_RefAccess, p->m_Name, p->m_Default, p->m_SingleTextLine});
     for (const Ruk_CTExportedBindingGroups* g : groups.OfType<Ruk_CTExportedBindingGroups>()) {
         if (m_lGroupKey > 0 && g->m_RefExportedBindingGroup == m_lGroupKey && g->m_RefResource == m_lResource) {
             m_bHasOpening = true;
@@ -152,33 +160,34 @@ void Zor_CProducerBindingList::Load() {
         if (m_pNetwork->findText(plat::codepage::ToQString(n->m_Name)) >= 0) continue;
         m_pNetwork->addItem(plat::codepage::ToQString(n->m_Name), n->m_RefNet);
     }
-    // The group's variables with their texts.
-    for (const Ruk_CTExportedBindingVars* v : variables.OfType<Ruk_CTExportedBindingVars>()) {
-        if (m_lGroupKey <= 0 || v->m_RefExportedBindingGroup != m_lGroupKey) continue;
-        Variable variable;
-        variable.key = v->m_RefExportedBindingVar;
-        variable.symbol = v->m_RefSymbol;
-        for (const Ruk_CTSymbols* symbol : symbols.OfType<Ruk_CTSymbols>()) {
-            if (symbol->m_RefSymbols != v->m_RefSymbol) continue;
-            variable.name = symbol->m_Name;
-            if (symbol->m_RefScope == 2)
-                for (const Ruk_CTPOU* pou : pous.OfType<Ruk_CTPOU>())
-                    if (pou->m_RefPOUs == symbol->m_RefResourcePOU)
-                        variable.name += Zor_Text(ZOR_STR_AT) + pou->m_Name;
-            variable.type = Zor_TypeNameIn(types, symbol->m_RefDefType, symbol->m_RefLibrary);
-            break;
-        }
-        m_variables.push_back(std::move(variable));
-    }
+    for (const Ruk_CTExportedBindingVars* v : variables.OfType<Ruk_CTExportedBindingVars>())
+        if (m_lGroupKey > 0 && v->m_RefExportedBindingGroup == m_lGroupKey)
+            m_lists.variables.push_back({v->m_RefExportedBindingVar, v->m_RefSymbol, {}, {}});
+    DescribeVariables();
     for (const Ruk_CTInstanceOfExportedVarNetPara* p : values.OfType<Ruk_CTInstanceOfExportedVarNetPara>())
-        for (const Variable& v : m_variables)
-            if (v.key == p->m_RefExportedBindingVar) m_values.push_back({p->m_RefInstance, v.key, p->m_RefVarNetPara, p->m_Value});
+        for (const Variable& v : m_lists.variables)
+            if (v.key == p->m_RefExportedBindingVar)
+                m_lists.values.push_back({p->m_RefInstance, v.key, p->m_RefVarNetPara, p->m_Value});
     const int selected = m_pNetwork->findData(m_lNetwork);
     if (selected >= 0) {
         m_pNetwork->setCurrentIndex(selected);
     } else if (m_pNetwork->count() > 0) {
         m_pNetwork->setCurrentIndex(0);
         ChangeNetwork(0);
+    }
+}
+
+// The variable and type texts of the group's variables, from their symbols.
+void Zor_CProducerBindingList::DescribeVariables() {
+    std::unordered_map<int32_t, const Ruk_CTSymbols*> symbols;
+    for (const Ruk_CTSymbols* symbol : m_lists.symbols.OfType<Ruk_CTSymbols>())
+        symbols.emplace(symbol->m_RefSymbols, symbol);
+    for (Variable& variable : m_lists.variables) {
+        const auto found = symbols.find(variable.symbol);
+        const Ruk_CTSymbols* symbol = found == symbols.end() ? nullptr : found->second;
+        variable.name = symbol ? Zor_SymbolText(*symbol, m_lists.pous) : std::string();
+        variable.type =
+            symbol ? Zor_TypeNameIn(m_lists.types, symbol->m_RefDefType, symbol->m_RefLibrary) : std::string();
     }
 }
 
@@ -193,7 +202,7 @@ void Zor_CProducerBindingList::FillGrid() {
     g->ClearCellDatas();
     g->Clear();
     const std::string network = NetworkName(m_lNetwork);
-    for (const Variable& v : m_variables) {
+    for (const Variable& v : m_lists.variables) {
         const int row = g->AddRow(kProducerClosingRow, 1, nullptr);
         g->SetRowData(row, const_cast<Variable*>(&v));
         g->SetCellText(row, 0, v.name);
@@ -215,16 +224,17 @@ void Zor_CProducerBindingList::ChangeNetwork(int index) {
     if (changed) {
         // The values of the old network's parameters give way to the new
         // network's defaults.
-        const size_t before = m_values.size();
-        std::erase_if(m_values, [this](const ParameterValue& p) {
-            return std::any_of(m_variables.begin(), m_variables.end(),
+        std::vector<ParameterValue>& values = m_lists.values;
+        const size_t before = values.size();
+        std::erase_if(values, [this](const ParameterValue& p) {
+            return std::any_of(m_lists.variables.begin(), m_lists.variables.end(),
                                [&](const Variable& v) { return v.key == p.variable; });
         });
-        if (m_values.size() != before) m_bModified = 1;
-        for (const Variable& v : m_variables)
-            for (const Parameter& p : m_parameters)
+        if (values.size() != before) m_bModified = 1;
+        for (const Variable& v : m_lists.variables)
+            for (const Zor_BindingParameterDefinition& p : m_lists.parameters)
                 if (p.network == network) {
-                    m_values.push_back({m_lNextParameterKey--, v.key, p.key, p.defaultValue});
+                    values.push_back({m_lists.nextParameterKey--, v.key, p.key, p.defaultValue});
                     m_bModified = 1;
                 }
     }
@@ -239,8 +249,8 @@ void Zor_CProducerBindingList::DeleteVariable() {
     const auto* variable = static_cast<const Variable*>(m_pGrid->GetRowData(row));
     if (!variable) return;
     const int32_t key = variable->key;
-    std::erase_if(m_values, [key](const ParameterValue& p) { return p.variable == key; });
-    std::erase_if(m_variables, [key](const Variable& v) { return v.key == key; });
+    std::erase_if(m_lists.values, [key](const ParameterValue& p) { return p.variable == key; });
+    std::erase_if(m_lists.variables, [key](const Variable& v) { return v.key == key; });
     m_bModified = 1;
     FillGrid();
     m_pGrid->setFocus();
@@ -248,9 +258,52 @@ void Zor_CProducerBindingList::DeleteVariable() {
     QeshNotifyVSCResourceModified(m_lResource);
 }
 
+void Zor_CProducerBindingList::EditVariable(bool create) {
+    if (create && m_bReadOnly) return;
+    const int row = m_pGrid->GetCurrentDataRow(kProducerClosingRow);
+    const auto* current = row >= 0 ? static_cast<const Variable*>(m_pGrid->GetRowData(row)) : nullptr;
+    if (!create && !current) return;
+    Zor_CExportedVarBinding dialog(this);
+    dialog.SetDataServer(m_pDataServer);
+    std::string comment;
+    plat::codepage::FromQString(m_pComment->text(), comment);
+    dialog.SetGroup(m_lGroupKey, m_lNetwork, comment);
+    dialog.SetReadOnly(m_bReadOnly);
+    int32_t key = 0, notedSymbol = 0;
+    if (create) {
+        key = m_lNextVariableKey;
+        m_lists.variables.push_back({key, 0, {}, {}});
+        dialog.SetVariable(key, {}, {});
+    } else {
+        key = current->key;
+        notedSymbol = current->symbol;
+        dialog.SetVariable(key, current->name, current->type);
+    }
+    dialog.SetLists(&m_lists);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted && dialog.IsChanged()) m_bModified = 1;
+    auto entry = std::find_if(m_lists.variables.begin(), m_lists.variables.end(),
+                              [key](const Variable& v) { return v.key == key; });
+    if (create) {
+        if (entry != m_lists.variables.end() && entry->symbol > 0) {
+            --m_lNextVariableKey;
+            m_bModified = 1;
+        } else {
+            // Nothing chosen: no trace of the new entry, nor of its values.
+            std::erase_if(m_lists.variables, [key](const Variable& v) { return v.key == key; });
+            std::erase_if(m_lists.values, [key](const ParameterValue& p) { return p.variable == key; });
+        }
+    } else if (entry != m_lists.variables.end() && entry->symbol != notedSymbol) {
+        m_bModified = 1;
+    }
+    DescribeVariables();
+    FillGrid();
+    UpdateButtons();
+}
+
 void Zor_CProducerBindingList::UpdateButtons() {
-    m_pCaption->EnableButton(CmdNewVariable, false);
-    m_pCaption->EnableButton(CmdEditVariable, false);
+    m_pCaption->EnableButton(CmdNewVariable, !m_bReadOnly);
+    m_pCaption->EnableButton(CmdEditVariable, IsRealRow());
     m_pCaption->EnableButton(CmdHelp, false);
     m_pCaption->EnableButton(CmdDeleteVariable, !m_bReadOnly && IsRealRow());
 }
@@ -295,37 +348,36 @@ bool Zor_CProducerBindingList::Save() {
             Ruk_CObList stored, storedValues;
             Zor_Require(m_pDataServer->DsGetExportedBindingVars(stored));
             Zor_Require(m_pDataServer->DsGetInstanceOfExportedVarNetPara(storedValues));
+            std::set<int32_t> variableKeys, valueKeys;
+            for (const Variable& w : m_lists.variables) variableKeys.insert(w.key);
+            for (const ParameterValue& w : m_lists.values) valueKeys.insert(w.key);
             for (const Ruk_CTExportedBindingVars* v : stored.OfType<Ruk_CTExportedBindingVars>()) {
-                const bool kept = std::any_of(m_variables.begin(), m_variables.end(),
-                                              [&](const Variable& w) { return w.key == v->m_RefExportedBindingVar; });
+                const bool kept = variableKeys.count(v->m_RefExportedBindingVar) > 0;
                 if ((m_lGroupKey > 0 && v->m_RefExportedBindingGroup == m_lGroupKey && !kept) ||
                     v->m_RefExportedBindingGroup == 0)
                     Zor_Require(m_pDataServer->DsDeleteExportedBindingVar(v->m_RefExportedBindingVar, 0));
             }
             for (const Ruk_CTInstanceOfExportedVarNetPara* p : storedValues.OfType<Ruk_CTInstanceOfExportedVarNetPara>()) {
-                const bool ours = std::any_of(m_variables.begin(), m_variables.end(),
-                                              [&](const Variable& w) { return w.key == p->m_RefExportedBindingVar; });
-                const bool kept = std::any_of(m_values.begin(), m_values.end(),
-                                              [&](const ParameterValue& w) { return w.key == p->m_RefInstance; });
+                const bool ours = variableKeys.count(p->m_RefExportedBindingVar) > 0;
+                const bool kept = valueKeys.count(p->m_RefInstance) > 0;
                 if (ours && !kept) Zor_Require(m_pDataServer->DsDeleteInstanceOfExportedVarNetPara(p->m_RefInstance, 0));
             }
             // The rows are written from copies: a refused save leaves the
             // dialog's lists as they were.
-            std::vector<std::pair<int32_t, int32_t>> keys;  // working key -> stored key
-            for (const Variable& v : m_variables) {
+            std::map<int32_t, int32_t> keys;  // working key -> stored key
+            for (const Variable& v : m_lists.variables) {
                 Ruk_CTExportedBindingVars row;
                 row.m_RefExportedBindingVar = v.key > 0 ? v.key : 0;
                 row.m_RefExportedBindingGroup = groupKey;
                 row.m_RefSymbol = v.symbol;
                 Zor_Require(m_pDataServer->DsAddOrPutExportedBindingVar(row));
-                keys.emplace_back(v.key, row.m_RefExportedBindingVar);
+                keys[v.key] = row.m_RefExportedBindingVar;
             }
-            for (const ParameterValue& p : m_values) {
+            for (const ParameterValue& p : m_lists.values) {
                 Ruk_CTInstanceOfExportedVarNetPara row;
                 row.m_RefInstance = p.key > 0 ? p.key : 0;
-                row.m_RefExportedBindingVar = p.variable;
-                for (const auto& [working, storedKey] : keys)
-                    if (working == p.variable) row.m_RefExportedBindingVar = storedKey;
+                const auto mapped = keys.find(p.variable);
+                row.m_RefExportedBindingVar = mapped == keys.end() ? p.variable : mapped->second;
                 row.m_RefVarNetPara = p.parameter;
                 row.m_Value = p.value;
                 Zor_Require(m_pDataServer->DsAddOrPutInstanceOfExportedVarNetPara(row));
@@ -376,7 +428,21 @@ bool Zor_CProducerBindingList::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::KeyRelease) DeleteVariable();
             return true;
         }
-        if (key == Qt::Key_F1) return true;
+        if (key == Qt::Key_F1 || key == Qt::Key_Space) return true;
+        // Return saves, in the grid too (where it would open the row).
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyPress) accept();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void Zor_CProducerBindingList::keyPressEvent(QKeyEvent* event) {
+    // Return in any field saves.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -4,13 +4,14 @@
 // network and the resource's variables it carries, each with the values of
 // the network's binding parameters. The dialog works on a copy read at
 // opening; Save writes the differences in one transaction, and a refused
-// write is reported with the dialog left open and nothing kept. Choosing a
-// variable for the group is not part of this build (its buttons stay
-// disabled and the status line says so); variables are removed here.
+// write is reported with the dialog left open and nothing kept. A variable
+// is chosen, and its parameter values set, in Zor_CExportedVarBinding.
 #include <QDialog>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "bindings/Zor/Zor_CExportedVarBinding.h"
 
 class CGridCtrl;
 class CPaneCaptionBar;
@@ -23,17 +24,8 @@ class Zor_CProducerBindingList : public QDialog {
 public:
     enum : int { CmdNewVariable = 414, CmdEditVariable = 415, CmdDeleteVariable = 416, CmdHelp = 401 };
 
-    struct Variable {
-        int32_t key = 0;  // below 1: not written yet
-        int32_t symbol = 0;
-        std::string name, type;
-    };
-    struct ParameterValue {
-        int32_t key = 0;  // below 1: not written yet
-        int32_t variable = 0;
-        int32_t parameter = 0;
-        std::string value;
-    };
+    using Variable = Zor_ExportedVariable;
+    using ParameterValue = Zor_ExportedParameterValue;
 
     Zor_CProducerBindingList(QWidget* parent, Ruk_CDataServer* server, int32_t resource, int32_t groupNumber,
                              const std::string& comment, int32_t groupKey, int readOnly);
@@ -44,6 +36,8 @@ public:
     bool Save();
     void ChangeNetwork(int index);
     void DeleteVariable();
+    // Opens Zor_CExportedVarBinding on a new variable or the current row's.
+    void EditVariable(bool create);
 
     // --- for the callers' and the tests' eyes ---
     QLineEdit* GroupNumberEdit() const { return m_pNumber; }
@@ -52,14 +46,15 @@ public:
     CGridCtrl* Grid() const { return m_pGrid; }
     CPaneCaptionBar* CaptionBar() const { return m_pCaption; }
     QLabel* Status() const { return m_pStatus; }
-    const std::vector<Variable>& Variables() const { return m_variables; }
-    const std::vector<ParameterValue>& ParameterValues() const { return m_values; }
+    const std::vector<Variable>& Variables() const { return m_lists.variables; }
+    const std::vector<ParameterValue>& ParameterValues() const { return m_lists.values; }
     int32_t GroupKey() const { return m_lGroupKey; }
     int IsModified() const { return m_bModified; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void accept() override;
 
 private:
@@ -68,6 +63,7 @@ private:
     void UpdateButtons();
     bool IsRealRow() const;
     std::string NetworkName(int32_t network) const;
+    void DescribeVariables();
 
     QLineEdit* m_pNumber;
     QLineEdit* m_pComment;
@@ -93,14 +89,8 @@ private:
         int32_t key = 0;
         std::string name;
     };
-    struct Parameter {
-        int32_t key = 0, network = 0;
-        std::string defaultValue;
-    };
     std::vector<Network> m_networks;      // every network of the project
-    std::vector<Parameter> m_parameters;  // every binding parameter definition
     std::vector<int32_t> m_groupNumbers;  // of the other exported groups of the project
-    std::vector<Variable> m_variables;
-    std::vector<ParameterValue> m_values;
-    int32_t m_lNextParameterKey = 0;
+    Zor_ProducerWorkingLists m_lists;
+    int32_t m_lNextVariableKey = 0;  // counts down
 };

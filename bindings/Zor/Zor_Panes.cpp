@@ -1,5 +1,8 @@
 #include "bindings/Zor/Zor_Panes.h"
 
+#include <QDialog>
+#include <QPushButton>
+
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_Images.h"
 #include "bindings/Zor/Zor_Strings.h"
@@ -19,4 +22,17 @@ void Zor_SetUpListGrid(CGridCtrl* grid, QObject* keyFilter) {
     grid->EnableMultipleSel(0);
     grid->SetListExStyle(0x00004000, 0);
     grid->installEventFilter(keyFilter);
+}
+
+void Zor_AddOkCancel(QDialog* dialog, int x, int y) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    ok->setObjectName("ok");
+    cancel->setObjectName("cancel");
+    ok->setGeometry(x, y, 75, 26);
+    cancel->setGeometry(x + 85, y, 75, 26);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->accept(); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
 }

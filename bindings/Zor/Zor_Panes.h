@@ -6,8 +6,14 @@
 
 class CGridCtrl;
 class CPaneCaptionBar;
+class QDialog;
 class QObject;
 
 void Zor_SetUpCaptionBar(CPaneCaptionBar* bar, int firstLeft, int help,
                          std::function<void(int)> onCommand);
 void Zor_SetUpListGrid(CGridCtrl* grid, QObject* keyFilter);
+
+// The OK ("ok") and Cancel ("cancel") buttons of a dialog, side by side from
+// (x, y); neither is a default button. They call the dialog's accept and
+// reject.
+void Zor_AddOkCancel(QDialog* dialog, int x, int y);

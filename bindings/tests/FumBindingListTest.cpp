@@ -88,6 +88,71 @@ TEST_F(FumBindingListTest, DeletingTheLastBindingTakesOnlyThisLinksErrorVariable
     EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
 }
 
+// No keeps the binding; a delete the database refuses is told with 3009
+// and the list is read again; deleting one of two bindings keeps the
+// link's error variable. Enter in the list edits the selected binding,
+// Enter elsewhere closes the dialog.
+TEST_F(FumBindingListTest, NoAFailedDeleteAndNotTheLastBinding) {
+    const int32_t into = AddVariable(kRes2, kGlobal, "MaxCopy", kDINT);
+    const int32_t err12 = AddVariable(kRes2, kGlobal, "Err12", kDINT);
+    AddBinding(kCount, copy_);
+    AddBinding(kMaxCount, into);
+    AddErrorRow(err12, kRes2, kLocalNet, kRes1);
+    Fum_CBindingList dialog(0);
+    dialog.PutResNameFrom(Folder("Res1"));
+    dialog.PutResNameTo(Folder("Res2"));
+    auto deleteFirst = [&](bool yes) {
+        Click(dialog.BindingList()->viewport(),
+              dialog.BindingList()->visualItemRect(dialog.BindingList()->item(0)).center());
+        OnModal(
+            [&](QDialog* confirm) {
+                auto* c = static_cast<Fum_CConfirmDel*>(confirm);
+                Click(yes ? c->YesButton() : c->NoButton());
+            },
+            &dialog);
+        Click(dialog.DeleteButton());
+    };
+    QStringList afterNo, afterRefused, afterYes;
+    std::vector<std::string> refusedTexts;
+    bool edited = false;
+    OnModal([&](QDialog*) {
+        deleteFirst(false);
+        afterNo = Lines(dialog.BindingList());
+        Sql("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"Exchange data\" BEGIN SELECT RAISE(ABORT, "
+            "'refused'); END");
+        install_.Messages().Clear();
+        deleteFirst(true);
+        refusedTexts = MessageTexts();
+        afterRefused = Lines(dialog.BindingList());
+        Sql("DROP TRIGGER refuse_delete");
+        deleteFirst(true);
+        afterYes = Lines(dialog.BindingList());
+
+        OnModal(
+            [&](QDialog* inner) {
+                edited = dynamic_cast<Fum_CCreateBinding*>(inner) != nullptr;
+                inner->reject();
+            },
+            &dialog);
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        dialog.BindingList()->setFocus();
+        dialog.BindingList()->setCurrentRow(0);
+        QTest::keyClick(dialog.BindingList(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.ParameterList()->setFocus();
+        QTest::keyClick(dialog.ParameterList(), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(afterNo.size(), 2);
+    ASSERT_FALSE(refusedTexts.empty());
+    EXPECT_EQ(refusedTexts.back(), Fum_Text(FUM_STR_DELETE_FAILED));
+    EXPECT_EQ(afterRefused.size(), 2);
+    EXPECT_EQ(afterYes, QStringList({"MaxCount\t\tMaxCopy\t\tLocalNet\tOK"}));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(ErrorRows(), N(err12) + ":" + N(kRes2) + ":" + N(kRes1));
+}
+
 // New opens the binding dialog on the link; its binding is listed last.
 // Without a selection, Edit and Delete say what is missing.
 TEST_F(FumBindingListTest, NewBindingIsListedAndNothingSelectedIsReported) {

@@ -5,7 +5,9 @@
 // and the entry points. The picture is kept as artifacts/zor-binding-list.png.
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QToolButton>
 #include <filesystem>
 
@@ -250,10 +252,19 @@ TEST_F(ZorBindingListTest, MatrixPaneSettingsAndReadOnly) {
     EXPECT_EQ(dialog.List()->x(), listLeft);
     EXPECT_FALSE(Button(dialog, Zor_CBindingList::CmdToggleMatrix)->isChecked());
 
-    // A drag to x = 5 stops at 9.
+    // A drag to x = 5 stops at 9; its line follows the pointer until the
+    // button is released, and the panes move only then.
     const QPoint gap(dialog.Matrix()->geometry().right() + 2, 100);
     QTest::mousePress(&dialog, Qt::LeftButton, {}, gap);
+    ASSERT_NE(dialog.DragLine(), nullptr);
+    EXPECT_TRUE(dialog.DragLine()->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 100), dialog.mapToGlobal(QPointF(60, 100)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    EXPECT_EQ(dialog.DragLine()->x(), 60);
+    EXPECT_EQ(dialog.List()->x(), listLeft);
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(5, 100));
+    EXPECT_FALSE(dialog.DragLine()->isVisible());
     EXPECT_EQ(dialog.List()->x(), 8 + 3);
 
     dialog.SetDebug(1);

@@ -88,10 +88,10 @@ TEST_F(ZorConsumerBindingListTest, ANewGroupTakesTheProducersOnlyGroupAndIsStore
         ASSERT_NE(dialog, nullptr);
         ran = true;
         EXPECT_EQ(dialog->ResourceBox()->count(), 0);
-        EXPECT_FALSE(CaptionButton(dialog->CaptionBar(), Zor_CConsumerBindingList::CmdNewVariable)
-                         ->isEnabled());
-        EXPECT_EQ(dialog->Status()->text().toStdString(),
-                  Zor_Text(ZOR_STR_IMPORTED_DIALOG_NOT_BUILT));
+        EXPECT_TRUE(CaptionButton(dialog->CaptionBar(), Zor_CConsumerBindingList::CmdNewVariable)
+                        ->isEnabled());
+        EXPECT_FALSE(CaptionButton(dialog->CaptionBar(), Zor_CConsumerBindingList::CmdHelp)->isEnabled());
+        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_HELP_NOT_BUILT));
         ASSERT_TRUE(dialog->ChooseProducerFolder(producer_));
         EXPECT_EQ(dialog->ProjectEdit()->text(), "..\\PRODUCER");
         EXPECT_EQ(dialog->ResourceBox()->currentText(), "5");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "bindings/Zor/CGridCtrl.h"
@@ -85,8 +86,9 @@ TEST_F(ZorProducerBindingListTest, ANewGroupGetsTheFirstFreeNumberAndTheFirstNet
         EXPECT_EQ(dialog->NetworkBox()->currentText(), "Ethernet");
         EXPECT_EQ(dialog->NetworkBox()->count(), 2);  // the distributed networks drawn
         EXPECT_TRUE(dialog->ParameterValues().empty());  // no variable yet
-        EXPECT_FALSE(Button(dialog->CaptionBar(), Zor_CProducerBindingList::CmdNewVariable)->isEnabled());
-        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_VARIABLE_DIALOG_NOT_BUILT));
+        EXPECT_TRUE(Button(dialog->CaptionBar(), Zor_CProducerBindingList::CmdNewVariable)->isEnabled());
+        EXPECT_FALSE(Button(dialog->CaptionBar(), Zor_CProducerBindingList::CmdHelp)->isEnabled());
+        EXPECT_EQ(dialog->Status()->text().toStdString(), Zor_Text(ZOR_STR_HELP_NOT_BUILT));
         Click(dialog->CommentEdit());
         QTest::keyClicks(dialog->CommentEdit(), "new group");
         Click(Ok(*dialog));
@@ -180,6 +182,40 @@ TEST_F(ZorProducerBindingListTest, ARefusedOrInvalidSaveKeepsTheDialogOpen) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Values(), N(kCount) + ":21=700 " + N(kMaxCount) + ":21=500");
+}
+
+// Return saves the group from any field: from the comment, and from the
+// grid, where it does not open the variable.
+TEST_F(ZorProducerBindingListTest, ReturnSavesFromTheCommentAndFromTheGrid) {
+    {
+        Zor_CProducerBindingList dialog(nullptr, server_.get(), kRes1, 3, "to others", 31, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        Click(dialog.CommentEdit());
+        dialog.CommentEdit()->selectAll();
+        QTest::keyClicks(dialog.CommentEdit(), "renamed");
+        QTest::keyClick(dialog.CommentEdit(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Query("SELECT GroupComment FROM ExportedBindingGroups WHERE RefExportedBindingGroup = 31"), "renamed");
+
+    Zor_CProducerBindingList dialog(nullptr, server_.get(), kRes1, 3, "renamed", 31, 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // A variable dialog opened by mistake is closed and told.
+    bool opened = false;
+    QTimer::singleShot(500, &dialog, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    ClickCell(dialog.Grid(), 0, 0);
+    QTest::keyClick(dialog.Grid(), Qt::Key_Return);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace zor_producer_binding_list_test

@@ -1,13 +1,17 @@
 #pragma once
 // Driving the editor's list dialogs: their caption bar buttons, grid cells
 // and OK button.
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
+#include <functional>
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/tests/DialogDriving.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "selectors/testsupport/SelectorTestProject.h"
 
 namespace fumdrive {
 
@@ -18,6 +22,35 @@ inline QToolButton* CaptionButton(CPaneCaptionBar* bar, int id) {
 }
 inline void ClickCell(CGridCtrl* grid, int row, int column) {
     Click(grid->viewport(), grid->CellRect(row, column).center());
+}
+// A dialog run modally becomes the active window a little after it shows.
+inline void WaitActive(QWidget* window) {
+    EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
+}
+// Runs `act` on the next modal dialog, which must be a D (`besides` is
+// passed by); `ran` tells afterwards whether it came.
+template <class D>
+void OnModalOf(QWidget* besides, bool& ran, std::function<void(D*)> act) {
+    ran = false;
+    seltest::OnModal(
+        [&ran, act](QDialog* shown) {
+            auto* dialog = dynamic_cast<D*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            WaitActive(dialog);
+            act(dialog);
+        },
+        besides);
+}
+inline QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+// A double click as a user makes it: the first click, then the second.
+inline void DoubleClickCell(CGridCtrl* grid, int row, int column) {
+    ClickCell(grid, row, column);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(row, column).center());
 }
 inline QPushButton* OkButton(QDialog& dialog) { return dialog.findChild<QPushButton*>("ok"); }
 
