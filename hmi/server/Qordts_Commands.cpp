@@ -81,6 +81,11 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
             if (!m_recorders) break;
             RecorderCommand(client, code, in, replies);
             return;
+        case 25: case 26: case 27: case 28: AdminCommand(code, in, replies); return;
+        case 48: case 49: case 50: case 51: case 52:
+            if (!m_slots) break;
+            AdminCommand(code, in, replies);
+            return;
         case kAcknowledge:
         case kAcknowledgeAgain:
             // Notifications are sent as values change; nothing is replied.
