@@ -9,13 +9,19 @@
 #include "hmi/server/Qordts_CommandLine.h"
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Server.h"
+#include "hmi/server/Qordts_Slots.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 #include "hmi/server/Qordts_WibReader.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/Zgx/ZgxPool.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+
+// The system layer is opened for this program and process.
+constexpr uint32_t kLayerKind = 7;
+constexpr uint32_t kLayerProcess = 4061;
 
 void OnStopSignal(int) { g_stop = 1; }
 
@@ -41,6 +47,11 @@ uint32_t NumberSetting(const char* key, uint32_t def) {
 int main(int argc, char** argv) {
     std::printf("Data Server - Build 2010.5.22.130_(100706)\n");
     std::fflush(stdout);
+    if (dsysInit(kLayerKind, kLayerProcess, argc, argv) != 0) {
+        std::printf("FATAL SYSTEM LAYER FAILURE\n");
+        std::printf("system layer error 0x%lx\n", static_cast<unsigned long>(dsysFctErrnoGet()));
+        return 1;
+    }
     const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 
     qordts::ServerSettings settings;
@@ -52,40 +63,55 @@ int main(int argc, char** argv) {
     settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
     settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
 
-    qordts::WibReader reader;
-    qordts::Subscriptions subscriptions(reader);
-    qordts::Server server(settings, subscriptions, line.dataFolder);
-    qordts::Recorders recorders(subscriptions, line.dataFolder);
-    server.UseRecorders(recorders);
-    recorders.Load("");  // the recorders of "default.hrf", when there are some
-    if (const uint32_t code = server.Start(); code != 0) {
-        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
-        return 1;
-    }
-    if (line.initOnly) {
-        server.Stop();
-        return 0;
-    }
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    WibInitRead(line.projectFolder.c_str());
-    WibPutFormatValue(10, 3);
-    std::printf("Data Server: running\n\n");
-    std::fflush(stdout);
+    // The block pool of the resource slots and their connections (blocks of
+    // "BlockSize" KB of section "HMM").
+    zgxPool pool{};
+    zgxPoolSetup(&pool);
+    {
+        qordts::ResourceSlots slots(pool);
+        qordts::WibReader reader;
+        qordts::Subscriptions subscriptions(reader);
+        qordts::Server server(settings, subscriptions, line.dataFolder);
+        qordts::Recorders recorders(subscriptions, line.dataFolder);
+        server.UseRecorders(recorders);
+        server.UseSlots(slots);
+        recorders.Load("");  // the recorders of "default.hrf", when there are some
+        if (const uint32_t code = server.Start(); code != 0) {
+            recorders.DeleteAll();
+            slots.FreeAll();
+            zgxPoolRelease(&pool);
+            dsysExit(kLayerKind, kLayerProcess);
+            std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
+            return 1;
+        }
+        if (!line.initOnly) {
+            std::signal(SIGINT, OnStopSignal);
+            std::signal(SIGTERM, OnStopSignal);
+            WibInitRead(line.projectFolder.c_str());
+            WibPutFormatValue(10, 3);
+            std::printf("Data Server: running\n\n");
+            std::fflush(stdout);
 
-    // The polling loop: one step a period; a step that overran is followed
-    // by a wait of 1 ms, never 0.
-    while (!g_stop) {
-        const uint64_t start = qordts::NowMs();
-        subscriptions.Dispatch();
-        recorders.SampleAll(qordts::Recorders::ClockMs());
-        server.Poll();
-        const uint64_t elapsed = qordts::NowMs() - start;
-        const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            // The polling loop: one step a period; a step that overran is
+            // followed by a wait of 1 ms, never 0.
+            while (!g_stop) {
+                const uint64_t start = qordts::NowMs();
+                subscriptions.Dispatch();
+                recorders.SampleAll(qordts::Recorders::ClockMs());
+                server.Poll();
+                const uint64_t elapsed = qordts::NowMs() - start;
+                const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            }
+        }
+        // Shutdown: the clients and the port, the recorders, the reader's
+        // variables, the slots.
+        server.Stop();
+        recorders.DeleteAll();
+        WibRemoveAllVar();
+        slots.FreeAll();
     }
-    server.Stop();
-    recorders.DeleteAll();
-    WibRemoveAllVar();
+    zgxPoolRelease(&pool);
+    dsysExit(kLayerKind, kLayerProcess);
     return 0;
 }
