@@ -87,9 +87,7 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
             AdminCommand(code, in, replies);
             return;
         case kAcknowledge:
-        case kAcknowledgeAgain:
-            // Notifications are sent as values change; nothing is replied.
-            return;
+        case kAcknowledgeAgain: if (!m_subs) break; Acknowledge(client, code, in); return;
         case kReserved: {
             const uint32_t password = in.U32();
             const uint32_t number = in.U32();
@@ -298,6 +296,18 @@ void Commands::Unsubscribe(ClientSession& client, FrameReader& in, std::vector<F
     reply.U32(someFailed ? kStatusSomeFailed : kStatusOk).U8(count);
     for (const auto& [ref, status] : items) reply.U32(ref).U32(status);
     replies.push_back(std::move(reply));
+}
+
+void Commands::Acknowledge(ClientSession& client, uint8_t code, FrameReader& in) {
+    // Nothing is replied, not even to a wrong password or subscriber.
+    const uint32_t password = in.U32();
+    const uint32_t number = in.U32();
+    const uint8_t count = in.U8();
+    std::vector<uint32_t> handles;
+    for (unsigned i = 0; i < count && in.Ok(); ++i) handles.push_back(in.U32());
+    if (!in.Ok() || !UserOk(password) || client.subscriber == 0 || number != client.subscriber) return;
+    if (code != kAcknowledge) return;  // the second acknowledgement has no effect
+    for (uint32_t handle : handles) m_subs->Acknowledge(client.subscriber, handle);
 }
 
 void Commands::LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies) {

@@ -92,6 +92,7 @@ private:
     void Subscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void Unsubscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    void Acknowledge(ClientSession& client, uint8_t code, FrameReader& in);
     // Reads password and subscriber number; false (with the reply made)
     // when either does not fit.
     void RecorderCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);

@@ -178,6 +178,7 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
     for (Link* link : v->links) {
         if (link->subscriber == subscriber && SameSettings(link->settings, settings)) {
             ++link->references;
+            link->pending = true;
             handle = link->handle;
             return kSubLinkReused;
         }
@@ -201,6 +202,30 @@ uint32_t Subscriptions::Unsubscribe(uint16_t subscriber, uint32_t handle, uint32
     ref = it->second->settings.clientReference;
     DropReference(found->second, it);
     return 0;
+}
+
+uint32_t Subscriptions::Acknowledge(uint16_t subscriber, uint32_t handle) {
+    auto found = m_subscribers.find(subscriber);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    auto it = found->second.links.find(handle);
+    if (it == found->second.links.end()) return kSubNoLink;
+    Link& link = *it->second;
+    link.awaiting = !link.awaiting;
+    if (link.pending && !link.awaiting) {
+        link.pending = false;
+        link.awaiting = link.settings.notifyMode != 0;
+        NotifyLink(found->second, link);
+    }
+    return 0;
+}
+
+void Subscriptions::NotifyLink(const Subscriber& s, const Link& link) const {
+    if (!s.notifier) return;
+    const Variable& v = *link.variable;
+    // The handle travels with the links notified on change only.
+    const uint32_t handle = link.settings.notifyMode == 1 ? link.handle : 0;
+    s.notifier(s.user, {link.settings.clientReference, handle, v.time, v.valued ? 0u : uint32_t(kSubNotRead),
+                        v.descriptor, v.value});
 }
 
 uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
@@ -248,12 +273,8 @@ size_t Subscriptions::Dispatch(size_t limit) {
         v->value = value;
         v->valued = true;
         v->time = UtcNow();
-        for (Link* link : v->links) {
-            if (link->settings.notifyMode != 1) continue;
-            const Subscriber& s = m_subscribers.at(link->subscriber);
-            if (s.notifier)
-                s.notifier(s.user, {link->settings.clientReference, link->handle, v->time, 0, v->descriptor, v->value});
-        }
+        for (Link* link : v->links)
+            if (link->settings.notifyMode == 1) NotifyLink(m_subscribers.at(link->subscriber), *link);
     }
     return taken;
 }

@@ -106,6 +106,11 @@ public:
                        const VariableNames* names, uint32_t& handle);
     // Releases one reference of the link; its client reference in `ref`.
     uint32_t Unsubscribe(uint16_t subscriber, uint32_t handle, uint32_t& ref);
+    // Acknowledgement of a link (client code 10): turns its awaiting flag
+    // over; a link that is then pending and not awaiting is notified once,
+    // with the variable's current value, and awaits the next
+    // acknowledgement unless its notify mode is 0.
+    uint32_t Acknowledge(uint16_t subscriber, uint32_t handle);
     // Releases one reference of the link of these settings (list removal).
     uint32_t Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d, const LinkSettings& s);
 
@@ -135,6 +140,8 @@ private:
         uint32_t handle;
         LinkSettings settings;
         unsigned references = 1;
+        bool pending = true;    // subscribed (again) since its last notification
+        bool awaiting = false;  // a notification waits for its acknowledgement
     };
     struct Variable {
         int32_t id = 0;
@@ -155,6 +162,7 @@ private:
         std::map<uint32_t, std::unique_ptr<Link>> links;  // by handle
     };
     void DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it);
+    void NotifyLink(const Subscriber& s, const Link& link) const;
 
     VariableReader& m_reader;
     std::map<uint16_t, Subscriber> m_subscribers;

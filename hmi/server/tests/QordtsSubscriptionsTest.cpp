@@ -216,3 +216,72 @@ TEST(QordtsSubscriptions, ValueTexts) {
     EXPECT_FALSE(TextToValue({kKindPlain, 0, kTime, 0, 0}, "1s", v));
     EXPECT_FALSE(TextToValue({kKindPlain, 0, kTime, 0, 0}, "T#1x", v));
 }
+
+namespace {
+
+// Code 8 on the list's REAL with the client reference, period and mode;
+// the handle given.
+uint32_t SubscribeLevel(ListFixture& f, HmiClient& c, uint32_t ref, uint8_t mode) {
+    FrameWriter w(8);
+    w.U32(3).U32(c.subscriber).U8(1);
+    AddItem(w, Level()).U32(ref).U32(100).U8(mode);
+    auto replies = f.Run(c, w);
+    FrameReader in(replies.at(0).Body().data() + 1, replies[0].Size() - 1);
+    in.U32();
+    in.U8();
+    EXPECT_EQ(in.U32(), ref);
+    return in.U32();
+}
+
+// The items of a client's gathered notifications: client reference and
+// handle of each.
+std::vector<std::pair<uint32_t, uint32_t>> Noticed(HmiClient& c) {
+    std::vector<std::pair<uint32_t, uint32_t>> items;
+    for (const FrameWriter& frame : c.session.notices) {
+        FrameReader in(frame.Body().data() + 1, frame.Size() - 1);
+        for (unsigned n = in.U8(); n > 0; --n) {
+            const uint32_t ref = in.U32();
+            const uint32_t handle = in.U32();
+            for (int i = 0; i < 7; ++i) in.U8();
+            if (in.U32() == 0) in.U32();  // the REAL's value
+            items.emplace_back(ref, handle);
+        }
+    }
+    c.session.notices.clear();
+    return items;
+}
+
+}  // namespace
+
+TEST(QordtsSubscriptions, AcknowledgementsNotifyLinksThatDoNotFollowChanges) {
+    using Items = std::vector<std::pair<uint32_t, uint32_t>>;
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    ASSERT_EQ(f.List(c, 18, "plant"), 0u);
+    const uint32_t polled = SubscribeLevel(f, c, 77, 0);
+    const uint32_t confirmed = SubscribeLevel(f, c, 78, 2);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.Dispatch();
+    EXPECT_EQ(Noticed(c), (Items{{5, 1}})) << "a change goes to the list's link of mode 1 only";
+
+    auto ack = [&](uint8_t code, uint32_t subscriber, uint32_t handle) {
+        EXPECT_TRUE(f.Run(c, FrameWriter(code).U32(3).U32(subscriber).U8(1).U32(handle)).empty());
+        return Noticed(c);
+    };
+    EXPECT_EQ(ack(10, c.subscriber + 1, polled), Items{}) << "not the client's subscriber";
+    EXPECT_EQ(ack(10, c.subscriber, polled), Items{}) << "the first turns awaiting on";
+    EXPECT_EQ(ack(11, c.subscriber, polled), Items{}) << "the second acknowledgement does nothing";
+    EXPECT_EQ(ack(10, c.subscriber, polled), (Items{{77, 0}}));
+    EXPECT_EQ(ack(10, c.subscriber, polled), Items{}) << "notified: no longer pending";
+    EXPECT_EQ(ack(10, c.subscriber, polled), Items{});
+
+    EXPECT_EQ(ack(10, c.subscriber, confirmed), Items{});
+    EXPECT_EQ(ack(10, c.subscriber, confirmed), (Items{{78, 0}}));
+    // Subscribed again with the same settings: pending once more, and as
+    // mode 2 it awaits an acknowledgement before that is notified.
+    EXPECT_EQ(SubscribeLevel(f, c, 78, 2), confirmed);
+    EXPECT_EQ(ack(10, c.subscriber, confirmed), (Items{{78, 0}}));
+    EXPECT_EQ(ack(10, c.subscriber, 999), Items{}) << "an unknown handle";
+    EXPECT_TRUE(f.Run(c, FrameWriter(10).U32(3).U32(c.subscriber).U8(2).U32(polled)).empty()) << "short";
+}
