@@ -16,6 +16,15 @@ void WriteTimeStamp(FrameWriter& out, const TimeStamp& t) {
     out.U8(t.day).U8(t.month).U16(t.years).U8(t.hour).U8(t.minute).U8(t.second);
 }
 
+void ReadTimeStamp(FrameReader& in, TimeStamp& t) {
+    t.day = in.U8();
+    t.month = in.U8();
+    t.years = in.U16();
+    t.hour = in.U8();
+    t.minute = in.U8();
+    t.second = in.U8();
+}
+
 TimeStamp UtcOf(uint64_t ms) {
     const std::time_t now = static_cast<std::time_t>(ms / 1000);
     std::tm utc{};

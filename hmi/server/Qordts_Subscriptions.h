@@ -74,6 +74,7 @@ TimeStamp UtcNow();
 // The UTC time of a count of milliseconds since 1970.
 TimeStamp UtcOf(uint64_t ms);
 void WriteTimeStamp(FrameWriter& out, const TimeStamp& t);
+void ReadTimeStamp(FrameReader& in, TimeStamp& t);
 
 // Converts a value text of the reader into the variable's value; false when
 // the text does not fit the type.
