@@ -44,6 +44,7 @@ public:
 
     void Draw(QPainter& painter, const Rect&, int lindex) override {
         if (!m_hasObject || lindex != -1) return;
+        m_properties.NormaliseLineColours();
         const int width = m_properties.Width();
         const int style = m_properties.Number(kLineStyle, 0);
         LinePainter line(painter, ColourOf(m_properties.Text(kLineColour), QColor(64, 64, 64)).value_or(QColor(64, 64, 64)),

@@ -47,6 +47,8 @@ public:
 
     void Draw(QPainter& painter, const Rect& bounds, int lindex) override {
         if (!m_hasObject || lindex != -1) return;
+        if (m_polygon) m_properties.NormalisePolygonColours();
+        else m_properties.NormaliseLineColours();
         const Rect rect{bounds.left, bounds.top, bounds.left + m_shape.Position().Width() + 1,
                         bounds.top + m_shape.Position().Height() + 1};
         if (m_polygon) {
@@ -86,7 +88,11 @@ public:
 
 private:
     void PropertyChanged(long id) override {
-        if (id == kWidth) UpdateShape();
+        if (id != kWidth) return;
+        // A line is never wider than half the smaller side of its shape
+        // (once there is a shape to measure).
+        if (m_shape.Created()) m_properties.ClampLineWidth(m_shape.Reference());
+        UpdateShape();
     }
     int Width() const { return m_properties.Width(); }
     void UpdateShape() { m_shape.SetShape(m_polygon ? 0 : Width() / 2, m_polygon ? 0 : Width()); }

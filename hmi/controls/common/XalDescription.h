@@ -12,7 +12,8 @@ struct XalPropertyRecord {
     std::string name, type, defaultText;
     std::vector<std::string> enumValues;
     std::string enumText;  // the values joined with "\n"
-    int enumIndex = -1;    // the default's place in the values, -1 when none
+    int enumIndex = -1;    // the current value's place in the values, -1 when none
+    std::string value;     // the host's value; empty: the default applies (not for "ENU")
     bool Enumerated() const { return type == "ENU"; }
 };
 

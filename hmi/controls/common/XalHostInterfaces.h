@@ -20,10 +20,15 @@ protected:
     ~IObjectGeometry() = default;
 };
 
+// One property as the host sees it; the texts are blocks from malloc that
+// the caller owns.
 struct XalPropertyInfo {
     int32_t id = 0;
-    char* name = nullptr;   // malloc'd, owned by the caller
-    char* value = nullptr;  // malloc'd, owned by the caller
+    int32_t isDefault = 0;       // 1 when the value is the description's default
+    char* name = nullptr;
+    char* type = nullptr;
+    char* value = nullptr;       // an enumerated property's index in decimal
+    char* enumeration = nullptr; // the values joined with line feeds, or empty
 };
 
 struct IObjectProperties {

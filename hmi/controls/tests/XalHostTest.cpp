@@ -31,6 +31,36 @@ struct Module {
     }
 };
 
+// The properties the controls draw with, as a description file lists them.
+const std::string kDrawnProperties =
+    "P48=Line colour;COL;64,64,64\nP49=Second line colour;COL;192,192,192\nP50=Fill;COL;64,64,64\n"
+    "P51=Second fill;COL;192,192,192\nP52=Border;COL;\nP53=Second border;COL;\nP56=Shadow;COL;64,64,54\n"
+    "P100=Shadow place;ENU;None;None:Bottom right:Top left\nP101=Width;INT;1\n"
+    "P104=Style;ENU;Solid;Solid:Dashed:Dotted\nP105=Head;ENU;None;None:Open:Filled:Notched\n"
+    "P106=Head place;ENU;First;First:Last:Both\n";
+
+// A registry store of the test's own that names a description folder with
+// both description files.
+struct Descriptions {
+    std::filesystem::path root;
+    Descriptions(const std::string& poly, const std::string& arrow)
+        : root(std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(root / "ini");
+        ::setenv("VELMORA_REGISTRY_ROOT", (root / "store").c_str(), 1);
+        plat::registry::WriteString(plat::registry::Hive::LocalMachine, "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2",
+                                    "VelscopeIniPath", (root / "ini").string());
+        std::ofstream(root / "ini" / "XalPoly.INI") << poly;
+        std::ofstream(root / "ini" / "XalArrow.INI") << arrow;
+    }
+    Descriptions()
+        : Descriptions("[XalPolygon]\n" + kDrawnProperties + "[XalPolyline]\n" + kDrawnProperties,
+                       "[XalLineArrow]\n" + kDrawnProperties) {}
+    ~Descriptions() {
+        ::unsetenv("VELMORA_REGISTRY_ROOT");
+        std::filesystem::remove_all(root);
+    }
+};
+
 std::string Points(IXalControl& control) {
     char* text = nullptr;
     control.GetPoints(&text);
@@ -42,6 +72,7 @@ std::string Points(IXalControl& control) {
 }  // namespace
 
 TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
+    Descriptions descriptions;
     Module module(XALPOLY_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
     EXPECT_EQ(module.create("XalCOMLine.XalCOMLine.1"), nullptr);
@@ -77,6 +108,7 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
 }
 
 TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
+    Descriptions descriptions;
     Module module(XALPOLY_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
     IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
@@ -113,16 +145,9 @@ TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
 // Each control reads the variable records of its object type from its
 // description file in the folder the registry store names.
 TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegisterThemselves) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "ini");
-    ::setenv("VELMORA_REGISTRY_ROOT", (root / "store").c_str(), 1);
-    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
-                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelscopeIniPath",
-                                            (root / "ini").string()));
-    std::ofstream(root / "ini" / "XalPoly.INI")
-        << "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n[ObjectsRegistry]\nObjectsTexts=Polygon;Polyline\nObjectsEdits=\n";
-    std::ofstream(root / "ini" / "XalArrow.INI") << "[Arrow]\nV2=Colour;Digital\n";
+    Descriptions descriptions(
+        "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n[ObjectsRegistry]\nObjectsTexts=Polygon;Polyline\nObjectsEdits=\n",
+        "[Arrow]\nV2=Colour;Digital\n");
     struct Case {
         const char* module;
         const char* progId;
@@ -168,11 +193,10 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegiste
     EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsEdits"));
     EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl\\CurVer", ""),
               "XalPolyCtrl.XalPolyCtrl.1");
-    ::unsetenv("VELMORA_REGISTRY_ROOT");
-    std::filesystem::remove_all(root);
 }
 
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
+    Descriptions descriptions;
     Module module(XALLINEARROW_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
     EXPECT_EQ(module.create("XalPolyCtrl.XalPolyCtrl.1"), nullptr);
@@ -198,5 +222,56 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     EXPECT_EQ(image.pixelColor(80, 30), QColor(Qt::black));  // the tip
     EXPECT_EQ(image.pixelColor(71, 26), QColor(Qt::black));  // the head's base, wider than the line
     EXPECT_EQ(image.pixelColor(85, 30), QColor(Qt::white));
+    control->Release();
+}
+
+TEST(XalHost, ThePropertyRecordsOfTheDescriptionReachTheHost) {
+    Descriptions descriptions("[XalPolygon]\nP101=Width;INT;2\nP104=Style;ENU;Dash;Solid:Dash:Dot\n", "");
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    long count = -1;
+    control->GetPropertyCount(&count);
+    EXPECT_EQ(count, 0) << "no object yet";
+    control->SetObjectType("XalPolygon");
+    control->GetPropertyCount(&count);
+    ASSERT_EQ(count, 2);
+
+    struct Info {
+        int32_t id, isDefault;
+        std::string name, type, value, enumeration;
+    };
+    auto info = [&](long position) {
+        XalPropertyInfo raw;
+        control->GetPropertyInfo(position, &raw);
+        Info got{raw.id, raw.isDefault, raw.name ? raw.name : "?", raw.type ? raw.type : "?",
+                 raw.value ? raw.value : "?", raw.enumeration ? raw.enumeration : "?"};
+        for (char* text : {raw.name, raw.type, raw.value, raw.enumeration}) std::free(text);
+        return got;
+    };
+    Info style = info(2);
+    EXPECT_EQ(style.id, 104);
+    EXPECT_EQ(style.isDefault, 1);
+    EXPECT_EQ(style.name, "Style");
+    EXPECT_EQ(style.type, "ENU");
+    EXPECT_EQ(style.value, "1");
+    EXPECT_EQ(style.enumeration, "Solid\nDash\nDot");
+    EXPECT_EQ(info(1).enumeration, "");
+
+    control->SetProperty(104, "2");
+    EXPECT_EQ(info(2).value, "2");
+    EXPECT_EQ(info(2).isDefault, 0);
+    // The width set after the shape is limited to half its smaller side.
+    Rect position;
+    control->SetPoints("0,0;20,0;20,10", &position);
+    control->SetProperty(101, "50");
+    EXPECT_EQ(info(1).value, "5");
+    EXPECT_EQ(info(1).isDefault, 0);
+    control->SetProperty(7, "ignored");
+    control->GetPropertyCount(&count);
+    EXPECT_EQ(count, 2);
+    XalPropertyInfo untouched;
+    control->GetPropertyInfo(3, &untouched);
+    EXPECT_EQ(untouched.name, nullptr);
     control->Release();
 }
