@@ -74,11 +74,24 @@ extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateCon
     return new CXalCOMLine;
 }
 
+namespace {
+// The class, its identity and the object lists it copies.
+const xal::XalClassIdentity kIdentity{
+    "XalCOMLine Class",
+    kProgId,
+    "XalCOMLine.XalCOMLine",
+    "{4DAFB523-7832-47e7-9F0D-6DBC18C6AC8B}",
+    "{4DAFB522-7832-47e7-9F0D-6DBC18C6AC8B}",
+    "XalArrow.INI",
+    {"ObjectsTypes", "ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}};
+}  // namespace
+
 // Self-registration: the class's entries in the registry store, naming this
-// module's file.
+// module's file; unregistration takes them away again.
 extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
-    return xal::XalRegisterThisModule(
-        {"XalCOMLine Class", kProgId, "XalCOMLine.XalCOMLine", "{4DAFB523-7832-47e7-9F0D-6DBC18C6AC8B}",
-         "{4DAFB522-7832-47e7-9F0D-6DBC18C6AC8B}", "XalArrow.INI",
-         {"ObjectsTypes", "ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}});
+    return xal::XalRegisterThisModule(kIdentity);
+}
+
+extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
+    return xal::XalUnregisterClass(kIdentity);
 }

@@ -111,11 +111,24 @@ extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateCon
     return new CXalPolyCtrl;
 }
 
+namespace {
+// The class, its identity and the object lists it copies.
+const xal::XalClassIdentity kIdentity{
+    "XalPolyCtrl Class",
+    kProgId,
+    "XalPolyCtrl.XalPolyCtrl",
+    "{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}",
+    "{AB875EA8-FC5E-438a-AE32-A1B41C6EB987}",
+    "XalPoly.INI",
+    {"ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}};
+}  // namespace
+
 // Self-registration: the class's entries in the registry store, naming this
-// module's file.
+// module's file; unregistration takes them away again.
 extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
-    return xal::XalRegisterThisModule(
-        {"XalPolyCtrl Class", kProgId, "XalPolyCtrl.XalPolyCtrl", "{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}",
-         "{AB875EA8-FC5E-438a-AE32-A1B41C6EB987}", "XalPoly.INI",
-         {"ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}});
+    return xal::XalRegisterThisModule(kIdentity);
+}
+
+extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
+    return xal::XalUnregisterClass(kIdentity);
 }

@@ -193,6 +193,30 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegiste
     EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsEdits"));
     EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl\\CurVer", ""),
               "XalPolyCtrl.XalPolyCtrl.1");
+
+    // Registering twice gives the same store; unregistering leaves none of
+    // the class's keys, and the other class's keys stay.
+    auto storeText = [] {
+        std::ifstream in(plat::registry::HiveFile(Hive::LocalMachine), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string once = storeText();
+    EXPECT_EQ(reg(), 0);
+    EXPECT_EQ(storeText(), once);
+    Module arrow(XALLINEARROW_MODULE);
+    auto arrowReg = reinterpret_cast<long (*)()>(dlsym(arrow.handle, "DllRegisterServer"));
+    auto unreg = reinterpret_cast<long (*)()>(dlsym(poly.handle, "DllUnregisterServer"));
+    ASSERT_NE(arrowReg, nullptr);
+    ASSERT_NE(unreg, nullptr);
+    EXPECT_EQ(arrowReg(), 0);
+    EXPECT_EQ(unreg(), 0);
+    for (const std::string& gone : {cls, cls + "\\ObjectsTexts", cls + "\\Implemented Categories",
+                                    std::string("SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl"),
+                                    std::string("SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl.1\\CLSID")})
+        EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, gone)) << gone;
+    EXPECT_TRUE(plat::registry::KeyExists(
+        Hive::LocalMachine, "SOFTWARE\\Classes\\CLSID\\{4DAFB523-7832-47e7-9F0D-6DBC18C6AC8B}\\InprocServer32"));
+    EXPECT_EQ(unreg(), 0) << "again, with nothing left to remove";
 }
 
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
