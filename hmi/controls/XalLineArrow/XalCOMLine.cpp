@@ -9,6 +9,7 @@
 #include "hmi/controls/common/XalRegistration.h"
 #include "hmi/controls/common/XalLinePaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -94,4 +95,10 @@ extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
 
 extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
     return xal::XalUnregisterClass(kIdentity);
+}
+
+// Where this module's message boxes go: the host's own sink (null: standard
+// error).
+extern "C" __attribute__((visibility("default"))) void XalSetUserMessages(plat::usermsg::IUserMessages* sink) {
+    plat::usermsg::SetSink(sink);
 }

@@ -16,6 +16,7 @@
 #include "hmi/controls/common/XalPolygonPaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
 #include "hmi/controls/common/XalShapeEditing.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -131,4 +132,10 @@ extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
 
 extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
     return xal::XalUnregisterClass(kIdentity);
+}
+
+// Where this module's message boxes go: the host's own sink (null: standard
+// error).
+extern "C" __attribute__((visibility("default"))) void XalSetUserMessages(plat::usermsg::IUserMessages* sink) {
+    plat::usermsg::SetSink(sink);
 }

@@ -37,7 +37,8 @@ std::string XalReadEntry(const std::string& path, const std::string& section, co
 
 // The description file `fileName` ("XalPoly.INI", "XalArrow.INI") in the
 // description folder the registry store names; the bare name in the root
-// folder when the store names none.
+// folder when the store names none. A missing product key is shown as a
+// message box ("RegOpenKeyEx returned error").
 std::string XalDescriptionPath(const std::string& fileName);
 
 }  // namespace xal

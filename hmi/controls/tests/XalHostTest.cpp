@@ -14,6 +14,7 @@
 #include "hmi/controls/common/XalHostInterfaces.h"
 #include "hmi/controls/common/tests/XalTestImages.h"
 #include "platform/registry/Registry.h"
+#include "platform/usermsg/UserMessages.h"
 
 using namespace xal;
 
@@ -298,4 +299,46 @@ TEST(XalHost, ThePropertyRecordsOfTheDescriptionReachTheHost) {
     control->GetPropertyInfo(3, &untouched);
     EXPECT_EQ(untouched.name, nullptr);
     control->Release();
+}
+
+TEST(XalHost, AMissingProductKeyIsShownAndTheControlStillWorks) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("xal-nokey-" + std::to_string(::getpid()));
+    ::setenv("VELMORA_REGISTRY_ROOT", root.c_str(), 1);
+    for (const char* path : {XALPOLY_MODULE, XALLINEARROW_MODULE}) {
+        Module module(path);
+        ASSERT_NE(module.create, nullptr) << dlerror();
+        auto setMessages =
+            reinterpret_cast<void (*)(plat::usermsg::IUserMessages*)>(dlsym(module.handle, "XalSetUserMessages"));
+        ASSERT_NE(setMessages, nullptr);
+        plat::usermsg::CollectingMessages messages;
+        setMessages(&messages);
+        IXalControl* control = module.create(path == std::string(XALPOLY_MODULE) ? "XalPolyCtrl.XalPolyCtrl.1"
+                                                                                  : "XalCOMLine.XalCOMLine.1");
+        control->SetObjectType("XalPolygon");
+        ASSERT_EQ(messages.Entries().size(), 1u) << path;
+        EXPECT_EQ(messages.Entries()[0].text, "RegOpenKeyEx returned error");
+        EXPECT_EQ(messages.Entries()[0].caption, "error");
+        EXPECT_EQ(messages.Entries()[0].flags, plat::usermsg::MB_OK);
+        long count = -1;
+        control->GetPropertyCount(&count);
+        EXPECT_EQ(count, 0);
+        Rect position;
+        control->SetPoints("10,10;40,10;40,30", &position);
+        EXPECT_EQ(Points(*control).substr(0, 5), "10,10");
+        control->Release();
+
+        // The key without the folder's value: no message.
+        messages.Clear();
+        ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                                "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "Other", "x"));
+        control = module.create(path == std::string(XALPOLY_MODULE) ? "XalPolyCtrl.XalPolyCtrl.1"
+                                                                     : "XalCOMLine.XalCOMLine.1");
+        control->SetObjectType("XalPolygon");
+        EXPECT_TRUE(messages.Entries().empty());
+        control->Release();
+        setMessages(nullptr);
+        std::filesystem::remove_all(root);
+    }
+    ::unsetenv("VELMORA_REGISTRY_ROOT");
 }
