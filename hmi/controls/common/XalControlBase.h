@@ -63,6 +63,8 @@ public:
         return 0;
     }
     void Release() override { delete this; }
+    int Cursor() const override { return m_cursor; }
+    void InPlaceDeactivate() override { m_inPlace = false; }
 
 protected:
     virtual ~XalControlBase() = default;
@@ -75,6 +77,8 @@ protected:
     }
 
     bool m_hasObject = false;
+    bool m_inPlace = false;
+    int m_cursor = 0;  // Qt::ArrowCursor
     PropertyStore m_properties;
     XalDescription m_description;
 };

@@ -98,13 +98,14 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
     {
         QPainter painter(&image);
         control->Draw(painter, {position.left, position.top, position.right, position.bottom}, 1);
-        EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::white));  // handles: not drawn here
+        EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::white));  // the handles only, at the edges
         control->Draw(painter, {position.left, position.top, position.right, position.bottom}, -1);
     }
     xal_test::SaveArtifact(image, "XalPolyControl.png");
     EXPECT_EQ(image.pixelColor(30, 25), QColor(0, 128, 255));  // inside
     EXPECT_EQ(image.pixelColor(30, 21), QColor(255, 0, 0));    // the border, inside the edge
-    EXPECT_EQ(image.pixelColor(30, 19), QColor(Qt::white));    // nothing outside it
+    EXPECT_EQ(image.pixelColor(20, 19), QColor(Qt::white));    // nothing outside it
+    EXPECT_EQ(image.pixelColor(30, 17), QColor(Qt::black));    // the top handle's box, inverted
     control->Release();
 }
 
@@ -230,7 +231,7 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     Rect position;
     control->SetPoints("10,30;80,30", &position);  // works before the object type
     EXPECT_EQ(Points(*control), "10,30;80,30");
-    EXPECT_EQ(position, (Rect{10, 30, 80, 30}));
+    EXPECT_EQ(position, (Rect{10, 30, 80, 32}));  // a flat line gets 2 pixels of height
     control->SetObjectType("XalLineArrow");
     control->SetProperty(48, "0,0,0");
     control->SetProperty(101, "2");
@@ -341,4 +342,190 @@ TEST(XalHost, AMissingProductKeyIsShownAndTheControlStillWorks) {
         std::filesystem::remove_all(root);
     }
     ::unsetenv("VELMORA_REGISTRY_ROOT");
+}
+
+namespace {
+
+void Send(IXalControl& c, unsigned message, int x, int y, unsigned long flags = 0) {
+    c.WindowMessage(message, flags, XalMousePosition(x, y));
+}
+
+int CursorAt(IXalControl& c, int x, int y) {
+    EXPECT_TRUE(c.WindowMessage(kXalSetCursor, 0, XalMousePosition(x, y)));
+    return c.Cursor();
+}
+
+QImage Drawn(IXalControl& c, int lindex, int width = 100, int height = 70) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    c.Draw(painter, c.PositionRect(), lindex);
+    return image;
+}
+
+}  // namespace
+
+TEST(XalHost, ThePolygonDesignerShowsItsPreviewHandlesAndCursors) {
+    Descriptions descriptions;
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    control->SetObjectType("XalPolygon");
+    Send(*control, kXalLeftDown, 10, 20, kXalLeftHeld);
+    Send(*control, kXalLeftUp, 10, 20);
+    Send(*control, kXalLeftDown, 60, 20, kXalLeftHeld);
+    Send(*control, kXalLeftUp, 60, 20);
+    Send(*control, kXalMouseMove, 40, 50);
+    EXPECT_EQ(control->PositionRect(), (Rect{10, 20, 60, 50}));
+    QImage preview = Drawn(*control, -1);
+    xal_test::SaveArtifact(preview, "XalPolyPreview.png");
+    EXPECT_EQ(preview.pixelColor(35, 20), QColor(255, 0, 0)) << "the points entered, joined in red";
+    EXPECT_EQ(preview.pixelColor(50, 35), QColor(0, 0, 0)) << "the rubber band to the mouse";
+    EXPECT_EQ(preview.pixelColor(30, 35), QColor(Qt::white));
+
+    Send(*control, kXalLeftDown, 40, 50, kXalLeftHeld);
+    Send(*control, kXalLeftUp, 40, 50);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDoubleClick, kXalLeftHeld, XalMousePosition(40, 50)));
+    control->SetProperty(50, "0,128,255");
+    QImage handles = Drawn(*control, 1);
+    {
+        QPainter painter(&handles);
+        control->Draw(painter, control->PositionRect(), -1);
+    }
+    xal_test::SaveArtifact(handles, "XalPolySelected.png");
+    EXPECT_EQ(handles.pixelColor(7, 17), QColor(0, 0, 0)) << "handle 1, inverted";
+    EXPECT_EQ(handles.pixelColor(60, 50), QColor(0, 0, 0)) << "handle 5 at the bottom right";
+    EXPECT_EQ(handles.pixelColor(40, 30), QColor(0, 128, 255));
+
+    const struct {
+        int x, y;
+        int cursor;
+    } cursors[] = {
+        {10, 20, Qt::SizeFDiagCursor}, {35, 21, Qt::SizeVerCursor}, {59, 20, Qt::SizeBDiagCursor},
+        {60, 35, Qt::SizeHorCursor},   {40, 30, Qt::SizeAllCursor}, {15, 45, Qt::ArrowCursor},
+    };
+    for (const auto& c : cursors) EXPECT_EQ(CursorAt(*control, c.x, c.y), c.cursor) << c.x << "," << c.y;
+
+    unsigned hit = 99;
+    EXPECT_EQ(control->QueryHitPoint(2, control->PositionRect(), {40, 30}, 3, &hit), kXalFail);
+    EXPECT_EQ(control->QueryHitPoint(1, control->PositionRect(), {40, 30}, 3, &hit), 0);
+    EXPECT_EQ(hit, kXalHit);
+    control->QueryHitPoint(1, control->PositionRect(), {15, 45}, 3, &hit);
+    EXPECT_EQ(hit, kXalOutside);
+    control->Release();
+}
+
+TEST(XalHost, VerticesAreMovedInsertedAndRemovedInPlace) {
+    Descriptions descriptions;
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    EXPECT_EQ(control->DoVerb(kXalOpenVerb), kXalFalse) << "nothing to edit yet";
+    control->SetObjectType("XalPolyline");
+    Rect position;
+    control->SetPoints("10,10;50,10;50,30;10,30", &position);
+    EXPECT_EQ(control->DoVerb(kXalOpenVerb), 0);
+
+    // Positions relative to the control: the second vertex dragged right.
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(41, 1)));
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, kXalLeftHeld, XalMousePosition(60, 0)));
+    EXPECT_TRUE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(60, 0)));
+    EXPECT_EQ(Points(*control), "10,10;70,10;50,30;10,30");
+    EXPECT_EQ(control->PositionRect(), (Rect{10, 10, 70, 30}));
+
+    // Ctrl on the closing segment (last to first vertex) inserts before the first.
+    EXPECT_FALSE(control->WindowMessage(kXalLeftDown, kXalLeftHeld | kXalCtrlHeld, XalMousePosition(0, 10)));
+    control->WindowMessage(kXalLeftUp, 0, XalMousePosition(0, 10));
+    EXPECT_EQ(Points(*control), "10,20;10,10;70,10;50,30;10,30");
+
+    QImage image = Drawn(*control, -1);
+    xal_test::SaveArtifact(image, "XalPolyVertexEditing.png");
+    EXPECT_EQ(image.pixelColor(7, 17), QColor(Qt::black)) << "the inserted vertex's box";
+
+    // Ctrl+Alt and the right button remove a vertex; a shape of three keeps them all.
+    const unsigned long remove = kXalCtrlHeld | kXalAltHeld;
+    EXPECT_TRUE(control->WindowMessage(kXalRightDown, remove, XalMousePosition(60, 0)));
+    EXPECT_EQ(Points(*control), "10,20;10,10;50,30;10,30");
+    EXPECT_TRUE(control->WindowMessage(kXalRightDown, kXalCtrlHeld, XalMousePosition(0, 10))) << "Alt missing";
+    EXPECT_EQ(Points(*control), "10,20;10,10;50,30;10,30");
+    control->WindowMessage(kXalRightDown, remove, XalMousePosition(0, 10));
+    EXPECT_EQ(Points(*control), "10,10;50,30;10,30");
+    control->WindowMessage(kXalRightDown, remove, XalMousePosition(0, 0));
+    EXPECT_EQ(Points(*control), "10,10;50,30;10,30") << "a triangle keeps its vertices";
+
+    control->InPlaceDeactivate();
+    EXPECT_TRUE(control->WindowMessage(kXalSetCursor, 0, XalMousePosition(10, 10)));
+    control->Release();
+}
+
+TEST(XalHost, TheLineArrowIsDrawnWithTheMouseAndItsEndsDragged) {
+    Descriptions descriptions;
+    Module module(XALLINEARROW_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    auto fresh = [&] {
+        IXalControl* c = module.create("XalCOMLine.XalCOMLine.1");
+        c->SetObjectType("XalLineArrow");
+        return c;
+    };
+    IXalControl* control = fresh();
+    Rect position;
+    control->SetPoints("10,10;10,50", &position);
+    EXPECT_EQ(position, (Rect{10, 10, 12, 50}));
+    EXPECT_EQ(Points(*control), "10,10;10,50");
+    control->Release();
+
+    // Press, drag, release.
+    control = fresh();
+    EXPECT_FALSE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(20, 20)));
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, kXalLeftHeld, XalMousePosition(80, 50)));
+    EXPECT_EQ(control->PositionRect(), (Rect{20, 20, 80, 50}));
+    EXPECT_TRUE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(80, 50)));
+    EXPECT_EQ(Points(*control), "20,20;80,50");
+    control->Release();
+
+    // Two clicks: after a release within 5 x 5 the second end follows the mouse.
+    control = fresh();
+    Send(*control, kXalLeftDown, 20, 20, kXalLeftHeld);
+    Send(*control, kXalMouseMove, 22, 20, kXalLeftHeld);
+    EXPECT_FALSE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(22, 20)));
+    Send(*control, kXalMouseMove, 70, 24);
+    EXPECT_TRUE(control->WindowMessage(kXalRightDown, 0, XalMousePosition(70, 24)));
+    EXPECT_EQ(control->PositionRect(), (Rect{})) << "the right button keeps only the first end";
+    Send(*control, kXalMouseMove, 70, 23, kXalShiftHeld);  // Shift: onto the horizontal
+    Send(*control, kXalLeftDown, 70, 23, kXalLeftHeld);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(70, 23)));
+    EXPECT_EQ(Points(*control), "20,20;70,20");
+    control->Release();
+
+    // A diagonal of width 5 without heads: its second end dragged with
+    // Shift stays on the 45 degree line through the press ends.
+    control = fresh();
+    control->SetProperty(101, "5");
+    control->SetProperty(105, "0");
+    control->SetProperty(48, "0,0,0");
+    control->SetPoints("0,0;40,40", &position);
+    EXPECT_EQ(CursorAt(*control, 40, 40), Qt::SizeFDiagCursor);
+    EXPECT_EQ(CursorAt(*control, 20, 21), Qt::SizeAllCursor);
+    EXPECT_EQ(CursorAt(*control, 35, 5), Qt::ArrowCursor);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(40, 40)));
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, kXalLeftHeld | kXalShiftHeld, XalMousePosition(50, 44)));
+    EXPECT_EQ(Points(*control), "0,0;47,47");
+    EXPECT_EQ(control->PositionRect(), (Rect{-1, -1, 48, 48})) << "the ends' box grown by half the width across";
+    // Twice as wide: the right-hand end follows the right edge, less its margin.
+    const Rect wide{-1, -1, 97, 48};
+    EXPECT_EQ(control->SetObjectRects(&wide, &wide), 0);
+    EXPECT_EQ(control->SetObjectRects(&wide, nullptr), kXalPointer);
+    EXPECT_EQ(Points(*control), "0,0;96,47");
+
+    QImage image = Drawn(*control, -1, 110, 60);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, control->PositionRect(), 1);
+    }
+    xal_test::SaveArtifact(image, "XalLineArrowEditing.png");
+    EXPECT_EQ(image.pixelColor(48, 24), QColor(Qt::black)) << "on the stretched line";
+    unsigned hit = 0;
+    control->QueryHitPoint(1, control->PositionRect(), {48, 24}, 2, &hit);
+    EXPECT_EQ(hit, kXalHit);
+    control->Release();
 }
