@@ -55,6 +55,14 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
     if (size == 0) return;
     const uint8_t code = body[0];
     FrameReader in(body + 1, size - 1);
+    DispatchOne(client, code, in, replies);
+    // After the commands that change links the reading is planned again.
+    const bool linksChanged = code == kCloseSubscriber || code == kSubscribe || code == kUnsubscribe ||
+                              code == kListAdd || code == kListRemove;
+    if (linksChanged && m_subs && m_slots) m_subs->Replan(*m_slots);
+}
+
+void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies) {
     switch (code) {
         case kVersion: {
             FrameWriter reply(code);

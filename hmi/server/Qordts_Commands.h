@@ -79,6 +79,7 @@ public:
     void Release(ClientSession& client);
 
 private:
+    void DispatchOne(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     void DropSubscriber(ClientSession& client);
     bool UserOk(uint32_t given) const { return !m_passwords.user || *m_passwords.user == given; }
     static bool Matches(const std::optional<uint32_t>& configured, uint32_t given) {

@@ -1,6 +1,8 @@
 // Subscriptions and change dispatch of the HMI data server.
 #include "hmi/server/Qordts_Subscriptions.h"
 
+#include "hmi/server/Qordts_Slots.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -131,6 +133,7 @@ void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, std::unique_
     Link* link = it->second.get();
     if (--link->references > 0) return;
     Variable* v = link->variable;
+    m_changedResources.insert({v->key.number, v->key.qualifier});
     v->links.erase(std::remove(v->links.begin(), v->links.end(), link), v->links.end());
     s.links.erase(it);
     if (!v->links.empty()) return;
@@ -198,6 +201,7 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
     link->handle = ++s.handles;
     link->settings = settings;
     handle = link->handle;
+    m_changedResources.insert({key.number, key.qualifier});
     v->links.push_back(link.get());
     s.links[handle] = std::move(link);
     return 0;
@@ -265,6 +269,47 @@ uint32_t Subscriptions::Write(const ResourceKey& key, const Descriptor& d, const
     if (v == m_variables.end() || !v->second->named) return kSubUnknownVariable;
     const VariableNames& n = v->second->names;
     return static_cast<uint32_t>(m_reader.Write(n.variable, n.resource, n.configuration, text));
+}
+
+void Subscriptions::Replan(const ResourceSlots& slots) {
+    for (const auto& [number, qualifier] : m_changedResources) {
+        // The resource's variables are adjacent in the table, in descriptor
+        // order; each goes to the group of its smallest link period.
+        std::map<uint32_t, std::vector<Variable*>> groups;
+        for (auto it = m_variables.lower_bound({number, qualifier, 0, 0, 0, 0, 0});
+             it != m_variables.end() && std::get<0>(it->first) == number && std::get<1>(it->first) == qualifier; ++it) {
+            Variable* v = it->second.get();
+            v->taken = false;
+            uint32_t period = UINT32_MAX;
+            for (const Link* link : v->links) period = std::min(period, link->settings.periodMs);
+            groups[period].push_back(v);
+        }
+        for (auto& [period, variables] : groups) {
+            variables.push_back(nullptr);  // the end of the run
+            zgxReqDesc desc{};
+            desc.cursor = variables.data();
+            desc.next = [](void* cursor) -> void* {
+                auto** at = static_cast<Variable**>(cursor) + 1;
+                return *at ? at : nullptr;
+            };
+            desc.fill = [](void* cursor, zgxItem* item) {
+                const Variable* v = *static_cast<Variable**>(cursor);
+                item->va = v->descriptor.address;
+                item->type = v->descriptor.targetType;
+                item->count = 1;
+            };
+            slots.Plan(number, desc, [](void* cursor, uint16_t, uint32_t, uint32_t) {
+                (*static_cast<Variable**>(cursor))->taken = true;
+            });
+        }
+    }
+    m_changedResources.clear();
+}
+
+size_t Subscriptions::TakenCount() const {
+    size_t n = 0;
+    for (const auto& [_, v] : m_variables) n += v->taken ? 1 : 0;
+    return n;
 }
 
 size_t Subscriptions::Dispatch(size_t limit) {

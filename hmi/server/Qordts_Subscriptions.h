@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -80,6 +81,8 @@ void ReadTimeStamp(FrameReader& in, TimeStamp& t);
 // the text does not fit the type.
 bool TextToValue(const Descriptor& d, const std::string& text, Value& value);
 
+class ResourceSlots;
+
 class Subscriptions : public VariableWriter {
 public:
     // Called for every change of a variable that a subscriber's link of
@@ -129,6 +132,14 @@ public:
 
     size_t VariableCount() const { return m_variables.size(); }
 
+    // Plans the reading of every resource whose links changed since the
+    // last planning: its variables, grouped by their smallest link period
+    // and in descriptor order, go to the driver rule of the resource's slot,
+    // which marks the first variable of each request it would form.
+    void Replan(const ResourceSlots& slots);
+    // Variables marked as the first of a request by the last planning.
+    size_t TakenCount() const;
+
 private:
     using VarKey = std::tuple<uint32_t, uint32_t, uint8_t, uint8_t, uint32_t, uint8_t, uint8_t>;
     static VarKey KeyOf(const ResourceKey& key, const Descriptor& d) {
@@ -152,6 +163,7 @@ private:
         bool named = false;
         bool registered = false;
         bool valued = false;
+        bool taken = false;  // first of a planned request
         TimeStamp time;
         Value value;
         std::vector<Link*> links;
@@ -169,6 +181,7 @@ private:
     std::map<uint16_t, Subscriber> m_subscribers;
     std::map<VarKey, std::unique_ptr<Variable>> m_variables;
     std::map<int32_t, Variable*> m_byId;
+    std::set<std::pair<uint32_t, uint32_t>> m_changedResources;  // number, qualifier
     int32_t m_nextId = 1;
 };
 

@@ -268,3 +268,36 @@ TEST_F(QordtsAdmin, TheDefaultConnectionFollowsItsKeyAndItsDriverPlans) {
 }
 
 }  // namespace
+
+// Subscribing plans the reading through the slot of the resource: under
+// the sorted rule a string and two other variables of one period are two
+// requests, a variable of another period a request of its own.
+TEST_F(QordtsAdmin, SubscriptionsArePlannedByTheDriverOfTheirSlot) {
+    g_zgxSection["Local"] = "VMO3";
+    AdminNullReader reader;
+    Subscriptions subs(reader);
+    Commands planned(passwords, subs, folder.string());
+    planned.UseSlots(slots);
+    auto run = [&](FrameWriter request) { return qordts_test::RunCommand(planned, session, std::move(request)); };
+    run(FrameWriter(2).U32(kUser).U32(0).U32(0));
+    auto subscribe = [&](uint32_t address, uint8_t targetType, uint32_t period) {
+        FrameWriter w(8);
+        w.U32(kUser).U32(session.subscriber).U8(1).U32(1).U32(0);
+        w.U8(kKindPlain).U32(address).U8(kDint).U8(targetType).U32(address).U32(period).U8(1);
+        return FirstStatus(run(std::move(w)));
+    };
+    ASSERT_EQ(subscribe(100, 6, 100), 0u);
+    EXPECT_EQ(subs.TakenCount(), 0u) << "no slot for resource 1 yet";
+    ASSERT_EQ(run(FrameWriter(48).U32(kAdmin).U32(1).String("")).size(), 1u);
+    ASSERT_EQ(subscribe(104, 3, 100), 0u);
+    ASSERT_EQ(subscribe(108, 3, 100), 0u);
+    EXPECT_EQ(subs.TakenCount(), 2u);
+    ASSERT_EQ(subscribe(112, 3, 500), 0u);
+    EXPECT_EQ(subs.TakenCount(), 3u);
+    // Unsubscribing the string leaves one request of the two others.
+    FrameWriter un(9);
+    un.U32(kUser).U32(session.subscriber).U8(1).U32(1);
+    run(un);
+    EXPECT_EQ(subs.TakenCount(), 2u);
+    planned.Release(session);
+}
