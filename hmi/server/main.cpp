@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "hmi/server/Qordts_CommandLine.h"
+#include "hmi/server/Qordts_PollTimer.h"
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Server.h"
 #include "hmi/server/Qordts_Slots.h"
@@ -36,6 +36,12 @@ std::optional<uint32_t> PasswordSetting(const char* key) {
     const std::string text = Setting("HSS", key);
     if (text.empty()) return std::nullopt;
     return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+uint32_t CounterNow() {
+    strDsysTime time{};
+    dsysTimeRead(&time);
+    return time.dsysTimeMs;
 }
 
 uint32_t NumberSetting(const char* key, uint32_t def) {
@@ -92,16 +98,16 @@ int main(int argc, char** argv) {
             std::printf("Data Server: running\n\n");
             std::fflush(stdout);
 
-            // The polling loop: one step a period; a step that overran is
-            // followed by a wait of 1 ms, never 0.
+            // The polling loop: one step a period on the system layer's
+            // millisecond counter.
+            qordts::PollTimer timer(line.pollingPeriodMs);
+            timer.Begin(CounterNow());
             while (!g_stop) {
-                const uint64_t start = qordts::NowMs();
                 subscriptions.Dispatch();
                 recorders.SampleAll(qordts::Recorders::ClockMs());
                 server.Poll();
-                const uint64_t elapsed = qordts::NowMs() - start;
-                const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
-                std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                dsysTimeWait(timer.WaitAfterStep(CounterNow()));
+                timer.Woke(CounterNow());
             }
         }
         // Shutdown: the clients and the port, the recorders, the reader's
