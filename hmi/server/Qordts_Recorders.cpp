@@ -218,7 +218,8 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
         if (used != number) break;
         ++number;
     }
-    auto r = std::make_unique<Recorder>();
+    PoolPtr<Recorder> r = PoolNew<Recorder>();
+    if (!r) return kRecNoMemory;
     r->number = number;
     r->name = name;
     r->settings = settings;

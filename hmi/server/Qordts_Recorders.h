@@ -20,6 +20,7 @@ enum : uint32_t {
     kRecFileFailed = 0x40001,
     kRecNone = 0x40002,
     kRecNameInUse = 0x40003,
+    kRecNoMemory = 0x40004,
     kRecNoLock = 0x40005,
     kRecUnknown = 0x40006,
     kRecNotRecordable = 0x40007,
@@ -149,7 +150,7 @@ private:
 
     Subscriptions& m_subs;
     std::string m_dataFolder;
-    std::map<uint16_t, std::unique_ptr<Recorder>> m_recorders;
+    std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
 };
 
 // The file name of a save or load request: plain names only.

@@ -129,7 +129,7 @@ uint16_t Subscriptions::CreateSubscriber(Notifier notifier, void* user) {
     return number;
 }
 
-void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it) {
+void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link>>::iterator it) {
     Link* link = it->second.get();
     if (--link->references > 0) return;
     Variable* v = link->variable;
@@ -162,10 +162,14 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
     Subscriber& s = found->second;
     if (d.kind == kKindBit && !((d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20)))
         return kSubBadBitType;
-    std::unique_ptr<Variable>& slot = m_variables[KeyOf(key, d)];
+    PoolPtr<Variable>& slot = m_variables[KeyOf(key, d)];
     const bool created = !slot;
     if (created) {
-        slot = std::make_unique<Variable>();
+        slot = PoolNew<Variable>();
+        if (!slot) {
+            m_variables.erase(KeyOf(key, d));
+            return kSubNoVariableMemory;
+        }
         slot->id = m_nextId++;
         slot->key = key;
         slot->descriptor = d;
@@ -173,16 +177,20 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
         m_byId[slot->id] = slot.get();
     }
     Variable* v = slot.get();
+    // A variable made for a subscription that failed goes again.
+    auto forget = [&] {
+        if (!created) return;
+        if (v->registered) m_reader.Remove(v->names.variable, v->names.resource, v->names.configuration);
+        m_byId.erase(v->id);
+        m_variables.erase(KeyOf(key, d));
+    };
     if (names && !v->named) {
         v->names = *names;
         v->named = true;
     }
     if (v->named && !v->registered) {
         if (!m_reader.Add(v->names.variable, v->names.resource, v->names.configuration, key.number, v->id)) {
-            if (created) {
-                m_byId.erase(v->id);
-                m_variables.erase(KeyOf(key, d));
-            }
+            forget();
             return kSubReaderRefused;
         }
         v->registered = true;
@@ -195,7 +203,11 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
             return kSubLinkReused;
         }
     }
-    auto link = std::make_unique<Link>();
+    PoolPtr<Link> link = PoolNew<Link>();
+    if (!link) {
+        forget();
+        return kSubNoLinkMemory;
+    }
     link->subscriber = subscriber;
     link->variable = v;
     link->handle = ++s.handles;

@@ -18,6 +18,7 @@
 
 #include "hmi/server/Qordts_Commands.h"
 #include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Pool.h"
 #include "hmi/server/Qordts_Values.h"
 
 namespace qordts {
@@ -25,9 +26,11 @@ namespace qordts {
 enum : uint32_t {
     kSubNoMemory = 0x20001,
     kSubUnknownSubscriber = 0x20002,
+    kSubNoLinkMemory = 0x20005,
     kSubLinkReused = 0x20006,
     kSubNoLink = 0x20007,
     kSubUnknownResource = 0x2000c,
+    kSubNoVariableMemory = 0x20008,
     kSubUnknownVariable = 0x2000d,
     kSubReaderRefused = 0x2000d,
     kSubBadBitType = 0x20018,
@@ -172,14 +175,14 @@ private:
         Notifier notifier;
         void* user = nullptr;
         uint32_t handles = 0;
-        std::map<uint32_t, std::unique_ptr<Link>> links;  // by handle
+        std::map<uint32_t, PoolPtr<Link>> links;  // by handle
     };
-    void DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it);
+    void DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link>>::iterator it);
     void NotifyLink(const Subscriber& s, const Link& link) const;
 
     VariableReader& m_reader;
     std::map<uint16_t, Subscriber> m_subscribers;
-    std::map<VarKey, std::unique_ptr<Variable>> m_variables;
+    std::map<VarKey, PoolPtr<Variable>> m_variables;
     std::map<int32_t, Variable*> m_byId;
     std::set<std::pair<uint32_t, uint32_t>> m_changedResources;  // number, qualifier
     int32_t m_nextId = 1;

@@ -69,10 +69,12 @@ int main(int argc, char** argv) {
     settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
     settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
 
-    // The block pool of the resource slots and their connections (blocks of
-    // "BlockSize" KB of section "HMM").
+    // The block pool of the server's records (blocks of "BlockSize" KB of
+    // section "HMM").
     zgxPool pool{};
     zgxPoolSetup(&pool);
+    qordts::UsePool(&pool);
+    uint32_t startError = 0;
     {
         qordts::ResourceSlots slots(pool);
         qordts::WibReader reader;
@@ -82,15 +84,8 @@ int main(int argc, char** argv) {
         server.UseRecorders(recorders);
         server.UseSlots(slots);
         recorders.Load("");  // the recorders of "default.hrf", when there are some
-        if (const uint32_t code = server.Start(); code != 0) {
-            recorders.DeleteAll();
-            slots.FreeAll();
-            zgxPoolRelease(&pool);
-            dsysExit(kLayerKind, kLayerProcess);
-            std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
-            return 1;
-        }
-        if (!line.initOnly) {
+        startError = server.Start();
+        if (startError == 0 && !line.initOnly) {
             std::signal(SIGINT, OnStopSignal);
             std::signal(SIGTERM, OnStopSignal);
             WibInitRead(line.projectFolder.c_str());
@@ -110,14 +105,20 @@ int main(int argc, char** argv) {
                 timer.Woke(CounterNow());
             }
         }
-        // Shutdown: the clients and the port, the recorders, the reader's
-        // variables, the slots.
+        // Shutdown (also after a failed start): the clients and the port,
+        // the recorders, the reader's variables, the slots; the records go
+        // back to the pool with the tables.
         server.Stop();
         recorders.DeleteAll();
-        WibRemoveAllVar();
+        if (startError == 0) WibRemoveAllVar();
         slots.FreeAll();
     }
+    qordts::UsePool(nullptr);
     zgxPoolRelease(&pool);
     dsysExit(kLayerKind, kLayerProcess);
+    if (startError != 0) {
+        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(startError));
+        return 1;
+    }
     return 0;
 }

@@ -285,3 +285,45 @@ TEST(QordtsSubscriptions, AcknowledgementsNotifyLinksThatDoNotFollowChanges) {
     EXPECT_EQ(ack(10, c.subscriber, 999), Items{}) << "an unknown handle";
     EXPECT_TRUE(f.Run(c, FrameWriter(10).U32(3).U32(c.subscriber).U8(2).U32(polled)).empty()) << "short";
 }
+
+// The records come from the pool the program names; when it is exhausted a
+// subscription is refused with its no-memory status, and every record goes
+// back when its client leaves.
+TEST(QordtsSubscriptions, RecordsComeFromThePoolAndItsExhaustionIsAnItemStatus) {
+    zgxPool pool{};
+    zgxPoolSetup(&pool);
+    static int blocks = 0;
+    blocks = 0;
+    pool.blockBytes = [](void*) -> uint32_t { return blocks++ == 0 ? 4096 : 0; };  // one block only
+    UsePool(&pool);
+    {
+        ListFixture f;
+        HmiClient c;
+        f.Open(c);
+        FrameWriter w(8);
+        w.U32(3).U32(c.subscriber).U8(60);
+        for (uint32_t i = 0; i < 60; ++i) AddItem(w, {kKindPlain, 1000 + 4 * i, kDint, 0, 0}).U32(i).U32(100).U8(1);
+        auto replies = f.Run(c, w);
+        FrameReader in(replies.at(0).Body().data() + 1, replies[0].Size() - 1);
+        EXPECT_EQ(in.U32(), kStatusSomeFailed);
+        EXPECT_EQ(in.U8(), 60u);
+        unsigned made = 0, refused = 0;
+        for (int i = 0; i < 60; ++i) {
+            in.U32();
+            in.U32();
+            const uint32_t status = in.U32();
+            if (status == 0) ++made;
+            else if (status == 0x20020008u || status == 0x20020005u) ++refused;
+        }
+        EXPECT_GT(made, 0u);
+        EXPECT_GT(refused, 0u) << "one block holds fewer than 60";
+        EXPECT_EQ(made + refused, 60u);
+        EXPECT_EQ(f.subs.VariableCount(), made);
+        EXPECT_GT(pool.chunksInUse, 0u);
+        f.commands.Release(c.session);
+        EXPECT_EQ(pool.chunksInUse, 0u);
+        EXPECT_EQ(f.subs.VariableCount(), 0u);
+    }
+    UsePool(nullptr);
+    zgxPoolRelease(&pool);
+}
