@@ -523,6 +523,16 @@ TEST(XalHost, TheLineArrowIsDrawnWithTheMouseAndItsEndsDragged) {
         control->Draw(painter, control->PositionRect(), 1);
     }
     xal_test::SaveArtifact(image, "XalLineArrowEditing.png");
+
+    // A flat line of width 1 without heads keeps a rectangle 2 pixels high.
+    IXalControl* flat = fresh();
+    flat->SetProperty(105, "0");
+    flat->SetPoints("10,10;50,10", &position);
+    flat->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(50, 10));
+    flat->WindowMessage(kXalMouseMove, kXalLeftHeld, XalMousePosition(60, 10));
+    EXPECT_EQ(flat->PositionRect(), (Rect{10, 10, 60, 12}));
+    EXPECT_EQ(Points(*flat), "10,10;60,10");
+    flat->Release();
     EXPECT_EQ(image.pixelColor(48, 24), QColor(Qt::black)) << "on the stretched line";
     unsigned hit = 0;
     control->QueryHitPoint(1, control->PositionRect(), {48, 24}, 2, &hit);
