@@ -144,8 +144,10 @@ private:
         LinePainter line(painter, colour.value_or(QColor(64, 64, 64)), Width(),
                          style == 1 ? LineStyle::kDashed : style == 2 ? LineStyle::kDotted : LineStyle::kSolid);
         const Rect body{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-        const std::vector<Point> points = m_shape.MapInto(body);
-        for (size_t i = 1; i < points.size(); ++i) line.DrawSegment(points[i - 1], points[i]);
+        // Heads only where property 105 names a kind.
+        const int kind = m_properties.Number(kHeadKind, 0);
+        const int place = kind != 0 && m_properties.Has(kHeadKind) ? m_properties.Number(kHeadPlace, -1) : -1;
+        line.DrawPolyline(m_shape.MapInto(body), static_cast<HeadKind>(kind), place);
     }
 
     // While the shape is drawn: the points entered joined in red, and a

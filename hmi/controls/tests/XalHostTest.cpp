@@ -355,6 +355,21 @@ int CursorAt(IXalControl& c, int x, int y) {
     return c.Cursor();
 }
 
+// A polygon or polyline control of the module loaded from its file, with
+// the descriptions in place.
+struct HostedPoly {
+    Descriptions descriptions;
+    Module module{XALPOLY_MODULE};
+    IXalControl* control = nullptr;
+    explicit HostedPoly(const char* type) {
+        if (module.create) control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+        if (control) control->SetObjectType(type);
+    }
+    ~HostedPoly() {
+        if (control) control->Release();
+    }
+};
+
 QImage Drawn(IXalControl& c, int lindex, int width = 100, int height = 70) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -366,11 +381,9 @@ QImage Drawn(IXalControl& c, int lindex, int width = 100, int height = 70) {
 }  // namespace
 
 TEST(XalHost, ThePolygonDesignerShowsItsPreviewHandlesAndCursors) {
-    Descriptions descriptions;
-    Module module(XALPOLY_MODULE);
-    ASSERT_NE(module.create, nullptr) << dlerror();
-    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
-    control->SetObjectType("XalPolygon");
+    HostedPoly host("XalPolygon");
+    ASSERT_NE(host.control, nullptr) << dlerror();
+    IXalControl* control = host.control;
     Send(*control, kXalLeftDown, 10, 20, kXalLeftHeld);
     Send(*control, kXalLeftUp, 10, 20);
     Send(*control, kXalLeftDown, 60, 20, kXalLeftHeld);
@@ -412,7 +425,6 @@ TEST(XalHost, ThePolygonDesignerShowsItsPreviewHandlesAndCursors) {
     EXPECT_EQ(hit, kXalHit);
     control->QueryHitPoint(1, control->PositionRect(), {15, 45}, 3, &hit);
     EXPECT_EQ(hit, kXalOutside);
-    control->Release();
 }
 
 TEST(XalHost, VerticesAreMovedInsertedAndRemovedInPlace) {
@@ -538,4 +550,27 @@ TEST(XalHost, TheLineArrowIsDrawnWithTheMouseAndItsEndsDragged) {
     control->QueryHitPoint(1, control->PositionRect(), {48, 24}, 2, &hit);
     EXPECT_EQ(hit, kXalHit);
     control->Release();
+}
+
+TEST(XalHost, APolylineHasRoundJoinsAndItsHeads) {
+    HostedPoly host("XalPolyline");
+    ASSERT_NE(host.control, nullptr) << dlerror();
+    IXalControl* control = host.control;
+    control->SetProperty(48, "0,0,0");
+    control->SetProperty(101, "4");
+    control->SetProperty(105, "2");  // filled
+    control->SetProperty(106, "1");  // at the last point
+    Rect position;
+    control->SetPoints("10,10;60,10;60,60", &position);
+    QImage image = Drawn(*control, -1, 80, 80);
+    xal_test::SaveArtifact(image, "XalPolylineHead.png");
+    // The black run across the line, at a row: its length.
+    auto across = [&](int y) {
+        int n = 0;
+        for (int x = 40; x < 80; ++x) n += image.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(across(30), 5) << "the line's own width (its outline included)";
+    EXPECT_GT(across(46), 10) << "the head's base, wider than the line";
+    EXPECT_EQ(image.pixelColor(58, 10), QColor(Qt::black)) << "the round join fills the corner's outside";
 }
