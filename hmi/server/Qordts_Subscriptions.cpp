@@ -123,9 +123,11 @@ uint16_t Subscriptions::CreateSubscriber(Notifier notifier, void* user) {
         ++number;
     }
     if (number == 0) return 0;
-    Subscriber& s = m_subscribers[number];
-    s.notifier = std::move(notifier);
-    s.user = user;
+    PoolPtr<Subscriber> s = PoolNew<Subscriber>();
+    if (!s) return 0;
+    s->notifier = std::move(notifier);
+    s->user = user;
+    m_subscribers[number] = std::move(s);
     return number;
 }
 
@@ -146,7 +148,7 @@ void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link
 uint32_t Subscriptions::DeleteSubscriber(uint16_t number) {
     auto found = m_subscribers.find(number);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    Subscriber& s = found->second;
+    Subscriber& s = *found->second;
     while (!s.links.empty()) {
         s.links.begin()->second->references = 1;
         DropReference(s, s.links.begin());
@@ -159,7 +161,7 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
                                   const LinkSettings& settings, const VariableNames* names, uint32_t& handle) {
     auto found = m_subscribers.find(subscriber);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    Subscriber& s = found->second;
+    Subscriber& s = *found->second;
     if (d.kind == kKindBit && !((d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20)))
         return kSubBadBitType;
     PoolPtr<Variable>& slot = m_variables[KeyOf(key, d)];
@@ -222,24 +224,24 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
 uint32_t Subscriptions::Unsubscribe(uint16_t subscriber, uint32_t handle, uint32_t& ref) {
     auto found = m_subscribers.find(subscriber);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    auto it = found->second.links.find(handle);
-    if (it == found->second.links.end()) return kSubNoLink;
+    auto it = found->second->links.find(handle);
+    if (it == found->second->links.end()) return kSubNoLink;
     ref = it->second->settings.clientReference;
-    DropReference(found->second, it);
+    DropReference(*found->second, it);
     return 0;
 }
 
 uint32_t Subscriptions::Acknowledge(uint16_t subscriber, uint32_t handle) {
     auto found = m_subscribers.find(subscriber);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    auto it = found->second.links.find(handle);
-    if (it == found->second.links.end()) return kSubNoLink;
+    auto it = found->second->links.find(handle);
+    if (it == found->second->links.end()) return kSubNoLink;
     Link& link = *it->second;
     link.awaiting = !link.awaiting;
     if (link.pending && !link.awaiting) {
         link.pending = false;
         link.awaiting = link.settings.notifyMode != 0;
-        NotifyLink(found->second, link);
+        NotifyLink(*found->second, link);
     }
     return 0;
 }
@@ -261,7 +263,7 @@ uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, con
     if (v == m_variables.end()) return kSubUnknownVariable;
     for (Link* link : v->second->links) {
         if (link->subscriber == subscriber && SameSettings(link->settings, settings)) {
-            DropReference(found->second, found->second.links.find(link->handle));
+            DropReference(*found->second, found->second->links.find(link->handle));
             return 0;
         }
     }
@@ -340,7 +342,7 @@ size_t Subscriptions::Dispatch(size_t limit) {
         v->valued = true;
         v->time = UtcNow();
         for (Link* link : v->links)
-            if (link->settings.notifyMode == 1) NotifyLink(m_subscribers.at(link->subscriber), *link);
+            if (link->settings.notifyMode == 1) NotifyLink(*m_subscribers.at(link->subscriber), *link);
     }
     return taken;
 }

@@ -181,7 +181,7 @@ private:
     void NotifyLink(const Subscriber& s, const Link& link) const;
 
     VariableReader& m_reader;
-    std::map<uint16_t, Subscriber> m_subscribers;
+    std::map<uint16_t, PoolPtr<Subscriber>> m_subscribers;
     std::map<VarKey, PoolPtr<Variable>> m_variables;
     std::map<int32_t, Variable*> m_byId;
     std::set<std::pair<uint32_t, uint32_t>> m_changedResources;  // number, qualifier
