@@ -55,6 +55,14 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
     if (size == 0) return;
     const uint8_t code = body[0];
     FrameReader in(body + 1, size - 1);
+    DispatchOne(client, code, in, replies);
+    // After the commands that change links the reading is planned again.
+    const bool linksChanged = code == kCloseSubscriber || code == kSubscribe || code == kUnsubscribe ||
+                              code == kListAdd || code == kListRemove;
+    if (linksChanged && m_subs && m_slots) m_subs->Replan(*m_slots);
+}
+
+void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies) {
     switch (code) {
         case kVersion: {
             FrameWriter reply(code);
@@ -81,10 +89,13 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
             if (!m_recorders) break;
             RecorderCommand(client, code, in, replies);
             return;
-        case kAcknowledge:
-        case kAcknowledgeAgain:
-            // Notifications are sent as values change; nothing is replied.
+        case 25: case 26: case 27: case 28: AdminCommand(code, in, replies); return;
+        case 48: case 49: case 50: case 51: case 52:
+            if (!m_slots) break;
+            AdminCommand(code, in, replies);
             return;
+        case kAcknowledge:
+        case kAcknowledgeAgain: if (!m_subs) break; Acknowledge(client, code, in); return;
         case kReserved: {
             const uint32_t password = in.U32();
             const uint32_t number = in.U32();
@@ -293,6 +304,18 @@ void Commands::Unsubscribe(ClientSession& client, FrameReader& in, std::vector<F
     reply.U32(someFailed ? kStatusSomeFailed : kStatusOk).U8(count);
     for (const auto& [ref, status] : items) reply.U32(ref).U32(status);
     replies.push_back(std::move(reply));
+}
+
+void Commands::Acknowledge(ClientSession& client, uint8_t code, FrameReader& in) {
+    // Nothing is replied, not even to a wrong password or subscriber.
+    const uint32_t password = in.U32();
+    const uint32_t number = in.U32();
+    const uint8_t count = in.U8();
+    std::vector<uint32_t> handles;
+    for (unsigned i = 0; i < count && in.Ok(); ++i) handles.push_back(in.U32());
+    if (!in.Ok() || !UserOk(password) || client.subscriber == 0 || number != client.subscriber) return;
+    if (code != kAcknowledge) return;  // the second acknowledgement has no effect
+    for (uint32_t handle : handles) m_subs->Acknowledge(client.subscriber, handle);
 }
 
 void Commands::LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies) {

@@ -56,6 +56,7 @@ struct ClientSession {
 
 class Subscriptions;
 class Recorders;
+class ResourceSlots;
 
 class Commands {
 public:
@@ -65,6 +66,11 @@ public:
     Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder);
     // With the recorders too (codes 12-16, 20, 21, 24, 29).
     void UseRecorders(Recorders& recorders) { m_recorders = &recorders; }
+    // With the resource slots (codes 48-52).
+    void UseSlots(ResourceSlots& slots) { m_slots = &slots; }
+    ~Commands();
+    Commands(const Commands&) = delete;
+    Commands& operator=(const Commands&) = delete;
 
     // Runs the command of one frame body (code and payload); the replies,
     // if any, are appended to `replies`.
@@ -73,6 +79,7 @@ public:
     void Release(ClientSession& client);
 
 private:
+    void DispatchOne(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     void DropSubscriber(ClientSession& client);
     bool UserOk(uint32_t given) const { return !m_passwords.user || *m_passwords.user == given; }
     static bool Matches(const std::optional<uint32_t>& configured, uint32_t given) {
@@ -86,6 +93,7 @@ private:
     void Subscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void Unsubscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void LoadList(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    void Acknowledge(ClientSession& client, uint8_t code, FrameReader& in);
     // Reads password and subscriber number; false (with the reply made)
     // when either does not fit.
     void RecorderCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
@@ -93,11 +101,18 @@ private:
     void OpenRecorder(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void ReadSamples(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    // The administrator's commands: the scratch file (25-28), the resource
+    // slots (48-52).
+    void AdminCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    uint32_t ScratchCommand(uint8_t code, FrameReader& in);
+    void SlotCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
 
     Passwords& m_passwords;
     VariableWriter& m_writer;
     Subscriptions* m_subs = nullptr;
     Recorders* m_recorders = nullptr;
+    ResourceSlots* m_slots = nullptr;
+    int m_scratch = -1;  // "qordts.tmp" of the data folder while open
     std::string m_dataFolder;
     std::set<uint16_t> m_subscribers;
 };

@@ -26,10 +26,24 @@ constexpr size_t kFileNameLimit = 32;
 bool ReadTrigger(FrameReader& in, Trigger& t, int depth) {
     t = Trigger{};
     t.type = in.U8();
-    if (t.type == Trigger::kDelayed) {
-        t.delayMs = in.U32();
-        t.nested = std::make_shared<Trigger>();
-        if (depth > 4 || !ReadTrigger(in, *t.nested, depth + 1)) return false;
+    switch (t.type) {
+        case Trigger::kDelayed:
+            t.delayMs = in.U32();
+            t.nested = std::make_shared<Trigger>();
+            if (depth > 4 || !ReadTrigger(in, *t.nested, depth + 1)) return false;
+            break;
+        case Trigger::kDateTime: ReadTimeStamp(in, t.pattern); break;
+        case Trigger::kRising:
+        case Trigger::kFalling:
+        case Trigger::kEquals:
+            // Link settings without a client reference, then the variable.
+            t.linkPeriodMs = in.U32();
+            in.U8();
+            if (!ReadResourceKey(in, t.key) || !ReadDescriptor(in, t.descriptor)) return false;
+            if (t.type == Trigger::kEquals && !ReadValue(in, t.descriptor, t.value)) return false;
+            t.previousByte = t.type == Trigger::kRising ? 1 : 0;
+            break;
+        default: break;
     }
     return in.Ok() && t.type != Trigger::kNone && TriggerSupported(t);
 }

@@ -18,35 +18,6 @@ enum TriggerSlot { kStart = 0, kStop = 1, kReset = 2 };
 constexpr const char* kTriggerKeys[3] = {"On", "Off", "Rst"};
 constexpr size_t kFileNameLimit = 32;
 
-std::string TriggerText(const Trigger& t) {
-    if (t.type == Trigger::kDelayed && t.nested) return "8," + std::to_string(t.delayMs) + "," + TriggerText(*t.nested);
-    return std::to_string(t.type);
-}
-
-bool ParseTrigger(const std::string& text, Trigger& t) {
-    t = Trigger{};
-    const long type = std::strtol(text.c_str(), nullptr, 10);
-    t.type = static_cast<uint8_t>(type);
-    if (t.type == Trigger::kDelayed) {
-        const size_t a = text.find(',');
-        const size_t b = a == std::string::npos ? a : text.find(',', a + 1);
-        if (b == std::string::npos) return false;
-        t.delayMs = static_cast<uint32_t>(std::strtoul(text.c_str() + a + 1, nullptr, 0));
-        t.nested = std::make_shared<Trigger>();
-        return ParseTrigger(text.substr(b + 1), *t.nested);
-    }
-    return TriggerSupported(t);
-}
-
-bool ParseDefault(const Descriptor& d, const std::string& text, Value& v) {
-    if (d.kind == kKindBit || d.type == kBool) {
-        v = Value{};
-        v.bits = std::strtoull(text.c_str(), nullptr, 0) != 0 ? 1 : 0;
-        return true;
-    }
-    return TextToValue(d, text, v);
-}
-
 std::string Hex(uint32_t v) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", v);
@@ -69,11 +40,137 @@ bool KeyLine(const std::string& line, const char* key, std::string& value) {
     return true;
 }
 
+bool ParseDefault(const Descriptor& d, const std::string& text, Value& v) {
+    if (d.kind == kKindBit || d.type == kBool) {
+        v = Value{};
+        v.bits = std::strtoull(text.c_str(), nullptr, 0) != 0 ? 1 : 0;
+        return true;
+    }
+    return TextToValue(d, text, v);
+}
+
+bool SameTime(const TimeStamp& a, const TimeStamp& b) {
+    return a.day == b.day && a.month == b.month && a.years == b.years && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
+}
+
+// The variable of a recorder or trigger in a file: resource number,
+// qualifier, kind, type, target type code, address, bit of a bit variable,
+// link period.
+std::string VariableText(const ResourceKey& key, const Descriptor& d, uint32_t linkPeriodMs) {
+    std::string text = std::to_string(key.number) + "," + Hex(key.qualifier) + "," + std::to_string(d.kind) + "," +
+                       std::to_string(d.type) + "," + std::to_string(d.targetType) + "," + Hex(d.address) + ",";
+    if (d.kind == kKindBit) text += Hex(d.bit) + ",";
+    return text + std::to_string(linkPeriodMs);
+}
+
+std::string DefaultText(const Descriptor& d, const Value& v) {
+    std::string text;
+    ValueToText(d, v, text);
+    return text;
+}
+
+std::string TriggerText(const Trigger& t) {
+    const std::string type = std::to_string(t.type);
+    switch (t.type) {
+        case Trigger::kDelayed:
+            return t.nested ? type + "," + std::to_string(t.delayMs) + "," + TriggerText(*t.nested) : type;
+        case Trigger::kDateTime: {
+            const TimeStamp& p = t.pattern;
+            return type + "," + std::to_string(p.month == 255 ? 255 : p.month + 1) + "," + std::to_string(p.day) +
+                   "," + std::to_string(p.years == 0 ? 0 : p.years + 1900) + "," + std::to_string(p.hour) + "," +
+                   std::to_string(p.minute) + "," + std::to_string(p.second);
+        }
+        case Trigger::kRising:
+        case Trigger::kFalling: return type + "," + VariableText(t.key, t.descriptor, t.linkPeriodMs);
+        case Trigger::kEquals:
+            return type + "," + VariableText(t.key, t.descriptor, t.linkPeriodMs) + "," +
+                   DefaultText(t.descriptor, t.value);
+        default: return type;
+    }
+}
+
+// The variable text of a file (see VariableText); 0 or the file's error.
+uint32_t ParseVariable(std::istringstream& in, ResourceKey& key, Descriptor& d, uint32_t& linkPeriodMs) {
+    key.number = Number(Field(in));
+    key.qualifier = Number(Field(in));
+    d.kind = static_cast<uint8_t>(Number(Field(in)));
+    if (d.kind != kKindPlain && d.kind != kKindBit) return kRecNotRecordable;
+    d.type = static_cast<uint8_t>(Number(Field(in)));
+    d.targetType = static_cast<uint8_t>(Number(Field(in)));
+    d.address = Number(Field(in));
+    if (d.kind == kKindBit) d.bit = static_cast<uint8_t>(Number(Field(in)));
+    linkPeriodMs = Number(Field(in));
+    return in ? 0 : kRecFileFormat;
+}
+
+uint32_t ParseTrigger(std::istringstream& in, Trigger& t, int depth) {
+    t = Trigger{};
+    t.type = static_cast<uint8_t>(Number(Field(in)));
+    switch (t.type) {
+        case Trigger::kAlways: case Trigger::kNever: case Trigger::kBufferFull: return 0;
+        case Trigger::kDelayed:
+            if (depth > 4) return kRecFileFormat;
+            t.delayMs = Number(Field(in));
+            t.nested = std::make_shared<Trigger>();
+            return ParseTrigger(in, *t.nested, depth + 1);
+        case Trigger::kDateTime: {
+            const uint32_t month = Number(Field(in));
+            t.pattern.day = static_cast<uint8_t>(Number(Field(in)));
+            const uint32_t year = Number(Field(in));
+            t.pattern.hour = static_cast<uint8_t>(Number(Field(in)));
+            t.pattern.minute = static_cast<uint8_t>(Number(Field(in)));
+            t.pattern.second = static_cast<uint8_t>(Number(Field(in)));
+            if (!in) return kRecFileFormat;
+            if (year != 0 && (year < 1901 || year > 1900 + 0xFFFF)) return kRecBadYear;
+            if (month != 255 && (month < 1 || month > 12)) return kRecFileFormat;
+            t.pattern.month = static_cast<uint8_t>(month == 255 ? 255 : month - 1);
+            t.pattern.years = static_cast<uint16_t>(year == 0 ? 0 : year - 1900);
+            return 0;
+        }
+        case Trigger::kRising:
+        case Trigger::kFalling:
+        case Trigger::kEquals: {
+            if (const uint32_t status = ParseVariable(in, t.key, t.descriptor, t.linkPeriodMs); status != 0)
+                return status;
+            t.previousByte = t.type == Trigger::kRising ? 1 : 0;
+            if (t.type == Trigger::kEquals && !ParseDefault(t.descriptor, Field(in), t.value)) return kRecFileFormat;
+            return 0;
+        }
+        default: return kRecFileFormat;
+    }
+}
+
 }  // namespace
+
+// Fires when every field of the pattern matches the time now, or when the
+// moment of the first field that does not match was stepped over since the
+// previous evaluation. The first evaluation only notes the time unless it
+// matches, so a start after the moment does not count as stepping over it.
+bool DateTimeFires(Trigger& t, const TimeStamp& now) {
+    if (t.evaluated && SameTime(now, t.previous)) return false;
+    const TimeStamp& p = t.pattern;
+    const uint32_t pattern[6] = {p.years, p.month, p.day, p.hour, p.minute, p.second};
+    const uint32_t at[6] = {now.years, now.month, now.day, now.hour, now.minute, now.second};
+    const uint32_t before[6] = {t.previous.years, t.previous.month, t.previous.day,
+                                t.previous.hour, t.previous.minute, t.previous.second};
+    bool fires = true;
+    for (int field = 0; field < 6; ++field) {
+        const uint32_t any = field == 0 ? 0 : 255;
+        if (pattern[field] == any || pattern[field] == at[field]) continue;
+        fires = field != 0 && t.evaluated && before[field] < pattern[field] && at[field] > pattern[field];
+        break;
+    }
+    t.previous = now;
+    t.evaluated = true;
+    return fires;
+}
+
 
 bool TriggerSupported(const Trigger& t) {
     switch (t.type) {
-        case Trigger::kNone: case Trigger::kAlways: case Trigger::kNever: case Trigger::kBufferFull: return true;
+        case Trigger::kNone: case Trigger::kAlways: case Trigger::kDateTime: case Trigger::kRising:
+        case Trigger::kFalling: case Trigger::kNever: case Trigger::kBufferFull: case Trigger::kEquals: return true;
         case Trigger::kDelayed: return t.nested && t.nested->type != Trigger::kNone && TriggerSupported(*t.nested);
         default: return false;
     }
@@ -121,7 +218,8 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
         if (used != number) break;
         ++number;
     }
-    auto r = std::make_unique<Recorder>();
+    PoolPtr<Recorder> r = PoolNew<Recorder>();
+    if (!r) return kRecNoMemory;
     r->number = number;
     r->name = name;
     r->settings = settings;
@@ -140,12 +238,28 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
         m_subs.DeleteSubscriber(r->subscriber);
         return status;
     }
+    for (const Trigger& t : r->triggers) {
+        if (const uint32_t watched = SubscribeTriggers(r->subscriber, t); watched != 0) {
+            m_subs.DeleteSubscriber(r->subscriber);
+            return watched;
+        }
+    }
     r->ring.resize(settings.count);
     Recorder& armed = *r;
     m_recorders[number] = std::move(r);
     armed.armed = true;
     if (armed.triggers[kStart].type == Trigger::kNone) Start(armed, ClockMs());
     return 0;
+}
+
+uint32_t Recorders::SubscribeTriggers(uint16_t subscriber, const Trigger& t) {
+    if (t.type == Trigger::kDelayed && t.nested) return SubscribeTriggers(subscriber, *t.nested);
+    if (!t.WatchesVariable()) return 0;
+    LinkSettings link;
+    link.periodMs = t.linkPeriodMs;
+    uint32_t handle = 0;
+    const uint32_t status = m_subs.Subscribe(subscriber, t.key, t.descriptor, link, nullptr, handle);
+    return status == kSubLinkReused ? 0 : status;
 }
 
 uint32_t Recorders::Delete(const std::string& name) {
@@ -204,6 +318,10 @@ bool Recorders::Fires(Recorder& r, Trigger& t, uint64_t nowMs) {
     switch (t.type) {
         case Trigger::kAlways: return true;
         case Trigger::kBufferFull: return r.wrapped;
+        case Trigger::kDateTime: return DateTimeFires(t, UtcOf(nowMs));
+        case Trigger::kRising:
+        case Trigger::kFalling:
+        case Trigger::kEquals: return VariableFires(t);
         case Trigger::kDelayed:
             if (!t.waiting) {
                 if (t.nested && Fires(r, *t.nested, nowMs)) {
@@ -219,6 +337,18 @@ bool Recorders::Fires(Recorder& r, Trigger& t, uint64_t nowMs) {
             return false;
         default: return false;
     }
+}
+
+bool Recorders::VariableFires(Trigger& t) const {
+    // A variable that has had no value yet neither fires nor sets the
+    // previous byte: no edge from a value it never had.
+    Value v;
+    if (m_subs.Current(t.key, t.descriptor, v) != 0) return false;
+    if (t.type == Trigger::kEquals) return v.bits == t.value.bits && v.text == t.value.text;
+    const uint8_t now = static_cast<uint8_t>(v.bits & 0xFF);
+    const bool fires = t.type == Trigger::kRising ? t.previousByte == 0 && now == 1 : t.previousByte == 1 && now == 0;
+    t.previousByte = now;
+    return fires;
 }
 
 void Recorders::SampleOne(Recorder& r, uint64_t nowMs) {
@@ -304,16 +434,11 @@ uint32_t Recorders::Save(const std::string& name) const {
     if (m_recorders.empty()) return kRecNone;
     std::ostringstream out;
     for (const auto& [_, r] : m_recorders) {
-        const Descriptor& d = r->descriptor;
-        std::string value;
-        ValueToText(d, r->defaultValue, value);
         // One order both ways: period, count, flags.
         out << "[" << r->name << "]\r\n"
             << "Rec=" << r->settings.periodMs << "," << r->settings.count << "," << r->settings.flags << "\r\n"
-            << "Var=" << r->key.number << "," << Hex(r->key.qualifier) << "," << int(d.kind) << "," << int(d.type)
-            << "," << int(d.targetType) << "," << Hex(d.address) << ",";
-        if (d.kind == kKindBit) out << Hex(d.bit) << ",";
-        out << r->linkPeriodMs << "," << value << "\r\n";
+            << "Var=" << VariableText(r->key, r->descriptor, r->linkPeriodMs) << ","
+            << DefaultText(r->descriptor, r->defaultValue) << "\r\n";
         for (int i = 0; i < 3; ++i)
             if (r->triggers[i].type != Trigger::kNone)
                 out << kTriggerKeys[i] << "=" << TriggerText(r->triggers[i]) << "\r\n";
@@ -370,15 +495,8 @@ uint32_t Recorders::Load(const std::string& name) {
         std::istringstream varIn(var);
         ResourceKey key;
         Descriptor d;
-        key.number = Number(Field(varIn));
-        key.qualifier = Number(Field(varIn));
-        d.kind = static_cast<uint8_t>(Number(Field(varIn)));
-        if (d.kind != kKindPlain && d.kind != kKindBit) return kRecNotRecordable;
-        d.type = static_cast<uint8_t>(Number(Field(varIn)));
-        d.targetType = static_cast<uint8_t>(Number(Field(varIn)));
-        d.address = Number(Field(varIn));
-        if (d.kind == kKindBit) d.bit = static_cast<uint8_t>(Number(Field(varIn)));
-        const uint32_t linkPeriod = Number(Field(varIn));
+        uint32_t linkPeriod = 0;
+        if (const uint32_t status = ParseVariable(varIn, key, d, linkPeriod); status != 0) return status;
         std::string valueText;
         std::getline(varIn, valueText);
         Value defaultValue;
@@ -387,7 +505,8 @@ uint32_t Recorders::Load(const std::string& name) {
         for (int slot = 0; slot < 3 && i + 1 < lines.size(); ++slot) {
             std::string text;
             if (!KeyLine(lines[i + 1], kTriggerKeys[slot], text)) continue;
-            if (!ParseTrigger(text, triggers[slot])) return kRecFileFormat;
+            std::istringstream fields(text);
+            if (const uint32_t status = ParseTrigger(fields, triggers[slot], 0); status != 0) return status;
             ++i;
         }
         result = Create(recorder, settings, key, d, linkPeriod, defaultValue, triggers);

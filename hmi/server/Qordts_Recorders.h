@@ -20,6 +20,7 @@ enum : uint32_t {
     kRecFileFailed = 0x40001,
     kRecNone = 0x40002,
     kRecNameInUse = 0x40003,
+    kRecNoMemory = 0x40004,
     kRecNoLock = 0x40005,
     kRecUnknown = 0x40006,
     kRecNotRecordable = 0x40007,
@@ -28,6 +29,7 @@ enum : uint32_t {
     kRecBeyondSamples = 0x4000e,
     kRecFileFormat = 0x4000f,
     kRecBadTrigger = 0x40010,
+    kRecBadYear = 0x40012,
 };
 
 enum RecorderFlags : uint32_t { kRecUseDefault = 0x01, kRecValidityBits = 0x02 };
@@ -38,16 +40,37 @@ struct RecorderSettings {
     uint16_t count = 1;
 };
 
-// Triggers this server evaluates: always (1), never (5), buffer full (6),
-// and a delay after one of these (8).
+// A start, stop or reset trigger of a recorder.
 struct Trigger {
-    enum Type : uint8_t { kNone = 0, kAlways = 1, kNever = 5, kBufferFull = 6, kDelayed = 8 };
+    enum Type : uint8_t {
+        kNone = 0, kAlways = 1, kDateTime = 2, kRising = 3, kFalling = 4, kNever = 5, kBufferFull = 6,
+        kEquals = 7, kDelayed = 8,
+    };
     uint8_t type = kNone;
+    // Date and time: the pattern (255 in a field, 0 in the year, matches
+    // anything), the time of the previous evaluation.
+    TimeStamp pattern;
+    TimeStamp previous;
+    bool evaluated = false;
+    // Edges and equals: the variable watched through the recorder's own
+    // subscriber, the value compared with, the first byte of the value at
+    // the previous evaluation.
+    ResourceKey key;
+    Descriptor descriptor;
+    uint32_t linkPeriodMs = 0;
+    Value value;
+    uint8_t previousByte = 0;
+    // Delayed: the nested trigger, the delay, and while it runs the time
+    // the nested trigger fired.
     uint32_t delayMs = 0;
     std::shared_ptr<Trigger> nested;
-    bool waiting = false;  // the nested trigger fired, the delay runs
+    bool waiting = false;
     uint64_t firedMs = 0;
+
+    bool WatchesVariable() const { return type == kRising || type == kFalling || type == kEquals; }
 };
+// A date and time trigger evaluated at `now` (UTC).
+bool DateTimeFires(Trigger& t, const TimeStamp& now);
 // The trigger types a recorder accepts.
 bool TriggerSupported(const Trigger& t);
 
@@ -114,6 +137,10 @@ private:
     Recorder* Find(const std::string& name);
     const Recorder* Find(uint16_t number) const;
     bool Fires(Recorder& r, Trigger& t, uint64_t nowMs);
+    bool VariableFires(Trigger& t) const;
+    // Subscribes the recorder's subscriber to the variables its triggers
+    // watch.
+    uint32_t SubscribeTriggers(uint16_t subscriber, const Trigger& t);
     void Store(Recorder& r, uint64_t nowMs);
     void Reset(Recorder& r, uint64_t nowMs);
     void Start(Recorder& r, uint64_t nowMs);
@@ -123,7 +150,7 @@ private:
 
     Subscriptions& m_subs;
     std::string m_dataFolder;
-    std::map<uint16_t, std::unique_ptr<Recorder>> m_recorders;
+    std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
 };
 
 // The file name of a save or load request: plain names only.

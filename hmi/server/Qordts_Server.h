@@ -39,6 +39,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     void UseRecorders(Recorders& recorders) { m_commands.UseRecorders(recorders); }
+    void UseSlots(ResourceSlots& slots) { m_commands.UseSlots(slots); }
     // 0, or kErrorListen when the socket cannot be made, bound or listened on.
     uint32_t Start();
     // One polling step: accepts at most one client, services every client.

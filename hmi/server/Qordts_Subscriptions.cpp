@@ -1,6 +1,8 @@
 // Subscriptions and change dispatch of the HMI data server.
 #include "hmi/server/Qordts_Subscriptions.h"
 
+#include "hmi/server/Qordts_Slots.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -14,6 +16,15 @@ TimeStamp UtcNow() { return UtcOf(uint64_t(std::time(nullptr)) * 1000); }
 
 void WriteTimeStamp(FrameWriter& out, const TimeStamp& t) {
     out.U8(t.day).U8(t.month).U16(t.years).U8(t.hour).U8(t.minute).U8(t.second);
+}
+
+void ReadTimeStamp(FrameReader& in, TimeStamp& t) {
+    t.day = in.U8();
+    t.month = in.U8();
+    t.years = in.U16();
+    t.hour = in.U8();
+    t.minute = in.U8();
+    t.second = in.U8();
 }
 
 TimeStamp UtcOf(uint64_t ms) {
@@ -112,16 +123,19 @@ uint16_t Subscriptions::CreateSubscriber(Notifier notifier, void* user) {
         ++number;
     }
     if (number == 0) return 0;
-    Subscriber& s = m_subscribers[number];
-    s.notifier = std::move(notifier);
-    s.user = user;
+    PoolPtr<Subscriber> s = PoolNew<Subscriber>();
+    if (!s) return 0;
+    s->notifier = std::move(notifier);
+    s->user = user;
+    m_subscribers[number] = std::move(s);
     return number;
 }
 
-void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it) {
+void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link>>::iterator it) {
     Link* link = it->second.get();
     if (--link->references > 0) return;
     Variable* v = link->variable;
+    m_changedResources.insert({v->key.number, v->key.qualifier});
     v->links.erase(std::remove(v->links.begin(), v->links.end(), link), v->links.end());
     s.links.erase(it);
     if (!v->links.empty()) return;
@@ -134,7 +148,7 @@ void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, std::unique_
 uint32_t Subscriptions::DeleteSubscriber(uint16_t number) {
     auto found = m_subscribers.find(number);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    Subscriber& s = found->second;
+    Subscriber& s = *found->second;
     while (!s.links.empty()) {
         s.links.begin()->second->references = 1;
         DropReference(s, s.links.begin());
@@ -147,13 +161,17 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
                                   const LinkSettings& settings, const VariableNames* names, uint32_t& handle) {
     auto found = m_subscribers.find(subscriber);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    Subscriber& s = found->second;
+    Subscriber& s = *found->second;
     if (d.kind == kKindBit && !((d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20)))
         return kSubBadBitType;
-    std::unique_ptr<Variable>& slot = m_variables[KeyOf(key, d)];
+    PoolPtr<Variable>& slot = m_variables[KeyOf(key, d)];
     const bool created = !slot;
     if (created) {
-        slot = std::make_unique<Variable>();
+        slot = PoolNew<Variable>();
+        if (!slot) {
+            m_variables.erase(KeyOf(key, d));
+            return kSubNoVariableMemory;
+        }
         slot->id = m_nextId++;
         slot->key = key;
         slot->descriptor = d;
@@ -161,16 +179,20 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
         m_byId[slot->id] = slot.get();
     }
     Variable* v = slot.get();
+    // A variable made for a subscription that failed goes again.
+    auto forget = [&] {
+        if (!created) return;
+        if (v->registered) m_reader.Remove(v->names.variable, v->names.resource, v->names.configuration);
+        m_byId.erase(v->id);
+        m_variables.erase(KeyOf(key, d));
+    };
     if (names && !v->named) {
         v->names = *names;
         v->named = true;
     }
     if (v->named && !v->registered) {
         if (!m_reader.Add(v->names.variable, v->names.resource, v->names.configuration, key.number, v->id)) {
-            if (created) {
-                m_byId.erase(v->id);
-                m_variables.erase(KeyOf(key, d));
-            }
+            forget();
             return kSubReaderRefused;
         }
         v->registered = true;
@@ -178,16 +200,22 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
     for (Link* link : v->links) {
         if (link->subscriber == subscriber && SameSettings(link->settings, settings)) {
             ++link->references;
+            link->pending = true;
             handle = link->handle;
             return kSubLinkReused;
         }
     }
-    auto link = std::make_unique<Link>();
+    PoolPtr<Link> link = PoolNew<Link>();
+    if (!link) {
+        forget();
+        return kSubNoLinkMemory;
+    }
     link->subscriber = subscriber;
     link->variable = v;
     link->handle = ++s.handles;
     link->settings = settings;
     handle = link->handle;
+    m_changedResources.insert({key.number, key.qualifier});
     v->links.push_back(link.get());
     s.links[handle] = std::move(link);
     return 0;
@@ -196,11 +224,35 @@ uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, c
 uint32_t Subscriptions::Unsubscribe(uint16_t subscriber, uint32_t handle, uint32_t& ref) {
     auto found = m_subscribers.find(subscriber);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
-    auto it = found->second.links.find(handle);
-    if (it == found->second.links.end()) return kSubNoLink;
+    auto it = found->second->links.find(handle);
+    if (it == found->second->links.end()) return kSubNoLink;
     ref = it->second->settings.clientReference;
-    DropReference(found->second, it);
+    DropReference(*found->second, it);
     return 0;
+}
+
+uint32_t Subscriptions::Acknowledge(uint16_t subscriber, uint32_t handle) {
+    auto found = m_subscribers.find(subscriber);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    auto it = found->second->links.find(handle);
+    if (it == found->second->links.end()) return kSubNoLink;
+    Link& link = *it->second;
+    link.awaiting = !link.awaiting;
+    if (link.pending && !link.awaiting) {
+        link.pending = false;
+        link.awaiting = link.settings.notifyMode != 0;
+        NotifyLink(*found->second, link);
+    }
+    return 0;
+}
+
+void Subscriptions::NotifyLink(const Subscriber& s, const Link& link) const {
+    if (!s.notifier) return;
+    const Variable& v = *link.variable;
+    // The handle travels with the links notified on change only.
+    const uint32_t handle = link.settings.notifyMode == 1 ? link.handle : 0;
+    s.notifier(s.user, {link.settings.clientReference, handle, v.time, v.valued ? 0u : uint32_t(kSubNotRead),
+                        v.descriptor, v.value});
 }
 
 uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
@@ -211,7 +263,7 @@ uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, con
     if (v == m_variables.end()) return kSubUnknownVariable;
     for (Link* link : v->second->links) {
         if (link->subscriber == subscriber && SameSettings(link->settings, settings)) {
-            DropReference(found->second, found->second.links.find(link->handle));
+            DropReference(*found->second, found->second->links.find(link->handle));
             return 0;
         }
     }
@@ -233,6 +285,47 @@ uint32_t Subscriptions::Write(const ResourceKey& key, const Descriptor& d, const
     return static_cast<uint32_t>(m_reader.Write(n.variable, n.resource, n.configuration, text));
 }
 
+void Subscriptions::Replan(const ResourceSlots& slots) {
+    for (const auto& [number, qualifier] : m_changedResources) {
+        // The resource's variables are adjacent in the table, in descriptor
+        // order; each goes to the group of its smallest link period.
+        std::map<uint32_t, std::vector<Variable*>> groups;
+        for (auto it = m_variables.lower_bound({number, qualifier, 0, 0, 0, 0, 0});
+             it != m_variables.end() && std::get<0>(it->first) == number && std::get<1>(it->first) == qualifier; ++it) {
+            Variable* v = it->second.get();
+            v->taken = false;
+            uint32_t period = UINT32_MAX;
+            for (const Link* link : v->links) period = std::min(period, link->settings.periodMs);
+            groups[period].push_back(v);
+        }
+        for (auto& [period, variables] : groups) {
+            variables.push_back(nullptr);  // the end of the run
+            zgxReqDesc desc{};
+            desc.cursor = variables.data();
+            desc.next = [](void* cursor) -> void* {
+                auto** at = static_cast<Variable**>(cursor) + 1;
+                return *at ? at : nullptr;
+            };
+            desc.fill = [](void* cursor, zgxItem* item) {
+                const Variable* v = *static_cast<Variable**>(cursor);
+                item->va = v->descriptor.address;
+                item->type = v->descriptor.targetType;
+                item->count = 1;
+            };
+            slots.Plan(number, desc, [](void* cursor, uint16_t, uint32_t, uint32_t) {
+                (*static_cast<Variable**>(cursor))->taken = true;
+            });
+        }
+    }
+    m_changedResources.clear();
+}
+
+size_t Subscriptions::TakenCount() const {
+    size_t n = 0;
+    for (const auto& [_, v] : m_variables) n += v->taken ? 1 : 0;
+    return n;
+}
+
 size_t Subscriptions::Dispatch(size_t limit) {
     if (m_subscribers.empty()) return 0;
     size_t taken = 0;
@@ -248,12 +341,8 @@ size_t Subscriptions::Dispatch(size_t limit) {
         v->value = value;
         v->valued = true;
         v->time = UtcNow();
-        for (Link* link : v->links) {
-            if (link->settings.notifyMode != 1) continue;
-            const Subscriber& s = m_subscribers.at(link->subscriber);
-            if (s.notifier)
-                s.notifier(s.user, {link->settings.clientReference, link->handle, v->time, 0, v->descriptor, v->value});
-        }
+        for (Link* link : v->links)
+            if (link->settings.notifyMode == 1) NotifyLink(*m_subscribers.at(link->subscriber), *link);
     }
     return taken;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -17,6 +18,7 @@
 
 #include "hmi/server/Qordts_Commands.h"
 #include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Pool.h"
 #include "hmi/server/Qordts_Values.h"
 
 namespace qordts {
@@ -24,9 +26,11 @@ namespace qordts {
 enum : uint32_t {
     kSubNoMemory = 0x20001,
     kSubUnknownSubscriber = 0x20002,
+    kSubNoLinkMemory = 0x20005,
     kSubLinkReused = 0x20006,
     kSubNoLink = 0x20007,
     kSubUnknownResource = 0x2000c,
+    kSubNoVariableMemory = 0x20008,
     kSubUnknownVariable = 0x2000d,
     kSubReaderRefused = 0x2000d,
     kSubBadBitType = 0x20018,
@@ -74,10 +78,13 @@ TimeStamp UtcNow();
 // The UTC time of a count of milliseconds since 1970.
 TimeStamp UtcOf(uint64_t ms);
 void WriteTimeStamp(FrameWriter& out, const TimeStamp& t);
+void ReadTimeStamp(FrameReader& in, TimeStamp& t);
 
 // Converts a value text of the reader into the variable's value; false when
 // the text does not fit the type.
 bool TextToValue(const Descriptor& d, const std::string& text, Value& value);
+
+class ResourceSlots;
 
 class Subscriptions : public VariableWriter {
 public:
@@ -106,6 +113,11 @@ public:
                        const VariableNames* names, uint32_t& handle);
     // Releases one reference of the link; its client reference in `ref`.
     uint32_t Unsubscribe(uint16_t subscriber, uint32_t handle, uint32_t& ref);
+    // Acknowledgement of a link (client code 10): turns its awaiting flag
+    // over; a link that is then pending and not awaiting is notified once,
+    // with the variable's current value, and awaits the next
+    // acknowledgement unless its notify mode is 0.
+    uint32_t Acknowledge(uint16_t subscriber, uint32_t handle);
     // Releases one reference of the link of these settings (list removal).
     uint32_t Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d, const LinkSettings& s);
 
@@ -123,6 +135,14 @@ public:
 
     size_t VariableCount() const { return m_variables.size(); }
 
+    // Plans the reading of every resource whose links changed since the
+    // last planning: its variables, grouped by their smallest link period
+    // and in descriptor order, go to the driver rule of the resource's slot,
+    // which marks the first variable of each request it would form.
+    void Replan(const ResourceSlots& slots);
+    // Variables marked as the first of a request by the last planning.
+    size_t TakenCount() const;
+
 private:
     using VarKey = std::tuple<uint32_t, uint32_t, uint8_t, uint8_t, uint32_t, uint8_t, uint8_t>;
     static VarKey KeyOf(const ResourceKey& key, const Descriptor& d) {
@@ -135,6 +155,8 @@ private:
         uint32_t handle;
         LinkSettings settings;
         unsigned references = 1;
+        bool pending = true;    // subscribed (again) since its last notification
+        bool awaiting = false;  // a notification waits for its acknowledgement
     };
     struct Variable {
         int32_t id = 0;
@@ -144,6 +166,7 @@ private:
         bool named = false;
         bool registered = false;
         bool valued = false;
+        bool taken = false;  // first of a planned request
         TimeStamp time;
         Value value;
         std::vector<Link*> links;
@@ -152,14 +175,16 @@ private:
         Notifier notifier;
         void* user = nullptr;
         uint32_t handles = 0;
-        std::map<uint32_t, std::unique_ptr<Link>> links;  // by handle
+        std::map<uint32_t, PoolPtr<Link>> links;  // by handle
     };
-    void DropReference(Subscriber& s, std::map<uint32_t, std::unique_ptr<Link>>::iterator it);
+    void DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link>>::iterator it);
+    void NotifyLink(const Subscriber& s, const Link& link) const;
 
     VariableReader& m_reader;
-    std::map<uint16_t, Subscriber> m_subscribers;
-    std::map<VarKey, std::unique_ptr<Variable>> m_variables;
+    std::map<uint16_t, PoolPtr<Subscriber>> m_subscribers;
+    std::map<VarKey, PoolPtr<Variable>> m_variables;
     std::map<int32_t, Variable*> m_byId;
+    std::set<std::pair<uint32_t, uint32_t>> m_changedResources;  // number, qualifier
     int32_t m_nextId = 1;
 };
 

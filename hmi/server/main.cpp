@@ -4,18 +4,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "hmi/server/Qordts_CommandLine.h"
+#include "hmi/server/Qordts_PollTimer.h"
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Server.h"
+#include "hmi/server/Qordts_Slots.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 #include "hmi/server/Qordts_WibReader.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/Zgx/ZgxPool.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+
+// The system layer is opened for this program and process.
+constexpr uint32_t kLayerKind = 7;
+constexpr uint32_t kLayerProcess = 4061;
 
 void OnStopSignal(int) { g_stop = 1; }
 
@@ -32,6 +38,12 @@ std::optional<uint32_t> PasswordSetting(const char* key) {
     return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
 }
 
+uint32_t CounterNow() {
+    strDsysTime time{};
+    dsysTimeRead(&time);
+    return time.dsysTimeMs;
+}
+
 uint32_t NumberSetting(const char* key, uint32_t def) {
     const std::string text = Setting("HSS", key);
     return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
@@ -41,6 +53,11 @@ uint32_t NumberSetting(const char* key, uint32_t def) {
 int main(int argc, char** argv) {
     std::printf("Data Server - Build 2010.5.22.130_(100706)\n");
     std::fflush(stdout);
+    if (dsysInit(kLayerKind, kLayerProcess, argc, argv) != 0) {
+        std::printf("FATAL SYSTEM LAYER FAILURE\n");
+        std::printf("system layer error 0x%lx\n", static_cast<unsigned long>(dsysFctErrnoGet()));
+        return 1;
+    }
     const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 
     qordts::ServerSettings settings;
@@ -52,40 +69,56 @@ int main(int argc, char** argv) {
     settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
     settings.idleTimeoutMs = NumberSetting("IdleTimeout", settings.idleTimeoutMs);
 
-    qordts::WibReader reader;
-    qordts::Subscriptions subscriptions(reader);
-    qordts::Server server(settings, subscriptions, line.dataFolder);
-    qordts::Recorders recorders(subscriptions, line.dataFolder);
-    server.UseRecorders(recorders);
-    recorders.Load("");  // the recorders of "default.hrf", when there are some
-    if (const uint32_t code = server.Start(); code != 0) {
-        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
+    // The block pool of the server's records (blocks of "BlockSize" KB of
+    // section "HMM").
+    zgxPool pool{};
+    zgxPoolSetup(&pool);
+    qordts::UsePool(&pool);
+    uint32_t startError = 0;
+    {
+        qordts::ResourceSlots slots(pool);
+        qordts::WibReader reader;
+        qordts::Subscriptions subscriptions(reader);
+        qordts::Server server(settings, subscriptions, line.dataFolder);
+        qordts::Recorders recorders(subscriptions, line.dataFolder);
+        server.UseRecorders(recorders);
+        server.UseSlots(slots);
+        recorders.Load("");  // the recorders of "default.hrf", when there are some
+        startError = server.Start();
+        if (startError == 0 && !line.initOnly) {
+            std::signal(SIGINT, OnStopSignal);
+            std::signal(SIGTERM, OnStopSignal);
+            WibInitRead(line.projectFolder.c_str());
+            WibPutFormatValue(10, 3);
+            std::printf("Data Server: running\n\n");
+            std::fflush(stdout);
+
+            // The polling loop: one step a period on the system layer's
+            // millisecond counter.
+            qordts::PollTimer timer(line.pollingPeriodMs);
+            timer.Begin(CounterNow());
+            while (!g_stop) {
+                subscriptions.Dispatch();
+                recorders.SampleAll(qordts::Recorders::ClockMs());
+                server.Poll();
+                dsysTimeWait(timer.WaitAfterStep(CounterNow()));
+                timer.Woke(CounterNow());
+            }
+        }
+        // Shutdown (also after a failed start): the clients and the port,
+        // the recorders, the reader's variables, the slots; the records go
+        // back to the pool with the tables.
+        server.Stop();
+        recorders.DeleteAll();
+        if (startError == 0) WibRemoveAllVar();
+        slots.FreeAll();
+    }
+    qordts::UsePool(nullptr);
+    zgxPoolRelease(&pool);
+    dsysExit(kLayerKind, kLayerProcess);
+    if (startError != 0) {
+        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(startError));
         return 1;
     }
-    if (line.initOnly) {
-        server.Stop();
-        return 0;
-    }
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    WibInitRead(line.projectFolder.c_str());
-    WibPutFormatValue(10, 3);
-    std::printf("Data Server: running\n\n");
-    std::fflush(stdout);
-
-    // The polling loop: one step a period; a step that overran is followed
-    // by a wait of 1 ms, never 0.
-    while (!g_stop) {
-        const uint64_t start = qordts::NowMs();
-        subscriptions.Dispatch();
-        recorders.SampleAll(qordts::Recorders::ClockMs());
-        server.Poll();
-        const uint64_t elapsed = qordts::NowMs() - start;
-        const uint64_t wait = elapsed < line.pollingPeriodMs ? line.pollingPeriodMs - elapsed : 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-    }
-    server.Stop();
-    recorders.DeleteAll();
-    WibRemoveAllVar();
     return 0;
 }

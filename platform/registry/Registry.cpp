@@ -1,10 +1,13 @@
 #include "platform/registry/Registry.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/folders/Folders.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 
 namespace plat::registry {
 namespace {
@@ -224,6 +227,27 @@ bool WriteDword(Hive hive, const std::string& subKey, const std::string& valueNa
 bool KeyExists(Hive hive, const std::string& subKey) {
     Key k;
     return k.Open(hive, subKey, false) == kSuccess;
+}
+
+int32_t DeleteKeyTree(Hive hive, const std::string& subKey) {
+    const std::string path = NormalizeKey(subKey);
+    if (path.empty()) return kNotFound;
+    const std::string file = HiveFile(hive);
+    const std::string section = KeySection(path);
+    if (!profile::Find(file, section, kExistsMarker)) return kNotFound;
+    // The key's section and those of the keys below it, deepest first, so
+    // a deletion that stops half-way never leaves a key without its parent.
+    std::vector<std::string> doomed;
+    const std::string below = section + "\\";
+    for (const std::string& name : profile::SectionNames(file)) {
+        const bool under = name.size() > below.size() && text::EqualsNoCase(name.substr(0, below.size()), below);
+        if (under || text::EqualsNoCase(name, section)) doomed.push_back(name);
+    }
+    std::stable_sort(doomed.begin(), doomed.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& name : doomed)
+        if (!profile::DeleteKey(file, name, "")) return kAccessDenied;
+    return kSuccess;
 }
 
 }  // namespace plat::registry

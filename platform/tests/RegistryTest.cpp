@@ -100,3 +100,29 @@ TEST(Registry, HiveFilesWrittenBeforeStillRead) {
     EXPECT_EQ(ReadDword(Hive::LocalMachine, "SOFTWARE\\Brimstead Velmora", "Component"), 42u);
     EXPECT_EQ(ReadString(Hive::LocalMachine, "SOFTWARE\\Brimstead Velmora", ""), "dflt");
 }
+
+TEST(Registry, DeletingAKeyTakesEveryKeyBelowItAndNothingBeside) {
+    plat::testsupport::TestEnv env;
+    const std::string cls = "SOFTWARE\\Classes\\CLSID\\{AB}";
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, cls, "", "XalPolyCtrl Class"));
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, cls + "\\InprocServer32", "ThreadingModel", "Apartment"));
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, cls + "\\MiscStatus\\1", "", "131473"));
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, cls + "\\Odd]\\Deep", "", "x"));  // an escaped name below
+    // Beside it: a key whose name starts with the same text, and the parent.
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, "SOFTWARE\\Classes\\CLSID\\{AB}X", "", "keep"));
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, "SOFTWARE\\Classes\\CLSID", "Count", "1"));
+    ASSERT_TRUE(WriteString(Hive::CurrentUser, cls, "", "the user's"));
+
+    EXPECT_EQ(DeleteKeyTree(Hive::LocalMachine, "software/classes/clsid/{ab}"), kSuccess);
+    for (const char* gone : {"", "\\InprocServer32", "\\MiscStatus", "\\MiscStatus\\1", "\\Odd]", "\\Odd]\\Deep"})
+        EXPECT_FALSE(KeyExists(Hive::LocalMachine, cls + gone)) << gone;
+    EXPECT_FALSE(ReadString(Hive::LocalMachine, cls + "\\InprocServer32", "ThreadingModel"));
+    EXPECT_EQ(ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\CLSID\\{AB}X", ""), "keep");
+    EXPECT_EQ(ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\CLSID", "Count"), "1");
+    EXPECT_EQ(ReadString(Hive::CurrentUser, cls, ""), "the user's");
+    EXPECT_EQ(DeleteKeyTree(Hive::LocalMachine, cls), kNotFound);
+    EXPECT_EQ(DeleteKeyTree(Hive::LocalMachine, ""), kNotFound);
+    // Written again afterwards, the key has none of its old values.
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, cls + "\\InprocServer32", "", "/lib/x.so"));
+    EXPECT_FALSE(ReadString(Hive::LocalMachine, cls + "\\InprocServer32", "ThreadingModel"));
+}

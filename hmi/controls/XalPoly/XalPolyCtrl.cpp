@@ -9,13 +9,16 @@
 #include <string>
 
 #include <QPainter>
+#include <QPolygon>
 
 #include "hmi/controls/common/XalControlBase.h"
+#include "hmi/controls/common/XalHitTest.h"
 #include "hmi/controls/common/XalRegistration.h"
 #include "hmi/controls/common/XalLinePaint.h"
 #include "hmi/controls/common/XalPolygonPaint.h"
 #include "hmi/controls/common/XalPropertyStore.h"
 #include "hmi/controls/common/XalShapeEditing.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -46,9 +49,86 @@ public:
     }
 
     void Draw(QPainter& painter, const Rect& bounds, int lindex) override {
-        if (!m_hasObject || lindex != -1) return;
+        if (!m_hasObject) return;
+        // The position rectangle's size at the top-left of the bounds.
         const Rect rect{bounds.left, bounds.top, bounds.left + m_shape.Position().Width() + 1,
                         bounds.top + m_shape.Position().Height() + 1};
+        if (m_inPlace) {
+            DrawShape(painter, rect);
+            for (const Point& p : m_shape.Points()) {
+                const Point d = m_shape.ToDisplay(p);
+                InvertBox(painter, {rect.left + d.x, rect.top + d.y});
+            }
+            return;
+        }
+        if (m_polygon) m_properties.NormalisePolygonColours();
+        else m_properties.NormaliseLineColours();
+        if (lindex == 1) {
+            for (int h = 1; h <= 8; ++h) InvertBox(painter, XalShapeEditing::HandlePoint(rect, h));
+        } else if (lindex == -1) {
+            if (m_shape.Created()) DrawShape(painter, rect);
+            else DrawPreview(painter, rect);
+        }
+    }
+
+    long QueryHitPoint(unsigned aspect, const Rect&, Point p, long closeHint, unsigned* result) override {
+        if (aspect != 1) return kXalFail;
+        if (result) *result = m_hasObject && HitTest(p, static_cast<int>(closeHint)) ? kXalHit : kXalOutside;
+        return 0;
+    }
+    // The open verb starts vertex editing in place.
+    long DoVerb(long verb) override {
+        if (verb != kXalOpenVerb) return 0;
+        if (!m_hasObject) return kXalFalse;
+        m_inPlace = true;
+        return 0;
+    }
+    Rect PositionRect() const override { return m_shape.Position(); }
+    long SetObjectRects(const Rect* position, const Rect* clip) override {
+        if (!position || !clip) return kXalPointer;
+        m_shape.SetPosition(*position);
+        return 0;
+    }
+
+    // Designer editing: positions in host coordinates while windowless,
+    // relative to the control's own window while it is active in place.
+    bool WindowMessage(unsigned message, unsigned long flags, long position) override {
+        if (!m_hasObject) return false;
+        const Point p{static_cast<int16_t>(position & 0xFFFF), static_cast<int16_t>((position >> 16) & 0xFFFF)};
+        const bool shift = (flags & kXalShiftHeld) != 0, ctrl = (flags & kXalCtrlHeld) != 0;
+        const bool left = (flags & kXalLeftHeld) != 0;
+        if (m_inPlace) {
+            switch (message) {
+                case kXalLeftDown: return m_editing.VertexLeftDown(p, ctrl, m_properties.LineWidth());
+                case kXalMouseMove: return m_editing.VertexMove(p, left);
+                case kXalLeftUp: return m_editing.VertexLeftUp();
+                case kXalRightDown: return m_editing.VertexRightDown(p, ctrl, (flags & kXalAltHeld) != 0);
+                default: return false;  // the cursor is the platform's
+            }
+        }
+        switch (message) {
+            case kXalSetCursor: m_cursor = CursorAt(p); return true;
+            case kXalLeftDown: return m_editing.LeftDown(p, shift);
+            case kXalMouseMove: return m_editing.MouseMove(p, shift, left);
+            case kXalLeftUp: return m_editing.LeftUp();
+            case kXalLeftDoubleClick: return m_editing.LeftDoubleClick();
+            case kXalRightDown: return m_editing.RightDown();
+            default: return false;
+        }
+    }
+
+private:
+    void PropertyChanged(long id) override {
+        if (id != kWidth) return;
+        // A line is never wider than half the smaller side of its shape
+        // (once there is a shape to measure).
+        if (m_shape.Created()) m_properties.ClampLineWidth(m_shape.Reference());
+        UpdateShape();
+    }
+    int Width() const { return m_properties.Width(); }
+    void UpdateShape() { m_shape.SetShape(m_polygon ? 0 : Width() / 2, m_polygon ? 0 : Width()); }
+
+    void DrawShape(QPainter& painter, const Rect& rect) {
         if (m_polygon) {
             PolygonStyle style;
             style.fill = ColourOf(m_properties.Text(kFillColour), QColor(64, 64, 64));
@@ -64,32 +144,45 @@ public:
         LinePainter line(painter, colour.value_or(QColor(64, 64, 64)), Width(),
                          style == 1 ? LineStyle::kDashed : style == 2 ? LineStyle::kDotted : LineStyle::kSolid);
         const Rect body{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-        const std::vector<Point> points = m_shape.MapInto(body);
-        for (size_t i = 1; i < points.size(); ++i) line.DrawSegment(points[i - 1], points[i]);
+        // Heads only where property 105 names a kind.
+        const int kind = m_properties.Number(kHeadKind, 0);
+        const int place = kind != 0 && m_properties.Has(kHeadKind) ? m_properties.Number(kHeadPlace, -1) : -1;
+        line.DrawPolyline(m_shape.MapInto(body), static_cast<HeadKind>(kind), place);
     }
 
-    // Designer editing of a windowless control: positions in host
-    // coordinates.
-    bool WindowMessage(unsigned message, unsigned long flags, long position) override {
-        if (!m_hasObject) return false;
-        const Point p{static_cast<int16_t>(position & 0xFFFF), static_cast<int16_t>((position >> 16) & 0xFFFF)};
-        const bool shift = (flags & kXalShiftHeld) != 0;
-        switch (message) {
-            case kXalLeftDown: return m_editing.LeftDown(p, shift);
-            case kXalMouseMove: return m_editing.MouseMove(p, shift, (flags & kXalLeftHeld) != 0);
-            case kXalLeftUp: return m_editing.LeftUp();
-            case kXalLeftDoubleClick: return m_editing.LeftDoubleClick();
-            case kXalRightDown: return m_editing.RightDown();
-            default: return false;
+    // While the shape is drawn: the points entered joined in red, and a
+    // black line from the last one to the mouse.
+    void DrawPreview(QPainter& painter, const Rect& rect) {
+        const std::vector<Point> points = m_shape.MapInto({rect.left, rect.top, rect.right - 1, rect.bottom - 1});
+        if (points.empty()) return;
+        LinePainter entered(painter, QColor(255, 0, 0), 1, LineStyle::kSolid);
+        for (size_t i = 1; i < points.size(); ++i) entered.StrokeLine(points[i - 1], points[i], 1);
+        const Point mouse{rect.left + m_editing.MouseOffset().x, rect.top + m_editing.MouseOffset().y};
+        LinePainter(painter, QColor(0, 0, 0), 1, LineStyle::kSolid).StrokeLine(points.back(), mouse, 1);
+    }
+
+    // The shape mapped into the position rectangle: the polygon's area
+    // (odd-even), or a polyline's segments within the tolerance.
+    bool HitTest(Point p, int tolerance) {
+        const std::vector<Point> points = m_shape.MapInto(m_shape.Position());
+        if (m_polygon) {
+            QPolygon polygon;
+            for (const Point& q : points) polygon << QPoint(q.x, q.y);
+            return polygon.containsPoint(QPoint(p.x, p.y), Qt::OddEvenFill);
         }
+        for (size_t i = 1; i < points.size(); ++i)
+            if (!(points[i] == points[i - 1]) && HitSegment(p, points[i - 1], points[i], m_properties.LineWidth(), tolerance))
+                return true;
+        return false;
     }
 
-private:
-    void PropertyChanged(long id) override {
-        if (id == kWidth) UpdateShape();
+    int CursorAt(Point p) {
+        static constexpr Qt::CursorShape kHandleCursors[9] = {
+            Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        if (const int h = XalShapeEditing::HandleAt(m_shape.Position(), p); h != 0) return kHandleCursors[h];
+        return HitTest(p, 5) ? Qt::SizeAllCursor : Qt::ArrowCursor;
     }
-    int Width() const { return m_properties.Width(); }
-    void UpdateShape() { m_shape.SetShape(m_polygon ? 0 : Width() / 2, m_polygon ? 0 : Width()); }
 
     bool m_polygon = false;
     XalShapePoints m_shape;
@@ -105,11 +198,30 @@ extern "C" __attribute__((visibility("default"))) xal::IXalControl* XalCreateCon
     return new CXalPolyCtrl;
 }
 
+namespace {
+// The class, its identity and the object lists it copies.
+const xal::XalClassIdentity kIdentity{
+    "XalPolyCtrl Class",
+    kProgId,
+    "XalPolyCtrl.XalPolyCtrl",
+    "{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}",
+    "{AB875EA8-FC5E-438a-AE32-A1B41C6EB987}",
+    "XalPoly.INI",
+    {"ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}};
+}  // namespace
+
 // Self-registration: the class's entries in the registry store, naming this
-// module's file.
+// module's file; unregistration takes them away again.
 extern "C" __attribute__((visibility("default"))) long DllRegisterServer() {
-    return xal::XalRegisterThisModule(
-        {"XalPolyCtrl Class", kProgId, "XalPolyCtrl.XalPolyCtrl", "{AB875EA9-FC5E-438a-AE32-A1B41C6EB987}",
-         "{AB875EA8-FC5E-438a-AE32-A1B41C6EB987}", "XalPoly.INI",
-         {"ObjectsTexts", "ObjectsClass", "ObjectsShortNames", "ObjectsEdits"}});
+    return xal::XalRegisterThisModule(kIdentity);
+}
+
+extern "C" __attribute__((visibility("default"))) long DllUnregisterServer() {
+    return xal::XalUnregisterClass(kIdentity);
+}
+
+// Where this module's message boxes go: the host's own sink (null: standard
+// error).
+extern "C" __attribute__((visibility("default"))) void XalSetUserMessages(plat::usermsg::IUserMessages* sink) {
+    plat::usermsg::SetSink(sink);
 }

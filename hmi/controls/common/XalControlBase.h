@@ -2,7 +2,6 @@
 // What both control classes share: the display object's presence, its
 // property texts, and the variable records of its description.
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "hmi/controls/common/XalDescription.h"
@@ -14,15 +13,19 @@ namespace xal {
 class XalControlBase : public IXalControl {
 public:
     long GetPropertyCount(long* count) override {
-        if (count) *count = m_hasObject ? static_cast<long>(m_properties.All().size()) : 0;
+        if (count) *count = m_hasObject ? static_cast<long>(m_properties.Count()) : 0;
         return 0;
     }
+    // `position` from 1 in file order.
     long GetPropertyInfo(long position, XalPropertyInfo* info) override {
-        if (!m_hasObject || !info || position < 1 || position > long(m_properties.All().size())) return 0;
-        auto it = std::next(m_properties.All().begin(), position - 1);
-        info->id = static_cast<int32_t>(it->first);
-        info->name = NewText(std::to_string(it->first));
-        info->value = NewText(it->second);
+        const XalPropertyRecord* p = m_hasObject && info ? m_properties.At(position) : nullptr;
+        if (!p) return 0;
+        info->id = p->id;
+        info->isDefault = PropertyStore::IsDefault(*p) ? 1 : 0;
+        info->name = NewText(p->name);
+        info->type = NewText(p->type);
+        info->value = NewText(PropertyStore::HostValue(*p));
+        info->enumeration = NewText(p->enumText);
         return 0;
     }
     long SetProperty(long id, const char* text) override {
@@ -60,6 +63,8 @@ public:
         return 0;
     }
     void Release() override { delete this; }
+    int Cursor() const override { return m_cursor; }
+    void InPlaceDeactivate() override { m_inPlace = false; }
 
 protected:
     virtual ~XalControlBase() = default;
@@ -67,9 +72,13 @@ protected:
     // The object type's records from the description file `fileName`.
     void LoadDescription(const char* fileName, const char* objectType) {
         m_description = XalReadDescription(XalDescriptionPath(fileName), objectType ? objectType : "");
+        m_properties.Load(std::move(m_description.properties));
+        m_description.properties.clear();
     }
 
     bool m_hasObject = false;
+    bool m_inPlace = false;
+    int m_cursor = 0;  // Qt::ArrowCursor
     PropertyStore m_properties;
     XalDescription m_description;
 };

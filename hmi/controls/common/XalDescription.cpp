@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/registry/Registry.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace xal {
 
@@ -101,8 +102,15 @@ XalDescription XalReadDescription(const std::string& path, const std::string& ob
 }
 
 std::string XalDescriptionPath(const std::string& fileName) {
-    const auto folder = plat::registry::ReadString(plat::registry::Hive::LocalMachine, kProductKey, kFolderValue);
-    return folder.value_or("") + "/" + fileName;
+    // Without the product key the user is told; a key without the value
+    // is passed over in silence. Either way the folder stays empty.
+    plat::registry::Key key;
+    std::string folder;
+    if (key.Open(plat::registry::Hive::LocalMachine, kProductKey, false) != plat::registry::kSuccess)
+        plat::usermsg::MessageBox("RegOpenKeyEx returned error", "error", plat::usermsg::MB_OK);
+    else if (key.QueryString(kFolderValue, folder, 259) != plat::registry::kSuccess)
+        folder.clear();
+    return folder + "/" + fileName;
 }
 
 }  // namespace xal

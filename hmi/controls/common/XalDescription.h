@@ -12,7 +12,8 @@ struct XalPropertyRecord {
     std::string name, type, defaultText;
     std::vector<std::string> enumValues;
     std::string enumText;  // the values joined with "\n"
-    int enumIndex = -1;    // the default's place in the values, -1 when none
+    int enumIndex = -1;    // the current value's place in the values, -1 when none
+    std::string value;     // the host's value; empty: the default applies (not for "ENU")
     bool Enumerated() const { return type == "ENU"; }
 };
 
@@ -36,7 +37,8 @@ std::string XalReadEntry(const std::string& path, const std::string& section, co
 
 // The description file `fileName` ("XalPoly.INI", "XalArrow.INI") in the
 // description folder the registry store names; the bare name in the root
-// folder when the store names none.
+// folder when the store names none. A missing product key is shown as a
+// message box ("RegOpenKeyEx returned error").
 std::string XalDescriptionPath(const std::string& fileName);
 
 }  // namespace xal

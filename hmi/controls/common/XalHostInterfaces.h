@@ -20,10 +20,15 @@ protected:
     ~IObjectGeometry() = default;
 };
 
+// One property as the host sees it; the texts are blocks from malloc that
+// the caller owns.
 struct XalPropertyInfo {
     int32_t id = 0;
-    char* name = nullptr;   // malloc'd, owned by the caller
-    char* value = nullptr;  // malloc'd, owned by the caller
+    int32_t isDefault = 0;       // 1 when the value is the description's default
+    char* name = nullptr;
+    char* type = nullptr;
+    char* value = nullptr;       // an enumerated property's index in decimal
+    char* enumeration = nullptr; // the values joined with line feeds, or empty
 };
 
 struct IObjectProperties {
@@ -55,15 +60,36 @@ public:
     // below: the position in the low and high 16 bits, signed, of `lParam`,
     // the keys and buttons held in `wParam`); true when the control handled it.
     virtual bool WindowMessage(unsigned message, unsigned long wParam, long lParam) = 0;
+    // The cursor the last set-cursor message chose (a Qt::CursorShape).
+    virtual int Cursor() const = 0;
+    // Whether `p` hits the shape within `closeHint` pixels: *result 3 hit,
+    // 0 outside; kXalFail for an aspect other than the content (1).
+    virtual long QueryHitPoint(unsigned aspect, const Rect& bounds, Point p, long closeHint, unsigned* result) = 0;
+    // The open verb (-2) activates the control in place (vertex editing);
+    // kXalFalse when there is nothing to edit.
+    virtual long DoVerb(long verb) = 0;
+    virtual void InPlaceDeactivate() = 0;
+    // The host moved or sized the control.
+    virtual long SetObjectRects(const Rect* position, const Rect* clip) = 0;
+    // The position rectangle in host coordinates, as the last change left
+    // it (what the control reports to its site while it is edited).
+    virtual Rect PositionRect() const = 0;
 
 protected:
     ~IXalControl() = default;
 };
 
+inline constexpr long kXalFalse = 1;
+inline constexpr long kXalFail = static_cast<long>(0x80004005u);
+inline constexpr long kXalPointer = static_cast<long>(0x80004003u);
+inline constexpr long kXalOpenVerb = -2;
+inline constexpr unsigned kXalHit = 3, kXalOutside = 0;
+
 // Mouse messages and the flags of their `wParam`.
-inline constexpr unsigned kXalMouseMove = 0x200, kXalLeftDown = 0x201, kXalLeftUp = 0x202,
+inline constexpr unsigned kXalSetCursor = 0x20, kXalMouseMove = 0x200, kXalLeftDown = 0x201, kXalLeftUp = 0x202,
                           kXalLeftDoubleClick = 0x203, kXalRightDown = 0x204;
-inline constexpr unsigned long kXalLeftHeld = 0x1, kXalShiftHeld = 0x4;
+// The Alt key is not among the platform's mouse flags; the host adds it.
+inline constexpr unsigned long kXalLeftHeld = 0x1, kXalShiftHeld = 0x4, kXalCtrlHeld = 0x8, kXalAltHeld = 0x1000;
 inline long XalMousePosition(int x, int y) {
     return static_cast<long>((static_cast<unsigned long>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }

@@ -169,6 +169,43 @@ void LinePainter::DrawHead(bool first, HeadKind kind, Point a, Point b) {
     }
 }
 
+void LinePainter::DrawPolyline(const std::vector<Point>& points, HeadKind kind, int place) {
+    if (points.size() < 2) return;
+    size_t next = 1;
+    Point p1 = points[0], p2 = points[next];
+    while (p2 == p1 && next + 1 < points.size()) p2 = points[++next];
+    const double r = m_width / 2.0;
+    const bool solid = m_style == LineStyle::kSolid;
+    // The inner segments, each with the join at its start.
+    Point prev = p1, last = p2;
+    bool inner = false;
+    for (size_t i = next + 1; i < points.size(); ++i) {
+        if (points[i] == last) continue;
+        if (inner) {
+            DrawSegment(prev, last);
+            if (solid) FillDot({double(prev.x), double(prev.y)}, r);
+        }
+        prev = last;
+        last = points[i];
+        inner = true;
+    }
+    if (place == 0 || place == 2) {
+        DrawHead(true, kind, p1, p2);
+        ShortenForHead(true, kind, m_width, p1, p2);
+    }
+    if (place == 1 || place == 2) {
+        DrawHead(false, kind, prev, last);
+        ShortenForHead(false, kind, m_width, prev, last);
+    }
+    if (!inner) {
+        DrawSegment(p1, last);
+        return;
+    }
+    DrawSegment(p1, p2);
+    DrawSegment(prev, last);
+    if (solid) FillDot({double(prev.x), double(prev.y)}, r);
+}
+
 void LinePainter::ShortenForHead(bool first, HeadKind kind, int width, Point& a, Point& b) {
     const double u = HeadUnit(width);
     double d = 0;

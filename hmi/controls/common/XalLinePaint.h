@@ -45,6 +45,12 @@ public:
     // Moves A (first) or B back under the head.
     static void ShortenForHead(bool first, HeadKind kind, int width, Point& a, Point& b);
 
+    // A chain of segments: a circular join at every inner vertex in the
+    // solid style, and heads of `kind` at the first (place 0), the last (1)
+    // or both ends (2), the end segments shortened under them. Repeated
+    // points count once.
+    void DrawPolyline(const std::vector<Point>& points, HeadKind kind, int place);
+
 private:
     void FillPolygon(const std::vector<Point>& points);
     QPainter& m_painter;

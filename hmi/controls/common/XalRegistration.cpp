@@ -58,6 +58,12 @@ long XalRegisterClass(const XalClassIdentity& id, const std::string& modulePath)
     return 0;
 }
 
+long XalUnregisterClass(const XalClassIdentity& id) {
+    for (const std::string key : {std::string("CLSID\\") + id.clsid, std::string(id.progId), std::string(id.independentId)})
+        plat::registry::DeleteKeyTree(Hive::LocalMachine, kXalClassesRoot + key);
+    return 0;
+}
+
 long XalRegisterThisModule(const XalClassIdentity& identity) {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&XalRegisterThisModule), &info) || !info.dli_fname) return -1;

@@ -24,6 +24,10 @@ inline constexpr const char* kXalClassesRoot = "SOFTWARE\\Classes\\";
 // the store's error code. Object lists that are missing or empty are left
 // out.
 long XalRegisterClass(const XalClassIdentity& identity, const std::string& modulePath);
+// Removes the class key with everything below it (object lists and
+// categories included) and both ProgID keys. Always 0: a key that is
+// already gone is no failure.
+long XalUnregisterClass(const XalClassIdentity& identity);
 // The same for the module this code is linked into.
 long XalRegisterThisModule(const XalClassIdentity& identity);
 

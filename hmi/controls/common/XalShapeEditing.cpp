@@ -1,13 +1,13 @@
-#include "XalShapeEditing.h"
+#include "hmi/controls/common/XalShapeEditing.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "hmi/controls/common/XalHitTest.h"
+
 namespace xal {
 
-namespace {
-
-Point HandlePoint(const Rect& r, int h) {
+Point XalShapeEditing::HandlePoint(const Rect& r, int h) {
     const int mx = r.left + (r.right - r.left) / 2, my = r.top + (r.bottom - r.top) / 2;
     switch (h) {
         case 1: return {r.left, r.top};
@@ -21,13 +21,9 @@ Point HandlePoint(const Rect& r, int h) {
     }
 }
 
-}  // namespace
-
 int XalShapeEditing::HandleAt(const Rect& r, Point p) {
-    for (int h = 1; h <= 8; ++h) {
-        const Point c = HandlePoint(r, h);
-        if (std::abs(p.x - c.x) <= 3 && std::abs(p.y - c.y) <= 3) return h;
-    }
+    for (int h = 1; h <= 8; ++h)
+        if (BoxHit(HandlePoint(r, h), p)) return h;
     return 0;
 }
 
@@ -164,6 +160,56 @@ bool XalShapeEditing::RightDown() {
     }
     m_shape.SetPosition({});
     m_report({});
+    return true;
+}
+
+bool XalShapeEditing::VertexLeftDown(Point p, bool ctrl, int lineWidth) {
+    m_selected.reset();
+    const std::vector<Point>& points = m_shape.Points();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point here = m_shape.ToDisplay(points[i]);
+        if (BoxHit(here, p)) {
+            m_selected = i;
+            return true;
+        }
+        // With Ctrl: the segment from the previous vertex (the last one for
+        // the first) gets a new vertex before this one.
+        const Point previous = m_shape.ToDisplay(points[i == 0 ? points.size() - 1 : i - 1]);
+        if (ctrl && HitSegment(p, previous, here, lineWidth, 5)) {
+            m_shape.InsertPoint(i, m_shape.FromDisplay(p));
+            m_selected = i;
+            return false;
+        }
+    }
+    return false;
+}
+
+bool XalShapeEditing::VertexMove(Point p, bool leftHeld) {
+    if (!leftHeld || !m_selected || *m_selected >= m_shape.Points().size()) return false;
+    m_shape.SetPoint(*m_selected, m_shape.FromDisplay(p));
+    const Rect r = m_shape.RebuildExtent();
+    m_shape.SetPosition(r);
+    m_report(r);
+    return true;
+}
+
+bool XalShapeEditing::VertexLeftUp() {
+    m_report(m_shape.Position());
+    return true;
+}
+
+bool XalShapeEditing::VertexRightDown(Point p, bool ctrl, bool alt) {
+    if (!ctrl || !alt || m_shape.Points().size() < 4) return true;
+    const std::vector<Point>& points = m_shape.Points();
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (!BoxHit(m_shape.ToDisplay(points[i]), p)) continue;
+        m_shape.RemovePoint(i);
+        m_selected.reset();
+        const Rect r = m_shape.RebuildExtent();
+        m_shape.SetPosition(r);
+        m_report(r);
+        break;
+    }
     return true;
 }
 

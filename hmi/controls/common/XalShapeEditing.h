@@ -3,7 +3,9 @@
 // point and resizing the finished one with its eight handles. Positions are
 // host coordinates; every change of the position rectangle is reported to
 // the host through `report`.
+#include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "hmi/controls/common/XalShapePoints.h"
 
@@ -21,8 +23,21 @@ public:
     bool LeftDoubleClick();
     bool RightDown();
 
+    // Vertex editing in place (positions relative to the control's own
+    // window): a press on a vertex's box selects it, with Ctrl a press on a
+    // segment inserts a vertex there; a drag moves the selected vertex;
+    // Ctrl+Alt and the right button remove a vertex of a shape of four or
+    // more. `lineWidth` is the width the segments are hit with.
+    bool VertexLeftDown(Point p, bool ctrl, int lineWidth);
+    bool VertexMove(Point p, bool leftHeld);
+    bool VertexLeftUp();
+    bool VertexRightDown(Point p, bool ctrl, bool alt);
+    std::optional<size_t> Selected() const { return m_selected; }
+
     // Handle 1 to 8 of `r` under `p`, clockwise from the top-left; 0 for none.
     static int HandleAt(const Rect& r, Point p);
+    // The point of handle `h` (1 to 8) of `r`.
+    static Point HandlePoint(const Rect& r, int h);
     int Handle() const { return m_handle; }
     // The last mouse position while drawing, relative to the position
     // rectangle's top-left.
@@ -39,6 +54,7 @@ private:
     int m_handle = 0;
     Point m_offset;
     Rect m_press;
+    std::optional<size_t> m_selected;
 };
 
 }  // namespace xal

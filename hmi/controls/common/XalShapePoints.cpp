@@ -79,6 +79,63 @@ Point XalShapePoints::Scale(Point p, bool first) const {
     return first ? Point{0, 0} : Point{w, h};
 }
 
+Point XalShapePoints::ToDisplay(Point p) const {
+    if (m_reference == m_current) return p;
+    const int m = m_margin;
+    p = {p.x - m, p.y - m};
+    if (m_created && (m_current.Width() != m_reference.Width() || m_current.Height() != m_reference.Height())) {
+        if (m_reference.Width() == 0 && m_reference.Height() == 0) p = {m_current.Width(), m_current.Height()};
+        else p = Scale(p, false);
+    }
+    return {p.x + m, p.y + m};
+}
+
+Point XalShapePoints::ScaleBack(Point p) const {
+    const int w0 = m_reference.Width(), h0 = m_reference.Height();
+    const int w = m_current.Width(), h = m_current.Height();
+    if (w != 0 && h != 0) return {p.x * w0 / w, p.y * h0 / h};
+    if (w != 0) {
+        const int x = p.x * w0 / w;
+        return {x, w0 == 0 ? 0 : x * h0 / w0};
+    }
+    if (h != 0) {
+        const int y = p.y * h0 / h;
+        return {h0 == 0 ? 0 : y * w0 / h0, y};
+    }
+    return {w0, h0};
+}
+
+Point XalShapePoints::FromDisplay(Point p) const {
+    const int m = m_margin;
+    p = {p.x - m, p.y - m};
+    if (m_created && (m_current.Width() != m_reference.Width() || m_current.Height() != m_reference.Height()))
+        p = ScaleBack(p);
+    return {p.x + m, p.y + m};
+}
+
+Rect XalShapePoints::RebuildExtent() {
+    if (m_points.size() == 1) return m_position;
+    if (m_points.empty()) return m_position;
+    Rect b;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const Point d = ToDisplay(m_points[i]);
+        if (i == 0) b = {d.x, d.y, d.x, d.y};
+        b = {std::min(b.left, d.x), std::min(b.top, d.y), std::max(b.right, d.x), std::max(b.bottom, d.y)};
+    }
+    const int m = m_margin;
+    for (Point& p : m_points) p = {p.x + m - b.left, p.y + m - b.top};
+    b = {b.left + m_position.left, b.top + m_position.top, b.right + m_position.left, b.bottom + m_position.top};
+    if (!(b == m_current)) {
+        const double w = (b.right - b.left + 1.0) / (m_current.Width() + 1) * m_reference.Width();
+        const double h = (b.bottom - b.top + 1.0) / (m_current.Height() + 1) * m_reference.Height();
+        m_reference = {b.left, b.top, b.left + 1 + static_cast<int>(w), b.top + 1 + static_cast<int>(h)};
+    } else {
+        m_reference = b;
+    }
+    m_current = b;
+    return {b.left - m, b.top - m, b.right + m, b.bottom + m};
+}
+
 std::vector<Point> XalShapePoints::MapInto(const Rect& d) {
     Point origin;
     if (m_created) {

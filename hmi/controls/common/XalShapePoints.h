@@ -56,7 +56,19 @@ public:
     // The points mapped into the destination rectangle, in drawing order.
     std::vector<Point> MapInto(const Rect& destination);
 
+    // Between stored points and positions relative to the control's own
+    // window (vertex editing in place).
+    Point ToDisplay(Point p) const;
+    Point FromDisplay(Point p) const;
+    // After a vertex was moved, inserted or removed: the points moved to the
+    // corner of their displayed extent, the reference and current
+    // rectangles rebuilt; gives the new position rectangle.
+    Rect RebuildExtent();
+
     void AddPoint(Point p) { m_points.push_back(p); }
+    void InsertPoint(size_t before, Point p) { m_points.insert(m_points.begin() + static_cast<long>(before), p); }
+    void RemovePoint(size_t at) { m_points.erase(m_points.begin() + static_cast<long>(at)); }
+    void SetPoint(size_t at, Point p) { m_points[at] = p; }
     void RemoveLastPoint() {
         if (!m_points.empty()) m_points.pop_back();
     }
@@ -69,6 +81,7 @@ public:
 
 private:
     Point Scale(Point p, bool first) const;
+    Point ScaleBack(Point p) const;
 
     std::vector<Point> m_points;
     Rect m_reference;

@@ -14,6 +14,7 @@
 #include "hmi/controls/common/XalHostInterfaces.h"
 #include "hmi/controls/common/tests/XalTestImages.h"
 #include "platform/registry/Registry.h"
+#include "platform/usermsg/UserMessages.h"
 
 using namespace xal;
 
@@ -31,6 +32,36 @@ struct Module {
     }
 };
 
+// The properties the controls draw with, as a description file lists them.
+const std::string kDrawnProperties =
+    "P48=Line colour;COL;64,64,64\nP49=Second line colour;COL;192,192,192\nP50=Fill;COL;64,64,64\n"
+    "P51=Second fill;COL;192,192,192\nP52=Border;COL;\nP53=Second border;COL;\nP56=Shadow;COL;64,64,54\n"
+    "P100=Shadow place;ENU;None;None:Bottom right:Top left\nP101=Width;INT;1\n"
+    "P104=Style;ENU;Solid;Solid:Dashed:Dotted\nP105=Head;ENU;None;None:Open:Filled:Notched\n"
+    "P106=Head place;ENU;First;First:Last:Both\n";
+
+// A registry store of the test's own that names a description folder with
+// both description files.
+struct Descriptions {
+    std::filesystem::path root;
+    Descriptions(const std::string& poly, const std::string& arrow)
+        : root(std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(root / "ini");
+        ::setenv("VELMORA_REGISTRY_ROOT", (root / "store").c_str(), 1);
+        plat::registry::WriteString(plat::registry::Hive::LocalMachine, "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2",
+                                    "VelscopeIniPath", (root / "ini").string());
+        std::ofstream(root / "ini" / "XalPoly.INI") << poly;
+        std::ofstream(root / "ini" / "XalArrow.INI") << arrow;
+    }
+    Descriptions()
+        : Descriptions("[XalPolygon]\n" + kDrawnProperties + "[XalPolyline]\n" + kDrawnProperties,
+                       "[XalLineArrow]\n" + kDrawnProperties) {}
+    ~Descriptions() {
+        ::unsetenv("VELMORA_REGISTRY_ROOT");
+        std::filesystem::remove_all(root);
+    }
+};
+
 std::string Points(IXalControl& control) {
     char* text = nullptr;
     control.GetPoints(&text);
@@ -42,6 +73,7 @@ std::string Points(IXalControl& control) {
 }  // namespace
 
 TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
+    Descriptions descriptions;
     Module module(XALPOLY_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
     EXPECT_EQ(module.create("XalCOMLine.XalCOMLine.1"), nullptr);
@@ -66,17 +98,19 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
     {
         QPainter painter(&image);
         control->Draw(painter, {position.left, position.top, position.right, position.bottom}, 1);
-        EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::white));  // handles: not drawn here
+        EXPECT_EQ(image.pixelColor(30, 25), QColor(Qt::white));  // the handles only, at the edges
         control->Draw(painter, {position.left, position.top, position.right, position.bottom}, -1);
     }
     xal_test::SaveArtifact(image, "XalPolyControl.png");
     EXPECT_EQ(image.pixelColor(30, 25), QColor(0, 128, 255));  // inside
     EXPECT_EQ(image.pixelColor(30, 21), QColor(255, 0, 0));    // the border, inside the edge
-    EXPECT_EQ(image.pixelColor(30, 19), QColor(Qt::white));    // nothing outside it
+    EXPECT_EQ(image.pixelColor(20, 19), QColor(Qt::white));    // nothing outside it
+    EXPECT_EQ(image.pixelColor(30, 17), QColor(Qt::black));    // the top handle's box, inverted
     control->Release();
 }
 
 TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
+    Descriptions descriptions;
     Module module(XALPOLY_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
     IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
@@ -113,16 +147,9 @@ TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
 // Each control reads the variable records of its object type from its
 // description file in the folder the registry store names.
 TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegisterThemselves) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("xal-host-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "ini");
-    ::setenv("VELMORA_REGISTRY_ROOT", (root / "store").c_str(), 1);
-    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
-                                            "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "VelscopeIniPath",
-                                            (root / "ini").string()));
-    std::ofstream(root / "ini" / "XalPoly.INI")
-        << "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n[ObjectsRegistry]\nObjectsTexts=Polygon;Polyline\nObjectsEdits=\n";
-    std::ofstream(root / "ini" / "XalArrow.INI") << "[Arrow]\nV2=Colour;Digital\n";
+    Descriptions descriptions(
+        "[XalPolygon]\nV1=Fill;Analog\nV4=Blink;Digital\n[ObjectsRegistry]\nObjectsTexts=Polygon;Polyline\nObjectsEdits=\n",
+        "[Arrow]\nV2=Colour;Digital\n");
     struct Case {
         const char* module;
         const char* progId;
@@ -168,11 +195,34 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegiste
     EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsEdits"));
     EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, "SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl\\CurVer", ""),
               "XalPolyCtrl.XalPolyCtrl.1");
-    ::unsetenv("VELMORA_REGISTRY_ROOT");
-    std::filesystem::remove_all(root);
+
+    // Registering twice gives the same store; unregistering leaves none of
+    // the class's keys, and the other class's keys stay.
+    auto storeText = [] {
+        std::ifstream in(plat::registry::HiveFile(Hive::LocalMachine), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string once = storeText();
+    EXPECT_EQ(reg(), 0);
+    EXPECT_EQ(storeText(), once);
+    Module arrow(XALLINEARROW_MODULE);
+    auto arrowReg = reinterpret_cast<long (*)()>(dlsym(arrow.handle, "DllRegisterServer"));
+    auto unreg = reinterpret_cast<long (*)()>(dlsym(poly.handle, "DllUnregisterServer"));
+    ASSERT_NE(arrowReg, nullptr);
+    ASSERT_NE(unreg, nullptr);
+    EXPECT_EQ(arrowReg(), 0);
+    EXPECT_EQ(unreg(), 0);
+    for (const std::string& gone : {cls, cls + "\\ObjectsTexts", cls + "\\Implemented Categories",
+                                    std::string("SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl"),
+                                    std::string("SOFTWARE\\Classes\\XalPolyCtrl.XalPolyCtrl.1\\CLSID")})
+        EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, gone)) << gone;
+    EXPECT_TRUE(plat::registry::KeyExists(
+        Hive::LocalMachine, "SOFTWARE\\Classes\\CLSID\\{4DAFB523-7832-47e7-9F0D-6DBC18C6AC8B}\\InprocServer32"));
+    EXPECT_EQ(unreg(), 0) << "again, with nothing left to remove";
 }
 
 TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
+    Descriptions descriptions;
     Module module(XALLINEARROW_MODULE);
     ASSERT_NE(module.create, nullptr) << dlerror();
     EXPECT_EQ(module.create("XalPolyCtrl.XalPolyCtrl.1"), nullptr);
@@ -181,7 +231,7 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     Rect position;
     control->SetPoints("10,30;80,30", &position);  // works before the object type
     EXPECT_EQ(Points(*control), "10,30;80,30");
-    EXPECT_EQ(position, (Rect{10, 30, 80, 30}));
+    EXPECT_EQ(position, (Rect{10, 30, 80, 32}));  // a flat line gets 2 pixels of height
     control->SetObjectType("XalLineArrow");
     control->SetProperty(48, "0,0,0");
     control->SetProperty(101, "2");
@@ -199,4 +249,328 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     EXPECT_EQ(image.pixelColor(71, 26), QColor(Qt::black));  // the head's base, wider than the line
     EXPECT_EQ(image.pixelColor(85, 30), QColor(Qt::white));
     control->Release();
+}
+
+TEST(XalHost, ThePropertyRecordsOfTheDescriptionReachTheHost) {
+    Descriptions descriptions("[XalPolygon]\nP101=Width;INT;2\nP104=Style;ENU;Dash;Solid:Dash:Dot\n", "");
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    long count = -1;
+    control->GetPropertyCount(&count);
+    EXPECT_EQ(count, 0) << "no object yet";
+    control->SetObjectType("XalPolygon");
+    control->GetPropertyCount(&count);
+    ASSERT_EQ(count, 2);
+
+    struct Info {
+        int32_t id, isDefault;
+        std::string name, type, value, enumeration;
+    };
+    auto info = [&](long position) {
+        XalPropertyInfo raw;
+        control->GetPropertyInfo(position, &raw);
+        Info got{raw.id, raw.isDefault, raw.name ? raw.name : "?", raw.type ? raw.type : "?",
+                 raw.value ? raw.value : "?", raw.enumeration ? raw.enumeration : "?"};
+        for (char* text : {raw.name, raw.type, raw.value, raw.enumeration}) std::free(text);
+        return got;
+    };
+    Info style = info(2);
+    EXPECT_EQ(style.id, 104);
+    EXPECT_EQ(style.isDefault, 1);
+    EXPECT_EQ(style.name, "Style");
+    EXPECT_EQ(style.type, "ENU");
+    EXPECT_EQ(style.value, "1");
+    EXPECT_EQ(style.enumeration, "Solid\nDash\nDot");
+    EXPECT_EQ(info(1).enumeration, "");
+
+    control->SetProperty(104, "2");
+    EXPECT_EQ(info(2).value, "2");
+    EXPECT_EQ(info(2).isDefault, 0);
+    // The width set after the shape is limited to half its smaller side.
+    Rect position;
+    control->SetPoints("0,0;20,0;20,10", &position);
+    control->SetProperty(101, "50");
+    EXPECT_EQ(info(1).value, "5");
+    EXPECT_EQ(info(1).isDefault, 0);
+    control->SetProperty(7, "ignored");
+    control->GetPropertyCount(&count);
+    EXPECT_EQ(count, 2);
+    XalPropertyInfo untouched;
+    control->GetPropertyInfo(3, &untouched);
+    EXPECT_EQ(untouched.name, nullptr);
+    control->Release();
+}
+
+TEST(XalHost, AMissingProductKeyIsShownAndTheControlStillWorks) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("xal-nokey-" + std::to_string(::getpid()));
+    ::setenv("VELMORA_REGISTRY_ROOT", root.c_str(), 1);
+    for (const char* path : {XALPOLY_MODULE, XALLINEARROW_MODULE}) {
+        Module module(path);
+        ASSERT_NE(module.create, nullptr) << dlerror();
+        auto setMessages =
+            reinterpret_cast<void (*)(plat::usermsg::IUserMessages*)>(dlsym(module.handle, "XalSetUserMessages"));
+        ASSERT_NE(setMessages, nullptr);
+        plat::usermsg::CollectingMessages messages;
+        setMessages(&messages);
+        IXalControl* control = module.create(path == std::string(XALPOLY_MODULE) ? "XalPolyCtrl.XalPolyCtrl.1"
+                                                                                  : "XalCOMLine.XalCOMLine.1");
+        control->SetObjectType("XalPolygon");
+        ASSERT_EQ(messages.Entries().size(), 1u) << path;
+        EXPECT_EQ(messages.Entries()[0].text, "RegOpenKeyEx returned error");
+        EXPECT_EQ(messages.Entries()[0].caption, "error");
+        EXPECT_EQ(messages.Entries()[0].flags, plat::usermsg::MB_OK);
+        long count = -1;
+        control->GetPropertyCount(&count);
+        EXPECT_EQ(count, 0);
+        Rect position;
+        control->SetPoints("10,10;40,10;40,30", &position);
+        EXPECT_EQ(Points(*control).substr(0, 5), "10,10");
+        control->Release();
+
+        // The key without the folder's value: no message.
+        messages.Clear();
+        ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                                "SOFTWARE\\BrimsteadVelmora\\VelmoraPRO\\5.2", "Other", "x"));
+        control = module.create(path == std::string(XALPOLY_MODULE) ? "XalPolyCtrl.XalPolyCtrl.1"
+                                                                     : "XalCOMLine.XalCOMLine.1");
+        control->SetObjectType("XalPolygon");
+        EXPECT_TRUE(messages.Entries().empty());
+        control->Release();
+        setMessages(nullptr);
+        std::filesystem::remove_all(root);
+    }
+    ::unsetenv("VELMORA_REGISTRY_ROOT");
+}
+
+namespace {
+
+void Send(IXalControl& c, unsigned message, int x, int y, unsigned long flags = 0) {
+    c.WindowMessage(message, flags, XalMousePosition(x, y));
+}
+
+int CursorAt(IXalControl& c, int x, int y) {
+    EXPECT_TRUE(c.WindowMessage(kXalSetCursor, 0, XalMousePosition(x, y)));
+    return c.Cursor();
+}
+
+// A polygon or polyline control of the module loaded from its file, with
+// the descriptions in place.
+struct HostedPoly {
+    Descriptions descriptions;
+    Module module{XALPOLY_MODULE};
+    IXalControl* control = nullptr;
+    explicit HostedPoly(const char* type) {
+        if (module.create) control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+        if (control) control->SetObjectType(type);
+    }
+    ~HostedPoly() {
+        if (control) control->Release();
+    }
+};
+
+QImage Drawn(IXalControl& c, int lindex, int width = 100, int height = 70) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    c.Draw(painter, c.PositionRect(), lindex);
+    return image;
+}
+
+}  // namespace
+
+TEST(XalHost, ThePolygonDesignerShowsItsPreviewHandlesAndCursors) {
+    HostedPoly host("XalPolygon");
+    ASSERT_NE(host.control, nullptr) << dlerror();
+    IXalControl* control = host.control;
+    Send(*control, kXalLeftDown, 10, 20, kXalLeftHeld);
+    Send(*control, kXalLeftUp, 10, 20);
+    Send(*control, kXalLeftDown, 60, 20, kXalLeftHeld);
+    Send(*control, kXalLeftUp, 60, 20);
+    Send(*control, kXalMouseMove, 40, 50);
+    EXPECT_EQ(control->PositionRect(), (Rect{10, 20, 60, 50}));
+    QImage preview = Drawn(*control, -1);
+    xal_test::SaveArtifact(preview, "XalPolyPreview.png");
+    EXPECT_EQ(preview.pixelColor(35, 20), QColor(255, 0, 0)) << "the points entered, joined in red";
+    EXPECT_EQ(preview.pixelColor(50, 35), QColor(0, 0, 0)) << "the rubber band to the mouse";
+    EXPECT_EQ(preview.pixelColor(30, 35), QColor(Qt::white));
+
+    Send(*control, kXalLeftDown, 40, 50, kXalLeftHeld);
+    Send(*control, kXalLeftUp, 40, 50);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDoubleClick, kXalLeftHeld, XalMousePosition(40, 50)));
+    control->SetProperty(50, "0,128,255");
+    QImage handles = Drawn(*control, 1);
+    {
+        QPainter painter(&handles);
+        control->Draw(painter, control->PositionRect(), -1);
+    }
+    xal_test::SaveArtifact(handles, "XalPolySelected.png");
+    EXPECT_EQ(handles.pixelColor(7, 17), QColor(0, 0, 0)) << "handle 1, inverted";
+    EXPECT_EQ(handles.pixelColor(60, 50), QColor(0, 0, 0)) << "handle 5 at the bottom right";
+    EXPECT_EQ(handles.pixelColor(40, 30), QColor(0, 128, 255));
+
+    const struct {
+        int x, y;
+        int cursor;
+    } cursors[] = {
+        {10, 20, Qt::SizeFDiagCursor}, {35, 21, Qt::SizeVerCursor}, {59, 20, Qt::SizeBDiagCursor},
+        {60, 35, Qt::SizeHorCursor},   {40, 30, Qt::SizeAllCursor}, {15, 45, Qt::ArrowCursor},
+    };
+    for (const auto& c : cursors) EXPECT_EQ(CursorAt(*control, c.x, c.y), c.cursor) << c.x << "," << c.y;
+
+    unsigned hit = 99;
+    EXPECT_EQ(control->QueryHitPoint(2, control->PositionRect(), {40, 30}, 3, &hit), kXalFail);
+    EXPECT_EQ(control->QueryHitPoint(1, control->PositionRect(), {40, 30}, 3, &hit), 0);
+    EXPECT_EQ(hit, kXalHit);
+    control->QueryHitPoint(1, control->PositionRect(), {15, 45}, 3, &hit);
+    EXPECT_EQ(hit, kXalOutside);
+}
+
+TEST(XalHost, VerticesAreMovedInsertedAndRemovedInPlace) {
+    Descriptions descriptions;
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+    EXPECT_EQ(control->DoVerb(kXalOpenVerb), kXalFalse) << "nothing to edit yet";
+    control->SetObjectType("XalPolyline");
+    Rect position;
+    control->SetPoints("10,10;50,10;50,30;10,30", &position);
+    EXPECT_EQ(control->DoVerb(kXalOpenVerb), 0);
+
+    // Positions relative to the control: the second vertex dragged right.
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(41, 1)));
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, kXalLeftHeld, XalMousePosition(60, 0)));
+    EXPECT_TRUE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(60, 0)));
+    EXPECT_EQ(Points(*control), "10,10;70,10;50,30;10,30");
+    EXPECT_EQ(control->PositionRect(), (Rect{10, 10, 70, 30}));
+
+    // Ctrl on the closing segment (last to first vertex) inserts before the first.
+    EXPECT_FALSE(control->WindowMessage(kXalLeftDown, kXalLeftHeld | kXalCtrlHeld, XalMousePosition(0, 10)));
+    control->WindowMessage(kXalLeftUp, 0, XalMousePosition(0, 10));
+    EXPECT_EQ(Points(*control), "10,20;10,10;70,10;50,30;10,30");
+
+    QImage image = Drawn(*control, -1);
+    xal_test::SaveArtifact(image, "XalPolyVertexEditing.png");
+    EXPECT_EQ(image.pixelColor(7, 17), QColor(Qt::black)) << "the inserted vertex's box";
+
+    // Ctrl+Alt and the right button remove a vertex; a shape of three keeps them all.
+    const unsigned long remove = kXalCtrlHeld | kXalAltHeld;
+    EXPECT_TRUE(control->WindowMessage(kXalRightDown, remove, XalMousePosition(60, 0)));
+    EXPECT_EQ(Points(*control), "10,20;10,10;50,30;10,30");
+    EXPECT_TRUE(control->WindowMessage(kXalRightDown, kXalCtrlHeld, XalMousePosition(0, 10))) << "Alt missing";
+    EXPECT_EQ(Points(*control), "10,20;10,10;50,30;10,30");
+    control->WindowMessage(kXalRightDown, remove, XalMousePosition(0, 10));
+    EXPECT_EQ(Points(*control), "10,10;50,30;10,30");
+    control->WindowMessage(kXalRightDown, remove, XalMousePosition(0, 0));
+    EXPECT_EQ(Points(*control), "10,10;50,30;10,30") << "a triangle keeps its vertices";
+
+    control->InPlaceDeactivate();
+    EXPECT_TRUE(control->WindowMessage(kXalSetCursor, 0, XalMousePosition(10, 10)));
+    control->Release();
+}
+
+TEST(XalHost, TheLineArrowIsDrawnWithTheMouseAndItsEndsDragged) {
+    Descriptions descriptions;
+    Module module(XALLINEARROW_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    auto fresh = [&] {
+        IXalControl* c = module.create("XalCOMLine.XalCOMLine.1");
+        c->SetObjectType("XalLineArrow");
+        return c;
+    };
+    IXalControl* control = fresh();
+    Rect position;
+    control->SetPoints("10,10;10,50", &position);
+    EXPECT_EQ(position, (Rect{10, 10, 12, 50}));
+    EXPECT_EQ(Points(*control), "10,10;10,50");
+    control->Release();
+
+    // Press, drag, release.
+    control = fresh();
+    EXPECT_FALSE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(20, 20)));
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, kXalLeftHeld, XalMousePosition(80, 50)));
+    EXPECT_EQ(control->PositionRect(), (Rect{20, 20, 80, 50}));
+    EXPECT_TRUE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(80, 50)));
+    EXPECT_EQ(Points(*control), "20,20;80,50");
+    control->Release();
+
+    // Two clicks: after a release within 5 x 5 the second end follows the mouse.
+    control = fresh();
+    Send(*control, kXalLeftDown, 20, 20, kXalLeftHeld);
+    Send(*control, kXalMouseMove, 22, 20, kXalLeftHeld);
+    EXPECT_FALSE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(22, 20)));
+    Send(*control, kXalMouseMove, 70, 24);
+    EXPECT_TRUE(control->WindowMessage(kXalRightDown, 0, XalMousePosition(70, 24)));
+    EXPECT_EQ(control->PositionRect(), (Rect{})) << "the right button keeps only the first end";
+    Send(*control, kXalMouseMove, 70, 23, kXalShiftHeld);  // Shift: onto the horizontal
+    Send(*control, kXalLeftDown, 70, 23, kXalLeftHeld);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftUp, 0, XalMousePosition(70, 23)));
+    EXPECT_EQ(Points(*control), "20,20;70,20");
+    control->Release();
+
+    // A diagonal of width 5 without heads: its second end dragged with
+    // Shift stays on the 45 degree line through the press ends.
+    control = fresh();
+    control->SetProperty(101, "5");
+    control->SetProperty(105, "0");
+    control->SetProperty(48, "0,0,0");
+    control->SetPoints("0,0;40,40", &position);
+    EXPECT_EQ(CursorAt(*control, 40, 40), Qt::SizeFDiagCursor);
+    EXPECT_EQ(CursorAt(*control, 20, 21), Qt::SizeAllCursor);
+    EXPECT_EQ(CursorAt(*control, 35, 5), Qt::ArrowCursor);
+    EXPECT_TRUE(control->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(40, 40)));
+    EXPECT_TRUE(control->WindowMessage(kXalMouseMove, kXalLeftHeld | kXalShiftHeld, XalMousePosition(50, 44)));
+    EXPECT_EQ(Points(*control), "0,0;47,47");
+    EXPECT_EQ(control->PositionRect(), (Rect{-1, -1, 48, 48})) << "the ends' box grown by half the width across";
+    // Twice as wide: the right-hand end follows the right edge, less its margin.
+    const Rect wide{-1, -1, 97, 48};
+    EXPECT_EQ(control->SetObjectRects(&wide, &wide), 0);
+    EXPECT_EQ(control->SetObjectRects(&wide, nullptr), kXalPointer);
+    EXPECT_EQ(Points(*control), "0,0;96,47");
+
+    QImage image = Drawn(*control, -1, 110, 60);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, control->PositionRect(), 1);
+    }
+    xal_test::SaveArtifact(image, "XalLineArrowEditing.png");
+
+    // A flat line of width 1 without heads keeps a rectangle 2 pixels high.
+    IXalControl* flat = fresh();
+    flat->SetProperty(105, "0");
+    flat->SetPoints("10,10;50,10", &position);
+    flat->WindowMessage(kXalLeftDown, kXalLeftHeld, XalMousePosition(50, 10));
+    flat->WindowMessage(kXalMouseMove, kXalLeftHeld, XalMousePosition(60, 10));
+    EXPECT_EQ(flat->PositionRect(), (Rect{10, 10, 60, 12}));
+    EXPECT_EQ(Points(*flat), "10,10;60,10");
+    flat->Release();
+    EXPECT_EQ(image.pixelColor(48, 24), QColor(Qt::black)) << "on the stretched line";
+    unsigned hit = 0;
+    control->QueryHitPoint(1, control->PositionRect(), {48, 24}, 2, &hit);
+    EXPECT_EQ(hit, kXalHit);
+    control->Release();
+}
+
+TEST(XalHost, APolylineHasRoundJoinsAndItsHeads) {
+    HostedPoly host("XalPolyline");
+    ASSERT_NE(host.control, nullptr) << dlerror();
+    IXalControl* control = host.control;
+    control->SetProperty(48, "0,0,0");
+    control->SetProperty(101, "4");
+    control->SetProperty(105, "2");  // filled
+    control->SetProperty(106, "1");  // at the last point
+    Rect position;
+    control->SetPoints("10,10;60,10;60,60", &position);
+    QImage image = Drawn(*control, -1, 80, 80);
+    xal_test::SaveArtifact(image, "XalPolylineHead.png");
+    // The black run across the line, at a row: its length.
+    auto across = [&](int y) {
+        int n = 0;
+        for (int x = 40; x < 80; ++x) n += image.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(across(30), 5) << "the line's own width (its outline included)";
+    EXPECT_GT(across(46), 10) << "the head's base, wider than the line";
+    EXPECT_EQ(image.pixelColor(58, 10), QColor(Qt::black)) << "the round join fills the corner's outside";
 }

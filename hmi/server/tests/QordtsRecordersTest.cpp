@@ -4,6 +4,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 
 #include "hmi/server/Qordts_Commands.h"
 #include "hmi/server/Qordts_Recorders.h"
@@ -14,23 +17,24 @@ using namespace qordts;
 
 namespace {
 
+// A reader of the variables the test lists, whose changes it queues by name.
 class LevelReader : public VariableReader {
 public:
-    bool Add(const std::string&, const std::string&, const std::string&, uint32_t, int32_t user) override {
-        id = user;
+    bool Add(const std::string& name, const std::string&, const std::string&, uint32_t, int32_t user) override {
+        users[name] = user;
         return true;
     }
     void Remove(const std::string&, const std::string&, const std::string&) override {}
     bool TakeChange(std::string& value, int32_t& user) override {
         if (changes.empty()) return false;
-        value = changes.front();
+        user = users[changes.front().first];
+        value = changes.front().second;
         changes.pop_front();
-        user = id;
         return true;
     }
     int32_t Write(const std::string&, const std::string&, const std::string&, const std::string&) override { return 0; }
-    int32_t id = 0;
-    std::deque<std::string> changes;
+    std::map<std::string, int32_t> users;
+    std::deque<std::pair<std::string, std::string>> changes;
 };
 
 constexpr uint64_t kT0 = 1700000000000ull;
@@ -66,9 +70,14 @@ struct RecorderFixture {
         return qordts_test::RunCommand(commands, session, std::move(request));
     }
     uint32_t Status(FrameWriter request) { return qordts_test::FirstStatus(Run(std::move(request))); }
-    void Change(const char* text) {
-        reader.changes.push_back(text);
+    void Change(const char* text, const char* name = "Level") {
+        reader.changes.push_back({name, text});
         subs.Dispatch();
+    }
+    // A second list: the BOOL Run of resource 1 at address 200.
+    void ListSwitch() {
+        std::ofstream(folder / "switch.hpf") << "#HPF=8,switch,1,19,{0,1,<1,0,(1,1,0,200,C1:R1:Run,6,100,1)>";
+        Run(FrameWriter(18).U32(3).U32(session.subscriber).String("switch").U32(8).U8(1).U32(0));
     }
     // Code 12: a REAL recorder of 4 samples every 100 ms, started at once,
     // never stopped nor reset.
@@ -177,4 +186,142 @@ TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
         EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String(name)), kRecFileFailed | kStatusError) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(f.folder.parent_path() / "x.hrf"));
+}
+
+namespace {
+
+// The trigger fields of the BOOL Run: link settings, key, descriptor.
+FrameWriter& RunVariable(FrameWriter& w) {
+    return w.U32(100).U8(1).U32(1).U32(0).U8(kKindPlain).U32(200).U8(kBool).U8(0);
+}
+
+// Code 12: a REAL recorder of Level with the trigger bytes given.
+FrameWriter LevelRecorder(const std::string& name, const std::function<void(FrameWriter&)>& triggers) {
+    FrameWriter w(12);
+    w.U32(3).String(name).U32(0).U32(100).U16(4).U32(100).U8(1).U32(1).U32(0);
+    w.U8(kKindPlain).U32(100).U8(kReal).U8(0);
+    triggers(w);
+    return w;
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST(QordtsRecorders, EdgeAndValueTriggersWatchTheirVariable) {
+    RecorderFixture f;
+    f.ListSwitch();
+    // "rise" starts on a rising edge of Run and stops when Run is FALSE;
+    // "fall" starts on a falling edge.
+    ASSERT_EQ(f.Status(LevelRecorder("rise", [](FrameWriter& w) {
+                  RunVariable(w.U8(Trigger::kRising));
+                  RunVariable(w.U8(Trigger::kEquals)).U8(0);
+                  w.U8(Trigger::kNever);
+              })),
+              0u);
+    ASSERT_EQ(f.Status(LevelRecorder("fall", [](FrameWriter& w) {
+                  RunVariable(w.U8(Trigger::kFalling));
+                  w.U8(Trigger::kNever).U8(Trigger::kNever);
+              })),
+              0u);
+    f.Change("1.5");
+    f.recorders.SampleAll(kT0);  // Run has no value yet: no edge
+    f.Change("TRUE", "Run");     // already 1 at the first look: no edge either
+    f.recorders.SampleAll(kT0 + 100);
+    EXPECT_TRUE(f.Samples("rise", 16).empty());
+    EXPECT_TRUE(f.Samples("fall", 16).empty());
+
+    f.Change("FALSE", "Run");
+    f.recorders.SampleAll(kT0 + 200);
+    EXPECT_EQ(f.Samples("fall", 16), (std::vector<float>{1.5f}));
+    EXPECT_TRUE(f.Samples("rise", 16).empty());
+    f.Change("TRUE", "Run");
+    f.recorders.SampleAll(kT0 + 300);
+    f.recorders.SampleAll(kT0 + 400);
+    EXPECT_EQ(f.Samples("rise", 16), (std::vector<float>{1.5f, 1.5f}));
+    f.Change("FALSE", "Run");  // equals 0: the stop trigger fires
+    f.recorders.SampleAll(kT0 + 500);
+    f.recorders.SampleAll(kT0 + 600);
+    EXPECT_EQ(f.Samples("rise", 16), (std::vector<float>{1.5f, 1.5f}));
+
+    // A trigger type beyond the table is refused, the recorder not made.
+    EXPECT_EQ(f.Status(LevelRecorder("odd", [](FrameWriter& w) { w.U8(9).U8(5).U8(5); })), 0x20030012u);
+    uint16_t number = 0;
+    EXPECT_EQ(f.recorders.ReadBegin("odd", number), kRecUnknown);
+}
+
+TEST(QordtsRecorders, DateAndTimeTriggerFiresWhenItsMomentComesOrIsSteppedOver) {
+    // 2026-03-14 at the hour, minute and second given.
+    auto at = [](uint8_t h, uint8_t m, uint8_t s) {
+        TimeStamp t;
+        t.day = 14;
+        t.month = 2;
+        t.years = 126;
+        t.hour = h;
+        t.minute = m;
+        t.second = s;
+        return t;
+    };
+    Trigger halfMinute;
+    halfMinute.type = Trigger::kDateTime;
+    halfMinute.pattern = {255, 255, 0, 12, 0, 30};
+    EXPECT_FALSE(DateTimeFires(halfMinute, at(12, 0, 29)));
+    EXPECT_TRUE(DateTimeFires(halfMinute, at(12, 0, 31))) << "12:00:30 stepped over";
+    EXPECT_FALSE(DateTimeFires(halfMinute, at(12, 0, 32)));
+
+    Trigger once = halfMinute;
+    once.evaluated = false;
+    EXPECT_TRUE(DateTimeFires(once, at(12, 0, 30)));
+    EXPECT_FALSE(DateTimeFires(once, at(12, 0, 30))) << "the same second again";
+    EXPECT_FALSE(DateTimeFires(once, at(12, 0, 31)));
+
+    Trigger late = halfMinute;
+    late.evaluated = false;
+    EXPECT_FALSE(DateTimeFires(late, at(13, 5, 0))) << "a first look after the moment";
+
+    Trigger lastYear = halfMinute;
+    lastYear.evaluated = false;
+    lastYear.pattern.years = 125;
+    EXPECT_FALSE(DateTimeFires(lastYear, at(12, 0, 29)));
+    EXPECT_FALSE(DateTimeFires(lastYear, at(12, 0, 31))) << "a year that is not this one never fires";
+}
+
+TEST(QordtsRecorders, EveryTriggerTypeGoesThroughARecorderFile) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Status(LevelRecorder("daily", [](FrameWriter& w) {
+                  w.U8(Trigger::kDateTime).U8(255).U8(255).U16(0).U8(12).U8(0).U8(0);
+                  RunVariable(w.U8(Trigger::kDelayed).U32(500).U8(Trigger::kFalling));
+                  RunVariable(w.U8(Trigger::kEquals)).U8(1);
+              })),
+              0u);
+    ASSERT_EQ(f.Status(LevelRecorder("dated", [](FrameWriter& w) {
+                  w.U8(Trigger::kDateTime).U8(14).U8(2).U16(126).U8(255).U8(255).U8(255);
+                  RunVariable(w.U8(Trigger::kRising));
+                  w.U8(Trigger::kBufferFull);
+              })),
+              0u);
+    ASSERT_EQ(f.Status(FrameWriter(20).U32(3).String("all")), 0u);
+    const std::string saved = TextOf(f.folder / "all.hrf");
+    EXPECT_NE(saved.find("On=2,255,255,0,12,0,0\r\nOff=8,500,4,1,0,1,1,0,0xC8,100\r\nRst=7,1,0,1,1,0,0xC8,100,1\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("On=2,3,14,2026,255,255,255\r\nOff=3,1,0,1,1,0,0xC8,100\r\nRst=6\r\n"), std::string::npos)
+        << saved;
+
+    RecorderFixture fresh;
+    std::filesystem::copy_file(f.folder / "all.hrf", fresh.folder / "all.hrf");
+    ASSERT_EQ(fresh.Status(FrameWriter(21).U32(3).String("all")), 0u);
+    ASSERT_EQ(fresh.Status(FrameWriter(20).U32(3).String("again")), 0u);
+    EXPECT_EQ(TextOf(fresh.folder / "again.hrf"), saved);
+
+    // A year before 1901 and an unknown type are refused.
+    std::ofstream(fresh.folder / "bad.hrf") << "[old]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\nOn=2,255,255,1900,0,0,0\r\n";
+    EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), kRecBadYear | kStatusError);
+    std::ofstream(fresh.folder / "bad.hrf") << "[odd]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\nOn=9\r\n";
+    EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), kRecFileFormat | kStatusError);
 }

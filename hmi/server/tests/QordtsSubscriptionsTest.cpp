@@ -216,3 +216,114 @@ TEST(QordtsSubscriptions, ValueTexts) {
     EXPECT_FALSE(TextToValue({kKindPlain, 0, kTime, 0, 0}, "1s", v));
     EXPECT_FALSE(TextToValue({kKindPlain, 0, kTime, 0, 0}, "T#1x", v));
 }
+
+namespace {
+
+// Code 8 on the list's REAL with the client reference, period and mode;
+// the handle given.
+uint32_t SubscribeLevel(ListFixture& f, HmiClient& c, uint32_t ref, uint8_t mode) {
+    FrameWriter w(8);
+    w.U32(3).U32(c.subscriber).U8(1);
+    AddItem(w, Level()).U32(ref).U32(100).U8(mode);
+    auto replies = f.Run(c, w);
+    FrameReader in(replies.at(0).Body().data() + 1, replies[0].Size() - 1);
+    in.U32();
+    in.U8();
+    EXPECT_EQ(in.U32(), ref);
+    return in.U32();
+}
+
+// The items of a client's gathered notifications: client reference and
+// handle of each.
+std::vector<std::pair<uint32_t, uint32_t>> Noticed(HmiClient& c) {
+    std::vector<std::pair<uint32_t, uint32_t>> items;
+    for (const FrameWriter& frame : c.session.notices) {
+        FrameReader in(frame.Body().data() + 1, frame.Size() - 1);
+        for (unsigned n = in.U8(); n > 0; --n) {
+            const uint32_t ref = in.U32();
+            const uint32_t handle = in.U32();
+            for (int i = 0; i < 7; ++i) in.U8();
+            if (in.U32() == 0) in.U32();  // the REAL's value
+            items.emplace_back(ref, handle);
+        }
+    }
+    c.session.notices.clear();
+    return items;
+}
+
+}  // namespace
+
+TEST(QordtsSubscriptions, AcknowledgementsNotifyLinksThatDoNotFollowChanges) {
+    using Items = std::vector<std::pair<uint32_t, uint32_t>>;
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    ASSERT_EQ(f.List(c, 18, "plant"), 0u);
+    const uint32_t polled = SubscribeLevel(f, c, 77, 0);
+    const uint32_t confirmed = SubscribeLevel(f, c, 78, 2);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.Dispatch();
+    EXPECT_EQ(Noticed(c), (Items{{5, 1}})) << "a change goes to the list's link of mode 1 only";
+
+    auto ack = [&](uint8_t code, uint32_t subscriber, uint32_t handle) {
+        EXPECT_TRUE(f.Run(c, FrameWriter(code).U32(3).U32(subscriber).U8(1).U32(handle)).empty());
+        return Noticed(c);
+    };
+    EXPECT_EQ(ack(10, c.subscriber + 1, polled), Items{}) << "not the client's subscriber";
+    EXPECT_EQ(ack(10, c.subscriber, polled), Items{}) << "the first turns awaiting on";
+    EXPECT_EQ(ack(11, c.subscriber, polled), Items{}) << "the second acknowledgement does nothing";
+    EXPECT_EQ(ack(10, c.subscriber, polled), (Items{{77, 0}}));
+    EXPECT_EQ(ack(10, c.subscriber, polled), Items{}) << "notified: no longer pending";
+    EXPECT_EQ(ack(10, c.subscriber, polled), Items{});
+
+    EXPECT_EQ(ack(10, c.subscriber, confirmed), Items{});
+    EXPECT_EQ(ack(10, c.subscriber, confirmed), (Items{{78, 0}}));
+    // Subscribed again with the same settings: pending once more, and as
+    // mode 2 it awaits an acknowledgement before that is notified.
+    EXPECT_EQ(SubscribeLevel(f, c, 78, 2), confirmed);
+    EXPECT_EQ(ack(10, c.subscriber, confirmed), (Items{{78, 0}}));
+    EXPECT_EQ(ack(10, c.subscriber, 999), Items{}) << "an unknown handle";
+    EXPECT_TRUE(f.Run(c, FrameWriter(10).U32(3).U32(c.subscriber).U8(2).U32(polled)).empty()) << "short";
+}
+
+// The records come from the pool the program names; when it is exhausted a
+// subscription is refused with its no-memory status, and every record goes
+// back when its client leaves.
+TEST(QordtsSubscriptions, RecordsComeFromThePoolAndItsExhaustionIsAnItemStatus) {
+    zgxPool pool{};
+    zgxPoolSetup(&pool);
+    static int blocks = 0;
+    blocks = 0;
+    pool.blockBytes = [](void*) -> uint32_t { return blocks++ == 0 ? 4096 : 0; };  // one block only
+    UsePool(&pool);
+    {
+        ListFixture f;
+        HmiClient c;
+        f.Open(c);
+        FrameWriter w(8);
+        w.U32(3).U32(c.subscriber).U8(60);
+        for (uint32_t i = 0; i < 60; ++i) AddItem(w, {kKindPlain, 1000 + 4 * i, kDint, 0, 0}).U32(i).U32(100).U8(1);
+        auto replies = f.Run(c, w);
+        FrameReader in(replies.at(0).Body().data() + 1, replies[0].Size() - 1);
+        EXPECT_EQ(in.U32(), kStatusSomeFailed);
+        EXPECT_EQ(in.U8(), 60u);
+        unsigned made = 0, refused = 0;
+        for (int i = 0; i < 60; ++i) {
+            in.U32();
+            in.U32();
+            const uint32_t status = in.U32();
+            if (status == 0) ++made;
+            else if (status == 0x20020008u || status == 0x20020005u) ++refused;
+        }
+        EXPECT_GT(made, 0u);
+        EXPECT_GT(refused, 0u) << "one block holds fewer than 60";
+        EXPECT_EQ(made + refused, 60u);
+        EXPECT_EQ(f.subs.VariableCount(), made);
+        EXPECT_GT(pool.chunksInUse, 0u);
+        f.commands.Release(c.session);
+        EXPECT_EQ(pool.chunksInUse, 0u);
+        EXPECT_EQ(f.subs.VariableCount(), 0u);
+    }
+    UsePool(nullptr);
+    zgxPoolRelease(&pool);
+}

@@ -68,3 +68,21 @@ TEST(XalLinePaint, PointsTowardAndBesideTheLine) {
     EXPECT_EQ(beside.side1, (Point{10, -3}));
     EXPECT_EQ(beside.side2, (Point{10, 3}));
 }
+
+TEST(XalLinePaint, APolylineOfTwoPointsGetsAHeadAtEachEndAndOnePointDrawsNothing) {
+    // Width 2, filled heads at both ends.
+    QImage image = Blank();
+    {
+        QPainter painter(&image);
+        LinePainter line(painter, Qt::black, 2, LineStyle::kSolid);
+        line.DrawPolyline({{10, 20}, {10, 20}, {70, 20}}, HeadKind::kFilled, 2);  // a repeated point counts once
+        line.DrawPolyline({{5, 35}}, HeadKind::kFilled, 2);                      // one point: nothing
+    }
+    EXPECT_EQ(Runs(image, 20), (std::vector<std::pair<int, int>>{{10, 70}}));
+    // Above the line's own two rows only the heads are painted: near both ends.
+    const auto above = Runs(image, 17);
+    ASSERT_EQ(above.size(), 2u);
+    EXPECT_LT(above[0].second, 20);
+    EXPECT_GT(above[1].first, 60);
+    EXPECT_TRUE(Runs(image, 35).empty());
+}
