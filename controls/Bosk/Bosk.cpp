@@ -262,6 +262,12 @@ void CSpawnMDIFrameWnd::SetTitle(const std::string& title) {
     ResetTitle();
 }
 
+void CSpawnMDIFrameWnd::ComeToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
 void CSpawnMDIFrameWnd::ResetTitle() {
     QString title = QString::fromStdString(m_strTitle);
     if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow()) {

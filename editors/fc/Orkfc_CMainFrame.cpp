@@ -693,6 +693,9 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
             QeshGetFileName(file, sizeof file);
             return app->FindDocument(file) ? 1 : 0;
         }
+        case QESH_MSG_ACTIVATE:
+            ComeToFront();
+            return 1;
         case 1043:
             showMinimized();
             showNormal();

@@ -351,6 +351,9 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         app->UpdateAllDocuments(nullptr, 0, nullptr);
         app->RefreshAllDocumentTitles();
         return 0;
+    case QESH_MSG_ACTIVATE:
+        ComeToFront();
+        return 1;
     case kMsgOptionsChanged: app->ReloadOptions(); return 1;
     case QESH_MSG_SAVE_ALL: app->SaveAllDocuments(wParam != 0); return 1;
     case QESH_MSG_MODES:

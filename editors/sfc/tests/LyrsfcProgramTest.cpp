@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -704,3 +705,12 @@ TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
 }
 
 }  // namespace
+
+// Chosen in the workbench's Window menu (message 1108), a minimised editor
+// comes back and becomes the active window.
+TEST_F(LyrsfcTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
+    ASSERT_TRUE(Start({AddFill()}));
+    bosktest::ExpectWindowMenuBringsFrameToFront(
+        Frame(), [this] { return Frame()->OnWorkbenchMessage(QESH_MSG_ACTIVATE, 0, 0); });
+    Screenshot("lyrsfc-window-menu-front.png");
+}
