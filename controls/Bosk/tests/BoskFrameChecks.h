@@ -1,6 +1,7 @@
 #pragma once
 // Checks the editor programs' frames share in their offscreen tests: what
-// a frame does with the workbench's messages.
+// a frame does with the workbench's messages and with the check it runs
+// before a debug session.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "controls/Bosk/Bosk.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace bosktest {
 
@@ -28,6 +30,29 @@ inline void ExpectWindowMenuBringsFrameToFront(QWidget* frame,
     QApplication::processEvents();
     EXPECT_FALSE(frame->isMinimized());
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+}
+
+// Three tries of Debug Target (Alt+F6 on `frame`) on a project never
+// built, each answered Cancel: the check before each names the project's
+// error list, and `output` shows that line once.
+inline void ExpectErrorListNamedOnce(QWidget* frame, const QListWidget* output,
+                                     plat::usermsg::CollectingMessages& messages) {
+    frame->show();
+    const auto errorLists = [output] {
+        int count = 0;
+        for (int row = 0; row < output->count(); ++row)
+            if (output->item(row)->text().startsWith(QStringLiteral("Error list: "))) ++count;
+        return count;
+    };
+    const size_t before = messages.Entries().size();
+    for (int session = 1; session <= 3; ++session) {
+        SCOPED_TRACE(session);
+        messages.ScriptAnswers({plat::usermsg::IDCANCEL});
+        QTest::keyClick(frame, Qt::Key_F6, Qt::AltModifier);
+        ASSERT_EQ(messages.Entries().size(), before + static_cast<size_t>(session));
+        QTest::qWait(100);
+        EXPECT_EQ(errorLists(), 1) << output->count();
+    }
 }
 
 }  // namespace bosktest

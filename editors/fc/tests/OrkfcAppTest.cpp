@@ -1305,6 +1305,15 @@ TEST_F(OrkfcAppTest, FileOpenOffersTheFlowChartsAndOpensTheChosenOne) {
     EXPECT_FALSE(Frame()->isVisible());
 }
 
+// The check before each debug session names the project's error list: the
+// output bar tells it once for the life of the editor, not at each try.
+TEST_F(OrkfcAppTest, TheChecksBeforeDebuggingNameTheErrorListOnce) {
+    ASSERT_TRUE(Start({tank_}));
+    bosktest::ExpectErrorListNamedOnce(Frame(), Frame()->GetBuildBar()->GetTraceList(),
+                                       messages_);
+    Screenshot("orkfc-error-list-once.png");
+}
+
 // Chosen in the workbench's Window menu (message 1108), a minimised editor
 // comes back and becomes the active window.
 TEST_F(OrkfcAppTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {

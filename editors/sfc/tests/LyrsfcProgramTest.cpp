@@ -706,6 +706,14 @@ TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
 
 }  // namespace
 
+// The check before each debug session names the project's error list: the
+// output bar tells it once for the life of the editor, not at each try.
+TEST_F(LyrsfcTest, TheChecksBeforeDebuggingNameTheErrorListOnce) {
+    ASSERT_TRUE(Start({AddFill()}));
+    bosktest::ExpectErrorListNamedOnce(Frame(), Frame()->GetOutputBar()->GetTraceList(), messages_);
+    Screenshot("lyrsfc-error-list-once.png");
+}
+
 // Chosen in the workbench's Window menu (message 1108), a minimised editor
 // comes back and becomes the active window.
 TEST_F(LyrsfcTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
