@@ -3,8 +3,10 @@
 // changes), Save As text, the workbench's messages and the bars.
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -486,13 +488,7 @@ TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
         "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
         "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
     ASSERT_TRUE(Start({fill}));
-    Frame()->show();
-    QTest::keyClick(Frame(), Qt::Key_F3, Qt::AltModifier);
-    CTraceList* list = Frame()->GetOutputBar()->GetTraceList();
-    // The POU's own count ("FILL:...") comes first, the build's total last.
-    QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)") &&
-                                 !list->item(list->count() - 1)->text().startsWith("FILL:"),
-                             60000);
+    CTraceList* list = BuildProgramFromTheKeyboard();
     EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
     EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
     // A double click on a message with a position selects the element
@@ -721,4 +717,60 @@ TEST_F(LyrsfcTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
     bosktest::ExpectWindowMenuBringsFrameToFront(
         Frame(), [this] { return Frame()->OnWorkbenchMessage(QESH_MSG_ACTIVATE, 0, 0); });
     Screenshot("lyrsfc-window-menu-front.png");
+}
+
+// A build message about the code of an action or of a transition names the
+// line in that code: a double click on it selects the element, shows its
+// code with the action's block current and puts the caret at the start of
+// that line.
+TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfActionCodeGoesToItsLine) {
+    const std::string fill = AddFill();
+    AddFillLocals();
+    // S1 runs A1 and A2; line 2 of A2 and line 2 of T1's condition name
+    // unknown words.
+    std::string text = zamtest::ReadText(fill);
+    text.replace(text.find("A1 ( N  );"), 10, "A1 ( N  );\r\nA2 ( N  );");
+    text.replace(text.find("ACTION A1 :"), 11,
+                 "ACTION A2 :\r\n#info= ST\r\nPump := FALSE;\r\nValve := 1;\r\n#end_info\r\nEND_ACTION\r\n"
+                 "ACTION A1 :");
+    text.replace(text.find("Level > 80"), 10, "Level >\r\n Nothing");
+    zamtest::WriteText(fill, text);
+    ASSERT_TRUE(Start({fill}));
+    CTraceList* list = BuildProgramFromTheKeyboard();
+    const auto row = [list](const QString& start) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(start)) return i;
+        return -1;
+    };
+    const struct {
+        QString message;
+        const char* element;
+        const char* block;  // the label's name part of the block made current
+    } cases[] = {{"Err A2:(48,12):0,2:", "S1", "A2"}, {"Err :(48,36):0,2:", "T1", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const int at = row(c.message);
+        ASSERT_GE(at, 0);
+        list->scrollToItem(list->item(at));
+        const QRect place = list->visualItemRect(list->item(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QApplication::processEvents();
+        const Lyrsf_CEltList& selection = Document()->GetContext().GetSelection();
+        ASSERT_EQ(selection.size(), 1u);
+        EXPECT_EQ(selection[0]->GetName(), c.element);
+        Lyrsf_CVwCode* code = Frame()->GetActiveCodeView();
+        ASSERT_NE(code, nullptr);
+        ASSERT_EQ(code->GetElement(), selection[0]);
+        COutlookStyleView* blocks = code->GetBlockList();
+        ASSERT_GE(blocks->GetCurrentBlock(), 0);
+        const COutlookStyleView::Block& block = blocks->GetBlock(blocks->GetCurrentBlock());
+        if (c.block) EXPECT_NE(block.label.find(c.block), std::string::npos) << block.label;
+        auto* pane = qobject_cast<QPlainTextEdit*>(block.view);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->hasFocus());
+        EXPECT_EQ(pane->textCursor().blockNumber(), 1);
+        EXPECT_EQ(pane->textCursor().positionInBlock(), 0);
+    }
+    Screenshot("lyrsfc-message-goes-to-code-line.png");
 }
