@@ -542,13 +542,28 @@ TEST_F(LyrsfcTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
     }
 }
 
+// The position's line and column go into the element's code.
 TEST_F(LyrsfcTest, APositionOnTheCommandLineSelectsTheElementThere) {
     const std::string fill = AddFill();
-    // (48,36) is T1.
+    std::string text = zamtest::ReadText(fill);
+    text.replace(text.find("Level > 80"), 10, "Level >\r\n 80");
+    zamtest::WriteText(fill, text);
+    // (48,36) is T1; line 2, column 1.
     ASSERT_TRUE(Start({fill, "/P", "48,36,2,1,0"}));
     QTRY_COMPARE(Document()->GetContext().GetSelection().size(), size_t(1));
     EXPECT_EQ(Document()->GetContext().GetSelection()[0]->GetName(), "T1");
     EXPECT_EQ(app_->m_nPositionPending, 0);
+    auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(Document()->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* code = frame->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetElement(), Document()->GetContext().GetSelection()[0]);
+    COutlookStyleView* blocks = code->GetBlockList();
+    ASSERT_EQ(blocks->GetCurrentBlock(), 0);
+    auto* pane = qobject_cast<QPlainTextEdit*>(blocks->GetBlock(0).view);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->textCursor().blockNumber(), 1);
+    EXPECT_EQ(pane->textCursor().positionInBlock(), 1);
 }
 
 TEST_F(LyrsfcTest, DeleteUndoDeleteRedoAndSaveFromTheKeyboard) {
