@@ -100,4 +100,39 @@ TEST_F(DocPlacement, AStoredPlacementComesBackAsItWasLeft) {
     EXPECT_TRUE(window->isMaximized());
 }
 
+// Leaving test mode closes the document windows and opens them again one
+// after the other: the window that was active and maximised comes back so,
+// though the area maximises the window activated last; another window
+// comes back at its own place.
+TEST_F(DocPlacement, AReopenedMaximisedWindowIsActiveAndMaximisedAgain) {
+    QMdiSubWindow* first = AddWindow();
+    QMdiSubWindow* second = AddWindow();
+    second->show();
+    second->setGeometry(40, 50, 260, 170);
+    first->show();
+    frame_->GetMdiArea()->setActiveSubWindow(first);
+    first->showMaximized();
+    Settle();
+    const Bosk_SWindowPlacement firstWas = Bosk_PlacementOf(*first);
+    const Bosk_SWindowPlacement secondWas = Bosk_PlacementOf(*second);
+    ASSERT_EQ(firstWas.showCommand, 2);
+    ASSERT_EQ(secondWas.showCommand, 1);
+    delete first;
+    delete second;
+    first = AddWindow();
+    first->show();
+    Bosk_ReopenWithPlacement(*first, firstWas);
+    second = AddWindow();
+    second->show();
+    frame_->GetMdiArea()->setActiveSubWindow(second);
+    Bosk_ReopenWithPlacement(*second, secondWas);
+    Settle();
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), first);
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_FALSE(second->isMaximized());
+    first->showNormal();
+    Settle();
+    EXPECT_EQ(second->geometry(), QRect(40, 50, 260, 170));
+}
+
 }  // namespace doc_placement_test
