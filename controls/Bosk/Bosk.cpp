@@ -228,7 +228,12 @@ CSpawnMDIFrameWnd::CSpawnMDIFrameWnd(QWidget* parent) : QMainWindow(parent) {
     });
 }
 
-CSpawnMDIFrameWnd::~CSpawnMDIFrameWnd() = default;
+CSpawnMDIFrameWnd::~CSpawnMDIFrameWnd() {
+    // The area's windows go with the widgets below this frame, and the
+    // area tells of each activation change: the frame is no longer there
+    // to take it.
+    m_pMdiArea->disconnect(this);
+}
 
 QAction* CSpawnMDIFrameWnd::GetCommandAction(int id, const QString& text) {
     for (auto& [own, action] : m_actions)
@@ -260,6 +265,12 @@ void CSpawnMDIFrameWnd::SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
 void CSpawnMDIFrameWnd::SetTitle(const std::string& title) {
     m_strTitle = title;
     ResetTitle();
+}
+
+void CSpawnMDIFrameWnd::ComeToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
 }
 
 void CSpawnMDIFrameWnd::ResetTitle() {

@@ -166,6 +166,9 @@ public:
     virtual void ResetTitle();
     virtual void RecalcLayout();
     virtual void OnExitMenuLoop() {}
+    // Chosen in the workbench's Window menu: a minimised frame is restored,
+    // raised and made the active window.
+    void ComeToFront();
 
     // Window-placement store: the frame's placement and the dock layout
     // under `section` of the ini file `iniFile` (see BoskLayout.h).

@@ -2,6 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QToolTip>
 #include <QMessageBox>
 
@@ -485,6 +488,22 @@ Bosk_SWindowPlacement Bosk_PlacementOf(const QWidget& window) {
 
 void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement) {
     window.restoreGeometry(placement.geometry);
+}
+
+void Bosk_ReopenWithPlacement(QWidget& window, const Bosk_SWindowPlacement& placement) {
+    if (placement.showCommand != 2) {
+        Bosk_ApplyPlacement(window, placement);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        &window,
+        [reopened = QPointer<QWidget>(&window)] {
+            if (!reopened) return;
+            if (auto* document = qobject_cast<QMdiSubWindow*>(reopened.data()); document && document->mdiArea())
+                document->mdiArea()->setActiveSubWindow(document);
+            reopened->showMaximized();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- Bosk_CAbout --------------------------------------------------------------------------------

@@ -297,6 +297,12 @@ private:
 };
 Bosk_SWindowPlacement Bosk_PlacementOf(const QWidget& window);
 void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement);
+// A document window opened again (leaving test mode) in the placement its
+// earlier window had: a normal one at once; a maximised one once the
+// windows opened with it are up, when it becomes the area's active window
+// again and is maximised, since the area maximises whichever window is
+// activated last.
+void Bosk_ReopenWithPlacement(QWidget& window, const Bosk_SWindowPlacement& placement);
 
 // A program's recent-file list, newest first, kept in its profile file
 // (section "Recent File List", keys File1 to File<n>).

@@ -693,6 +693,9 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
             QeshGetFileName(file, sizeof file);
             return app->FindDocument(file) ? 1 : 0;
         }
+        case QESH_MSG_ACTIVATE:
+            ComeToFront();
+            return 1;
         case 1043:
             showMinimized();
             showNormal();
@@ -855,7 +858,8 @@ bool CMainFrame::CheckCompiledBeforeDebug(int command) {
     std::string folder = d->GetPathName();
     for (int i = 0; i < 3; ++i)
         if (const size_t slash = folder.find_last_of("/\\"); slash != std::string::npos) folder.resize(slash);
-    if (!Tov_DoesProjectNeedRecompilation(this, folder.c_str(), 0, nullptr, 0)) return true;
+    Tov_CCheckObserver check(this, m_checkLines);
+    if (!Tov_DoesProjectNeedRecompilation(&check, folder.c_str(), 0, nullptr, 0)) return true;
     const int answer = um::MessageBox(
         "The project was not compiled with the latest modifications.\nErronous results may happen while "
         "debugging.\nDo you want to perform a compilation?",

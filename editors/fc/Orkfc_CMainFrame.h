@@ -15,6 +15,7 @@
 #include "controls/Bosk/Bosk.h"
 #include "controls/Bosk/BoskEditor.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_CheckLines.h"
 
 struct QeshNotification;
 class OPT_COptionsDll;
@@ -219,4 +220,6 @@ private:
     QTimer m_statusTimer;
     int32_t m_nTool = kToolSelect;
     int m_nBuildsEnded = 0;
+    // The lines of the checks before debugging already shown (the error list once).
+    Tov_CCheckLines m_checkLines;
 };

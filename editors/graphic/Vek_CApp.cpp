@@ -499,13 +499,14 @@ void Vek_CApp::ReopenDocuments() {
         std::optional<Bosk_SWindowPlacement> placement;
         if (d->GetFrame()) placement = Bosk_PlacementOf(*d->GetFrame());
         if (d->m_lEnteredLibrary == 0) reopened.emplace_back(d->GetSourcePath(), placement);
-        if (d->GetFrame()) d->GetFrame()->close();
     }
+    // Only once each is kept: a window that closes hands its maximised state to the next one.
+    for (Vek_CBaseDocument* d : GetDocuments())
+        if (d->GetFrame()) d->GetFrame()->close();
     m_strInstance.clear();
     for (const auto& [path, placement] : reopened) {
         Vek_CBaseDocument* d = OpenDocumentFile(path);
-        if (d && d->GetFrame() && placement && placement->showCommand != 2)
-            Bosk_ApplyPlacement(*d->GetFrame(), *placement);
+        if (d && d->GetFrame() && placement) Bosk_ReopenWithPlacement(*d->GetFrame(), *placement);
     }
 }
 

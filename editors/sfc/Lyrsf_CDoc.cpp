@@ -208,7 +208,18 @@ bool Lyrsf_CDoc::GoToMessage(const std::string& message) {
     } else {
         const int x = std::atoi(message.substr(open + 1, comma - open - 1).c_str());
         const int y = std::atoi(message.substr(comma + 1, close - comma - 1).c_str());
-        return GoToLine(x, y, 0, 0, 0);
+        // The code position, when the message has one: "):<column>,<line>:".
+        int32_t column = 0, line = 0;
+        if (close + 1 < message.size() && message[close + 1] == ':') {
+            const size_t end = message.find(':', close + 2);
+            const std::string place = message.substr(close + 2, end == std::string::npos ? end : end - close - 2);
+            const size_t between = place.find(',');
+            if (between != std::string::npos && end != std::string::npos) {
+                column = std::atoi(place.substr(0, between).c_str());
+                line = std::atoi(place.substr(between + 1).c_str());
+            }
+        }
+        return GoToCode(x, y, name, line, column);
     }
     if (!found) return false;
     m_context.SelectList({found});
@@ -217,15 +228,28 @@ bool Lyrsf_CDoc::GoToMessage(const std::string& message) {
 }
 
 bool Lyrsf_CDoc::GoToLine(int32_t x, int32_t y, int32_t line, int32_t column, int32_t extra) {
-    (void)line, (void)column, (void)extra;
+    (void)extra;
+    return GoToCode(x, y, std::string(), line, column);
+}
+
+bool Lyrsf_CDoc::GoToCode(int32_t x, int32_t y, const std::string& action, int32_t line, int32_t column) {
+    Lyrsf_CElt* found = nullptr;
     for (Lyrsf_CElt* e : m_elements)
         if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) &&
             e->GetPosition() == Lyrsf_Point{x, y}) {
-            m_context.SelectList({e});
-            UpdateAllViews(nullptr, 0, nullptr);
-            return true;
+            found = e;
+            break;
         }
-    return false;
+    if (!found) return false;
+    m_context.SelectList({found});
+    UpdateAllViews(nullptr, 0, nullptr);
+    auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(m_pFrame);
+    if (line <= 0 || !frame) return true;
+    // The row the user works in shows the code, else the first.
+    int row = 0;
+    if (m_pActiveCodeView && frame->GetCodeView(1) == m_pActiveCodeView) row = 1;
+    if (Lyrsf_CVwCode* view = frame->ShowLevel2(found, row)) view->ShowCodePosition(action, column, line);
+    return true;
 }
 
 // ---- saving ----------------------------------------------------------------------------

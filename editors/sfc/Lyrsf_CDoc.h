@@ -113,15 +113,20 @@ public:
     void ClearUndoHistory() { m_undo.Clear(); }
     bool IsFunctionBlock() const;
 
-    // A build message of the output bar ("Err <name>:(<x>,<y>):..."): the
-    // element it names becomes the chart's selection; by its name in a
-    // generation-3 configuration, else by its position. False when the
-    // message cannot be read or names no element.
+    // A build message of the output bar ("Err <action>:(<x>,<y>):<column>,
+    // <line>:..."): the element it names becomes the chart's selection; by
+    // its name in a generation-3 configuration, else by its position, where
+    // a code position shows the code of the action named (of the
+    // transition) with the caret on that line. False when the message
+    // cannot be read or names no element.
     bool GoToMessage(const std::string& message);
-    // The step or transition at (x, y) becomes the chart's selection (the
-    // code line and column go to its code view once there is one); false
-    // when no element is there.
+    // The step or transition at (x, y) becomes the chart's selection; with
+    // a line (1 is the first) its code is shown in the level-2 column and
+    // the caret put on that line and column of the action `action` (empty:
+    // the block current there, else the first). False when no element is
+    // there.
     bool GoToLine(int32_t x, int32_t y, int32_t line, int32_t column, int32_t extra);
+    bool GoToCode(int32_t x, int32_t y, const std::string& action, int32_t line, int32_t column);
 
     // ---- the chart's host ----
     void SetDocumentModified() override { SetModifiedFlag(true); }

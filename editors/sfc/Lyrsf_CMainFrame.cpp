@@ -351,6 +351,9 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         app->UpdateAllDocuments(nullptr, 0, nullptr);
         app->RefreshAllDocumentTitles();
         return 0;
+    case QESH_MSG_ACTIVATE:
+        ComeToFront();
+        return 1;
     case kMsgOptionsChanged: app->ReloadOptions(); return 1;
     case QESH_MSG_SAVE_ALL: app->SaveAllDocuments(wParam != 0); return 1;
     case QESH_MSG_MODES:
@@ -766,7 +769,8 @@ bool Lyrsf_CMainFrame::CheckCompiledBeforeTest(int command) {
         if (slash == std::string::npos) break;
         folder.resize(slash);
     }
-    if (!Tov_DoesProjectNeedRecompilation(this, folder.c_str(), 0, nullptr, 0)) return true;
+    Tov_CCheckObserver check(this, m_checkLines);
+    if (!Tov_DoesProjectNeedRecompilation(&check, folder.c_str(), 0, nullptr, 0)) return true;
     const std::string caption = d->GetPOURow() ? d->GetPOUName() : Lyrsf_Str(LYRSF_IDS_APP_NAME);
     const int answer =
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);

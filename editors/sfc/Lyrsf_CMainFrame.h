@@ -18,6 +18,7 @@
 #include "controls/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
+#include "toolchain/controller/Tov_CheckLines.h"
 
 class Lyrsf_CDoc;
 class Lyrsf_CChildFrame;
@@ -172,6 +173,8 @@ private:
     void InitSpyList();
     void AddChartCommands();
 
+    // The lines of the checks before debugging already shown (the error list once).
+    Tov_CCheckLines m_checkLines;
     CToolBarEx* m_pMainBar = nullptr;
     CToolBarEx* m_pTestStandardBar = nullptr;
     CToolBarEx* m_pDebugBar = nullptr;

@@ -2,8 +2,10 @@
 // order are cut before a network is walked. A variable fed back is read
 // through a copy of itself; a block output fed back is written to a
 // temporary after the block runs and read, with its value of the previous
-// cycle, by the element that executes earlier.
+// cycle, by the element that executes earlier. Only a link that lies on a
+// loop is cut: a link out of the loop keeps reading the value of this cycle.
 #include <algorithm>
+#include <unordered_map>
 
 #include "toolchain/diagram/Dft_StWriter.h"
 #include "platform/text/Text.h"
@@ -24,6 +26,64 @@ void RemoveOutput(Dft_CElement* from, const Dft_CElement* to) {
 void InsertPredecessorAtPin(Dft_CElement* q, Dft_CElement* e, size_t pin) {
     const size_t at = std::min(pin, q->predecessors.size());
     q->predecessors.insert(q->predecessors.begin() + static_cast<std::ptrdiff_t>(at), e);
+}
+
+// Numbers the loops of the elements reachable from list over successors:
+// two elements get one number exactly when each reaches the other
+// (Tarjan's strongly connected components, without recursion).
+std::unordered_map<const Dft_CElement*, int> LoopNumbers(const std::vector<Dft_CElement*>& list) {
+    struct Visit {
+        int index = 0, low = 0, loop = -1;
+        bool onStack = false;
+    };
+    std::unordered_map<const Dft_CElement*, Visit> visits;
+    std::vector<const Dft_CElement*> stack;
+    std::vector<std::pair<const Dft_CElement*, size_t>> walk;
+    int next = 0, loops = 0;
+    for (const Dft_CElement* root : list) {
+        if (visits.count(root)) continue;
+        walk.push_back({root, 0});
+        visits[root] = {next, next, -1, true};
+        ++next;
+        stack.push_back(root);
+        while (!walk.empty()) {
+            auto& [e, k] = walk.back();
+            if (k < e->successors.size()) {
+                const Dft_CElement* s = e->successors[k++];
+                auto at = visits.find(s);
+                if (at == visits.end()) {
+                    visits[s] = {next, next, -1, true};
+                    ++next;
+                    stack.push_back(s);
+                    walk.push_back({s, 0});
+                } else if (at->second.onStack) {
+                    Visit& v = visits[e];
+                    v.low = std::min(v.low, at->second.index);
+                }
+                continue;
+            }
+            const Dft_CElement* done = e;
+            walk.pop_back();
+            Visit& v = visits[done];
+            if (!walk.empty()) {
+                Visit& parent = visits[walk.back().first];
+                parent.low = std::min(parent.low, v.low);
+            }
+            if (v.low != v.index) continue;
+            const Dft_CElement* member = nullptr;
+            do {
+                member = stack.back();
+                stack.pop_back();
+                Visit& m = visits[member];
+                m.onStack = false;
+                m.loop = loops;
+            } while (member != done);
+            ++loops;
+        }
+    }
+    std::unordered_map<const Dft_CElement*, int> numbers;
+    for (const auto& [e, v] : visits) numbers[e] = v.loop;
+    return numbers;
 }
 
 }  // namespace
@@ -58,21 +118,28 @@ void Dft_CStWriter::MarkFeedback() {
 void Dft_CStWriter::BreakFeedback() {
     bool handled = false;
     const std::vector<Dft_CElement*> list = *m_current;
+    const std::unordered_map<const Dft_CElement*, int> loops = LoopNumbers(list);
     for (Dft_CElement* c : list) {
         if (c->depth != -1) continue;
-        CutLoops(c);
+        CutLoops(c, loops);
         c->depth = 0;
         handled = true;
     }
     if (handled) Renumber();
 }
 
-void Dft_CStWriter::CutLoops(Dft_CElement* c) {
+void Dft_CStWriter::CutLoops(Dft_CElement* c, const std::unordered_map<const Dft_CElement*, int>& loops) {
+    const auto loopOf = [&loops](const Dft_CElement* e) {
+        auto at = loops.find(e);
+        return at == loops.end() ? -1 : at->second;
+    };
     const std::vector<Dft_CElement*> predecessors = c->predecessors;
     for (Dft_CElement* p : predecessors) {
         const std::vector<Dft_CElement*> successors = c->successors;
         for (Dft_CElement* q : successors) {
             if (q->number == 0 || (q->depth >= p->depth && p->x < q->x)) continue;
+            // A successor that does not lead back to c is fed after c in any order.
+            if (loopOf(q) != loopOf(c)) continue;
             if (!Dft_Contains(*m_current, q) || !Dft_Contains(c->successors, q)) continue;
             auto fed = std::find(q->inputs.begin(), q->inputs.end(), c);
             if (c->kind == DFT_BOX) {
@@ -107,6 +174,14 @@ void Dft_CStWriter::CutLoops(Dft_CElement* c) {
                 Dft_CElement* r = m_diagram.AddSourceVariableElement(c);
                 r->x = c->x;
                 r->y = c->y;
+                if (c->number == 0) {
+                    // A variable of the translation: the copy is declared as
+                    // its original is when the network lists it first.
+                    r->memoryOutput = c->memoryOutput;
+                    r->typeName = c->typeName;
+                    r->valueBlock = c->valueBlock;
+                    r->valuePin = c->valuePin;
+                }
                 c->copies.push_back(r);
                 auto at = std::find(m_current->begin(), m_current->end(), q);
                 m_current->insert(at + 1, r);

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolchain/diagram/Dft_Diagram.h"
@@ -245,7 +246,8 @@ private:
     // Feedback loops.
     void MarkFeedback();
     void BreakFeedback();
-    void CutLoops(Dft_CElement* c);
+    // Cuts the links of c to the successors of its own loop (loops: LoopNumbers of the network).
+    void CutLoops(Dft_CElement* c, const std::unordered_map<const Dft_CElement*, int>& loops);
     Dft_CElement* MakeFeedbackTemporary(Dft_CElement* c, uint16_t pin);
     void Renumber();
     int CountAncestors(Dft_CElement* e);

@@ -31,6 +31,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "debugger/dialogs/Wib_CTimeCycle.h"
@@ -1302,4 +1303,22 @@ TEST_F(OrkfcAppTest, FileOpenOffersTheFlowChartsAndOpensTheChosenOne) {
     Frame()->show();
     QTest::keyClick(Frame()->GetActiveChildFrame()->GetView(0), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(Frame()->isVisible());
+}
+
+// The check before each debug session names the project's error list: the
+// output bar tells it once for the life of the editor, not at each try.
+TEST_F(OrkfcAppTest, TheChecksBeforeDebuggingNameTheErrorListOnce) {
+    ASSERT_TRUE(Start({tank_}));
+    bosktest::ExpectErrorListNamedOnce(Frame(), Frame()->GetBuildBar()->GetTraceList(),
+                                       messages_);
+    Screenshot("orkfc-error-list-once.png");
+}
+
+// Chosen in the workbench's Window menu (message 1108), a minimised editor
+// comes back and becomes the active window.
+TEST_F(OrkfcAppTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
+    ASSERT_TRUE(Start({tank_}));
+    bosktest::ExpectWindowMenuBringsFrameToFront(
+        Frame(), [this] { return Frame()->OnWorkbenchMessage(QESH_MSG_ACTIVATE, 0, 0); });
+    Screenshot("orkfc-window-menu-front.png");
 }

@@ -1319,6 +1319,8 @@ void Vek_CViewLD::OnTestModeChanged() {
             }
             m_pCtrl->GetProg().SetGenerateSymbMon(generate);
         }
+        // Likewise its variables: one declared since is watched under the name the target knows.
+        if (app) m_listVar.GetVarFromAPOU(app->GetDataServer(), m_doc.m_lRefLibrary, m_doc.m_lRefResource, m_doc.GetPOURef());
         m_pCtrl->SetDebugMode(1);
         RegisterVisibleVariables();
         if (Vek_CMainFrame* frame = LdMainFrame(); frame && frame->GetSpyList())

@@ -341,8 +341,8 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsTheDataFlow) {
 
 // An AND and an OR feeding each other: with symbol monitoring the build
 // keeps the operators' results in memories, which counts them twice in
-// the loop's depths, and orders the assigned variables first. The order
-// shown follows the POU's setting as the build does.
+// the loop's depths; the order shown follows the POU's setting as the
+// build does, and in both settings each variable follows its operator.
 TEST_F(FbdDocumentTest, ExecutionOrderFollowsThePousSymbolMonitoring) {
     const std::string main = AddMain();
     zamtest::WriteText(main,
@@ -367,7 +367,7 @@ TEST_F(FbdDocumentTest, ExecutionOrderFollowsThePousSymbolMonitoring) {
         std::vector<int32_t> orders;
         for (int32_t number = 1; number <= 4; ++number)
             orders.push_back(EDFB_CDoc::FindElementByNumber(number, doc.GetElements())->GetExecutionOrder());
-        EXPECT_EQ(orders, monitoring ? (std::vector<int32_t>{3, 4, 1, 2}) : (std::vector<int32_t>{1, 3, 2, 4}));
+        EXPECT_EQ(orders, (std::vector<int32_t>{1, 3, 2, 4}));
     }
 }
 

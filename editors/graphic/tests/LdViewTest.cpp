@@ -600,6 +600,21 @@ TEST_F(LdView, ADebugNameReachesTheShownFieldOfAStructure) {
     EXPECT_EQ(view->DebugNameOf("Start"), "START@MAIN");
 }
 
+// A local declared after the view opened is watched, once debugging
+// starts, under the name the target knows (the POU's), not as a global.
+TEST_F(LdView, AVariableDeclaredAfterTheViewOpenedIsWatchedUnderItsPousName) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    Sql(R"(INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute,
+                                RefDirection, InitialValue, "Order")
+               VALUES ('Extra', 1, 103, 2, 1, 3, 3, '', 9);)");
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->DebugNameOf("Extra"), "EXTRA@MAIN");
+    Screenshot("ld-variable-declared-later.png");
+}
+
 TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     ASSERT_NO_FATAL_FAILURE(OpenWithStart());
     Key(Qt::Key_F5);

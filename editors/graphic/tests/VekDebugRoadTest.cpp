@@ -571,6 +571,36 @@ TEST_F(VekDebugRoad, LeavingTestModeReopensEachWindowWhereItWas) {
     EXPECT_TRUE(vekdbg::SaveScreenshot(*Frame(), "vek-reopened-windows"));
 }
 
+// A maximised window comes back maximised and active; the other window
+// comes back at its own place behind it.
+TEST_F(VekDebugRoad, LeavingTestModeReopensAMaximisedWindowMaximised) {
+    ASSERT_TRUE(Start(Counter()));
+    ASSERT_NE(app_->OpenDocumentFile(Blinker()), nullptr);
+    ShowActive();
+    Frame()->resize(900, 700);
+    QMdiArea* area = Frame()->GetMdiArea();
+    const auto windowOf = [&](const std::string& pou) -> QMdiSubWindow* {
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w->windowTitle().contains(QString::fromStdString(pou))) return w;
+        return nullptr;
+    };
+    windowOf("Blinker")->setGeometry(200, 150, 350, 250);
+    area->setActiveSubWindow(windowOf("Counter"));
+    windowOf("Counter")->showMaximized();
+    QApplication::processEvents();
+    EnterTestMode();
+    Frame()->OnWorkbenchTestMode(false, false);
+    QTest::qWait(100);
+    ASSERT_TRUE(windowOf("Counter") && windowOf("Blinker"));
+    EXPECT_EQ(area->activeSubWindow(), windowOf("Counter"));
+    EXPECT_TRUE(windowOf("Counter")->isMaximized());
+    EXPECT_FALSE(windowOf("Blinker")->isMaximized());
+    EXPECT_TRUE(vekdbg::SaveScreenshot(*Frame(), "vek-reopened-maximised"));
+    windowOf("Counter")->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(windowOf("Blinker")->geometry(), QRect(200, 150, 350, 250));
+}
+
 // Confirms the cycle time dialog with a new value.
 class ConfirmingTimeCycle : public Wib_ITimeCycleView {
 public:

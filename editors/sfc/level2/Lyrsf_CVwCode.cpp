@@ -29,6 +29,7 @@
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -270,6 +271,19 @@ int COutlookStyleView::SetCurrentBlock(int index) {
     Relayout();
     if (index != previous) m_pOwner->UpdateLanguageBar();
     return previous;
+}
+
+bool COutlookStyleView::GotoPosition(int column, int line) {
+    if (m_nCurrent < 0 || m_nCurrent >= GetBlockCount() || line < 1) return false;
+    auto* text = qobject_cast<QPlainTextEdit*>(m_blocks[size_t(m_nCurrent)].view);
+    if (!text) return false;
+    const QTextBlock block = text->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return false;
+    QTextCursor c = text->textCursor();
+    c.setPosition(block.position() + std::clamp(column, 0, std::max(0, block.length() - 1)));
+    text->setTextCursor(c);
+    text->setFocus();
+    return true;
 }
 
 void COutlookStyleView::UpdateScroll() {
@@ -861,6 +875,20 @@ void Lyrsf_CVwCode::SaveToElement() {
         }
     }
     m_pList->SetModified(false);
+}
+
+bool Lyrsf_CVwCode::ShowCodePosition(const std::string& action, int column, int line) {
+    const int count = m_pList->GetBlockCount();
+    if (count == 0) return false;
+    int index = m_pList->GetCurrentBlock();
+    if (!action.empty()) {
+        const std::vector<std::string> names = ActionNames();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (plat::text::EqualsNoCase(names[i], action)) index = static_cast<int>(i);
+    }
+    if (index < 0 || index >= count) index = 0;
+    if (index != m_pList->GetCurrentBlock()) m_pList->SetCurrentBlock(index);
+    return m_pList->GotoPosition(column, line);
 }
 
 std::vector<std::string> Lyrsf_CVwCode::ActionNames() const {

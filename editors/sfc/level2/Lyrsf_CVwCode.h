@@ -75,6 +75,11 @@ public:
     void ReplaceBlockView(int index, QWidget* view, std::shared_ptr<Lyrsf_CElt> copy = {});
     int SetCurrentBlock(int index);
     int GetCurrentBlock() const { return m_nCurrent; }
+    // The caret of the current ST or IL block goes to the start of `line`
+    // (1 is the first) plus `column` characters (at most to the line's
+    // end), and the block takes the focus. False without a current text
+    // block or such a line.
+    bool GotoPosition(int column, int line);
     int GetBlockCount() const { return int(m_blocks.size()); }
     Block& GetBlock(int index) { return m_blocks[size_t(index)]; }
     const Block& GetBlock(int index) const { return m_blocks[size_t(index)]; }
@@ -155,6 +160,11 @@ public:
     // block's own, else "_" + the step's name + "_" + its header row (made
     // unique among them); with their comments left out.
     std::vector<std::string> ActionNames() const;
+    // The block of the action `action` (a step's, by the name it is written
+    // with, without regard to case; a transition's only block, or any
+    // block when the name is empty or names none) becomes current, and its
+    // caret goes to `line` and `column` (GotoPosition).
+    bool ShowCodePosition(const std::string& action, int column, int line);
     // Shows nothing, without writing back (the element is going).
     void DropElement() {
         m_pElement = nullptr;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstring>
@@ -117,6 +118,21 @@ protected:
         const uint32_t counts = Tov_BuildProject(&lines, install_->SampleProject().c_str(), 0);
         text = lines.text;
         return counts;
+    }
+    // Build Program (Alt+F3) on the shown frame; the output bar's lines once
+    // the build's total came: the POU's own count ("FILL:...") comes
+    // first, the build's total last.
+    CTraceList* BuildProgramFromTheKeyboard() {
+        Frame()->show();
+        QTest::keyClick(Frame(), Qt::Key_F3, Qt::AltModifier);
+        CTraceList* list = Frame()->GetOutputBar()->GetTraceList();
+        const auto ended = [list] {
+            return list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)") &&
+                   !list->item(list->count() - 1)->text().startsWith("FILL:");
+        };
+        for (QDeadlineTimer deadline(60000); !ended() && !deadline.hasExpired();) QTest::qWait(20);
+        EXPECT_TRUE(ended());
+        return list;
     }
     bool Start(const std::vector<std::string>& arguments) {
         app_ = std::make_unique<Lyrsf_CApp>();

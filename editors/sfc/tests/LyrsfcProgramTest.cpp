@@ -3,8 +3,11 @@
 // changes), Save As text, the workbench's messages and the bars.
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
+#include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -485,13 +488,7 @@ TEST_F(LyrsfcTest, BuildProgramChecksThePouIntoTheOutputBar) {
         "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
         "RefDirection, InitialValue, \"Order\") VALUES ('Level', 1, 110, 2, 3, 3, 3, '', 2);");
     ASSERT_TRUE(Start({fill}));
-    Frame()->show();
-    QTest::keyClick(Frame(), Qt::Key_F3, Qt::AltModifier);
-    CTraceList* list = Frame()->GetOutputBar()->GetTraceList();
-    // The POU's own count ("FILL:...") comes first, the build's total last.
-    QTRY_VERIFY_WITH_TIMEOUT(list->count() > 0 && list->item(list->count() - 1)->text().contains("error(s)") &&
-                                 !list->item(list->count() - 1)->text().startsWith("FILL:"),
-                             60000);
+    CTraceList* list = BuildProgramFromTheKeyboard();
     EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), "0 error(s), 0 warning(s)");
     EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
     // A double click on a message with a position selects the element
@@ -545,13 +542,28 @@ TEST_F(LyrsfcTest, RecentFilesKeepOnlyThisProjectsExistingPous) {
     }
 }
 
+// The position's line and column go into the element's code.
 TEST_F(LyrsfcTest, APositionOnTheCommandLineSelectsTheElementThere) {
     const std::string fill = AddFill();
-    // (48,36) is T1.
+    std::string text = zamtest::ReadText(fill);
+    text.replace(text.find("Level > 80"), 10, "Level >\r\n 80");
+    zamtest::WriteText(fill, text);
+    // (48,36) is T1; line 2, column 1.
     ASSERT_TRUE(Start({fill, "/P", "48,36,2,1,0"}));
     QTRY_COMPARE(Document()->GetContext().GetSelection().size(), size_t(1));
     EXPECT_EQ(Document()->GetContext().GetSelection()[0]->GetName(), "T1");
     EXPECT_EQ(app_->m_nPositionPending, 0);
+    auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(Document()->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* code = frame->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetElement(), Document()->GetContext().GetSelection()[0]);
+    COutlookStyleView* blocks = code->GetBlockList();
+    ASSERT_EQ(blocks->GetCurrentBlock(), 0);
+    auto* pane = qobject_cast<QPlainTextEdit*>(blocks->GetBlock(0).view);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->textCursor().blockNumber(), 1);
+    EXPECT_EQ(pane->textCursor().positionInBlock(), 1);
 }
 
 TEST_F(LyrsfcTest, DeleteUndoDeleteRedoAndSaveFromTheKeyboard) {
@@ -704,3 +716,76 @@ TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {
 }
 
 }  // namespace
+
+// The check before each debug session names the project's error list: the
+// output bar tells it once for the life of the editor, not at each try.
+TEST_F(LyrsfcTest, TheChecksBeforeDebuggingNameTheErrorListOnce) {
+    ASSERT_TRUE(Start({AddFill()}));
+    bosktest::ExpectErrorListNamedOnce(Frame(), Frame()->GetOutputBar()->GetTraceList(), messages_);
+    Screenshot("lyrsfc-error-list-once.png");
+}
+
+// Chosen in the workbench's Window menu (message 1108), a minimised editor
+// comes back and becomes the active window.
+TEST_F(LyrsfcTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
+    ASSERT_TRUE(Start({AddFill()}));
+    bosktest::ExpectWindowMenuBringsFrameToFront(
+        Frame(), [this] { return Frame()->OnWorkbenchMessage(QESH_MSG_ACTIVATE, 0, 0); });
+    Screenshot("lyrsfc-window-menu-front.png");
+}
+
+// A build message about the code of an action or of a transition names the
+// line in that code: a double click on it selects the element, shows its
+// code with the action's block current and puts the caret at the start of
+// that line.
+TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfActionCodeGoesToItsLine) {
+    const std::string fill = AddFill();
+    AddFillLocals();
+    // S1 runs A1 and A2; line 2 of A2 and line 2 of T1's condition name
+    // unknown words.
+    std::string text = zamtest::ReadText(fill);
+    text.replace(text.find("A1 ( N  );"), 10, "A1 ( N  );\r\nA2 ( N  );");
+    text.replace(text.find("ACTION A1 :"), 11,
+                 "ACTION A2 :\r\n#info= ST\r\nPump := FALSE;\r\nValve := 1;\r\n#end_info\r\nEND_ACTION\r\n"
+                 "ACTION A1 :");
+    text.replace(text.find("Level > 80"), 10, "Level >\r\n Nothing");
+    zamtest::WriteText(fill, text);
+    ASSERT_TRUE(Start({fill}));
+    CTraceList* list = BuildProgramFromTheKeyboard();
+    const auto row = [list](const QString& start) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(start)) return i;
+        return -1;
+    };
+    const struct {
+        QString message;
+        const char* element;
+        const char* block;  // the label's name part of the block made current
+    } cases[] = {{"Err A2:(48,12):0,2:", "S1", "A2"}, {"Err :(48,36):0,2:", "T1", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const int at = row(c.message);
+        ASSERT_GE(at, 0);
+        list->scrollToItem(list->item(at));
+        const QRect place = list->visualItemRect(list->item(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QApplication::processEvents();
+        const Lyrsf_CEltList& selection = Document()->GetContext().GetSelection();
+        ASSERT_EQ(selection.size(), 1u);
+        EXPECT_EQ(selection[0]->GetName(), c.element);
+        Lyrsf_CVwCode* code = Frame()->GetActiveCodeView();
+        ASSERT_NE(code, nullptr);
+        ASSERT_EQ(code->GetElement(), selection[0]);
+        COutlookStyleView* blocks = code->GetBlockList();
+        ASSERT_GE(blocks->GetCurrentBlock(), 0);
+        const COutlookStyleView::Block& block = blocks->GetBlock(blocks->GetCurrentBlock());
+        if (c.block) EXPECT_NE(block.label.find(c.block), std::string::npos) << block.label;
+        auto* pane = qobject_cast<QPlainTextEdit*>(block.view);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->hasFocus());
+        EXPECT_EQ(pane->textCursor().blockNumber(), 1);
+        EXPECT_EQ(pane->textCursor().positionInBlock(), 0);
+    }
+    Screenshot("lyrsfc-message-goes-to-code-line.png");
+}

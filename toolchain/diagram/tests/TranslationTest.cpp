@@ -480,6 +480,64 @@ TEST(DiagramTranslation, TheOrderShownIsTheOrderOfTheTranslatedStatements) {
     }
 }
 
+// A loop of two blocks, each also feeding a variable: only the link that
+// closes the loop reads the previous cycle; the variables take the values
+// of this cycle, with or without parameter memories, and every memory is
+// declared as one (listed in the memory list) wherever the blocks stand.
+TEST(DiagramTranslation, TheOutputsOfALoopAreWrittenInEveryMode) {
+    const auto operators = [](int orX, int orY) {
+        return Diagram(6,
+                       El("BOX", 1, 48, 0, 2, 1, "AND") + El("BOX", 2, orX, orY, 2, 1, "OR") +
+                           El("VAR", 3, 144, 0, 1, 1, "c") + El("VAR", 4, 144, 48, 1, 1, "d") +
+                           El("VAR", 5, 0, 0, 0, 1, "a") + El("VAR", 6, 0, 60, 0, 1, "b"),
+                       Arc(5, 0, 1, 0) + Arc(2, 0, 1, 1) + Arc(1, 0, 2, 0) + Arc(6, 0, 2, 1) + Arc(1, 0, 3, 0) +
+                           Arc(2, 0, 4, 0));
+    };
+    const std::string timers =
+        Diagram(4,
+                El("BOX", 1, 48, 0, 2, 2, "T1") + El("BOX", 2, 96, 32, 2, 2, "T2") + El("VAR", 3, 144, 0, 1, 1, "c") +
+                    El("VAR", 4, 144, 32, 1, 1, "d"),
+                Arc(1, 0, 2, 0) + Arc(2, 0, 1, 0) + Arc(1, 0, 3, 0) + Arc(2, 0, 4, 0));
+    const char* const operatorMemorySt =
+        "__MO_1 := (a AND __MO_2);\nc := __MO_1;\n__MO_2 := (__MO_1 OR b);\nd := __MO_2;\n__GL __LG0000;\n";
+    const struct {
+        const char* what;
+        std::string diagram;
+        bool memory;
+        const char* st;
+    } cases[] = {
+        {"operators", operators(96, 48), false,
+         "__EDTMPB2 := (a AND __EDTMPB1);\nc := __EDTMPB2;\n__EDTMPB1 := (__EDTMPB2 OR b);\nd := __EDTMPB1;\n"
+         "__GL __LG0000;\n"},
+        {"operators", operators(96, 48), true, operatorMemorySt},
+        {"operators one above the other", operators(48, 48), false,
+         "__EDTMPB1 := (a AND __EDTMPB2);\nc := __EDTMPB1;\n__EDTMPB2 := (__EDTMPB1 OR b);\nd := __EDTMPB2;\n"
+         "__GL __LG0000;\n"},
+        {"operators one above the other", operators(48, 48), true, operatorMemorySt},
+        {"timer instances", timers, false,
+         "T1(__EDTMPB1,T1.PT);\n__EDTMPB2 := T1.Q;\nc := __EDTMPB2;\nT2(__EDTMPB2,T2.PT);\n__EDTMPB1 := T2.Q;\n"
+         "d := __EDTMPB1;\n__GL __LG0000;\n"},
+        {"timer instances", timers, true,
+         "T1(__MO_2,T1.PT);\n__MO_1 := T1.Q;\nc := __MO_1;\nT2(__MO_1,T2.PT);\n__MO_2 := T2.Q;\nd := __MO_2;\n"
+         "__GL __LG0000;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (c.memory ? ", parameter memory" : ""));
+        Translation run;
+        Dft_CCompileSettings settings;
+        settings.parameterMemory = settings.reserve = c.memory;
+        run.translator.SetSettings(settings);
+        ASSERT_EQ(run.Go(c.diagram), 0);
+        EXPECT_EQ(run.translator.Text(), c.st);
+        if (!c.memory) continue;
+        std::vector<std::string> listed;
+        std::istringstream list(run.Read(".fmo"));
+        for (std::string line; std::getline(list, line);) listed.push_back(line);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{"__MO_1,BOOL", "__MO_2,BOOL"}));
+    }
+}
+
 // Parameter memory: every block output is kept in "__MO_" and the block's
 // number; with the reserve the memories are declared and listed by type
 // (BOOL before DINT), without it the list file is removed.

@@ -5,7 +5,29 @@
 // values and gets an entry in the list of known faults at the end.
 #include "toolchain/road/tests/SemanticsRoad.h"
 
+#include <string>
+
 namespace semantics {
+
+namespace {
+
+// The program `name`: an AND at (48,0) and an OR at (orX,48) feeding each
+// other, the AND into c and the OR into d; a, b and c start TRUE.
+std::string FbdOperatorLoop(const std::string& name, int orX) {
+    return "\nPROGRAM " + name +
+           "\nVAR a : BOOL := TRUE; b : BOOL := TRUE; c : BOOL := TRUE; d : BOOL; END_VAR\n"
+           "#info= FBD\n@@NBID=6\n"
+           "@BOX:1,P=(48,0),S=(16,12),C=(2,1),X=AND\n"
+           "@BOX:2,P=(" + std::to_string(orX) + ",48),S=(16,12),C=(2,1),X=OR\n"
+           "@VAR:3,P=(144,0),S=(16,12),C=(1,1),X=c\n@VAR:4,P=(144,48),S=(16,12),C=(1,1),X=d\n"
+           "@VAR:5,P=(0,0),S=(16,12),C=(0,1),X=a\n@VAR:6,P=(0,60),S=(16,12),C=(0,1),X=b\n"
+           "@ARC:D=0,Z=(0,0),F=(5,0),T=(1,0)\n@ARC:D=0,Z=(0,0),F=(2,0),T=(1,1)\n"
+           "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\n@ARC:D=0,Z=(0,0),F=(6,0),T=(2,1)\n"
+           "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n@ARC:D=0,Z=(0,0),F=(2,0),T=(4,0)\n"
+           "#end_info\nEND_PROGRAM\n";
+}
+
+}  // namespace
 
 // clang-format off
 const std::vector<Case>& Cases() {
@@ -788,6 +810,18 @@ VAR a : DINT := 7; b : DINT; END_VAR
 END_PROGRAM
 )",
          {{"b", "7"}}},
+        // An AND and an OR feeding each other, each also into a variable,
+        // built with symbol monitoring: the AND reads the OR's memory of
+        // the cycle before (FALSE at the start), the OR and both variables
+        // take this cycle's values. The OR stands right of the AND, then
+        // below it.
+        {"an FBD operator loop with symbol monitoring", "languages", 1, FbdOperatorLoop("FbdLoop", 96),
+         {{"c", "FALSE"}, {"d", "TRUE"}},
+         /*symbolMonitoring=*/true},
+        {"an FBD operator loop of stacked blocks with symbol monitoring", "languages", 1,
+         FbdOperatorLoop("FbdStackedLoop", 48),
+         {{"c", "FALSE"}, {"d", "TRUE"}},
+         /*symbolMonitoring=*/true},
 
         // --- charts ------------------------------------------------------
         // A cycle evaluates the transitions whose steps are all active, then

@@ -45,6 +45,9 @@ struct Case {
     int cycles = 1;
     std::string text;
     std::vector<Expect> expect;
+    // The case's POUs are built with symbol monitoring: a diagram keeps its
+    // block outputs in memories.
+    bool symbolMonitoring = false;
 };
 
 // A case that the road cannot run or that gives another value today: the
@@ -100,6 +103,7 @@ struct PouText {
 struct CaseText {
     std::vector<TypeText> types;
     std::vector<PouText> pous;
+    bool symbolMonitoring = false;  // the case's
 };
 
 // Reads a case text; throws std::runtime_error naming what it could not read.

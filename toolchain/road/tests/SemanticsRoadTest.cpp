@@ -148,7 +148,7 @@ public:
         for (const CaseText& c : cases)
             for (const TypeText& type : c.types) AddType(type);
         for (const CaseText& c : cases)
-            for (const PouText& pou : c.pous) AddPou(pou);
+            for (const PouText& pou : c.pous) AddPou(pou, c.symbolMonitoring);
         for (const CaseText& c : cases)
             for (const PouText& pou : c.pous) {
                 for (const Declaration& d : pou.variables) AddVariable(pou, d);
@@ -226,10 +226,11 @@ private:
         }
     }
 
-    void AddPou(const PouText& text) {
+    void AddPou(const PouText& text, bool symbolMonitoring) {
         Unique(text.name);
         Ruk_CTPOU pou;
         pou.m_Name = text.name;
+        pou.m_GenerateSymbMon = symbolMonitoring ? 1 : 0;
         pou.m_RefResource = kResource;
         pou.m_RefPOUtype = static_cast<int32_t>(text.kind);
         pou.m_RefLanguage = text.language;
@@ -359,6 +360,7 @@ protected:
                 cases.push_back(&c);
                 try {
                     texts.push_back(ReadCaseText(c.text));
+                    texts.back().symbolMonitoring = c.symbolMonitoring;
                 } catch (const std::exception& e) {
                     FAIL() << c.name << ": " << e.what();
                 }
