@@ -1,9 +1,7 @@
 // Reading the grid of the selected node, the rows shown for it and the
 // values of a row.
-#include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <iterator>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -13,7 +11,6 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_CList.h"
-#include "platform/text/Text.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/data/Kejdata_Internal.h"
 #include "platform/usermsg/UserMessages.h"
@@ -142,19 +139,6 @@ void Kejdata_CList::_ReadTargetFeatures() {
     if (auto* target = targets.GetAt<Ruk_CTTarget>(0)) m_TargetFeatures = target->m_TargetFeatures;
 }
 
-namespace {
-
-// The generic types of the standard functions' parameters: no variable,
-// parameter or type element is declared of one of them.
-bool IsGenericType(const std::string& name) {
-    static const char* const kGeneric[] = {"ANY",      "ANY_DERIVED", "ANY_ELEMENTARY", "ANY_MAGNITUDE", "ANY_NUM",
-                                           "ANY_REAL", "ANY_INT",     "ANY_BIT",        "ANY_STRING",    "ANY_DATE"};
-    return std::any_of(std::begin(kGeneric), std::end(kGeneric),
-                       [&](const char* generic) { return plat::text::EqualsNoCase(name, generic); });
-}
-
-}  // namespace
-
 void Kejdata_CList::_FilterTypeChoices() {
     const std::string& type = Ruk_GetString(RUK_STR_TYPE);
     const std::string& elementType = Ruk_GetString(RUK_STR_ELEMENT_TYPE);
@@ -163,7 +147,7 @@ void Kejdata_CList::_FilterTypeChoices() {
         auto& items = field->m_Choices.Items();
         std::erase_if(items, [this](const std::unique_ptr<Ruk_CObject>& item) {
             auto* choice = dynamic_cast<Ruk_CParameter*>(item.get());
-            return choice && (!m_TargetFeatures.IsTypeEnabled(choice->m_strName) || IsGenericType(choice->m_strName));
+            return choice && !m_TargetFeatures.IsDeclarableType(choice->m_strName);
         });
     }
 }

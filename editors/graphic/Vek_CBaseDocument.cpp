@@ -267,6 +267,12 @@ void Vek_CBaseDocument::OfferDebugInformation() {
     if (language != VEK_LANG_ST && language != VEK_LANG_IL && language != VEK_LANG_LD) return;
     m_bDebugInfoOffered = true;
     const std::string name = m_pPOU->m_Name;
+    // While debugging the workbench does not change the project: say what to do.
+    if (IsTestMode()) {
+        um::MessageBox(Format(Vek_Str(VEK_IDS_NO_DEBUG_INFO_ON_LINE), {name, name}), name,
+                       um::MB_OK | um::MB_ICONINFORMATION);
+        return;
+    }
     if (um::MessageBox(Format(Vek_Str(VEK_IDS_NO_DEBUG_INFO), {name, name}), name,
                        um::MB_YESNO | um::MB_ICONQUESTION) != um::IDYES)
         return;

@@ -32,6 +32,10 @@ const Text kTexts[] = {
     {VEK_IDS_NO_DEBUG_INFO,
      "%s is built without debug information: its breakpoints stay disabled on the target.\n\n"
      "Turn on \"Generate debug information\" for %s? The next build then makes its breakpoints active."},
+    {VEK_IDS_NO_DEBUG_INFO_ON_LINE,
+     "%s is built without debug information: its breakpoints stay disabled on the target.\n\n"
+     "The project is not changed while debugging. To make them active, stop debugging, tick \"Generate debug "
+     "information\" in the workbench (Properties of %s, Code Generation), then build and debug again."},
     {VEK_IDS_DEBUG_INFO_NOT_SET,
      "The workbench did not turn on debug information for %s.\nTick \"Generate debug information\" in "
      "the workbench: Properties of %s, Code Generation."},

@@ -213,7 +213,8 @@ QESH_API int32_t QeshPutMessage(int32_t code, const void* data, int32_t length,
 QESH_API int32_t QeshGetMessage(void* buffer, int32_t capacity, int32_t* length,
                                 const char* receiver);
 /* Sends window message `message` with `wParam` and `text` to the workbench
- * ("Zam") and gives its answer; 0 when it is not registered. */
+ * ("Zam") and gives its answer; 0 when it is not registered. The receiver
+ * reads `text` from its notification or with QeshGetFileName. */
 QESH_API int32_t QeshSendMessage(uint32_t message, int32_t wParam, const char* text);
 /* Hands the data block `data` (`length` bytes, at most 4096, a text line
  * of a tool such as the generation-3 make tool) with its kind to the program

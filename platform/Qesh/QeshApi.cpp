@@ -489,6 +489,9 @@ int32_t QeshGetMessage(void* buffer, int32_t capacity, int32_t* length, const ch
 int32_t QeshSendMessage(uint32_t message, int32_t wParam, const char* text) {
     Context ctx;
     ctx.text = In(text);
+    // The workbench fetches a request's path (the dictionary's scope) with
+    // QeshGetFileName.
+    ctx.fileName = ctx.text;
     Delivery d = Deliver(kWorkbench, message, wParam, 0, kWaitAnswer, ctx);
     return d.status == 1 ? d.answer : 0;
 }

@@ -92,7 +92,7 @@ void Gwi_CDiaNewVariable::FillComboType() {
     }
     int selected = -1;
     for (auto* choice : m_Types.m_Choices.OfType<Ruk_CParameter>()) {
-        if (choice->m_bEventBlock || !m_Features.IsTypeEnabled(choice->m_strName)) continue;
+        if (choice->m_bEventBlock || !m_Features.IsDeclarableType(choice->m_strName)) continue;
         m_pType->addItem(plat::codepage::ToQString(choice->m_strName));
         if (selected < 0 && choice->m_strName == m_strType) selected = m_pType->count() - 1;
     }

@@ -882,17 +882,17 @@ void Zam_CMainFrame::OnBrowseInfo(int wParam, intptr_t lParam) {
 void Zam_CMainFrame::OnSaving() {
     SetStatusText(0, "Saving...");
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
-    if (!structure) return;
-    if (auto* document = dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument())) {
-        document->EnableUpdateIndicatorUsername(0);
-        // The user name comes back after 2 s, on whatever document is open then.
-        QTimer::singleShot(2000, this, [this] {
-            Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
-            if (!now) return;
-            if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
-                again->EnableUpdateIndicatorUsername(1);
-        });
-    }
+    auto* document = structure ? dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument()) : nullptr;
+    if (document) document->EnableUpdateIndicatorUsername(0);
+    // After 2 s the saving notice gives its place back (unless another text
+    // took it), and the user name comes back on whatever document is open then.
+    QTimer::singleShot(2000, this, [this] {
+        if (GetStatusText(0) == "Saving...") SetStatusText(0, "Ready");
+        Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
+        if (!now) return;
+        if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
+            again->EnableUpdateIndicatorUsername(1);
+    });
 }
 
 void Zam_CMainFrame::OnCleanProject() {

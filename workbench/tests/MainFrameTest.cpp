@@ -213,6 +213,8 @@ TEST_F(MainFrameTest, SavingShowsInTheStatusBar) {
     auto frame = NewFrame();
     frame->OnSaving();
     EXPECT_EQ(frame->GetStatusText(0), "Saving...");
+    // The notice does not stay once the save is over.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetStatusText(0) == "Ready"; }, 4000)) << frame->GetStatusText(0);
     frame->SetTitle("Velmora(TM)");
     EXPECT_EQ(frame->windowTitle().toStdString(), "Velmora(TM)");
 }

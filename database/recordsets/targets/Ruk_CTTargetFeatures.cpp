@@ -187,6 +187,13 @@ int Ruk_CTTargetFeatures::RestoreFromString(const std::string& text, int style) 
     return changed;
 }
 
+int Ruk_CTTargetFeatures::IsDeclarableType(const std::string& name) const {
+    static const std::initializer_list<const char*> kGeneric = {
+        "ANY",     "ANY_DERIVED", "ANY_ELEMENTARY", "ANY_MAGNITUDE", "ANY_NUM",
+        "ANY_REAL", "ANY_INT",    "ANY_BIT",        "ANY_STRING",    "ANY_DATE"};
+    return IsTypeEnabled(name) && !IsOneOf(name, kGeneric) ? 1 : 0;
+}
+
 int Ruk_CTTargetFeatures::IsTypeEnabled(const std::string& name) const {
     if (!IsFeatureLReal() && plat::text::EqualsNoCase(name, "LREAL")) return 0;
     if (!IsFeatureLInt() && IsOneOf(name, {"LINT", "ULINT", "LWORD"})) return 0;

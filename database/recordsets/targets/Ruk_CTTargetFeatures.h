@@ -100,6 +100,10 @@ public:
     // 1 when a target with these features offers the elementary type `name`
     // (case-blind), else 0.
     int IsTypeEnabled(const std::string& name) const;
+    // 1 when a variable, parameter or type element may be declared of type
+    // `name` on such a target: an enabled type that is none of the generic
+    // types of the standard functions' parameters (ANY, ANY_NUM ...).
+    int IsDeclarableType(const std::string& name) const;
 
 private:
     int32_t m_Flags[RankCount] = {1, 1, 1, 1, 1, 1};

@@ -243,6 +243,27 @@ TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationSaysWhyAndTargetCodeSetti
         << messages_.Entries()[1].text;
 }
 
+// While debugging, where the workbench does not change the project, a
+// breakpoint in a POU built without debug information says what to do
+// instead of offering a change the workbench then refuses.
+TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationWhileDebuggingSaysToStopFirst) {
+    ASSERT_TRUE(Start(Counter()));
+    Vek_CViewIL* view = ActiveView();
+    Frame()->show();
+    view->setFocus();
+    app_->m_nTestModeFlag = 1;
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    app_->m_nTestModeFlag = 0;
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    const auto& told = messages_.Entries()[0];
+    EXPECT_EQ(told.text.rfind("Counter is built without debug information", 0), 0u) << told.text;
+    EXPECT_NE(told.text.find("stop debugging"), std::string::npos) << told.text;
+    EXPECT_EQ(told.flags & 0xF, um::MB_OK) << "no question whose Yes the workbench refuses";
+    EXPECT_EQ(zamtest::ReadText(record_).find(std::to_string(QESH_MSG_CODE_SETTINGS) + " 1"), std::string::npos);
+    EXPECT_EQ(view->GetMarks(), (std::vector<Vek_CDebugMargin::Mark>{{2, Vek_CDebugMargin::kBreakpoint}}));
+}
+
 // The Breakpoints dialog learns from the project database that Counter is
 // built without debug information (so its disabled lines say why).
 TEST_F(VekBuildTest, TheBreakpointsDialogKnowsAPouBuiltWithoutDebugInformation) {

@@ -124,6 +124,32 @@ TEST_F(GwiDialogTest, NewStringVariableIsStoredWithSize80AfterTheLastOrder) {
               "80," + N(next + 99) + ",2," + N(main_) + ",operator \xE9 \x80 ");
 }
 
+// With all types shown, "New Variable" offers the types a variable can be
+// declared of: none of the generic types of the standard functions' parameters
+// (ANY, ANY_NUM ...), which it took before, ANY first.
+TEST_F(GwiDialogTest, NewVariableOffersNoGenericType) {
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        ASSERT_EQ(d->TypeBox()->currentText(), "All Types");
+        Type(d, "flag");
+        OnModal(
+            [&](QDialog* inner) {
+                auto* n = static_cast<Gwi_CDiaNewVariable*>(inner);
+                EXPECT_EQ(n->TypeBox()->currentText(), "BOOL");
+                EXPECT_GE(n->TypeBox()->findText("TON"), 0);
+                for (int i = 0; i < n->TypeBox()->count(); ++i)
+                    EXPECT_FALSE(n->TypeBox()->itemText(i).startsWith(QStringLiteral("ANY")))
+                        << n->TypeBox()->itemText(i).toStdString();
+                n->reject();
+            },
+            d);
+        QTest::keyClick(d->NameBox(), Qt::Key_Return);
+        d->reject();
+    });
+    Modal(selector);
+}
+
 // A store that fails keeps "New Variable" open with its message, and the
 // selection list gets no entry for a variable that is not in the database.
 TEST_F(GwiDialogTest, FailedStoreKeepsTheNewVariableDialogOpen) {

@@ -126,6 +126,25 @@ protected:
         EXPECT_TRUE(requests_->Serve(message, wParam, lParam, result));
         return result;
     }
+    // Runs the editor stand-in with `arguments` after its record file and
+    // gives its record lines once it is done (the workbench serves the
+    // request from its event loop).
+    std::vector<std::string> AskAsEditor(const std::string& mode, const std::vector<std::string>& arguments) {
+        const std::string record = install_.Env().Path("vek-ask.log");
+        std::filesystem::remove(record);
+        std::vector<std::string> command{zam_standin::StandInProgram(), mode, record};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const pid_t editor = zam_standin::Spawn(command);
+        EXPECT_GT(editor, 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> lines = zam_standin::RecordLines(record);
+                return !lines.empty() && (lines.back() == "done" || lines.back() == "unregistered");
+            },
+            15000));
+        ::waitpid(editor, nullptr, 0);
+        return zam_standin::RecordLines(record);
+    }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
@@ -619,27 +638,27 @@ TEST_F(ServicesRequestsTest, AnEditorsCodeSettingsRequestReachesTheWorkbenchThro
         app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE)->FindElement("Counter", ZAM_TYPE_PROGRAM));
     ASSERT_NE(counter, nullptr);
     ASSERT_EQ(counter->GetGenerateDebugInfo(), 0);
-    const auto ask = [&](const std::string& source) {
-        const std::string record = install_.Env().Path("vek-code-settings.log");
-        std::filesystem::remove(record);
-        const pid_t editor =
-            zam_standin::Spawn({zam_standin::StandInProgram(), "--code-settings", record, "1", source});
-        EXPECT_GT(editor, 0);
-        // The workbench serves the request from its event loop.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const std::vector<std::string> lines = zam_standin::RecordLines(record);
-                return !lines.empty() && (lines.back() == "done" || lines.back() == "unregistered");
-            },
-            15000));
-        ::waitpid(editor, nullptr, 0);
-        return zam_standin::RecordLines(record);
-    };
+    const auto ask = [&](const std::string& source) { return AskAsEditor("--code-settings", {"1", source}); };
     EXPECT_EQ(ask("/elsewhere/Config1/Res1/Counter.stf"), (std::vector<std::string>{"code-settings 1 0", "done"}));
     EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
     EXPECT_EQ(ask(folder_ + "/Config1/Res1/Counter.stf"), (std::vector<std::string>{"code-settings 1 1", "done"}));
     EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
     EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 1);
+}
+
+// End to end: an editor's Dictionary command (1039 with the request path
+// of its POU) goes through the services module to the running workbench,
+// which opens the dictionary on the POU's variables.
+TEST_F(ServicesRequestsTest, AnEditorsDictionaryRequestOpensTheDictionaryOnItsPou) {
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    const std::string scope = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
+    EXPECT_EQ(AskAsEditor("--send", {std::to_string(ZAM_MSG_OPEN_DICTIONARY), "1", scope}),
+              (std::vector<std::string>{"send 1039 1", "done"}));
+    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dic, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Counter"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
 }
 
 // Target/Code Settings... of an editor (1767, 0): the request is answered

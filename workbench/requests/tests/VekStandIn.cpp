@@ -12,6 +12,11 @@
 // Yes to turning debug information on (1) does, and records "code-settings
 // <0 or 1> <answer>" and "done".
 //
+// Sending a window message with a text to the workbench (arguments:
+// --send <record file> <message> <wParam> <text>) it sends it as the
+// editors' dictionary request does, and records "send <message> <answer>"
+// and "done".
+//
 // As an open editor (arguments: --editor <record file> <milliseconds>) it
 // writes "ready" once registered, then records each file it is asked to
 // open ("open <wParam> <path>", followed for an instance open, wParam 1, by
@@ -117,24 +122,41 @@ int RunAsEditor(const char* record, int milliseconds) {
 
 }  // namespace
 
-static int AskCodeSettings(const char* record, int what, const char* source) {
+// Registers as "Vek", records the line `ask` gives back and "done".
+template <typename Ask>
+static int AskOnce(const char* record, Ask ask) {
     std::ofstream out(record);
     if (!QeshInitExeA("Vek", 0)) {
         out << "unregistered\n";
         return 1;
     }
-    const int32_t answer = what == 0 ? QeshTargetCode(source) : QeshGenerateDebugInfo(source);
-    out << "code-settings " << what << " " << answer << "\ndone\n";
+    out << ask() << "\ndone\n";
     out.flush();
     QeshExitExe("Vek");
     QeshDisconnect();
     return 0;
 }
 
+static int AskCodeSettings(const char* record, int what, const char* source) {
+    return AskOnce(record, [&] {
+        const int32_t answer = what == 0 ? QeshTargetCode(source) : QeshGenerateDebugInfo(source);
+        return "code-settings " + std::to_string(what) + " " + std::to_string(answer);
+    });
+}
+
+static int SendMessage(const char* record, uint32_t message, int32_t wParam, const char* text) {
+    return AskOnce(record, [&] {
+        return "send " + std::to_string(message) + " " + std::to_string(QeshSendMessage(message, wParam, text));
+    });
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--editor") return RunAsEditor(argv[2], std::atoi(argv[3]));
     if (argc == 5 && std::string(argv[1]) == "--code-settings")
         return AskCodeSettings(argv[2], std::atoi(argv[3]), argv[4]);
+    if (argc == 6 && std::string(argv[1]) == "--send")
+        return SendMessage(argv[2], static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)), std::atoi(argv[4]),
+                           argv[5]);
     if (argc < 2) return 2;
     std::ofstream out(argv[1]);
     if (!QeshInitExeA("Vek", 0)) {
