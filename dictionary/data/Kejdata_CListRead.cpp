@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <iterator>
+#include <typeinfo>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -232,7 +233,11 @@ bool Kejdata_CList::_Contains(const Ruk_CRowInfo* row) const {
 }
 
 Ruk_CFieldInfo* Kejdata_CList::_Column(int column) const {
-    return column >= 1 ? m_FieldList.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(column - 1)) : nullptr;
+    Ruk_CObject* item = column >= 1 ? m_FieldList.GetAt(static_cast<size_t>(column - 1)) : nullptr;
+    // Asked for every cell of every row: a column of the class itself goes
+    // without the search through the class tree.
+    if (item && typeid(*item) == typeid(Ruk_CFieldInfo)) return static_cast<Ruk_CFieldInfo*>(item);
+    return dynamic_cast<Ruk_CFieldInfo*>(item);
 }
 
 std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
@@ -243,6 +248,7 @@ std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
     int disabled = variables ? _IsDisableInternalState(std::string()) : 0;
     int32_t lastInteger = 0;
     const size_t count = std::min(row->m_Cells.size(), m_FieldList.GetCount());
+    values->Reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const int column = static_cast<int>(i) + 1;
         const Ruk_CFieldValue& cell = *row->m_Cells[i];
@@ -261,15 +267,15 @@ std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
             if (text.empty() && field->m_bHasChoices) text = "????";
         }
         if (field->m_cValueKind == RUK_KIND_LONG) lastInteger = cell.m_lValue;
-        value->m_strText = text;
+        value->m_strText = std::move(text);
         value->m_bEnabled = readOnlyNode ? 0 : cell.m_bEditable;
         value->m_bHidden = cell.m_bHidden;
         value->m_bMark = static_cast<uint8_t>(cell.m_bInstance);
         value->m_lValue = lastInteger;
         if (!variables) continue;
         if (column == col::kVarScope) {
-            if (disabled && text.empty()) return nullptr;
-            if (!disabled) disabled = _IsDisableInternalState(text);
+            if (disabled && value->m_strText.empty()) return nullptr;
+            if (!disabled) disabled = _IsDisableInternalState(value->m_strText);
         } else if (column == col::kVarDirection) {
             if (disabled) value->m_bEnabled = 0;
         } else if (column == col::kVarRetain) {

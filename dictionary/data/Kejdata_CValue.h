@@ -42,6 +42,7 @@ public:
         return m_Values.back().get();
     }
     Kejdata_CValue* AddTail() { return AddTail(std::make_unique<Kejdata_CValue>()); }
+    void Reserve(size_t count) { m_Values.reserve(count); }
     size_t GetCount() const { return m_Values.size(); }
     bool IsEmpty() const { return m_Values.empty(); }
     // The value at index (from 0); null outside the list.
