@@ -178,11 +178,23 @@ int Kejdata_CList::_DictionaryFilter() const {
     return 1;
 }
 
+namespace {
+
+// The item as a column (null when it is none). Asked for every cell of every
+// row: a column of the class itself goes without the search through the
+// class tree.
+Ruk_CFieldInfo* AsField(Ruk_CObject* item) {
+    if (item && typeid(*item) == typeid(Ruk_CFieldInfo)) return static_cast<Ruk_CFieldInfo*>(item);
+    return dynamic_cast<Ruk_CFieldInfo*>(item);
+}
+
+}  // namespace
+
 int Kejdata_CList::GetColField(int n) const {
     int visible = 0;
     int index = 0;
     for (const auto& item : m_FieldList) {
-        auto* field = dynamic_cast<Ruk_CFieldInfo*>(item.get());
+        const Ruk_CFieldInfo* field = AsField(item.get());
         if (field && field->m_bVisible) {
             if (visible == n) return index;
             ++visible;
@@ -233,11 +245,7 @@ bool Kejdata_CList::_Contains(const Ruk_CRowInfo* row) const {
 }
 
 Ruk_CFieldInfo* Kejdata_CList::_Column(int column) const {
-    Ruk_CObject* item = column >= 1 ? m_FieldList.GetAt(static_cast<size_t>(column - 1)) : nullptr;
-    // Asked for every cell of every row: a column of the class itself goes
-    // without the search through the class tree.
-    if (item && typeid(*item) == typeid(Ruk_CFieldInfo)) return static_cast<Ruk_CFieldInfo*>(item);
-    return dynamic_cast<Ruk_CFieldInfo*>(item);
+    return AsField(column >= 1 ? m_FieldList.GetAt(static_cast<size_t>(column - 1)) : nullptr);
 }
 
 std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
