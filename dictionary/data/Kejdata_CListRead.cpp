@@ -250,20 +250,30 @@ Ruk_CFieldInfo* Kejdata_CList::_Column(int column) const {
 
 std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
     auto values = std::make_unique<KejdataCObList>();
-    if (!_Contains(row)) return values;
+    if (!FillRowData(row, *values)) return nullptr;
+    return values;
+}
+
+bool Kejdata_CList::FillRowData(Ruk_CRowInfo* row, KejdataCObList& values) {
+    size_t used = 0;
+    if (!_Contains(row)) {
+        values.Truncate(used);
+        return true;
+    }
     const bool readOnlyNode = IsNodeTreeReadOnly() && m_pNodeTree;
     const bool variables = m_nCurrentTab == KEJDATA_TAB_VARIABLES;
     int disabled = variables ? _IsDisableInternalState(std::string()) : 0;
     int32_t lastInteger = 0;
     const size_t count = std::min(row->m_Cells.size(), m_FieldList.GetCount());
-    values->Reserve(count);
+    values.Reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const int column = static_cast<int>(i) + 1;
         const Ruk_CFieldValue& cell = *row->m_Cells[i];
         const Ruk_CFieldInfo* field = _Column(column);
         if (!field) continue;
-        Kejdata_CValue* value = values->AddTail();
-        std::string text = cell.m_strValue;
+        Kejdata_CValue* value = values.Reuse(used++);
+        std::string& text = value->m_strText;
+        text = cell.m_strValue;
         if (text.empty()) {
             if (field->m_cValueKind == RUK_KIND_BOOL) {
                 text = cell.m_iValue ? m_strYes : m_strNo;
@@ -275,22 +285,22 @@ std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
             if (text.empty() && field->m_bHasChoices) text = "????";
         }
         if (field->m_cValueKind == RUK_KIND_LONG) lastInteger = cell.m_lValue;
-        value->m_strText = std::move(text);
         value->m_bEnabled = readOnlyNode ? 0 : cell.m_bEditable;
         value->m_bHidden = cell.m_bHidden;
         value->m_bMark = static_cast<uint8_t>(cell.m_bInstance);
         value->m_lValue = lastInteger;
         if (!variables) continue;
         if (column == col::kVarScope) {
-            if (disabled && value->m_strText.empty()) return nullptr;
-            if (!disabled) disabled = _IsDisableInternalState(value->m_strText);
+            if (disabled && text.empty()) return false;
+            if (!disabled) disabled = _IsDisableInternalState(text);
         } else if (column == col::kVarDirection) {
             if (disabled) value->m_bEnabled = 0;
         } else if (column == col::kVarRetain) {
             value->m_bEnabled = disabled ? 0 : 1;
         }
     }
-    return values;
+    values.Truncate(used);
+    return true;
 }
 
 int Kejdata_CList::_IsDisableInternalState(const std::string& scope) {
