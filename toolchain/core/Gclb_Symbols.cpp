@@ -66,8 +66,8 @@ std::string GCLB_ConstantName(uint32_t type, const std::string& valueText) {
     const ElementaryType* t = FindElementaryType(type);
     if (!t || !*t->constPrefix) return {};
     uint64_t bits = 0;
-    LIT_CIntegerLiteral literal;
-    if (!literal.ParseValue(valueText, &bits))
+    int negative = 0;
+    if (!gclb::ReadIntegerText(valueText, bits, negative))
         bits = static_cast<uint64_t>(std::strtoll(valueText.c_str(), nullptr, 10));
     const bool wide = type == T_LINT || type == T_ULINT;
     if (!wide) bits &= UINT32_MAX;
