@@ -95,43 +95,88 @@ std::unique_ptr<T> Ruk_CDataServerInternal::_FirstRowOf(const char* query, const
 
 // --- words ------------------------------------------------------------------------------------
 
-// The words DsIsKeyWord and DsIsReservedWord look for: the keyword table
-// (in ASCII lower case, as the table's NOCASE column compares) and the
-// standard and C POUs (by the key of NamesEqualNoCase), with
-// the state of the connection they were read in. They hold while that state
-// is the same: no change made through the connection (its total changes),
-// none committed through another one (data_version) and no change of the
-// schema. A set read inside a transaction is not kept, since a rollback can
-// take back what it holds without any count telling.
+// What the server keeps between two checks: the two statements that read
+// the state, prepared once on the connection (a table-valued pragma would be
+// prepared again at each run), and the words last read outside a
+// transaction. A set read inside a transaction is not kept, since a rollback
+// can take back what it holds without any count telling. The statements go
+// before the connection closes (DsDisconnect drops the whole set), so that
+// the connection stays free of statements its cache does not know.
 struct Ruk_CKeywordSet {
-    sqlite3* connection = nullptr;
-    int64_t changes = -1;
-    int64_t dataVersion = -1;
-    int64_t schemaVersion = -1;
-    std::unordered_set<std::string> tableWords;
-    std::unordered_set<std::string> pouNames;           // every standard and C POU
-    std::unordered_set<std::string> pouNamesWithoutC;   // localization 2 left out
+    // The state of a connection the words can be read in: no change made
+    // through the connection (its total changes), none committed through another
+    // one (data_version) and no change of the schema.
+    struct State {
+        sqlite3* connection = nullptr;
+        int64_t changes = -1;
+        int64_t dataVersion = -1;
+        int64_t schemaVersion = -1;
+        bool operator==(const State&) const = default;
+    };
+
+    // The words DsIsKeyWord and DsIsReservedWord look for: the keyword table
+    // (in ASCII lower case, as the table's NOCASE column compares) and the
+    // standard and C POUs (by the key of NamesEqualNoCase), with the state of
+    // the connection they were read in. They hold while that state is the same.
+    struct Words {
+        State state;
+        std::unordered_set<std::string> tableWords;
+        std::unordered_set<std::string> pouNames;           // every standard and C POU
+        std::unordered_set<std::string> pouNamesWithoutC;   // localization 2 left out
+    };
+
+    Ruk_CKeywordSet() = default;
+    Ruk_CKeywordSet(const Ruk_CKeywordSet&) = delete;
+    Ruk_CKeywordSet& operator=(const Ruk_CKeywordSet&) = delete;
+    ~Ruk_CKeywordSet() { Finalize(); }
+
+    void Finalize() {
+        sqlite3_finalize(dataVersion);
+        sqlite3_finalize(schemaVersion);
+        dataVersion = schemaVersion = nullptr;
+    }
+
+    sqlite3_stmt* dataVersion = nullptr;
+    sqlite3_stmt* schemaVersion = nullptr;
+    std::shared_ptr<const Words> words;
 };
 
 namespace {
 
+// One integer read by a statement of the set, which is reset at once so that
+// it holds no lock.
+bool ReadInteger(sqlite3_stmt* statement, int64_t& value) {
+    const bool read = sqlite3_step(statement) == SQLITE_ROW;
+    if (read) value = sqlite3_column_int64(statement, 0);
+    return sqlite3_reset(statement) == SQLITE_OK && read;
+}
+
 // The state of the connection the words are read in (throws when the
-// database cannot tell it), in one statement: each takes the file's lock.
-void StateOf(dao::Database& db, Ruk_CKeywordSet& state) {
-    dao::CachedStatement statement(db,
-                                   "SELECT d.data_version, s.schema_version "
-                                   "FROM pragma_data_version AS d, pragma_schema_version AS s");
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+// database cannot tell it). The statements are prepared on the connection
+// when the set holds none for it.
+Ruk_CKeywordSet::State StateOf(dao::Database& db, Ruk_CKeywordSet& set) {
+    sqlite3* connection = db.Handle();
+    if (!set.dataVersion || sqlite3_db_handle(set.dataVersion) != connection) {
+        set.Finalize();
+        set.words = nullptr;
+        if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &set.dataVersion, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(connection, "PRAGMA schema_version", -1, &set.schemaVersion, nullptr) != SQLITE_OK) {
+            set.Finalize();
+            throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
+        }
+    }
+    Ruk_CKeywordSet::State state;
+    state.connection = connection;
+    state.changes = sqlite3_total_changes64(connection);
+    if (!ReadInteger(set.dataVersion, state.dataVersion) || !ReadInteger(set.schemaVersion, state.schemaVersion))
         throw dao::Exception(dao::Exception::kNotOpen, "The state of the database cannot be read.");
-    state.connection = db.Handle();
-    state.changes = sqlite3_total_changes64(db.Handle());
-    state.dataVersion = sqlite3_column_int64(statement.get(), 0);
-    state.schemaVersion = sqlite3_column_int64(statement.get(), 1);
+    return state;
 }
 
 // The words read now; null when a table cannot be read whole.
-std::shared_ptr<Ruk_CKeywordSet> ReadKeywords(Ruk_CDataServer& ds, const Ruk_CKeywordSet& state) {
-    auto set = std::make_shared<Ruk_CKeywordSet>(state);
+std::shared_ptr<const Ruk_CKeywordSet::Words> ReadKeywords(Ruk_CDataServer& ds, const Ruk_CKeywordSet::State& state) {
+    auto set = std::make_shared<Ruk_CKeywordSet::Words>();
+    set->state = state;
     if (!ReadWordsOfTable(ds, set->tableWords)) return nullptr;
     Ruk_CObList pous;
     if (!Read<Ruk_CTPOU>(ds, pous, "Get standard and C POUs", RUK_SOURCE_QUERY)) return nullptr;
@@ -151,19 +196,18 @@ int Ruk_CDataServer::_IsWordOrSystemPOU(const std::string& name, bool skipLocali
     // Outside a transaction (a run of reads writes nothing) no rollback can
     // take back what is read.
     const bool keep = sqlite3_get_autocommit(db.Handle()) != 0 || (db.InReadRun() && db.TransactionDepth() == 0);
-    Ruk_CKeywordSet now;
-    std::shared_ptr<Ruk_CKeywordSet> words;
+    if (!m_pKeywords) m_pKeywords = std::make_shared<Ruk_CKeywordSet>();
+    std::shared_ptr<const Ruk_CKeywordSet::Words> words;
     try {
-        StateOf(db, now);
-        if (m_pKeywords && m_pKeywords->connection == now.connection && m_pKeywords->changes == now.changes &&
-            m_pKeywords->dataVersion == now.dataVersion && m_pKeywords->schemaVersion == now.schemaVersion)
-            words = m_pKeywords;
+        const Ruk_CKeywordSet::State now = StateOf(db, *m_pKeywords);
+        if (m_pKeywords->words && m_pKeywords->words->state == now)
+            words = m_pKeywords->words;
         else
             words = ReadKeywords(*this, now);
     } catch (const dao::Exception&) {
         words = nullptr;
     }
-    m_pKeywords = keep ? words : nullptr;
+    m_pKeywords->words = keep ? words : nullptr;
     // The words cannot be read whole: each table is asked on its own.
     if (!words) return IsWordOfTable(*this, name) ? 1 : IsStandardPOUName(*this, name, skipLocalization2);
     if (words->tableWords.count(plat::text::ToLowerAscii(name)) != 0) return 1;

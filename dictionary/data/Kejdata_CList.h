@@ -55,6 +55,9 @@ public:
     // The row's values: a new list, an empty list for a row not in the list,
     // null for a row the internal-state rule hides.
     std::unique_ptr<KejdataCObList> GetRowData(Ruk_CRowInfo* row);
+    // The same into a list the caller keeps (its values are reused); false
+    // where GetRowData answers null (the list then holds no use).
+    bool FillRowData(Ruk_CRowInfo* row, KejdataCObList& values);
     void GetResourceInfo(std::string& resourceName, std::string& configName, int32_t& resourceNumber,
                          int32_t& configReference, int32_t& resourceReference, int withReferences,
                          Ruk_CNodeTree* node);

@@ -339,22 +339,23 @@ int32_t Kejdata_CList::ReplaceAll(const std::string& searched, const std::string
     Ruk_CDataServer* server = CheckingServer(m_pDataServer);
     std::optional<dao::ReadRun> reads;
     if (server) reads.emplace(server->GetDatabase());
+    // One list serves every row: its values are reused.
+    KejdataCObList values;
     for (Ruk_CRowInfo* row : rows) {
-        std::unique_ptr<KejdataCObList> values = GetRowData(row);
-        if (!values) continue;
+        if (!FillRowData(row, values)) continue;
         bool changed = false;
         int start = 0;
         int notFound = 0;
         for (;;) {
-            const int column = _SearchValueInList(*values, searched, notFound, ignoreCase, start, wholeText);
+            const int column = _SearchValueInList(values, searched, notFound, ignoreCase, start, wholeText);
             if (notFound) break;
             if (_IsReplaceable(column)) {
-                last = _ChangeFieldValue(*values, replacement, searched, column, _SearchControlCode(column), *checker);
+                last = _ChangeFieldValue(values, replacement, searched, column, _SearchControlCode(column), *checker);
                 if (last == 0) changed = true;
             }
         }
         if (changed) {
-            SetInfoInRowList(*values, *row, 0);
+            SetInfoInRowList(values, *row, 0);
             row->m_cEditState = RUK_ROW_WRITE;
             anyChanged = true;
         }

@@ -1,7 +1,10 @@
 // Reading the grid of the selected node, the rows shown for it and the
 // values of a row.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <iterator>
+#include <typeinfo>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -161,11 +164,23 @@ int Kejdata_CList::_DictionaryFilter() const {
     return 1;
 }
 
+namespace {
+
+// The item as a column (null when it is none). Asked for every cell of every
+// row: a column of the class itself goes without the search through the
+// class tree.
+Ruk_CFieldInfo* AsField(Ruk_CObject* item) {
+    if (item && typeid(*item) == typeid(Ruk_CFieldInfo)) return static_cast<Ruk_CFieldInfo*>(item);
+    return dynamic_cast<Ruk_CFieldInfo*>(item);
+}
+
+}  // namespace
+
 int Kejdata_CList::GetColField(int n) const {
     int visible = 0;
     int index = 0;
     for (const auto& item : m_FieldList) {
-        auto* field = dynamic_cast<Ruk_CFieldInfo*>(item.get());
+        const Ruk_CFieldInfo* field = AsField(item.get());
         if (field && field->m_bVisible) {
             if (visible == n) return index;
             ++visible;
@@ -216,24 +231,35 @@ bool Kejdata_CList::_Contains(const Ruk_CRowInfo* row) const {
 }
 
 Ruk_CFieldInfo* Kejdata_CList::_Column(int column) const {
-    return column >= 1 ? m_FieldList.GetAt<Ruk_CFieldInfo>(static_cast<size_t>(column - 1)) : nullptr;
+    return AsField(column >= 1 ? m_FieldList.GetAt(static_cast<size_t>(column - 1)) : nullptr);
 }
 
 std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
     auto values = std::make_unique<KejdataCObList>();
-    if (!_Contains(row)) return values;
+    if (!FillRowData(row, *values)) return nullptr;
+    return values;
+}
+
+bool Kejdata_CList::FillRowData(Ruk_CRowInfo* row, KejdataCObList& values) {
+    size_t used = 0;
+    if (!_Contains(row)) {
+        values.Truncate(used);
+        return true;
+    }
     const bool readOnlyNode = IsNodeTreeReadOnly() && m_pNodeTree;
     const bool variables = m_nCurrentTab == KEJDATA_TAB_VARIABLES;
     int disabled = variables ? _IsDisableInternalState(std::string()) : 0;
     int32_t lastInteger = 0;
     const size_t count = std::min(row->m_Cells.size(), m_FieldList.GetCount());
+    values.Reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const int column = static_cast<int>(i) + 1;
         const Ruk_CFieldValue& cell = *row->m_Cells[i];
         const Ruk_CFieldInfo* field = _Column(column);
         if (!field) continue;
-        Kejdata_CValue* value = values->AddTail();
-        std::string text = cell.m_strValue;
+        Kejdata_CValue* value = values.Reuse(used++);
+        std::string& text = value->m_strText;
+        text = cell.m_strValue;
         if (text.empty()) {
             if (field->m_cValueKind == RUK_KIND_BOOL) {
                 text = cell.m_iValue ? m_strYes : m_strNo;
@@ -245,14 +271,13 @@ std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
             if (text.empty() && field->m_bHasChoices) text = "????";
         }
         if (field->m_cValueKind == RUK_KIND_LONG) lastInteger = cell.m_lValue;
-        value->m_strText = text;
         value->m_bEnabled = readOnlyNode ? 0 : cell.m_bEditable;
         value->m_bHidden = cell.m_bHidden;
         value->m_bMark = static_cast<uint8_t>(cell.m_bInstance);
         value->m_lValue = lastInteger;
         if (!variables) continue;
         if (column == col::kVarScope) {
-            if (disabled && text.empty()) return nullptr;
+            if (disabled && text.empty()) return false;
             if (!disabled) disabled = _IsDisableInternalState(text);
         } else if (column == col::kVarDirection) {
             if (disabled) value->m_bEnabled = 0;
@@ -260,7 +285,8 @@ std::unique_ptr<KejdataCObList> Kejdata_CList::GetRowData(Ruk_CRowInfo* row) {
             value->m_bEnabled = disabled ? 0 : 1;
         }
     }
-    return values;
+    values.Truncate(used);
+    return true;
 }
 
 int Kejdata_CList::_IsDisableInternalState(const std::string& scope) {

@@ -42,6 +42,24 @@ public:
         return m_Values.back().get();
     }
     Kejdata_CValue* AddTail() { return AddTail(std::make_unique<Kejdata_CValue>()); }
+    void Reserve(size_t count) { m_Values.reserve(count); }
+    // The value at index (at most the count) made as a new one again, its
+    // text keeping its room: a list filled row after row allocates nothing
+    // once it has held the longest row.
+    Kejdata_CValue* Reuse(size_t index) {
+        if (index >= m_Values.size()) return AddTail();
+        Kejdata_CValue& value = *m_Values[index];
+        value.m_bEnabled = 1;
+        value.m_bHidden = 0;
+        value.m_bMark = 0;
+        value.m_strText.clear();
+        value.m_lValue = 0;
+        return &value;
+    }
+    // Drops the values from index count on.
+    void Truncate(size_t count) {
+        if (count < m_Values.size()) m_Values.resize(count);
+    }
     size_t GetCount() const { return m_Values.size(); }
     bool IsEmpty() const { return m_Values.empty(); }
     // The value at index (from 0); null outside the list.

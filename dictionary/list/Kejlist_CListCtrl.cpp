@@ -260,17 +260,18 @@ int Kejlist_CListCtrl::_LibraryIndex() const {
 
 CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
     if (!m_pList || !m_pDataServer) return nullptr;
-    std::unique_ptr<KejdataCObList> values = m_pList->GetRowData(row);
-    if (!values || values->IsEmpty()) return nullptr;
-    if (_IsLeftOutByFilter(*values)) return nullptr;
-    const Kejdata_CValue* libraryValue = values->GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
+    // One list serves every row of a fill, as the texts below do.
+    KejdataCObList& values = m_rowValues;
+    if (!m_pList->FillRowData(row, values) || values.IsEmpty()) return nullptr;
+    if (_IsLeftOutByFilter(values)) return nullptr;
+    const Kejdata_CValue* libraryValue = values.GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
     const int32_t library = _LibraryIndex() >= 0 && libraryValue ? libraryValue->m_lValue : 0;
-    const int32_t key = values->GetAt(0)->m_lValue;
+    const int32_t key = values.GetAt(0)->m_lValue;
     int readOnly = m_bReadOnly || row->IsAllFieldsReadOnly();
     int direction = -1;
     if (m_Columns.direction >= 0)
-        if (const Kejdata_CValue* value = _GetDataValue(*values, m_Columns.direction)) direction = value->m_lValue;
-    TransferToDataMap(*values);
+        if (const Kejdata_CValue* value = _GetDataValue(values, m_Columns.direction)) direction = value->m_lValue;
+    TransferToDataMap(values);
     // The type found from the type cell decides how the row opens.
     int32_t type = -1, kind = -1, elementary = -1;
     const int typeColumn = m_Columns.type >= 0 ? m_Columns.type : m_Columns.elementType;
@@ -284,8 +285,8 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
                                    elementary);
     object->SetRefVar(key);
     if (m_nListKind == KEJLIST_VARIABLES) {
-        if (const Kejdata_CValue* wiring = values->GetAt(kVariableWiring)) object->m_strWiring = wiring->m_strText;
-        if (const Kejdata_CValue* scope = values->GetAt(kVariableScope)) object->m_lRefResourcePOU = scope->m_lValue;
+        if (const Kejdata_CValue* wiring = values.GetAt(kVariableWiring)) object->m_strWiring = wiring->m_strText;
+        if (const Kejdata_CValue* scope = values.GetAt(kVariableScope)) object->m_lRefResourcePOU = scope->m_lValue;
     }
     if (m_Columns.dimension >= 0 && !object->GetCellText(m_Columns.dimension).empty()) {
         object->SetDimension(object->GetCellText(m_Columns.dimension));

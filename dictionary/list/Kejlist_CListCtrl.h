@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/data/Kejdata_CValue.h"
 #include "dictionary/list/Kejlist_CBaseListCtrl.h"
 
 class Kejdata_CList;
@@ -202,6 +203,8 @@ private:
     int m_nLastSortColumn = -1;
     int m_bLastSortAscending = 0;  // the types tab shows the fields of a structure
     std::vector<std::string> m_SavedSelection;
+    // The values of the row CreateRowObject makes, kept from one row to the next.
+    KejdataCObList m_rowValues;
     std::map<std::string, int32_t> m_CopiedNames;
     std::string m_strDatabasePath;
 };

@@ -163,14 +163,35 @@ int cls_gclb0smb::IsValidRealValue(uint32_t type) const {
     return 0;
 }
 
+bool gclb::ReadIntegerText(const std::string& text, uint64_t& bits, int& negative) {
+    struct Last {
+        bool held = false;
+        std::string text;
+        bool read = false;
+        uint64_t bits = 0;
+        int negative = 0;
+    };
+    thread_local Last last;
+    if (!last.held || last.text != text) {
+        LIT_CIntegerLiteral literal;
+        last.bits = 0;
+        last.negative = 0;
+        last.read = literal.ParseValue(text, &last.bits, &last.negative) != 0;
+        last.text = text;
+        last.held = true;
+    }
+    bits = last.bits;
+    negative = last.negative;
+    return last.read;
+}
+
 bool cls_gclb0smb::FitsType(uint32_t type) const {
     const ElementaryType* t = FindElementaryType(type);
     const std::string* value = get_valeur();
     if (!t || !t->range.isInteger || !value) return false;
-    LIT_CIntegerLiteral literal;
     int negative = 0;
     uint64_t bits = 0;
-    if (!literal.ParseValue(*value, &bits, &negative)) return false;
+    if (!gclb::ReadIntegerText(*value, bits, negative)) return false;
     // Each type's own range: the magnitude of a negative value against the
     // type's negative limit, a positive value against its positive limit.
     if (negative) return (UINT64_C(0) - bits) <= t->range.negativeLimit;

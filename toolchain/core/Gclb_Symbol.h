@@ -303,4 +303,9 @@ private:
 namespace gclb {
 // Whether `s` is a symbol of the object kind `kind` (OBJ_F, OBJ_S, ...).
 inline bool IsKind(const cls_gclb0smb* s, uint32_t kind) { return s && s->GetObject() == kind; }
+// The value of an integer literal's text (a negative one as two's
+// complement, `negative` 1 for it); false when the text is no integer
+// literal. The text read last is kept: a literal is declared in every
+// integer type one after the other.
+bool ReadIntegerText(const std::string& text, uint64_t& bits, int& negative);
 }  // namespace gclb

@@ -66,15 +66,21 @@ std::string GCLB_ConstantName(uint32_t type, const std::string& valueText) {
     const ElementaryType* t = FindElementaryType(type);
     if (!t || !*t->constPrefix) return {};
     uint64_t bits = 0;
-    LIT_CIntegerLiteral literal;
-    if (!literal.ParseValue(valueText, &bits))
+    int negative = 0;
+    if (!gclb::ReadIntegerText(valueText, bits, negative))
         bits = static_cast<uint64_t>(std::strtoll(valueText.c_str(), nullptr, 10));
     const bool wide = type == T_LINT || type == T_ULINT;
     if (!wide) bits &= UINT32_MAX;
     if (bits == 0 && *t->nullName) return t->nullName;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%08" PRIX64, t->constPrefix, bits);
-    return buffer;
+    // The prefix, then the value in upper-case hexadecimal of at least eight
+    // digits (made by hand: every literal of every POU is named so).
+    char digits[16];
+    size_t count = 0;
+    for (uint64_t rest = bits; rest != 0 || count < 8; rest >>= 4) digits[count++] = "0123456789ABCDEF"[rest & 0xF];
+    std::string name(t->constPrefix);
+    name.reserve(name.size() + count);
+    while (count > 0) name += digits[--count];
+    return name;
 }
 
 namespace {

@@ -33,6 +33,13 @@ const Ruk_CParameter* FirstChoice(const Index& index, const typename Index::key_
     return found == index.end() ? nullptr : found->second;
 }
 
+// The name of the first choice of the key ("" when there is none).
+template <class Index>
+std::string ChoiceName(const Index& index, const typename Index::key_type& key) {
+    const Ruk_CParameter* choice = FirstChoice(index, key);
+    return choice ? choice->m_strName : std::string();
+}
+
 }  // namespace
 
 Ruk_CVarByProg::Ruk_CVarByProg(dao::Database* db, int32_t resourceReference,
@@ -170,12 +177,16 @@ int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     IndexChoices(*m_Columns[kScope], m_ScopeChoices, [](const Ruk_CParameter& choice) {
         return ScopeKey{choice.m_strSource, choice.m_lReference};
     });
+    const auto identifier = [](const Ruk_CParameter& choice) { return choice.m_lIdentifier; };
+    IndexChoices(*m_Columns[kAttribute], m_AttributeChoices, identifier);
+    IndexChoices(*m_Columns[kDirection], m_DirectionChoices, identifier);
     return 1;
 }
 
 void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     if (!qp.m_pRowList || m_Columns.size() != kCellCount) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
+    row->m_Cells.reserve(kCellCount);
     const bool localEvent = Ruk_CFbParam::IsLocalEventInputParamName(m_Name) != 0;
     const bool instance = m_RefVarInstance != RUK_VAR_ORDINARY;
 
@@ -227,7 +238,7 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     c->m_bLocked = stateTwo;
 
     c = row->AddCell(WriteFieldValue(m_Columns[kAttribute]->m_Cells, m_RefAttribute));
-    c->m_strValue = m_Columns[kAttribute]->GetParameterName(m_RefAttribute);
+    c->m_strValue = ChoiceName(m_AttributeChoices, m_RefAttribute);
     c->m_bLocked = stateTwo;
 
     const Ruk_CParameter* scope =
@@ -240,7 +251,7 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     row->m_lScopeRef = m_RefScope;
 
     c = row->AddCell(WriteFieldValue(m_Columns[kDirection]->m_Cells, m_RefDirection));
-    c->m_strValue = m_Columns[kDirection]->GetParameterName(m_RefDirection);
+    c->m_strValue = ChoiceName(m_DirectionChoices, m_RefDirection);
     c->m_bLocked = localEvent;
     row->AddCell(WriteFieldIntValue(m_Columns[kRetain]->m_Cells, m_IsRetain))->m_bLocked = stateTwo;
     row->AddCell(WriteFieldValue(m_Columns[kWiring]->m_Cells, m_Wiring))->m_bEditable = 0;

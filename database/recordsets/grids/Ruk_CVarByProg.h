@@ -114,12 +114,15 @@ private:
     // record holds, made once per read (the rows of a large resource would
     // otherwise each walk as many choices as there are types, groups and
     // POUs): type by source, reference and library; group by reference;
-    // scope by source and reference. The first choice of a key answers.
+    // scope by source and reference; attribute and direction by identifier.
+    // The first choice of a key answers.
     using TypeKey = std::tuple<std::string, int32_t, int32_t>;
     using ScopeKey = std::pair<std::string, int32_t>;
     std::map<TypeKey, const Ruk_CParameter*> m_TypeChoices;
     std::map<int32_t, const Ruk_CParameter*> m_GroupChoices;
     std::map<ScopeKey, const Ruk_CParameter*> m_ScopeChoices;
+    std::map<int32_t, const Ruk_CParameter*> m_AttributeChoices;
+    std::map<int32_t, const Ruk_CParameter*> m_DirectionChoices;
 
     // The resource's functions, read at the first row that needs them.
     bool m_bFunctionPOUsRead = false;

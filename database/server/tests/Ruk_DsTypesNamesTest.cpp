@@ -114,6 +114,21 @@ TEST_F(Ruk_DsTypesNamesTest, KeywordsFollowEveryChangeAfterAFirstLookUp) {
     }
 }
 
+// What the checks keep on the connection goes with the disconnection: the
+// connection is kept for the next one to the project, and the words are
+// read again through it.
+TEST_F(Ruk_DsTypesNamesTest, NameChecksLeaveTheConnectionFreeToBeKept) {
+    ASSERT_EQ(Server().DsIsKeyWord("ton"), 1);
+    dao::Database::CloseKeptConnections();
+    Server().DsDisconnect(0);
+    EXPECT_EQ(dao::Database::KeptConnectionCount(), 1u);
+    ASSERT_EQ(Server().DsConnect(project_, Ruk_CConnection::kProjectDatabase, 0, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(dao::Database::KeptConnectionCount(), 0u);
+    Sql("INSERT INTO \"Reserved words\" (Name) VALUES ('LASSO')");
+    EXPECT_EQ(Server().DsIsKeyWord("lasso"), 1);
+    EXPECT_EQ(Server().DsIsKeyWord("ton"), 1);
+}
+
 TEST_F(Ruk_DsTypesNamesTest, ClashesBetweenTheVariablesOfAResource) {
     struct Case {
         const char* what;

@@ -2,6 +2,10 @@
 // writing rules of a variable's cells, duplicate, replace and renumber.
 #include "dictionary/data/tests/KejdataTestSupport.h"
 
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
 namespace kejtest {
 namespace {
 
@@ -129,6 +133,39 @@ TEST_F(KejdataRowsTest, AnInstanceOfAFunctionBlockIsNeverRetained) {
     list.SetInfoInRowList(*values, *timer, 0);
     EXPECT_EQ(list.CellText(*timer, 12), "No");
     EXPECT_EQ(timer->m_Cells[1]->m_bInstance, 1);  // the name cell is marked
+}
+
+// A list filled from one row after another holds each time what a new list
+// of that row would: nothing is left from the row before (an instance of a
+// block next to plain variables, in both orders), and a row the list does
+// not hold gives no values.
+TEST_F(KejdataRowsTest, AReusedValueListHoldsOnlyTheRowItWasFilledFrom) {
+    MotorBlock();
+    Tree();
+    Kejdata_CList& list = Select("Blinker", "Res2");
+    std::vector<Ruk_CRowInfo*> rows = list.GetRowList();
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_NE(std::find(rows.begin(), rows.end(), Row(list, "BlinkTimer")), rows.end());
+    std::vector<Ruk_CRowInfo*> backwards(rows.rbegin(), rows.rend());
+    rows.insert(rows.end(), backwards.begin(), backwards.end());
+    KejdataCObList reused;
+    for (Ruk_CRowInfo* row : rows) {
+        SCOPED_TRACE(list.CellText(*row, 2));
+        std::unique_ptr<KejdataCObList> fresh = list.GetRowData(row);
+        ASSERT_EQ(list.FillRowData(row, reused), fresh != nullptr);
+        if (!fresh) continue;
+        ASSERT_EQ(reused.GetCount(), fresh->GetCount());
+        for (size_t i = 0; i < fresh->GetCount(); ++i) {
+            const Kejdata_CValue& a = *reused.GetAt(i);
+            const Kejdata_CValue& b = *fresh->GetAt(i);
+            EXPECT_EQ(std::tie(a.m_strText, a.m_lValue, a.m_bEnabled, a.m_bHidden, a.m_bMark),
+                      std::tie(b.m_strText, b.m_lValue, b.m_bEnabled, b.m_bHidden, b.m_bMark))
+                << "column " << i + 1;
+        }
+    }
+    Ruk_CRowInfo stranger;
+    EXPECT_TRUE(list.FillRowData(&stranger, reused));
+    EXPECT_TRUE(reused.IsEmpty());
 }
 
 TEST_F(KejdataRowsTest, AnEmptyChoiceCellReadsFourQuestionMarks) {
