@@ -76,6 +76,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
             if (const std::optional<bool> exchange = IsExchangeCommandEnabled(id)) return exchange;
             if (const std::optional<bool> variables = IsVariableExchangeCommandEnabled(id)) return variables;
+            if (const std::optional<bool> versions = IsVersionControlCommandEnabled(id)) return versions;
             return IsSelectionCommandEnabled(id);
     }
 }
@@ -151,6 +152,7 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (const std::optional<bool> launch = RunLaunchCommand(id)) return *launch;
             if (const std::optional<bool> exchange = RunExchangeCommand(id)) return *exchange;
             if (const std::optional<bool> variables = RunVariableExchangeCommand(id)) return *variables;
+            if (const std::optional<bool> versions = RunVersionControlCommand(id)) return *versions;
             return RunSelectionCommand(id);
     }
 }
