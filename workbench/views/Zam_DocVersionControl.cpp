@@ -26,10 +26,10 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
-#include "shared/protect/QzCCryptFile.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/dialogs/Zam_CDlgVersionControl.h"
 #include "workbench/dialogs/Zam_Ciro.h"
+#include "workbench/dialogs/Zam_VersionTrees.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -118,58 +118,6 @@ private:
 
 void ProgressLine(Zam_CDlgProgress* progress, const std::string& text, int kind = 0) {
     if (progress) progress->OnOutputLine(kind, "doc:" + text + ".");
-}
-
-// Whether the protected-file stream takes the file for a protected one.
-bool IsProtectedFile(const std::string& path) {
-    QzC_CCryptFile file;
-    if (!file.OpenRead(path)) return false;
-    const bool scrambled = file.IsProtectedForm() != 0;
-    file.Close();
-    return scrambled;
-}
-
-// The document tree of an element kind on the project's database server.
-// Its rows are written up to date (it is not an exchange file's import).
-std::unique_ptr<Quenxml_CWBTree> MakeTree(int kind, Zam_CProjectElement* element, const std::string& projectFolder,
-                                          const std::string& workingFolder, const std::string& binFolder,
-                                          Quenxml_IOutput* output, Ruk_CDataServer* server) {
-    switch (kind) {
-        case ZAM_TYPE_PROJECT:
-            return std::make_unique<Quenxml_CProjectTree>(projectFolder, workingFolder, binFolder, output, server, 0);
-        case ZAM_TYPE_CONFIGURATION:
-            return std::make_unique<Quenxml_CConfigTree>(projectFolder, workingFolder, binFolder, output, server,
-                                                         nullptr, 0);
-        case ZAM_TYPE_RESOURCE:
-            return std::make_unique<Quenxml_CResourceTree>(projectFolder, workingFolder, binFolder, output, server, 1,
-                                                           nullptr, 0);
-        case ZAM_TYPE_PROGRAM: {
-            Zam_CConfiguration* configuration = element->GetConfiguration();
-            Zam_CResource* resource = element->GetResource();
-            return std::make_unique<Quenxml_CPOUTree>(projectFolder, workingFolder, binFolder,
-                                                      configuration ? configuration->GetName() : std::string(),
-                                                      resource ? resource->GetName() : std::string(), output, server,
-                                                      nullptr, 0);
-        }
-        default:
-            return nullptr;
-    }
-}
-
-// Fills the tree of `kind` from the database: 1 on success.
-int MakeFromDatabase(Quenxml_CWBTree& tree, int kind, Zam_CProjectElement* element) {
-    const int32_t ref = element->GetReference();
-    switch (kind) {
-        case ZAM_TYPE_PROJECT: return static_cast<Quenxml_CProjectTree&>(tree).MakeFromDatabase(ref, 1, 0);
-        case ZAM_TYPE_CONFIGURATION: return static_cast<Quenxml_CConfigTree&>(tree).MakeFromDatabase(ref, 1, 0);
-        case ZAM_TYPE_RESOURCE: return static_cast<Quenxml_CResourceTree&>(tree).MakeFromDatabase(ref, 1, 0);
-        case ZAM_TYPE_PROGRAM: {
-            Zam_CResource* resource = element->GetResource();
-            return static_cast<Quenxml_CPOUTree&>(tree).MakeFromDatabase(ref, resource ? resource->GetReference() : 0,
-                                                                         1, 0);
-        }
-        default: return 0;
-    }
 }
 
 // The element a command acts on: the project, or the configuration, the
@@ -357,7 +305,7 @@ int Zam_CDocArchitecture::CheckIn(Zam_CProjectElement* element, int kind) {
 
     ProgressOutput output(progress);
     std::unique_ptr<Quenxml_CWBTree> tree =
-        MakeTree(kind, element, projectFolder, working, bin, &output, m_pStructure->GetDataServer());
+        Zam_MakeVersionTree(kind, element, projectFolder, working, bin, &output, m_pStructure->GetDataServer());
     const std::string fileName = ElementFileName(element, kind);
     const std::string document = working + "/" + fileName + ".xml";
     auto finish = [&](int result, const std::string& line) {
@@ -368,7 +316,7 @@ int Zam_CDocArchitecture::CheckIn(Zam_CProjectElement* element, int kind) {
         if (CZamApp* app = Zam_GetApp()) app->RefreshAllViews();
         return result;
     };
-    if (!tree || !MakeFromDatabase(*tree, kind, element) || !tree->SaveToXML(document, 1, 1)) {
+    if (!tree || !Zam_MakeVersionTreeFromDatabase(*tree, kind, element) || !tree->SaveToXML(document, 1, 1)) {
         DeleteFolderTree(backup, 1, 1);
         return finish(0, kCheckInFailed);
     }
@@ -399,7 +347,7 @@ int Zam_CDocArchitecture::CheckIn(Zam_CProjectElement* element, int kind) {
         std::vector<std::string> collected;
         for (size_t i = 1; i < ordered.size() && done; ++i) {
             const bool source = ordered[i].size() > 4 && ordered[i].compare(ordered[i].size() - 4, 4, ".stf") == 0;
-            if (source && IsProtectedFile(ordered[i])) {
+            if (source && Zam_IsProtectedFile(ordered[i])) {
                 std::string single;
                 done = Zam_CiroCheckIn(repository, ordered[i], comment, true, single, working) != 0;
             } else {
@@ -487,7 +435,7 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
 
     ProgressOutput output(progress);
     Ruk_CDataServer* server = m_pStructure->GetDataServer();
-    std::unique_ptr<Quenxml_CWBTree> tree = MakeTree(kind, element, projectFolder, working, bin, &output, server);
+    std::unique_ptr<Quenxml_CWBTree> tree = Zam_MakeVersionTree(kind, element, projectFolder, working, bin, &output, server);
     const std::string document = working + "/" + fileName + ".xml";
     bool loaded = tree && tree->LoadFromXML(document, 0, 1) != 0;
     bool written = false;

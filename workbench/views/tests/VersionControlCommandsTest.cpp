@@ -12,10 +12,12 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
@@ -117,9 +119,16 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Checked-in " + base + " into source control.");
 
-    // The history of the POU, opened by its command, lists the check-in.
+    // The history of the POU, opened by its command, lists the check-in;
+    // Diff compares it with the source changed since.
+    const std::string source = Project().GetProjectFolder() + "/Config1/Res1/Main.stf";
+    {
+        std::ofstream out(source, std::ios::app | std::ios::binary);
+        out << "\r\n(* changed after the check-in *)\r\n";
+    }
     ASSERT_TRUE(Doc().IsCommandEnabled(kHistoryPou));
     bool listed = false;
+    Zam_CDlgViewDifferences* view = nullptr;
     WhenModalShown([&](QDialog& dialog) {
         auto* list = dialog.findChild<QTreeWidget*>("revisions");
         ASSERT_NE(list, nullptr);
@@ -130,10 +139,22 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
         EXPECT_TRUE(dialog.findChild<QPushButton*>("get")->isEnabled());
         listed = true;
         Screenshot(dialog, "vcs-history-pou");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("diff"), Qt::LeftButton);
+        Settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<Zam_CDlgViewDifferences*>(top); shown && shown->isVisible()) view = shown;
         QTest::keyClick(list, Qt::Key_Escape);
     });
     EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
     EXPECT_TRUE(listed);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->findChild<QPushButton*>("switchStf"), Qt::LeftButton);
+    ASSERT_FALSE(view->Lines().empty());
+    EXPECT_EQ(view->Lines().back().m_status, structLineData::kOnlyFirst) << "the line added to the current source";
+    EXPECT_EQ(view->Lines().back().m_text1, "(* changed after the check-in *)");
+    Screenshot(*view, "vcs-history-diff-current");
+    view->close();
+    Settle();
 
     // Up to date and "check in only modified": no dialog, nothing new.
     plat::profile::WriteString(Project().GetProjectFolder() + "/Ciro.ini", "VSCOptions", "AlwaysCheckinOnlyModified", "1");
