@@ -46,6 +46,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ViewDifferencesTest.cpp
     dialogs/tests/FindReplaceTest.cpp
     dialogs/tests/FindReplaceDialogTest.cpp
+    dialogs/tests/FindReplaceRoadTest.cpp
     dialogs/tests/ShowDepTest.cpp
     dialogs/tests/ImportVmo3Test.cpp
 )
