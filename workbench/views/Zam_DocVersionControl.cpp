@@ -195,7 +195,7 @@ void Zam_CDocArchitecture::CopyFolderTree(const std::string& source, const std::
 }
 
 void Zam_CDocArchitecture::ShowOutputLine(const std::string& text) {
-    if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnOutputLine(0, QString::fromStdString(text));
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnOutputLine(0, QString::fromStdString("doc:" + text));
 }
 
 std::string Zam_CDocArchitecture::PrepareVersionControl() {

@@ -20,7 +20,10 @@
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
 #include "workbench/views/tests/SampleDocument.h"
 
 namespace version_control_commands_test {
@@ -233,6 +236,22 @@ TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryPutsBackWhatWasCheckedIn
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetSingleLineComment(), comment);
     EXPECT_EQ(Project().GetVSCStatus(), ZAM_VSC_UNCHANGED);
+}
+
+// The lines of check-in and get reach the output bar whole.
+TEST(VersionControlOutput, LinesReachTheOutputBarWhole) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    plat::usermsg::CollectingMessages messages;
+    auto app = zamtest::StartOnSample(install, messages);
+    ASSERT_NE(app, nullptr);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    document->ShowOutputLine("Check in of Counter");
+    Zam_CBuildBar* bar = app->GetMainFrame()->GetBuildBar();
+    ASSERT_TRUE(zamtest::WaitFor([&] { return bar->GetLineCount() > 0; }));
+    EXPECT_EQ(bar->GetLineText(bar->GetLineCount() - 1), "Check in of Counter");
+    app->ExitInstance();
 }
 
 }  // namespace version_control_commands_test
