@@ -32,6 +32,9 @@ enum : int {
     ID_DEPENDENCIES = 718,
 };
 
+// What the views are told after the project's libraries changed.
+constexpr int kLibrariesChanged = 0x407;
+
 // The dictionary scope kinds the commands show.
 enum : int { kScopeVariables = 1, kScopeParameters = 2, kScopeTypes = 3, kScopeDefinedWords = 4 };
 
@@ -107,6 +110,10 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             Zam_CShowDep dialog(*m_pStructure, Zam_GetMainFrame());
             if (dialog.exec() == QDialog::Accepted) {
                 ZAM_QESH(QeshUpdateResource, -1);
+                // Every view shows the libraries' state again.
+                std::vector<Zam_IProjectObserver*> views = m_hardwareViews;
+                views.insert(views.end(), m_linkViews.begin(), m_linkViews.end());
+                for (Zam_IProjectObserver* view : views) view->OnProjectMessage(kLibrariesChanged, 0, nullptr);
                 RedrawAllViews();
             }
             return true;
