@@ -86,7 +86,8 @@ void Zam_CDlgViewHistory::OnDiff() {
             for (std::string* file : {&side.xml, &side.io, &side.stf}) Remove(*file);
         return;
     }
-    auto* view = new Zam_CDlgViewDifferences(m_fileStem, sides[0].xml, sides[1].xml, sides[0].stf, sides[1].stf,
+    auto* view = new Zam_CDlgViewDifferences(m_fileStem, sides[0].xml, sides[1].xml, sides[0].io, sides[1].io,
+                                             sides[0].stf, sides[1].stf,
                                              sides[0].label, sides[1].label, KindOfWord(m_kindWord), m_binFolder,
                                              nullptr);
     view->setAttribute(Qt::WA_DeleteOnClose);
