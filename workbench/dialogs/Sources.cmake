@@ -22,6 +22,9 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_Ciro.cpp dialogs/Zam_Ciro.h
     dialogs/Zam_HistoryLog.cpp dialogs/Zam_HistoryLog.h
     dialogs/Zam_CDlgVersionControl.cpp dialogs/Zam_CDlgVersionControl.h
+    dialogs/Zam_CDlgHistoryReport.cpp dialogs/Zam_CDlgHistoryReport.h
+    dialogs/Zam_HistoryCompare.cpp
+    dialogs/Zam_VersionTrees.cpp dialogs/Zam_VersionTrees.h
     dialogs/Zam_CDlgViewDifferences.cpp dialogs/Zam_CDlgViewDifferences.h
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
@@ -43,6 +46,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ViewDifferencesTest.cpp
     dialogs/tests/FindReplaceTest.cpp
     dialogs/tests/FindReplaceDialogTest.cpp
+    dialogs/tests/FindReplaceRoadTest.cpp
     dialogs/tests/ShowDepTest.cpp
     dialogs/tests/ImportVmo3Test.cpp
 )

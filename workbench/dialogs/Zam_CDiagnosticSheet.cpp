@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "debugger/debug/Wib_CDebug.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "debugger/debug/Wib_CResDiagnostic.h"
+#include "platform/text/Text.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CStepDebug.h"
@@ -60,6 +63,9 @@ Zam_CLockUnLockVar::Zam_CLockUnLockVar(std::string configuration, std::string re
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     m_list->setObjectName("lockedVariables");
+    // Long names scroll sideways.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setWordWrap(false);
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     m_unlockAll = new QPushButton("Unlock &All", this);
@@ -77,8 +83,34 @@ Zam_CLockUnLockVar::Zam_CLockUnLockVar(std::string configuration, std::string re
 void Zam_CLockUnLockVar::OnInitDialog() {
     m_debug = m_debugger ? m_debugger() : nullptr;
     if (!m_debug) return;
+    Zam_CProject* project = m_resourceElement ? m_resourceElement->GetProject() : nullptr;
+    if (Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr) {
+        Ruk_CObList rows;
+        m_variablesLoaded = server->DsGetAllVariablesFromResource(rows, m_resourceElement->GetReference()) != 0;
+        for (Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>())
+            m_variables.push_back({row->m_Name, row->m_RefScope, row->m_RefVarInstance, row->m_RefDirection});
+    }
     m_initialised = true;
     RefreshList();
+}
+
+Zam_CLockUnLockVar::Resolved Zam_CLockUnLockVar::Resolve(const std::string& raw) const {
+    Resolved resolved;
+    if (!m_variablesLoaded || raw.empty() || raw.rfind("__DEL__", 0) == 0) return resolved;
+    const std::size_t end = raw.find_first_of("@.[");
+    const std::string base = raw.substr(0, end);
+    const std::size_t at = raw.find('@');
+    const std::string suffix = at == std::string::npos ? std::string() : raw.substr(at);
+    for (const LockedVariable& v : m_variables) {
+        if (!plat::text::EqualsNoCase(v.name, base) || (v.scope == 2) != !suffix.empty()) continue;
+        // Members of block instances need the blocks' parameters.
+        if (v.kind == 2) return resolved;
+        resolved.ok = true;
+        resolved.io = v.direction == 1 || v.direction == 2;
+        resolved.display = base + suffix;
+        return resolved;
+    }
+    return resolved;
 }
 
 void Zam_CLockUnLockVar::RefreshList() {
@@ -92,7 +124,14 @@ void Zam_CLockUnLockVar::RefreshList() {
     // Items and raw names stay aligned: an item shows its raw name.
     int n = 0;
     for (const std::string& raw : m_rawNames) {
-        const QString text = QString::fromStdString(raw);
+        const Resolved resolved = Resolve(raw);
+        std::string shown = resolved.ok && !resolved.io ? resolved.display : raw;
+        // An I/O variable shows its raw name without its member part.
+        if (resolved.ok && resolved.io && raw[0] != '%' && raw.find('.') != std::string::npos) {
+            const std::size_t at = raw.find('@');
+            shown = raw.substr(0, raw.find('.')) + (at == std::string::npos ? std::string() : raw.substr(at));
+        }
+        const QString text = QString::fromStdString(shown);
         if (n < m_list->count())
             m_list->item(n)->setText(text);
         else
@@ -119,7 +158,13 @@ void Zam_CLockUnLockVar::OnUnlock() {
     if (row < 0 || row >= static_cast<int>(m_rawNames.size())) return;
     const QString text = m_list->item(row)->text();
     if (text.isEmpty() || text.compare(kMoreItem, Qt::CaseInsensitive) == 0) return;
-    if (!m_debug->UnlockIO(m_configuration, m_resource, m_rawNames[row])) return;
+    // A resolved internal variable is unlocked by its name in the project;
+    // an I/O variable, and a name the project cannot tell, by the target's.
+    const Resolved resolved = Resolve(m_rawNames[row]);
+    const bool unlocked = resolved.ok && !resolved.io
+                              ? m_debug->UnlockNonIO(m_configuration, m_resource, resolved.display)
+                              : m_debug->UnlockIO(m_configuration, m_resource, m_rawNames[row]);
+    if (!unlocked) return;
     delete m_list->takeItem(row);
     m_rawNames.erase(m_rawNames.begin() + row);
     if (m_list->count()) m_list->setCurrentRow(row < m_list->count() ? row : m_list->count() - 1);
@@ -183,6 +228,7 @@ Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
       m_debugger(std::move(debugger)) {
     m_sysVarPage = new Zam_CDiagSystemVar;
     m_lockedPage = new Zam_CLockUnLockVar(m_configurationName, m_resourceName, m_debugger);
+    m_lockedPage->SetResource(resource);
     AddPropertyPage(m_sysVarPage);
     AddPropertyPage(m_lockedPage);
     m_breakpointsPage = new Zam_CDiagBreakpoints;

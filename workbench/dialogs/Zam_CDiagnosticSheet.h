@@ -46,10 +46,31 @@ public:
     QListWidget* GetList() const { return m_list; }
     QPushButton* GetUnlockButton() const { return m_unlock; }
     QPushButton* GetUnlockAllButton() const { return m_unlockAll; }
+    // The diagnosed resource, whose variables in the project database give
+    // the locked names their meaning (set before the page is shown).
+    void SetResource(Zam_CResource* resource) { m_resourceElement = resource; }
+
+    // A locked name as the target reports it, resolved against the
+    // resource's variables: whether it is an I/O variable and what the list
+    // shows. Not resolved: a name the database does not know, or a member
+    // of a block instance.
+    struct Resolved {
+        bool ok = false;
+        bool io = false;
+        std::string display;
+    };
+    Resolved Resolve(const std::string& raw) const;
 
 private:
+    struct LockedVariable {
+        std::string name;
+        int32_t scope = 0, kind = 0, direction = 0;
+    };
     std::string m_configuration;
     std::string m_resource;
+    Zam_CResource* m_resourceElement = nullptr;
+    std::vector<LockedVariable> m_variables;
+    bool m_variablesLoaded = false;
     Zam_DiagnosisDebugger m_debugger;
     Wib_CDebug* m_debug = nullptr;
     bool m_initialised = false;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
@@ -42,7 +45,7 @@ Zam_CDlgFindReplace::Zam_CDlgFindReplace(QWidget* parent) : QDialog(parent) {
     setObjectName("FindReplace");
     setWindowTitle("Find / Replace in POUs");
     auto* layout = new QHBoxLayout(this);
-    auto* form = new QFormLayout;
+    auto* form = m_form = new QFormLayout;
     m_find = new QLineEdit(this);
     m_find->setObjectName("find");
     m_replace = new QLineEdit(this);
@@ -92,6 +95,12 @@ void Zam_CDlgFindReplace::Open(Zam_CProject* project, int level, const std::stri
                                int32_t configurationRef, int32_t resourceRef, int32_t pouRef) {
     m_project = project;
     m_level = std::clamp(level, 0, 3);
+    // The settings may have changed since the last request.
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    m_showScope = ZAM_QESH(QeshIsFennrickMode) == 0 &&
+                  (!structure || plat::profile::GetInt(structure->GetSettingsFile(), "Settings", "SearchScope", 1) != 0);
+    m_form->setRowVisible(m_scope, m_showScope);
     m_configurationRef = configurationRef;
     m_resourceRef = resourceRef;
     m_pouRef = pouRef;
@@ -123,11 +132,43 @@ int Zam_CDlgFindReplace::SelectedScope() const {
     return -1;
 }
 
+bool Zam_CDlgFindReplace::IsEditingRefused() const {
+    if (CZamApp* app = Zam_GetApp(); app && app->IsBusy(1)) return true;
+    const Zam_FindCandidate* next = m_walk.NextCandidate();
+    const int32_t pou = next ? next->ref : m_pouRef;
+    if (pou <= 0) return false;
+    char password[256] = {};
+    int32_t status = 0;
+    const int32_t known = ZAM_QESH(QeshGetPOUEnteredAttributes, 0, pou, password, static_cast<int32_t>(sizeof password),
+                                   &status);
+    std::fill(std::begin(password), std::end(password), '\0');
+    return known != 0 && status != 1 && status != 5;
+}
+
 void Zam_CDlgFindReplace::UpdateControls() {
     const bool text = !m_find->text().isEmpty();
+    const bool refused = IsEditingRefused();
     m_findNext->setEnabled(text);
-    m_replaceOne->setEnabled(text);
-    m_replaceAll->setEnabled(text);
+    m_replaceOne->setEnabled(text && !refused);
+    m_replaceAll->setEnabled(text && !refused);
+    m_replace->setEnabled(!refused);
+}
+
+void Zam_CDlgFindReplace::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdateControls();
+}
+
+void Zam_CDlgFindReplace::showEvent(QShowEvent* event) {
+    if (m_windowRect) setGeometry(*m_windowRect);
+    QDialog::showEvent(event);
+    UpdateControls();
+}
+
+void Zam_CDlgFindReplace::hideEvent(QHideEvent* event) {
+    m_windowRect = geometry();
+    m_rebuild = true;
+    QDialog::hideEvent(event);
 }
 
 void Zam_CDlgFindReplace::BuildCandidates() {
@@ -188,9 +229,10 @@ void Zam_CDlgFindReplace::RunAction(int32_t code) {
     const int32_t wholeWord = m_wholeWord->isChecked() ? 1 : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto send = [&](const Zam_FindCandidate& pou, int32_t c, bool open) -> int32_t {
-        if (m_sender) return m_sender(pou, c, open);
-        return ZAM_QESH(QeshFindReplaceSendToActiveApp, pou.language, pou.path.c_str(), c, find.c_str(), replace.c_str(),
-                                              matchCase, wholeWord, 1, open ? 1 : 0);
+        m_lastAnswer = m_sender ? m_sender(pou, c, open)
+                                : ZAM_QESH(QeshFindReplaceSendToActiveApp, pou.language, pou.path.c_str(), c,
+                                           find.c_str(), replace.c_str(), matchCase, wholeWord, 1, open ? 1 : 0);
+        return m_lastAnswer;
     };
     // A replace-all found nowhere opens the first POU tried in its editor.
     auto openEditor = [this](const Zam_FindCandidate& pou) {
@@ -201,6 +243,7 @@ void Zam_CDlgFindReplace::RunAction(int32_t code) {
     m_walk.Action(code, send, m_walk.Size() > 1 && m_scope->currentIndex() == 3, openEditor);
     QApplication::restoreOverrideCursor();
     activateWindow();
+    UpdateControls();
 }
 
 Zam_CDlgFindReplace& Zam_GetFindReplaceDialog() {

@@ -4,13 +4,16 @@
 // POU the request came from, or the POUs open in editors) and the walk
 // that hands each request to the editor of the next POU holding the text.
 #include <QDialog>
+#include <QRect>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "workbench/dialogs/Zam_FindReplace.h"
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class Zam_CProgram;
@@ -33,6 +36,19 @@ public:
     void RunAction(int32_t code);
     // Marks the candidate list stale (the project changed).
     void Invalidate() { m_rebuild = true; }
+    // Whether replacing is refused now: the workbench is busy (debugging
+    // counts) or the POU to check next is entered in a state that allows
+    // no change.
+    bool IsEditingRefused() const;
+    // What the last request answered (0: not found there).
+    int32_t GetLastAnswer() const { return m_lastAnswer; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Closing keeps the window's place for the next request and forgets the
+    // walk.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildCandidates();
@@ -44,6 +60,10 @@ private:
     int32_t m_configurationRef = 0, m_resourceRef = 0, m_pouRef = 0;
     bool m_rebuild = true;
     bool m_openedEntry = true;  // whether "Only opened POUs" is offered
+    bool m_showScope = true;    // the "SearchScope" setting
+    int32_t m_lastAnswer = 0;
+    std::optional<QRect> m_windowRect;
+    QFormLayout* m_form;
     Zam_FindWalk m_walk;
     Zam_FindWalk::Sender m_sender;
     QLineEdit* m_find;

@@ -18,15 +18,18 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "controls/Zoph/Zoph.h"
+#include "shared/protect/QzCCryptFile.h"
+#include "workbench/dialogs/Zam_CDlgHistoryReport.h"
 #include "workbench/dialogs/Zam_Ciro.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
+#include "xml/Quenxml_CWBTree.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/views/Zam_CDlgName.h"
 
 namespace usermsg = plat::usermsg;
 
 namespace {
-
-const char* const kNotBuilt = "Not available: this part of version control is not built yet.";
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -170,10 +173,13 @@ Zam_CDlgViewHistory::Zam_CDlgViewHistory(Zam_CProjectElement* element, const std
     close->setDefault(true);
     help->setEnabled(false);
     help->setToolTip("Help is not available in this installation.");
-    for (QPushButton* b : {m_details, m_diff, m_report}) b->setToolTip(kNotBuilt);
     layout->addLayout(row);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_get, &QPushButton::clicked, this, &Zam_CDlgViewHistory::OnGet);
+    connect(m_details, &QPushButton::clicked, this, &Zam_CDlgViewHistory::OnDetails);
+    connect(m_report, &QPushButton::clicked, this, &Zam_CDlgViewHistory::OnReport);
+    connect(m_diff, &QPushButton::clicked, this, &Zam_CDlgViewHistory::OnDiff);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &Zam_CDlgViewHistory::OnDetails);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &Zam_CDlgViewHistory::UpdateButtons);
     resize(520, 320);
 
@@ -203,14 +209,82 @@ std::vector<int> Zam_CDlgViewHistory::SelectedRows() const {
     return rows;
 }
 
+Zam_CDlgViewHistory::~Zam_CDlgViewHistory() = default;
+
 void Zam_CDlgViewHistory::UpdateButtons() {
     const std::size_t selected = SelectedRows().size();
-    // Details, Diff and Report need the details, report and difference
-    // views, which are not built: they stay disabled and say so.
-    m_details->setEnabled(false);
-    m_diff->setEnabled(false);
-    m_report->setEnabled(false);
+    m_details->setEnabled(selected == 1);
+    m_diff->setEnabled(selected == 1 || selected == 2);
+    m_report->setEnabled(true);
     m_get->setEnabled(selected == 1 && !m_locked);
+}
+
+void Zam_CDlgViewHistory::SelectRow(int row) {
+    if (row < 0 || row >= m_list->topLevelItemCount()) return;
+    m_list->clearSelection();
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    m_list->setCurrentItem(item);
+    item->setSelected(true);
+    m_list->scrollToItem(item);
+}
+
+void Zam_CDlgViewHistory::OnDetails() {
+    const std::vector<int> rows = SelectedRows();
+    if (rows.size() != 1) return;
+    Zam_CDlgViewHistoryDetails details(m_revisions, rows.front(), [this](int row) { SelectRow(row); }, this);
+    details.exec();
+    SelectRow(details.m_recordIndex);
+    m_list->setFocus();
+}
+
+void Zam_CDlgViewHistory::OnReport() {
+    std::vector<structDetails> records;
+    for (int row : SelectedRows()) records.push_back(m_revisions[static_cast<size_t>(row)]);
+    if (records.empty()) records = m_revisions;
+    Zam_CDlgViewHistoryReport report(m_documentName, m_header, std::move(records), this);
+    report.exec();
+}
+
+void Zam_CDlgViewHistory::ShowProgressText(const std::string& text) {
+    if (auto* progress = qobject_cast<Zam_CDlgProgress*>(parentWidget())) progress->OnOutputLine(0, "doc:" + text + ";");
+}
+
+std::string Zam_CDlgViewHistory::RevisionPassword(const std::string& fileName, const std::string& tagOrRevision) {
+    std::string status, log;
+    Zam_CiroGetFileStatus(m_repositoryPath, fileName, tagOrRevision, status, m_workingFolder);
+    if (status.empty()) return " ";
+    const std::string working = Zam_ExtractField(status, "Working revision:\t", '\t');
+    Zam_CiroViewHistory(m_repositoryPath, fileName, log, m_workingFolder);
+    if (working == " " || log.empty()) return " ";
+    return Zam_ExtractField(Zam_RevisionBlock(log, working), "PW: ", ';');
+}
+
+bool Zam_CDlgViewHistory::ConfirmPassword(const std::string& nameText, const std::string& password) {
+    Zoph_IPasswordPrompt* prompt = Zoph_GetPasswordPrompt();
+    return prompt && prompt->DoModal(reinterpret_cast<intptr_t>(this), nameText, password) == usermsg::IDOK;
+}
+
+void Zam_CDlgViewHistory::UnscrambleFetched(const std::string& tag) {
+    const std::filesystem::path folder = std::filesystem::path(m_repositoryPath).parent_path();
+    std::string stem = m_fileStem;
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        const std::string name = entry.path().filename().string();
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (m_kindWord != "Project" && upper.find(stem) == std::string::npos) continue;
+        if (upper.find(".STF") != std::string::npos || !Zam_IsProtectedFile(entry.path().string())) continue;
+        const std::string password = RevisionPassword(name, tag);
+        if (password == " " || !ConfirmPassword(name, password)) continue;
+        std::string target = entry.path().string();
+        if (name.find(".xml") == std::string::npos) {
+            target += ".xml";
+            std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing, error);
+        }
+        QzC_DecryptFile(target, password.c_str());
+    }
 }
 
 void Zam_CDlgViewHistory::OnGet() {
@@ -258,12 +332,29 @@ void Zam_CDlgViewHistory::OnGet() {
         if (Ask(text, usermsg::MB_OKCANCEL | usermsg::MB_ICONWARNING) != usermsg::IDOK) return;
     }
     const std::vector<int> rows = SelectedRows();
-    if (rows.empty()) return;
-    const std::string tag = Zam_HistoryTag(m_revisions[rows.front()]);
-    if (tag.empty() || !Zam_CiroGetMultiple(m_repositoryPath, tag, m_workingFolder)) {
-        Ask("Getting " + m_documentName + " from history failed.", usermsg::MB_OK | usermsg::MB_ICONERROR);
+    auto* progress = qobject_cast<Zam_CDlgProgress*>(parentWidget());
+    auto step = [progress] {
+        if (progress) progress->OnStepMsg(0);
+    };
+    if (rows.empty()) {
+        step();
         return;
     }
+    const std::string tag = Zam_HistoryTag(m_revisions[rows.front()]);
+    if (progress) {
+        progress->show();
+        progress->OnSetCurrentRangeMsg(3);
+    }
+    ShowProgressText("Getting " + m_documentName + " from history");
+    if (tag.empty() || !Zam_CiroGetMultiple(m_repositoryPath, tag, m_workingFolder)) {
+        Ask("Getting " + m_documentName + " from history failed.", usermsg::MB_OK | usermsg::MB_ICONERROR);
+        step();
+        return;
+    }
+    step();
+    UnscrambleFetched(tag);
+    step();
     m_fetchedTag = tag;
     accept();
+    step();
 }

@@ -2,6 +2,7 @@
 // The version-control dialogs: the check-in comment, the project's
 // version-control options and the history of an element with Get.
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class Zam_CProjectElement;
+class Quenxml_CWBTree;
 
 // The kind word of an element kind (0 "Project", 1 "Configuration",
 // 2 "Resource", 6 "POU"; "" for any other).
@@ -48,6 +50,14 @@ private:
     QCheckBox* m_box;
 };
 
+// The files of one side of a comparison in the working folder: the
+// element's document, a configuration's I/O configuration document and a
+// POU's source text ("" for one that is not there).
+struct structCompareSide {
+    std::string xml, io, stf;
+    std::string label;
+};
+
 class Zam_CDlgViewHistory : public QDialog {
     Q_OBJECT
 public:
@@ -57,11 +67,14 @@ public:
                         const std::string& projectFolder, const std::string& workingFolder,
                         const std::string& binFolder, const std::string& fileName, const std::string& kindWord,
                         int locked, QWidget* parent = nullptr);
+    ~Zam_CDlgViewHistory() override;
 
     const std::vector<structDetails>& GetRevisions() const { return m_revisions; }
     const structHeader& GetHeader() const { return m_header; }
     // The tag that the last Get fetched ("" before).
     const std::string& GetFetchedTag() const { return m_fetchedTag; }
+    // Deselects every row, selects `row` and shows it (message 1674).
+    void SelectRow(int row);
 
     std::string m_logText;
     std::string m_documentName;
@@ -72,6 +85,30 @@ private:
     void UpdateButtons();
     std::vector<int> SelectedRows() const;
     void OnGet();
+    void OnDetails();
+    void OnReport();
+    // Compares the selected revision with the element's present state, or
+    // two selected revisions, in a difference view (Zam_HistoryCompare.cpp).
+    void OnDiff();
+    bool CompareWithCurrent(const std::string& revision, const std::string suffixes[2], structCompareSide sides[2]);
+    bool CompareRevisions(const std::string& first, const std::string& second, const std::string suffixes[2],
+                          structCompareSide sides[2]);
+    // Fetches revision `revision` into the files of one side; false when
+    // the element's document cannot be fetched.
+    bool FetchRevision(const std::string& revision, const std::string& suffix, structCompareSide& side);
+    // Unscrambles a side fetched from the history when its document is
+    // protected, once the user has typed the revision's password; false when
+    // the comparison is cancelled.
+    bool CheckRevisionSecurity(const std::string& revision, structCompareSide& side, bool dropBadSource);
+    // Sends a status text to the progress dialog that is the parent.
+    void ShowProgressText(const std::string& text);
+    // The password recorded with the revision of `fileName` that
+    // `tagOrRevision` names (" " when none is).
+    std::string RevisionPassword(const std::string& fileName, const std::string& tagOrRevision);
+    // Whether the user typed `password` (its recorded form) for `nameText`.
+    bool ConfirmPassword(const std::string& nameText, const std::string& password);
+    // Unscrambles the protected documents of the element that Get fetched.
+    void UnscrambleFetched(const std::string& tag);
 
     std::string m_repositoryPath, m_projectFolder, m_workingFolder, m_binFolder;
     std::vector<structDetails> m_revisions;
@@ -79,6 +116,9 @@ private:
     std::string m_kindWord;
     int m_locked;
     Zam_CProjectElement* m_element;
+    // The element's document built from the database by the first
+    // comparison with the present state.
+    std::unique_ptr<Quenxml_CWBTree> m_currentTree;
     std::string m_fetchedTag;
     QTreeWidget* m_list;
     QPushButton* m_details;

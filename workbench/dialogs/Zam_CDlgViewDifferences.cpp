@@ -184,22 +184,36 @@ int Zam_PrevDifference(const std::vector<structLineData>& lines, int current) {
 // ------------------------------------------------------------------- view
 
 Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName, const std::string& xmlFile1,
-                                                 const std::string& xmlFile2, const std::string& stfFile1,
+                                                 const std::string& xmlFile2, const std::string& ioFile1,
+                                                 const std::string& ioFile2, const std::string& stfFile1,
                                                  const std::string& stfFile2, const std::string& version1,
                                                  const std::string& version2, int elementKind,
                                                  const std::string& binFolder, QWidget* parent)
     : QDialog(parent),
       m_xmlFile1(xmlFile1),
       m_xmlFile2(xmlFile2),
+      m_ioFile1(ioFile1),
+      m_ioFile2(ioFile2),
       m_stfFile1(stfFile1),
       m_stfFile2(stfFile2),
       m_elementKind(elementKind) {
     setObjectName("ViewDifferences");
     setWindowTitle(QString::fromStdString("Velmora File Differences for \"" + elementName + "\""));
-    for (auto [file, tree] : {std::pair{&m_xmlFile1, &m_xmlTree1}, std::pair{&m_xmlFile2, &m_xmlTree2}}) {
-        if (file->empty()) continue;
-        auto loaded = std::make_unique<Quenxml_CTree>(binFolder, "", static_cast<uint16_t>(elementKind));
-        if (loaded->LoadFromXML(*file) && loaded->GetRoot()) *tree = std::move(loaded);
+    // The element's documents of its own kind, the I/O configuration
+    // documents of theirs (11).
+    constexpr uint16_t kIoConfigDocument = 11;
+    const struct {
+        const std::string* file;
+        std::unique_ptr<Quenxml_CTree>* tree;
+        uint16_t kind;
+    } documents[] = {{&m_xmlFile1, &m_xmlTree1, static_cast<uint16_t>(elementKind)},
+                     {&m_xmlFile2, &m_xmlTree2, static_cast<uint16_t>(elementKind)},
+                     {&m_ioFile1, &m_ioTree1, kIoConfigDocument},
+                     {&m_ioFile2, &m_ioTree2, kIoConfigDocument}};
+    for (const auto& d : documents) {
+        if (d.file->empty()) continue;
+        auto loaded = std::make_unique<Quenxml_CTree>(binFolder, "", d.kind);
+        if (loaded->LoadFromXML(*d.file) && loaded->GetRoot()) *d.tree = std::move(loaded);
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -250,6 +264,7 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
     QPushButton* close = button("&Close", "close");
     m_switchStf = button("&Switch to STF", "switchStf");
     m_switchXml = button("&Switch to XML", "switchXml");
+    m_switchIo = button("&Switch to IO Config", "switchIo");
     buttons->addStretch(1);
     auto* modified = new QLabel("Modified", this);
     modified->setStyleSheet("color: #ff0000");
@@ -263,22 +278,30 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_switchStf, &QPushButton::clicked, this, [this] { SwitchMode(1); });
     connect(m_switchXml, &QPushButton::clicked, this, [this] { SwitchMode(0); });
+    connect(m_switchIo, &QPushButton::clicked, this, [this] { SwitchMode(2); });
     setMinimumSize(470, 100);
     resize(720, 420);
 
-    Quenxml_CElement* root1 = m_xmlTree1 ? m_xmlTree1->GetRoot() : nullptr;
-    Quenxml_CElement* root2 = m_xmlTree2 ? m_xmlTree2->GetRoot() : nullptr;
-    Zam_CompareElements(root1, root2, 0, m_xmlLines);
+    CompareDocuments(m_xmlTree1.get(), m_xmlTree2.get(), m_xmlLines);
+    Fill();
+}
+
+void Zam_CDlgViewDifferences::CompareDocuments(Quenxml_CTree* first, Quenxml_CTree* second,
+                                               std::vector<structLineData>& lines) {
+    Quenxml_CElement* root1 = first ? first->GetRoot() : nullptr;
+    Quenxml_CElement* root2 = second ? second->GetRoot() : nullptr;
+    Zam_CompareElements(root1, root2, 0, lines);
     // Against a missing document every line is shown plain.
     if (!root1 || !root2)
-        for (structLineData& l : m_xmlLines) l.m_status = structLineData::kSame;
-    Fill();
+        for (structLineData& l : lines) l.m_status = structLineData::kSame;
 }
 
 Zam_CDlgViewDifferences::~Zam_CDlgViewDifferences() {
     m_xmlTree1.reset();
     m_xmlTree2.reset();
-    for (const std::string* file : {&m_xmlFile1, &m_xmlFile2, &m_stfFile1, &m_stfFile2})
+    m_ioTree1.reset();
+    m_ioTree2.reset();
+    for (const std::string* file : {&m_xmlFile1, &m_xmlFile2, &m_ioFile1, &m_ioFile2, &m_stfFile1, &m_stfFile2})
         if (!file->empty()) std::remove(file->c_str());
 }
 
@@ -341,8 +364,10 @@ void Zam_CDlgViewDifferences::UpdateButtons() {
     m_next->setEnabled(m_current >= 0 && m_current < m_lastDifference);
     m_prev->setEnabled(m_firstDifference < m_current);
     const bool pou = m_elementKind == 6;
+    const bool configuration = m_elementKind == 1;
     m_switchStf->setVisible(pou && m_mode == 0);
-    m_switchXml->setVisible(pou && m_mode == 1);
+    m_switchIo->setVisible(configuration && m_mode == 0);
+    m_switchXml->setVisible((pou && m_mode == 1) || (configuration && m_mode == 2));
 }
 
 void Zam_CDlgViewDifferences::SwitchMode(int mode) {
@@ -362,6 +387,10 @@ void Zam_CDlgViewDifferences::SwitchMode(int mode) {
         const bool has2 = read(m_stfFile2, text2);
         m_stfLines = Zam_CompareTexts(text1, has1, text2, has2);
         m_stfBuilt = true;
+    }
+    if (mode == 2 && !m_ioBuilt) {
+        CompareDocuments(m_ioTree1.get(), m_ioTree2.get(), m_ioLines);
+        m_ioBuilt = true;
     }
     Fill();
     QApplication::restoreOverrideCursor();

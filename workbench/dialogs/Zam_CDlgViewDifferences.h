@@ -49,13 +49,18 @@ class Zam_CDlgViewDifferences : public QDialog {
 public:
     // Element kinds: 0 project, 1 configuration, 2 resource, 6 POU. The view
     // owns the prepared files and deletes them when it goes.
+    // The I/O configuration pair belongs to a configuration, the source
+    // texts to a POU ("" for a file that is not there).
     Zam_CDlgViewDifferences(const std::string& elementName, const std::string& xmlFile1,
-                            const std::string& xmlFile2, const std::string& stfFile1, const std::string& stfFile2,
+                            const std::string& xmlFile2, const std::string& ioFile1, const std::string& ioFile2,
+                            const std::string& stfFile1, const std::string& stfFile2,
                             const std::string& version1, const std::string& version2, int elementKind,
                             const std::string& binFolder, QWidget* parent = nullptr);
     ~Zam_CDlgViewDifferences() override;
 
-    const std::vector<structLineData>& Lines() const { return m_mode == 1 ? m_stfLines : m_xmlLines; }
+    const std::vector<structLineData>& Lines() const {
+        return m_mode == 1 ? m_stfLines : m_mode == 2 ? m_ioLines : m_xmlLines;
+    }
     int Current() const { return m_current; }
     int Mode() const { return m_mode; }
 
@@ -64,12 +69,14 @@ private:
     void Go(int line);
     void UpdateButtons();
     void SwitchMode(int mode);
+    // The lines of two documents (either may be missing).
+    static void CompareDocuments(Quenxml_CTree* first, Quenxml_CTree* second, std::vector<structLineData>& lines);
 
-    std::string m_xmlFile1, m_xmlFile2, m_stfFile1, m_stfFile2;
+    std::string m_xmlFile1, m_xmlFile2, m_ioFile1, m_ioFile2, m_stfFile1, m_stfFile2;
     int m_elementKind;
-    std::unique_ptr<Quenxml_CTree> m_xmlTree1, m_xmlTree2;
-    std::vector<structLineData> m_xmlLines, m_stfLines;
-    bool m_stfBuilt = false;
+    std::unique_ptr<Quenxml_CTree> m_xmlTree1, m_xmlTree2, m_ioTree1, m_ioTree2;
+    std::vector<structLineData> m_xmlLines, m_ioLines, m_stfLines;
+    bool m_stfBuilt = false, m_ioBuilt = false;
     int m_current = -1, m_firstDifference = -1, m_lastDifference = -1;
     int m_mode = 0;
     QTreeWidget* m_dataTree;
@@ -80,4 +87,5 @@ private:
     QPushButton* m_next;
     QPushButton* m_switchStf;
     QPushButton* m_switchXml;
+    QPushButton* m_switchIo;
 };

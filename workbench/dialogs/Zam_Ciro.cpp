@@ -1,6 +1,7 @@
 #include "Zam_Ciro.h"
 
 #include "platform/modules/Module.h"
+#include "shared/protect/QzCCryptFile.h"
 
 #include <memory>
 #include <mutex>
@@ -109,4 +110,12 @@ int32_t Zam_CiroAddTag(const std::string& repository, const std::string& tag,
 
 void Zam_CiroSetProgressOutput(void* window, const char* logPath) {
     if (auto f = Entry<void (*)(void*, const char*)>("Ciro_SetProgressOutput")) f(window, logPath);
+}
+
+bool Zam_IsProtectedFile(const std::string& path) {
+    QzC_CCryptFile file;
+    if (!file.OpenRead(path)) return false;
+    const bool scrambled = file.IsProtectedForm() != 0;
+    file.Close();
+    return scrambled;
 }

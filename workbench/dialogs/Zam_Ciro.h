@@ -28,3 +28,7 @@ int32_t Zam_CiroCheckInMultiple(const std::string& repository, const std::vector
 int32_t Zam_CiroAddTag(const std::string& repository, const std::string& tag,
                        const std::vector<std::string>& filePaths, const std::string& workingFolder);
 void Zam_CiroSetProgressOutput(void* window, const char* logPath);
+
+// Whether the protected-file stream takes the file at `path` for a
+// password-scrambled one.
+bool Zam_IsProtectedFile(const std::string& path);

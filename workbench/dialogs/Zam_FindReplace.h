@@ -43,6 +43,11 @@ public:
                const std::function<void(const Zam_FindCandidate&)>& openEditor = {});
     int Current() const { return m_current; }
     int Next() const { return m_next; }
+    // The candidate that comes next; null for none.
+    const Zam_FindCandidate* NextCandidate() const {
+        return m_next >= 0 && m_next < static_cast<int>(m_candidates.size()) ? &m_candidates[static_cast<size_t>(m_next)]
+                                                                              : nullptr;
+    }
 
 private:
     std::vector<Zam_FindCandidate> m_candidates;

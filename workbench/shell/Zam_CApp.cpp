@@ -1201,8 +1201,7 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_DICTIONARY:
             return projectOpen ? 1 : 0;
         case ZAM_CMD_FIND_REPLACE:
-            // The find-and-replace dialog is not part of this workbench yet.
-            return 0;
+            return projectOpen ? 1 : 0;
         case ZAM_CMD_IMPORT_VMO3:
             // The conversion runs, but the dialog in front of it is not
             // part of this workbench yet.

@@ -172,6 +172,7 @@ constexpr MenuLine kMenus[] = {
     {969, "On-line Change: D&ownload", ""},
     {713, "C&lean stored code", ""},
     {769, "Events &Viewer", ""},
+    {975, "Dia&gnosis", ""},
     {kEnd, "", ""},
 
     {kMenu, "&Tools", ""},

@@ -145,7 +145,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {57650, false, true, true},   // Cascade
         {957, true, true, true},      // Output window
         {792, false, true, true},     // Dictionary: while a project is open
-        {7122, false, false, false},  // Find / Replace
+        {7122, false, true, true},    // Find / Replace: finding also in a project only read
         {968, false, true, true},     // Debug Target
         {736, false, true, true},     // Simulation
         {982, false, true, true},     // Zoom+: the active architecture view zooms

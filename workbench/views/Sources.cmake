@@ -15,10 +15,12 @@ list(APPEND ZAM_SOURCES
     views/Zam_DocText.h
     views/Zam_DocUndo.cpp
     views/Zam_DocVariableExchange.cpp
+    views/Zam_DocVersionControl.cpp
 )
 list(APPEND ZAM_TEST_SOURCES
     tests/DocArchitectureTest.cpp
     views/tests/DocCommandsTest.cpp views/tests/DocTestSupport.h
     views/tests/ExchangeCommandsTest.cpp views/tests/SampleDocument.h
     views/tests/VariableExchangeTest.cpp
+    views/tests/VersionControlCommandsTest.cpp
 )

@@ -423,6 +423,20 @@ protected:
     std::optional<bool> RunVariableExchangeCommand(int commandId);
 
 public:
+    // Check-in and history of the project, a configuration, a resource or a
+    // POU (views/Zam_DocVersionControl.cpp): 990 to 997, and 7048 and 7049,
+    // which take the command of the selection's kind.
+    std::optional<bool> IsVersionControlCommandEnabled(int commandId);
+    std::optional<bool> RunVersionControlCommand(int commandId);
+    // 1 on success or when nothing is to be done, 0 otherwise.
+    int CheckIn(Zam_CProjectElement* element, int kind);
+    // 1 when the history dialog was shown (a version got from it reopens
+    // the project: the document is closed then), 0 when it stopped before.
+    int GetFromHistory(Zam_CProjectElement* element, int kind);
+    static void DeleteFolderTree(const std::string& folder, int recurse, int remove);
+    // Replaces `destination` by a copy of `source`.
+    static void CopyFolderTree(const std::string& source, const std::string& destination);
+    void ShowOutputLine(const std::string& text);
     // Runs the target definition tool "mavi" of the binaries folder on the
     // project (with `file`: "-O" in mode 1, else "-F", and waits for it);
     // unless `noSave`, saves first and reloads what it imported afterwards.
@@ -435,6 +449,12 @@ private:
     // Exchanges the version-control statuses kept with the commands that an
     // undo (`undone`) or a redo just moved.
     void PutBackCommandStatuses(uint16_t view, bool undone);
+    // Before a check-in or a get: the project's repository path, given the
+    // default folder and name first when it has none, with no editor open
+    // and the project saved; empty when one of them fails (the user was told).
+    std::string PrepareVersionControl();
+    // The command 7048 or 7049 stands for with the current selection; 0 for none.
+    int ChooseVersionControlCommand(int commandId);
     Zam_IDocTemplate* m_pDocTemplate = nullptr;
     Zam_CProperties* m_pProperties = nullptr;
     uint16_t m_nCommandViewKind = 1;
@@ -443,6 +463,10 @@ private:
     // server is the project's).
     std::unique_ptr<Yul_CInterface> m_pBrowser;
 };
+
+// Whether version control can be used: the module's answer, asked on the
+// first call and whenever `refresh` is set.
+bool Zam_IsVersionControlEnabled(bool refresh);
 
 // Whether the source of a program is open in its editor program; when it is
 // and `show` is set, "Document is currently open" is shown.

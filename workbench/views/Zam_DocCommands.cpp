@@ -32,6 +32,9 @@ enum : int {
     ID_DEPENDENCIES = 718,
 };
 
+// What the views are told after the project's libraries changed.
+constexpr int kLibrariesChanged = 0x407;
+
 // The dictionary scope kinds the commands show.
 enum : int { kScopeVariables = 1, kScopeParameters = 2, kScopeTypes = 3, kScopeDefinedWords = 4 };
 
@@ -76,6 +79,7 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             if (const std::optional<bool> launch = IsLaunchCommandEnabled(id)) return launch;
             if (const std::optional<bool> exchange = IsExchangeCommandEnabled(id)) return exchange;
             if (const std::optional<bool> variables = IsVariableExchangeCommandEnabled(id)) return variables;
+            if (const std::optional<bool> versions = IsVersionControlCommandEnabled(id)) return versions;
             return IsSelectionCommandEnabled(id);
     }
 }
@@ -106,6 +110,10 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             Zam_CShowDep dialog(*m_pStructure, Zam_GetMainFrame());
             if (dialog.exec() == QDialog::Accepted) {
                 ZAM_QESH(QeshUpdateResource, -1);
+                // Every view shows the libraries' state again.
+                std::vector<Zam_IProjectObserver*> views = m_hardwareViews;
+                views.insert(views.end(), m_linkViews.begin(), m_linkViews.end());
+                for (Zam_IProjectObserver* view : views) view->OnProjectMessage(kLibrariesChanged, 0, nullptr);
                 RedrawAllViews();
             }
             return true;
@@ -151,6 +159,7 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (const std::optional<bool> launch = RunLaunchCommand(id)) return *launch;
             if (const std::optional<bool> exchange = RunExchangeCommand(id)) return *exchange;
             if (const std::optional<bool> variables = RunVariableExchangeCommand(id)) return *variables;
+            if (const std::optional<bool> versions = RunVersionControlCommand(id)) return *versions;
             return RunSelectionCommand(id);
     }
 }

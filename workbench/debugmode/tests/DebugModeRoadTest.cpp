@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,8 @@
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
 #include "workbench/debugmode/tests/FrameRoadFixture.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "debugger/forms/WibForms.h"
 #include "workbench/dialogs/Zam_CDiagnosticSheet.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/requests/Zam_EditorRequests.h"
@@ -803,10 +806,55 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
     ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
     Wib_CDebug* debug = frame->GetDebugger();
     ASSERT_NE(debug, nullptr);
-    Qip_VariablesList variables;
-    variables.SetProject(project_);
-    ASSERT_EQ(variables.AddVariable(1, Configuration(), "RES1", "COUNT"), 0);
-    ASSERT_EQ(variables.LockIo(1), 0);
+    // COUNT is locked from the spy list as a person does it: Return on its
+    // row opens its write dialog, and Lock with the edit left empty locks
+    // the value it has.
+    Yim_CTextDebugList* spy = frame->GetSpyList();
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_NE(res1, nullptr);
+    _s_spy record;
+    record.strProjectPath = project_;
+    record.strConfName = "Config1";
+    record.strResName = "Res1";
+    record.strPouName = "Counter";
+    record.lResRef = res1->GetReference();
+    record.lConfRef = res1->GetConfiguration()->GetReference();
+    record.strVarName = "COUNT";
+    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    bool lockClicked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* form = QApplication::activeModalWidget();
+        if (!form) return;
+        look.stop();
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            if (button->text() == "Lock" && button->isVisible()) {
+                zamsheet::Screenshot(*form, "diagnosis-spy-list-lock");
+                QTest::mouseClick(button, Qt::LeftButton);
+                lockClicked = true;
+                return;
+            }
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    look.start(20);
+    // The program's own windows for the debugger's dialogs.
+    WibForms_Install();
+    struct Uninstall {
+        ~Uninstall() { WibForms_Uninstall(); }
+    } uninstall;
+    frame->show();
+    frame->ShowSpyList(true);
+    zamsheet::Settle();
+    QTreeWidget* rows = spy->GetList();
+    ASSERT_GT(rows->topLevelItemCount(), 0);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_End);
+    QTest::keyClick(rows, Qt::Key_Return);
+    look.stop();
+    ASSERT_TRUE(lockClicked) << spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+    Wib_CStringList lockedNow;
+    ASSERT_EQ(debug->GetIOLockVarList("Config1", "Res1", &lockedNow, 0), 20);
+    ASSERT_EQ(lockedNow.size(), 1u) << "locked from the spy list";
     frame->UpdateCommandStates();
     ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
 
@@ -844,6 +892,10 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
         QListWidget* list = sheet->GetLockedPage()->GetList();
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text().toStdString(), "COUNT");
+        // Known in the project as an internal variable: unlocked as one.
+        const Zam_CLockUnLockVar::Resolved count = sheet->GetLockedPage()->Resolve("COUNT");
+        EXPECT_TRUE(count.ok && !count.io && count.display == "COUNT");
+        EXPECT_FALSE(sheet->GetLockedPage()->Resolve("NO_SUCH_VARIABLE").ok);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         zamsheet::Screenshot(*sheet, "diagnosis-locked-variables");

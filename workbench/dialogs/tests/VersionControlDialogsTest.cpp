@@ -4,12 +4,16 @@
 // and the options dialog keeps its switch in the project's options file.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "workbench/dialogs/Zam_CDlgHistoryReport.h"
 #include "workbench/dialogs/Zam_CDlgVersionControl.h"
+#include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 
@@ -84,8 +88,10 @@ TEST_F(VersionControlDialogsTest, HistoryListsTypedCheckInsAndGetFetchesTheChose
         EXPECT_TRUE(get->isEnabled());
         ClickRow(list, 1, Qt::ControlModifier);
         EXPECT_FALSE(get->isEnabled()) << "two rows selected";
-        for (const char* name : {"details", "diff", "report", "help"})
-            EXPECT_FALSE(shown.findChild<QPushButton*>(name)->isEnabled()) << name << " is not built";
+        EXPECT_FALSE(shown.findChild<QPushButton*>("details")->isEnabled()) << "two rows selected";
+        EXPECT_TRUE(shown.findChild<QPushButton*>("diff")->isEnabled());
+        EXPECT_TRUE(shown.findChild<QPushButton*>("report")->isEnabled());
+        EXPECT_FALSE(shown.findChild<QPushButton*>("help")->isEnabled());
         ClickRow(list, 1);
         Screenshot(shown, "vcs-history");
         QTest::mouseClick(get, Qt::LeftButton);
@@ -123,6 +129,109 @@ TEST_F(VersionControlDialogsTest, GetStaysOffWhenLockedAndCancelsWithoutVersionC
     // A document without history lists nothing.
     Zam_CDlgViewHistory empty(nullptr, repo_, env_.Path("Prj"), work_, "", "Other", "POU", 0);
     EXPECT_TRUE(empty.GetRevisions().empty());
+}
+
+// The details dialog walks the records and the history list follows; the
+// report of two selected records lists them, with details when asked, and
+// is written to the file chosen.
+TEST_F(VersionControlDialogsTest, DetailsWalkTheRevisionsAndTheReportIsWrittenToAFile) {
+    CheckInTyped("<res>one</res>\n", "R:1.1", "first");
+    CheckInTyped("<res>two</res>\n", "R:1.2", "second");
+    CheckInTyped("<res>three</res>\n", "R:1.3", "third");
+    Zam_CDlgViewHistory history(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1", "Resource", 0);
+    const std::string file = env_.Path("report.txt");
+    std::string preview;
+    WhenModalShown([&](QDialog& shown) {
+        auto* list = shown.findChild<QTreeWidget*>("revisions");
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_TRUE(shown.findChild<QPushButton*>("report")->isEnabled()) << "no row selected";
+        EXPECT_FALSE(shown.findChild<QPushButton*>("diff")->isEnabled()) << "no row selected";
+        ClickRow(list, 0);
+        WhenModalShown([&](QDialog& details) {
+            auto* next = details.findChild<QPushButton*>("next");
+            auto* previous = details.findChild<QPushButton*>("previous");
+            EXPECT_EQ(details.findChild<QLabel*>("version")->text(), "1.3");
+            EXPECT_FALSE(next->isEnabled()) << "on the first record";
+            QTest::mouseClick(previous, Qt::LeftButton);
+            QTest::mouseClick(previous, Qt::LeftButton);
+            EXPECT_EQ(details.findChild<QLabel*>("version")->text(), "1.1");
+            EXPECT_EQ(details.findChild<QPlainTextEdit*>("comment")->toPlainText(), "first ");
+            EXPECT_FALSE(previous->isEnabled()) << "on the last record";
+            EXPECT_TRUE(list->topLevelItem(2)->isSelected());
+            Screenshot(details, "vcs-history-details");
+            QTest::keyClick(&details, Qt::Key_Escape);
+        });
+        QTest::mouseClick(shown.findChild<QPushButton*>("details"), Qt::LeftButton);
+        EXPECT_TRUE(list->topLevelItem(2)->isSelected());
+        EXPECT_FALSE(list->topLevelItem(0)->isSelected());
+
+        ClickRow(list, 1, Qt::ControlModifier);
+        WhenModalShown([&](QDialog& report) {
+            ClickBox(report.findChild<QCheckBox*>("includeDetails"));
+            WhenModalShown([&](QDialog& shownPreview) {
+                preview = shownPreview.findChild<QPlainTextEdit*>("reportText")->toPlainText().toStdString();
+                Screenshot(shownPreview, "vcs-history-report-preview");
+            });
+            QTest::mouseClick(report.findChild<QPushButton*>("preview"), Qt::LeftButton);
+            WhenModalShown([&](QDialog& chooser) {
+                auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                QTest::keyClicks(name, QString::fromStdString(file));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::mouseClick(report.findChild<QPushButton*>("ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(shown.findChild<QPushButton*>("report"), Qt::LeftButton);
+    });
+    history.exec();
+    // Ten header lines and seven per record with details, in list order.
+    const std::string text = TestEnv::ReadFile(file);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10 + 2 * 7) << text;
+    EXPECT_NE(text.find("selected revisions: 2\r\n"), std::string::npos);
+    EXPECT_LT(text.find("revision 1.2\r\n"), text.find("revision 1.1\r\n"));
+    EXPECT_NE(text.find("Comment: first \r\n"), std::string::npos);
+    EXPECT_EQ(std::count(preview.begin(), preview.end(), '\n'), 10 + 2 * 7);
+
+    const std::vector<structDetails> two(history.GetRevisions().begin(), history.GetRevisions().begin() + 2);
+    const std::string plain = Zam_HistoryReportText(history.GetHeader(), two, false);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\n'), 6 + 2 * 6) << plain;
+    EXPECT_EQ(plain.find("Comment: "), std::string::npos);
+}
+
+// Diff of two revisions opens a view on files of their own, which the view
+// deletes when it closes; a second view opened meanwhile uses other files.
+TEST_F(VersionControlDialogsTest, DiffOfTwoRevisionsOpensAViewOnFilesOfItsOwn) {
+    CheckInTyped("<res name=\"one\"/>\n", "R:1.1", "first");
+    CheckInTyped("<res name=\"two\"/>\n", "R:1.2", "second");
+    auto prepared = [this] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(work_))
+            if (entry.path().filename().string().find("Cfg1.Res1$") == 0) files.push_back(entry.path().string());
+        return files;
+    };
+    Zam_CDlgViewHistory history(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1", "Resource", 0);
+    std::vector<Zam_CDlgViewDifferences*> views;
+    WhenModalShown([&](QDialog& shown) {
+        auto* list = shown.findChild<QTreeWidget*>("revisions");
+        ClickRow(list, 0);
+        ClickRow(list, 1, Qt::ControlModifier);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(shown.findChild<QPushButton*>("diff"), Qt::LeftButton);
+            Settle();
+        }
+    });
+    history.exec();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<Zam_CDlgViewDifferences*>(top); view && view->isVisible()) views.push_back(view);
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(prepared().size(), 4u) << "two files for each view";
+    bool modified = false;
+    for (const structLineData& line : views[0]->Lines()) modified = modified || line.m_status == structLineData::kModified;
+    EXPECT_TRUE(modified);
+    Screenshot(*views[0], "vcs-history-diff");
+    for (Zam_CDlgViewDifferences* view : views) view->close();
+    Settle();
+    EXPECT_TRUE(prepared().empty());
 }
 
 TEST(VersionControlOptions, TheSwitchIsKeptInTheProjectsOptionsFileAndTheCaptionNamesTheKind) {

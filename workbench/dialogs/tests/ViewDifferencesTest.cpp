@@ -48,7 +48,7 @@ TEST_F(ViewDifferencesTest, TwoRevisionsOfADocumentColourModifiedAndOneSidedLine
     ASSERT_NE(Zam_CiroGetVersion(repo, doc, "1.2", work), 0);
     std::filesystem::rename(work + "/" + doc, side2);
 
-    auto* view = new Zam_CDlgViewDifferences("Cfg1/Res1/Pou1", side1, side2, "", "", "1.1", "1.2", 6, "");
+    auto* view = new Zam_CDlgViewDifferences("Cfg1/Res1/Pou1", side1, side2, "", "", "", "", "1.1", "1.2", 6, "");
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();
     Settle();
@@ -134,7 +134,7 @@ TEST_F(ViewDifferencesTest, SourceTextsCompareLineByLine) {
     // A POU's view switches to its source texts and back without comparing
     // again.
     const std::string s1 = env_.WriteFile("$3.stf", "a\nb\n"), s2 = env_.WriteFile("$4.stf", "a\nb\nc\nd\n");
-    Zam_CDlgViewDifferences view("P", "", "", s1, s2, "1.1", "Current", 6, "");
+    Zam_CDlgViewDifferences view("P", "", "", "", "", s1, s2, "1.1", "Current", 6, "");
     view.show();
     Settle();
     QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
@@ -146,6 +146,36 @@ TEST_F(ViewDifferencesTest, SourceTextsCompareLineByLine) {
     QTest::mouseClick(view.findChild<QPushButton*>("switchXml"), Qt::LeftButton);
     QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
     EXPECT_EQ(Statuses(view.Lines()), "0022");
+}
+
+// A configuration's view switches to its I/O configuration documents and
+// back; the view deletes all its files when it closes.
+TEST_F(ViewDifferencesTest, AConfigurationSwitchesToItsIoConfiguration) {
+    const std::string x1 = env_.WriteFile("$5.xml", "<configuration name=\"C\"/>\n");
+    const std::string x2 = env_.WriteFile("$6.xml", "<configuration name=\"C\"/>\n");
+    const std::string io1 = env_.WriteFile("C_IOConfig$5.xml", "<ioConfig><device name=\"D1\" slot=\"1\"/></ioConfig>\n");
+    const std::string io2 = env_.WriteFile("C_IOConfig$6.xml", "<ioConfig><device name=\"D1\" slot=\"2\"/></ioConfig>\n");
+    {
+        Zam_CDlgViewDifferences view("C", x1, x2, io1, io2, "", "", "1.1", "1.2", 1, "");
+        view.show();
+        Settle();
+        EXPECT_EQ(Statuses(view.Lines()), "00");
+        auto* toIo = view.findChild<QPushButton*>("switchIo");
+        ASSERT_TRUE(toIo->isVisible());
+        EXPECT_FALSE(view.findChild<QPushButton*>("switchStf")->isVisible()) << "not a POU";
+        QTest::mouseClick(toIo, Qt::LeftButton);
+        EXPECT_EQ(view.Mode(), 2);
+        // The document, its device, the device's name and its slot (modified).
+        EXPECT_EQ(Statuses(view.Lines()), "00" "01");
+        EXPECT_TRUE(view.findChild<QTreeWidget*>("dataTree")->isVisible());
+        Screenshot(view, "vcs-differences-io-config");
+        auto* toXml = view.findChild<QPushButton*>("switchXml");
+        ASSERT_TRUE(toXml->isVisible());
+        QTest::mouseClick(toXml, Qt::LeftButton);
+        EXPECT_EQ(view.Mode(), 0);
+        EXPECT_EQ(Statuses(view.Lines()), "00");
+    }
+    for (const std::string& file : {x1, x2, io1, io2}) EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 TEST(DifferenceNavigation, NextAndPrevWalkWholeBlocks) {

@@ -217,6 +217,22 @@ TEST_F(DocCommandsTest, TheDependenciesCommandOpensTheDependencyDialog) {
     });
     ASSERT_TRUE(Doc().OnCommand(718));
     EXPECT_TRUE(shown);
+
+    // OK tells every view that the libraries changed.
+    struct View : Zam_IArchitectureView {
+        uint16_t GetViewKind() const override { return 0; }
+        void OnProjectMessage(int message, uint32_t, Zam_CProjectElement*) override { messages.push_back(message); }
+        std::vector<int> messages;
+    } view;
+    Doc().AddView(&view);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Zam_CShowDep*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(718));
+    Doc().RemoveView(&view);
+    EXPECT_NE(std::find(view.messages.begin(), view.messages.end(), 0x407), view.messages.end());
 }
 
 TEST_F(DocCommandsTest, SaveAsCopiesTheProjectAndOpensTheCopy) {

@@ -1,0 +1,109 @@
+// Edit > Find / Replace in POUs in the workbench on the sample project, with
+// the graphic editor open on a POU: Ctrl+F goes through the services module
+// to the window, a Find Next reaches the editor, which finds the text there;
+// the window keeps its place from one request to the next, hides its scope
+// when the settings say so, and refuses replacing in a POU entered read-only.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <csignal>
+#include <filesystem>
+
+#include "platform/profile/Profile.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
+
+namespace findreplaceroad {
+
+using zamsheet::Screenshot;
+using zamsheet::Settle;
+using zamtest::WaitFor;
+
+// Ctrl+F on the main window; the window of the request that comes back.
+Zam_CDlgFindReplace* PressCtrlF(Zam_CMainFrame* frame) {
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame)) return nullptr;
+    QTest::keyClick(frame, Qt::Key_F, Qt::ControlModifier);
+    Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
+    return WaitFor([&] { return dialog.isVisible(); }) ? &dialog : nullptr;
+}
+
+TEST(FindReplaceRoad, CtrlFFindsTheTextInTheOpenGraphicEditor) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    install.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
+    // The sample's programs carry order 0, which the model reads as nested
+    // programs and drops; give them their places at the top.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install.SampleDatabase().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    plat::usermsg::CollectingMessages messages;
+    auto app = zamtest::StartOnSample(install, messages);
+    ASSERT_NE(app, nullptr);
+    Zam_CMainFrame* frame = app->GetMainFrame();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto* counter = dynamic_cast<Zam_CProgram*>(app->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    const std::string source = install.SampleProject() + "/Config1/Res1/Counter.stf";
+    // The editor goes at the end, also when the test stops early.
+    struct CloseEditors {
+        ~CloseEditors() { ZAM_QESH(QeshCloseAllEditors, 0); }
+    } closeEditors;
+    ASSERT_EQ(ZAM_QESH(QeshEdit, counter->GetLanguage(), source.c_str(), nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 1; }));
+
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    auto* scope = dialog->findChild<QComboBox*>("scope");
+    EXPECT_TRUE(scope->isVisible());
+    EXPECT_EQ(scope->count(), 2) << "the project and the opened POUs";
+    auto* find = dialog->findChild<QLineEdit*>("find");
+    QTest::keyClicks(find, "MaxCount");
+    QTest::mouseClick(dialog->findChild<QCheckBox*>("wholeWord"), Qt::LeftButton, {}, QPoint(6, 6));
+    // A POU entered without the right to change it refuses replacing.
+    ZAM_QESH(QeshSetPOUEnteredAttributes, 0, counter->GetReference(), "", 2);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    EXPECT_EQ(dialog->GetLastAnswer(), 1) << "the editor found the text";
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("replaceOne")->isEnabled());
+    EXPECT_FALSE(dialog->findChild<QLineEdit*>("replace")->isEnabled());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("findNext")->isEnabled());
+    ZAM_QESH(QeshSetPOUEnteredAttributes, 0, counter->GetReference(), "", 1);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("replaceOne")->isEnabled());
+    Screenshot(*dialog, "find-replace-from-menu");
+
+    // Closed and asked for again: in the same place; the settings' switch
+    // hides the scope.
+    dialog->move(140, 170);
+    Settle();
+    const QPoint place = dialog->pos();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("close"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !dialog->isVisible(); }));
+    plat::profile::WriteString(app->GetProjectStructure()->GetSettingsFile(), "Settings", "SearchScope", "0");
+    ASSERT_EQ(PressCtrlF(frame), dialog);
+    EXPECT_EQ(dialog->pos(), place);
+    EXPECT_FALSE(scope->isVisible());
+    Screenshot(*dialog, "find-replace-without-scope");
+    dialog->close();
+
+    EXPECT_EQ(ZAM_QESH(QeshCloseAllEditors, 0), 1);
+    EXPECT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 0; }));
+    app->ExitInstance();
+}
+
+}  // namespace findreplaceroad

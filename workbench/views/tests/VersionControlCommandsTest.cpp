@@ -1,0 +1,257 @@
+// Check-in and history of the sample project through the document's
+// commands, with the version-control module over RCS: the dialogs are
+// driven with keys and the mouse, the repository is read back through the
+// module, and a version got from the history is written back into the
+// project database.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/profile/Profile.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgViewDifferences.h"
+#include "workbench/dialogs/Zam_Ciro.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
+#include "workbench/views/tests/SampleDocument.h"
+
+namespace version_control_commands_test {
+
+namespace fs = std::filesystem;
+using zamsheet::Screenshot;
+using zamsheet::Settle;
+using zamsheet::WhenModalShown;
+
+enum : int { kCheckInProject = 990, kCheckInResource = 992, kCheckInPou = 993, kHistoryPou = 997,
+             kCheckIn = 7048, kHistory = 7049 };
+
+class VersionControlCommandsTest : public zamtest::SampleDocumentTest {
+protected:
+    void SetUp() override {
+        if (!Zam_CiroIsEnabled("")) GTEST_SKIP() << "version control (module Ciro with rcs) is not available";
+        zamtest::SampleDocumentTest::SetUp();
+        ASSERT_TRUE(Zam_IsVersionControlEnabled(true));
+        working_ = Project().GetProjectFolder() + "/VSC";
+        repository_ = working_ + "/repository";
+    }
+    void TearDown() override {
+        if (template_.GetArchitectureDocument() && view_) Doc().DeselectItem();
+        view_.reset();
+        if (Zam_CDlgProgress* progress = Zam_GetProgressDialog()) delete progress;
+    }
+    void SelectProgram(const std::string& resourceName, const std::string& programName) {
+        view_ = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_HARDWARE);
+        Doc().OnViewActivated(view_.get());
+        Zam_CResource* resource = Resource(resourceName);
+        ASSERT_NE(resource, nullptr);
+        auto* program = dynamic_cast<Zam_CProgram*>(resource->FindElement(programName, ZAM_TYPE_PROGRAM));
+        ASSERT_NE(program, nullptr);
+        auto* box = new zamtest::SelectionBox(view_.get(), ZAM_ITEM_RESOURCE, resource);
+        box->tree = program;
+        view_->AddItem(box);
+        Doc().SelectItem(box);
+    }
+    // Runs `command`, typing `comment` into the check-in dialog it opens.
+    void CheckInTyped(int command, const std::string& comment, const char* screenshot = nullptr) {
+        ASSERT_TRUE(Doc().IsCommandEnabled(command));
+        bool shown = false;
+        WhenModalShown([&](QDialog& dialog) {
+            shown = true;
+            auto* edit = dialog.findChild<QLineEdit*>("comment");
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, QString::fromStdString(comment));
+            if (screenshot) Screenshot(dialog, screenshot);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_TRUE(Doc().OnCommand(command));
+        Settle();
+        EXPECT_TRUE(shown);
+    }
+    std::string Log(const std::string& document) {
+        std::string log;
+        Zam_CiroViewHistory(repository_, document, log, working_);
+        return log;
+    }
+    bool Tagged(const std::string& file, const std::string& tag) {
+        std::string status;
+        Zam_CiroGetFileStatus(repository_, file, tag, status, working_);
+        return !status.empty();
+    }
+    std::vector<std::string> ProgressLines() {
+        Zam_CDlgProgress* progress = Zam_GetProgressDialog();
+        return progress ? progress->GetOutputLines() : std::vector<std::string>{};
+    }
+    static void ClickRow(QTreeWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+        Settle();
+    }
+
+    std::unique_ptr<Zam_CViewArchitecture> view_;
+    std::string working_, repository_;
+};
+
+// A POU's check-in keeps its document and its source text under the tag of
+// its version; its history lists that check-in; with the option to check in
+// only modified elements an unchanged POU is left alone.
+TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAndTheHistoryListsIt) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    Zam_CProjectElement* program = Doc().GetSelectedElement();
+    const std::string base = "Config1.Res1.Main";
+    CheckInTyped(kCheckInPou, "first version", "vcs-check-in-pou");
+    ASSERT_TRUE(fs::exists(repository_ + "/" + base + ".xml,v"));
+    ASSERT_TRUE(fs::exists(repository_ + "/" + base + ".stf,v"));
+    const std::string log = Log(base + ".xml");
+    EXPECT_NE(log.find("Comment: 0; WBVersion: "), std::string::npos) << log;
+    EXPECT_NE(log.find("; PW: ; type: O|first version ;"), std::string::npos) << log;
+    EXPECT_NE(Log(base + ".stf").find("PW:  ; type: O:1-1|first version ;"), std::string::npos);
+    EXPECT_TRUE(Tagged(base + ".xml", "O1-1"));
+    EXPECT_TRUE(Tagged(base + ".stf", "O1-1"));
+    EXPECT_EQ(program->GetVSCStatus(), ZAM_VSC_UNCHANGED);
+    const std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Checked-in " + base + " into source control.");
+
+    // The history of the POU, opened by its command, lists the check-in;
+    // Diff compares it with the source changed since.
+    const std::string source = Project().GetProjectFolder() + "/Config1/Res1/Main.stf";
+    {
+        std::ofstream out(source, std::ios::app | std::ios::binary);
+        out << "\r\n(* changed after the check-in *)\r\n";
+    }
+    ASSERT_TRUE(Doc().IsCommandEnabled(kHistoryPou));
+    bool listed = false;
+    Zam_CDlgViewDifferences* view = nullptr;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), "1.1");
+        EXPECT_EQ(list->topLevelItem(0)->text(4), "POU");
+        ClickRow(list, 0);
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("get")->isEnabled());
+        listed = true;
+        Screenshot(dialog, "vcs-history-pou");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("diff"), Qt::LeftButton);
+        Settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<Zam_CDlgViewDifferences*>(top); shown && shown->isVisible()) view = shown;
+        QTest::keyClick(list, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
+    EXPECT_TRUE(listed);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->findChild<QPushButton*>("switchStf"), Qt::LeftButton);
+    ASSERT_FALSE(view->Lines().empty());
+    EXPECT_EQ(view->Lines().back().m_status, structLineData::kOnlyFirst) << "the line added to the current source";
+    EXPECT_EQ(view->Lines().back().m_text1, "(* changed after the check-in *)");
+    Screenshot(*view, "vcs-history-diff-current");
+    view->close();
+    Settle();
+
+    // Up to date and "check in only modified": no dialog, nothing new.
+    plat::profile::WriteString(Project().GetProjectFolder() + "/Ciro.ini", "VSCOptions", "AlwaysCheckinOnlyModified", "1");
+    bool asked = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    guard.start(50);
+    EXPECT_EQ(Doc().CheckIn(program, ZAM_TYPE_PROGRAM), 1);
+    guard.stop();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Log(base + ".xml").find("revision 1.2"), std::string::npos);
+}
+
+// The resource command takes the selection's resource; Escape in the
+// check-in dialog cancels and says so.
+TEST_F(VersionControlCommandsTest, CancelledCheckInLeavesTheRepositoryEmpty) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    ASSERT_TRUE(Doc().IsCommandEnabled(kCheckInResource));
+    WhenModalShown([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Check In Resource");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kCheckInResource));
+    EXPECT_FALSE(fs::exists(repository_ + "/Config1.Res1.xml,v"));
+}
+
+// The project is checked in with all its documents (7048 without a
+// selection is the project's check-in); a change saved afterwards is undone
+// by getting that version from the project's history (7049).
+TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryPutsBackWhatWasCheckedIn) {
+    EXPECT_TRUE(Doc().IsCommandEnabled(kCheckInProject));
+    CheckInTyped(kCheckIn, "whole project", "vcs-check-in-project");
+    for (const char* file : {"Project.xml", "Config1.xml", "Config1.Res1.xml", "Config1.Res1.Main.xml",
+                             "Config1.Res1.Main.stf"}) {
+        EXPECT_TRUE(fs::exists(repository_ + "/" + file + ",v")) << file;
+        EXPECT_TRUE(Tagged(file, "P1-1")) << file;
+    }
+    EXPECT_NE(Log("Project.xml").find("type: P|whole project ;"), std::string::npos);
+
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    const std::string comment = resource->GetSingleLineComment();
+    ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed after the check-in"));
+    ASSERT_TRUE(Doc().OnFileSave());
+
+    ASSERT_TRUE(Doc().IsCommandEnabled(kHistory));
+    messages_.ScriptAnswers({plat::usermsg::IDNO});  // no backup copy
+    bool got = false;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(4), "Project");
+        ClickRow(list, 0);
+        Screenshot(dialog, "vcs-history-project");
+        got = true;
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistory));
+    Settle();
+    ASSERT_TRUE(got);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_NE(messages_.Entries().front().text.find("Getting a version of a project replaces all current data"),
+              std::string::npos);
+    const std::vector<std::string> lines = ProgressLines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Error: An error occured while importing XML data"), lines.end())
+        << testing::PrintToString(lines);
+    // The project was opened again, with the resource as it was checked in.
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    Zam_CResource* back = Resource("Res1");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSingleLineComment(), comment);
+    EXPECT_EQ(Project().GetVSCStatus(), ZAM_VSC_UNCHANGED);
+}
+
+// The lines of check-in and get reach the output bar whole.
+TEST(VersionControlOutput, LinesReachTheOutputBarWhole) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    plat::usermsg::CollectingMessages messages;
+    auto app = zamtest::StartOnSample(install, messages);
+    ASSERT_NE(app, nullptr);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    document->ShowOutputLine("Check in of Counter");
+    Zam_CBuildBar* bar = app->GetMainFrame()->GetBuildBar();
+    ASSERT_TRUE(zamtest::WaitFor([&] { return bar->GetLineCount() > 0; }));
+    EXPECT_EQ(bar->GetLineText(bar->GetLineCount() - 1), "Check in of Counter");
+    app->ExitInstance();
+}
+
+}  // namespace version_control_commands_test
