@@ -186,6 +186,62 @@ TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
     EXPECT_EQ(f.reader.written["Count"], "3000000000");
 }
 
+TEST(QordtsSubscriptions, ReadsAreRegisteredOnceAndEndWithTheirAnswer) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    ASSERT_EQ(f.List(c, 18, "plant"), 0u);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.Dispatch();
+    const size_t variables = f.subs.VariableCount();
+
+    // Level twice and a variable nothing subscribes to, in one request.
+    const Descriptor fresh{kKindPlain, 300, kDint, 0, 0};
+    FrameWriter read(5);
+    read.U32(3).U32(c.subscriber).U8(3);
+    AddItem(read, Level());
+    AddItem(read, Level());
+    AddItem(read, fresh);
+    auto replies = f.Run(c, read);
+    ASSERT_EQ(replies.size(), 1u);
+    FrameReader in(replies[0].Body().data() + 1, replies[0].Size() - 1);
+    EXPECT_EQ(in.U32(), kStatusSomeFailed);
+    EXPECT_EQ(in.U8(), 3u);
+    Descriptor d;
+    const uint32_t expected[] = {0, 0x2002000eu, 0x20020014u};
+    for (uint32_t status : expected) {
+        EXPECT_EQ(in.U32(), 1u);
+        ReadDescriptor(in, d);
+        EXPECT_EQ(in.U32(), status);
+        if (status == 0) EXPECT_EQ(in.U32(), 0x3FC00000u);  // 1.5
+    }
+    EXPECT_TRUE(in.Ok());
+    // The answer ended the reads: none stays, the variable made for the read
+    // went, and the next request reads Level again.
+    EXPECT_EQ(f.subs.ReadsWaiting(), 0u);
+    EXPECT_EQ(f.subs.VariableCount(), variables);
+    FrameWriter again(5);
+    again.U32(3).U32(c.subscriber).U8(1);
+    AddItem(again, Level());
+    auto second = f.Run(c, again);
+    ASSERT_EQ(second.size(), 1u);
+    FrameReader ok(second[0].Body().data() + 1, second[0].Size() - 1);
+    EXPECT_EQ(ok.U32(), kStatusOk);
+
+    // On their own: a registered read waits on its resource (its slot made
+    // no request) until it is done or its subscriber goes.
+    const ResourceKey key{1, 0};
+    EXPECT_EQ(f.subs.ReadOnce(c.subscriber, key, fresh, nullptr), 0u);
+    EXPECT_EQ(f.subs.ReadOnce(c.subscriber, key, fresh, nullptr), 0x2000eu);
+    EXPECT_EQ(f.subs.ReadOnce(99, key, fresh, nullptr), 0x20002u);
+    EXPECT_EQ(f.subs.ReadsWaiting(), 1u);
+    EXPECT_EQ(f.subs.ReadsOpen(), 0u);
+    EXPECT_EQ(f.subs.VariableCount(), variables + 1);
+    f.commands.Release(c.session);
+    EXPECT_EQ(f.subs.ReadsWaiting(), 0u);
+    EXPECT_EQ(f.subs.VariableCount(), 0u);
+}
+
 TEST(QordtsSubscriptions, ListNamesMustBePlainFileNames) {
     ListFixture f;
     HmiClient c;
