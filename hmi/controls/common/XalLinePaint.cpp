@@ -102,7 +102,9 @@ void LinePainter::FillDot(PointF c, double r) {
 void LinePainter::StrokeLine(Point p1, Point p2, int width) {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setPen(QPen(m_colour, std::max(width, 1)));
+    // A one-pixel line leaves out its end pixel, as the platform draws lines:
+    // without a cap the painter stops before it.
+    m_painter.setPen(QPen(m_colour, std::max(width, 1), Qt::SolidLine, width <= 1 ? Qt::FlatCap : Qt::SquareCap));
     m_painter.drawLine(p1.x, p1.y, p2.x, p2.y);
     m_painter.restore();
 }
