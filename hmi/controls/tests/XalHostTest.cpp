@@ -251,6 +251,40 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     control->Release();
 }
 
+// The line arrow draws its dotted style with its own dots: half a pixel
+// further up and left than the polyline's, the last one the truncated box
+// of the end point.
+TEST(XalHost, TheLineArrowControlDrawsItsOwnDots) {
+    Descriptions descriptions;
+    Module module(XALLINEARROW_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    IXalControl* control = module.create("XalCOMLine.XalCOMLine.1");
+    ASSERT_NE(control, nullptr);
+    control->SetObjectType("XalLineArrow");
+    Rect position;
+    control->SetPoints("5,10;45,10", &position);
+    control->SetProperty(48, "0,0,0");
+    control->SetProperty(101, "3");
+    control->SetProperty(104, "2");  // dotted
+    control->SetProperty(105, "0");  // no heads
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, position, -1);
+    }
+    xal_test::SaveArtifact(image, "XalLineArrowDotted.png");
+    // The first dot covers x 4..7 and y 8..11, the last two x 40..45.
+    auto painted = [&](int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
+    EXPECT_TRUE(painted(4, 10));
+    EXPECT_TRUE(painted(6, 8));
+    EXPECT_FALSE(painted(3, 10));
+    EXPECT_FALSE(painted(8, 10));
+    EXPECT_TRUE(painted(45, 9));  // the middle row of the end dot, 8..10
+    EXPECT_FALSE(painted(46, 9));
+    control->Release();
+}
+
 TEST(XalHost, ThePropertyRecordsOfTheDescriptionReachTheHost) {
     Descriptions descriptions("[XalPolygon]\nP101=Width;INT;2\nP104=Style;ENU;Dash;Solid:Dash:Dot\n", "");
     Module module(XALPOLY_MODULE);
