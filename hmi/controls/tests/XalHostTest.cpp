@@ -62,6 +62,19 @@ struct Descriptions {
     }
 };
 
+// A control of a module, of an object type, released at the end.
+struct HostedControl {
+    Module module;
+    IXalControl* control = nullptr;
+    HostedControl(const char* path, const char* progId, const char* objectType) : module(path) {
+        if (module.create) control = module.create(progId);
+        if (control) control->SetObjectType(objectType);
+    }
+    ~HostedControl() {
+        if (control) control->Release();
+    }
+};
+
 std::string Points(IXalControl& control) {
     char* text = nullptr;
     control.GetPoints(&text);
@@ -256,11 +269,9 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
 // of the end point.
 TEST(XalHost, TheLineArrowControlDrawsItsOwnDots) {
     Descriptions descriptions;
-    Module module(XALLINEARROW_MODULE);
-    ASSERT_NE(module.create, nullptr) << dlerror();
-    IXalControl* control = module.create("XalCOMLine.XalCOMLine.1");
-    ASSERT_NE(control, nullptr);
-    control->SetObjectType("XalLineArrow");
+    HostedControl hosted(XALLINEARROW_MODULE, "XalCOMLine.XalCOMLine.1", "XalLineArrow");
+    ASSERT_NE(hosted.control, nullptr) << dlerror();
+    IXalControl* control = hosted.control;
     Rect position;
     control->SetPoints("5,10;45,10", &position);
     control->SetProperty(48, "0,0,0");
@@ -282,7 +293,6 @@ TEST(XalHost, TheLineArrowControlDrawsItsOwnDots) {
     EXPECT_FALSE(painted(8, 10));
     EXPECT_TRUE(painted(45, 9));  // the middle row of the end dot, 8..10
     EXPECT_FALSE(painted(46, 9));
-    control->Release();
 }
 
 TEST(XalHost, ThePropertyRecordsOfTheDescriptionReachTheHost) {
