@@ -232,23 +232,43 @@ void Commands::ReadVariables(ClientSession& client, FrameReader& in, std::vector
     if (!Admit(client, kRead, in, replies)) return;
     const uint8_t count = in.U8();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kRead, kStatusMalformed));
-    // Every item is answered from the variable's current value.
-    FrameWriter reply(kRead);
-    reply.U32(kStatusOk).U8(count);
-    bool someFailed = false;
-    for (unsigned i = 0; i < count; ++i) {
+    // Every item is registered as a one-time read first (the same variable
+    // twice in one request is refused the second time). No read reaches a
+    // target through a resource slot here, so each registered item is
+    // answered from the variable's current value, which ends its read.
+    struct Item {
         ResourceKey key;
-        if (!ReadResourceKey(in, key)) return replies.push_back(ReplyStatus(kRead, kStatusBadKey));
         Descriptor d;
-        if (!ReadDescriptor(in, d)) return replies.push_back(ReplyStatus(kRead, kStatusBadDescriptor));
+        uint32_t status;
+    };
+    std::vector<Item> items;
+    auto endReads = [&] {
+        for (const Item& item : items)
+            if (item.status == 0) m_subs->ReadDone(client.subscriber, item.key, item.d);
+    };
+    for (unsigned i = 0; i < count; ++i) {
+        Item item;
+        const bool keyOk = ReadResourceKey(in, item.key);
+        if (!keyOk || !ReadDescriptor(in, item.d)) {
+            endReads();
+            return replies.push_back(ReplyStatus(kRead, keyOk ? kStatusBadDescriptor : kStatusBadKey));
+        }
+        item.status = m_subs->ReadOnce(client.subscriber, item.key, item.d, m_slots);
+        items.push_back(item);
+    }
+    FrameWriter reply(kRead);
+    bool someFailed = false;
+    reply.U32(kStatusOk).U8(count);
+    for (const Item& item : items) {
         Value v;
-        const uint32_t status = m_subs->Current(key, d, v);
-        reply.U32(key.number);
-        WriteDescriptor(reply, d);
+        const uint32_t status = item.status != 0 ? item.status : m_subs->Current(item.key, item.d, v);
+        reply.U32(item.key.number);
+        WriteDescriptor(reply, item.d);
         reply.U32(status == 0 ? 0 : status | kStatusError);
-        if (status == 0) WriteValue(reply, d, v);
+        if (status == 0) WriteValue(reply, item.d, v);
         someFailed |= status != 0;
     }
+    endReads();
     if (someFailed) {
         const uint32_t flag = kStatusSomeFailed;
         for (int k = 0; k < 4; ++k) reply.Body()[1 + k] = static_cast<uint8_t>(flag >> (24 - 8 * k));

@@ -1,6 +1,8 @@
 // Frames of the HMI data server: checksum, escaping, field reading.
 #include "hmi/server/Qordts_Frame.h"
 
+#include "hmi/server/Qordts_Pool.h"
+
 namespace qordts {
 
 uint32_t FrameChecksum(const uint8_t* data, size_t size) {
@@ -118,7 +120,15 @@ std::string FrameReader::String(size_t max) {
     return text;
 }
 
+FrameDecoder::~FrameDecoder() { PoolGive(m_buffer); }
+
+bool FrameDecoder::Reserve() {
+    if (!m_buffer) m_buffer = static_cast<uint8_t*>(PoolTake(kFrameCapacity));
+    return m_buffer != nullptr;
+}
+
 void FrameDecoder::Feed(const uint8_t* data, size_t size, const Handler& onFrame) {
+    if (!Reserve()) return;
     for (size_t i = 0; i < size; ++i) {
         uint8_t b = data[i];
         if (m_escape) {
@@ -130,33 +140,33 @@ void FrameDecoder::Feed(const uint8_t* data, size_t size, const Handler& onFrame
         } else if (b == kFrameStart) {
             m_inFrame = true;
             m_overflow = false;
-            m_buffer.clear();
-            m_buffer.push_back(b);
+            m_buffer[0] = b;
+            m_length = 1;
             continue;
         } else if (b == kFrameEnd) {
             // The body lies between the start byte and the checksum.
-            const size_t n = m_buffer.size();
+            const size_t n = m_length;
             if (m_inFrame && !m_overflow && n >= 6) {
-                const uint8_t* body = m_buffer.data() + 1;
+                const uint8_t* body = m_buffer + 1;
                 const size_t bodySize = n - 5;
-                const uint8_t* sum = m_buffer.data() + n - 4;
+                const uint8_t* sum = m_buffer + n - 4;
                 const uint32_t given = (uint32_t(sum[0]) << 24) | (uint32_t(sum[1]) << 16) |
                                        (uint32_t(sum[2]) << 8) | sum[3];
                 if (FrameChecksum(body, bodySize) == given) onFrame(body, bodySize);
             }
             m_inFrame = false;
             m_overflow = false;
-            m_buffer.clear();
+            m_length = 0;
             continue;
         }
         if (!m_inFrame) continue;
         // A frame too long for the receive buffer is dropped whole.
-        if (m_buffer.size() + 1 >= kFrameCapacity) {
+        if (m_length + 1 >= kFrameCapacity) {
             m_overflow = true;
-            m_buffer.resize(1);
+            m_length = 1;
             continue;
         }
-        m_buffer.push_back(b);
+        m_buffer[m_length++] = b;
     }
 }
 

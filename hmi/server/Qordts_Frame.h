@@ -76,14 +76,25 @@ private:
 // Every complete frame whose checksum holds is handed on as its code and
 // payload; frames with a wrong checksum, shorter than a code and a
 // checksum, or longer than kFrameCapacity are dropped.
+// The receive buffer, kFrameCapacity bytes, comes from the server's block
+// pool when it is first needed.
 class FrameDecoder {
 public:
     using Handler = std::function<void(const uint8_t* body, size_t size)>;
+    FrameDecoder() = default;
+    ~FrameDecoder();
+    FrameDecoder(const FrameDecoder&) = delete;
+    FrameDecoder& operator=(const FrameDecoder&) = delete;
+
+    // Takes the receive buffer unless it is there; false when memory is out.
+    bool Reserve();
+    // Without a receive buffer the bytes are dropped.
     void Feed(const uint8_t* data, size_t size, const Handler& onFrame);
     bool InFrame() const { return m_inFrame; }
 
 private:
-    std::vector<uint8_t> m_buffer;  // from the start byte on, unescaped
+    uint8_t* m_buffer = nullptr;  // from the start byte on, unescaped
+    size_t m_length = 0;
     bool m_inFrame = false;
     bool m_escape = false;
     bool m_overflow = false;

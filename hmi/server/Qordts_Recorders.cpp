@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,42 @@ uint64_t Recorders::ClockMs() {
 
 Recorders::~Recorders() { DeleteAll(); }
 
+bool SampleRing::Allocate(size_t count) {
+    Clear();
+    if (count > 65535) return false;
+    for (size_t at = 0, piece = 0; at < count; at += kPieceSamples, ++piece) {
+        const size_t n = std::min(kPieceSamples, count - at);
+        m_pieces[piece] = static_cast<Stored*>(PoolTake(n * sizeof(Stored)));
+        if (!m_pieces[piece]) {
+            Clear();
+            return false;
+        }
+    }
+    m_count = count;
+    return true;
+}
+
+void SampleRing::Clear() {
+    for (Stored*& piece : m_pieces) {
+        PoolGive(piece);
+        piece = nullptr;
+    }
+    m_count = 0;
+}
+
+Sample SampleRing::Get(size_t i) const {
+    const Stored& stored = m_pieces[i / kPieceSamples][i % kPieceSamples];
+    Sample sample;
+    sample.value.bits = stored.bits;
+    sample.timeMs = stored.timeMs;
+    sample.invalid = stored.invalid != 0;
+    return sample;
+}
+
+void SampleRing::Set(size_t i, const Sample& sample) {
+    m_pieces[i / kPieceSamples][i % kPieceSamples] = {sample.value.bits, sample.timeMs, uint8_t(sample.invalid)};
+}
+
 Recorders::Recorder* Recorders::Find(const std::string& name) {
     for (auto& [_, r] : m_recorders)
         if (r->name == name) return r.get();
@@ -244,7 +281,12 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
             return watched;
         }
     }
-    r->ring.resize(settings.count);
+    // The ring comes from the pool in pieces; without room the recorder is
+    // refused whole.
+    if (!r->ring.Allocate(settings.count)) {
+        m_subs.DeleteSubscriber(r->subscriber);
+        return kRecNoSampleMemory;
+    }
     Recorder& armed = *r;
     m_recorders[number] = std::move(r);
     armed.armed = true;
@@ -301,16 +343,16 @@ void Recorders::Store(Recorder& r, uint64_t nowMs) {
             s.value = r.defaultValue;
             s.invalid = true;
         } else if (r.filled > 0) {
-            s.value = r.ring[(r.write + r.ring.size() - 1) % r.ring.size()].value;
+            s.value = r.ring.Get((r.write + r.ring.Size() - 1) % r.ring.Size()).value;
             s.invalid = true;
         } else {
             return;  // no value yet: nothing to record
         }
     }
-    r.ring[r.write] = s;
-    r.write = (r.write + 1) % r.ring.size();
+    r.ring.Set(r.write, s);
+    r.write = (r.write + 1) % r.ring.Size();
     if (r.write == 0) r.wrapped = true;
-    if (r.filled < r.ring.size()) ++r.filled;
+    if (r.filled < r.ring.Size()) ++r.filled;
     r.lastSampleMs = nowMs;
 }
 
@@ -376,10 +418,11 @@ uint32_t Recorders::ReadBegin(const std::string& name, uint16_t& number) {
     Recorder* r = Find(name);
     if (!r) return kRecUnknown;
     if (r->locked) return kRecLocked;
+    if (!r->snapshot.Allocate(r->filled)) return kRecNoSampleMemory;
     r->locked = true;
-    r->snapshot.clear();
-    for (size_t i = 0; i < r->filled; ++i)
-        r->snapshot.push_back(r->ring[(r->write + r->ring.size() - 1 - i) % r->ring.size()]);
+    const size_t size = r->ring.Size();
+    for (size_t i = 0; i < r->filled; ++i) r->snapshot.Set(i, r->ring.Get((r->write + size - 1 - i) % size));
+    r->snapshotCount = r->filled;
     number = r->number;
     return 0;
 }
@@ -389,20 +432,21 @@ uint32_t Recorders::ReadEnd(uint16_t number) {
     if (it == m_recorders.end()) return kRecUnknown;
     if (!it->second->locked) return kRecNoLock;
     it->second->locked = false;
-    it->second->snapshot.clear();
+    it->second->snapshot.Clear();
+    it->second->snapshotCount = 0;
     return 0;
 }
 
 uint16_t Recorders::SampleCount(uint16_t number) const {
     const Recorder* r = Find(number);
-    return r ? static_cast<uint16_t>(r->snapshot.size()) : 0;
+    return r ? static_cast<uint16_t>(r->snapshotCount) : 0;
 }
 
 uint32_t Recorders::SampleGet(uint16_t number, uint16_t i, Sample& sample) const {
     const Recorder* r = Find(number);
     if (!r) return kRecUnknown;
-    if (i >= r->snapshot.size()) return kRecBeyondSamples;
-    sample = r->snapshot[i];
+    if (i >= r->snapshotCount) return kRecBeyondSamples;
+    sample = r->snapshot.Get(i);
     return 0;
 }
 

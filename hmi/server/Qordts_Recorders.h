@@ -24,6 +24,7 @@ enum : uint32_t {
     kRecNoLock = 0x40005,
     kRecUnknown = 0x40006,
     kRecNotRecordable = 0x40007,
+    kRecNoSampleMemory = 0x40008,
     kRecLocked = 0x40009,
     kRecCountZero = 0x4000c,
     kRecBeyondSamples = 0x4000e,
@@ -80,6 +81,37 @@ struct Sample {
     uint64_t timeMs = 0;  // real-time clock, milliseconds since 1970
 };
 
+// The samples of a ring (or of its snapshot) in pieces from the block pool,
+// each far below one block, so that a ring of any count up to 65,535 fits
+// blocks of 64 KB. When the pool cannot give every piece, nothing is kept.
+class SampleRing {
+public:
+    SampleRing() = default;
+    ~SampleRing() { Clear(); }
+    SampleRing(const SampleRing&) = delete;
+    SampleRing& operator=(const SampleRing&) = delete;
+
+    // Room for `count` samples (at most 65,535); false when memory is out.
+    bool Allocate(size_t count);
+    void Clear();
+    size_t Size() const { return m_count; }
+    Sample Get(size_t i) const;
+    void Set(size_t i, const Sample& sample);
+
+    static constexpr size_t kPieceSamples = 1024;
+
+private:
+    // A sample as stored: recorded values are 8 bytes (no STRING).
+    struct Stored {
+        uint64_t bits;
+        uint64_t timeMs;
+        uint8_t invalid;
+    };
+    static constexpr size_t kMaxPieces = (65535 + kPieceSamples - 1) / kPieceSamples;
+    Stored* m_pieces[kMaxPieces] = {};
+    size_t m_count = 0;
+};
+
 class Recorders {
 public:
     Recorders(Subscriptions& subs, std::string dataFolder) : m_subs(subs), m_dataFolder(std::move(dataFolder)) {}
@@ -129,10 +161,11 @@ private:
         bool locked = false;
         uint64_t nextPeriodMs = 0;
         uint64_t lastSampleMs = 0;
-        std::vector<Sample> ring;  // oldest first once wrapped, see `write`
-        size_t write = 0;          // next position to write
+        SampleRing ring;  // oldest first once wrapped, see `write`
+        size_t write = 0;  // next position to write
         size_t filled = 0;
-        std::vector<Sample> snapshot;  // newest first
+        SampleRing snapshot;  // newest first, `snapshotCount` of them
+        size_t snapshotCount = 0;
     };
     Recorder* Find(const std::string& name);
     const Recorder* Find(uint16_t number) const;

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -70,17 +72,28 @@ std::string Server::BoundAddress() const {
     return text;
 }
 
+Server::Client::~Client() {
+    while (sendHead) {
+        SendPiece* next = sendHead->next;
+        PoolDelete()(sendHead);
+        sendHead = next;
+    }
+}
+
 void Server::Poll() {
     const uint64_t now = NowMs();
     if (m_listen >= 0) Accept(now);
-    for (auto it = m_clients.begin(); it != m_clients.end();) {
-        if (it->close) {
-            Close(*it);
-            it = m_clients.erase(it);
+    for (Client** at = &m_clients; *at;) {
+        Client* client = *at;
+        if (client->close) {
+            Close(*client);
+            *at = client->next;
+            PoolDelete()(client);
+            --m_clientCount;
             continue;
         }
-        Service(*it, now);
-        ++it;
+        Service(*client, now);
+        at = &client->next;
     }
 }
 
@@ -88,15 +101,22 @@ void Server::Accept(uint64_t now) {
     const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     // Beyond the limit the connection is closed at once: the peer sees an
-    // orderly end instead of waiting for a reply that never comes.
-    if (m_clients.size() >= m_settings.maxClients) {
+    // orderly end instead of waiting for a reply that never comes. So it is
+    // when the pool has no room for the connection or its receive buffer.
+    if (m_clientCount >= m_settings.maxClients) {
         ShutAndClose(fd);
         return;
     }
-    Client client;
-    client.fd = fd;
-    client.lastHeardMs = now;
-    m_clients.push_front(std::move(client));
+    PoolPtr<Client> client = PoolNew<Client>();
+    if (!client || !client->decoder.Reserve()) {
+        ShutAndClose(fd);
+        return;
+    }
+    client->fd = fd;
+    client->lastHeardMs = now;
+    client->next = m_clients;
+    m_clients = client.release();
+    ++m_clientCount;
 }
 
 void Server::Service(Client& client, uint64_t now) {
@@ -124,7 +144,7 @@ void Server::Service(Client& client, uint64_t now) {
         m_commands.Dispatch(client.session, body, size, replies);
     });
     Queue(client, replies);
-    if (client.pending.size() > m_settings.maxPendingBytes) {
+    if (client.pendingBytes > m_settings.maxPendingBytes) {
         client.close = true;
         return;
     }
@@ -132,20 +152,78 @@ void Server::Service(Client& client, uint64_t now) {
 }
 
 void Server::Queue(Client& client, const std::vector<FrameWriter>& replies) {
-    for (const FrameWriter& reply : replies) {
-        const std::vector<uint8_t> wire = reply.Wire();
-        client.pending.insert(client.pending.end(), wire.begin(), wire.end());
+    for (const FrameWriter& reply : replies) QueueBytes(client, reply.Wire());
+}
+
+bool Server::QueueBytes(Client& client, const std::vector<uint8_t>& wire) {
+    // The pieces the frame needs beyond the room left in the last one, all
+    // taken before any byte is copied.
+    const size_t room = client.sendTail ? kFrameCapacity - client.sendTail->end : 0;
+    SendPiece* fresh = nullptr;
+    SendPiece** freshEnd = &fresh;
+    for (size_t need = wire.size() > room ? wire.size() - room : 0; need > 0;
+         need -= std::min(need, kFrameCapacity)) {
+        PoolPtr<SendPiece> piece = PoolNew<SendPiece>();
+        if (!piece) {
+            while (fresh) {
+                SendPiece* next = fresh->next;
+                PoolDelete()(fresh);
+                fresh = next;
+            }
+            return false;
+        }
+        *freshEnd = piece.release();
+        freshEnd = &(*freshEnd)->next;
     }
+    if (client.sendTail) client.sendTail->next = fresh;
+    else client.sendHead = fresh;
+    SendPiece* at = client.sendTail ? client.sendTail : fresh;
+    for (size_t copied = 0; copied < wire.size();) {
+        if (at->end == kFrameCapacity) at = at->next;
+        const size_t n = std::min(wire.size() - copied, kFrameCapacity - at->end);
+        std::memcpy(at->data + at->end, wire.data() + copied, n);
+        at->end += n;
+        copied += n;
+    }
+    while (at->next) at = at->next;
+    client.sendTail = at;
+    client.pendingBytes += wire.size();
+    return true;
 }
 
 void Server::Flush(Client& client) {
-    if (client.pending.empty()) return;
-    const ssize_t sent = send(client.fd, client.pending.data(), client.pending.size(), MSG_NOSIGNAL);
+    if (client.pendingBytes == 0) return;
+    // One send of as many pieces as one call takes.
+    iovec parts[64];
+    size_t count = 0;
+    for (SendPiece* p = client.sendHead; p && count < 64; p = p->next)
+        if (p->end > p->begin) parts[count++] = {p->data + p->begin, p->end - p->begin};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    const ssize_t sent = sendmsg(client.fd, &message, MSG_NOSIGNAL);
     if (sent < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) client.close = true;
         return;
     }
-    client.pending.erase(client.pending.begin(), client.pending.begin() + sent);
+    size_t left = static_cast<size_t>(sent);
+    client.pendingBytes -= left;
+    while (client.sendHead) {
+        SendPiece* p = client.sendHead;
+        const size_t n = std::min(left, p->end - p->begin);
+        p->begin += n;
+        left -= n;
+        if (p->begin < p->end) break;
+        // The last piece stays the client's send buffer until it leaves, so
+        // a client once served keeps room for its replies; pieces sent whole
+        // before it go back to the pool.
+        if (!p->next) {
+            p->begin = p->end = 0;
+            break;
+        }
+        client.sendHead = p->next;
+        PoolDelete()(p);
+    }
 }
 
 void Server::Close(Client& client) {
@@ -155,8 +233,13 @@ void Server::Close(Client& client) {
 }
 
 void Server::Stop() {
-    for (Client& client : m_clients) Close(client);
-    m_clients.clear();
+    while (m_clients) {
+        Client* next = m_clients->next;
+        Close(*m_clients);
+        PoolDelete()(m_clients);
+        m_clients = next;
+    }
+    m_clientCount = 0;
     if (m_listen >= 0) ShutAndClose(m_listen);
     m_listen = -1;
 }

@@ -2,12 +2,12 @@
 // The TCP side of the HMI data server: a non-blocking listening socket and
 // its clients, serviced once per polling step from one thread.
 #include <cstdint>
-#include <list>
 #include <string>
 #include <vector>
 
 #include "hmi/server/Qordts_Commands.h"
 #include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Pool.h"
 
 namespace qordts {
 
@@ -50,28 +50,44 @@ public:
     uint16_t Port() const { return m_port; }
     // The address the listening socket is bound to, as text.
     std::string BoundAddress() const;
-    size_t ClientCount() const { return m_clients.size(); }
+    size_t ClientCount() const { return m_clientCount; }
 
 private:
+    // Bytes of replies the peer has not taken yet, in pieces of the pool.
+    struct SendPiece {
+        SendPiece* next = nullptr;
+        size_t begin = 0, end = 0;
+        uint8_t data[kFrameCapacity];
+    };
+    // A client connection, its receive buffer and its send pieces all come
+    // from the block pool.
     struct Client {
+        ~Client();
+        Client* next = nullptr;
         int fd = -1;
         uint64_t lastHeardMs = 0;
         bool close = false;
         FrameDecoder decoder;
-        std::vector<uint8_t> pending;  // bytes of replies not yet taken by the peer
+        SendPiece* sendHead = nullptr;
+        SendPiece* sendTail = nullptr;
+        size_t pendingBytes = 0;  // in the send pieces
         ClientSession session;
     };
     void Accept(uint64_t now);
     void Service(Client& client, uint64_t now);
     void Flush(Client& client);
     void Queue(Client& client, const std::vector<FrameWriter>& replies);
+    // Appends one frame's bytes whole, or nothing when the pool has no room
+    // for its pieces (the reply is given up).
+    bool QueueBytes(Client& client, const std::vector<uint8_t>& wire);
     void Close(Client& client);
 
     ServerSettings m_settings;
     Commands m_commands;
     int m_listen = -1;
     uint16_t m_port = 0;
-    std::list<Client> m_clients;  // newest first
+    Client* m_clients = nullptr;  // newest first
+    size_t m_clientCount = 0;
 };
 
 // Milliseconds of a monotonic clock.

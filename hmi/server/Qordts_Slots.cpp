@@ -171,11 +171,21 @@ uint32_t ResourceSlots::Plan(uint32_t number, zgxReqDesc& desc, zgxPlanStartFn m
     return zgxPlanRun(rule, &zgxServerLimits, &desc, 200, mark, 0);
 }
 
-uint32_t ResourceSlots::RequestCreate(uint32_t number) const {
-    const Slot* s = Find(number);
-    if (!s) return kSlotNone;
-    // Only a ready slot would pack and send a request.
-    return s->state;
+bool ResourceSlots::RequestCreate(zgxReqDesc& desc) const {
+    if (!desc.next || !desc.fill) {
+        desc.error = kSlotNoFunctions;
+        return false;
+    }
+    const Slot* s = Find(desc.cnxId);
+    if (!s) {
+        desc.error = kSlotNone;
+        return false;
+    }
+    // Only a ready slot would pack the items and send them through its
+    // driver; this server defines no exchange with targets, so even then
+    // the read is left waiting.
+    desc.error = s->state;
+    return false;
 }
 
 }  // namespace qordts

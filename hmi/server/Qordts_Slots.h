@@ -64,9 +64,12 @@ public:
     // Plans the descriptor's run by the rule of the slot's driver; `mark`
     // is called at the first variable of every request.
     uint32_t Plan(uint32_t number, zgxReqDesc& desc, zgxPlanStartFn mark) const;
-    // A one-time read: the slot's state when it is not ready (always here),
-    // kSlotNone when there is no slot.
-    uint32_t RequestCreate(uint32_t number) const;
+    // A request for the descriptor's run (its cnxId is the resource
+    // number): true when one was made. Otherwise the reason is in the
+    // descriptor's error: kSlotNoFunctions, kSlotNone when the resource has
+    // no slot, or the slot's state when it is not ready. No slot becomes
+    // ready here, so no request is ever made.
+    bool RequestCreate(zgxReqDesc& desc) const;
     // Gives every slot and connection back to the pool.
     void FreeAll();
 

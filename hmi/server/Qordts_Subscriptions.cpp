@@ -70,6 +70,10 @@ bool TimeText(const std::string& text, uint64_t& ms) {
     return true;
 }
 
+bool BitTypeOk(const Descriptor& d) {
+    return d.kind != kKindBit || (d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20);
+}
+
 bool SameSettings(const LinkSettings& a, const LinkSettings& b) {
     return a.clientReference == b.clientReference && a.periodMs == b.periodMs && a.notifyMode == b.notifyMode;
 }
@@ -138,17 +142,41 @@ void Subscriptions::DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link
     m_changedResources.insert({v->key.number, v->key.qualifier});
     v->links.erase(std::remove(v->links.begin(), v->links.end(), link), v->links.end());
     s.links.erase(it);
+    ForgetIfUnused(v);
+}
+
+void Subscriptions::ForgetIfUnused(Variable* v) {
     if (!v->links.empty()) return;
     // The last link of the variable: the reader stops watching it.
     if (v->registered) m_reader.Remove(v->names.variable, v->names.resource, v->names.configuration);
+    v->registered = false;
+    if (v->read) return;
     m_byId.erase(v->id);
     m_variables.erase(KeyOf(v->key, v->descriptor));
+}
+
+Subscriptions::Variable* Subscriptions::FindOrMake(const ResourceKey& key, const Descriptor& d, bool& created) {
+    PoolPtr<Variable>& slot = m_variables[KeyOf(key, d)];
+    created = !slot;
+    if (!created) return slot.get();
+    slot = PoolNew<Variable>();
+    if (!slot) {
+        m_variables.erase(KeyOf(key, d));
+        return nullptr;
+    }
+    slot->id = m_nextId++;
+    slot->key = key;
+    slot->descriptor = d;
+    slot->time = UtcNow();
+    m_byId[slot->id] = slot.get();
+    return slot.get();
 }
 
 uint32_t Subscriptions::DeleteSubscriber(uint16_t number) {
     auto found = m_subscribers.find(number);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
     Subscriber& s = *found->second;
+    while (!s.reads.empty()) EndRead(s, s.reads.begin());
     while (!s.links.empty()) {
         s.links.begin()->second->references = 1;
         DropReference(s, s.links.begin());
@@ -157,34 +185,90 @@ uint32_t Subscriptions::DeleteSubscriber(uint16_t number) {
     return 0;
 }
 
+uint32_t Subscriptions::ReadOnce(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
+                                 const ResourceSlots* slots) {
+    auto found = m_subscribers.find(subscriber);
+    if (found == m_subscribers.end()) return kSubUnknownSubscriber;
+    if (!BitTypeOk(d)) return kSubBadBitType;
+    bool created = false;
+    Variable* v = FindOrMake(key, d, created);
+    if (!v) return kSubNoVariableMemory;
+    if (v->read) return kSubReadRegistered;
+    PoolPtr<PollRead> read = PoolNew<PollRead>();
+    if (!read) {
+        if (created) ForgetIfUnused(v);
+        return kSubNoReadMemory;
+    }
+    read->subscriber = subscriber;
+    read->variable = v;
+    ResourceReads& counts = m_reads[{key.number, key.qualifier}];
+    if (counts.open < kReadsInFlight && slots) {
+        // One item: the variable's address and type, its value and size.
+        zgxReqDesc desc{};
+        desc.cnxId = key.number;
+        desc.cursor = v;
+        desc.count = 1;
+        desc.next = [](void*) -> void* { return nullptr; };
+        desc.fill = [](void* cursor, zgxItem* item) {
+            auto* var = static_cast<Variable*>(cursor);
+            item->va = var->descriptor.address;
+            item->type = var->descriptor.targetType;
+            item->count = 1;
+            item->value = &var->value.bits;
+            item->size = var->descriptor.type == kString ? 258 : 8;
+        };
+        read->requested = slots->RequestCreate(desc);
+    }
+    ++(read->requested ? counts.open : counts.waiting);
+    v->read = read.get();
+    found->second->reads[v] = std::move(read);
+    return 0;
+}
+
+void Subscriptions::EndRead(Subscriber& s, std::map<Variable*, PoolPtr<PollRead>>::iterator it) {
+    Variable* v = it->first;
+    auto counts = m_reads.find({v->key.number, v->key.qualifier});
+    if (counts != m_reads.end()) {
+        --(it->second->requested ? counts->second.open : counts->second.waiting);
+        if (counts->second.open == 0 && counts->second.waiting == 0) m_reads.erase(counts);
+    }
+    v->read = nullptr;
+    s.reads.erase(it);
+    ForgetIfUnused(v);
+}
+
+void Subscriptions::ReadDone(uint16_t subscriber, const ResourceKey& key, const Descriptor& d) {
+    auto found = m_subscribers.find(subscriber);
+    auto v = m_variables.find(KeyOf(key, d));
+    if (found == m_subscribers.end() || v == m_variables.end()) return;
+    auto it = found->second->reads.find(v->second.get());
+    if (it != found->second->reads.end()) EndRead(*found->second, it);
+}
+
+size_t Subscriptions::ReadsWaiting() const {
+    size_t n = 0;
+    for (const auto& [_, counts] : m_reads) n += counts.waiting;
+    return n;
+}
+
+size_t Subscriptions::ReadsOpen() const {
+    size_t n = 0;
+    for (const auto& [_, counts] : m_reads) n += counts.open;
+    return n;
+}
+
 uint32_t Subscriptions::Subscribe(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
                                   const LinkSettings& settings, const VariableNames* names, uint32_t& handle) {
     auto found = m_subscribers.find(subscriber);
     if (found == m_subscribers.end()) return kSubUnknownSubscriber;
     Subscriber& s = *found->second;
-    if (d.kind == kKindBit && !((d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20)))
-        return kSubBadBitType;
-    PoolPtr<Variable>& slot = m_variables[KeyOf(key, d)];
-    const bool created = !slot;
-    if (created) {
-        slot = PoolNew<Variable>();
-        if (!slot) {
-            m_variables.erase(KeyOf(key, d));
-            return kSubNoVariableMemory;
-        }
-        slot->id = m_nextId++;
-        slot->key = key;
-        slot->descriptor = d;
-        slot->time = UtcNow();
-        m_byId[slot->id] = slot.get();
-    }
-    Variable* v = slot.get();
+    if (!BitTypeOk(d)) return kSubBadBitType;
+    bool created = false;
+    Variable* v = FindOrMake(key, d, created);
+    if (!v) return kSubNoVariableMemory;
     // A variable made for a subscription that failed goes again.
     auto forget = [&] {
-        if (!created) return;
-        if (v->registered) m_reader.Remove(v->names.variable, v->names.resource, v->names.configuration);
-        m_byId.erase(v->id);
-        m_variables.erase(KeyOf(key, d));
+        if (created) ForgetIfUnused(v);
     };
     if (names && !v->named) {
         v->names = *names;

@@ -35,6 +35,8 @@ enum : uint32_t {
     kSubReaderRefused = 0x2000d,
     kSubBadBitType = 0x20018,
     kSubNotRead = 0x20014,  // the variable has no value yet
+    kSubReadRegistered = 0x2000e,
+    kSubNoReadMemory = 0x20004,
     kListKeyMismatch = 0x2000f,
     kListNoFile = 0x20010,
     kListFormat = 0x20011,
@@ -121,6 +123,20 @@ public:
     // Releases one reference of the link of these settings (list removal).
     uint32_t Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d, const LinkSettings& s);
 
+    // Registers a one-time read of a variable (client code 5) for the
+    // subscriber: the variable is found or made, and while its resource has
+    // no read open, its resource slot is asked for a request of the one
+    // item (ResourceSlots::RequestCreate; none reaches a target here, so the
+    // read waits on its resource). kSubReadRegistered when the variable has
+    // a read registered already. The read stays until ReadDone.
+    uint32_t ReadOnce(uint16_t subscriber, const ResourceKey& key, const Descriptor& d, const ResourceSlots* slots);
+    // Ends the subscriber's read of the variable once it is answered; a
+    // variable made for the read alone goes with it.
+    void ReadDone(uint16_t subscriber, const ResourceKey& key, const Descriptor& d);
+    // One-time reads registered, and of those the ones with a request.
+    size_t ReadsWaiting() const;
+    size_t ReadsOpen() const;
+
     // The current value of a variable: 0 with the value, kSubNotRead before
     // its first value, kSubUnknownVariable when nothing subscribes to it.
     uint32_t Current(const ResourceKey& key, const Descriptor& d, Value& value) const;
@@ -149,6 +165,13 @@ private:
         return {key.number, key.qualifier, d.kind, d.targetType, d.address, d.bit, d.type};
     }
     struct Variable;
+    // A one-time read: its subscriber, whether the slot made a request for
+    // it (else it waits on its resource), the variable.
+    struct PollRead {
+        uint16_t subscriber;
+        bool requested;
+        Variable* variable;
+    };
     struct Link {
         uint16_t subscriber;
         Variable* variable;
@@ -170,13 +193,26 @@ private:
         TimeStamp time;
         Value value;
         std::vector<Link*> links;
+        PollRead* read = nullptr;  // the one-time read registered on it
     };
     struct Subscriber {
         Notifier notifier;
         void* user = nullptr;
         uint32_t handles = 0;
         std::map<uint32_t, PoolPtr<Link>> links;  // by handle
+        std::map<Variable*, PoolPtr<PollRead>> reads;
     };
+    // One-time reads of a resource: open (with a request) and waiting.
+    struct ResourceReads {
+        uint32_t open = 0;
+        uint32_t waiting = 0;
+    };
+    static constexpr uint32_t kReadsInFlight = 1;
+    // Makes the variable of (key, d) when it is missing; null when memory is out.
+    Variable* FindOrMake(const ResourceKey& key, const Descriptor& d, bool& created);
+    // Frees a variable that has neither links nor a read.
+    void ForgetIfUnused(Variable* v);
+    void EndRead(Subscriber& s, std::map<Variable*, PoolPtr<PollRead>>::iterator it);
     void DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link>>::iterator it);
     void NotifyLink(const Subscriber& s, const Link& link) const;
 
@@ -185,6 +221,7 @@ private:
     std::map<VarKey, PoolPtr<Variable>> m_variables;
     std::map<int32_t, Variable*> m_byId;
     std::set<std::pair<uint32_t, uint32_t>> m_changedResources;  // number, qualifier
+    std::map<std::pair<uint32_t, uint32_t>, ResourceReads> m_reads;
     int32_t m_nextId = 1;
 };
 

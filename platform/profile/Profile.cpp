@@ -253,6 +253,21 @@ bool DeleteKey(const std::string& file, const std::string& section, const std::s
     });
 }
 
+bool DeleteSections(const std::string& file, const std::function<bool(const std::string&)>& doomed) {
+    return Modify(file, true, [&](std::vector<Line>& lines) {
+        std::vector<Line> kept;
+        kept.reserve(lines.size());
+        bool dropping = false;
+        for (Line& l : lines) {
+            if (auto name = SectionOf(l.text)) dropping = doomed(*name);
+            if (!dropping) kept.push_back(std::move(l));
+        }
+        const bool changed = kept.size() != lines.size();
+        lines = std::move(kept);
+        return changed;
+    });
+}
+
 std::vector<std::string> SectionNames(const std::string& file) {
     std::vector<Line> lines;
     std::vector<std::string> out;

@@ -3,6 +3,7 @@
 // key names compared without case, the first match wins, writing a key keeps
 // every other line, a missing file or key gives the caller's default, CR LF
 // and LF lines both read (the line ending of the file is kept on writes).
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,10 @@ bool WriteString(const std::string& file, const std::string& section, const std:
 // Removes a key (or, with an empty key, a whole section), under the same
 // lock as WriteString. False when the file is missing or cannot be written.
 bool DeleteKey(const std::string& file, const std::string& section, const std::string& key);
+// Removes every section whose name `doomed` accepts, with its lines, in one
+// read-change-write under the same lock (the file is written once, and only
+// when a section went). False when the file is missing or cannot be written.
+bool DeleteSections(const std::string& file, const std::function<bool(const std::string&)>& doomed);
 
 // Section names in file order; key/value pairs of a section in file order.
 std::vector<std::string> SectionNames(const std::string& file);

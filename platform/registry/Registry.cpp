@@ -1,6 +1,5 @@
 #include "platform/registry/Registry.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -235,18 +234,14 @@ int32_t DeleteKeyTree(Hive hive, const std::string& subKey) {
     const std::string file = HiveFile(hive);
     const std::string section = KeySection(path);
     if (!profile::Find(file, section, kExistsMarker)) return kNotFound;
-    // The key's section and those of the keys below it, deepest first, so
-    // a deletion that stops half-way never leaves a key without its parent.
-    std::vector<std::string> doomed;
+    // The key's section and those of the keys below it go in one write of
+    // the hive, so a tree of any size costs one pass over the file.
     const std::string below = section + "\\";
-    for (const std::string& name : profile::SectionNames(file)) {
-        const bool under = name.size() > below.size() && text::EqualsNoCase(name.substr(0, below.size()), below);
-        if (under || text::EqualsNoCase(name, section)) doomed.push_back(name);
-    }
-    std::stable_sort(doomed.begin(), doomed.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    for (const std::string& name : doomed)
-        if (!profile::DeleteKey(file, name, "")) return kAccessDenied;
+    const bool written = profile::DeleteSections(file, [&](const std::string& name) {
+        return text::EqualsNoCase(name, section) ||
+               (name.size() > below.size() && text::StartsWithNoCase(name, below));
+    });
+    if (!written) return kAccessDenied;
     return kSuccess;
 }
 

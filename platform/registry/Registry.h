@@ -63,9 +63,9 @@ bool WriteString(Hive hive, const std::string& subKey, const std::string& valueN
 bool WriteDword(Hive hive, const std::string& subKey, const std::string& valueName,
                 uint32_t value);
 bool KeyExists(Hive hive, const std::string& subKey);
-// Deletes a key with every key below it and all their values: kSuccess,
-// kNotFound when the key is missing, kAccessDenied when the hive cannot be
-// written (what was deleted before stays deleted).
+// Deletes a key with every key below it and all their values, in one write
+// of the hive: kSuccess, kNotFound when the key is missing, kAccessDenied
+// when the hive cannot be written (then nothing is deleted).
 int32_t DeleteKeyTree(Hive hive, const std::string& subKey);
 
 }  // namespace plat::registry

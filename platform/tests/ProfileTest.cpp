@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/ChildProcesses.h"
 #include "platform/testsupport/TestEnv.h"
+#include "platform/text/Text.h"
 
 using namespace plat::profile;
 using plat::testsupport::TestEnv;
@@ -104,5 +108,24 @@ TEST(Profile, EntriesThatWouldNotReadBackAreRefused) {
 TEST(Profile, DeletingFromAMissingFileFails) {
     TestEnv env;
     EXPECT_FALSE(DeleteKey(env.Path("none.ini"), "S", "k"));
+    EXPECT_FALSE(plat::paths::Exists(env.Path("none.ini")));
+}
+
+TEST(Profile, DeletingSectionsTakesTheirLinesAndKeepsTheRest) {
+    TestEnv env;
+    const std::string ini = env.Path("s.ini");
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << "; head\r\n[Keep]\r\na=1\r\n[Go]\r\nb=2\r\n; note of Go\r\n[go\\Sub]\r\nc=3\r\n"
+               "[Keep\\Too]\r\nd=4\r\n[GO]\r\ne=5";
+    }
+    EXPECT_TRUE(DeleteSections(ini, [](const std::string& name) { return plat::text::StartsWithNoCase(name, "go"); }));
+    std::ifstream in(ini, std::ios::binary);
+    const std::string left((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(left, "; head\r\n[Keep]\r\na=1\r\n[Keep\\Too]\r\nd=4\r\n");
+    // Nothing matched: true, the file as it was.
+    EXPECT_TRUE(DeleteSections(ini, [](const std::string&) { return false; }));
+    EXPECT_EQ(GetString(ini, "keep\\too", "d"), "4");
+    EXPECT_FALSE(DeleteSections(env.Path("none.ini"), [](const std::string&) { return true; }));
     EXPECT_FALSE(plat::paths::Exists(env.Path("none.ini")));
 }

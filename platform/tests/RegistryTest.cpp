@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/ChildProcesses.h"
 #include "platform/testsupport/TestEnv.h"
@@ -125,4 +128,27 @@ TEST(Registry, DeletingAKeyTakesEveryKeyBelowItAndNothingBeside) {
     // Written again afterwards, the key has none of its old values.
     ASSERT_TRUE(WriteString(Hive::LocalMachine, cls + "\\InprocServer32", "", "/lib/x.so"));
     EXPECT_FALSE(ReadString(Hive::LocalMachine, cls + "\\InprocServer32", "ThreadingModel"));
+}
+
+TEST(Registry, DeletingALargeTreeRewritesTheHiveOnce) {
+    plat::testsupport::TestEnv env;
+    // 3,000 keys below one key, written as the hive file holds them.
+    const std::string file = HiveFile(Hive::LocalMachine);
+    ASSERT_TRUE(WriteString(Hive::LocalMachine, "SOFTWARE\\Beside", "", "keep"));
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << "[SOFTWARE\\Tree]\r\n@key=1\r\n";
+        for (int i = 0; i < 3000; ++i)
+            out << "[SOFTWARE\\Tree\\K" << i << "]\r\n@key=1\r\n@=sz:\"v\"\r\n";
+    }
+    ASSERT_TRUE(KeyExists(Hive::LocalMachine, "SOFTWARE\\Tree\\K2999"));
+    // One rewrite per key took seconds here; one rewrite of the whole tree
+    // takes milliseconds.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DeleteKeyTree(Hive::LocalMachine, "SOFTWARE\\Tree"), kSuccess);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_FALSE(KeyExists(Hive::LocalMachine, "SOFTWARE\\Tree\\K0"));
+    EXPECT_FALSE(KeyExists(Hive::LocalMachine, "SOFTWARE\\Tree"));
+    EXPECT_EQ(ReadString(Hive::LocalMachine, "SOFTWARE\\Beside", ""), "keep");
 }

@@ -132,7 +132,8 @@ private:
         const int width = m_properties.Width();
         const int style = m_properties.Number(kLineStyle, 0);
         LinePainter line(painter, m_properties.Colour(kLineColour, QColor(64, 64, 64)).colour, width,
-                         style == 1 ? LineStyle::kDashed : style == 2 ? LineStyle::kDotted : LineStyle::kSolid);
+                         style == 1 ? LineStyle::kDashed : style == 2 ? LineStyle::kDotted : LineStyle::kSolid,
+                         DotShape::kLineArrow);
         // Without property 105 the open head is drawn and the line keeps
         // its length.
         const bool kindGiven = m_properties.Has(kHeadKind);

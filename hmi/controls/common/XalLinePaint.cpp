@@ -84,23 +84,50 @@ void LinePainter::FillThickLine(Point p1, Point p2, double r) {
     FillPolygon({d.side1, d.side2, c1, c2});
 }
 
-void LinePainter::FillDot(PointF c, double r) {
+void LinePainter::FillEllipse(int left, int top, int right, int bottom) {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setPen(QPen(m_colour, 1));
     m_painter.setBrush(m_colour);
-    const int left = int(std::ceil(c.x - r + 0.5)), top = int(std::ceil(c.y - r + 0.5));
-    const int right = int(std::ceil(c.x + r + 0.5)), bottom = int(std::ceil(c.y + r + 0.5));
-    m_painter.drawEllipse(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    // The one-pixel outline covers the rectangle's width plus one pixel.
+    m_painter.drawEllipse(QRect(left, top, std::max(right - left - 1, 0), std::max(bottom - top - 1, 0)));
     m_painter.restore();
+}
+
+void LinePainter::FillDot(PointF c, double r) {
+    FillEllipse(int(std::ceil(c.x - r + 0.5)), int(std::ceil(c.y - r + 0.5)), int(std::ceil(c.x + r + 0.5)),
+                int(std::ceil(c.y + r + 0.5)));
 }
 
 void LinePainter::StrokeLine(Point p1, Point p2, int width) {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setPen(QPen(m_colour, std::max(width, 1)));
+    // A one-pixel line leaves out its end pixel, as the platform draws lines:
+    // without a cap the painter stops before it.
+    m_painter.setPen(QPen(m_colour, std::max(width, 1), Qt::SolidLine, width <= 1 ? Qt::FlatCap : Qt::SquareCap));
     m_painter.drawLine(p1.x, p1.y, p2.x, p2.y);
     m_painter.restore();
+}
+
+void LinePainter::DrawDots(Point p1, Point p2, double r, double length) {
+    const bool arrow = m_dots == DotShape::kLineArrow;
+    for (double pos = r; pos < length; pos += 4.0 * m_width) {
+        const PointF c = PointOnLine(p1, p2, pos, 0).base;
+        if (!arrow) {
+            if (m_width < 2) StrokeLine(Round({c.x - r, c.y - r}), Round({c.x + r, c.y + r}), 1);
+            else FillDot(c, r);
+            continue;
+        }
+        const Point from{int(std::ceil(c.x - r - 0.5)), int(std::ceil(c.y - r - 0.5))};
+        const Point to{int(std::ceil(c.x + r + 0.5)), int(std::ceil(c.y + r + 0.5))};
+        if (m_width < 2) StrokeLine(from, to, 1);
+        else FillEllipse(from.x, from.y, to.x, to.y);
+    }
+    if (m_width <= 1) return;
+    if (arrow)
+        FillEllipse(int(p2.x - r), int(p2.y - r), int(p2.x + r), int(p2.y + r));
+    else
+        FillDot({double(p2.x), double(p2.y)}, r);
 }
 
 void LinePainter::DrawSegment(Point p1, Point p2) {
@@ -130,15 +157,7 @@ void LinePainter::DrawSegment(Point p1, Point p2) {
             }
             return;
         }
-        case LineStyle::kDotted: {
-            for (double pos = r; pos < length; pos += 4.0 * m_width) {
-                const PointF c = PointOnLine(p1, p2, pos, 0).base;
-                if (m_width < 2) StrokeLine(Round({c.x - r, c.y - r}), Round({c.x + r, c.y + r}), 1);
-                else FillDot(c, r);
-            }
-            if (m_width > 1) FillDot({double(p2.x), double(p2.y)}, r);
-            return;
-        }
+        case LineStyle::kDotted: DrawDots(p1, p2, r, length); return;
         case LineStyle::kSolid: FillThickLine(p1, p2, r); return;
     }
 }

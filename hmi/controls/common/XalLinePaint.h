@@ -14,6 +14,10 @@ namespace xal {
 
 enum class LineStyle { kSolid, kDashed, kDotted };
 enum class HeadKind { kNone = 0, kOpen = 1, kFilled = 2, kNotched = 3 };
+// The dots of the dotted style. The line arrow's reach half a pixel further
+// up and to the left than the polyline's (its thin dots are lines between
+// the same corners), and its last dot is the truncated box of the end point.
+enum class DotShape { kPolyline, kLineArrow };
 
 struct PointF {
     double x = 0;
@@ -33,8 +37,8 @@ OnLine PointOnLine(Point p1, Point p2, double t, double w);
 
 class LinePainter {
 public:
-    LinePainter(QPainter& painter, QColor colour, int width, LineStyle style)
-        : m_painter(painter), m_colour(colour), m_width(width), m_style(style) {}
+    LinePainter(QPainter& painter, QColor colour, int width, LineStyle style, DotShape dots = DotShape::kPolyline)
+        : m_painter(painter), m_colour(colour), m_width(width), m_style(style), m_dots(dots) {}
 
     void FillThickLine(Point p1, Point p2, double r);
     void FillDot(PointF c, double r);
@@ -53,10 +57,15 @@ public:
 
 private:
     void FillPolygon(const std::vector<Point>& points);
+    // A filled ellipse in the box from (left, top) to (right, bottom), the
+    // right and bottom edges excluded.
+    void FillEllipse(int left, int top, int right, int bottom);
+    void DrawDots(Point p1, Point p2, double r, double length);
     QPainter& m_painter;
     QColor m_colour;
     int m_width;
     LineStyle m_style;
+    DotShape m_dots;
 };
 
 }  // namespace xal

@@ -62,6 +62,19 @@ struct Descriptions {
     }
 };
 
+// A control of a module, of an object type, released at the end.
+struct HostedControl {
+    Module module;
+    IXalControl* control = nullptr;
+    HostedControl(const char* path, const char* progId, const char* objectType) : module(path) {
+        if (module.create) control = module.create(progId);
+        if (control) control->SetObjectType(objectType);
+    }
+    ~HostedControl() {
+        if (control) control->Release();
+    }
+};
+
 std::string Points(IXalControl& control) {
     char* text = nullptr;
     control.GetPoints(&text);
@@ -249,6 +262,37 @@ TEST(XalHost, TheLineArrowControlDrawsItsLineWithAFilledHead) {
     EXPECT_EQ(image.pixelColor(71, 26), QColor(Qt::black));  // the head's base, wider than the line
     EXPECT_EQ(image.pixelColor(85, 30), QColor(Qt::white));
     control->Release();
+}
+
+// The line arrow draws its dotted style with its own dots: half a pixel
+// further up and left than the polyline's, the last one the truncated box
+// of the end point.
+TEST(XalHost, TheLineArrowControlDrawsItsOwnDots) {
+    Descriptions descriptions;
+    HostedControl hosted(XALLINEARROW_MODULE, "XalCOMLine.XalCOMLine.1", "XalLineArrow");
+    ASSERT_NE(hosted.control, nullptr) << dlerror();
+    IXalControl* control = hosted.control;
+    Rect position;
+    control->SetPoints("5,10;45,10", &position);
+    control->SetProperty(48, "0,0,0");
+    control->SetProperty(101, "3");
+    control->SetProperty(104, "2");  // dotted
+    control->SetProperty(105, "0");  // no heads
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        control->Draw(painter, position, -1);
+    }
+    xal_test::SaveArtifact(image, "XalLineArrowDotted.png");
+    // The first dot covers x 4..7 and y 8..11, the last two x 40..45.
+    auto painted = [&](int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
+    EXPECT_TRUE(painted(4, 10));
+    EXPECT_TRUE(painted(6, 8));
+    EXPECT_FALSE(painted(3, 10));
+    EXPECT_FALSE(painted(8, 10));
+    EXPECT_TRUE(painted(45, 9));  // the middle row of the end dot, 8..10
+    EXPECT_FALSE(painted(46, 9));
 }
 
 TEST(XalHost, ThePropertyRecordsOfTheDescriptionReachTheHost) {

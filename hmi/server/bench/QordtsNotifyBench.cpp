@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "hmi/server/Qordts_Pool.h"
 #include "hmi/server/Qordts_Server.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 
@@ -63,7 +64,7 @@ std::vector<uint8_t> Frame(FrameWriter w) { return w.Wire(); }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Bench(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
     const auto folder = std::filesystem::temp_directory_path() / ("qordts-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -141,4 +142,17 @@ int main(int argc, char** argv) {
     for (int fd : fds) close(fd);
     std::filesystem::remove_all(folder);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // The records, connections and their buffers come from a block pool of
+    // 64 KB blocks, as in the program.
+    zgxPool pool{};
+    zgxPoolSetup(&pool);
+    pool.blockBytes = [](void*) -> uint32_t { return 64 * 1024; };
+    UsePool(&pool);
+    const int result = Bench(argc, argv);
+    UsePool(nullptr);
+    zgxPoolRelease(&pool);
+    return result;
 }

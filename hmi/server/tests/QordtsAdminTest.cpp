@@ -238,8 +238,27 @@ TEST_F(QordtsAdmin, TheDefaultConnectionFollowsItsKeyAndItsDriverPlans) {
     EXPECT_EQ(slots.Open(2, ""), 0u);
     EXPECT_EQ(slots.Driver(2), "vmo3");
     EXPECT_EQ(slots.State(2), kSlotOpen);
-    EXPECT_EQ(slots.RequestCreate(2), kSlotOpen) << "no slot becomes ready";
-    EXPECT_EQ(slots.RequestCreate(4), kSlotNone);
+    // A one-time read of one item: no request, the reason in the descriptor.
+    struct {
+        uint32_t resource;
+        bool functions;
+        uint32_t error;
+    } const reads[] = {{2, true, kSlotOpen}, {4, true, kSlotNone}, {2, false, kSlotNoFunctions}};
+    for (const auto& r : reads) {
+        TypeRun one{{4}};
+        zgxReqDesc desc = one.Desc();
+        desc.cnxId = r.resource;
+        desc.count = 1;
+        if (!r.functions) desc.fill = nullptr;
+        EXPECT_FALSE(slots.RequestCreate(desc)) << "no slot becomes ready";
+        EXPECT_EQ(desc.error, r.error) << r.resource;
+    }
+    slots.Close(2);
+    TypeRun one{{4}};
+    zgxReqDesc closed = one.Desc();
+    closed.cnxId = 2;
+    EXPECT_FALSE(slots.RequestCreate(closed));
+    EXPECT_EQ(closed.error, kSlotClosed);
 
     // A string and two other variables: two requests under the sorted rule.
     TypeRun run{{6, 4, 4}};

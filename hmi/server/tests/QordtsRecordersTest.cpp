@@ -79,11 +79,11 @@ struct RecorderFixture {
         std::ofstream(folder / "switch.hpf") << "#HPF=8,switch,1,19,{0,1,<1,0,(1,1,0,200,C1:R1:Run,6,100,1)>";
         Run(FrameWriter(18).U32(3).U32(session.subscriber).String("switch").U32(8).U8(1).U32(0));
     }
-    // Code 12: a REAL recorder of 4 samples every 100 ms, started at once,
-    // never stopped nor reset.
-    uint32_t Create(const std::string& name) {
+    // Code 12: a REAL recorder of 4 samples (or `count`) every 100 ms,
+    // started at once, never stopped nor reset.
+    uint32_t Create(const std::string& name, uint16_t count = 4) {
         FrameWriter w(12);
-        w.U32(3).String(name).U32(0).U32(100).U16(4).U32(100).U8(1).U32(1).U32(0);
+        w.U32(3).String(name).U32(0).U32(100).U16(count).U32(100).U8(1).U32(1).U32(0);
         w.U8(kKindPlain).U32(100).U8(kReal).U8(0);
         w.U8(Trigger::kAlways).U8(Trigger::kNever).U8(Trigger::kNever);
         return Status(w);
@@ -147,6 +147,49 @@ TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
     // Closing the subscriber leaves the recorder read open.
     EXPECT_EQ(f.Status(FrameWriter(3).U32(3).U32(f.session.subscriber)), 0u);
     EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
+}
+
+// A ring lies in pieces of the block pool: the largest count fits blocks of
+// 64 KB, and a pool without room for every piece refuses the recorder with
+// its no-memory status, keeping nothing.
+TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
+    zgxPool pool{};
+    zgxPoolSetup(&pool);
+    static uint32_t blocksLeft = 0;
+    pool.blockBytes = [](void*) -> uint32_t { return blocksLeft == 0 ? 0 : (--blocksLeft, 65536u); };
+    UsePool(&pool);
+    {
+        blocksLeft = 1;
+        RecorderFixture f;
+        const uint32_t inUse = pool.chunksInUse;
+        EXPECT_EQ(f.Create("big", 65535), 0x20040008u);
+        EXPECT_EQ(pool.chunksInUse, inUse);
+        uint16_t number = 0;
+        EXPECT_EQ(f.recorders.ReadBegin("big", number), kRecUnknown);
+
+        blocksLeft = 40;
+        ASSERT_EQ(f.Create("big", 65535), 0u);
+        // More samples than one piece holds, each of its own value.
+        const int taken = int(SampleRing::kPieceSamples) + 76;
+        for (int k = 0; k < taken; ++k) {
+            f.Change(std::to_string(k).c_str());
+            f.recorders.SampleAll(kT0 + 100 * (k + 1));
+        }
+        ASSERT_EQ(f.recorders.ReadBegin("big", number), 0u);
+        ASSERT_EQ(f.recorders.SampleCount(number), taken);
+        for (int i : {0, 75, 76, taken - 1}) {
+            Sample sample;
+            ASSERT_EQ(f.recorders.SampleGet(number, uint16_t(i), sample), 0u);
+            float value;
+            const uint32_t raw = uint32_t(sample.value.bits);
+            std::memcpy(&value, &raw, sizeof value);
+            EXPECT_EQ(value, float(taken - 1 - i)) << "sample " << i;
+        }
+        EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+    }
+    EXPECT_EQ(pool.chunksInUse, 0u);
+    UsePool(nullptr);
+    zgxPoolRelease(&pool);
 }
 
 TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {

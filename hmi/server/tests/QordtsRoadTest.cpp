@@ -1,6 +1,8 @@
 // The server on the whole road: its variable reader is the debugger client's,
 // reading Resource1 of a project built by the build library and running in
-// the simulator target through the data server program.
+// the simulator target through the data server program. The variables'
+// addresses are those of the resource's target symbols file, where the test
+// reads what the simulator keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,13 +33,22 @@ protected:
         project.AddVariable("Ticks", gauge, road_test::kLocal, road_test::kDint, road_test::kInternal);
         Source(res1, "GAUGE", "PROGRAM Gauge\nTicks := Ticks + 1;\nEND_PROGRAM\n");
         ASSERT_NO_FATAL_FAILURE(read_var_road::ReadVarRoadTest::SetUp());
+        // The addresses come from the resource's target symbols file, as an
+        // HMI project takes them.
+        ReadSymbols("Resource1");
+        levelVa = Va("LEVEL", "GAUGE");
+        countVa = Va("COUNT", "GAUGE");
+        ASSERT_NE(levelVa, countVa);
         // The list "plant" (key 7): one entry of the REAL and the UDINT.
         const std::string prefix = Upper(Configuration()) + ":RESOURCE1:";
         std::ofstream(project_ + "/plant.hpf")
             << "#HPF=7,plant,1,18,"
-            << "{0,2,<1,0,(1,10,0,100," << prefix << "LEVEL@GAUGE,5,100,1)(1,8,0,104," << prefix
-            << "COUNT@GAUGE,6,100,1)>";
+            << "{0,2,<1,0,(1,10,0," << levelVa << "," << prefix << "LEVEL@GAUGE,5,100,1)(1,8,0," << countVa << ","
+            << prefix << "COUNT@GAUGE,6,100,1)>";
     }
+    Descriptor Level() const { return {kKindPlain, levelVa, kReal, 0, 0}; }
+    Descriptor Count() const { return {kKindPlain, countVa, kUdint, 0, 0}; }
+    uint32_t levelVa = 0, countVa = 0;
 
     struct Client {
         ClientSession session;
@@ -76,12 +87,14 @@ protected:
         }
         return refs;
     }
-    // The value of a variable of Gauge as the data server reads it from the
-    // simulator.
-    std::string Simulated(const std::string& name) {
-        char value[256] = {}, physical[256] = {};
-        const std::string full = name + "@GAUGE", conf = Upper(Configuration());
-        return WibReadVarValue(full.c_str(), "RESOURCE1", conf.c_str(), value, physical) == 1 ? value : "?";
+    // The four bytes the simulator keeps at a variable's address of the
+    // symbols file (exchange type codes: 5 REAL, 11 UDINT).
+    uint32_t Simulated(uint32_t va, uint8_t type) {
+        std::vector<std::vector<uint8_t>> values;
+        if (target.ReadVariables(1, {{va, type, 1}}, values) != SIM_STATUS_OK || values.size() != 1) return 0xDEADBEEF;
+        uint32_t stored = 0;
+        std::memcpy(&stored, values[0].data(), std::min<size_t>(values[0].size(), sizeof stored));
+        return stored;
     }
 };
 
@@ -109,20 +122,20 @@ TEST_F(QordtsRoadTest, ListEntriesNotifyWritesReachTheSimulatorAndReadsAnswer) {
     FrameWriter write(6);
     write.U32(3).U32(a.subscriber).U8(2);
     write.U32(1).U32(0);
-    WriteDescriptor(write, {kKindPlain, 100, kReal, 0, 0});
+    WriteDescriptor(write, Level());
     write.U32(0x3FC00000u);  // 1.5
     write.U32(1).U32(0);
-    WriteDescriptor(write, {kKindPlain, 104, kUdint, 0, 0});
+    WriteDescriptor(write, Count());
     write.U32(3000000000u);
     EXPECT_TRUE(Run(commands, a, write).empty());
-    // The reader shows REAL values with three decimals (the format set above).
-    EXPECT_TRUE(WaitFor([&] { return Simulated("LEVEL") == "1.500"; }, 5000)) << Simulated("LEVEL");
-    EXPECT_TRUE(WaitFor([&] { return Simulated("COUNT") == "3000000000"; }, 5000));
+    // Both reach the simulator at the addresses of the symbols file.
+    EXPECT_TRUE(WaitFor([&] { return Simulated(levelVa, 5) == 0x3FC00000u; }, 5000)) << std::hex << Simulated(levelVa, 5);
+    EXPECT_TRUE(WaitFor([&] { return Simulated(countVa, 11) == 3000000000u; }, 5000)) << Simulated(countVa, 11);
 
     // Code 5 answers with the value the reader brought back.
     FrameWriter read(5);
     read.U32(3).U32(a.subscriber).U8(1).U32(1).U32(0);
-    WriteDescriptor(read, {kKindPlain, 104, kUdint, 0, 0});
+    WriteDescriptor(read, Count());
     uint32_t status = 0, value = 0;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -148,7 +161,7 @@ TEST_F(QordtsRoadTest, ListEntriesNotifyWritesReachTheSimulatorAndReadsAnswer) {
     b.session.notices.clear();
     FrameWriter seven(6);
     seven.U32(3).U32(b.subscriber).U8(1).U32(1).U32(0);
-    WriteDescriptor(seven, {kKindPlain, 104, kUdint, 0, 0});
+    WriteDescriptor(seven, Count());
     seven.U32(7);
     EXPECT_TRUE(Run(commands, b, seven).empty());
     EXPECT_TRUE(WaitFor(
@@ -158,7 +171,7 @@ TEST_F(QordtsRoadTest, ListEntriesNotifyWritesReachTheSimulatorAndReadsAnswer) {
             return std::count(nb.begin(), nb.end(), 6u) > 0;
         },
         5000));
-    EXPECT_EQ(Simulated("COUNT"), "7");
+    EXPECT_TRUE(WaitFor([&] { return Simulated(countVa, 11) == 7u; }, 5000)) << Simulated(countVa, 11);
     EXPECT_TRUE(Noticed(a).empty());
     WibRemoveAllVar();
 }

@@ -156,6 +156,77 @@ TEST(QordtsServer, TwoHundredClientsAtOnceAreServedOrRefused) {
 
 namespace {
 
+// A block pool of the test's blocks of `bytes`, `count` of them at most,
+// named as the server's pool while it lives.
+struct TestPool {
+    static inline uint32_t blocksLeft = 0;
+    static inline uint32_t blockSize = 0;
+    zgxPool pool{};
+    TestPool(uint32_t bytes, uint32_t count) {
+        zgxPoolSetup(&pool);
+        blocksLeft = count;
+        blockSize = bytes;
+        pool.blockBytes = [](void*) -> uint32_t { return blocksLeft == 0 ? 0 : (--blocksLeft, blockSize); };
+        UsePool(&pool);
+    }
+    ~TestPool() {
+        UsePool(nullptr);
+        zgxPoolRelease(&pool);
+    }
+};
+
+}  // namespace
+
+// A reply longer than a send piece goes out whole; every piece, buffer and
+// connection record goes back to the pool when the client leaves.
+TEST(QordtsServer, ConnectionsAndTheirBuffersComeFromThePool) {
+    TestPool pool(65536, 100);
+    NoWriter writer;
+    Server server(TestSettings(), writer);
+    ASSERT_EQ(server.Start(), 0u);
+    const int fd = Connect(server.Port());
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> payload(1000, 0x7E);  // each byte escaped: 2,000 bytes back
+    FrameWriter echo(255);
+    echo.Bytes(payload.data(), payload.size());
+    Send(fd, echo.Wire());
+    const std::vector<uint8_t> expected = echo.Wire();
+    const Reading r = ReadWhilePolling(server, fd, expected.size(), 3000);
+    EXPECT_EQ(r.bytes, expected);
+    EXPECT_GT(pool.pool.chunksInUse, 0u);
+    close(fd);
+    for (int k = 0; k < 200 && server.ClientCount() > 0; ++k) server.Poll();
+    EXPECT_EQ(server.ClientCount(), 0u);
+    EXPECT_EQ(pool.pool.chunksInUse, 0u);
+}
+
+// A pool without room for another connection and its receive buffer closes
+// the new client cleanly; the ones already served go on.
+TEST(QordtsServer, AClientThePoolHasNoRoomForIsClosed) {
+    TestPool pool(4096, 1);
+    NoWriter writer;
+    Server server(TestSettings(), writer);
+    ASSERT_EQ(server.Start(), 0u);
+    std::vector<int> fds;
+    int served = 0;
+    bool refused = false;
+    while (!refused && fds.size() < 20) {
+        fds.push_back(Connect(server.Port()));
+        ASSERT_GE(fds.back(), 0);
+        Send(fds.back(), Hex("7E 01 03 80 07 80 8E"));
+        const Reading r = ReadWhilePolling(server, fds.back(), 17, 2000);
+        if (HexOf(r.bytes) == kVersionReply) ++served;
+        else refused = r.closed && r.bytes.empty();
+    }
+    EXPECT_GE(served, 1);
+    EXPECT_TRUE(refused) << "one 4 KB block holds a few clients only";
+    Send(fds.front(), Hex("7E 01 03 80 07 80 8E"));
+    EXPECT_EQ(HexOf(ReadWhilePolling(server, fds.front(), 17, 2000).bytes), kVersionReply);
+    for (int fd : fds) close(fd);
+}
+
+namespace {
+
 // Runs the program; its exit code and what it printed.
 int RunProgram(const std::string& arguments, std::string& output) {
     const std::string command = std::string(QORDTS_PROGRAM) + " " + arguments + " 2>&1";

@@ -95,6 +95,22 @@ FrameWriter& AddItem(FrameWriter& w, const Descriptor& d) {
     return w;
 }
 
+// A code-5 request of the client for the variables `items` of resource 1.
+FrameWriter ReadRequest(const HmiClient& c, const std::vector<Descriptor>& items) {
+    FrameWriter read(5);
+    read.U32(3).U32(c.subscriber).U8(static_cast<uint8_t>(items.size()));
+    for (const Descriptor& d : items) AddItem(read, d);
+    return read;
+}
+
+// The status of a client's one reply and a reader past it.
+uint32_t ReplyStatusOf(const std::vector<FrameWriter>& replies, FrameReader& rest) {
+    EXPECT_EQ(replies.size(), 1u);
+    if (replies.empty()) return 0xFFFFFFFFu;
+    rest = FrameReader(replies[0].Body().data() + 1, replies[0].Size() - 1);
+    return rest.U32();
+}
+
 // The value of the first item of a client's gathered code-10 frame.
 float NoticedLevel(const HmiClient& c) {
     const FrameWriter& frame = c.session.notices.at(0);
@@ -153,13 +169,10 @@ TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
     HmiClient c;
     f.Open(c);
     ASSERT_EQ(f.List(c, 18, "plant"), 0u);
-    FrameWriter read(5);
-    read.U32(3).U32(c.subscriber).U8(1);
-    AddItem(read, Level());
-    auto before = f.Run(c, read);
-    ASSERT_EQ(before.size(), 1u);
-    FrameReader in(before[0].Body().data() + 1, before[0].Size() - 1);
-    EXPECT_EQ(in.U32(), kStatusSomeFailed);
+    const FrameWriter read = ReadRequest(c, {Level()});
+    FrameReader in(nullptr, 0);
+    const auto before = f.Run(c, read);
+    EXPECT_EQ(ReplyStatusOf(before, in), kStatusSomeFailed);
     in.U8();
     in.U32();
     Descriptor d;
@@ -168,9 +181,9 @@ TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
 
     f.reader.changes.push_back({"Level", "1.5"});
     f.subs.Dispatch();
-    auto after = f.Run(c, read);
-    FrameReader got(after.at(0).Body().data() + 1, after[0].Size() - 1);
-    EXPECT_EQ(got.U32(), kStatusOk);
+    const auto after = f.Run(c, read);
+    FrameReader got(nullptr, 0);
+    EXPECT_EQ(ReplyStatusOf(after, got), kStatusOk);
     EXPECT_EQ(got.U8(), 1u);
     got.U32();
     ReadDescriptor(got, d);
@@ -184,6 +197,51 @@ TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
     EXPECT_TRUE(f.Run(c, write).empty());
     EXPECT_EQ(f.reader.written["Level"], "1.5");
     EXPECT_EQ(f.reader.written["Count"], "3000000000");
+}
+
+TEST(QordtsSubscriptions, ReadsAreRegisteredOnceAndEndWithTheirAnswer) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    ASSERT_EQ(f.List(c, 18, "plant"), 0u);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.Dispatch();
+    const size_t variables = f.subs.VariableCount();
+
+    // Level twice and a variable nothing subscribes to, in one request.
+    const Descriptor fresh{kKindPlain, 300, kDint, 0, 0};
+    FrameReader in(nullptr, 0);
+    const auto replies = f.Run(c, ReadRequest(c, {Level(), Level(), fresh}));
+    EXPECT_EQ(ReplyStatusOf(replies, in), kStatusSomeFailed);
+    EXPECT_EQ(in.U8(), 3u);
+    Descriptor d;
+    const uint32_t expected[] = {0, 0x2002000eu, 0x20020014u};
+    for (uint32_t status : expected) {
+        EXPECT_EQ(in.U32(), 1u);
+        ReadDescriptor(in, d);
+        EXPECT_EQ(in.U32(), status);
+        if (status == 0) EXPECT_EQ(in.U32(), 0x3FC00000u);  // 1.5
+    }
+    EXPECT_TRUE(in.Ok());
+    // The answer ended the reads: none stays, the variable made for the read
+    // went, and the next request reads Level again.
+    EXPECT_EQ(f.subs.ReadsWaiting(), 0u);
+    EXPECT_EQ(f.subs.VariableCount(), variables);
+    const auto second = f.Run(c, ReadRequest(c, {Level()}));
+    EXPECT_EQ(ReplyStatusOf(second, in), kStatusOk);
+
+    // On their own: a registered read waits on its resource (its slot made
+    // no request) until it is done or its subscriber goes.
+    const ResourceKey key{1, 0};
+    EXPECT_EQ(f.subs.ReadOnce(c.subscriber, key, fresh, nullptr), 0u);
+    EXPECT_EQ(f.subs.ReadOnce(c.subscriber, key, fresh, nullptr), 0x2000eu);
+    EXPECT_EQ(f.subs.ReadOnce(99, key, fresh, nullptr), 0x20002u);
+    EXPECT_EQ(f.subs.ReadsWaiting(), 1u);
+    EXPECT_EQ(f.subs.ReadsOpen(), 0u);
+    EXPECT_EQ(f.subs.VariableCount(), variables + 1);
+    f.commands.Release(c.session);
+    EXPECT_EQ(f.subs.ReadsWaiting(), 0u);
+    EXPECT_EQ(f.subs.VariableCount(), 0u);
 }
 
 TEST(QordtsSubscriptions, ListNamesMustBePlainFileNames) {
