@@ -1,6 +1,8 @@
 #include "browser/Yul_ProjectJobs.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -17,6 +19,9 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
+#include "platform/trace/QzCTrace.h"
+#include "shared/poutext/DSI_Messages.h"
+#include "shared/editor/Lyrsf_Filter.h"
 
 namespace {
 
@@ -77,9 +82,13 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
     return codes;
 }
 
-void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
+bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
     Lyrsf_CEltList elements;
-    if (!Lyrsf_CChartText::ReadText(path, nullptr, elements)) return;
+    // The reader's messages are not shown; that there were any tells a text
+    // that does not parse.
+    DSI_CCollectingSink messages;
+    if (!Lyrsf_CChartText::ReadText(path, nullptr, elements, nullptr, &messages)) return false;
+    const bool correct = messages.messages.empty();
     for (Lyrsf_CElt* e : elements) {
         const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
         if (!step && e->GetKind() != Lyrsf_CElt::KIND_TRANSITION) continue;
@@ -94,17 +103,19 @@ void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
             const std::string action = step ? std::to_string(block + 1) : std::string();
             if (code.empty() && step && (language == "BOO" || language == "SFC CHILD")) {
                 // A boolean action writes the variable it is named after; a
-                // child chart is read.
-                code = param.GetBlockName(row) + (language == "BOO" ? " := 1;" : ";");
-                language = "ST";
+                // child chart is read. Both stand at line 0 of the action.
+                code = Upper(Lyrsf_CFilter::GetLeadingName(param.GetBlockName(row)));
+                language = language == "BOO" ? "SET" : "CALL";
             }
-            if (language != "ST" && language != "IL" && language != "LD") continue;
+            if (language != "ST" && language != "IL" && language != "LD" && language != "SET" && language != "CALL")
+                continue;
             source.codes.push_back(std::move(code));
             source.codeLanguages.push_back(language);
             source.places.push_back({e->GetName(), action, r.left, r.top});
         }
     }
     for (Lyrsf_CElt* e : elements) delete e;
+    return correct;
 }
 
 namespace {
@@ -120,9 +131,9 @@ std::string ObjectName(const Orkfc_CItem& item) {
 
 }  // namespace
 
-void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
+bool Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
     Orkfc_CDoc chart;
-    if (!chart.LoadFromFile(path, nullptr)) return;
+    if (!chart.LoadFromFile(path, nullptr)) return false;
     for (const Orkfc_CItem* item : chart.Items()) {
         int16_t kind = 0;
         if (item->Is(Orkfc_Kind::step) || item->Is(Orkfc_Kind::io)) kind = 1;
@@ -150,19 +161,29 @@ void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
         source.codeLanguages.push_back(language);
         source.places.push_back({ObjectName(*item), {}, at.x, at.y, kind});
     }
+    return true;
 }
 
 void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& source) {
+    source.path = path;
+    if (!std::ifstream(path, std::ios::binary)) {
+        plat::trace::Trace("DBP_CStfInterface::TraceError -> the file " + path + " could not opened");
+        return;
+    }
+    bool read = true;
     if (language == 1) {
-        Yul_ChartCodes(path, source);
+        read = Yul_ChartCodes(path, source);
     } else if (language == 7) {
-        Yul_FlowChartCodes(path, source);
-    } else {
+        read = Yul_FlowChartCodes(path, source);
+    } else if (language >= 2 && language <= 5) {
         for (auto& [word, code] : Yul_SourceCodes(ReadFile(path))) {
             source.codes.push_back(std::move(code));
             source.codeLanguages.push_back(word);
         }
+    } else {
+        plat::trace::Trace("DBP_CScanResult::_ScanAStfFile -> " + path + " scanner not yet implemented");
     }
+    if (!read) plat::trace::Trace("DBP_CStfInterface::TraceError -> the file " + path + " is not correct (check)");
 }
 
 namespace {
@@ -242,6 +263,28 @@ struct OutsideLists {
 
 }  // namespace
 
+DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t refPous, int32_t refFather,
+                             const std::string& configuration, const std::string& resource) {
+    DBP_SearchedName name;
+    name.kind = pouType == 1 ? DBP_ENTRY_PROGRAM : pouType == 2 ? DBP_ENTRY_FUNCTION : DBP_ENTRY_FB;
+    name.key = pou.name;
+    if (name.kind == DBP_ENTRY_PROGRAM)
+        name.header = {pou.name + "(" + configuration + "," + resource + ")",
+                       std::to_string(refPous) + "(" + std::to_string(refFather) + ")", pou.language};
+    else
+        name.header = {pou.name + "(" + (name.kind == DBP_ENTRY_FB ? "IFB," : "IFU,") + configuration + "," +
+                           resource + ")",
+                       pou.language, ""};
+    // The scope is told by the language and the POU itself, never by a
+    // list of the other POUs, so that it does not grow with the resource.
+    if (name.kind == DBP_ENTRY_PROGRAM && pou.language != "SFC" && pou.language != "FC")
+        name.onlyIn = {std::string()};
+    else if (name.kind == DBP_ENTRY_PROGRAM)
+        name.onlyInLanguage = pou.language;
+    name.hiddenIn = {name.key};
+    return name;
+}
+
 std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
     Ruk_CObList rows;
@@ -258,11 +301,11 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
     // The project's defined words, searched in every resource.
     Ruk_CObList defines;
     server.DsGetDefinedWords(defines);
+    // The selected browse files not yet matched by a resource row.
+    std::set<std::string> unmatched;
+    for (const std::string& s : selected) unmatched.insert(Upper(s));
     for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
-        const std::string relative = RelativePath(*r);
-        bool wanted = false;
-        for (const std::string& s : selected) wanted = wanted || Upper(s) == Upper(relative);
-        if (!wanted) continue;
+        if (unmatched.erase(Upper(RelativePath(*r))) == 0) continue;
         DBP_ResourceJob job;
         job.configuration = Upper(r->m_ConfigurationsName);
         job.resource = r->m_ResourcesName;
@@ -287,37 +330,10 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
             const std::string path = job.folder + "/" + pou.m_Name + ".stf";
             Yul_PouCodes(path, pou.m_RefLanguage, source);
-            const int32_t kind = pou.m_RefPOUtype == 1 ? DBP_ENTRY_PROGRAM
-                                 : pou.m_RefPOUtype == 2 ? DBP_ENTRY_FUNCTION
-                                                         : DBP_ENTRY_FB;
-            const std::string owner = "(" + job.configuration + "," + job.resource + ")";
-            DBP_SearchedName name;
-            name.kind = kind;
-            name.key = source.pou.name;
-            if (kind == DBP_ENTRY_PROGRAM)
-                name.header = {source.pou.name + owner,
-                               std::to_string(pou.m_RefPOUs) + "(" + std::to_string(pou.m_ProgramsRefFather) + ")",
-                               source.pou.language};
-            else
-                name.header = {source.pou.name + "(" + (kind == DBP_ENTRY_FB ? "IFB," : "IFU,") + job.configuration +
-                                   "," + job.resource + ")",
-                               source.pou.language, ""};
-            // A program is used by the charts of its own language that call
-            // it (a program in another language by none); a function or a
-            // block by every POU but itself (left out, so that the scope
-            // does not grow with the resource's POUs).
-            const bool chart = pou.m_RefLanguage == 1 || pou.m_RefLanguage == 7;
-            if (kind == DBP_ENTRY_PROGRAM) {
-                if (chart)
-                    for (const auto& other : pous)
-                        if (other.m_Name != pou.m_Name && other.m_RefLanguage == pou.m_RefLanguage)
-                            name.onlyIn.push_back(Upper(other.m_Name));
-                if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
-            } else {
-                name.hiddenIn = {name.key};
-            }
+            DBP_SearchedName name = Yul_PouName(source.pou, pou.m_RefPOUtype, pou.m_RefPOUs,
+                                                pou.m_ProgramsRefFather, job.configuration, job.resource);
             // A block of the resource is referred to by its instances too.
-            if (kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
+            if (name.kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
             job.names.push_back(std::move(name));
             job.pous.push_back(std::move(source));
         }
@@ -385,6 +401,12 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             job.names.push_back(std::move(name));
         }
         jobs.push_back(std::move(job));
+    }
+    for (std::string path : unmatched) {
+        // "CONF\\RES\\RES.brw": the resource is the folder's last component.
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const std::string name = std::filesystem::path(path).parent_path().filename().string();
+        plat::trace::Trace("DBP_CBaseResult::_GetDataForRes -> cannot find the resource: " + name);
     }
     return jobs;
 }

@@ -24,17 +24,26 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::string& text);
 
 // The codes of an SFC chart's actions and transition conditions appended
-// to `source`, each with its step or transition; nothing when the chart
-// cannot be read.
-void Yul_ChartCodes(const std::string& path, DBP_PouSource& source);
+// to `source`, each with its step or transition; false when the chart
+// cannot be read or its text does not parse (what could be read is kept).
+bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source);
 
 // The codes of a flow chart's steps and tests appended to `source`, each
 // with its object, and a "CALL" code for each subprogram object naming the
-// POU it calls; nothing when the chart cannot be read.
-void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source);
+// POU it calls; false, with nothing appended, when the chart cannot be read.
+bool Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source);
 
 // The codes of the POU source at `path`, read by the POU's language number.
+// A source that cannot be opened or read, or a language without a reader
+// (C), gives no code and a trace line.
 void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& source);
+
+// The searched name of a POU of the resource, by its type (1 program,
+// 2 function, 3 function block): a program is referred to by the other
+// charts of its language when it is an SFC or FC chart, by no POU
+// otherwise; a function or a block by every POU but itself.
+DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t refPous, int32_t refFather,
+                             const std::string& configuration, const std::string& resource);
 
 // The language word of a POU language number (1 SFC, 2 ST, 3 IL, 4 LD, 5 FBD, 6 C, 7 FC).
 std::string Yul_LanguageWord(int32_t language);
