@@ -12,6 +12,7 @@
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -198,18 +199,28 @@ public:
         std::set<int32_t> target, standard;
         for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>()) target.insert(b->m_RefPOUs);
         for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>()) standard.insert(b->m_RefPOUs);
-        Ruk_CObList rows;
-        server.DsGetVariablesInstanceOfResource(rows, resource);
-        for (const auto* row : rows.OfType<Ruk_CTSymbols>()) {
-            const int32_t type = row->m_RefDefType;
+        auto add = [&](int32_t type, int32_t library, const std::string& name) {
             // The first list that holds the type wins; a type of no list
             // instantiates nothing.
             int32_t kind = 0;
-            if (row->m_RefLibrary != 0) kind = 4;
+            if (library != 0) kind = 4;
             else if (pouBlocks.count(type)) kind = 2;
             else if (target.count(type)) kind = 3;
             else if (standard.count(type)) kind = 1;
-            if (kind != 0) m_names[{kind, kind == 4 ? row->m_RefLibrary : 0, type}].insert(Upper(row->m_Name));
+            if (kind != 0) m_names[{kind, library, type}].insert(Upper(name));
+        };
+        // Instances declared as variables of the resource and its POUs...
+        Ruk_CObList rows;
+        server.DsGetVariablesInstanceOfResource(rows, resource);
+        for (const auto* row : rows.OfType<Ruk_CTSymbols>()) add(row->m_RefDefType, row->m_RefLibrary, row->m_Name);
+        // ...and as parameters of the resource's function blocks.
+        Ruk_CObList blocks;
+        server.DsGetPOUFunctionBlocks(blocks, resource);
+        for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+            Ruk_CObList parameters;
+            server.DsGetParametersInstanceOfPOU(parameters, block->m_RefPOUs);
+            for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
+                add(p->m_RefDefType, p->m_RefLibrary, p->m_Name);
         }
     }
 
@@ -302,8 +313,8 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
     Ruk_CObList defines;
     server.DsGetDefinedWords(defines);
     // The selected browse files not yet matched by a resource row.
-    std::set<std::string> unmatched;
-    for (const std::string& s : selected) unmatched.insert(Upper(s));
+    std::map<std::string, std::string> unmatched;
+    for (const std::string& s : selected) unmatched.emplace(Upper(s), s);
     for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
         if (unmatched.erase(Upper(RelativePath(*r))) == 0) continue;
         DBP_ResourceJob job;
@@ -402,7 +413,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
         }
         jobs.push_back(std::move(job));
     }
-    for (std::string path : unmatched) {
+    for (auto [key, path] : unmatched) {
         // "CONF\\RES\\RES.brw": the resource is the folder's last component.
         std::replace(path.begin(), path.end(), '\\', '/');
         const std::string name = std::filesystem::path(path).parent_path().filename().string();
