@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -189,38 +190,50 @@ void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& sour
 
 namespace {
 
-// The instance names of the blocks a resource's variables instantiate,
-// by the block's kind (1 standard, 2 POU, 3 target, 4 library) and
-// reference; a library block's reference is paired with its library.
+// A block instance as the database declares it: a variable of the
+// resource or of one of its POUs, or a parameter of one of its blocks.
+struct InstanceRow {
+    int32_t type = 0;     // the block's reference
+    int32_t library = 0;  // non-zero for a library block
+    std::string name;     // upper case
+};
+
+std::vector<InstanceRow> ReadInstances(Ruk_CDataServer& server, int32_t resource) {
+    std::vector<InstanceRow> instances;
+    Ruk_CObList rows;
+    server.DsGetVariablesInstanceOfResource(rows, resource);
+    for (const auto* row : rows.OfType<Ruk_CTSymbols>())
+        instances.push_back({row->m_RefDefType, row->m_RefLibrary, Upper(row->m_Name)});
+    Ruk_CObList blocks;
+    server.DsGetPOUFunctionBlocks(blocks, resource);
+    for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+        Ruk_CObList parameters;
+        server.DsGetParametersInstanceOfPOU(parameters, block->m_RefPOUs);
+        for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
+            instances.push_back({p->m_RefDefType, p->m_RefLibrary, Upper(p->m_Name)});
+    }
+    return instances;
+}
+
+// The instance names of each block, by the block's kind (1 standard, 2 POU,
+// 3 target, 4 library) and reference; a library block's reference is
+// paired with its library. Resolved at every run against its POU list.
 class BlockInstances {
 public:
-    BlockInstances(Ruk_CDataServer& server, int32_t resource, const std::set<int32_t>& pouBlocks,
+    BlockInstances(const std::vector<InstanceRow>& rows, const std::set<int32_t>& pouBlocks,
                    const Ruk_CObList& targetBlocks, const Ruk_CObList& standardBlocks) {
         std::set<int32_t> target, standard;
         for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>()) target.insert(b->m_RefPOUs);
         for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>()) standard.insert(b->m_RefPOUs);
-        auto add = [&](int32_t type, int32_t library, const std::string& name) {
+        for (const InstanceRow& row : rows) {
             // The first list that holds the type wins; a type of no list
             // instantiates nothing.
             int32_t kind = 0;
-            if (library != 0) kind = 4;
-            else if (pouBlocks.count(type)) kind = 2;
-            else if (target.count(type)) kind = 3;
-            else if (standard.count(type)) kind = 1;
-            if (kind != 0) m_names[{kind, library, type}].insert(Upper(name));
-        };
-        // Instances declared as variables of the resource and its POUs...
-        Ruk_CObList rows;
-        server.DsGetVariablesInstanceOfResource(rows, resource);
-        for (const auto* row : rows.OfType<Ruk_CTSymbols>()) add(row->m_RefDefType, row->m_RefLibrary, row->m_Name);
-        // ...and as parameters of the resource's function blocks.
-        Ruk_CObList blocks;
-        server.DsGetPOUFunctionBlocks(blocks, resource);
-        for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
-            Ruk_CObList parameters;
-            server.DsGetParametersInstanceOfPOU(parameters, block->m_RefPOUs);
-            for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
-                add(p->m_RefDefType, p->m_RefLibrary, p->m_Name);
+            if (row.library != 0) kind = 4;
+            else if (pouBlocks.count(row.type)) kind = 2;
+            else if (target.count(row.type)) kind = 3;
+            else if (standard.count(row.type)) kind = 1;
+            if (kind != 0) m_names[{kind, row.library, row.type}].insert(row.name);
         }
     }
 
@@ -272,7 +285,76 @@ struct OutsideLists {
     }
 };
 
+// The variables of a resource with their dimensions, as searched names.
+std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_CQAllResourceOfProject& r,
+                                            const std::string& configuration, const std::string& resource) {
+    std::vector<DBP_SearchedName> names;
+    Ruk_CObList variables;
+    server.DsGetVariableAndInstanceInfoForBrowser(variables, r.m_RefTarget, r.m_RefResource);
+    // The POUs whose local variable hides a global one of its name.
+    std::map<std::string, std::vector<std::string>> locals;
+    for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+        if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
+    const std::string owner = " (" + configuration + "," + resource + ")";
+    for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
+        DBP_SearchedName name;
+        name.kind = DBP_ENTRY_VARIABLE;
+        name.key = Upper(v->m_Name);
+        std::string shown = name.key;
+        if (v->m_RefScope == 2) {
+            shown += "@" + Upper(v->m_POUName);
+            name.onlyIn = {Upper(v->m_POUName)};
+        } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
+            name.hiddenIn = hidden->second;
+        }
+        std::string dimensions;
+        if (v->m_HasDimension) {
+            Ruk_CObList rows;
+            server.DsGetDimensionForSymbols(rows, v->m_SymbolsRefSymbols);
+            for (const auto* d : rows.OfType<Ruk_CTDimension>())
+                dimensions += "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
+        }
+        // By its class: an I/O channel shows its address, a wired
+        // variable its name and address, an array its dimensions.
+        const bool channel = v->m_RefVarInstance == 4, wired = !channel && v->m_IOSymbolsRefSymbols != 0;
+        std::string display;
+        if (channel) display = v->m_Wiring + owner;
+        else if (wired) display = shown + ":" + v->m_Wiring + " " + dimensions + owner;
+        else if (v->m_HasDimension) display = shown + " " + dimensions + owner;
+        else display = shown + owner;
+        if (channel || wired) {
+            // The address written in a text refers to the variable too;
+            // its wiring ends the references.
+            name.wiringKey = Upper(v->m_Wiring);
+            DBP_Wiring& w = name.wiring;
+            w.wired = true;
+            w.complex = v->m_ComplexIndexLevel1 != 0;
+            w.first = std::to_string(w.complex ? v->m_ComplexIndexLevel1 : v->m_SimpleIndexLevel1);
+            w.device = v->m_SimpleDeviceName;
+            w.second = std::to_string(v->m_IOSymbolsOrder);
+            w.complexDevice = v->m_ComplexDeviceName;
+            w.secondIndex = std::to_string(v->m_IndexLevel2);
+        }
+        std::string type = v->m_strTypeName;
+        if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
+        name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
+        name.comment = v->m_SingleTextLine;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 }  // namespace
+
+// What the runs keep of one resource (see Yul_CProjectLists).
+struct Yul_CProjectLists::Resource {
+    OutsideLists outside;
+    std::vector<InstanceRow> instances;
+    std::vector<DBP_SearchedName> variables;
+};
+
+Yul_CProjectLists::Yul_CProjectLists() = default;
+Yul_CProjectLists::~Yul_CProjectLists() = default;
 
 DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t refPous, int32_t refFather,
                              const std::string& configuration, const std::string& resource) {
@@ -304,8 +386,17 @@ std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     return paths;
 }
 
+bool Yul_CProjectLists::Changed(const std::string& browseFile, int32_t lastChange) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(browseFile, error);
+    if (error) return true;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    return seconds.count() < lastChange;
+}
+
 std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std::string& projectFolder,
-                                             const std::vector<std::string>& selected) {
+                                             const std::vector<std::string>& selected, Yul_CProjectLists& lists) {
     std::vector<DBP_ResourceJob> jobs;
     Ruk_CObList resources;
     if (!server.DsGetAllResourcesOfProject(resources)) return jobs;
@@ -324,18 +415,27 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 
         std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
         server.DsGetPOUsAndFatherColumns(pous, r->m_RefResource);
-        OutsideLists outside;
-        server.DsGetPOUFunctionsStd(0, outside.standardFunctions);
-        server.DsGetPOUFunctionBlocksStd(0, outside.standardBlocks);
-        server.DsGetPOUFunctionsForTarget(outside.targetFunctions, r->m_RefTarget);
-        server.DsGetPOUFunctionBlocksForTarget(outside.targetBlocks, r->m_RefTarget);
-        server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
-        server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
+        // The lists of the resource other than its POUs are read again only
+        // when it changed after its browse file was written.
+        std::unique_ptr<Yul_CProjectLists::Resource>& kept = lists.m_resources[Upper(job.resource)];
+        if (!kept || lists.Changed(job.BrowsePath(), r->m_LastModifDate)) {
+            kept = std::make_unique<Yul_CProjectLists::Resource>();
+            OutsideLists& outside = kept->outside;
+            server.DsGetPOUFunctionsStd(0, outside.standardFunctions);
+            server.DsGetPOUFunctionBlocksStd(0, outside.standardBlocks);
+            server.DsGetPOUFunctionsForTarget(outside.targetFunctions, r->m_RefTarget);
+            server.DsGetPOUFunctionBlocksForTarget(outside.targetBlocks, r->m_RefTarget);
+            server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
+            server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
+            kept->instances = ReadInstances(server, r->m_RefResource);
+            kept->variables = ReadVariables(server, *r, job.configuration, job.resource);
+            ++lists.m_reads;
+        }
+        const OutsideLists& outside = kept->outside;
         std::set<int32_t> pouBlocks;
         for (const auto& pou : pous)
             if (pou.m_RefPOUtype == 3) pouBlocks.insert(pou.m_RefPOUs);
-        const BlockInstances instances(server, r->m_RefResource, pouBlocks, outside.targetBlocks,
-                                       outside.standardBlocks);
+        const BlockInstances instances(kept->instances, pouBlocks, outside.targetBlocks, outside.standardBlocks);
         for (const auto& pou : pous) {
             DBP_PouSource source;
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
@@ -350,59 +450,8 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
         }
 
         outside.AddNames(instances, job.names);
+        job.names.insert(job.names.end(), kept->variables.begin(), kept->variables.end());
 
-        Ruk_CObList variables;
-        server.DsGetVariableAndInstanceInfoForBrowser(variables, r->m_RefTarget, r->m_RefResource);
-        // The POUs whose local variable hides a global one of its name.
-        std::map<std::string, std::vector<std::string>> locals;
-        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
-            if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
-        const std::string owner = " (" + job.configuration + "," + job.resource + ")";
-        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
-            DBP_SearchedName name;
-            name.kind = DBP_ENTRY_VARIABLE;
-            name.key = Upper(v->m_Name);
-            std::string shown = name.key;
-            if (v->m_RefScope == 2) {
-                shown += "@" + Upper(v->m_POUName);
-                name.onlyIn = {Upper(v->m_POUName)};
-            } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
-                name.hiddenIn = hidden->second;
-            }
-            std::string dimensions;
-            if (v->m_HasDimension) {
-                Ruk_CObList rows;
-                server.DsGetDimensionForSymbols(rows, v->m_SymbolsRefSymbols);
-                for (const auto* d : rows.OfType<Ruk_CTDimension>())
-                    dimensions += "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
-            }
-            // By its class: an I/O channel shows its address, a wired
-            // variable its name and address, an array its dimensions.
-            const bool channel = v->m_RefVarInstance == 4, wired = !channel && v->m_IOSymbolsRefSymbols != 0;
-            std::string display;
-            if (channel) display = v->m_Wiring + owner;
-            else if (wired) display = shown + ":" + v->m_Wiring + " " + dimensions + owner;
-            else if (v->m_HasDimension) display = shown + " " + dimensions + owner;
-            else display = shown + owner;
-            if (channel || wired) {
-                // The address written in a text refers to the variable too;
-                // its wiring ends the references.
-                name.wiringKey = Upper(v->m_Wiring);
-                DBP_Wiring& w = name.wiring;
-                w.wired = true;
-                w.complex = v->m_ComplexIndexLevel1 != 0;
-                w.first = std::to_string(w.complex ? v->m_ComplexIndexLevel1 : v->m_SimpleIndexLevel1);
-                w.device = v->m_SimpleDeviceName;
-                w.second = std::to_string(v->m_IOSymbolsOrder);
-                w.complexDevice = v->m_ComplexDeviceName;
-                w.secondIndex = std::to_string(v->m_IndexLevel2);
-            }
-            std::string type = v->m_strTypeName;
-            if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
-            name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
-            name.comment = v->m_SingleTextLine;
-            job.names.push_back(std::move(name));
-        }
         for (auto* d : defines.OfType<Ruk_CTDefines>()) {
             DBP_SearchedName name;
             name.kind = DBP_ENTRY_WORD;
