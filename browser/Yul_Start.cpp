@@ -76,7 +76,6 @@ Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& proje
     window->setObjectName(QStringLiteral("YulBrowser"));
     if (!singleResource.empty()) window->SetSingleResource(singleResource);
     window->SetOpener(EditAtPosition);
-    window->resize(900, 600);
     return window;
 }
 
