@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -156,30 +158,57 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     return drawn;
 }
 
-// The code blocks of the chart, steps and transitions from top to bottom:
-// each a title line ("S3   N ST P1" for an action, "T1   ST" for a
-// condition) and its code lines; an empty code prints as one blank.
+// The steps and transitions met along the chart's flow from `start`: each
+// element goes on with its first successor, a divergence with each of its
+// branches in order; the walk stops at an element already met (by this
+// walk or an earlier one, whose walk went on from there already).
+void CollectFlow(const Lyrsf_CElt* start, std::unordered_set<const Lyrsf_CElt*>& met,
+                 std::vector<const Lyrsf_CElt*>& flow) {
+    std::vector<const Lyrsf_CElt*> stack{start};
+    while (!stack.empty()) {
+        const Lyrsf_CElt* e = stack.back();
+        stack.pop_back();
+        if (!e || !met.insert(e).second) continue;
+        const int32_t kind = e->GetKind();
+        if (kind == Lyrsf_CElt::KIND_STEP || kind == Lyrsf_CElt::KIND_TRANSITION) flow.push_back(e);
+        if (kind == Lyrsf_CElt::KIND_AND_DIV || kind == Lyrsf_CElt::KIND_OR_DIV) {
+            const std::vector<Lyrsf_CElt*> branches = e->NameSuccessors();
+            stack.insert(stack.end(), branches.rbegin(), branches.rend());
+        } else {
+            stack.push_back(e->FirstNext());
+        }
+    }
+}
+
+// The name of a code block's language in its title line.
+std::string LanguageTitle(const std::string& language) {
+    if (language == "Boo") return "BOOL";
+    if (language == "SFC Child") return "SFC";
+    return language;
+}
+
+// The code blocks of the chart: those of the first step or transition of
+// the chart's text, then those of the elements that follow it along the
+// flow, and so on from the first element not yet met. Each is a title line
+// ("S3   N ST P1" for an action, "T1   ST" for a condition) and its code
+// lines; an empty code prints as one blank.
 std::vector<std::pair<std::string, std::vector<std::string>>> CodeBlocks(const PrintDocument& document) {
-    std::vector<const Lyrsf_CElt*> owners;
+    std::vector<const Lyrsf_CElt*> order;
+    std::unordered_set<const Lyrsf_CElt*> met;
     for (const Lyrsf_CElt* e : document.elements)
-        if (e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) owners.push_back(e);
-    Lyrsf_CCtx context;
-    auto top = [&](const Lyrsf_CElt* e) {
-        Lyrsf_Rect r;
-        const_cast<Lyrsf_CElt*>(e)->GetRect(r, &context);
-        return std::make_pair(r.top, r.left);
-    };
-    std::stable_sort(owners.begin(), owners.end(), [&](const Lyrsf_CElt* a, const Lyrsf_CElt* b) { return top(a) < top(b); });
+        if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) && !met.count(e))
+            CollectFlow(e, met, order);
     std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
-    for (const Lyrsf_CElt* e : owners) {
+    for (const Lyrsf_CElt* e : order) {
         const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
         const Lyrsf_CParam& param = step ? static_cast<const Lyrsf_CStep*>(e)->GetParam()
                                          : static_cast<const Lyrsf_CTrs*>(e)->GetParam();
         for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
             const int32_t row = 2 * block + 1;
-            std::string title = step ? e->GetName() + "   " + param.GetQualifier(row) + " " + param.GetLanguage(row) +
-                                           " " + param.GetBlockName(row)
-                                     : e->GetName() + "   " + param.GetLanguage(row);
+            const std::string language = LanguageTitle(param.GetLanguage(row));
+            std::string title = step ? e->GetName() + "   " + param.GetQualifier(row) + " " + language + " " +
+                                           param.GetBlockName(row)
+                                     : e->GetName() + "   " + language;
             std::vector<std::string> lines;
             std::string code = param.GetCode(row);
             if (code.empty()) code = " ";
@@ -331,4 +360,11 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
 extern "C" void PogPrnRelease(s_pog* job) {
     if (!job) return;
     Documents().erase(job->sourcePath);
+}
+
+std::vector<std::string> Safsfc_CodeTitles(const s_pog& job) {
+    std::vector<std::string> titles;
+    if (const PrintDocument* document = Find(&job))
+        for (const auto& block : CodeBlocks(*document)) titles.push_back(block.first);
+    return titles;
 }
