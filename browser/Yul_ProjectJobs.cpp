@@ -62,6 +62,28 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
     std::istringstream in(text);
     std::string line, language, code;
     bool inside = false;
+    // A POU whose header line is not followed by an "#info=" block is a
+    // plain ST body, up to its END_ line.
+    std::string header, second;
+    {
+        std::istringstream probe(text);
+        std::getline(probe, header);
+        std::getline(probe, second);
+    }
+    const std::string first = Trim(header);
+    if (!first.empty() && first[0] != '#' && Trim(second).rfind("#info=", 0) != 0 &&
+        Trim(second).rfind("INITIAL_STEP", 0) != 0 && Trim(second).rfind("STEP", 0) != 0 &&
+        Trim(second).rfind("TRANSITION", 0) != 0 && Trim(second).rfind("ACTION", 0) != 0) {
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            const std::string trimmed = Trim(line);
+            if (trimmed == "END_PROGRAM" || trimmed == "END_FUNCTION" || trimmed == "END_FUNCTION_BLOCK") break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            code += line + '\n';
+        }
+        codes.emplace_back("ST", code);
+        return codes;
+    }
     while (std::getline(in, line)) {
         const std::string trimmed = Trim(line);
         if (!inside) {

@@ -88,6 +88,11 @@ TEST(SourceCodesTest, CodeBlocksOfPouSources) {
     EXPECT_EQ(Yul_SourceCodes(chart), (Codes{{"ST", "Pump := TRUE;\n"}, {"IL", "LD Level\n"}}));
     EXPECT_EQ(Yul_SourceCodes(fbd), (Codes{{"FBD", "@VAR:2,X=Start\n"}}));
     EXPECT_TRUE(Yul_SourceCodes("PROGRAM P\n#info= ST\nx := 1;\n").empty());
+    // A plain ST body, as the sample's programs are written: its lines
+    // count from the one after the header.
+    EXPECT_EQ(Yul_SourceCodes("PROGRAM Counter\r\nCount := Count + 1;\r\nIF Count > 9 THEN\r\n    Count := 0;\r\n"
+                              "END_IF;\r\nEND_PROGRAM"),
+              (Codes{{"ST", "Count := Count + 1;\nIF Count > 9 THEN\n    Count := 0;\nEND_IF;\n"}}));
 }
 
 }  // namespace source_codes_test
