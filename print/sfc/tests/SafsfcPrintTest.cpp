@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -172,6 +173,29 @@ TEST_F(SafsfcPrintTest, CodeBlocksFollowTheFlow) {
     ASSERT_EQ(plugin->PrnLoad(job), 1);
     EXPECT_EQ(Safsfc_CodeTitles(job),
               (std::vector<std::string>{"S1   N ST A1", "S1   S BOOL Pump", "T1   ST", "T2   ST"}));
+}
+
+// An action written in rungs is printed as its ladder diagram through the
+// LD control, one 40-unit cell row per diagram row, not as its text.
+TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
+    job.sourcePath = env.WriteFile(
+        "RUNGS.stf",
+        "PROGRAM Rungs\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
+        "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    ASSERT_EQ(plugin->PrnGetNbFolio(job), 1);
+    const QImage image = Folio(0);
+    image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-ld-diagram.png"));
+    // Below the chart: the title line, then the diagram's rows of cells.
+    int lowest = 0;
+    for (int y = job.lastChartArea.bottom; y < image.height(); ++y)
+        for (int x = job.nextArea.left; x < job.nextArea.right; ++x)
+            if (qGray(image.pixel(x, y)) < 128) lowest = y;
+    const int title = QFontMetrics(job.font).height();
+    EXPECT_GT(lowest, job.lastChartArea.bottom + title + 40);
+    EXPECT_LE(lowest, job.lastChartArea.bottom + title + 3 * 40);
 }
 
 // The print module prints an SFC POU through the plug-in, one page per
