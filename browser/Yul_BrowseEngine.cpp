@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "browser/Yul_TextReaders.h"
+#include "platform/trace/QzCTrace.h"
 
 namespace {
 
@@ -43,11 +44,18 @@ void DBP_ScanPou(const DBP_PouSource& source, DBM_COccurrenceList& out, int32_t 
     for (size_t i = 0; i < source.codes.size(); ++i) {
         const std::string& language = i < source.codeLanguages.size() ? source.codeLanguages[i] : source.pou.language;
         const size_t before = out.size();
+        // The ST and IL readers cannot fail; the LD and FBD ones can.
+        int result = 0;
         if (language == "IL") DBP_CIlReader().ReadText(source.codes[i], out);
         else if (language == "ST") DBP_CStReader().ReadText(source.codes[i], out);
-        else if (language == "LD") DBP_CLdTextReader().ReadText(source.codes[i], out);
-        else if (language == "FBD") DBP_CFbdReader().ReadText(source.codes[i], out, showDirection != 0);
+        else if (language == "LD") result = DBP_CLdTextReader().ReadText(source.codes[i], out);
+        else if (language == "FBD") result = DBP_CFbdReader().ReadText(source.codes[i], out, showDirection != 0);
         else if (language == "CALL") out.push_back(std::make_unique<DBM_CTextOccurrence>(source.codes[i], 0));
+        else if (language == "SET")
+            out.push_back(std::make_unique<DBM_CTextOccurrence>(source.codes[i], 0, DBM_DIR_WRITE));
+        // What a failing reader found before it stopped stays.
+        if (result != 0 && source.places.empty())
+            plat::trace::Trace("DBP_CScanResult::_ScanAStfFile -> " + source.path + " , error of scan");
         if (i >= source.places.size()) continue;
         // The names of a chart's code stand in its element or object.
         for (size_t k = before; k < out.size(); ++k) out[k] = InChart(*out[k], source.places[i]);
@@ -77,12 +85,14 @@ std::unique_ptr<DBM_CRefInPou> WiringReference(const DBP_Wiring& wiring, const D
 }
 
 // Whether a name is searched in a POU: its own lists are short (the POUs of
-// a local variable), so the test does not grow with the resource.
-bool InScope(const DBP_SearchedName& name, const std::string& pou) {
+// a local variable, the program itself), so the test does not grow with the
+// resource.
+bool InScope(const DBP_SearchedName& name, const DBP_PouScope& pou) {
     auto listed = [&](const std::vector<std::string>& list) {
-        return std::find(list.begin(), list.end(), pou) != list.end();
+        return std::find(list.begin(), list.end(), pou.name) != list.end();
     };
     if (!name.onlyIn.empty() && !listed(name.onlyIn)) return false;
+    if (!name.onlyInLanguage.empty() && pou.language != name.onlyInLanguage) return false;
     return !listed(name.hiddenIn);
 }
 
@@ -132,7 +142,7 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
                 entry->PutHeader(name.key, name.header);
                 entry->PutComment(name.comment);
                 entry->PutOwner(job.configuration, job.resource);
-                const auto inScope = [&name](const std::string& pou) { return InScope(name, pou); };
+                const auto inScope = [&name](const DBP_PouScope& pou) { return InScope(name, pou); };
                 for (const std::string& instance : name.instances)
                     entry->FindReferences(instance, index, pous, inScope, job.folder, showDirection);
                 entry->FindReferences(name.key, index, pous, inScope, job.folder, showDirection);

@@ -31,10 +31,13 @@ struct DBP_PouSource {
     DBP_PouScope pou;
     std::vector<std::string> codes;
     // The language word of each code ("ST", "IL"); the POU's own when
-    // missing. "CALL" is the name of a POU that a flow chart calls.
+    // missing. "CALL" is a name read at line 0 (the POU that a flow chart
+    // calls, an SFC child chart), "SET" one written there (a boolean action).
     std::vector<std::string> codeLanguages;
     // For the codes of an SFC chart, where each stands (parallel to codes).
     std::vector<DBP_ChartPlace> places;
+    // The source file the codes were read from (for the trace).
+    std::string path;
 };
 
 // The I/O wiring of a variable, as its wiring reference shows it.
@@ -64,6 +67,9 @@ struct DBP_SearchedName {
     // and its wiring, the last reference.
     std::string wiringKey;
     DBP_Wiring wiring;
+    // When not empty, the name is searched only in the POUs of this
+    // language word (a chart program: the other charts of its language).
+    std::string onlyInLanguage;
 };
 
 struct DBP_ResourceJob {

@@ -74,7 +74,7 @@ const DBP_PouScope* DBP_CPouIndex::Find(const std::string& name, size_t& place) 
 
 void DBP_CResultEntry::FindReferences(const std::string& key, const DBP_COccurrenceMap& occurrences,
                                       const DBP_CPouIndex& pous,
-                                      const std::function<bool(const std::string& pou)>& inScope,
+                                      const std::function<bool(const DBP_PouScope& pou)>& inScope,
                                       const std::string& folder, int32_t showDirection) {
     auto found = occurrences.find(key);
     if (found == occurrences.end()) return;
@@ -87,7 +87,7 @@ void DBP_CResultEntry::FindReferences(const std::string& key, const DBP_COccurre
     for (const DBM_COccurrence* o : found->second) {
         size_t place = 0;
         const DBP_PouScope* pou = pous.Find(o->m_strOwner, place);
-        if (pou && (!inScope || inScope(pou->name))) hits.push_back({place, pou, o});
+        if (pou && (!inScope || inScope(*pou))) hits.push_back({place, pou, o});
     }
     // POU list order; within a POU the order the readers found them in.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.place < b.place; });

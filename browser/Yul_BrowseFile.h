@@ -61,7 +61,7 @@ public:
     // resource's folder. The work grows with the occurrences of the key,
     // not with the POUs of the resource.
     void FindReferences(const std::string& key, const DBP_COccurrenceMap& occurrences, const DBP_CPouIndex& pous,
-                        const std::function<bool(const std::string& pou)>& inScope, const std::string& folder,
+                        const std::function<bool(const DBP_PouScope& pou)>& inScope, const std::string& folder,
                         int32_t showDirection);
     void AddReference(std::unique_ptr<DBM_CRefInPou> ref) { m_references.push_back(std::move(ref)); }
     void UpdateImage();

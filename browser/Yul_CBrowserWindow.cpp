@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 
@@ -27,6 +34,47 @@ std::string Join(const std::string& folder, const std::string& relative) {
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;
+}
+
+constexpr int kPinBitmap = 1802, kPinnedBitmap = 1804, kListsBitmap = 1822;
+constexpr const char* kDialog = "DIALOG";
+constexpr const char* kSplit = "SPLIT_POS";
+
+// The tooltip of each caption-bar button, by its command.
+QString CommandText(int id) {
+    switch (id) {
+    case Yul_CBrowserWindow::ID_KEEP_VISIBLE: return QStringLiteral("Keep visible");
+    case Yul_CBrowserWindow::ID_FIND: return QStringLiteral("Find (F3)");
+    case Yul_CBrowserWindow::ID_BROWSE: return QStringLiteral("Browse (Ctrl+B)");
+    case Yul_CBrowserWindow::ID_PRINT: return QStringLiteral("Print (Ctrl+P)");
+    case Yul_CBrowserWindow::ID_CLEAR_OUTPUT: return QStringLiteral("Clear output");
+    case Yul_CBrowserWindow::ID_SHOW_TREE: return QStringLiteral("Show tree bar");
+    case Yul_CBrowserWindow::ID_SHOW_OUTPUT: return QStringLiteral("Show output bar");
+    case Yul_CBrowserWindow::ID_FILTER: return QStringLiteral("Filter (Ctrl+F)");
+    default: return {};
+    }
+}
+
+// A bar's pictures side by side, one letter each; the pressed pin of the
+// kept-visible bar is drawn dark.
+QImage ButtonStrip(int bitmap) {
+    const QString letters = bitmap == kListsBitmap ? QStringLiteral("BPCTOF") : QStringLiteral("KF");
+    const int side = CPaneCaptionBar::ImageSide;
+    QImage image(side * int(letters.size()), side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(side * 2 / 3);
+    painter.setFont(font);
+    for (int i = 0; i < int(letters.size()); ++i) {
+        const QRect cell(side * i, 0, side, side);
+        const bool pressedPin = bitmap == kPinnedBitmap && i == 0;
+        if (pressedPin) painter.fillRect(cell.adjusted(3, 3, -3, -3), QColor(0, 0, 128));
+        painter.setPen(pressedPin ? QColor(Qt::white) : QColor(0, 0, 128));
+        painter.drawText(cell, Qt::AlignCenter, letters.mid(i, 1));
+    }
+    return image;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -113,59 +161,67 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, std::vector<st
       m_engine(std::make_unique<DBP_CBrowseEngine>()) {
     const std::string folderName = m_projectFolder.substr(m_projectFolder.find_last_of("/\\") + 1);
     setWindowTitle(QString::fromStdString(folderName + " - Browser"));
+    setMinimumSize(215, 170);
     m_filter.ReadSettings(IniPath());
+    ReadLayout();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* top = new QHBoxLayout;
-    m_bar = new CPaneCaptionBar(this);
-    m_bar->setFixedHeight(CPaneCaptionBar::MaxButtonHeight + 4);
-    m_bar->SetTextSource([](int n) {
-        return n == ID_BROWSE ? QStringLiteral("Browse") : n == ID_FILTER ? QStringLiteral("Filter") : QString();
-    });
-    // The bar's two pictures side by side: browse (a magnifier's letter)
-    // and filter.
-    m_bar->SetImageSource([](int) {
-        const int side = CPaneCaptionBar::ImageSide;
-        QImage image(side * 2, side, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(side * 2 / 3);
-        painter.setFont(font);
-        painter.setPen(QColor(0, 0, 128));
-        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QStringLiteral("B"));
-        painter.drawText(QRect(side, 0, side, side), Qt::AlignCenter, QStringLiteral("F"));
-        return image;
-    });
-    m_bar->AddLeftButtons(ID_BROWSE, 2, 1822, ID_BROWSE);
-    m_bar->OnCommand = [this](int id) {
-        if (id == ID_BROWSE) IsBrowsing() ? StopBrowse() : StartBrowse();
-        else if (id == ID_FILTER) ShowFilterPopup();
+    auto makeBar = [this](int firstId, int count, int bitmap) {
+        auto* bar = new CPaneCaptionBar(this);
+        bar->setFixedHeight(CPaneCaptionBar::MaxButtonHeight + 4);
+        bar->SetTextSource(CommandText);
+        bar->SetImageSource(ButtonStrip);
+        bar->AddLeftButtons(firstId, count, bitmap, firstId);
+        bar->OnCommand = [this](int id) { OnCommand(id); };
+        return bar;
     };
+    m_pinBar = makeBar(ID_KEEP_VISIBLE, 2, kPinBitmap);
+    m_pinnedBar = makeBar(ID_KEEP_VISIBLE, 2, kPinnedBitmap);
+    m_bar = makeBar(ID_BROWSE, 6, kListsBitmap);
+    m_pinBar->setFixedWidth(3 * CPaneCaptionBar::ButtonWidth);
+    m_pinnedBar->setFixedWidth(3 * CPaneCaptionBar::ButtonWidth);
+    m_search = new QComboBox(this);
+    m_search->setObjectName(QStringLiteral("YulSearch"));
+    m_search->setEditable(true);
+    m_search->setInsertPolicy(QComboBox::NoInsert);
+    m_search->setMinimumWidth(120);
+    // Enter in the box finds (taken here: the box would hand it on twice).
+    m_search->lineEdit()->installEventFilter(this);
+    top->addWidget(m_pinBar);
+    top->addWidget(m_pinnedBar);
+    top->addWidget(m_search);
     top->addWidget(m_bar, 1);
     m_status = new QLabel(this);
     top->addWidget(m_status);
     layout->addLayout(top);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    m_tree = new QTreeWidget(split);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_tree = new QTreeWidget(m_split);
     m_tree->setHeaderHidden(true);
-    auto* right = new QSplitter(Qt::Vertical, split);
-    m_properties = new QListWidget(right);
-    m_references = new Yul_CRefListBox(right);
+    m_right = new QSplitter(Qt::Vertical, m_split);
+    m_properties = new QListWidget(m_right);
+    m_references = new Yul_CRefListBox(m_right);
     m_references->projectFolder = m_projectFolder;
-    auto* outer = new QSplitter(Qt::Vertical, this);
-    outer->addWidget(split);
-    m_output = new QListWidget(outer);
-    layout->addWidget(outer, 1);
-    m_bar->Attach();
+    m_outer = new QSplitter(Qt::Vertical, this);
+    m_outer->addWidget(m_split);
+    m_output = new QListWidget(m_outer);
+    for (QSplitter* s : {m_split, m_right, m_outer}) {
+        s->setHandleWidth(3);
+        s->setChildrenCollapsible(false);
+    }
+    layout->addWidget(m_outer, 1);
+    for (CPaneCaptionBar* bar : {m_pinBar, m_pinnedBar, m_bar}) bar->Attach();
+    m_tree->setVisible(m_showTree);
+    m_output->setVisible(m_showOutput);
+    if (m_keepVisible) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item, QTreeWidgetItem*) { ShowEntry(item); });
     connect(m_references, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OpenSelectedReference(); });
     m_references->installEventFilter(this);
+    m_tree->installEventFilter(this);
     RebuildTree({});
     UpdateButtons();
 }
@@ -242,6 +298,7 @@ void Yul_CBrowserWindow::RunEnded(int status) {
 }
 
 void Yul_CBrowserWindow::AddOutput(const std::string& line) {
+    if (!m_showOutput) ShowOutput(true);
     m_output->addItem(QString::fromLatin1(line.c_str()));
     m_output->scrollToBottom();
 }
@@ -283,11 +340,35 @@ void Yul_CBrowserWindow::OpenSelectedReference() {
     m_opener(*ref, m_projectFolder);
 }
 
+void Yul_CBrowserWindow::OnCommand(int id) {
+    switch (id) {
+    case ID_KEEP_VISIBLE: SetKeepVisible(!m_keepVisible); break;
+    case ID_FIND: Find(); break;
+    case ID_BROWSE: IsBrowsing() ? StopBrowse() : StartBrowse(); break;
+    case ID_PRINT: Print(); break;
+    case ID_CLEAR_OUTPUT: m_output->clear(); break;
+    case ID_SHOW_TREE: ShowTree(!m_showTree); break;
+    case ID_SHOW_OUTPUT: ShowOutput(!m_showOutput); break;
+    case ID_FILTER: ShowFilterPopup(); break;
+    default: break;
+    }
+}
+
 void Yul_CBrowserWindow::UpdateButtons() {
+    const bool free = !m_browsing;
+    m_pinBar->setVisible(!m_keepVisible);
+    m_pinnedBar->setVisible(m_keepVisible);
+    for (CPaneCaptionBar* bar : {m_pinBar, m_pinnedBar}) {
+        bar->SetButtonCheck(ID_KEEP_VISIBLE, m_keepVisible);
+        bar->EnableButton(ID_KEEP_VISIBLE, free);
+        bar->EnableButton(ID_FIND, free);
+    }
     m_bar->SetButtonCheck(ID_BROWSE, m_browsing);
-    m_bar->EnableButton(ID_FILTER, !m_browsing);
-    m_tree->setEnabled(!m_browsing);
-    m_references->setEnabled(!m_browsing);
+    m_bar->SetButtonCheck(ID_SHOW_TREE, m_showTree);
+    m_bar->SetButtonCheck(ID_SHOW_OUTPUT, m_showOutput);
+    for (int id = ID_PRINT; id <= ID_FILTER; ++id) m_bar->EnableButton(id, free);
+    m_tree->setEnabled(free);
+    m_references->setEnabled(free);
     m_status->setText(m_browsing ? QStringLiteral("Browsing...")
                       : m_mustUpdate ? QStringLiteral("Browse must be updated")
                                      : QStringLiteral("Up to date"));
@@ -326,19 +407,281 @@ void Yul_CBrowserWindow::ShowFilterPopup() {
 }
 
 bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_references && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OpenSelectedReference();
-            return true;
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
+    if (watched == m_references) {
+        OpenSelectedReference();
+        return true;
+    }
+    if (watched == m_search->lineEdit()) {
+        Find();
+        return true;
+    }
+    if (watched == m_tree && m_tree->currentItem()) {
+        // A name goes to its references; a category opens.
+        QTreeWidgetItem* item = m_tree->currentItem();
+        if (item->childCount() > 0) {
+            item->setExpanded(true);
+        } else if (m_references->count() > 0) {
+            m_references->setFocus();
+            m_references->setCurrentRow(0);
         }
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Yul_CBrowserWindow::keyReleaseEvent(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    if (event->key() == Qt::Key_F3 && !control) Find();
+    else if (control && event->key() == Qt::Key_B) OnCommand(ID_BROWSE);
+    else if (control && event->key() == Qt::Key_P && !m_browsing) OnCommand(ID_PRINT);
+    else if (control && event->key() == Qt::Key_F && !m_browsing) OnCommand(ID_FILTER);
+    else return QWidget::keyReleaseEvent(event);
+    event->accept();
+}
+
+void Yul_CBrowserWindow::Find() {
+    if (m_browsing) return;
+    const QString text = m_search->currentText();
+    if (text.isEmpty()) {
+        m_search->setFocus();
+        return;
+    }
+    if (m_search->count() == 0 || m_search->itemText(m_search->count() - 1) != text) m_search->addItem(text);
+    m_search->setEditText(text);
+    const std::string wanted = text.toStdString();
+    auto matches = [&](const QTreeWidgetItem* item) {
+        const auto* entry = static_cast<const DBP_CResultEntry*>(item->data(0, Qt::UserRole).value<void*>());
+        return entry && entry->BeginsWith(wanted);
+    };
+    // Tree order: the first child, else the next sibling, else the parent's next sibling.
+    auto next = [this](QTreeWidgetItem* item) -> QTreeWidgetItem* {
+        if (item->childCount() > 0) return item->child(0);
+        for (; item; item = item->parent()) {
+            QTreeWidgetItem* parent = item->parent();
+            const int index = parent ? parent->indexOfChild(item) : m_tree->indexOfTopLevelItem(item);
+            QTreeWidgetItem* sibling = parent ? parent->child(index + 1) : m_tree->topLevelItem(index + 1);
+            if (sibling) return sibling;
+        }
+        return nullptr;
+    };
+    QTreeWidgetItem* start = m_tree->currentItem() ? m_tree->currentItem() : m_tree->topLevelItem(0);
+    bool found = start && matches(start);
+    for (QTreeWidgetItem* item = start; item;) {
+        item = next(item);
+        if (!item) {
+            const auto answer = QMessageBox::question(this, QApplication::applicationName(),
+                                                      QStringLiteral("Passed end of tree, continue searching?"),
+                                                      QMessageBox::Yes | QMessageBox::No);
+            if (answer != QMessageBox::Yes) break;
+            item = m_tree->topLevelItem(0);
+        }
+        if (item == start) break;
+        if (matches(item)) {
+            m_tree->scrollToItem(item);
+            m_tree->setCurrentItem(item);
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        m_search->setFocus();
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("String not found: \"%1\"").arg(text));
+    }
+    m_tree->setFocus();
+}
+
+void Yul_CBrowserWindow::Print() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() == QDialog::Accepted) PrintBrowseFiles(printer);
+}
+
+int Yul_CBrowserWindow::PrintBrowseFiles(QPrinter& printer) {
+    QPainter painter;
+    int result = 1;
+    bool first = true;
+    for (const std::string& relative : SelectedResources()) {
+        const std::string path = Join(m_projectFolder, relative);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            result = 0;
+            AddOutput("Something wrong with print process");
+            continue;
+        }
+        if (first ? !painter.begin(&printer) : !printer.newPage()) {
+            AddOutput("Something wrong with print process");
+            return 0;
+        }
+        first = false;
+        const QRect area = painter.viewport();
+        int y = area.top();
+        auto print = [&](const QString& text, int flags) {
+            const QRect box = painter.boundingRect(QRect(area.left(), y, area.width(), area.height()),
+                                                   flags | Qt::TextWordWrap, text);
+            if (y + box.height() > area.bottom() && y > area.top()) {
+                printer.newPage();
+                y = area.top();
+            }
+            painter.drawText(QRect(area.left(), y, area.width(), box.height()), flags | Qt::TextWordWrap, text);
+            y += box.height();
+        };
+        print(QString::fromStdString(path), Qt::AlignHCenter);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            print(QString::fromLatin1(line.empty() ? " " : line.c_str()), Qt::AlignLeft);
+        }
+    }
+    if (painter.isActive()) painter.end();
+    return result;
+}
+
+void Yul_CBrowserWindow::SetKeepVisible(bool on) {
+    m_keepVisible = on;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a window flag hides the window; it comes back where it was.
+    if (shown) show();
+    UpdateButtons();
+}
+
+namespace {
+
+// Puts a splitter's first pane at `at` (window coordinates of the
+// splitter's left or top edge plus the pane), keeping 50 pixels to the
+// sides of the splitter.
+void Place(QSplitter* splitter, QWidget* window, int at) {
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 2) return;
+    const int total = sizes[0] + sizes[1];
+    const QPoint origin = splitter->mapTo(window, QPoint(0, 0));
+    const int first = (splitter->orientation() == Qt::Horizontal ? at - origin.x() : at - origin.y());
+    const int limited = std::clamp(first, std::min(50, total / 2), std::max(total - 50, total / 2));
+    splitter->setSizes({limited, total - limited});
+}
+
+// Where a splitter's bar begins, in window coordinates.
+int BarAt(const QSplitter* splitter, const QWidget* window) {
+    const QList<int> sizes = splitter->sizes();
+    const QPoint origin = splitter->mapTo(window, QPoint(0, 0));
+    const int first = sizes.isEmpty() ? 0 : sizes[0];
+    return (splitter->orientation() == Qt::Horizontal ? origin.x() : origin.y()) + first;
+}
+
+}  // namespace
+
+int Yul_CBrowserWindow::SplitX1() const { return m_placed && m_showTree ? BarAt(m_split, this) : m_x1; }
+int Yul_CBrowserWindow::SplitY1() const { return m_placed && m_showOutput ? BarAt(m_outer, this) : m_y1; }
+int Yul_CBrowserWindow::SplitY2() const { return m_placed ? BarAt(m_right, this) : m_y2; }
+
+void Yul_CBrowserWindow::ShowPane(bool on, bool& shown, QWidget* pane, QSplitter* splitter, int& hiddenAt,
+                                  int& place, int (Yul_CBrowserWindow::*measure)() const) {
+    if (on == shown) return;
+    if (!on) hiddenAt = (this->*measure)();
+    shown = on;
+    pane->setVisible(on);
+    if (on && m_placed) {
+        // The splitter takes the pane back first; then it goes to its place.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        layout()->activate();
+        Place(splitter, this, hiddenAt);
+        place = (this->*measure)();
+    }
+    UpdateButtons();
+}
+
+void Yul_CBrowserWindow::ShowTree(bool on) {
+    ShowPane(on, m_showTree, m_tree, m_split, m_treeHidden, m_x1, &Yul_CBrowserWindow::SplitX1);
+    if (on) m_tree->setFocus();
+    else m_references->setFocus();
+}
+
+void Yul_CBrowserWindow::ShowOutput(bool on) {
+    ShowPane(on, m_showOutput, m_output, m_outer, m_outputHidden, m_y1, &Yul_CBrowserWindow::SplitY1);
+}
+
+void Yul_CBrowserWindow::ReadLayout() {
+    using plat::profile::GetInt;
+    const std::string ini = IniPath();
+    const int left = GetInt(ini, kDialog, "LEFT", 0), right = GetInt(ini, kDialog, "RIGHT", 600);
+    const int top = GetInt(ini, kDialog, "TOP", 0), bottom = GetInt(ini, kDialog, "BOTTOM", 500);
+    move(left, top);
+    resize(std::max(right - left, 215), std::max(bottom - top, 170));
+    m_keepVisible = GetInt(ini, kDialog, "KEEPVISIBLE", 0) != 0;
+    m_showTree = GetInt(ini, kDialog, "SHOWTREE", 1) != 0;
+    m_showOutput = GetInt(ini, kDialog, "SHOWOUTPUT", 0) != 0;
+    // The splitters' places are checked against the client area when the
+    // window is first shown; -1 stands for "not stored".
+    m_x1 = GetInt(ini, kSplit, "X1", -1);
+    m_y1 = GetInt(ini, kSplit, "Y1", -1);
+    m_y2 = GetInt(ini, kSplit, "Y2", -1);
+    m_treeHidden = GetInt(ini, kSplit, "POSTREE_HIDDEN", -1);
+    m_outputHidden = GetInt(ini, kSplit, "POSOUTPUT_HIDDEN", -1);
+}
+
+void Yul_CBrowserWindow::ApplyLayout() {
+    layout()->activate();
+    const QRect c = rect();
+    const int x1Default = c.left() + 100, y1Default = c.bottom(), y2Default = c.top() + 200;
+    if (c.right() < 53 || c.bottom() < 28) {
+        m_x1 = x1Default;
+        m_y1 = y1Default;
+        m_y2 = y2Default;
+    } else {
+        if (m_x1 < c.left() + 53 || m_x1 > c.right() - 53) m_x1 = x1Default;
+        if (m_y2 < c.top() + 51) {
+            m_y2 = y2Default;
+            m_y1 = y1Default;
+        } else if (m_y1 < 0 || m_y1 > c.bottom()) {
+            m_y1 = y1Default;
+        }
+    }
+    if (m_treeHidden < 0) m_treeHidden = m_x1;
+    if (m_outputHidden < 0) m_outputHidden = c.bottom() - 50;
+    if (m_showTree) Place(m_split, this, m_x1);
+    if (m_showOutput) Place(m_outer, this, m_y1);
+    Place(m_right, this, m_y2);
+    m_placed = true;
+}
+
+void Yul_CBrowserWindow::WriteLayout() const {
+    using plat::profile::WriteString;
+    const std::string ini = IniPath();
+    // Where the window's frame stands, with the size of its client area
+    // (the size it is given back).
+    const QRect r = (isMinimized() || isMaximized()) ? normalGeometry()
+                                                     : QRect(frameGeometry().topLeft(), geometry().size());
+    const std::pair<const char*, int> dialog[] = {
+        {"LEFT", r.left()}, {"RIGHT", r.left() + r.width()}, {"TOP", r.top()}, {"BOTTOM", r.top() + r.height()},
+        {"KEEPVISIBLE", m_keepVisible}, {"SHOWTREE", m_showTree}, {"SHOWOUTPUT", m_showOutput}};
+    for (const auto& [key, value] : dialog) WriteString(ini, kDialog, key, std::to_string(value));
+    const std::pair<const char*, int> split[] = {{"X1", SplitX1()},
+                                                 {"Y1", SplitY1()},
+                                                 {"Y2", SplitY2()},
+                                                 {"POSTREE_HIDDEN", m_showTree ? SplitX1() : m_treeHidden},
+                                                 {"POSOUTPUT_HIDDEN", m_showOutput ? SplitY1() : m_outputHidden}};
+    for (const auto& [key, value] : split) WriteString(ini, kSplit, key, std::to_string(value));
+}
+
+void Yul_CBrowserWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_placed) ApplyLayout();
 }
 
 void Yul_CBrowserWindow::closeEvent(QCloseEvent* event) {
     StopBrowse();
     m_engine->Wait();
     m_browsing = false;
+    // The file holds exactly the window's layout and the filter afterwards.
+    std::error_code error;
+    std::filesystem::remove(IniPath(), error);
+    WriteLayout();
+    m_filter.WriteSettings(IniPath());
     QWidget::closeEvent(event);
 }

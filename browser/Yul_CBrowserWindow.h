@@ -15,7 +15,10 @@
 #include "browser/Yul_DragRecords.h"
 
 class CPaneCaptionBar;
+class QComboBox;
 class QLabel;
+class QPrinter;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -41,8 +44,17 @@ private:
 
 class Yul_CBrowserWindow : public QWidget {
 public:
-    // Caption bar commands.
-    enum : int { ID_BROWSE = 1852, ID_FILTER = 1853 };
+    // Caption bar commands: the pin bar's, then the lists' bar's.
+    enum : int {
+        ID_KEEP_VISIBLE = 1850,
+        ID_FIND = 1851,
+        ID_BROWSE = 1852,
+        ID_PRINT = 1853,
+        ID_CLEAR_OUTPUT = 1854,
+        ID_SHOW_TREE = 1855,
+        ID_SHOW_OUTPUT = 1856,
+        ID_FILTER = 1857,
+    };
 
     // What a run needs of the project: the jobs of the selected resources
     // (relative browse-file paths "CONF\RES\RES.brw").
@@ -66,6 +78,25 @@ public:
     bool IsBrowsing() const { return m_browsing; }
     void OpenSelectedReference();
 
+    // Searches the tree for the search box's text from the selected item on
+    // (Find, F3, Enter in the box); asks before going round past the end
+    // and says when nothing begins with it.
+    void Find();
+    // Prints the selected browse files, each from a new page headed by its
+    // path; 0 when one could not be read (the others are printed).
+    int PrintBrowseFiles(QPrinter& printer);
+    void SetKeepVisible(bool on);
+    bool KeepVisible() const { return m_keepVisible; }
+    void ShowTree(bool on);
+    void ShowOutput(bool on);
+    bool TreeShown() const { return m_showTree; }
+    bool OutputShown() const { return m_showOutput; }
+    // The splitters' places in the window: the tree's right edge, the top
+    // of the output pane and the top of the references list.
+    int SplitX1() const;
+    int SplitY1() const;
+    int SplitY2() const;
+
     Yul_CFilter& Filter() { return m_filter; }
     std::string IniPath() const { return m_projectFolder + "/YUL.INI"; }
     QStringList OutputLines() const;
@@ -73,11 +104,17 @@ public:
     Yul_CRefListBox* References() const { return m_references; }
     QListWidget* Properties() const { return m_properties; }
     CPaneCaptionBar* CaptionBar() const { return m_bar; }
+    // The bar above the tree that is shown: its pin is pressed when the
+    // window is kept visible.
+    CPaneCaptionBar* PinBar() const { return m_keepVisible ? m_pinnedBar : m_pinBar; }
+    QComboBox* SearchBox() const { return m_search; }
     bool MustUpdate() const { return m_mustUpdate; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void AddOutput(const std::string& line);
@@ -85,7 +122,15 @@ private:
     void RebuildTree(const std::vector<const DBP_CBrowseFile*>& files);
     void ShowEntry(QTreeWidgetItem* item);
     void ShowFilterPopup();
+    void Print();
+    void OnCommand(int id);
     void UpdateButtons();
+    // Hides a pane, keeping where its splitter stood, or shows it there.
+    void ShowPane(bool on, bool& shown, QWidget* pane, QSplitter* splitter, int& hiddenAt, int& place,
+                  int (Yul_CBrowserWindow::*measure)() const);
+    void ReadLayout();
+    void ApplyLayout();
+    void WriteLayout() const;
     std::vector<std::string> SelectedResources() const;
 
     std::string m_projectFolder;
@@ -100,6 +145,16 @@ private:
     bool m_browsing = false;
     bool m_mustUpdate = false;
 
+    // The layout kept in YUL.INI; the splitters are placed once shown.
+    bool m_keepVisible = false, m_showTree = true, m_showOutput = false, m_placed = false;
+    int m_x1 = 0, m_y1 = 0, m_y2 = 0, m_treeHidden = 0, m_outputHidden = 0;
+
+    CPaneCaptionBar* m_pinBar = nullptr;
+    CPaneCaptionBar* m_pinnedBar = nullptr;
+    QComboBox* m_search = nullptr;
+    QSplitter* m_split = nullptr;
+    QSplitter* m_right = nullptr;
+    QSplitter* m_outer = nullptr;
     CPaneCaptionBar* m_bar = nullptr;
     QLabel* m_status = nullptr;
     QTreeWidget* m_tree = nullptr;

@@ -1,6 +1,9 @@
 #include "browser/Yul_ProjectJobs.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -10,6 +13,7 @@
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CQVariableAndInstanceInfoForBrowser.h"
 #include "database/recordsets/variables/Ruk_CTDimension.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -17,6 +21,9 @@
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
+#include "platform/trace/QzCTrace.h"
+#include "shared/poutext/DSI_Messages.h"
+#include "shared/editor/Lyrsf_Filter.h"
 
 namespace {
 
@@ -55,6 +62,28 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
     std::istringstream in(text);
     std::string line, language, code;
     bool inside = false;
+    // A POU whose header line is not followed by an "#info=" block is a
+    // plain ST body, up to its END_ line.
+    std::string header, second;
+    {
+        std::istringstream probe(text);
+        std::getline(probe, header);
+        std::getline(probe, second);
+    }
+    const std::string first = Trim(header);
+    if (!first.empty() && first[0] != '#' && Trim(second).rfind("#info=", 0) != 0 &&
+        Trim(second).rfind("INITIAL_STEP", 0) != 0 && Trim(second).rfind("STEP", 0) != 0 &&
+        Trim(second).rfind("TRANSITION", 0) != 0 && Trim(second).rfind("ACTION", 0) != 0) {
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            const std::string trimmed = Trim(line);
+            if (trimmed == "END_PROGRAM" || trimmed == "END_FUNCTION" || trimmed == "END_FUNCTION_BLOCK") break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            code += line + '\n';
+        }
+        codes.emplace_back("ST", code);
+        return codes;
+    }
     while (std::getline(in, line)) {
         const std::string trimmed = Trim(line);
         if (!inside) {
@@ -77,9 +106,13 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
     return codes;
 }
 
-void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
+bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
     Lyrsf_CEltList elements;
-    if (!Lyrsf_CChartText::ReadText(path, nullptr, elements)) return;
+    // The reader's messages are not shown; that there were any tells a text
+    // that does not parse.
+    DSI_CCollectingSink messages;
+    if (!Lyrsf_CChartText::ReadText(path, nullptr, elements, nullptr, &messages)) return false;
+    const bool correct = messages.messages.empty();
     for (Lyrsf_CElt* e : elements) {
         const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
         if (!step && e->GetKind() != Lyrsf_CElt::KIND_TRANSITION) continue;
@@ -94,17 +127,19 @@ void Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
             const std::string action = step ? std::to_string(block + 1) : std::string();
             if (code.empty() && step && (language == "BOO" || language == "SFC CHILD")) {
                 // A boolean action writes the variable it is named after; a
-                // child chart is read.
-                code = param.GetBlockName(row) + (language == "BOO" ? " := 1;" : ";");
-                language = "ST";
+                // child chart is read. Both stand at line 0 of the action.
+                code = Upper(Lyrsf_CFilter::GetLeadingName(param.GetBlockName(row)));
+                language = language == "BOO" ? "SET" : "CALL";
             }
-            if (language != "ST" && language != "IL" && language != "LD") continue;
+            if (language != "ST" && language != "IL" && language != "LD" && language != "SET" && language != "CALL")
+                continue;
             source.codes.push_back(std::move(code));
             source.codeLanguages.push_back(language);
             source.places.push_back({e->GetName(), action, r.left, r.top});
         }
     }
     for (Lyrsf_CElt* e : elements) delete e;
+    return correct;
 }
 
 namespace {
@@ -120,9 +155,9 @@ std::string ObjectName(const Orkfc_CItem& item) {
 
 }  // namespace
 
-void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
+bool Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
     Orkfc_CDoc chart;
-    if (!chart.LoadFromFile(path, nullptr)) return;
+    if (!chart.LoadFromFile(path, nullptr)) return false;
     for (const Orkfc_CItem* item : chart.Items()) {
         int16_t kind = 0;
         if (item->Is(Orkfc_Kind::step) || item->Is(Orkfc_Kind::io)) kind = 1;
@@ -150,45 +185,77 @@ void Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
         source.codeLanguages.push_back(language);
         source.places.push_back({ObjectName(*item), {}, at.x, at.y, kind});
     }
+    return true;
 }
 
 void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& source) {
+    source.path = path;
+    if (!std::ifstream(path, std::ios::binary)) {
+        plat::trace::Trace("DBP_CStfInterface::TraceError -> the file " + path + " could not opened");
+        return;
+    }
+    bool read = true;
     if (language == 1) {
-        Yul_ChartCodes(path, source);
+        read = Yul_ChartCodes(path, source);
     } else if (language == 7) {
-        Yul_FlowChartCodes(path, source);
-    } else {
+        read = Yul_FlowChartCodes(path, source);
+    } else if (language >= 2 && language <= 5) {
         for (auto& [word, code] : Yul_SourceCodes(ReadFile(path))) {
             source.codes.push_back(std::move(code));
             source.codeLanguages.push_back(word);
         }
+    } else {
+        plat::trace::Trace("DBP_CScanResult::_ScanAStfFile -> " + path + " scanner not yet implemented");
     }
+    if (!read) plat::trace::Trace("DBP_CStfInterface::TraceError -> the file " + path + " is not correct (check)");
 }
 
 namespace {
 
-// The instance names of the blocks a resource's variables instantiate,
-// by the block's kind (1 standard, 2 POU, 3 target, 4 library) and
-// reference; a library block's reference is paired with its library.
+// A block instance as the database declares it: a variable of the
+// resource or of one of its POUs, or a parameter of one of its blocks.
+struct InstanceRow {
+    int32_t type = 0;     // the block's reference
+    int32_t library = 0;  // non-zero for a library block
+    std::string name;     // upper case
+};
+
+std::vector<InstanceRow> ReadInstances(Ruk_CDataServer& server, int32_t resource) {
+    std::vector<InstanceRow> instances;
+    Ruk_CObList rows;
+    server.DsGetVariablesInstanceOfResource(rows, resource);
+    for (const auto* row : rows.OfType<Ruk_CTSymbols>())
+        instances.push_back({row->m_RefDefType, row->m_RefLibrary, Upper(row->m_Name)});
+    Ruk_CObList blocks;
+    server.DsGetPOUFunctionBlocks(blocks, resource);
+    for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
+        Ruk_CObList parameters;
+        server.DsGetParametersInstanceOfPOU(parameters, block->m_RefPOUs);
+        for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
+            instances.push_back({p->m_RefDefType, p->m_RefLibrary, Upper(p->m_Name)});
+    }
+    return instances;
+}
+
+// The instance names of each block, by the block's kind (1 standard, 2 POU,
+// 3 target, 4 library) and reference; a library block's reference is
+// paired with its library. Resolved at every run against its POU list.
 class BlockInstances {
 public:
-    BlockInstances(Ruk_CDataServer& server, int32_t resource, const std::set<int32_t>& pouBlocks,
+    BlockInstances(const std::vector<InstanceRow>& rows, const std::set<int32_t>& pouBlocks,
                    const Ruk_CObList& targetBlocks, const Ruk_CObList& standardBlocks) {
         std::set<int32_t> target, standard;
         for (const auto* b : targetBlocks.OfType<Ruk_CPOUFunctionBlocks>()) target.insert(b->m_RefPOUs);
         for (const auto* b : standardBlocks.OfType<Ruk_CPOUFunctionBlocks>()) standard.insert(b->m_RefPOUs);
-        Ruk_CObList rows;
-        server.DsGetVariablesInstanceOfResource(rows, resource);
-        for (const auto* row : rows.OfType<Ruk_CTSymbols>()) {
-            const int32_t type = row->m_RefDefType;
+        for (const InstanceRow& row : rows) {
             // The first list that holds the type wins; a type of no list
             // instantiates nothing.
             int32_t kind = 0;
-            if (row->m_RefLibrary != 0) kind = 4;
-            else if (pouBlocks.count(type)) kind = 2;
-            else if (target.count(type)) kind = 3;
-            else if (standard.count(type)) kind = 1;
-            if (kind != 0) m_names[{kind, kind == 4 ? row->m_RefLibrary : 0, type}].insert(Upper(row->m_Name));
+            if (row.library != 0) kind = 4;
+            else if (pouBlocks.count(row.type)) kind = 2;
+            else if (target.count(row.type)) kind = 3;
+            else if (standard.count(row.type)) kind = 1;
+            if (kind != 0) m_names[{kind, row.library, row.type}].insert(row.name);
         }
     }
 
@@ -240,7 +307,98 @@ struct OutsideLists {
     }
 };
 
+// The variables of a resource with their dimensions, as searched names.
+std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_CQAllResourceOfProject& r,
+                                            const std::string& configuration, const std::string& resource) {
+    std::vector<DBP_SearchedName> names;
+    Ruk_CObList variables;
+    server.DsGetVariableAndInstanceInfoForBrowser(variables, r.m_RefTarget, r.m_RefResource);
+    // The POUs whose local variable hides a global one of its name.
+    std::map<std::string, std::vector<std::string>> locals;
+    for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
+        if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
+    const std::string owner = " (" + configuration + "," + resource + ")";
+    for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
+        DBP_SearchedName name;
+        name.kind = DBP_ENTRY_VARIABLE;
+        name.key = Upper(v->m_Name);
+        std::string shown = name.key;
+        if (v->m_RefScope == 2) {
+            shown += "@" + Upper(v->m_POUName);
+            name.onlyIn = {Upper(v->m_POUName)};
+        } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
+            name.hiddenIn = hidden->second;
+        }
+        std::string dimensions;
+        if (v->m_HasDimension) {
+            Ruk_CObList rows;
+            server.DsGetDimensionForSymbols(rows, v->m_SymbolsRefSymbols);
+            for (const auto* d : rows.OfType<Ruk_CTDimension>())
+                dimensions += "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
+        }
+        // By its class: an I/O channel shows its address, a wired
+        // variable its name and address, an array its dimensions.
+        const bool channel = v->m_RefVarInstance == 4, wired = !channel && v->m_IOSymbolsRefSymbols != 0;
+        std::string display;
+        if (channel) display = v->m_Wiring + owner;
+        else if (wired) display = shown + ":" + v->m_Wiring + " " + dimensions + owner;
+        else if (v->m_HasDimension) display = shown + " " + dimensions + owner;
+        else display = shown + owner;
+        if (channel || wired) {
+            // The address written in a text refers to the variable too;
+            // its wiring ends the references.
+            name.wiringKey = Upper(v->m_Wiring);
+            DBP_Wiring& w = name.wiring;
+            w.wired = true;
+            w.complex = v->m_ComplexIndexLevel1 != 0;
+            w.first = std::to_string(w.complex ? v->m_ComplexIndexLevel1 : v->m_SimpleIndexLevel1);
+            w.device = v->m_SimpleDeviceName;
+            w.second = std::to_string(v->m_IOSymbolsOrder);
+            w.complexDevice = v->m_ComplexDeviceName;
+            w.secondIndex = std::to_string(v->m_IndexLevel2);
+        }
+        std::string type = v->m_strTypeName;
+        if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
+        name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
+        name.comment = v->m_SingleTextLine;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 }  // namespace
+
+// What the runs keep of one resource (see Yul_CProjectLists).
+struct Yul_CProjectLists::Resource {
+    OutsideLists outside;
+    std::vector<InstanceRow> instances;
+    std::vector<DBP_SearchedName> variables;
+};
+
+Yul_CProjectLists::Yul_CProjectLists() = default;
+Yul_CProjectLists::~Yul_CProjectLists() = default;
+
+DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t refPous, int32_t refFather,
+                             const std::string& configuration, const std::string& resource) {
+    DBP_SearchedName name;
+    name.kind = pouType == 1 ? DBP_ENTRY_PROGRAM : pouType == 2 ? DBP_ENTRY_FUNCTION : DBP_ENTRY_FB;
+    name.key = pou.name;
+    if (name.kind == DBP_ENTRY_PROGRAM)
+        name.header = {pou.name + "(" + configuration + "," + resource + ")",
+                       std::to_string(refPous) + "(" + std::to_string(refFather) + ")", pou.language};
+    else
+        name.header = {pou.name + "(" + (name.kind == DBP_ENTRY_FB ? "IFB," : "IFU,") + configuration + "," +
+                           resource + ")",
+                       pou.language, ""};
+    // The scope is told by the language and the POU itself, never by a
+    // list of the other POUs, so that it does not grow with the resource.
+    if (name.kind == DBP_ENTRY_PROGRAM && pou.language != "SFC" && pou.language != "FC")
+        name.onlyIn = {std::string()};
+    else if (name.kind == DBP_ENTRY_PROGRAM)
+        name.onlyInLanguage = pou.language;
+    name.hiddenIn = {name.key};
+    return name;
+}
 
 std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
@@ -250,19 +408,28 @@ std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
     return paths;
 }
 
+bool Yul_CProjectLists::Changed(const std::string& browseFile, int32_t lastChange) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(browseFile, error);
+    if (error) return true;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    return seconds.count() < lastChange;
+}
+
 std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std::string& projectFolder,
-                                             const std::vector<std::string>& selected) {
+                                             const std::vector<std::string>& selected, Yul_CProjectLists& lists) {
     std::vector<DBP_ResourceJob> jobs;
     Ruk_CObList resources;
     if (!server.DsGetAllResourcesOfProject(resources)) return jobs;
     // The project's defined words, searched in every resource.
     Ruk_CObList defines;
     server.DsGetDefinedWords(defines);
+    // The selected browse files not yet matched by a resource row.
+    std::map<std::string, std::string> unmatched;
+    for (const std::string& s : selected) unmatched.emplace(Upper(s), s);
     for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
-        const std::string relative = RelativePath(*r);
-        bool wanted = false;
-        for (const std::string& s : selected) wanted = wanted || Upper(s) == Upper(relative);
-        if (!wanted) continue;
+        if (unmatched.erase(Upper(RelativePath(*r))) == 0) continue;
         DBP_ResourceJob job;
         job.configuration = Upper(r->m_ConfigurationsName);
         job.resource = r->m_ResourcesName;
@@ -270,112 +437,43 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
 
         std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
         server.DsGetPOUsAndFatherColumns(pous, r->m_RefResource);
-        OutsideLists outside;
-        server.DsGetPOUFunctionsStd(0, outside.standardFunctions);
-        server.DsGetPOUFunctionBlocksStd(0, outside.standardBlocks);
-        server.DsGetPOUFunctionsForTarget(outside.targetFunctions, r->m_RefTarget);
-        server.DsGetPOUFunctionBlocksForTarget(outside.targetBlocks, r->m_RefTarget);
-        server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
-        server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
+        // The lists of the resource other than its POUs are read again only
+        // when it changed after its browse file was written.
+        std::unique_ptr<Yul_CProjectLists::Resource>& kept = lists.m_resources[Upper(job.resource)];
+        if (!kept || lists.Changed(job.BrowsePath(), r->m_LastModifDate)) {
+            kept = std::make_unique<Yul_CProjectLists::Resource>();
+            OutsideLists& outside = kept->outside;
+            server.DsGetPOUFunctionsStd(0, outside.standardFunctions);
+            server.DsGetPOUFunctionBlocksStd(0, outside.standardBlocks);
+            server.DsGetPOUFunctionsForTarget(outside.targetFunctions, r->m_RefTarget);
+            server.DsGetPOUFunctionBlocksForTarget(outside.targetBlocks, r->m_RefTarget);
+            server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
+            server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
+            kept->instances = ReadInstances(server, r->m_RefResource);
+            kept->variables = ReadVariables(server, *r, job.configuration, job.resource);
+            ++lists.m_reads;
+        }
+        const OutsideLists& outside = kept->outside;
         std::set<int32_t> pouBlocks;
         for (const auto& pou : pous)
             if (pou.m_RefPOUtype == 3) pouBlocks.insert(pou.m_RefPOUs);
-        const BlockInstances instances(server, r->m_RefResource, pouBlocks, outside.targetBlocks,
-                                       outside.standardBlocks);
+        const BlockInstances instances(kept->instances, pouBlocks, outside.targetBlocks, outside.standardBlocks);
         for (const auto& pou : pous) {
             DBP_PouSource source;
             source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
             const std::string path = job.folder + "/" + pou.m_Name + ".stf";
             Yul_PouCodes(path, pou.m_RefLanguage, source);
-            const int32_t kind = pou.m_RefPOUtype == 1 ? DBP_ENTRY_PROGRAM
-                                 : pou.m_RefPOUtype == 2 ? DBP_ENTRY_FUNCTION
-                                                         : DBP_ENTRY_FB;
-            const std::string owner = "(" + job.configuration + "," + job.resource + ")";
-            DBP_SearchedName name;
-            name.kind = kind;
-            name.key = source.pou.name;
-            if (kind == DBP_ENTRY_PROGRAM)
-                name.header = {source.pou.name + owner,
-                               std::to_string(pou.m_RefPOUs) + "(" + std::to_string(pou.m_ProgramsRefFather) + ")",
-                               source.pou.language};
-            else
-                name.header = {source.pou.name + "(" + (kind == DBP_ENTRY_FB ? "IFB," : "IFU,") + job.configuration +
-                                   "," + job.resource + ")",
-                               source.pou.language, ""};
-            // A program is used by the charts of its own language that call
-            // it (a program in another language by none); a function or a
-            // block by every POU but itself (left out, so that the scope
-            // does not grow with the resource's POUs).
-            const bool chart = pou.m_RefLanguage == 1 || pou.m_RefLanguage == 7;
-            if (kind == DBP_ENTRY_PROGRAM) {
-                if (chart)
-                    for (const auto& other : pous)
-                        if (other.m_Name != pou.m_Name && other.m_RefLanguage == pou.m_RefLanguage)
-                            name.onlyIn.push_back(Upper(other.m_Name));
-                if (name.onlyIn.empty()) name.onlyIn.push_back(std::string());
-            } else {
-                name.hiddenIn = {name.key};
-            }
+            DBP_SearchedName name = Yul_PouName(source.pou, pou.m_RefPOUtype, pou.m_RefPOUs,
+                                                pou.m_ProgramsRefFather, job.configuration, job.resource);
             // A block of the resource is referred to by its instances too.
-            if (kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
+            if (name.kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
             job.names.push_back(std::move(name));
             job.pous.push_back(std::move(source));
         }
 
         outside.AddNames(instances, job.names);
+        job.names.insert(job.names.end(), kept->variables.begin(), kept->variables.end());
 
-        Ruk_CObList variables;
-        server.DsGetVariableAndInstanceInfoForBrowser(variables, r->m_RefTarget, r->m_RefResource);
-        // The POUs whose local variable hides a global one of its name.
-        std::map<std::string, std::vector<std::string>> locals;
-        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
-            if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
-        const std::string owner = " (" + job.configuration + "," + job.resource + ")";
-        for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
-            DBP_SearchedName name;
-            name.kind = DBP_ENTRY_VARIABLE;
-            name.key = Upper(v->m_Name);
-            std::string shown = name.key;
-            if (v->m_RefScope == 2) {
-                shown += "@" + Upper(v->m_POUName);
-                name.onlyIn = {Upper(v->m_POUName)};
-            } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
-                name.hiddenIn = hidden->second;
-            }
-            std::string dimensions;
-            if (v->m_HasDimension) {
-                Ruk_CObList rows;
-                server.DsGetDimensionForSymbols(rows, v->m_SymbolsRefSymbols);
-                for (const auto* d : rows.OfType<Ruk_CTDimension>())
-                    dimensions += "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
-            }
-            // By its class: an I/O channel shows its address, a wired
-            // variable its name and address, an array its dimensions.
-            const bool channel = v->m_RefVarInstance == 4, wired = !channel && v->m_IOSymbolsRefSymbols != 0;
-            std::string display;
-            if (channel) display = v->m_Wiring + owner;
-            else if (wired) display = shown + ":" + v->m_Wiring + " " + dimensions + owner;
-            else if (v->m_HasDimension) display = shown + " " + dimensions + owner;
-            else display = shown + owner;
-            if (channel || wired) {
-                // The address written in a text refers to the variable too;
-                // its wiring ends the references.
-                name.wiringKey = Upper(v->m_Wiring);
-                DBP_Wiring& w = name.wiring;
-                w.wired = true;
-                w.complex = v->m_ComplexIndexLevel1 != 0;
-                w.first = std::to_string(w.complex ? v->m_ComplexIndexLevel1 : v->m_SimpleIndexLevel1);
-                w.device = v->m_SimpleDeviceName;
-                w.second = std::to_string(v->m_IOSymbolsOrder);
-                w.complexDevice = v->m_ComplexDeviceName;
-                w.secondIndex = std::to_string(v->m_IndexLevel2);
-            }
-            std::string type = v->m_strTypeName;
-            if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
-            name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
-            name.comment = v->m_SingleTextLine;
-            job.names.push_back(std::move(name));
-        }
         for (auto* d : defines.OfType<Ruk_CTDefines>()) {
             DBP_SearchedName name;
             name.kind = DBP_ENTRY_WORD;
@@ -385,6 +483,12 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             job.names.push_back(std::move(name));
         }
         jobs.push_back(std::move(job));
+    }
+    for (auto [key, path] : unmatched) {
+        // "CONF\\RES\\RES.brw": the resource is the folder's last component.
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const std::string name = std::filesystem::path(path).parent_path().filename().string();
+        plat::trace::Trace("DBP_CBaseResult::_GetDataForRes -> cannot find the resource: " + name);
     }
     return jobs;
 }

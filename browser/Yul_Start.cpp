@@ -64,17 +64,18 @@ namespace {
 Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& projectFolder,
                                const std::string& singleResource, QWidget* parent) {
     Ruk_CDataServer* db = &server;
+    // The lists kept between the runs of this window.
+    auto lists = std::make_shared<Yul_CProjectLists>();
     auto* window = new Yul_CBrowserWindow(
         projectFolder, Yul_ProjectResources(server),
-        [db, projectFolder](const std::vector<std::string>& selected) {
-            return Yul_ProjectJobs(*db, projectFolder, selected);
+        [db, projectFolder, lists](const std::vector<std::string>& selected) {
+            return Yul_ProjectJobs(*db, projectFolder, selected, *lists);
         },
         parent);
     window->setWindowFlag(Qt::Window);
     window->setObjectName(QStringLiteral("YulBrowser"));
     if (!singleResource.empty()) window->SetSingleResource(singleResource);
     window->SetOpener(EditAtPosition);
-    window->resize(900, 600);
     return window;
 }
 

@@ -203,6 +203,43 @@ TEST(BrowseFileTest, SixLanguagesGiveTheirGoldenAndReadBackToTheSameText) {
     }
 }
 
+// Programs as the resource's POU list gives them: an SFC program is
+// referred to by the other SFC charts (not by itself, nor by an FC or an ST
+// POU that names it), an FC program by the other flow charts, a program in
+// ST by no POU; a function by every POU but itself.
+TEST(BrowseFileTest, ProgramScopesFollowTheirLanguage) {
+    TestEnv env;
+    auto chart = [](const char* pou, const char* language, const char* called) {
+        return DBP_PouSource{{pou, language}, {called}, {"CALL"}, {{"S1", "1", 10, 20}}};
+    };
+    DBP_ResourceJob job;
+    job.configuration = "CONF1";
+    job.resource = "RES1";
+    job.folder = env.Path("");
+    job.pous = {chart("TOP", "SFC", "FILL"), chart("FILL", "SFC", "FILL"), chart("LOOP", "FC", "FILL"),
+                {{"TEXT", "ST"}, {"FILL := 1; LOOP := 2; TEXT := 3; SCALE(1);"}},
+                chart("ROUND", "FC", "LOOP"), {{"SCALE", "ST"}, {"SCALE := TEXT;"}}};
+    const std::pair<const char*, int32_t> pous[] = {{"FILL", 1}, {"LOOP", 1}, {"TEXT", 1}, {"SCALE", 2}};
+    for (const auto& [name, type] : pous) {
+        const auto* source = &*std::find_if(job.pous.begin(), job.pous.end(),
+                                            [&](const DBP_PouSource& p) { return p.pou.name == name; });
+        job.names.push_back(Yul_PouName(source->pou, type, 7, 0, job.configuration, job.resource));
+    }
+    std::vector<std::unique_ptr<DBP_CBrowseFile>> files;
+    Lines report;
+    ASSERT_EQ(DBP_CBrowseEngine::Run({job}, {}, 1, report.Sink(), files), DBP_RUN_DONE);
+    auto referrers = [&](int32_t kind, const char* name) {
+        std::vector<std::string> pous;
+        for (const auto& ref : files[0]->Entries(kind).at(name)->GetReferences())
+            pous.push_back(static_cast<const CRefInPouPosition&>(*ref).m_strPou);
+        return pous;
+    };
+    EXPECT_EQ(referrers(DBP_ENTRY_PROGRAM, "FILL"), std::vector<std::string>{"TOP"});
+    EXPECT_EQ(referrers(DBP_ENTRY_PROGRAM, "LOOP"), std::vector<std::string>{"ROUND"});
+    EXPECT_EQ(referrers(DBP_ENTRY_PROGRAM, "TEXT"), std::vector<std::string>{});
+    EXPECT_EQ(referrers(DBP_ENTRY_FUNCTION, "SCALE"), std::vector<std::string>{"TEXT"});
+}
+
 TEST(BrowseFileTest, DirectionsAndKeepRule) {
     TestEnv env;
     struct Case {

@@ -1,6 +1,6 @@
 // The browser window driven as a person would: browse, stop, close during a
 // run, reopen after a source changed, keep the filter, open and drag a
-// reference.
+// reference, find a name, print, hide and show the panes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,9 +8,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPrinter>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -218,6 +224,196 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
     window.StartBrowse();
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
+}
+
+// Answers the message boxes that come up, in order, and keeps their texts.
+struct BoxAnswers {
+    std::vector<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    QTimer timer;
+    explicit BoxAnswers(std::vector<QMessageBox::StandardButton> given) : answers(std::move(given)) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts << box->text();
+            const auto answer = answers.empty() ? QMessageBox::Ok : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            QAbstractButton* button = box->button(answer) ? box->button(answer) : box->buttons().front();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        timer.start();
+    }
+};
+
+std::string Current(const Yul_CBrowserWindow& window) {
+    return window.Tree()->currentItem() ? window.Tree()->currentItem()->text(0).toStdString() : std::string();
+}
+
+void Click(CPaneCaptionBar* bar, int id) {
+    QTest::mouseClick(bar->ButtonsOf(id).front(), Qt::LeftButton);
+    QApplication::processEvents();  // the bar posts its commands
+}
+
+// Find from the search box and F3, going round the end of the tree when
+// asked to; a text nothing begins with is said so.
+TEST(BrowserWindowTest, FindGoesOnFromTheSelectedName) {
+    App();
+    Project project;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.show();
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    QTest::keyClicks(window.SearchBox()->lineEdit(), "y");
+    QTest::keyClick(window.SearchBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Current(window), "Y (CONF1,RES1)");
+    QTest::keyRelease(window.Tree(), Qt::Key_F3);
+    EXPECT_EQ(Current(window), "Y (CONF1,RES2)");
+    {
+        BoxAnswers boxes({QMessageBox::Yes});
+        QTest::keyRelease(window.Tree(), Qt::Key_F3);
+        EXPECT_EQ(boxes.texts, QStringList{"Passed end of tree, continue searching?"});
+        EXPECT_EQ(Current(window), "Y (CONF1,RES1)");
+    }
+    {
+        // Only the selected name begins with the text: it stays selected.
+        Yul_CBrowserWindow single(project.folder, project.resources, project.Jobs());
+        single.SetSingleResource("CONF1\\RES1\\RES1.brw");
+        single.Open();
+        single.Tree()->setCurrentItem(Find(single, "Y (CONF1,RES1)"));
+        single.SearchBox()->setEditText("y");
+        BoxAnswers boxes({QMessageBox::Yes});
+        Click(single.PinBar(), Yul_CBrowserWindow::ID_FIND);
+        EXPECT_EQ(boxes.texts, QStringList{"Passed end of tree, continue searching?"});
+        EXPECT_EQ(Current(single), "Y (CONF1,RES1)");
+    }
+    {
+        window.SearchBox()->setEditText("Z");
+        BoxAnswers boxes({QMessageBox::No, QMessageBox::Ok});
+        QTest::keyClick(window.SearchBox()->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(boxes.texts, (QStringList{"Passed end of tree, continue searching?", "String not found: \"Z\""}));
+    }
+    QStringList history;
+    for (int i = 0; i < window.SearchBox()->count(); ++i) history << window.SearchBox()->itemText(i);
+    EXPECT_EQ(history, (QStringList{"y", "Z"}));
+}
+
+// The panes and the window's layout: kept visible, the tree and the output
+// pane hidden and shown again at their places, the splitters' places and
+// the window rectangle kept in YUL.INI for the next window.
+TEST(BrowserWindowTest, PanesAndLayoutAreKeptInTheSettings) {
+    App();
+    Project project;
+    const std::string ini = project.folder + "/YUL.INI";
+    int x1 = 0;
+    {
+        Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Without settings: (0, 0) to (600, 500), the tree's splitter at
+        // 100, the output pane hidden.
+        EXPECT_EQ(window.pos(), QPoint(0, 0));
+        EXPECT_EQ(window.size(), QSize(600, 500));
+        EXPECT_EQ(window.SplitX1(), 100);
+        EXPECT_TRUE(window.TreeShown());
+        EXPECT_FALSE(window.OutputShown());
+
+        // The tree's splitter dragged 80 pixels to the right.
+        auto* split = static_cast<QSplitter*>(window.Tree()->parentWidget());
+        QWidget* handle = split->handle(1);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(80, 0)), handle->mapToGlobal(QPointF(middle + QPoint(80, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(80, 0));
+        x1 = window.SplitX1();
+        EXPECT_NEAR(x1, 180, 2);
+
+        Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_TREE);
+        EXPECT_FALSE(window.Tree()->isVisible());
+        Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_TREE);
+        EXPECT_TRUE(window.Tree()->isVisible());
+        EXPECT_EQ(window.SplitX1(), x1);
+
+        Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_OUTPUT);
+        EXPECT_TRUE(window.OutputShown());
+        const int y1 = window.SplitY1();
+        Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_OUTPUT);
+        EXPECT_FALSE(window.OutputShown());
+        // A line while it is hidden shows it where it was.
+        window.StartBrowse();
+        ASSERT_TRUE(WaitIdle(window));
+        EXPECT_TRUE(window.OutputShown());
+        EXPECT_EQ(window.SplitY1(), y1);
+
+        CPaneCaptionBar* pin = window.PinBar();
+        Click(pin, Yul_CBrowserWindow::ID_KEEP_VISIBLE);
+        EXPECT_TRUE(window.KeepVisible());
+        EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_NE(window.PinBar(), pin);
+        EXPECT_TRUE(window.PinBar()->isVisible());
+        EXPECT_FALSE(pin->isVisible());
+        QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+        window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-panes.png"));
+        Click(window.CaptionBar(), Yul_CBrowserWindow::ID_SHOW_TREE);
+        window.move(40, 30);
+        window.close();
+    }
+    EXPECT_EQ(plat::profile::GetInt(ini, "DIALOG", "LEFT", -1), 40);
+    EXPECT_EQ(plat::profile::GetInt(ini, "DIALOG", "BOTTOM", -1), 530);
+    EXPECT_EQ(plat::profile::GetInt(ini, "DIALOG", "KEEPVISIBLE", -1), 1);
+    EXPECT_EQ(plat::profile::GetInt(ini, "DIALOG", "SHOWTREE", -1), 0);
+    EXPECT_EQ(plat::profile::GetInt(ini, "DIALOG", "SHOWOUTPUT", -1), 1);
+    // The splitter may have moved by a pixel as the panes around it changed.
+    EXPECT_NEAR(plat::profile::GetInt(ini, "SPLIT_POS", "POSTREE_HIDDEN", -1), x1, 3);
+    EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "USED", -1), 1);
+
+    {
+        // The next window comes back so, and the hidden tree at its place.
+        Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.pos(), QPoint(40, 30));
+        EXPECT_EQ(window.size(), QSize(600, 500));
+        EXPECT_TRUE(window.KeepVisible());
+        EXPECT_FALSE(window.TreeShown());
+        window.ShowTree(true);
+        EXPECT_NEAR(window.SplitX1(), x1, 3);
+        window.close();
+    }
+    // A stored splitter place too close to the side is not taken.
+    plat::profile::WriteString(ini, "SPLIT_POS", "X1", "560");
+    plat::profile::WriteString(ini, "DIALOG", "SHOWTREE", "1");
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.SplitX1(), 100);
+}
+
+// The selected browse files printed, each headed by its path; a missing one
+// is said in the output and the others are printed.
+TEST(BrowserWindowTest, PrintGoesOnPastAMissingFile) {
+    App();
+    Project project;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    auto pages = [&](const std::string& pdf) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        const int result = window.PrintBrowseFiles(printer);
+        const std::string text = TestEnv::ReadFile(pdf);
+        int count = 0;
+        for (size_t at = 0; (at = text.find("/Type /Page", at)) != std::string::npos; at += 11)
+            count += text.compare(at, 12, "/Type /Pages") != 0;
+        return std::make_pair(result, count);
+    };
+    EXPECT_EQ(pages(project.env.Path("both.pdf")), std::make_pair(1, 2));
+    std::filesystem::remove(project.folder + "/CONF1/RES1/RES1.brw");
+    EXPECT_EQ(pages(project.env.Path("one.pdf")), std::make_pair(0, 1));
+    EXPECT_TRUE(window.OutputLines().contains("Something wrong with print process"));
 }
 
 // The entry points of the services module: an owned window that closing

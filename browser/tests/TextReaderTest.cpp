@@ -3,6 +3,7 @@
 
 #include "browser/Yul_BrowseEngine.h"
 #include "browser/Yul_ProjectJobs.h"
+#include "platform/trace/QzCTrace.h"
 #include "platform/testsupport/TestEnv.h"
 #include "browser/Yul_TextReaders.h"
 
@@ -87,6 +88,11 @@ TEST(SourceCodesTest, CodeBlocksOfPouSources) {
     EXPECT_EQ(Yul_SourceCodes(chart), (Codes{{"ST", "Pump := TRUE;\n"}, {"IL", "LD Level\n"}}));
     EXPECT_EQ(Yul_SourceCodes(fbd), (Codes{{"FBD", "@VAR:2,X=Start\n"}}));
     EXPECT_TRUE(Yul_SourceCodes("PROGRAM P\n#info= ST\nx := 1;\n").empty());
+    // A plain ST body, as the sample's programs are written: its lines
+    // count from the one after the header.
+    EXPECT_EQ(Yul_SourceCodes("PROGRAM Counter\r\nCount := Count + 1;\r\nIF Count > 9 THEN\r\n    Count := 0;\r\n"
+                              "END_IF;\r\nEND_PROGRAM"),
+              (Codes{{"ST", "Count := Count + 1;\nIF Count > 9 THEN\n    Count := 0;\nEND_IF;\n"}}));
 }
 
 }  // namespace source_codes_test
@@ -217,22 +223,79 @@ std::vector<std::string> ReferenceLines(const DBP_PouSource& source) {
 }
 
 // The codes of a chart read with their step or transition: a reference to
-// a name in an action says the step, the action's number and the line.
+// a name in an action says the step, the action's number and the line. A
+// boolean action (one without code, named after a variable) writes that
+// variable, a child chart's action reads the child; both stand at line 0
+// of their action.
 TEST(ChartCodesTest, ActionsAndConditionsStandInTheirElements) {
     plat::testsupport::TestEnv env;
-    const std::string path = env.WriteFile(
-        "FILL.stf",
-        "PROGRAM Fill\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
-        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
-        "ACTION A1 :\r\n#info= ST\r\nPump := Level < 10;\r\n#end_info\r\nEND_ACTION\r\n"
-        "TRANSITION T1 \r\nFROM S1 \r\nTO S1 :\r\n#info= ST\r\nLevel > 80\r\n#end_info\r\n"
-        "#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n");
-    DBP_PouSource source{{"FILL", "SFC"}, {}, {}, {}};
-    Yul_ChartCodes(path, source);
-    ASSERT_EQ(source.codes.size(), 2u);
-    EXPECT_EQ(ReferenceLines(source), (std::vector<std::string>{"PUMP <SFC>,(C,R,FILL):S1:1:(48,12):(1),WRITING TO",
-                                               "LEVEL <SFC>,(C,R,FILL):S1:1:(48,12):(1),READING FROM",
-                                               "LEVEL <SFC>,(C,R,FILL):T1:(48,36):(1),READING FROM"}));
+    const std::string head = "TRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\nINITIAL_STEP S1 : \r\n";
+    struct Case {
+        const char* pou;
+        std::string text;
+        size_t codes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"FILL",
+         "A1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+         "ACTION A1 :\r\n#info= ST\r\nPump := Level < 10;\r\n#end_info\r\nEND_ACTION\r\n"
+         "TRANSITION T1 \r\nFROM S1 \r\nTO S1 :\r\n#info= ST\r\nLevel > 80\r\n#end_info\r\n"
+         "#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\n",
+         2,
+         {"PUMP <SFC>,(C,R,FILL):S1:1:(48,12):(1),WRITING TO", "LEVEL <SFC>,(C,R,FILL):S1:1:(48,12):(1),READING FROM",
+          "LEVEL <SFC>,(C,R,FILL):T1:(48,36):(1),READING FROM"}},
+        {"MIX",
+         "A1 ( N  );\r\nPump ( S  );\r\nStir ( N  );\r\n\r\n#info= COORD\r\n[ 30 , 12 ]\r\n#end_info\r\n\r\n"
+         "END_STEP\r\nACTION A1 :\r\n#info= ST\r\nLevel := 0;\r\n#end_info\r\nEND_ACTION\r\n"
+         "ACTION Stir :\r\n#info= SFC\r\n#end_info\r\nEND_ACTION\r\n",
+         3,
+         {"LEVEL <SFC>,(C,R,MIX):S1:1:(30,12):(1),WRITING TO", "PUMP <SFC>,(C,R,MIX):S1:2:(30,12):(0),WRITING TO",
+          "STIR <SFC>,(C,R,MIX):S1:3:(30,12):(0),READING FROM"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = env.WriteFile(std::string(c.pou) + ".stf",
+                                               "PROGRAM " + std::string(c.pou) + "\r\n" + head + c.text + "END_PROGRAM \r\n");
+        DBP_PouSource source{{c.pou, "SFC"}, {}, {}, {}};
+        EXPECT_TRUE(Yul_ChartCodes(path, source)) << c.pou;
+        EXPECT_EQ(source.codes.size(), c.codes) << c.pou;
+        EXPECT_EQ(ReferenceLines(source), c.lines) << c.pou;
+    }
+}
+
+// Each source that gives no names for want of a reader, a file or a
+// readable text leaves one trace line naming its path.
+TEST(ChartCodesTest, UnreadSourcesLeaveTraceLines) {
+    plat::testsupport::TestEnv env;
+    plat::trace::SetTraceFile(env.Path("trace.txt"));
+    struct Case {
+        const char* file;
+        const char* text;  // null: no file
+        int32_t language;
+        const char* line;  // after the path
+    };
+    const Case cases[] = {
+        {"GONE.stf", nullptr, 2, " could not opened"},
+        {"BAD.stf", "PROGRAM\r\nno chart here\r\n", 1, " is not correct (check)"},
+        {"BADFC.stf", "not a flow chart\r\n", 7, " is not correct (check)"},
+        {"CFUN.stf", "FUNCTION CFun\r\nEND_FUNCTION\r\n", 6, " scanner not yet implemented"},
+        {"RUNG.stf", "PROGRAM Rung\r\n#info= LD\r\nBOF XIC 1,0 EOF\r\n#end_info\r\nEND_PROGRAM\r\n", 4,
+         " , error of scan"},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        const std::string path = c.text ? env.WriteFile(c.file, c.text) : env.Path(c.file);
+        DBP_PouSource source{{"P", Yul_LanguageWord(c.language)}, {}, {}, {}};
+        Yul_PouCodes(path, c.language, source);
+        DBM_COccurrenceList found;
+        DBP_ScanPou(source, found);
+        const std::string head = std::string(c.line).find("scan") != std::string::npos
+                                     ? "DBP_CScanResult::_ScanAStfFile -> "
+                                     : "DBP_CStfInterface::TraceError -> the file ";
+        expected += head + path + c.line + "\r\n";
+    }
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(env.Path("trace.txt")), expected);
+    plat::trace::SetTraceFile("");
 }
 
 // The objects of a flow chart: an ST step (named in one word), an IL test

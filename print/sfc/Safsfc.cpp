@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include <QBuffer>
 #include <QClipboard>
@@ -16,6 +18,8 @@
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Nak/Nak_CLDProg.h"
 #include "print/sfc/Safsfc_Layout.h"
 
 namespace {
@@ -27,7 +31,22 @@ struct CodeLine {
     int32_t y;
     std::string text;
     bool title;
+    // A graphic LD block drawn as its diagram: `text` is its source, `y`
+    // its top and `height` its height.
+    bool diagram = false;
+    int32_t height = 0;
 };
+
+// One code block: its title line, its code lines, and the source of a
+// graphic LD block (empty for the others), which is drawn as a diagram.
+struct CodeBlock {
+    std::string title;
+    std::vector<std::string> lines;
+    std::string diagram;
+};
+
+// The cells of a printed LD diagram, in device units.
+constexpr int32_t kLdCellWidth = 60, kLdCellHeight = 40;
 
 // One loaded POU: its chart elements and what its folio count fixed.
 struct PrintDocument {
@@ -156,30 +175,57 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     return drawn;
 }
 
-// The code blocks of the chart, steps and transitions from top to bottom:
-// each a title line ("S3   N ST P1" for an action, "T1   ST" for a
-// condition) and its code lines; an empty code prints as one blank.
-std::vector<std::pair<std::string, std::vector<std::string>>> CodeBlocks(const PrintDocument& document) {
-    std::vector<const Lyrsf_CElt*> owners;
+// The steps and transitions met along the chart's flow from `start`: each
+// element goes on with its first successor, a divergence with each of its
+// branches in order; the walk stops at an element already met (by this
+// walk or an earlier one, whose walk went on from there already).
+void CollectFlow(const Lyrsf_CElt* start, std::unordered_set<const Lyrsf_CElt*>& met,
+                 std::vector<const Lyrsf_CElt*>& flow) {
+    std::vector<const Lyrsf_CElt*> stack{start};
+    while (!stack.empty()) {
+        const Lyrsf_CElt* e = stack.back();
+        stack.pop_back();
+        if (!e || !met.insert(e).second) continue;
+        const int32_t kind = e->GetKind();
+        if (kind == Lyrsf_CElt::KIND_STEP || kind == Lyrsf_CElt::KIND_TRANSITION) flow.push_back(e);
+        if (kind == Lyrsf_CElt::KIND_AND_DIV || kind == Lyrsf_CElt::KIND_OR_DIV) {
+            const std::vector<Lyrsf_CElt*> branches = e->NameSuccessors();
+            stack.insert(stack.end(), branches.rbegin(), branches.rend());
+        } else {
+            stack.push_back(e->FirstNext());
+        }
+    }
+}
+
+// The name of a code block's language in its title line.
+std::string LanguageTitle(const std::string& language) {
+    if (language == "Boo") return "BOOL";
+    if (language == "SFC Child") return "SFC";
+    return language;
+}
+
+// The code blocks of the chart: those of the first step or transition of
+// the chart's text, then those of the elements that follow it along the
+// flow, and so on from the first element not yet met. Each is a title line
+// ("S3   N ST P1" for an action, "T1   ST" for a condition) and its code
+// lines; an empty code prints as one blank.
+std::vector<CodeBlock> CodeBlocks(const PrintDocument& document) {
+    std::vector<const Lyrsf_CElt*> order;
+    std::unordered_set<const Lyrsf_CElt*> met;
     for (const Lyrsf_CElt* e : document.elements)
-        if (e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) owners.push_back(e);
-    Lyrsf_CCtx context;
-    auto top = [&](const Lyrsf_CElt* e) {
-        Lyrsf_Rect r;
-        const_cast<Lyrsf_CElt*>(e)->GetRect(r, &context);
-        return std::make_pair(r.top, r.left);
-    };
-    std::stable_sort(owners.begin(), owners.end(), [&](const Lyrsf_CElt* a, const Lyrsf_CElt* b) { return top(a) < top(b); });
-    std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
-    for (const Lyrsf_CElt* e : owners) {
+        if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) && !met.count(e))
+            CollectFlow(e, met, order);
+    std::vector<CodeBlock> blocks;
+    for (const Lyrsf_CElt* e : order) {
         const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
         const Lyrsf_CParam& param = step ? static_cast<const Lyrsf_CStep*>(e)->GetParam()
                                          : static_cast<const Lyrsf_CTrs*>(e)->GetParam();
         for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
             const int32_t row = 2 * block + 1;
-            std::string title = step ? e->GetName() + "   " + param.GetQualifier(row) + " " + param.GetLanguage(row) +
-                                           " " + param.GetBlockName(row)
-                                     : e->GetName() + "   " + param.GetLanguage(row);
+            const std::string language = LanguageTitle(param.GetLanguage(row));
+            std::string title = step ? e->GetName() + "   " + param.GetQualifier(row) + " " + language + " " +
+                                           param.GetBlockName(row)
+                                     : e->GetName() + "   " + language;
             std::vector<std::string> lines;
             std::string code = param.GetCode(row);
             if (code.empty()) code = " ";
@@ -192,7 +238,11 @@ std::vector<std::pair<std::string, std::vector<std::string>>> CodeBlocks(const P
                 if (!line.empty() || end < code.size()) lines.push_back(line);
                 at = end + 1;
             }
-            blocks.emplace_back(std::move(title), std::move(lines));
+            // Rungs ("BOF" ... "EOF") are drawn as their diagram.
+            std::string diagram;
+            if (language == "LD" && code.find("BOF") != std::string::npos)
+                diagram = code.rfind("#info=", 0) == 0 ? code : "#info= RVL\n" + code + "\n#end_info\n";
+            blocks.push_back({std::move(title), std::move(lines), std::move(diagram)});
         }
     }
     return blocks;
@@ -208,18 +258,33 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
     uint32_t folio = document.layout.folios > 0 ? static_cast<uint32_t>(document.layout.folios - 1) : 0;
     int32_t y = job.lastChartArea.bottom;
     int32_t bottom = folio == 0 ? job.firstArea.bottom : next.bottom;
-    for (auto& [title, lines] : CodeBlocks(document)) {
+    auto room = [&](int32_t needed) {
+        // A further folio when it does not fit; what is higher than a whole
+        // folio starts at its top and is cut at its bottom.
+        if (y + needed > bottom && y > next.top) {
+            ++folio;
+            y = next.top;
+            bottom = next.bottom;
+        }
+    };
+    for (const CodeBlock& block : CodeBlocks(document)) {
         auto place = [&](const std::string& text, bool isTitle) {
-            if (y + height > bottom) {
-                ++folio;
-                y = next.top;
-                bottom = next.bottom;
-            }
+            room(height);
             y += height;
             document.code.push_back({folio, y - metrics.descent(), text, isTitle});
         };
-        place(title, true);
-        for (const std::string& line : lines) place(line, false);
+        place(block.title, true);
+        CLDProg rungs;
+        NakPoint cells{0, 0};
+        if (!block.diagram.empty() && rungs.LoadSourceText(block.diagram)) rungs.GiveSize(cells);
+        if (cells.y > 0) {
+            const int32_t diagramHeight = cells.y * kLdCellHeight;
+            room(diagramHeight);
+            document.code.push_back({folio, y, block.diagram, false, true, diagramHeight});
+            y += diagramHeight;
+            continue;
+        }
+        for (const std::string& line : block.lines) place(line, false);
     }
     if (document.code.empty()) return document.layout.folios;
     return static_cast<int32_t>(document.code.back().folio) + 1;
@@ -230,8 +295,30 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
     QFont bold = job.font;
     bold.setBold(true);
     const int32_t left = job.folio == 0 ? job.firstArea.left : job.nextArea.left;
+    std::unique_ptr<CEDLdCtrl> ladder;
     for (const CodeLine& line : document.code) {
         if (line.folio != job.folio) continue;
+        if (line.diagram) {
+            if (!ladder) {
+                // The LD control draws offscreen: names only, no grid, and a
+                // selection in the background's colour.
+                ladder = std::make_unique<CEDLdCtrl>();
+                ladder->zoom((static_cast<uint32_t>(kLdCellWidth) << 16) | kLdCellHeight, 2);
+                ladder->SetModeInfo(13);
+                ladder->SetGridType(nak_grid::kHidden);
+                ladder->SetBackgroundColor(0xFFFFFF);
+                ladder->SetDrawColor(nak_colour::kSelection, 0xFFFFFF);
+            }
+            if (!ladder->GetProg().LoadSourceText(line.text)) continue;
+            const int32_t width = (job.folio == 0 ? job.firstArea.right : job.nextArea.right) - left;
+            const int32_t bottom = job.folio == 0 ? job.firstArea.bottom : job.nextArea.bottom;
+            painter.save();
+            painter.setClipRect(QRect(left, line.y, width, std::min(line.height, bottom - line.y)));
+            painter.translate(left, line.y);
+            ladder->PaintArea(painter, QRect(0, 0, width, line.height));
+            painter.restore();
+            continue;
+        }
         painter.setFont(line.title ? bold : job.font);
         painter.setPen(Qt::black);
         painter.drawText(left + (line.title ? 0 : 20), line.y, QString::fromLatin1(line.text.c_str()));
@@ -331,4 +418,11 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
 extern "C" void PogPrnRelease(s_pog* job) {
     if (!job) return;
     Documents().erase(job->sourcePath);
+}
+
+std::vector<std::string> Safsfc_CodeTitles(const s_pog& job) {
+    std::vector<std::string> titles;
+    if (const PrintDocument* document = Find(&job))
+        for (const CodeBlock& block : CodeBlocks(*document)) titles.push_back(block.title);
+    return titles;
 }

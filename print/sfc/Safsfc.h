@@ -1,6 +1,9 @@
 #pragma once
 // Safsfc: the print plug-in of SFC charts. The print module loads it by
 // name and calls its four entry points with its print job record.
+#include <string>
+#include <vector>
+
 #include "controls/Pog/Pog_Plugin.h"
 
 extern "C" {
@@ -9,3 +12,7 @@ int PogPrnGetNbFolio(s_pog* job);
 void PogPrnDrawFolio(s_pog* job);
 void PogPrnRelease(s_pog* job);
 }
+
+// The title lines of the code blocks of the chart the job loaded, in the
+// order they are printed (empty when it loaded none).
+std::vector<std::string> Safsfc_CodeTitles(const s_pog& job);

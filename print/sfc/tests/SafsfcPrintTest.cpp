@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
 #include "platform/testsupport/TestEnv.h"
+#include "print/sfc/Safsfc.h"
 #include "print/sfc/Safsfc_Layout.h"
 
 namespace safsfc_print_test {
@@ -142,6 +144,59 @@ TEST_F(SafsfcPrintTest, AreasThatCannotTakeARowAreRefused) {
     plugin->PrnRelease(other);
 }
 
+
+// The code follows the chart's flow, not the elements' places: T2, which
+// leads back from S2 to S1, stands higher than T1 but comes after it. A
+// boolean action names its language BOOL.
+TEST_F(SafsfcPrintTest, CodeBlocksFollowTheFlow) {
+    auto link = [](const char* from, const char* to, int x1, int y1, int x2, int y2) {
+        return "#info= LINK\r\nCOORD= " + std::to_string(x1) + " " + std::to_string(y1) + "\r\nCOORD= " +
+               std::to_string(x2) + " " + std::to_string(y2) + "\r\nFROM= " + from + "\r\nTO= " + to +
+               "\r\n#end_info\r\n";
+    };
+    auto transition = [](const char* name, const char* from, const char* to, const char* condition, int x, int y) {
+        return std::string("TRANSITION ") + name + " \r\nFROM " + from + " \r\nTO " + to + " :\r\n#info= ST\r\n" +
+               condition + "\r\n#end_info\r\n#info= COORD\r\n[ " + std::to_string(x) + " , " + std::to_string(y) +
+               " ]\r\n#end_info\r\n\r\nEND_TRANSITION\r\n";
+    };
+    job.sourcePath = env.WriteFile(
+        "LOOP.stf",
+        "PROGRAM Loop\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\n" + link("2 S1", "3 T1", 56, 23, 56, 37) +
+            link("3 T1", "2 S2", 56, 47, 56, 61) + link("2 S2", "3 T2", 56, 71, 128, 31) +
+            link("3 T2", "2 S1", 128, 41, 56, 11) +
+            "END_TRANSITION\r\n"
+            "INITIAL_STEP S1 : \r\nA1 ( N  );\r\nPump ( S  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n"
+            "\r\nEND_STEP\r\n"
+            "ACTION A1 :\r\n#info= ST\r\nLevel := 0;\r\n#end_info\r\nEND_ACTION\r\n" +
+            transition("T2", "S2", "S1", "Level > 2", 120, 30) + transition("T1", "S1", "S2", "Level > 1", 48, 36) +
+            "STEP S2 : \r\n\r\n#info= COORD\r\n[ 48 , 60 ]\r\n#end_info\r\n\r\nEND_STEP\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    EXPECT_EQ(Safsfc_CodeTitles(job),
+              (std::vector<std::string>{"S1   N ST A1", "S1   S BOOL Pump", "T1   ST", "T2   ST"}));
+}
+
+// An action written in rungs is printed as its ladder diagram through the
+// LD control, one 40-unit cell row per diagram row, not as its text.
+TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
+    job.sourcePath = env.WriteFile(
+        "RUNGS.stf",
+        "PROGRAM Rungs\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
+        "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    ASSERT_EQ(plugin->PrnGetNbFolio(job), 1);
+    const QImage image = Folio(0);
+    image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-ld-diagram.png"));
+    // Below the chart: the title line, then the diagram's rows of cells.
+    int lowest = 0;
+    for (int y = job.lastChartArea.bottom; y < image.height(); ++y)
+        for (int x = job.nextArea.left; x < job.nextArea.right; ++x)
+            if (qGray(image.pixel(x, y)) < 128) lowest = y;
+    const int title = QFontMetrics(job.font).height();
+    EXPECT_GT(lowest, job.lastChartArea.bottom + title + 40);
+    EXPECT_LE(lowest, job.lastChartArea.bottom + title + 3 * 40);
+}
 
 // The print module prints an SFC POU through the plug-in, one page per
 // folio, and the POUs of other languages as listings around it.

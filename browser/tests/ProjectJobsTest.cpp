@@ -1,0 +1,107 @@
+// What a run reads of a project's database: the instances of each block of
+// the resource, declared as variables or as parameters of its blocks, and
+// the trace line of a selected resource the project does not hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "browser/Yul_ProjectJobs.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/trace/QzCTrace.h"
+
+namespace project_jobs_test {
+
+class ProjectJobsTest : public ruk_test::ServerProjectTest {};
+
+// Blk is instantiated by Inst, a local variable of Main, and by Inner, a
+// block parameter of Outer; Ghost's type is no block, and an unknown
+// resource among the selection is traced and skipped.
+TEST_F(ProjectJobsTest, BlockInstancesAndUnknownResources) {
+    ProjectSql(
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLanguage], [Order]) VALUES "
+        "(201, 'Main', 1, 1, 2, 1), (202, 'Blk', 1, 3, 2, 2), (203, 'Outer', 1, 3, 2, 3);"
+        "INSERT INTO [Function blocks] ([s_GUID], [RefPOUs], [Order]) VALUES ('g1', 202, 1), ('g2', 203, 2);"
+        "INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
+        "[RefDefType], [Order]) VALUES (90002, 'Inst', 2, 201, 2, 202, 1);"
+        "INSERT INTO [Functions and FB Parameters] ([RefParameter], [RefPOUs], [Name], [RefDefType], "
+        "[RefParDirection], [Order], [RefParamInstance], [RefLibrary]) VALUES "
+        "(90003, 203, 'Inner', 202, 1, 1, 2, 0), (90004, 203, 'Ghost', 999, 1, 2, 2, 0);");
+    plat::trace::SetTraceFile(env_.Path("trace.txt"));
+    auto server = ConnectedServer();
+    const std::vector<std::string> resources = Yul_ProjectResources(*server);
+    ASSERT_EQ(resources.size(), 1u);
+    Yul_CProjectLists lists;
+    const auto jobs = Yul_ProjectJobs(*server, project_, {resources[0], "Config1\\Gone\\Gone.brw"}, lists);
+    plat::trace::SetTraceFile("");
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto& names = jobs[0].names;
+    auto instancesOf = [&](const std::string& key) {
+        const auto found = std::find_if(names.begin(), names.end(), [&](const DBP_SearchedName& n) {
+            return n.kind == DBP_ENTRY_FB && n.key == key;
+        });
+        return found == names.end() ? std::vector<std::string>{"(none)"} : found->instances;
+    };
+    EXPECT_EQ(instancesOf("BLK"), (std::vector<std::string>{"INNER", "INST"}));
+    EXPECT_EQ(instancesOf("OUTER"), std::vector<std::string>{});
+    // After the lines of the POU sources, which this project does not have.
+    const std::string trace = plat::testsupport::TestEnv::ReadFile(env_.Path("trace.txt"));
+    EXPECT_TRUE(trace.ends_with("Outer.stf could not opened\r\n"
+                                "DBP_CBaseResult::_GetDataForRes -> cannot find the resource: Gone\r\n"))
+        << trace;
+}
+
+// The variables, outside blocks and instances of a resource are read again
+// only when the resource changed after its browse file was written, or the
+// file is gone; its POUs are read at every run.
+TEST_F(ProjectJobsTest, ListsAreKeptUntilTheResourceChanges) {
+    auto server = ConnectedServer();
+    const std::vector<std::string> selected = Yul_ProjectResources(*server);
+    ASSERT_EQ(selected.size(), 1u);
+    auto has = [](const DBP_ResourceJob& job, int32_t kind, const std::string& key) {
+        return std::any_of(job.names.begin(), job.names.end(),
+                           [&](const DBP_SearchedName& n) { return n.kind == kind && n.key == key; });
+    };
+    auto addVariable = [&](int32_t reference, const std::string& name) {
+        ProjectSql("INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
+                   "[RefDefType], [Order]) VALUES (" + std::to_string(reference) + ", '" + name + "', 1, 1, 1, 1, " +
+                   std::to_string(reference) + ");");
+    };
+    Yul_CProjectLists lists;
+    addVariable(90001, "Early");
+    std::vector<DBP_ResourceJob> jobs = Yul_ProjectJobs(*server, project_, selected, lists);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(has(jobs[0], DBP_ENTRY_VARIABLE, "EARLY"));
+    const std::string browseFile = jobs[0].BrowsePath();
+    std::filesystem::create_directories(std::filesystem::path(browseFile).parent_path());
+    env_.WriteFile(std::filesystem::relative(browseFile, env_.Root()).string(), "");
+    EXPECT_EQ(lists.Reads(), 1);
+
+    struct Step {
+        const char* what;
+        const char* sql;  // run before the step
+        bool removeFile;
+        int reads;
+        bool late;
+    };
+    const Step steps[] = {
+        {"changed before the file", "UPDATE [Resources] SET [LastModifDate] = 1000;", false, 1, false},
+        {"changed after the file", "UPDATE [Resources] SET [LastModifDate] = 2000000000;", false, 2, true},
+        {"file gone", "UPDATE [Resources] SET [LastModifDate] = 1000;", true, 3, true},
+    };
+    addVariable(90002, "Late");
+    ProjectSql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLanguage], [Order]) "
+               "VALUES (201, 'Main', 1, 1, 2, 1);");
+    for (const Step& step : steps) {
+        ProjectSql(step.sql);
+        if (step.removeFile) std::filesystem::remove(browseFile);
+        jobs = Yul_ProjectJobs(*server, project_, selected, lists);
+        ASSERT_EQ(jobs.size(), 1u) << step.what;
+        EXPECT_EQ(lists.Reads(), step.reads) << step.what;
+        EXPECT_EQ(has(jobs[0], DBP_ENTRY_VARIABLE, "LATE"), step.late) << step.what;
+        EXPECT_TRUE(has(jobs[0], DBP_ENTRY_VARIABLE, "EARLY")) << step.what;
+        EXPECT_TRUE(has(jobs[0], DBP_ENTRY_PROGRAM, "MAIN")) << step.what;
+    }
+}
+
+}  // namespace project_jobs_test
