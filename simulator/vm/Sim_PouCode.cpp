@@ -142,6 +142,7 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
         if (status != Sim_CodeStatus::Ok) return status;
     }
     m_runOps = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
+    m_operandSpan = Sim_RunOperandSpan(m_runOps);
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;

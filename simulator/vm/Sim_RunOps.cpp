@@ -1,5 +1,6 @@
 #include "simulator/vm/Sim_RunOps.h"
 
+#include <algorithm>
 #include <string>
 
 #include "simulator/vm/Sim_PouCode.h"
@@ -112,6 +113,44 @@ uint8_t Sim_ComparisonOrder(uint8_t oper) {
     case SIM_OP_NE: return kLess | kGreater | kUnordered;
     default: return 0;
     }
+}
+
+Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops) {
+    using K = Sim_RunKind;
+    Sim_OperandSpan span;
+    auto take = [&](uint32_t va, uint32_t bytes) {
+        span.first = std::min<uint64_t>(span.first, va);
+        span.end = std::max<uint64_t>(span.end, uint64_t{va} + bytes);
+    };
+    // Each instruction by its own form (a run of several reaches what each
+    // of its instructions reaches): values of the op's width, indexes and
+    // addresses of 4 bytes, BOOL results and conditions of 1.
+    for (const Sim_RunOp& op : ops) {
+        const uint32_t w = op.width;
+        const K k = op.alone;
+        if (k == K::JumpIf || k == K::JumpIfNot) {
+            take(op.a, 1);
+        } else if (k >= K::CopyRaw && k <= K::CopyReal) {
+            take(op.a, w), take(op.b, w);
+        } else if (k >= K::IndexRaw && k <= K::IndexReal) {
+            take(op.a, w), take(op.c, 4);
+        } else if (k >= K::StoreRaw && k <= K::StoreReal) {
+            take(op.b, 4), take(op.c, w);
+        } else if (k >= K::IndexPtrRaw && k <= K::IndexPtrReal) {
+            take(op.a, w), take(op.b, 4), take(op.c, 4);
+        } else if (k >= K::StorePtrRaw && k <= K::StorePtrReal) {
+            take(op.a, 4), take(op.b, 4), take(op.c, w);
+        } else if (k >= K::AddInt && k <= K::XorBool) {
+            take(op.a, w), take(op.b, w), take(op.c, w);
+        } else if (k >= K::CompareSigned && k <= K::CompareLReal) {
+            take(op.a, 1), take(op.b, w), take(op.c, w);
+        } else if (k >= K::NegateInt && k <= K::NotBool) {
+            take(op.a, w), take(op.b, w);
+        } else if (k == K::BoundCheck) {
+            take(op.c, 4);
+        }
+    }
+    return span;
 }
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,

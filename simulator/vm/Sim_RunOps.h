@@ -114,5 +114,18 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
 // The `order` bits of a comparison operator (0 for another operator).
 uint8_t Sim_ComparisonOrder(uint8_t oper);
 
+// The memory the run forms reach through their operands' own VAs (not
+// through an index or a pointer): [first, end) covers every value such an
+// operand names, empty (first >= end) when none does. A run over a memory
+// that holds it all needs no check of those operands per instruction.
+struct Sim_OperandSpan {
+    uint64_t first = UINT64_MAX;
+    uint64_t end = 0;
+    bool Within(uint32_t firstVa, size_t size) const {
+        return first >= end || (first >= firstVa && end - firstVa <= size);
+    }
+};
+Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops);
+
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

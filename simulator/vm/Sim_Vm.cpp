@@ -99,21 +99,30 @@ private:
     // own, which no write into the memory can change.
     // The loop is made for each way of reaching the memory: by asking it,
     // or through its linear view with values in the host's byte order or
-    // in the other.
-    enum Mode { kAsked, kHostOrder, kSwapped };
+    // in the other; through a view that holds every value the POU's
+    // instructions name by their own operands (checked once when the loop
+    // starts and after each change of the view), those operands are
+    // reached without a check each (the Direct modes). An address made
+    // from an index or a pointer is checked whatever the mode.
+    enum Mode { kAsked, kHostOrder, kSwapped, kHostDirect, kSwappedDirect };
     template <int M>
     struct Access {
         Sim_IVmMemory* memory = nullptr;
         Sim_VmLinearView view;
         bool linear = false;
         bool swap = false;  // the memory's byte order is not the host's
+        // The view's bytes as the address of VA 0 (an operand's place is
+        // origin + VA): taken when the loop copies the access.
+        uintptr_t origin = 0;
 
         Access(Sim_IVmMemory* m, bool s) : memory(m), swap(s) {}
         template <int N>
         explicit Access(const Access<N>& other)
-            : memory(other.memory), view(other.view), linear(other.linear), swap(other.swap) {}
+            : memory(other.memory), view(other.view), linear(other.linear), swap(other.swap),
+              origin(reinterpret_cast<uintptr_t>(other.view.base) - other.view.firstVa) {}
+        static constexpr bool kDirect = M == kHostDirect || M == kSwappedDirect;
         SIM_INLINE bool Linear() const { return M == kAsked ? linear : true; }
-        SIM_INLINE bool Swap() const { return M == kAsked ? swap : M == kSwapped; }
+        SIM_INLINE bool Swap() const { return M == kAsked ? swap : M == kSwapped || M == kSwappedDirect; }
 
         SIM_INLINE uint8_t* Bytes(uint32_t va, uint32_t size) const {
             if (!Linear()) return memory->At(va, size);
@@ -133,6 +142,14 @@ private:
             }
             p = memory->At(va, w);
             return p != nullptr;
+        }
+        // The place of a value an instruction's operand names.
+        SIM_INLINE bool Operand(uint32_t va, uint32_t w, uint8_t*& p) const {
+            if constexpr (kDirect) {
+                p = reinterpret_cast<uint8_t*>(origin + va);
+                return true;
+            }
+            return Place(va, w, p);
         }
         // The w bytes (1, 2, 4 or 8) of a value in memory as a number, and back.
         // (DINT, REAL and the other 4-byte values come first: most are.)
@@ -171,14 +188,14 @@ private:
         // An integer of w bytes, sign-extended or not.
         SIM_INLINE bool Int(uint32_t va, uint32_t w, bool sign, uint64_t& v) const {
             uint8_t* p = nullptr;
-            if (!Place(va, w, p)) return false;
+            if (!Operand(va, w, p)) return false;
             v = Raw(p, w);
             if (sign) v = w == 4 ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))) : SignExtend(v, w);
             return true;
         }
         SIM_INLINE bool PutInt(uint32_t va, uint32_t w, uint64_t v) const {
             uint8_t* p = nullptr;
-            if (!Place(va, w, p)) return false;
+            if (!Operand(va, w, p)) return false;
             PutRaw(p, w, v);
             return true;
         }
@@ -198,21 +215,25 @@ private:
         SIM_INLINE bool PutLReal(uint32_t va, double d) const { return PutInt(va, 8, std::bit_cast<uint64_t>(d)); }
         SIM_INLINE bool Flag(uint32_t va, bool& b) const {
             uint8_t* p = nullptr;
-            if (!Place(va, 1, p)) return false;
+            if (!Operand(va, 1, p)) return false;
             b = p[0] != 0;
             return true;
         }
         SIM_INLINE bool PutFlag(uint32_t va, bool b) const {
             uint8_t* p = nullptr;
-            if (!Place(va, 1, p)) return false;
+            if (!Operand(va, 1, p)) return false;
             p[0] = b;
             return true;
         }
         // A copy of one value of a run form's copy (0 as it is, 1 a BOOL, 2 a
-        // REAL through its value) of w bytes.
+        // REAL through its value) of w bytes; `To` and `From` say whether the
+        // place is an operand's own VA (else it was made from an index or a
+        // pointer).
+        template <bool To = true, bool From = true>
         SIM_INLINE bool CopyAs(int form, uint32_t to, uint32_t from, uint32_t w) const {
             uint8_t *s = nullptr, *d = nullptr;
-            if (!Place(from, w, s) || !Place(to, w, d)) return false;
+            if (!(From ? Operand(from, w, s) : Place(from, w, s)) || !(To ? Operand(to, w, d) : Place(to, w, d)))
+                return false;
             if (form == 1) {
                 d[0] = s[0] != 0;
             } else if (form == 2) {
@@ -243,6 +264,12 @@ private:
         }
         m_mem.view = known;
         m_mem.linear = m_vm.m_viewLinear;
+    }
+    // The loop's mode for the view as it was taken last.
+    int ModeNow() const {
+        if (!m_mem.linear) return kAsked;
+        const bool direct = m_pou.RunOperandSpan().Within(m_mem.view.firstVa, m_mem.view.size);
+        return m_mem.swap ? (direct ? kSwappedDirect : kSwapped) : (direct ? kHostDirect : kHostOrder);
     }
     uint8_t* Bytes(uint32_t va, uint32_t size) { return m_mem.Bytes(va, size); }
     uint64_t Raw(const uint8_t* p, uint32_t w) const { return m_mem.Raw(p, w); }
@@ -383,11 +410,13 @@ private:
     SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, op.width); }
     SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op) {
         uint64_t index = 0;
-        return mem.Int(op.c, 4, true, index) && mem.CopyAs(0, op.a, static_cast<uint32_t>(op.b + index), op.width);
+        return mem.Int(op.c, 4, true, index) &&
+               mem.template CopyAs<true, false>(0, op.a, static_cast<uint32_t>(op.b + index), op.width);
     }
     SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op) {
         uint64_t index = 0;
-        return mem.Int(op.b, 4, true, index) && mem.CopyAs(0, static_cast<uint32_t>(op.a + index), op.c, op.width);
+        return mem.Int(op.b, 4, true, index) &&
+               mem.template CopyAs<false, true>(0, static_cast<uint32_t>(op.a + index), op.c, op.width);
     }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
@@ -842,7 +871,13 @@ Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     do {
         m_resume = false;
         TakeView();
-        status = !m_mem.linear ? Loop<kAsked>(block) : m_mem.swap ? Loop<kSwapped>(block) : Loop<kHostOrder>(block);
+        switch (ModeNow()) {
+        case kHostOrder: status = Loop<kHostOrder>(block); break;
+        case kSwapped: status = Loop<kSwapped>(block); break;
+        case kHostDirect: status = Loop<kHostDirect>(block); break;
+        case kSwappedDirect: status = Loop<kSwappedDirect>(block); break;
+        default: status = Loop<kAsked>(block); break;
+        }
     } while (m_resume);
     // The instruction the run stopped at, or its last one.
     m_vm.m_stop = m_at;
@@ -857,10 +892,11 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
     // After a call out of the loop: the memory's view again; a loop made
-    // for a linear view leaves off when the memory no longer lends one.
+    // for a linear view leaves off when the memory no longer lends one, or
+    // lends one of another mode.
 #define SIM_RETAKE_VIEW(from)                                      \
     TakeView();                                                    \
-    if (M != kAsked && !m_mem.linear) {                            \
+    if (M != kAsked && ModeNow() != M) {                           \
         m_at = (from), m_last = last, m_budget = budget;           \
         m_resume = true;                                           \
         return Sim_VmStatus::Ok;                                   \
@@ -969,9 +1005,10 @@ dispatch:
                 m_at = at;
                 if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
                     return Sim_VmStatus::Stopped;
-                // The general step runs the instruction when the view is gone.
+                // The general step runs the instruction when the view is gone or
+                // no longer holds every operand.
                 TakeView(true);
-                if (M != kAsked && !m_mem.linear) goto general;
+                if (M != kAsked && ModeNow() != M) goto general;
                 mem = Access<M>(m_mem);
             }
             kind = op->kind;
@@ -993,7 +1030,7 @@ dispatch:
         SIM_CASE(IndexRaw): SIM_CASE(IndexBool): SIM_CASE(IndexReal): {
             uint64_t index = 0;
             if (!mem.Int(op->c, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op->a,
+                !mem.template CopyAs<true, false>(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op->a,
                         static_cast<uint32_t>(op->b + index), op->width))
                 goto general;
             SIM_NEXT();
@@ -1001,7 +1038,8 @@ dispatch:
         SIM_CASE(StoreRaw): SIM_CASE(StoreBool): SIM_CASE(StoreReal): {
             uint64_t index = 0;
             if (!mem.Int(op->b, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StoreRaw), static_cast<uint32_t>(op->a + index),
+                !mem.template CopyAs<false, true>(static_cast<int>(kind) - static_cast<int>(K::StoreRaw),
+                                                  static_cast<uint32_t>(op->a + index),
                         op->c, op->width))
                 goto general;
             SIM_NEXT();
@@ -1009,7 +1047,7 @@ dispatch:
         SIM_CASE(IndexPtrRaw): SIM_CASE(IndexPtrBool): SIM_CASE(IndexPtrReal): {
             uint64_t base = 0, index = 0;
             if (!mem.Int(op->b, 4, false, base) || !mem.Int(op->c, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op->a,
+                !mem.template CopyAs<true, false>(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op->a,
                         static_cast<uint32_t>(base + index), op->width))
                 goto general;
             SIM_NEXT();
@@ -1017,7 +1055,8 @@ dispatch:
         SIM_CASE(StorePtrRaw): SIM_CASE(StorePtrBool): SIM_CASE(StorePtrReal): {
             uint64_t base = 0, index = 0;
             if (!mem.Int(op->a, 4, false, base) || !mem.Int(op->b, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw), static_cast<uint32_t>(base + index),
+                !mem.template CopyAs<false, true>(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw),
+                                                  static_cast<uint32_t>(base + index),
                         op->c, op->width))
                 goto general;
             SIM_NEXT();
@@ -1173,8 +1212,8 @@ general: {
     if (status != Sim_VmStatus::Ok || m_ended) return status;
     if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
     // The memory's view again after a call out of the interpreter (or when
-    // a stepping point took it away).
-    if (op->callsOut || (M != kAsked && !m_mem.linear)) {
+    // a stepping point took it away or changed it).
+    if (op->callsOut || (M != kAsked && ModeNow() != M)) {
         SIM_RETAKE_VIEW(next);
     }
     SIM_NEXT();

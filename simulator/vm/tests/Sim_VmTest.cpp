@@ -127,6 +127,14 @@ protected:
         return std::string(reinterpret_cast<const char*>(&bytes[va - kFirstVa + 3]), bytes[va - kFirstVa + 1]);
     }
 
+    // An interpreter over another memory and standard library.
+    Sim_CVm Over(Sim_IVmMemory& other, Sim_IStdCalls& library) {
+        Sim_VmEnvironment changed = env;
+        changed.memory = &other;
+        changed.std = &library;
+        return Sim_CVm(changed);
+    }
+
     // Decodes the body and runs it.
     Sim_VmStatus Run(std::vector<uint32_t> items, std::vector<StepEntry> steps = {}, uint32_t extra = 0) {
         ModuleSpec spec;
@@ -1010,10 +1018,7 @@ TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
     };
     Stamped stamped(memory);
     Restamping restamping(memory);
-    Sim_VmEnvironment other = env;
-    other.memory = &stamped;
-    other.std = &restamping;
-    Sim_CVm machine(other);
+    Sim_CVm machine = Over(stamped, restamping);
     Set(A, 40, 4);
     Set(D, 3, 4);
     // Two calls of standard function 12 (the sum of what was pushed), then C := D.
@@ -1039,6 +1044,57 @@ TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
     ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
     EXPECT_EQ(stamped.asked, 4);
     EXPECT_EQ(kernel.points, std::vector<uint32_t>{40});
+}
+
+// A view that shrinks during a run (after a call) so that an operand no
+// longer lies in it: the instructions after the call check their operands
+// again, and one beyond the memory writes nothing.
+TEST_F(VmTest, AViewThatShrinksAfterACallChecksTheOperandsAgain) {
+    class Shrinking : public Sim_IVmMemory {
+    public:
+        explicit Shrinking(std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+        uint8_t* At(uint32_t va, uint32_t size) override {
+            if (va < kFirstVa || va - kFirstVa > limit || limit - (va - kFirstVa) < size) return nullptr;
+            return m_bytes.data() + (va - kFirstVa);
+        }
+        bool Linear(Sim_VmLinearView& view) override {
+            view = {m_bytes.data(), kFirstVa, limit, &stamp, stamp};
+            return true;
+        }
+        size_t limit = 0;
+        uint64_t stamp = 0;
+
+    private:
+        std::vector<uint8_t>& m_bytes;
+    };
+    class Shrinker : public Calls {
+    public:
+        Shrinker(Sim_IVmMemory& memory, Shrinking& shrinking) : Calls(memory), m_shrinking(shrinking) {}
+        Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
+                                     uint8_t type) override {
+            const Sim_VmStatus status = Calls::CallStdFunction(number, params, resultVa, type);
+            m_shrinking.limit = D + 4 - kFirstVa;  // E no longer in it
+            ++m_shrinking.stamp;
+            return status;
+        }
+
+    private:
+        Shrinking& m_shrinking;
+    };
+    Shrinking shrinking(bytes);
+    shrinking.limit = bytes.size();
+    Shrinker shrinker(shrinking, shrinking);
+    Sim_CVm machine = Over(shrinking, shrinker);
+    Set(A, 40, 4);
+    Set(D, 3, 4);
+    Set(E, 9, 4);
+    // R := the sum of A (standard function 12), then E := D.
+    module = BuildModule({"Main", "RES1", 7, {72, A, 222, R, 12, 45, E, D, END}, 0, {}, {}});
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(machine.GetError(), "address " + std::to_string(D) + " (instruction 2)");
+    EXPECT_EQ(Get(R, 4), 40u);
+    EXPECT_EQ(Get(E, 4), 9u);
 }
 
 }  // namespace sim_vm_test
