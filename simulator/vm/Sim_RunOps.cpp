@@ -222,8 +222,13 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         if (ops[k].kind != ops[k].alone) continue;
         for (const Run& run : kRuns) {
             bool fits = k + run.kinds.size() <= ops.size();
-            for (size_t n = 0; fits && n < run.kinds.size(); ++n)
-                fits = ops[k + n].alone == run.kinds[n] && (n == 0 || ops[k + n].step < 0);
+            // Values of 4 bytes (a BOOL copy's of 1, a jump's none): the
+            // interpreter runs them together for that width only.
+            for (size_t n = 0; fits && n < run.kinds.size(); ++n) {
+                const K kind = run.kinds[n];
+                fits = ops[k + n].alone == kind && (n == 0 || ops[k + n].step < 0) &&
+                       (kind == K::CopyBool || kind == K::Jump || ops[k + n].width == 4);
+            }
             if (fits) {
                 ops[k].kind = run.fused;
                 break;

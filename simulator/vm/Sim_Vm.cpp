@@ -391,32 +391,44 @@ private:
     // equal, 1 greater).
     // The forms that runs of instructions are made of, over the loop's
     // access to the memory; false when the values are not plain.
-    // a := b f c on integers of the op's width, wrapping in it.
+    // Each is made for the width W of its values, or for the op's own
+    // width (W 0): the instructions run together have values of 4 bytes
+    // (a BOOL copy 1), as Sim_PrepareRunOps makes them.
+    template <uint32_t W>
+    SIM_INLINE static uint32_t WidthOf(const Sim_RunOp& op) { return W ? W : op.width; }
+    // a := b f c on integers of the width, wrapping in it.
+    template <uint32_t W>
     SIM_INLINE static bool Integers(const auto& mem, const Sim_RunOp& op, auto f) {
         uint64_t x = 0, y = 0;
-        return mem.Int(op.b, op.width, false, x) && mem.Int(op.c, op.width, false, y) &&
-               mem.PutInt(op.a, op.width, f(x, y));
+        const uint32_t w = WidthOf<W>(op);
+        return mem.Int(op.b, w, false, x) && mem.Int(op.c, w, false, y) && mem.PutInt(op.a, w, f(x, y));
     }
-    SIM_INLINE static bool Add(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::plus<uint64_t>()); }
-    SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::minus<uint64_t>()); }
+    template <uint32_t W>
+    SIM_INLINE static bool Add(const auto& mem, const Sim_RunOp& op) { return Integers<W>(mem, op, std::plus<uint64_t>()); }
+    template <uint32_t W>
+    SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers<W>(mem, op, std::minus<uint64_t>()); }
+    template <uint32_t W>
     SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
-        return Integers(mem, op, std::multiplies<uint64_t>());
+        return Integers<W>(mem, op, std::multiplies<uint64_t>());
     }
+    // A signed comparison of 4-byte values.
     SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op) {
-        bool r = false;
-        return Comparison(mem, op, Sim_RunKind::CompareSigned, r) && mem.PutFlag(op.a, r);
+        uint64_t x = 0, y = 0;
+        if (!mem.Int(op.b, 4, true, x) || !mem.Int(op.c, 4, true, y)) return false;
+        const int at = (static_cast<int64_t>(x) > static_cast<int64_t>(y)) - (static_cast<int64_t>(x) < static_cast<int64_t>(y)) + 1;
+        return mem.PutFlag(op.a, (op.order >> at) & 1);
     }
-    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, op.width); }
-    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, op.width); }
+    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, 4); }
+    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, 1); }
     SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op) {
         uint64_t index = 0;
         return mem.Int(op.c, 4, true, index) &&
-               mem.template CopyAs<true, false>(0, op.a, static_cast<uint32_t>(op.b + index), op.width);
+               mem.template CopyAs<true, false>(0, op.a, static_cast<uint32_t>(op.b + index), 4);
     }
     SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op) {
         uint64_t index = 0;
         return mem.Int(op.b, 4, true, index) &&
-               mem.template CopyAs<false, true>(0, static_cast<uint32_t>(op.a + index), op.c, op.width);
+               mem.template CopyAs<false, true>(0, static_cast<uint32_t>(op.a + index), op.c, 4);
     }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
@@ -1062,13 +1074,13 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(AddInt):
-            if (!Add(mem, *op)) goto general;
+            if (!Add<0>(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(SubInt):
-            if (!Sub(mem, *op)) goto general;
+            if (!Sub<0>(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(MulInt):
-            if (!Mul(mem, *op)) goto general;
+            if (!Mul<0>(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(DivSigned): SIM_CASE(DivUnsigned): {
             const bool sign = kind == K::DivSigned;
@@ -1133,17 +1145,17 @@ dispatch:
             next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
             SIM_JUMP();
         }
-        SIM_RUN2(SubMul, Sub, Mul);
-        SIM_RUN2(SubCopy, Sub, CopyRaw);
-        SIM_RUN2(AddSub, Add, Sub);
-        SIM_RUN2(MulSub, Mul, Sub);
-        SIM_RUN2(MulElement, Mul, Element);
+        SIM_RUN2(SubMul, Sub<4>, Mul<4>);
+        SIM_RUN2(SubCopy, Sub<4>, CopyRaw);
+        SIM_RUN2(AddSub, Add<4>, Sub<4>);
+        SIM_RUN2(MulSub, Mul<4>, Sub<4>);
+        SIM_RUN2(MulElement, Mul<4>, Element);
         SIM_RUN2(ElementStore, Element, StoreRaw);
-        SIM_RUN2(StoreSub, StoreRaw, Sub);
-        SIM_RUN3(AddSubMul, Add, Sub, Mul);
-        SIM_RUN3(StoreSubCopy, StoreRaw, Sub, CopyRaw);
-        SIM_RUN3(SubMulElement, Sub, Mul, Element);
-        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Add);
+        SIM_RUN2(StoreSub, StoreRaw, Sub<4>);
+        SIM_RUN3(AddSubMul, Add<4>, Sub<4>, Mul<4>);
+        SIM_RUN3(StoreSubCopy, StoreRaw, Sub<4>, CopyRaw);
+        SIM_RUN3(SubMulElement, Sub<4>, Mul<4>, Element);
+        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Add<4>);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
