@@ -115,6 +115,46 @@ uint8_t Sim_ComparisonOrder(uint8_t oper) {
     }
 }
 
+std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
+                                            const std::vector<std::pair<size_t, size_t>>& blocks) {
+    using K = Sim_RunKind;
+    // The end of each instruction's block: 0 for none, SIZE_MAX for more
+    // than one.
+    constexpr size_t kShared = SIZE_MAX;
+    std::vector<size_t> ends(ops.size(), 0);
+    for (const auto& [first, end] : blocks)
+        for (size_t k = first; k < end && k < ops.size(); ++k) ends[k] = ends[k] == 0 ? end : kShared;
+    // A longer chain is left to the interpreter's own steps.
+    constexpr uint32_t kMostPassed = 16;
+    std::vector<Sim_RunLanding> landings(ops.size());
+    for (size_t t = 0; t < ops.size(); ++t) {
+        Sim_RunLanding& landing = landings[t];
+        landing.at = static_cast<int32_t>(t);
+        const size_t end = ends[t];
+        if (end == 0 || end == kShared) continue;
+        Sim_RunLanding found = landing;
+        size_t at = t;
+        while (at < end && found.skipped < kMostPassed) {
+            const Sim_RunOp& op = ops[at];
+            size_t next = at + 1;
+            if (op.entry == K::Jump) {
+                next = static_cast<size_t>(op.target);
+                if (op.target < 0 || next > end || (next < end && ends[next] != end)) break;
+            } else if (op.entry != K::Nothing) {
+                break;
+            }
+            found.last = static_cast<int32_t>(at);
+            ++found.skipped;
+            at = next;
+        }
+        found.at = static_cast<int32_t>(at);
+        // Still passing after the most: a chain that may go round.
+        const bool passing = at < end && (ops[at].entry == K::Nothing || ops[at].entry == K::Jump);
+        if (!passing) landing = found;
+    }
+    return landings;
+}
+
 Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops) {
     using K = Sim_RunKind;
     Sim_OperandSpan span;

@@ -10,6 +10,7 @@
 // simulator/docs/instructions.md says.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "simulator/vm/Sim_TicCodes.h"
@@ -126,6 +127,22 @@ struct Sim_OperandSpan {
     }
 };
 Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops);
+
+// Where a run goes on from an instruction it reaches by a jump: past the
+// labels and the plain jumps (without stepping points) that lead on from
+// there inside the instruction's block, each counted as an instruction run
+// (`skipped` of them, the last `last`), to the first one that does
+// something or to the block's end. An instruction in no block or in more
+// than one, or a chain of jumps that goes round, leads on from itself.
+struct Sim_RunLanding {
+    int32_t at = 0;
+    int32_t last = -1;  // -1: none passed
+    uint32_t skipped = 0;
+};
+// One landing for each instruction; `blocks` are the [first, end) ranges
+// of the POU's blocks.
+std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
+                                            const std::vector<std::pair<size_t, size_t>>& blocks);
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

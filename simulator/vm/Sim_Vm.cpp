@@ -900,6 +900,7 @@ template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
     const Sim_RunOp* const ops = m_pou.RunOps().data();
+    const Sim_RunLanding* const landings = m_pou.RunLandings().data();
     const size_t first = block.first, end = block.first + block.count;
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
@@ -946,15 +947,25 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->entry;                 \
         SIM_GO();                         \
     } while (false)
-    // After a jump to `next`: a label it lands on is run here (it does
-    // nothing), and so is a jump that comes next (the head of a loop, the
-    // end of an IF), each counted as the instruction it is.
+    // After a jump to `next`: the labels and plain jumps that lead on from
+    // there are passed at once, counted as the instructions they are, when
+    // the limit leaves room for them all (see Sim_RunLandings); else a label
+    // it lands on is run here (it does nothing). A conditional jump that
+    // comes next (the head of a loop, the end of an IF) is run here too,
+    // as is a plain one the landing did not pass.
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
-        if (next < end && ops[next].entry == K::Nothing && budget) {                                       \
-            --budget;                                                                                      \
-            last = next++;                                                                                 \
+        if (next < end) {                                                                                  \
+            const Sim_RunLanding& landing = landings[next];                                                \
+            if (landing.skipped <= budget) {                                                               \
+                budget -= landing.skipped;                                                                 \
+                if (landing.last >= 0) last = static_cast<size_t>(landing.last);                           \
+                next = static_cast<size_t>(landing.at);                                                    \
+            } else if (ops[next].entry == K::Nothing && budget) {                                          \
+                --budget;                                                                                  \
+                last = next++;                                                                             \
+            }                                                                                              \
         }                                                                                                  \
         if (next < end && budget && ops[next].entry >= K::Jump && ops[next].entry <= K::JumpIfNot)         \
             goto follow;                                                                                   \
@@ -1026,7 +1037,7 @@ dispatch:
             kind = op->kind;
             SIM_GO();
         SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
-        SIM_CASE(Nothing): SIM_NEXT();
+        SIM_CASE(Nothing): SIM_JUMP();  // on to what comes after the label
         SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;
         SIM_CASE(Jump): next = static_cast<size_t>(op->target); SIM_JUMP();
         SIM_CASE(JumpIf):

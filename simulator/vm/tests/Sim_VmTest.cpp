@@ -112,6 +112,9 @@ protected:
     void Set(uint32_t va, uint64_t value, uint32_t width) {
         for (uint32_t k = 0; k < width; ++k) bytes[va - kFirstVa + k] = static_cast<uint8_t>(value >> Shift(k, width));
     }
+    void SetEach(std::initializer_list<std::pair<uint32_t, uint64_t>> values, uint32_t width) {
+        for (const auto& [va, value] : values) Set(va, value, width);
+    }
     uint64_t Get(uint32_t va, uint32_t width) const {
         uint64_t v = 0;
         for (uint32_t k = 0; k < width; ++k) v |= static_cast<uint64_t>(bytes[va - kFirstVa + k]) << Shift(k, width);
@@ -876,6 +879,47 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
         EXPECT_EQ(Get(P + 12, 4), f.element) << f.at;
         EXPECT_EQ(Get(J, 4), f.j) << f.at;
     }
+}
+
+// A jump into the middle of instructions that run together runs the later
+// one alone, and a jump onto labels and plain jumps passes them at once:
+// each still counts under the limit, which stops the run at the instruction
+// beyond it wherever it cuts the chain.
+TEST_F(VmTest, JumpsIntoRunsAndOverChainsOfLabelsCountEveryInstruction) {
+    constexpr uint32_t T = 0x470, Z = 0x474, G = C;
+    const std::vector<uint32_t> code = {
+        67, 16,           // 0: GOTO 2, the product of a difference and a product
+        12, T, A, B,      // 1: T := A - B
+        4, T, T, Z,       // 2: T := T * Z
+        67, 24,           // 3: GOTO 6
+        45, E, D,         // 4
+        45, E, D,         // 5
+        76, 1,            // 6: label
+        76, 2,            // 7: label
+        67, 12,           // 8: GOTO 10
+        45, E, D,         // 9
+        45, G, D,         // 10: G := D
+        END,              // 11
+    };
+    // The instructions run: 0, 2, 3, 6, 7, 8, 10, 11.
+    struct Case {
+        uint64_t limit;
+        size_t stop;
+        uint64_t t, g;
+    };
+    const Case cases[] = {{0, 11, 20, 7}, {8, 11, 20, 7}, {1, 2, 5, 0}, {2, 3, 20, 0}, {3, 6, 20, 0},
+                          {4, 7, 20, 0},  {5, 8, 20, 0},  {6, 10, 20, 0}, {7, 11, 20, 7}};
+    for (const Case& c : cases) {
+        SetEach({{A, 3}, {B, 1}, {Z, 4}, {T, 5}, {D, 7}, {E, 0}, {G, 0}}, 4);
+        vm.SetInstructionLimit(c.limit);
+        const bool ends = c.limit == 0 || c.limit == 8;
+        EXPECT_EQ(Run(code), ends ? Sim_VmStatus::Ok : Sim_VmStatus::InstructionLimit) << "limit " << c.limit;
+        EXPECT_EQ(vm.GetStopIndex(), c.stop) << "limit " << c.limit;
+        EXPECT_EQ(Get(T, 4), c.t) << "limit " << c.limit;
+        EXPECT_EQ(Get(G, 4), c.g) << "limit " << c.limit;
+        EXPECT_EQ(Get(E, 4), 0u) << "limit " << c.limit;
+    }
+    vm.SetInstructionLimit(0);
 }
 
 // Every comparison operator gives its result for values in each order,
