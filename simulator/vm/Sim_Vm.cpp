@@ -411,12 +411,18 @@ private:
     SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
         return Integers<W>(mem, op, std::multiplies<uint64_t>());
     }
-    // A signed comparison of 4-byte values.
-    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op) {
+    // The result of a signed comparison of 4-byte values, and the
+    // comparison with its result stored.
+    SIM_INLINE static bool Signed4(const auto& mem, const Sim_RunOp& op, bool& result) {
         uint64_t x = 0, y = 0;
         if (!mem.Int(op.b, 4, true, x) || !mem.Int(op.c, 4, true, y)) return false;
         const int at = (static_cast<int64_t>(x) > static_cast<int64_t>(y)) - (static_cast<int64_t>(x) < static_cast<int64_t>(y)) + 1;
-        return mem.PutFlag(op.a, (op.order >> at) & 1);
+        result = (op.order >> at) & 1;
+        return true;
+    }
+    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op) {
+        bool r = false;
+        return Signed4(mem, op, r) && mem.PutFlag(op.a, r);
     }
     SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, 4); }
     SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, 1); }
@@ -1147,9 +1153,11 @@ dispatch:
         }
         SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
-            kind = op->alone;
             bool r = false;
-            if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
+            // Most compare DINTs.
+            const bool plain = kind == K::CompareSignedJump && op->width == 4 ? Signed4(mem, *op, r)
+                                                                               : Comparison(mem, *op, op->alone, r);
+            if (!plain || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
             last = ++at;
