@@ -96,6 +96,7 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
     case Sim_Family::Not: return type == SIM_T_BOOL ? K::NotBool : K::General;
     case Sim_Family::BoundCheck: return K::BoundCheck;
     case Sim_Family::Push: return K::Push;
+    case Sim_Family::GetParam: return type == SIM_T_NIL ? K::ParamAddress : K::General;
     default: return K::General;
     }
 }
@@ -188,6 +189,8 @@ Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops) {
             take(op.a, w), take(op.b, w);
         } else if (k == K::BoundCheck) {
             take(op.c, 4);
+        } else if (k == K::ParamAddress) {
+            take(op.a, 4);
         }
     }
     return span;

@@ -84,6 +84,7 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
     X(Push)       /* the VA a with the type */                                    \
+    X(ParamAddress) /* a := the VA of the caller's parameter b (4 bytes) */        \
     X(Stepping)   /* the instruction's stepping point, then its form */
 
 #define SIM_RUN_KIND_NAME(name) name,

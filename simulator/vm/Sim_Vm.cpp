@@ -1214,6 +1214,12 @@ dispatch:
             if (m_pushed.size() >= SIM_VM_MAX_PARAMS) goto general;
             m_pushed.push_back({op->a, op->type});
             SIM_NEXT();
+        SIM_CASE(ParamAddress): {
+            // A parameter beyond the caller's list is the general step's fault.
+            const Sim_VmParams& params = m_frame.Params();
+            if (op->b >= params.size() || !mem.PutInt(op->a, 4, params[op->b].va)) goto general;
+            SIM_NEXT();
+        }
 #if !defined(__GNUC__)
     }
 #endif

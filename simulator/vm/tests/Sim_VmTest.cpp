@@ -486,6 +486,11 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Run({297, C, 0, 324, 0, D, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(C, 4), P);
     EXPECT_EQ(Get(P, 4), Get(D, 4));
+    // An address beyond the caller's list is a fault; nothing is written.
+    Set(C, 0, 4);
+    EXPECT_EQ(Run({297, C, 1, END}), Sim_VmStatus::BadParameter);
+    EXPECT_EQ(vm.GetError(), "parameter 1 (instruction 0)");
+    EXPECT_EQ(Get(C, 4), 0u);
     // The caller's list: a DINT at A and a DINT output at B.
     frame.params = {{A, SIM_T_DINT}, {B, SIM_T_DINT}};
     Set(A, 41, 4);
