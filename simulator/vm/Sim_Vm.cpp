@@ -391,28 +391,18 @@ private:
     // equal, 1 greater).
     // The forms that runs of instructions are made of, over the loop's
     // access to the memory; false when the values are not plain.
-    // Each is made for the width W of its values, or for the op's own
-    // width (W 0): the instructions run together have values of 4 bytes
-    // (a BOOL copy 1), as Sim_PrepareRunOps makes them.
-    template <uint32_t W>
-    SIM_INLINE static uint32_t WidthOf(const Sim_RunOp& op) { return W ? W : op.width; }
-    // a := b f c on integers of the width, wrapping in it.
-    template <uint32_t W>
+    // a := b f c on integers of the op's width, wrapping in it.
     SIM_INLINE static bool Integers(const auto& mem, const Sim_RunOp& op, auto f) {
         uint64_t x = 0, y = 0;
-        const uint32_t w = WidthOf<W>(op);
-        return mem.Int(op.b, w, false, x) && mem.Int(op.c, w, false, y) && mem.PutInt(op.a, w, f(x, y));
+        return mem.Int(op.b, op.width, false, x) && mem.Int(op.c, op.width, false, y) &&
+               mem.PutInt(op.a, op.width, f(x, y));
     }
-    template <uint32_t W>
-    SIM_INLINE static bool Add(const auto& mem, const Sim_RunOp& op) { return Integers<W>(mem, op, std::plus<uint64_t>()); }
-    template <uint32_t W>
-    SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers<W>(mem, op, std::minus<uint64_t>()); }
-    template <uint32_t W>
+    SIM_INLINE static bool Add(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::plus<uint64_t>()); }
+    SIM_INLINE static bool Sub(const auto& mem, const Sim_RunOp& op) { return Integers(mem, op, std::minus<uint64_t>()); }
     SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
-        return Integers<W>(mem, op, std::multiplies<uint64_t>());
+        return Integers(mem, op, std::multiplies<uint64_t>());
     }
-    // The result of a signed comparison of 4-byte values, and the
-    // comparison with its result stored.
+    // The result of a signed comparison of 4-byte values.
     SIM_INLINE static bool Signed4(const auto& mem, const Sim_RunOp& op, bool& result) {
         uint64_t x = 0, y = 0;
         if (!mem.Int(op.b, 4, true, x) || !mem.Int(op.c, 4, true, y)) return false;
@@ -420,21 +410,70 @@ private:
         result = (op.order >> at) & 1;
         return true;
     }
-    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op) {
+    // Instructions run together (their values of 4 bytes, a BOOL copy's
+    // of 1): the value the one before stored last is held, 4 bytes at
+    // `va`, and the next takes it from there instead of reading it back
+    // from the memory. Any other store leaves nothing held.
+    struct Held {
+        uint32_t va = 0;
+        uint32_t bits = 0;
+        bool held = false;
+    };
+    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, bool sign, uint64_t& v) {
+        if (h.held && va == h.va) {
+            v = sign ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(h.bits))) : h.bits;
+            return true;
+        }
+        return mem.Int(va, 4, sign, v);
+    }
+    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint64_t v) {
+        if (!mem.PutInt(va, 4, v)) return false;
+        h = {va, static_cast<uint32_t>(v), true};
+        return true;
+    }
+    SIM_INLINE static bool Ints4(const auto& mem, const Sim_RunOp& op, Held& h, auto f) {
+        uint64_t x = 0, y = 0;
+        return Read4(mem, h, op.b, false, x) && Read4(mem, h, op.c, false, y) && Write4(mem, h, op.a, f(x, y));
+    }
+    SIM_INLINE static bool Sum(const auto& mem, const Sim_RunOp& op, Held& h) {
+        return Ints4(mem, op, h, std::plus<uint64_t>());
+    }
+    SIM_INLINE static bool Difference(const auto& mem, const Sim_RunOp& op, Held& h) {
+        return Ints4(mem, op, h, std::minus<uint64_t>());
+    }
+    SIM_INLINE static bool Product(const auto& mem, const Sim_RunOp& op, Held& h) {
+        return Ints4(mem, op, h, std::multiplies<uint64_t>());
+    }
+    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op, Held& h) {
         bool r = false;
+        h.held = false;
         return Signed4(mem, op, r) && mem.PutFlag(op.a, r);
     }
-    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, 4); }
-    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, 1); }
-    SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op) {
-        uint64_t index = 0;
-        return mem.Int(op.c, 4, true, index) &&
-               mem.template CopyAs<true, false>(0, op.a, static_cast<uint32_t>(op.b + index), 4);
+    // A copy of 4 bytes as they are (their number read and written back in
+    // the same order is the same bytes).
+    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t v = 0;
+        return Read4(mem, h, op.b, false, v) && Write4(mem, h, op.a, v);
     }
-    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op) {
+    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op, Held& h) {
+        h.held = false;
+        return mem.CopyAs(1, op.a, op.b, 1);
+    }
+    SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op, Held& h) {
         uint64_t index = 0;
-        return mem.Int(op.b, 4, true, index) &&
-               mem.template CopyAs<false, true>(0, static_cast<uint32_t>(op.a + index), op.c, 4);
+        uint8_t* from = nullptr;
+        if (!Read4(mem, h, op.c, true, index) || !mem.Place(static_cast<uint32_t>(op.b + index), 4, from)) return false;
+        return Write4(mem, h, op.a, mem.Raw(from, 4));
+    }
+    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t index = 0, v = 0;
+        uint8_t* to = nullptr;
+        if (!Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v)) return false;
+        const auto at = static_cast<uint32_t>(op.a + index);
+        if (!mem.Place(at, 4, to)) return false;
+        mem.PutRaw(to, 4, v);
+        h = {at, static_cast<uint32_t>(v), true};
+        return true;
     }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
@@ -995,9 +1034,10 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     // leave room for `room` more after the first (else it runs alone).
 #define SIM_FIRST_TWO(first, second, room)                \
     if (at + (room) >= end || budget < (room)) SIM_ALONE(); \
-    if (!first(mem, *op)) goto general;                   \
+    Held held;                                            \
+    if (!first(mem, *op, held)) goto general;             \
     SIM_ON();                                             \
-    if (!second(mem, *op)) goto general
+    if (!second(mem, *op, held)) goto general
     // Two instructions run together.
 #define SIM_RUN2(name, first, second)                     \
     SIM_CASE(name) : {                                    \
@@ -1017,7 +1057,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     SIM_CASE(name) : {                                    \
         SIM_FIRST_TWO(first, second, 2);                  \
         SIM_ON();                                         \
-        if (!third(mem, *op)) goto general;               \
+        if (!third(mem, *op, held)) goto general;         \
         SIM_NEXT();                                       \
     }
     SIM_NEXT();
@@ -1091,13 +1131,13 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(AddInt):
-            if (!Add<0>(mem, *op)) goto general;
+            if (!Add(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(SubInt):
-            if (!Sub<0>(mem, *op)) goto general;
+            if (!Sub(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(MulInt):
-            if (!Mul<0>(mem, *op)) goto general;
+            if (!Mul(mem, *op)) goto general;
             SIM_NEXT();
         SIM_CASE(DivSigned): SIM_CASE(DivUnsigned): {
             const bool sign = kind == K::DivSigned;
@@ -1164,21 +1204,22 @@ dispatch:
             next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
             SIM_JUMP();
         }
-        SIM_RUN2(SubMul, Sub<4>, Mul<4>);
-        SIM_RUN2(SubCopy, Sub<4>, CopyRaw);
-        SIM_RUN2(AddSub, Add<4>, Sub<4>);
-        SIM_RUN2(MulSub, Mul<4>, Sub<4>);
-        SIM_RUN2(MulElement, Mul<4>, Element);
+        SIM_RUN2(SubMul, Difference, Product);
+        SIM_RUN2(SubCopy, Difference, CopyRaw);
+        SIM_RUN2(AddSub, Sum, Difference);
+        SIM_RUN2(MulSub, Product, Difference);
+        SIM_RUN2(MulElement, Product, Element);
         SIM_RUN2(ElementStore, Element, StoreRaw);
-        SIM_RUN2(StoreSub, StoreRaw, Sub<4>);
-        SIM_RUN3(AddSubMul, Add<4>, Sub<4>, Mul<4>);
-        SIM_RUN3(StoreSubCopy, StoreRaw, Sub<4>, CopyRaw);
-        SIM_RUN3(SubMulElement, Sub<4>, Mul<4>, Element);
-        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Add<4>);
+        SIM_RUN2(StoreSub, StoreRaw, Difference);
+        SIM_RUN3(AddSubMul, Sum, Difference, Product);
+        SIM_RUN3(StoreSubCopy, StoreRaw, Difference, CopyRaw);
+        SIM_RUN3(SubMulElement, Difference, Product, Element);
+        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
-            if (!CopyBool(mem, *op)) goto general;
+            Held held;
+            if (!CopyBool(mem, *op, held)) goto general;
             SIM_ON();
             next = static_cast<size_t>(op->target);
             SIM_JUMP();

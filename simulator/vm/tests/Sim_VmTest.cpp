@@ -829,6 +829,22 @@ TEST_F(VmTest, InstructionsRunTogetherKeepTheirResultsFaultsAndLimit) {
     EXPECT_EQ(Get(E, 4), 0u);
 }
 
+// Instructions run together take the value the one before stored when
+// they read it back from the same place, and the memory's bytes when they
+// read a place that only overlaps it.
+TEST_F(VmTest, RunsTakeAStoredValueBackOnlyFromItsOwnPlace) {
+    constexpr uint32_t T = 0x470, Z = 0x474, U = 0x478;
+    SetEach({{A, 3}, {B, 1}, {Z, 4}, {T, 0}, {U, 0}}, 4);
+    // T := A - B; U := [T + 2] * Z: the product's first value is the
+    // difference's low half and Z's high half.
+    ASSERT_EQ(Run({12, T, A, B, 4, U, T + 2, Z, END}), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(T, 4), 2u);
+    EXPECT_EQ(Get(U, 4), 0x00020000u * 4);
+    // T := A - B; T := T - B; U := T: each reads the one before's value.
+    ASSERT_EQ(Run({12, T, A, B, 12, T, T, B, 45, U, T, END}), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(U, 4), 1u);
+}
+
 // Runs of three that an element shift of a sort makes: the offset of the
 // element at J + 1, the element written there, J stepped down and copied.
 // Each instruction keeps its result, its fault and its place under the
