@@ -142,6 +142,10 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
         if (status != Sim_CodeStatus::Ok) return status;
     }
     m_runOps = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
+    m_operandSpan = Sim_RunOperandSpan(m_runOps);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const Sim_CodeBlock& b : m_blocks) ranges.emplace_back(b.first, b.first + b.count);
+    m_landings = Sim_RunLandings(m_runOps, ranges);
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;

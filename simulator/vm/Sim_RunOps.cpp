@@ -1,5 +1,6 @@
 #include "simulator/vm/Sim_RunOps.h"
 
+#include <algorithm>
 #include <string>
 
 #include "simulator/vm/Sim_PouCode.h"
@@ -95,6 +96,7 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
     case Sim_Family::Not: return type == SIM_T_BOOL ? K::NotBool : K::General;
     case Sim_Family::BoundCheck: return K::BoundCheck;
     case Sim_Family::Push: return K::Push;
+    case Sim_Family::GetParam: return type == SIM_T_NIL ? K::ParamAddress : K::General;
     default: return K::General;
     }
 }
@@ -112,6 +114,86 @@ uint8_t Sim_ComparisonOrder(uint8_t oper) {
     case SIM_OP_NE: return kLess | kGreater | kUnordered;
     default: return 0;
     }
+}
+
+std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
+                                            const std::vector<std::pair<size_t, size_t>>& blocks) {
+    using K = Sim_RunKind;
+    // The end of each instruction's block: 0 for none, SIZE_MAX for more
+    // than one.
+    constexpr size_t kShared = SIZE_MAX;
+    std::vector<size_t> ends(ops.size(), 0);
+    for (const auto& [first, end] : blocks)
+        for (size_t k = first; k < end && k < ops.size(); ++k) ends[k] = ends[k] == 0 ? end : kShared;
+    // A longer chain is left to the interpreter's own steps.
+    constexpr uint32_t kMostPassed = 16;
+    std::vector<Sim_RunLanding> landings(ops.size());
+    for (size_t t = 0; t < ops.size(); ++t) {
+        Sim_RunLanding& landing = landings[t];
+        landing.at = static_cast<int32_t>(t);
+        const size_t end = ends[t];
+        if (end == 0 || end == kShared) continue;
+        Sim_RunLanding found = landing;
+        size_t at = t;
+        while (at < end && found.skipped < kMostPassed) {
+            const Sim_RunOp& op = ops[at];
+            size_t next = at + 1;
+            if (op.entry == K::Jump) {
+                next = static_cast<size_t>(op.target);
+                if (op.target < 0 || next > end || (next < end && ends[next] != end)) break;
+            } else if (op.entry != K::Nothing) {
+                break;
+            }
+            found.last = static_cast<int32_t>(at);
+            ++found.skipped;
+            at = next;
+        }
+        found.at = static_cast<int32_t>(at);
+        // Still passing after the most: a chain that may go round.
+        const bool passing = at < end && (ops[at].entry == K::Nothing || ops[at].entry == K::Jump);
+        if (!passing) landing = found;
+    }
+    return landings;
+}
+
+Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops) {
+    using K = Sim_RunKind;
+    Sim_OperandSpan span;
+    auto take = [&](uint32_t va, uint32_t bytes) {
+        span.first = std::min<uint64_t>(span.first, va);
+        span.end = std::max<uint64_t>(span.end, uint64_t{va} + bytes);
+    };
+    // Each instruction by its own form (a run of several reaches what each
+    // of its instructions reaches): values of the op's width, indexes and
+    // addresses of 4 bytes, BOOL results and conditions of 1.
+    for (const Sim_RunOp& op : ops) {
+        const uint32_t w = op.width;
+        const K k = op.alone;
+        if (k == K::JumpIf || k == K::JumpIfNot) {
+            take(op.a, 1);
+        } else if (k >= K::CopyRaw && k <= K::CopyReal) {
+            take(op.a, w), take(op.b, w);
+        } else if (k >= K::IndexRaw && k <= K::IndexReal) {
+            take(op.a, w), take(op.c, 4);
+        } else if (k >= K::StoreRaw && k <= K::StoreReal) {
+            take(op.b, 4), take(op.c, w);
+        } else if (k >= K::IndexPtrRaw && k <= K::IndexPtrReal) {
+            take(op.a, w), take(op.b, 4), take(op.c, 4);
+        } else if (k >= K::StorePtrRaw && k <= K::StorePtrReal) {
+            take(op.a, 4), take(op.b, 4), take(op.c, w);
+        } else if (k >= K::AddInt && k <= K::XorBool) {
+            take(op.a, w), take(op.b, w), take(op.c, w);
+        } else if (k >= K::CompareSigned && k <= K::CompareLReal) {
+            take(op.a, 1), take(op.b, w), take(op.c, w);
+        } else if (k >= K::NegateInt && k <= K::NotBool) {
+            take(op.a, w), take(op.b, w);
+        } else if (k == K::BoundCheck) {
+            take(op.c, 4);
+        } else if (k == K::ParamAddress) {
+            take(op.a, 4);
+        }
+    }
+    return span;
 }
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
@@ -183,8 +265,13 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         if (ops[k].kind != ops[k].alone) continue;
         for (const Run& run : kRuns) {
             bool fits = k + run.kinds.size() <= ops.size();
-            for (size_t n = 0; fits && n < run.kinds.size(); ++n)
-                fits = ops[k + n].alone == run.kinds[n] && (n == 0 || ops[k + n].step < 0);
+            // Values of 4 bytes (a BOOL copy's of 1, a jump's none): the
+            // interpreter runs them together for that width only.
+            for (size_t n = 0; fits && n < run.kinds.size(); ++n) {
+                const K kind = run.kinds[n];
+                fits = ops[k + n].alone == kind && (n == 0 || ops[k + n].step < 0) &&
+                       (kind == K::CopyBool || kind == K::Jump || ops[k + n].width == 4);
+            }
             if (fits) {
                 ops[k].kind = run.fused;
                 break;

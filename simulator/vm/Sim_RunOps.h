@@ -10,6 +10,7 @@
 // simulator/docs/instructions.md says.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "simulator/vm/Sim_TicCodes.h"
@@ -83,6 +84,7 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
     X(Push)       /* the VA a with the type */                                    \
+    X(ParamAddress) /* a := the VA of the caller's parameter b (4 bytes) */        \
     X(Stepping)   /* the instruction's stepping point, then its form */
 
 #define SIM_RUN_KIND_NAME(name) name,
@@ -113,6 +115,35 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
 // instance (a transition's result is then stored through a pointer).
 // The `order` bits of a comparison operator (0 for another operator).
 uint8_t Sim_ComparisonOrder(uint8_t oper);
+
+// The memory the run forms reach through their operands' own VAs (not
+// through an index or a pointer): [first, end) covers every value such an
+// operand names, empty (first >= end) when none does. A run over a memory
+// that holds it all needs no check of those operands per instruction.
+struct Sim_OperandSpan {
+    uint64_t first = UINT64_MAX;
+    uint64_t end = 0;
+    bool Within(uint32_t firstVa, size_t size) const {
+        return first >= end || (first >= firstVa && end - firstVa <= size);
+    }
+};
+Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops);
+
+// Where a run goes on from an instruction it reaches by a jump: past the
+// labels and the plain jumps (without stepping points) that lead on from
+// there inside the instruction's block, each counted as an instruction run
+// (`skipped` of them, the last `last`), to the first one that does
+// something or to the block's end. An instruction in no block or in more
+// than one, or a chain of jumps that goes round, leads on from itself.
+struct Sim_RunLanding {
+    int32_t at = 0;
+    int32_t last = -1;  // -1: none passed
+    uint32_t skipped = 0;
+};
+// One landing for each instruction; `blocks` are the [first, end) ranges
+// of the POU's blocks.
+std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
+                                            const std::vector<std::pair<size_t, size_t>>& blocks);
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

@@ -99,21 +99,30 @@ private:
     // own, which no write into the memory can change.
     // The loop is made for each way of reaching the memory: by asking it,
     // or through its linear view with values in the host's byte order or
-    // in the other.
-    enum Mode { kAsked, kHostOrder, kSwapped };
+    // in the other; through a view that holds every value the POU's
+    // instructions name by their own operands (checked once when the loop
+    // starts and after each change of the view), those operands are
+    // reached without a check each (the Direct modes). An address made
+    // from an index or a pointer is checked whatever the mode.
+    enum Mode { kAsked, kHostOrder, kSwapped, kHostDirect, kSwappedDirect };
     template <int M>
     struct Access {
         Sim_IVmMemory* memory = nullptr;
         Sim_VmLinearView view;
         bool linear = false;
         bool swap = false;  // the memory's byte order is not the host's
+        // The view's bytes as the address of VA 0 (an operand's place is
+        // origin + VA): taken when the loop copies the access.
+        uintptr_t origin = 0;
 
         Access(Sim_IVmMemory* m, bool s) : memory(m), swap(s) {}
         template <int N>
         explicit Access(const Access<N>& other)
-            : memory(other.memory), view(other.view), linear(other.linear), swap(other.swap) {}
+            : memory(other.memory), view(other.view), linear(other.linear), swap(other.swap),
+              origin(reinterpret_cast<uintptr_t>(other.view.base) - other.view.firstVa) {}
+        static constexpr bool kDirect = M == kHostDirect || M == kSwappedDirect;
         SIM_INLINE bool Linear() const { return M == kAsked ? linear : true; }
-        SIM_INLINE bool Swap() const { return M == kAsked ? swap : M == kSwapped; }
+        SIM_INLINE bool Swap() const { return M == kAsked ? swap : M == kSwapped || M == kSwappedDirect; }
 
         SIM_INLINE uint8_t* Bytes(uint32_t va, uint32_t size) const {
             if (!Linear()) return memory->At(va, size);
@@ -133,6 +142,14 @@ private:
             }
             p = memory->At(va, w);
             return p != nullptr;
+        }
+        // The place of a value an instruction's operand names.
+        SIM_INLINE bool Operand(uint32_t va, uint32_t w, uint8_t*& p) const {
+            if constexpr (kDirect) {
+                p = reinterpret_cast<uint8_t*>(origin + va);
+                return true;
+            }
+            return Place(va, w, p);
         }
         // The w bytes (1, 2, 4 or 8) of a value in memory as a number, and back.
         // (DINT, REAL and the other 4-byte values come first: most are.)
@@ -171,14 +188,14 @@ private:
         // An integer of w bytes, sign-extended or not.
         SIM_INLINE bool Int(uint32_t va, uint32_t w, bool sign, uint64_t& v) const {
             uint8_t* p = nullptr;
-            if (!Place(va, w, p)) return false;
+            if (!Operand(va, w, p)) return false;
             v = Raw(p, w);
             if (sign) v = w == 4 ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(v))) : SignExtend(v, w);
             return true;
         }
         SIM_INLINE bool PutInt(uint32_t va, uint32_t w, uint64_t v) const {
             uint8_t* p = nullptr;
-            if (!Place(va, w, p)) return false;
+            if (!Operand(va, w, p)) return false;
             PutRaw(p, w, v);
             return true;
         }
@@ -198,21 +215,25 @@ private:
         SIM_INLINE bool PutLReal(uint32_t va, double d) const { return PutInt(va, 8, std::bit_cast<uint64_t>(d)); }
         SIM_INLINE bool Flag(uint32_t va, bool& b) const {
             uint8_t* p = nullptr;
-            if (!Place(va, 1, p)) return false;
+            if (!Operand(va, 1, p)) return false;
             b = p[0] != 0;
             return true;
         }
         SIM_INLINE bool PutFlag(uint32_t va, bool b) const {
             uint8_t* p = nullptr;
-            if (!Place(va, 1, p)) return false;
+            if (!Operand(va, 1, p)) return false;
             p[0] = b;
             return true;
         }
         // A copy of one value of a run form's copy (0 as it is, 1 a BOOL, 2 a
-        // REAL through its value) of w bytes.
+        // REAL through its value) of w bytes; `To` and `From` say whether the
+        // place is an operand's own VA (else it was made from an index or a
+        // pointer).
+        template <bool To = true, bool From = true>
         SIM_INLINE bool CopyAs(int form, uint32_t to, uint32_t from, uint32_t w) const {
             uint8_t *s = nullptr, *d = nullptr;
-            if (!Place(from, w, s) || !Place(to, w, d)) return false;
+            if (!(From ? Operand(from, w, s) : Place(from, w, s)) || !(To ? Operand(to, w, d) : Place(to, w, d)))
+                return false;
             if (form == 1) {
                 d[0] = s[0] != 0;
             } else if (form == 2) {
@@ -243,6 +264,12 @@ private:
         }
         m_mem.view = known;
         m_mem.linear = m_vm.m_viewLinear;
+    }
+    // The loop's mode for the view as it was taken last.
+    int ModeNow() const {
+        if (!m_mem.linear) return kAsked;
+        const bool direct = m_pou.RunOperandSpan().Within(m_mem.view.firstVa, m_mem.view.size);
+        return m_mem.swap ? (direct ? kSwappedDirect : kSwapped) : (direct ? kHostDirect : kHostOrder);
     }
     uint8_t* Bytes(uint32_t va, uint32_t size) { return m_mem.Bytes(va, size); }
     uint64_t Raw(const uint8_t* p, uint32_t w) const { return m_mem.Raw(p, w); }
@@ -375,19 +402,78 @@ private:
     SIM_INLINE static bool Mul(const auto& mem, const Sim_RunOp& op) {
         return Integers(mem, op, std::multiplies<uint64_t>());
     }
-    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op) {
+    // The result of a signed comparison of 4-byte values.
+    SIM_INLINE static bool Signed4(const auto& mem, const Sim_RunOp& op, bool& result) {
+        uint64_t x = 0, y = 0;
+        if (!mem.Int(op.b, 4, true, x) || !mem.Int(op.c, 4, true, y)) return false;
+        const int at = (static_cast<int64_t>(x) > static_cast<int64_t>(y)) - (static_cast<int64_t>(x) < static_cast<int64_t>(y)) + 1;
+        result = (op.order >> at) & 1;
+        return true;
+    }
+    // Instructions run together (their values of 4 bytes, a BOOL copy's
+    // of 1): the value the one before stored last is held, 4 bytes at
+    // `va`, and the next takes it from there instead of reading it back
+    // from the memory. Any other store leaves nothing held.
+    struct Held {
+        uint32_t va = 0;
+        uint32_t bits = 0;
+        bool held = false;
+    };
+    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, bool sign, uint64_t& v) {
+        if (h.held && va == h.va) {
+            v = sign ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(h.bits))) : h.bits;
+            return true;
+        }
+        return mem.Int(va, 4, sign, v);
+    }
+    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint64_t v) {
+        if (!mem.PutInt(va, 4, v)) return false;
+        h = {va, static_cast<uint32_t>(v), true};
+        return true;
+    }
+    SIM_INLINE static bool Ints4(const auto& mem, const Sim_RunOp& op, Held& h, auto f) {
+        uint64_t x = 0, y = 0;
+        return Read4(mem, h, op.b, false, x) && Read4(mem, h, op.c, false, y) && Write4(mem, h, op.a, f(x, y));
+    }
+    SIM_INLINE static bool Sum(const auto& mem, const Sim_RunOp& op, Held& h) {
+        return Ints4(mem, op, h, std::plus<uint64_t>());
+    }
+    SIM_INLINE static bool Difference(const auto& mem, const Sim_RunOp& op, Held& h) {
+        return Ints4(mem, op, h, std::minus<uint64_t>());
+    }
+    SIM_INLINE static bool Product(const auto& mem, const Sim_RunOp& op, Held& h) {
+        return Ints4(mem, op, h, std::multiplies<uint64_t>());
+    }
+    SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op, Held& h) {
         bool r = false;
-        return Comparison(mem, op, Sim_RunKind::CompareSigned, r) && mem.PutFlag(op.a, r);
+        h.held = false;
+        return Signed4(mem, op, r) && mem.PutFlag(op.a, r);
     }
-    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(0, op.a, op.b, op.width); }
-    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op) { return mem.CopyAs(1, op.a, op.b, op.width); }
-    SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op) {
-        uint64_t index = 0;
-        return mem.Int(op.c, 4, true, index) && mem.CopyAs(0, op.a, static_cast<uint32_t>(op.b + index), op.width);
+    // A copy of 4 bytes as they are (their number read and written back in
+    // the same order is the same bytes).
+    SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t v = 0;
+        return Read4(mem, h, op.b, false, v) && Write4(mem, h, op.a, v);
     }
-    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op) {
+    SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op, Held& h) {
+        h.held = false;
+        return mem.CopyAs(1, op.a, op.b, 1);
+    }
+    SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op, Held& h) {
         uint64_t index = 0;
-        return mem.Int(op.b, 4, true, index) && mem.CopyAs(0, static_cast<uint32_t>(op.a + index), op.c, op.width);
+        uint8_t* from = nullptr;
+        if (!Read4(mem, h, op.c, true, index) || !mem.Place(static_cast<uint32_t>(op.b + index), 4, from)) return false;
+        return Write4(mem, h, op.a, mem.Raw(from, 4));
+    }
+    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t index = 0, v = 0;
+        uint8_t* to = nullptr;
+        if (!Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v)) return false;
+        const auto at = static_cast<uint32_t>(op.a + index);
+        if (!mem.Place(at, 4, to)) return false;
+        mem.PutRaw(to, 4, v);
+        h = {at, static_cast<uint32_t>(v), true};
+        return true;
     }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
@@ -842,7 +928,13 @@ Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     do {
         m_resume = false;
         TakeView();
-        status = !m_mem.linear ? Loop<kAsked>(block) : m_mem.swap ? Loop<kSwapped>(block) : Loop<kHostOrder>(block);
+        switch (ModeNow()) {
+        case kHostOrder: status = Loop<kHostOrder>(block); break;
+        case kSwapped: status = Loop<kSwapped>(block); break;
+        case kHostDirect: status = Loop<kHostDirect>(block); break;
+        case kSwappedDirect: status = Loop<kSwappedDirect>(block); break;
+        default: status = Loop<kAsked>(block); break;
+        }
     } while (m_resume);
     // The instruction the run stopped at, or its last one.
     m_vm.m_stop = m_at;
@@ -853,14 +945,16 @@ template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
     const Sim_RunOp* const ops = m_pou.RunOps().data();
+    const Sim_RunLanding* const landings = m_pou.RunLandings().data();
     const size_t first = block.first, end = block.first + block.count;
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
     // After a call out of the loop: the memory's view again; a loop made
-    // for a linear view leaves off when the memory no longer lends one.
+    // for a linear view leaves off when the memory no longer lends one, or
+    // lends one of another mode.
 #define SIM_RETAKE_VIEW(from)                                      \
     TakeView();                                                    \
-    if (M != kAsked && !m_mem.linear) {                            \
+    if (M != kAsked && ModeNow() != M) {                           \
         m_at = (from), m_last = last, m_budget = budget;           \
         m_resume = true;                                           \
         return Sim_VmStatus::Ok;                                   \
@@ -898,15 +992,25 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->entry;                 \
         SIM_GO();                         \
     } while (false)
-    // After a jump to `next`: a label it lands on is run here (it does
-    // nothing), and so is a jump that comes next (the head of a loop, the
-    // end of an IF), each counted as the instruction it is.
+    // After a jump to `next`: the labels and plain jumps that lead on from
+    // there are passed at once, counted as the instructions they are, when
+    // the limit leaves room for them all (see Sim_RunLandings); else a label
+    // it lands on is run here (it does nothing). A conditional jump that
+    // comes next (the head of a loop, the end of an IF) is run here too,
+    // as is a plain one the landing did not pass.
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
-        if (next < end && ops[next].entry == K::Nothing && budget) {                                       \
-            --budget;                                                                                      \
-            last = next++;                                                                                 \
+        if (next < end) {                                                                                  \
+            const Sim_RunLanding& landing = landings[next];                                                \
+            if (landing.skipped <= budget) {                                                               \
+                budget -= landing.skipped;                                                                 \
+                if (landing.last >= 0) last = static_cast<size_t>(landing.last);                           \
+                next = static_cast<size_t>(landing.at);                                                    \
+            } else if (ops[next].entry == K::Nothing && budget) {                                          \
+                --budget;                                                                                  \
+                last = next++;                                                                             \
+            }                                                                                              \
         }                                                                                                  \
         if (next < end && budget && ops[next].entry >= K::Jump && ops[next].entry <= K::JumpIfNot)         \
             goto follow;                                                                                   \
@@ -930,9 +1034,10 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     // leave room for `room` more after the first (else it runs alone).
 #define SIM_FIRST_TWO(first, second, room)                \
     if (at + (room) >= end || budget < (room)) SIM_ALONE(); \
-    if (!first(mem, *op)) goto general;                   \
+    Held held;                                            \
+    if (!first(mem, *op, held)) goto general;             \
     SIM_ON();                                             \
-    if (!second(mem, *op)) goto general
+    if (!second(mem, *op, held)) goto general
     // Two instructions run together.
 #define SIM_RUN2(name, first, second)                     \
     SIM_CASE(name) : {                                    \
@@ -952,7 +1057,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     SIM_CASE(name) : {                                    \
         SIM_FIRST_TWO(first, second, 2);                  \
         SIM_ON();                                         \
-        if (!third(mem, *op)) goto general;               \
+        if (!third(mem, *op, held)) goto general;         \
         SIM_NEXT();                                       \
     }
     SIM_NEXT();
@@ -969,15 +1074,16 @@ dispatch:
                 m_at = at;
                 if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
                     return Sim_VmStatus::Stopped;
-                // The general step runs the instruction when the view is gone.
+                // The general step runs the instruction when the view is gone or
+                // no longer holds every operand.
                 TakeView(true);
-                if (M != kAsked && !m_mem.linear) goto general;
+                if (M != kAsked && ModeNow() != M) goto general;
                 mem = Access<M>(m_mem);
             }
             kind = op->kind;
             SIM_GO();
         SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
-        SIM_CASE(Nothing): SIM_NEXT();
+        SIM_CASE(Nothing): SIM_JUMP();  // on to what comes after the label
         SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;
         SIM_CASE(Jump): next = static_cast<size_t>(op->target); SIM_JUMP();
         SIM_CASE(JumpIf):
@@ -993,7 +1099,7 @@ dispatch:
         SIM_CASE(IndexRaw): SIM_CASE(IndexBool): SIM_CASE(IndexReal): {
             uint64_t index = 0;
             if (!mem.Int(op->c, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op->a,
+                !mem.template CopyAs<true, false>(static_cast<int>(kind) - static_cast<int>(K::IndexRaw), op->a,
                         static_cast<uint32_t>(op->b + index), op->width))
                 goto general;
             SIM_NEXT();
@@ -1001,7 +1107,8 @@ dispatch:
         SIM_CASE(StoreRaw): SIM_CASE(StoreBool): SIM_CASE(StoreReal): {
             uint64_t index = 0;
             if (!mem.Int(op->b, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StoreRaw), static_cast<uint32_t>(op->a + index),
+                !mem.template CopyAs<false, true>(static_cast<int>(kind) - static_cast<int>(K::StoreRaw),
+                                                  static_cast<uint32_t>(op->a + index),
                         op->c, op->width))
                 goto general;
             SIM_NEXT();
@@ -1009,7 +1116,7 @@ dispatch:
         SIM_CASE(IndexPtrRaw): SIM_CASE(IndexPtrBool): SIM_CASE(IndexPtrReal): {
             uint64_t base = 0, index = 0;
             if (!mem.Int(op->b, 4, false, base) || !mem.Int(op->c, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op->a,
+                !mem.template CopyAs<true, false>(static_cast<int>(kind) - static_cast<int>(K::IndexPtrRaw), op->a,
                         static_cast<uint32_t>(base + index), op->width))
                 goto general;
             SIM_NEXT();
@@ -1017,7 +1124,8 @@ dispatch:
         SIM_CASE(StorePtrRaw): SIM_CASE(StorePtrBool): SIM_CASE(StorePtrReal): {
             uint64_t base = 0, index = 0;
             if (!mem.Int(op->a, 4, false, base) || !mem.Int(op->b, 4, true, index) ||
-                !mem.CopyAs(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw), static_cast<uint32_t>(base + index),
+                !mem.template CopyAs<false, true>(static_cast<int>(kind) - static_cast<int>(K::StorePtrRaw),
+                                                  static_cast<uint32_t>(base + index),
                         op->c, op->width))
                 goto general;
             SIM_NEXT();
@@ -1085,30 +1193,33 @@ dispatch:
         }
         SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
-            kind = op->alone;
             bool r = false;
-            if (!Comparison(mem, *op, kind, r) || !mem.PutFlag(op->a, r)) goto general;
+            // Most compare DINTs.
+            const bool plain = kind == K::CompareSignedJump && op->width == 4 ? Signed4(mem, *op, r)
+                                                                               : Comparison(mem, *op, op->alone, r);
+            if (!plain || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
             last = ++at;
             next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
             SIM_JUMP();
         }
-        SIM_RUN2(SubMul, Sub, Mul);
-        SIM_RUN2(SubCopy, Sub, CopyRaw);
-        SIM_RUN2(AddSub, Add, Sub);
-        SIM_RUN2(MulSub, Mul, Sub);
-        SIM_RUN2(MulElement, Mul, Element);
+        SIM_RUN2(SubMul, Difference, Product);
+        SIM_RUN2(SubCopy, Difference, CopyRaw);
+        SIM_RUN2(AddSub, Sum, Difference);
+        SIM_RUN2(MulSub, Product, Difference);
+        SIM_RUN2(MulElement, Product, Element);
         SIM_RUN2(ElementStore, Element, StoreRaw);
-        SIM_RUN2(StoreSub, StoreRaw, Sub);
-        SIM_RUN3(AddSubMul, Add, Sub, Mul);
-        SIM_RUN3(StoreSubCopy, StoreRaw, Sub, CopyRaw);
-        SIM_RUN3(SubMulElement, Sub, Mul, Element);
-        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Add);
+        SIM_RUN2(StoreSub, StoreRaw, Difference);
+        SIM_RUN3(AddSubMul, Sum, Difference, Product);
+        SIM_RUN3(StoreSubCopy, StoreRaw, Difference, CopyRaw);
+        SIM_RUN3(SubMulElement, Difference, Product, Element);
+        SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
             if (at + 1 >= end || budget < 1) SIM_ALONE();
-            if (!CopyBool(mem, *op)) goto general;
+            Held held;
+            if (!CopyBool(mem, *op, held)) goto general;
             SIM_ON();
             next = static_cast<size_t>(op->target);
             SIM_JUMP();
@@ -1144,6 +1255,12 @@ dispatch:
             if (m_pushed.size() >= SIM_VM_MAX_PARAMS) goto general;
             m_pushed.push_back({op->a, op->type});
             SIM_NEXT();
+        SIM_CASE(ParamAddress): {
+            // A parameter beyond the caller's list is the general step's fault.
+            const Sim_VmParams& params = m_frame.Params();
+            if (op->b >= params.size() || !mem.PutInt(op->a, 4, params[op->b].va)) goto general;
+            SIM_NEXT();
+        }
 #if !defined(__GNUC__)
     }
 #endif
@@ -1173,8 +1290,8 @@ general: {
     if (status != Sim_VmStatus::Ok || m_ended) return status;
     if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
     // The memory's view again after a call out of the interpreter (or when
-    // a stepping point took it away).
-    if (op->callsOut || (M != kAsked && !m_mem.linear)) {
+    // a stepping point took it away or changed it).
+    if (op->callsOut || (M != kAsked && ModeNow() != M)) {
         SIM_RETAKE_VIEW(next);
     }
     SIM_NEXT();

@@ -112,6 +112,9 @@ protected:
     void Set(uint32_t va, uint64_t value, uint32_t width) {
         for (uint32_t k = 0; k < width; ++k) bytes[va - kFirstVa + k] = static_cast<uint8_t>(value >> Shift(k, width));
     }
+    void SetEach(std::initializer_list<std::pair<uint32_t, uint64_t>> values, uint32_t width) {
+        for (const auto& [va, value] : values) Set(va, value, width);
+    }
     uint64_t Get(uint32_t va, uint32_t width) const {
         uint64_t v = 0;
         for (uint32_t k = 0; k < width; ++k) v |= static_cast<uint64_t>(bytes[va - kFirstVa + k]) << Shift(k, width);
@@ -125,6 +128,14 @@ protected:
     }
     std::string GetString(uint32_t va) const {
         return std::string(reinterpret_cast<const char*>(&bytes[va - kFirstVa + 3]), bytes[va - kFirstVa + 1]);
+    }
+
+    // An interpreter over another memory and standard library.
+    Sim_CVm Over(Sim_IVmMemory& other, Sim_IStdCalls& library) {
+        Sim_VmEnvironment changed = env;
+        changed.memory = &other;
+        changed.std = &library;
+        return Sim_CVm(changed);
     }
 
     // Decodes the body and runs it.
@@ -475,6 +486,11 @@ TEST_F(VmTest, ParametersAndCallsGoThroughTheHandlers) {
     EXPECT_EQ(Run({297, C, 0, 324, 0, D, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(C, 4), P);
     EXPECT_EQ(Get(P, 4), Get(D, 4));
+    // An address beyond the caller's list is a fault; nothing is written.
+    Set(C, 0, 4);
+    EXPECT_EQ(Run({297, C, 1, END}), Sim_VmStatus::BadParameter);
+    EXPECT_EQ(vm.GetError(), "parameter 1 (instruction 0)");
+    EXPECT_EQ(Get(C, 4), 0u);
     // The caller's list: a DINT at A and a DINT output at B.
     frame.params = {{A, SIM_T_DINT}, {B, SIM_T_DINT}};
     Set(A, 41, 4);
@@ -813,6 +829,22 @@ TEST_F(VmTest, InstructionsRunTogetherKeepTheirResultsFaultsAndLimit) {
     EXPECT_EQ(Get(E, 4), 0u);
 }
 
+// Instructions run together take the value the one before stored when
+// they read it back from the same place, and the memory's bytes when they
+// read a place that only overlaps it.
+TEST_F(VmTest, RunsTakeAStoredValueBackOnlyFromItsOwnPlace) {
+    constexpr uint32_t T = 0x470, Z = 0x474, U = 0x478;
+    SetEach({{A, 3}, {B, 1}, {Z, 4}, {T, 0}, {U, 0}}, 4);
+    // T := A - B; U := [T + 2] * Z: the product's first value is the
+    // difference's low half and Z's high half.
+    ASSERT_EQ(Run({12, T, A, B, 4, U, T + 2, Z, END}), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(T, 4), 2u);
+    EXPECT_EQ(Get(U, 4), 0x00020000u * 4);
+    // T := A - B; T := T - B; U := T: each reads the one before's value.
+    ASSERT_EQ(Run({12, T, A, B, 12, T, T, B, 45, U, T, END}), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(U, 4), 1u);
+}
+
 // Runs of three that an element shift of a sort makes: the offset of the
 // element at J + 1, the element written there, J stepped down and copied.
 // Each instruction keeps its result, its fault and its place under the
@@ -868,6 +900,47 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
         EXPECT_EQ(Get(P + 12, 4), f.element) << f.at;
         EXPECT_EQ(Get(J, 4), f.j) << f.at;
     }
+}
+
+// A jump into the middle of instructions that run together runs the later
+// one alone, and a jump onto labels and plain jumps passes them at once:
+// each still counts under the limit, which stops the run at the instruction
+// beyond it wherever it cuts the chain.
+TEST_F(VmTest, JumpsIntoRunsAndOverChainsOfLabelsCountEveryInstruction) {
+    constexpr uint32_t T = 0x470, Z = 0x474, G = C;
+    const std::vector<uint32_t> code = {
+        67, 16,           // 0: GOTO 2, the product of a difference and a product
+        12, T, A, B,      // 1: T := A - B
+        4, T, T, Z,       // 2: T := T * Z
+        67, 24,           // 3: GOTO 6
+        45, E, D,         // 4
+        45, E, D,         // 5
+        76, 1,            // 6: label
+        76, 2,            // 7: label
+        67, 12,           // 8: GOTO 10
+        45, E, D,         // 9
+        45, G, D,         // 10: G := D
+        END,              // 11
+    };
+    // The instructions run: 0, 2, 3, 6, 7, 8, 10, 11.
+    struct Case {
+        uint64_t limit;
+        size_t stop;
+        uint64_t t, g;
+    };
+    const Case cases[] = {{0, 11, 20, 7}, {8, 11, 20, 7}, {1, 2, 5, 0}, {2, 3, 20, 0}, {3, 6, 20, 0},
+                          {4, 7, 20, 0},  {5, 8, 20, 0},  {6, 10, 20, 0}, {7, 11, 20, 7}};
+    for (const Case& c : cases) {
+        SetEach({{A, 3}, {B, 1}, {Z, 4}, {T, 5}, {D, 7}, {E, 0}, {G, 0}}, 4);
+        vm.SetInstructionLimit(c.limit);
+        const bool ends = c.limit == 0 || c.limit == 8;
+        EXPECT_EQ(Run(code), ends ? Sim_VmStatus::Ok : Sim_VmStatus::InstructionLimit) << "limit " << c.limit;
+        EXPECT_EQ(vm.GetStopIndex(), c.stop) << "limit " << c.limit;
+        EXPECT_EQ(Get(T, 4), c.t) << "limit " << c.limit;
+        EXPECT_EQ(Get(G, 4), c.g) << "limit " << c.limit;
+        EXPECT_EQ(Get(E, 4), 0u) << "limit " << c.limit;
+    }
+    vm.SetInstructionLimit(0);
 }
 
 // Every comparison operator gives its result for values in each order,
@@ -1010,10 +1083,7 @@ TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
     };
     Stamped stamped(memory);
     Restamping restamping(memory);
-    Sim_VmEnvironment other = env;
-    other.memory = &stamped;
-    other.std = &restamping;
-    Sim_CVm machine(other);
+    Sim_CVm machine = Over(stamped, restamping);
     Set(A, 40, 4);
     Set(D, 3, 4);
     // Two calls of standard function 12 (the sum of what was pushed), then C := D.
@@ -1039,6 +1109,57 @@ TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
     ASSERT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::Ok) << machine.GetError();
     EXPECT_EQ(stamped.asked, 4);
     EXPECT_EQ(kernel.points, std::vector<uint32_t>{40});
+}
+
+// A view that shrinks during a run (after a call) so that an operand no
+// longer lies in it: the instructions after the call check their operands
+// again, and one beyond the memory writes nothing.
+TEST_F(VmTest, AViewThatShrinksAfterACallChecksTheOperandsAgain) {
+    class Shrinking : public Sim_IVmMemory {
+    public:
+        explicit Shrinking(std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+        uint8_t* At(uint32_t va, uint32_t size) override {
+            if (va < kFirstVa || va - kFirstVa > limit || limit - (va - kFirstVa) < size) return nullptr;
+            return m_bytes.data() + (va - kFirstVa);
+        }
+        bool Linear(Sim_VmLinearView& view) override {
+            view = {m_bytes.data(), kFirstVa, limit, &stamp, stamp};
+            return true;
+        }
+        size_t limit = 0;
+        uint64_t stamp = 0;
+
+    private:
+        std::vector<uint8_t>& m_bytes;
+    };
+    class Shrinker : public Calls {
+    public:
+        Shrinker(Sim_IVmMemory& memory, Shrinking& shrinking) : Calls(memory), m_shrinking(shrinking) {}
+        Sim_VmStatus CallStdFunction(uint32_t number, const Sim_VmParams& params, uint32_t resultVa,
+                                     uint8_t type) override {
+            const Sim_VmStatus status = Calls::CallStdFunction(number, params, resultVa, type);
+            m_shrinking.limit = D + 4 - kFirstVa;  // E no longer in it
+            ++m_shrinking.stamp;
+            return status;
+        }
+
+    private:
+        Shrinking& m_shrinking;
+    };
+    Shrinking shrinking(bytes);
+    shrinking.limit = bytes.size();
+    Shrinker shrinker(shrinking, shrinking);
+    Sim_CVm machine = Over(shrinking, shrinker);
+    Set(A, 40, 4);
+    Set(D, 3, 4);
+    Set(E, 9, 4);
+    // R := the sum of A (standard function 12), then E := D.
+    module = BuildModule({"Main", "RES1", 7, {72, A, 222, R, 12, 45, E, D, END}, 0, {}, {}});
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_EQ(machine.RunBody(pou, frame), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(machine.GetError(), "address " + std::to_string(D) + " (instruction 2)");
+    EXPECT_EQ(Get(R, 4), 40u);
+    EXPECT_EQ(Get(E, 4), 9u);
 }
 
 }  // namespace sim_vm_test
