@@ -157,7 +157,7 @@ extern "C" {
 int32_t Ryxo_GetLibVersion() { return kInterfaceVersion; }
 
 int32_t Ryxo_CheckProjectSize(const char* path) {
-    ProjectList().push_back(path ? plat::paths::ToNative(path) : std::string());
+    if (path && *path) ProjectList().push_back(plat::paths::ToNative(path));
     return 0;
 }
 

@@ -11,7 +11,7 @@
 extern "C" {
 // 3, the interface version of the library.
 int32_t Ryxo_GetLibVersion();
-// Appends the path to the project list; 0.
+// Appends the path to the project list (an empty one is not listed); 0.
 int32_t Ryxo_CheckProjectSize(const char* path);
 // Appends every "*.STF" file of the folder tree (deepest folders first) to
 // the list: the list's length; -1 no path; -2 the list is empty.

@@ -91,6 +91,8 @@ TEST_F(RyxoTest, FullCheckListsTheDeepestFoldersFirstAndAddsOnEachCall) {
 TEST_F(RyxoTest, EmptyListsAndMissingPathsAreReported) {
     EXPECT_EQ(Ryxo_FullCheck(""), -1);
     EXPECT_EQ(Ryxo_FullCheck(env.Path("empty").c_str()), -2);
+    EXPECT_EQ(Ryxo_CheckProjectSize(""), 0);
+    EXPECT_EQ(Ryxo_CheckProjectSize(nullptr), 0);
     EXPECT_EQ(Ryxo_CheckDiskSize(kOwner), -1);
     EXPECT_EQ(Ryxo_FilesCopy(nullptr, "x"), -1);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Ryxo_FullCheck: No path has been provided.",
