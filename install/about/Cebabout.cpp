@@ -22,10 +22,17 @@ int32_t CopyOut(const std::string& text, char* buffer, int32_t size) {
     return static_cast<int32_t>(text.size() + 1);
 }
 
+LanguageTexts& Texts() {
+    static LanguageTexts texts("Cebabout", "CebaboutLanguageText");
+    return texts;
+}
+
 }  // namespace
 
+bool Cebabout_LoadLanguage() { return Texts().Load(); }
+
 std::string Cebabout_Text(int number) {
-    static LanguageTexts texts("Cebabout", "CebaboutLanguageText");
+    LanguageTexts& texts = Texts();
     switch (number) {
         case IDS_VERSION: return texts.Text(number, "Version");
         case IDS_INTERNAL_VERSION: return texts.Text(number, "Internal Version");

@@ -18,7 +18,9 @@
 #include "install/about/Cebabout.h"
 #include "install/about/Cebabout_CAboutDialog.h"
 #include "install/about/Cebabout_Modules.h"
+#include "install/about/Cebabout_Product.h"
 #include "platform/testsupport/TestEnv.h"
+#include "shared/settings/tests/SettingsTestSupport.h"
 
 namespace {
 
@@ -164,6 +166,27 @@ TEST_F(ModuleListTest, ViewOfTheLoadedLibraryShowsTheProgramsVersionUntilOk) {
     EXPECT_EQ(view((folder + "/Zam").c_str(), "Zam"), 1);
     EXPECT_EQ(shown, "Application Version (Zam) 2011,5,22,135");
     dlclose(library);
+}
+
+// With a language module for the user's language the box shows its texts;
+// those it does not translate stay English.
+TEST(CebaboutLanguage, TheBoxSpeaksTheLanguageOfItsModule) {
+    App();
+    plat::testsupport::TestEnv env;
+    SpeakLanguage(env, "7");
+    std::filesystem::create_directories(env.Path("bin/Lang/German"));
+    std::filesystem::copy_file(CEBABOUT_TEST_LANGUAGE_MODULE, env.Path("bin/Lang/German/libCebaboutDEU.so"));
+    ASSERT_TRUE(Cebabout_LoadLanguage());
+    {
+        CAboutDialog dialog("Zam", "");
+        EXPECT_EQ(dialog.VersionLine(), "Fassung 5.22.135 (Jan 19 2011)");
+        EXPECT_EQ(dialog.InternalVersionLine(), "Internal Version 5.22.135");
+        EXPECT_EQ(Control<QGroupBox>(dialog, kIdcSupportFrame)->title(), "Support-Informationen");
+    }
+    env.Set("VELMORA_MODULE_DIR", env.Path("module"));
+    SpeakLanguage(env, "9");
+    EXPECT_FALSE(Cebabout_LoadLanguage());
+    EXPECT_EQ(Cebabout_Text(IDS_VERSION), "Version");
 }
 
 }  // namespace
