@@ -24,10 +24,10 @@ namespace quenxml_project {
 std::string ProductVersion() {
     auto about = plat::modules::Module::Load("Cebabout");
     if (!about) return {};
-    auto get = about->Entry<int (*)(char*)>("GetVersionNumber");
+    auto get = about->Entry<int (*)(char*, int32_t)>("GetVersionNumber");
     if (!get) return {};
     char buffer[256] = {};
-    get(buffer);
+    get(buffer, static_cast<int32_t>(sizeof buffer));
     buffer[sizeof buffer - 1] = '\0';
     const std::string text = buffer;
     return text.substr(0, text.find(' '));

@@ -127,11 +127,11 @@ std::string Qip_Banner(const Qip_SStartSettings& settings) {
 std::string Qip_VersionText() {
     auto about = plat::modules::Module::Load("Cebabout");
     if (!about) return VELMORA_VERSION_TEXT;
-    using GetVersionNumberFn = int32_t (*)(char*);
+    using GetVersionNumberFn = int32_t (*)(char*, int32_t);
     const auto entry = about->Entry<GetVersionNumberFn>("GetVersionNumber");
     if (!entry) return VELMORA_VERSION_TEXT;
     std::array<char, kVersionBuffer> buffer{};
-    entry(buffer.data());
+    entry(buffer.data(), static_cast<int32_t>(buffer.size()));
     buffer.back() = '\0';
     std::string text(buffer.data());
     text = text.substr(0, text.find(' '));

@@ -220,10 +220,10 @@ void CZamApp::CreateProjectStructure() {
 
 void CZamApp::ReadProductTrademark() {
     if (auto about = plat::modules::Module::Load("Cebabout")) {
-        using GetTradeMarkFn = int32_t (*)(char*);
+        using GetTradeMarkFn = int32_t (*)(char*, int32_t);
         if (auto entry = about->Entry<GetTradeMarkFn>("GetTradeMark")) {
             std::array<char, 256> buffer{};
-            entry(buffer.data());
+            entry(buffer.data(), static_cast<int32_t>(buffer.size()));
             buffer.back() = '\0';
             m_strTrademark = buffer.data();
         }

@@ -303,11 +303,16 @@ TEST_F(ShellTest, ShortcutsAndMenusReachTheApplication) {
     frame_->GetCommandAction(869)->trigger();
     EXPECT_EQ(area->activeSubWindow()->property("ZamResourceId").toUInt(), 103u);
 
-    // Help > About says what runs (the about module is not installed).
-    const size_t before = messages_.Entries().size();
-    frame_->GetCommandAction(57664)->trigger();
-    ASSERT_EQ(messages_.Entries().size(), before + 1);
-    EXPECT_NE(messages_.Entries().back().text.find("Velmora"), std::string::npos);
+    // Help > About says what runs when the about module is not installed.
+    {
+        plat::testsupport::TestEnv noModules;
+        noModules.Set("VELMORA_MODULE_DIR", noModules.Root());
+        noModules.Set("VELMORA_MODULE_PATH", std::nullopt);
+        const size_t before = messages_.Entries().size();
+        frame_->GetCommandAction(57664)->trigger();
+        ASSERT_EQ(messages_.Entries().size(), before + 1);
+        EXPECT_NE(messages_.Entries().back().text.find("Velmora"), std::string::npos);
+    }
 
     // File > Exit closes the main window.
     frame_->GetCommandAction(57665)->trigger();

@@ -89,10 +89,10 @@ std::string DotsToDashes(std::string text) {
 // blank; empty without the module.
 std::string WorkbenchVersion() {
     const auto about = plat::modules::Module::Load("Cebabout");
-    auto number = about ? about->Entry<int (*)(char*)>("GetVersionNumber") : nullptr;
+    auto number = about ? about->Entry<int (*)(char*, int32_t)>("GetVersionNumber") : nullptr;
     if (!number) return {};
     char text[256] = {};
-    number(text);
+    number(text, static_cast<int32_t>(sizeof text));
     text[sizeof text - 1] = '\0';
     const std::string version = text;
     return version.substr(0, version.find(' '));

@@ -109,7 +109,12 @@ TEST(QipStartupTest, TheCommandLineAsksForTheUsageOrIsRefused) {
         EXPECT_EQ(check.ask, c.ask) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(check.message, c.message);
     }
-    // The program's own version stands in for the about module's.
+    // The about module's version number, up to its first blank; without
+    // the module the program's own version stands in.
+    EXPECT_EQ(Qip_VersionText(), "5.22.135");
+    plat::testsupport::TestEnv env;
+    env.Set("VELMORA_MODULE_DIR", env.Root());
+    env.Set("VELMORA_MODULE_PATH", std::nullopt);
     EXPECT_EQ(Qip_VersionText(), VELMORA_VERSION_TEXT);
 }
 

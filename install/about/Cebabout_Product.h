@@ -1,0 +1,18 @@
+#pragma once
+// The product's identity, fixed when it is built, and the library's texts.
+#include <string>
+
+inline constexpr const char* kTradeMark = "Velmora";
+inline constexpr const char* kVersionNumber = "5.22.135";
+inline constexpr const char* kBuildDate = "Jan 19 2011";
+inline constexpr const char* kInternalVersion = "5.22.135";
+
+enum : int { IDS_VERSION = 3720, IDS_INTERNAL_VERSION = 3721, IDS_APPLICATION_VERSION = 3722, IDS_SUPPORT_INFO = 3728 };
+
+// The text of a number in the user's language (the language module
+// "Cebabout" when one is installed, chosen when the first text is asked
+// for), else the English text.
+std::string Cebabout_Text(int number);
+// Chooses the language module again from the current settings; true when
+// one was loaded.
+bool Cebabout_LoadLanguage();
