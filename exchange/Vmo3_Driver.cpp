@@ -66,6 +66,10 @@ std::vector<std::string> Fields(const char* text) {
     return out;
 }
 
+// The sizes of the address records: host and port; port name, baud rate,
+// parity, stop bits and flow control; four names of a window.
+constexpr uint32_t kTcpRecord = 18, kSerialRecord = 26, kWindowRecord = 64;
+
 uint16_t ParseAddress(Cnx* c, const char* address, void* params, uint32_t kind) {
     // The driver's name (up to a backslash), and the parameters: a record
     // by the driver's name, or (kind 0) a text.
@@ -73,12 +77,16 @@ uint16_t ParseAddress(Cnx* c, const char* address, void* params, uint32_t kind) 
     if (const size_t slash = drvName.find('\\'); slash != std::string::npos) drvName.resize(slash);
     if (!params) return Failed(VMO3_ERR_ADDRESS);
     if (kind != 0) {
+        // A record shorter than its layout is refused before it is read.
+        const bool tcp = strcasecmp(drvName.c_str(), "VMO3_I") == 0;
+        const bool serial = strcasecmp(drvName.c_str(), "VMO3_S") == 0;
+        if (kind < (tcp ? kTcpRecord : serial ? kSerialRecord : kWindowRecord)) return Failed(VMO3_ERR_ADDRESS);
         const auto* p = static_cast<const uint8_t*>(params);
-        if (strcasecmp(drvName.c_str(), "VMO3_I") == 0) {
+        if (tcp) {
             Copy(c->host, sizeof c->host, reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 16));
             std::memcpy(&c->tcpPort, p + 16, 2);
             c->medium = static_cast<uint8_t>(Vmo3Medium::Tcp);
-        } else if (strcasecmp(drvName.c_str(), "VMO3_S") == 0) {
+        } else if (serial) {
             Copy(c->serialPort, sizeof c->serialPort, reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 16));
             std::memcpy(&c->baud, p + 16, 4);
             std::memcpy(&c->parity, p + 20, 2);

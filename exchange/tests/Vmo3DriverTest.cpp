@@ -185,6 +185,29 @@ TEST_F(Vmo3DriverTest, WithoutApplicationOnlyTheDownloadEndIsSent) {
     tgxDisconnect(cnx);
 }
 
+TEST_F(Vmo3DriverTest, AnAddressRecordShorterThanItsLayoutIsRefused) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    uint8_t record[18] = {'1', '2', '7', '.', '0', '.', '0', '.', '1'};
+    const uint16_t port = target.Port();
+    std::memcpy(record + 16, &port, 2);
+    const struct {
+        const char* driver;
+        uint32_t size;
+        bool opens;
+    } cases[] = {{"VMO3_I", 18, true}, {"VMO3_I", 17, false}, {"VMO3_S", 18, false}, {"VMO3_W", 18, false}};
+    for (const auto& c : cases) {
+        strTgxAddress a{1, c.driver, 0, 1000};
+        strTgxCnx* cnx = tgxConnect(&ctx, &a, record, c.size);
+        EXPECT_EQ(cnx != nullptr, c.opens) << c.driver << " " << c.size;
+        if (cnx) {
+            EXPECT_EQ(tgxStartDialog(cnx, 0), 0);
+            tgxDisconnect(cnx);
+        } else {
+            EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
+        }
+    }
+}
+
 TEST_F(Vmo3DriverTest, ConnectionsShareAPortOnlyForAnotherStation) {
     Vmo3Target target(Vmo3Target::Kind::Serial);
     const std::string text = "RS:" + target.Device() + ":9600:N:1:OFF";
