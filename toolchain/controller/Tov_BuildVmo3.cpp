@@ -148,6 +148,8 @@ void Tov_CBuild::_BuildVmo3Resource() {
         if (folders.WriteInitFile(g_strProjectPath, &errors, std::string())) {
             if (!m_pVmo3Lists) _LoadVmo3Data();
             m_pVmo3Lists->data.definedWords = m_pDefinedWords;
+            // A library project writes its POUs into the library folders.
+            m_pVmo3Lists->data.library = m_bLibraryProject ? 1 : 0;
             // The device lists of the resource's context, restored for its run.
             m_pVmo3Lists->data.devices = Vmo3_DeviceSource::Of(m_Db);
             Vmo3GenCProject project(m_pGen3Error.get(), m_hOwnerWnd);
@@ -156,7 +158,16 @@ void Tov_CBuild::_BuildVmo3Resource() {
     }
     m_nResErrors += errors;
     if (written) {
-        if (!_RunVmo3Make(m_strResourceName, std::string(), 0)) ++m_nResErrors;
+        // A library is made as its functions, then as its function blocks;
+        // the second run waits for the first to end normally.
+        const std::vector<std::string> runs =
+            m_bLibraryProject ? std::vector<std::string>{kLibraryFunctions, kLibraryBlocks}
+                              : std::vector<std::string>{m_strResourceName};
+        for (const std::string& run : runs)
+            if (!_RunVmo3Make(run, std::string(), 0)) {
+                ++m_nResErrors;
+                break;
+            }
     } else if (errors == 0) {
         ++m_nResErrors;  // a failure without its own message still fails the build
     }

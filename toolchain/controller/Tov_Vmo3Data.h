@@ -16,3 +16,8 @@ struct Tov_CVmo3Lists {
     // into the build's own lists.
     Vmo3_ProjectData data;
 };
+
+// What the make tool is asked to make of a library project: its functions,
+// its function blocks.
+inline constexpr const char* kLibraryFunctions = "@LIBF";
+inline constexpr const char* kLibraryBlocks = "@LIBB";
