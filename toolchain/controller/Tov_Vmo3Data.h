@@ -21,3 +21,5 @@ struct Tov_CVmo3Lists {
 // its function blocks.
 inline constexpr const char* kLibraryFunctions = "@LIBF";
 inline constexpr const char* kLibraryBlocks = "@LIBB";
+// The kinds of a library's POU entries made as functions, as function blocks.
+inline constexpr uint8_t kLibraryFunctionKind = 5, kLibraryBlockKind = 6;

@@ -283,6 +283,25 @@ TEST_F(ProjectBuildTest, AGenerationThreeLibraryIsWrittenToTheLibraryAndMadeAsFu
     EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"));
 }
 
+TEST_F(ProjectBuildTest, AGenerationThreePouAloneIsWrittenWithItsResourceAndMadeByItsName) {
+    const std::string top = Generation3Tool();
+    AddStProgram("Resource1", "Main", "X := 1;");
+    AddStProgram("Resource1", "Other", "Y := 2;");
+    AddStProgram("Resource2", "Away", "Z := 3;");
+    const uint32_t counts = Tov_BuildPOUResNb(&owner, project_.c_str(), 1, "Main");
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text + "\n";
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(top + "/args.txt"), "-p=RESOURCE1 -o=MAIN -e=3\n") << lines;
+    EXPECT_TRUE(owner.Has("9::0000-0018::Make ended")) << lines;
+    EXPECT_FALSE(owner.Has("is not built yet")) << lines;
+    // The resource is written whole for the tool, without another's POUs.
+    const std::string apl = project_ + "/VMO3/Apl/RESOURCE1/";
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(apl + "MAIN.LSF"), "#combinatory\r\nX := 1;\r\n#endinfo\r\n");
+    EXPECT_TRUE(std::filesystem::exists(apl + "OTHER.LSF"));
+    EXPECT_FALSE(std::filesystem::exists(apl + "AWAY.LSF"));
+}
+
 TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     const std::string top = Generation3Tool();
     AddStProgram("Resource1", "Main", "X := VMO3_REAL(1);");
