@@ -3,9 +3,12 @@
 // tool on it.
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -85,6 +88,24 @@ void Tov_CBuild::_LoadVmo3Data(const std::vector<DDI_CPouEntry*>* pous) {
     if (const auto* target = lists.targets.GetAt<Ruk_CTTarget>(0)) {
         data.targetName = target->m_Name;
         m_Db.DsGetPOUForTarget(lists.targetPous, target->m_RefTarget);
+        // The resource's values of its target's parameters, the compiler
+        // options of APPLI.TGT among them, in the target's order.
+        Ruk_CObList definitions, values;
+        m_Db.Server().DsGetAllResParameters(definitions, target->m_RefTarget);
+        m_Db.Server().DsGetInstanceOfResParametersForAResource(values, m_nResourceRef);
+        std::unordered_map<int32_t, std::string> valueOf;
+        for (const auto* v : values.OfType<Ruk_CTInstanceOfResParameters>())
+            if (v->m_RefResource == m_nResourceRef) valueOf.emplace(v->m_RefPara, v->m_Value);
+        for (const auto* d : definitions.OfType<Ruk_CTResParameters>())
+            if (const auto found = valueOf.find(d->m_RefPara); found != valueOf.end())
+                data.properties.emplace_back(d->m_Name, found->second);
+    }
+    // The function blocks of the libraries attached for the target.
+    if (const auto* target = lists.targets.GetAt<Ruk_CTTarget>(0)) {
+        Ruk_CObList blocks;
+        m_Db.DsGetPOUFunctionBlocksOfAllLibs(blocks, target->m_RefTarget, m_nResourceRef);
+        for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>())
+            data.secondBlocks.push_back({0, block->m_Name, block->m_RefPOUs});
     }
     data.baseFolder = g_strDbText.empty() ? std::string() : plat::paths::ToNative(g_strDbText) + "/";
     data.resourceList = {m_strResourceName};

@@ -305,6 +305,14 @@ TEST_F(ProjectBuildTest, AGenerationThreePouAloneIsWrittenWithItsResourceAndMade
 TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     const std::string top = Generation3Tool();
     AddStProgram("Resource1", "Main", "X := VMO3_REAL(1);");
+    // Two compiler options of the resource, the second of another resource.
+    project.Run("INSERT INTO ResPara (RefPara, Name, RefTarget) SELECT 901, 'CompilerNbPass', RefTarget FROM "
+                "Configurations; INSERT INTO ResPara (RefPara, Name, RefTarget) SELECT 902, 'CompilerBDD', "
+                "RefTarget FROM Configurations; INSERT INTO [Instance of ResPara] (RefResource, RefPara, Value) "
+                "SELECT RefResource, 901, 'FALSE' FROM Resources WHERE Name = 'Resource1'; INSERT INTO "
+                "[Instance of ResPara] (RefResource, RefPara, Value) SELECT RefResource, 902, 'TRUE' FROM "
+                "Resources WHERE Name = 'Resource1'; INSERT INTO [Instance of ResPara] (RefResource, RefPara, "
+                "Value) SELECT RefResource, 902, 'FALSE' FROM Resources WHERE Name = 'Resource2'");
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
     build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
@@ -321,6 +329,9 @@ TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"),
               "_section=_begin {\r\nMAIN(_ST)\r\n}\r\n\r\n_section=_sequential {\r\n}\r\n\r\n"
               "_section=_end {\r\n}\r\n\r\n_section=_functions {\r\n}\r\n\r\n_section=_fblocks {\r\n}\r\n");
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.TGT").find("NbPass=1\r\nBDD=YES\r\n"),
+              std::string::npos)
+        << plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.TGT");
     for (const char* file : {"APPLI.HIE", "APPLI.TGT", "APPLI.OPT", "APPLI.CNX", "APPLI.DRC"})
         EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/" + file)) << file;
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/MAIN.LSF"),
