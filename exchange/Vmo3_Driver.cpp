@@ -365,10 +365,13 @@ uint16_t SendAsync(strTgxCnx* slot, Cnx* c, uint8_t state, uint8_t kind, uint32_
     return c->frameId;
 }
 
-// The survey before a request: when enabled and forced, the application
-// information is asked again.
+// Whether the survey asks the application information again before a
+// request: enabled, forced, and the medium free.
+bool SurveyDue(const Cnx* c) { return c->surveyEnable && c->surveyForce && !(c->shared && c->shared->busy); }
+
+// The survey before a request on a synchronous connection.
 bool Survey(strTgxCnx* slot, Cnx* c) {
-    if (!c->surveyEnable || !c->surveyForce || (c->shared && c->shared->busy)) return true;
+    if (!SurveyDue(c)) return true;
     return ApplInfo(slot, c) == 0 && (!c->applName[0] || ApplId(slot, c) == 0);
 }
 
@@ -426,7 +429,7 @@ void StateRecord(Cnx* c);
 // pending kind once the state is 8 (or 2 without an application).
 uint16_t NextNotif(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
     if (n) *n = strTgxNotif{};
-    if (c->sync || (c->state != 4 && c->state != 6 && c->state != 7)) return 0;
+    if (c->sync || (c->state < 4 || c->state > 7)) return 0;
     Vmo3_Shared* s = c->shared;
     if (!s || !s->busy || s->owner != slot) return 0;
     const uint16_t taken = TakeReply(slot, c, c->timeoutMs, true);
@@ -443,6 +446,14 @@ uint16_t NextNotif(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
             if (SendAsync(slot, c, 6, kind, VMO3_ERR_FRAME) != 0xFFFF) return 0;
             status = 1;
         }
+    } else if (c->state == 5) {
+        // The survey's answer: the read kept behind it goes now, and its
+        // reply is the one handed out.
+        if (ParseInfo(c) == 0) {
+            std::memcpy(c->request, c->deferred, sizeof c->request);
+            if (SendAsync(slot, c, 7, kind, VMO3_ERR_READ) != 0xFFFF) return 0;
+        }
+        status = 1;
     } else if (c->state == 6) {
         if (ParseId(c)) status = 1;
     }
@@ -709,13 +720,23 @@ uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, 
         return DecodeItems(c, records, count) ? 0 : Failed(VMO3_ERR_INDEX);
     }
     if (c->state != 2 && c->state != 8) return Failed(VMO3_ERR_STATE);
-    if (!Survey(slot, c)) return Failed(VMO3_ERR_READ);
+    // An asynchronous connection does not wait for the survey: it sends the
+    // survey's request and keeps the read until the reply (state 5).
+    const bool deferred = !c->sync && SurveyDue(c);
+    if (!deferred && !Survey(slot, c)) return Failed(VMO3_ERR_READ);
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
     c->frameId = static_cast<uint16_t>(id);
     if (!BuildItems(c, 'U', records, count, VMO3_ERR_READ)) return 0xFFFF;
     if (!c->applName[0]) return Failed(VMO3_ERR_READ);
     if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
+    if (!c->sync && deferred) {
+        std::memcpy(c->deferred, c->request, sizeof c->deferred);
+        c->surveyForce = 0;
+        Build(c, 'A', {10, 0, 0});
+        const uint16_t sent = SendAsync(slot, c, 5, TGX_NTF_READ, VMO3_ERR_READ);
+        return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);
+    }
     if (!c->sync) {
         const uint16_t sent = SendAsync(slot, c, 7, TGX_NTF_READ, VMO3_ERR_READ);
         return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);

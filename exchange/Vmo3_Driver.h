@@ -91,6 +91,9 @@ struct Vmo3_Cnx {
     // exchange, and whether a state 4 came from a dialog start.
     uint8_t pendingKind;
     uint8_t fromStart;
+    // An asynchronous read kept while the survey's request goes first
+    // (state 5): its frame, sent when the survey's reply has come.
+    uint8_t deferred[VMO3_FRAME_ROOM];
 };
 static_assert(sizeof(Vmo3_Cnx) <= VMO3_CNX_DATA_SIZE, "the connection record fits its block");
 

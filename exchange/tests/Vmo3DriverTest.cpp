@@ -277,6 +277,37 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     // Two items (a string has no fixed size, so the layer gives no type
     // for it); the one past them gives nothing.
     EXPECT_EQ(g_items, (std::vector<uint32_t>{2, 4, 4, 0x00000042, 0, 0, 0x10000043, 0, 0, 0}));
+    // A read while the survey is forced: the application information goes
+    // first, the read waits for its reply, and only the read is told.
+    static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce = 1;
+    const size_t framesBefore = target.Frames().size();
+    word = 0;
+    g_readList = list;
+    const int16_t surveyed = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    ASSERT_GE(surveyed, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(5));
+    g_readList = nullptr;
+    EXPECT_EQ(g_seen.size(), 5u);
+    EXPECT_EQ(g_seen[4].id, surveyed);
+    EXPECT_EQ(g_seen[4].kind, TGX_NTF_READ);
+    EXPECT_EQ(word, 0x0142u);
+    const auto frames = target.Frames();
+    ASSERT_EQ(frames.size(), framesBefore + 2);
+    EXPECT_EQ(frames[framesBefore][1], 'A');
+    EXPECT_EQ(frames[framesBefore][5], 10);
+    EXPECT_EQ(frames[framesBefore + 1][1], 'C');
+    EXPECT_EQ(frames[framesBefore + 1][5], 'U');
+    EXPECT_EQ(static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce, 0);
+    // The survey's reply cut short: the read is taken at once all the same,
+    // and its notification tells the failure.
+    static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce = 1;
+    target.SetRawReply({1, 'A'});
+    const int16_t cut = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    ASSERT_GE(cut, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(6));
+    EXPECT_EQ(g_seen[5].id, cut);
+    EXPECT_EQ(g_seen[5].kind, TGX_NTF_READ);
+    EXPECT_TRUE(g_seen[5].data.empty());
     tgxDisconnect(cnx);
 }
 
