@@ -395,6 +395,15 @@ uint16_t Start(strTgxCnx* slot, Cnx* c, uint32_t wanted, void* out) {
                 break;
         }
         if (opened != 0) return etcp::FailOut(out, VMO3_ERR_START);
+        if (s->port.medium == Vmo3Medium::Window) {
+            // The own window takes a slot of the mailbox array for its peer.
+            s->port.mailbox = VMO3_tgxWndMsgMboxRegister(c->peerClass, c->peerTitle);
+            if (s->port.mailbox == UINT32_MAX) {
+                s->port.mailbox = 0;
+                Vmo3Close(s->port);
+                return etcp::FailOut(out, VMO3_ERR_MEDIUM);
+            }
+        }
         s->open = true;
     }
     s->reader.Reset();
@@ -802,6 +811,35 @@ extern "C" strTgxMboxSlot* VMO3_tgxSetWmMailboxArray(strTgxMboxSlot* slots, uint
     g_slots = slots;
     g_slotCount = slots ? count : 0;
     return slots;
+}
+
+extern "C" uint32_t VMO3_tgxWndMsgMboxRegister(const char* peerClass, const char* peerTitle) {
+    static uint32_t counter = 0;
+    std::lock_guard<std::mutex> lock(g_mboxLock);
+    if (g_slotCount == 0) return 0;
+    const auto names = [&](const strTgxMboxSlot& s) {
+        return strncmp(s.className, peerClass, sizeof s.className) == 0 &&
+               strncmp(s.title, peerTitle, sizeof s.title) == 0;
+    };
+    for (uint32_t i = 0; i < g_slotCount; ++i)
+        if (g_slots[i].window && names(g_slots[i])) return g_slots[i].window;
+    for (uint32_t i = 0; i < g_slotCount; ++i) {
+        strTgxMboxSlot& s = g_slots[i];
+        if (s.window) continue;
+        s = strTgxMboxSlot{};
+        Copy(s.className, sizeof s.className, peerClass, strnlen(peerClass, sizeof s.className - 1));
+        Copy(s.title, sizeof s.title, peerTitle, strnlen(peerTitle, sizeof s.title - 1));
+        if (++counter == 0 || counter == UINT32_MAX) counter = 1;
+        s.window = counter;
+        return s.window;
+    }
+    return UINT32_MAX;
+}
+
+extern "C" void VMO3_tgxWndMsgMboxFree(uint32_t window) {
+    std::lock_guard<std::mutex> lock(g_mboxLock);
+    for (uint32_t i = 0; window && i < g_slotCount; ++i)
+        if (g_slots[i].window == window) g_slots[i] = strTgxMboxSlot{};
 }
 
 extern "C" int32_t VMO3_tgxWndMsgMboxPutMsg(uint32_t window, const uint8_t* message) {

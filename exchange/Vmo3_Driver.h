@@ -114,6 +114,12 @@ typedef struct strTgxMboxSlot {
 static_assert(sizeof(strTgxMboxSlot) == 296, "a mailbox slot is 296 bytes");
 
 strTgxMboxSlot* VMO3_tgxSetWmMailboxArray(strTgxMboxSlot* slots, uint32_t count);
+// The window number of the slot that serves the peer (class, title): the
+// slot already registered for it, else the first free one; 0 when no array
+// is installed, UINT32_MAX when every slot is taken.
+uint32_t VMO3_tgxWndMsgMboxRegister(const char* peerClass, const char* peerTitle);
+// Frees the slot of a window.
+void VMO3_tgxWndMsgMboxFree(uint32_t window);
 // Takes a 256-byte message for the slot of `window`: 0, or -1 when the slot
 // is full or there is none.
 int32_t VMO3_tgxWndMsgMboxPutMsg(uint32_t window, const uint8_t* message);

@@ -339,13 +339,33 @@ TEST_F(Vmo3DriverTest, WindowMediumCarriesBlocksBothWays) {
             sendto(peer, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), size);
         }
     });
+    // The process's mailbox array: the own window takes a slot for its
+    // peer, the reply passes through it, and the slot is freed at the end.
+    strTgxMboxSlot slots[2] = {};
+    VMO3_tgxSetWmMailboxArray(slots, 2);
     strTgxCnx* cnx = Connect("VMO3_W", "WM:SimWnd:Res1:Own:Res1");
     ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
     EXPECT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_NE(slots[0].window, 0u);
+    EXPECT_STREQ(slots[0].className, "SimWnd");
+    EXPECT_STREQ(slots[0].title, "Res1");
+    EXPECT_EQ(slots[0].full, 0) << "the reply was taken from the slot";
+    EXPECT_EQ(slots[1].window, 0u);
     struct stat st {};
     EXPECT_EQ(stat(Vmo3WindowPath("Own", "Res1").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     tgxDisconnect(cnx);
+    EXPECT_EQ(slots[0].window, 0u);
+    // Every slot taken: the window medium cannot be prepared.
+    strTgxMboxSlot taken[1] = {};
+    VMO3_tgxSetWmMailboxArray(taken, 1);
+    ASSERT_NE(VMO3_tgxWndMsgMboxRegister("Other", "Res9"), 0u);
+    strTgxCnx* refused = Connect("VMO3_W", "WM:SimWnd:Res1:Own:Res1");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(tgxStartDialog(refused, 0), 0);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_MEDIUM);
+    tgxDisconnect(refused);
+    VMO3_tgxSetWmMailboxArray(nullptr, 0);
     stop = true;
     answer.join();
     close(peer);
