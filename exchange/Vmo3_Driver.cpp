@@ -66,6 +66,10 @@ std::vector<std::string> Fields(const char* text) {
     return out;
 }
 
+// The sizes of the address records: host and port; port name, baud rate,
+// parity, stop bits and flow control; four names of a window.
+constexpr uint32_t kTcpRecord = 18, kSerialRecord = 26, kWindowRecord = 64;
+
 uint16_t ParseAddress(Cnx* c, const char* address, void* params, uint32_t kind) {
     // The driver's name (up to a backslash), and the parameters: a record
     // by the driver's name, or (kind 0) a text.
@@ -73,12 +77,16 @@ uint16_t ParseAddress(Cnx* c, const char* address, void* params, uint32_t kind) 
     if (const size_t slash = drvName.find('\\'); slash != std::string::npos) drvName.resize(slash);
     if (!params) return Failed(VMO3_ERR_ADDRESS);
     if (kind != 0) {
+        // A record shorter than its layout is refused before it is read.
+        const bool tcp = strcasecmp(drvName.c_str(), "VMO3_I") == 0;
+        const bool serial = strcasecmp(drvName.c_str(), "VMO3_S") == 0;
+        if (kind < (tcp ? kTcpRecord : serial ? kSerialRecord : kWindowRecord)) return Failed(VMO3_ERR_ADDRESS);
         const auto* p = static_cast<const uint8_t*>(params);
-        if (strcasecmp(drvName.c_str(), "VMO3_I") == 0) {
+        if (tcp) {
             Copy(c->host, sizeof c->host, reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 16));
             std::memcpy(&c->tcpPort, p + 16, 2);
             c->medium = static_cast<uint8_t>(Vmo3Medium::Tcp);
-        } else if (strcasecmp(drvName.c_str(), "VMO3_S") == 0) {
+        } else if (serial) {
             Copy(c->serialPort, sizeof c->serialPort, reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 16));
             std::memcpy(&c->baud, p + 16, 4);
             std::memcpy(&c->parity, p + 20, 2);
@@ -357,10 +365,13 @@ uint16_t SendAsync(strTgxCnx* slot, Cnx* c, uint8_t state, uint8_t kind, uint32_
     return c->frameId;
 }
 
-// The survey before a request: when enabled and forced, the application
-// information is asked again.
+// Whether the survey asks the application information again before a
+// request: enabled, forced, and the medium free.
+bool SurveyDue(const Cnx* c) { return c->surveyEnable && c->surveyForce && !(c->shared && c->shared->busy); }
+
+// The survey before a request on a synchronous connection.
 bool Survey(strTgxCnx* slot, Cnx* c) {
-    if (!c->surveyEnable || !c->surveyForce || (c->shared && c->shared->busy)) return true;
+    if (!SurveyDue(c)) return true;
     return ApplInfo(slot, c) == 0 && (!c->applName[0] || ApplId(slot, c) == 0);
 }
 
@@ -384,6 +395,15 @@ uint16_t Start(strTgxCnx* slot, Cnx* c, uint32_t wanted, void* out) {
                 break;
         }
         if (opened != 0) return etcp::FailOut(out, VMO3_ERR_START);
+        if (s->port.medium == Vmo3Medium::Window) {
+            // The own window takes a slot of the mailbox array for its peer.
+            s->port.mailbox = VMO3_tgxWndMsgMboxRegister(c->peerClass, c->peerTitle);
+            if (s->port.mailbox == UINT32_MAX) {
+                s->port.mailbox = 0;
+                Vmo3Close(s->port);
+                return etcp::FailOut(out, VMO3_ERR_MEDIUM);
+            }
+        }
         s->open = true;
     }
     s->reader.Reset();
@@ -418,7 +438,7 @@ void StateRecord(Cnx* c);
 // pending kind once the state is 8 (or 2 without an application).
 uint16_t NextNotif(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
     if (n) *n = strTgxNotif{};
-    if (c->sync || (c->state != 4 && c->state != 6 && c->state != 7)) return 0;
+    if (c->sync || (c->state < 4 || c->state > 7)) return 0;
     Vmo3_Shared* s = c->shared;
     if (!s || !s->busy || s->owner != slot) return 0;
     const uint16_t taken = TakeReply(slot, c, c->timeoutMs, true);
@@ -435,6 +455,14 @@ uint16_t NextNotif(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
             if (SendAsync(slot, c, 6, kind, VMO3_ERR_FRAME) != 0xFFFF) return 0;
             status = 1;
         }
+    } else if (c->state == 5) {
+        // The survey's answer: the read kept behind it goes now, and its
+        // reply is the one handed out.
+        if (ParseInfo(c) == 0) {
+            std::memcpy(c->request, c->deferred, sizeof c->request);
+            if (SendAsync(slot, c, 7, kind, VMO3_ERR_READ) != 0xFFFF) return 0;
+        }
+        status = 1;
     } else if (c->state == 6) {
         if (ParseId(c)) status = 1;
     }
@@ -701,13 +729,23 @@ uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, 
         return DecodeItems(c, records, count) ? 0 : Failed(VMO3_ERR_INDEX);
     }
     if (c->state != 2 && c->state != 8) return Failed(VMO3_ERR_STATE);
-    if (!Survey(slot, c)) return Failed(VMO3_ERR_READ);
+    // An asynchronous connection does not wait for the survey: it sends the
+    // survey's request and keeps the read until the reply (state 5).
+    const bool deferred = !c->sync && SurveyDue(c);
+    if (!deferred && !Survey(slot, c)) return Failed(VMO3_ERR_READ);
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
     c->frameId = static_cast<uint16_t>(id);
     if (!BuildItems(c, 'U', records, count, VMO3_ERR_READ)) return 0xFFFF;
     if (!c->applName[0]) return Failed(VMO3_ERR_READ);
     if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
+    if (!c->sync && deferred) {
+        std::memcpy(c->deferred, c->request, sizeof c->deferred);
+        c->surveyForce = 0;
+        Build(c, 'A', {10, 0, 0});
+        const uint16_t sent = SendAsync(slot, c, 5, TGX_NTF_READ, VMO3_ERR_READ);
+        return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);
+    }
     if (!c->sync) {
         const uint16_t sent = SendAsync(slot, c, 7, TGX_NTF_READ, VMO3_ERR_READ);
         return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);
@@ -773,6 +811,35 @@ extern "C" strTgxMboxSlot* VMO3_tgxSetWmMailboxArray(strTgxMboxSlot* slots, uint
     g_slots = slots;
     g_slotCount = slots ? count : 0;
     return slots;
+}
+
+extern "C" uint32_t VMO3_tgxWndMsgMboxRegister(const char* peerClass, const char* peerTitle) {
+    static uint32_t counter = 0;
+    std::lock_guard<std::mutex> lock(g_mboxLock);
+    if (g_slotCount == 0) return 0;
+    const auto names = [&](const strTgxMboxSlot& s) {
+        return strncmp(s.className, peerClass, sizeof s.className) == 0 &&
+               strncmp(s.title, peerTitle, sizeof s.title) == 0;
+    };
+    for (uint32_t i = 0; i < g_slotCount; ++i)
+        if (g_slots[i].window && names(g_slots[i])) return g_slots[i].window;
+    for (uint32_t i = 0; i < g_slotCount; ++i) {
+        strTgxMboxSlot& s = g_slots[i];
+        if (s.window) continue;
+        s = strTgxMboxSlot{};
+        Copy(s.className, sizeof s.className, peerClass, strnlen(peerClass, sizeof s.className - 1));
+        Copy(s.title, sizeof s.title, peerTitle, strnlen(peerTitle, sizeof s.title - 1));
+        if (++counter == 0 || counter == UINT32_MAX) counter = 1;
+        s.window = counter;
+        return s.window;
+    }
+    return UINT32_MAX;
+}
+
+extern "C" void VMO3_tgxWndMsgMboxFree(uint32_t window) {
+    std::lock_guard<std::mutex> lock(g_mboxLock);
+    for (uint32_t i = 0; window && i < g_slotCount; ++i)
+        if (g_slots[i].window == window) g_slots[i] = strTgxMboxSlot{};
 }
 
 extern "C" int32_t VMO3_tgxWndMsgMboxPutMsg(uint32_t window, const uint8_t* message) {

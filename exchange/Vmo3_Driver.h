@@ -91,6 +91,9 @@ struct Vmo3_Cnx {
     // exchange, and whether a state 4 came from a dialog start.
     uint8_t pendingKind;
     uint8_t fromStart;
+    // An asynchronous read kept while the survey's request goes first
+    // (state 5): its frame, sent when the survey's reply has come.
+    uint8_t deferred[VMO3_FRAME_ROOM];
 };
 static_assert(sizeof(Vmo3_Cnx) <= VMO3_CNX_DATA_SIZE, "the connection record fits its block");
 
@@ -111,6 +114,12 @@ typedef struct strTgxMboxSlot {
 static_assert(sizeof(strTgxMboxSlot) == 296, "a mailbox slot is 296 bytes");
 
 strTgxMboxSlot* VMO3_tgxSetWmMailboxArray(strTgxMboxSlot* slots, uint32_t count);
+// The window number of the slot that serves the peer (class, title): the
+// slot already registered for it, else the first free one; 0 when no array
+// is installed, UINT32_MAX when every slot is taken.
+uint32_t VMO3_tgxWndMsgMboxRegister(const char* peerClass, const char* peerTitle);
+// Frees the slot of a window.
+void VMO3_tgxWndMsgMboxFree(uint32_t window);
 // Takes a 256-byte message for the slot of `window`: 0, or -1 when the slot
 // is full or there is none.
 int32_t VMO3_tgxWndMsgMboxPutMsg(uint32_t window, const uint8_t* message);

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 
+#include "exchange/Vmo3_Driver.h"
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/registry/Registry.h"
 
@@ -333,6 +334,8 @@ int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std:
 void Vmo3Close(Vmo3_Port& port) {
     if (port.fd >= 0) close(port.fd);
     port.fd = -1;
+    VMO3_tgxWndMsgMboxFree(port.mailbox);
+    port.mailbox = 0;
     if (port.medium == Vmo3Medium::Window && !port.ownPath.empty()) unlink(port.ownPath.c_str());
 }
 
@@ -397,9 +400,18 @@ int32_t Vmo3Receive(Vmo3_Port& port, Vmo3_CFrameReader& reader, uint8_t* frame, 
         if (port.medium == Vmo3Medium::Window) {
             const ssize_t block = recv(port.fd, chunk, sizeof chunk, 0);
             if (block == static_cast<ssize_t>(VMO3_BLOCK_SIZE)) {
+                // The message reaches the own window's mailbox slot (a slot
+                // still full refuses it), from which it is taken.
+                const uint8_t* message = chunk + 32;
+                uint8_t slot[VMO3_MESSAGE_SIZE];
+                if (port.mailbox) {
+                    if (VMO3_tgxWndMsgMboxPutMsg(port.mailbox, message) != 0 ||
+                        VMO3_tgxWndMsgMboxTake(port.mailbox, slot) != 1)
+                        continue;
+                    message = slot;
+                }
                 // The message becomes the frame: station 0, the class, then
                 // the message from its byte 2.
-                const uint8_t* message = chunk + 32;
                 uint8_t converted[VMO3_MESSAGE_SIZE];
                 converted[0] = 0;
                 converted[1] = message[0];

@@ -82,6 +82,9 @@ struct Vmo3_Port {
     std::string peerName;  // window: peer class and title
     std::string ownPath;   // window: path the own socket is bound to
     std::string peerPath;
+    // Window: the own window's number in the process's mailbox array, which
+    // each received message passes through (0: no array installed).
+    uint32_t mailbox = 0;
 };
 
 // Serial: port device, baud rate, parity letter (E/O/N), stop bits (1, else

@@ -11,8 +11,10 @@
 #include "dataserver/core/Qip_Semaphore.h"
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_Download.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
+#include "exchange/VmoTGX3.h"
 #include "platform/text/Text.h"
 
 namespace qip_cmgaccess {
@@ -247,10 +249,15 @@ int32_t Qip_Config::Refused(const char* operation) const {
     return QIP_ERR_NOT_SUPPORTED;
 }
 
+int32_t Qip_Config::Ignored(const char* operation) const {
+    Trace(QIP_TRACE_DIALOG, "CMG: Ignoring %s for Velmora 3 target\n", operation);
+    return 0;
+}
+
 strTgxCnx* Qip_Config::Open(uint16_t resource, uint32_t mode) {
     const strTgxAddress address{resource, m_network.c_str(), mode, TimeOut()};
     return tgxConnect(TgxAccessContext(), &address, m_address.empty() ? nullptr : m_address.data(),
-                      static_cast<uint32_t>(m_address.size()));
+                      Qip_ConnectDataSize(m_network, m_address));
 }
 
 // ---------------------------------------------------------------- connections
@@ -488,16 +495,48 @@ int32_t Qip_Config::AskResourceList(uint32_t code, std::string& list) {
     return result < 0 ? result : -1;
 }
 
+Qip_ResCache* Qip_Config::ResourceCache(uint16_t number, const std::string& resourceName, int32_t& result) {
+    Qip_ResCache* cache = nullptr;
+    result = ResCacheGet(number, m_name, resourceName, m_network, m_address, &cache, &m_password, m_generation3,
+                         m_projectFolder, false);
+    if (result >= 0 && !cache) result = QIP_ERR_NOT_FOUND;
+    return result >= 0 ? cache : nullptr;
+}
+
 int32_t Qip_Config::GetActiveResourceList(std::string& list) {
     list.clear();
-    if (m_generation3) return Refused("GetActiveResourceList");
+    if (m_generation3) {
+        // The one resource is active when the target names its application.
+        int32_t made = 0;
+        if (Qip_ResCache* cache = ResourceCache(m_generation3Resource, m_generation3ResourceName, made))
+            if (cache->Connect(TimeOut()) == 0 && cache->GetInfo(0) == 0 && cache->TargetRecord().szName[0] != 0)
+                list = std::to_string(m_generation3Resource);
+        Trace(QIP_TRACE_DIALOG, "GetActiveResourceList(VMO3) [C=%s,R=%s] -> <%s>\n", m_name.c_str(),
+              m_generation3ResourceName.c_str(), list.c_str());
+        return 0;
+    }
     if (const int32_t result = ConnectToConfig()) return result;
     return AskResourceList(kActiveList, list);
 }
 
 int32_t Qip_Config::GetStoredResourceList(std::string& list) {
     list.clear();
-    if (m_generation3) return Refused("GetStoredResourceList");
+    if (m_generation3) {
+        // The target may keep the code of its one resource: it counts as
+        // stored whenever the target answers.
+        int32_t made = 0;
+        Qip_ResCache* cache = ResourceCache(m_generation3Resource, m_generation3ResourceName, made);
+        const int32_t result = cache ? cache->Connect(TimeOut()) : made;
+        if (result != 0) {
+            Trace(QIP_TRACE_DIALOG, "GetStoredResourceList(VMO3) [C=%s,R=%s] -> CANNOT ESTABLISH CONNECTION\n",
+                  m_name.c_str(), m_generation3ResourceName.c_str());
+            return result;
+        }
+        list = std::to_string(m_generation3Resource);
+        Trace(QIP_TRACE_DIALOG, "GetStoredResourceList(VMO3) [C=%s,R=%s] -> <%s>\n", m_name.c_str(),
+              m_generation3ResourceName.c_str(), list.c_str());
+        return 0;
+    }
     if (const int32_t result = ConnectToConfig()) return result;
     return AskResourceList(kStoredList, list);
 }
@@ -518,12 +557,11 @@ int32_t Qip_Config::GetInfoStoredResource(strTgxResInfo& record) {
 }
 
 int32_t Qip_Config::LaunchResource(const std::string& text) {
-    if (m_generation3) return Refused("LaunchResource");
     const size_t bang = text.find('!');
     const auto number = static_cast<uint16_t>(Number(text.substr(0, bang)));
     const bool start = bang != std::string::npos && Number(text.substr(bang + 1)) != 0;
-    if (const int32_t result = ConnectToConfig()) return result;
-    {
+    if (!m_generation3) {
+        if (const int32_t result = ConnectToConfig()) return result;
         ExchangeScope tgx;
         const int16_t launched = m_sid ? tgxCmgKerLaunch(m_sid, TgxNextNotifId(0), number, "") : -1;
         if (launched != 0) {
@@ -534,17 +572,40 @@ int32_t Qip_Config::LaunchResource(const std::string& text) {
         }
     }
     // The resource's cache, made without a link of its own.
-    Qip_ResCache* cache = nullptr;
-    int32_t result = ResCacheGet(number, m_name, "", m_network, m_address, &cache, &m_password,
-                                 m_generation3, m_projectFolder, false);
-    if (result >= 0 && cache) {
+    int32_t result = 0;
+    Qip_ResCache* cache = ResourceCache(number, "", result);
+    if (cache) {
         cache->GetInfo(0);
         result = cache->Connect(TimeOut());
-    } else if (result >= 0) {
-        result = QIP_ERR_NOT_FOUND;
     }
     if (!start || result < 0) return result;
-    return StartLaunched(number, *cache);
+    if (m_generation3 && ResCacheSettings().simulation) {
+        Trace(QIP_TRACE_DIALOG, "LaunchResource -> not supported in Velmora3 simulator\n");
+        return QIP_ERR_NOT_SUPPORTED;
+    }
+    return m_generation3 ? StartGeneration3(number, *cache) : StartLaunched(number, *cache);
+}
+
+int32_t Qip_Config::StartGeneration3(uint16_t number, Qip_ResCache& cache) {
+    for (int busy = 0;; ++busy) {
+        int16_t started = -1;
+        {
+            ConnectScope connect;
+            ExchangeScope tgx;
+            strTgxCnx* sid = cache.SidConnection();
+            started = sid ? VMO3_tgxCtlStartAppl(sid, TgxNextNotifId(1), m_generation3ResourceName.c_str()) : -1;
+            if (started == 0) return 0;
+            KeepError();
+        }
+        if (m_lastError == kMediumBusyError && busy < kMediumBusyRetries) {
+            Trace(QIP_TRACE_TGX_CALLS, "LaunchResource -> MEDIA BUSY -> Retry no.%d\n", kMediumBusyRetries - busy);
+            Pause(kMediumBusyPauseMs);
+            continue;
+        }
+        Trace(QIP_TRACE_TGX_CALLS, "VMO3_tgxCtlStartAppl R[%d] failed [%d  -  %X]\n", number, started,
+              m_lastError);
+        return QIP_ERR_START_FAILED;
+    }
 }
 
 int32_t Qip_Config::StartLaunched(uint16_t number, Qip_ResCache& cache) {
@@ -587,7 +648,7 @@ int32_t Qip_Config::StartLaunched(uint16_t number, Qip_ResCache& cache) {
 }
 
 int32_t Qip_Config::TerminateResource(const std::string& text) {
-    if (m_generation3) return Refused("TerminateResource");
+    if (m_generation3) return Ignored("TerminateResource");
     if (const int32_t result = ConnectToConfig()) return result;
     const auto number = static_cast<uint16_t>(Number(text));
     if (number != 0) {
@@ -612,7 +673,7 @@ int32_t Qip_Config::TerminateResource(const std::string& text) {
 }
 
 int32_t Qip_Config::ResStoredRemove(uint16_t number) {
-    if (m_generation3) return Refused("ResStoredRemove");
+    if (m_generation3) return Ignored("ResStoredRemove");
     if (const int32_t result = ConnectToConfig()) return result;
     int16_t result = -1;
     {
@@ -653,7 +714,7 @@ int32_t Qip_Config::CleanTarget() {
 // ---------------------------------------------------------------- passwords
 
 int32_t Qip_Config::PasswordCheck(const std::string* password) {
-    if (m_generation3) return Refused("PasswordCheck");
+    if (m_generation3) return Ignored("PasswordCheck");
     if (password) SetPassword(*password);
     ResCacheSetPassword(m_name, password ? m_password : std::string());
     if (const int32_t result = ConnectToConfig()) return result;
@@ -717,7 +778,7 @@ int32_t Qip_Config::PasswordCheckOnNtf() {
 }
 
 int32_t Qip_Config::PasswordChange(const std::string& oldPassword, const std::string& newPassword) {
-    if (m_generation3) return Refused("PasswordChange");
+    if (m_generation3) return Ignored("PasswordChange");
     if (const int32_t result = ConnectToConfig()) return result;
     int16_t result = -1;
     {
@@ -741,7 +802,13 @@ int32_t Qip_Config::PasswordChange(const std::string& oldPassword, const std::st
 
 int32_t Qip_Config::ConfigDownload(Qip_IDownloadClient& client, const std::string& projectPath,
                                    uint32_t options) {
-    if (m_generation3) return Refused("ConfigDownload");
+    if (m_generation3) {
+        // Nothing goes to a generation-3 target for its configuration; the
+        // project it is downloaded from is kept for its resource.
+        Trace(QIP_TRACE_DIALOG, "ConfigDownload for Velmora 3 target -> PRJ = <%s>\n", projectPath.c_str());
+        m_projectFolder = projectPath;
+        return 0;
+    }
     if (const int32_t result = ConnectToConfig()) return result;
     if (m_network == kLocalDriver) return 0;
     strTgxCnx* tgd = nullptr;

@@ -20,8 +20,10 @@
 // the exchange lock (the notification callback takes it under the exchange
 // lock).
 //
-// Generation-3 configurations have no configuration manager; their
-// operations answer QIP_ERR_NOT_SUPPORTED here.
+// Generation-3 configurations have no configuration manager: their lists
+// and the launch go through the cache of their one resource, the password
+// and kernel operations are answered without the target, and the others
+// answer QIP_ERR_NOT_SUPPORTED.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -136,7 +138,14 @@ private:
     int32_t PasswordCheckOnNtf();
     // Restores and starts a launched resource through its cache.
     int32_t StartLaunched(uint16_t resourceNumber, Qip_ResCache& cache);
+    // Starts the application of a generation-3 resource through its cache.
+    int32_t StartGeneration3(uint16_t resourceNumber, Qip_ResCache& cache);
+    // The cache of `number`, made without a link of its own; null when it
+    // cannot be made (then `result` says why).
+    Qip_ResCache* ResourceCache(uint16_t number, const std::string& resourceName, int32_t& result);
     int32_t Refused(const char* operation) const;
+    // An operation a generation-3 target has no use for: 0.
+    int32_t Ignored(const char* operation) const;
 
     uint32_t m_lastError = 0;
     uint32_t m_references = 1;

@@ -59,10 +59,11 @@ int32_t GetVelmora3DownloadSize(const std::string& folder, char kind, std::strin
     GetGen3ApplFolder(folder, resourceName, applFolder);
     const bool application = kind == '1' || kind == '5' || kind == '6';
     if (application || kind == '2') {
-        path = applFolder + (application ? "appli.x8m" : "appli.tst");
+        // The folder as it is on disk, whatever its separators and case.
+        path = DownloadModulePath(applFolder, application ? "appli.x8m" : "appli.tst");
         int32_t size = SizeOf(path);
         if (size < 0 && application) {
-            path = applFolder + "appli.x6m";
+            path = DownloadModulePath(applFolder, "appli.x6m");
             size = SizeOf(path);
         }
         if (size >= 0) return size;

@@ -239,3 +239,15 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
                                     "], R[" + std::to_string(resourceNumber) + "]\n");
     return 0;
 }
+
+uint32_t Qip_ConnectDataSize(const std::string& network, const std::vector<uint8_t>& data) {
+    const auto size = static_cast<uint32_t>(data.size());
+    if (network.size() < 5 || !plat::text::EqualsNoCase(network.substr(0, 5), "VMO3_")) return size;
+    const auto end = std::find(data.begin(), data.end(), uint8_t{0});
+    if (end == data.end()) return size;
+    const std::string text(data.begin(), end);
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return size;
+    const std::string medium = text.substr(0, colon);
+    return medium == "IP" || medium == "RS" || medium == "WM" ? 0 : size;
+}

@@ -43,6 +43,13 @@ struct Qip_SConnection {
 // is malformed (an offset, a text or a block outside it).
 std::optional<std::vector<Qip_SConnection>> Qip_ReadConnectionTable(const std::vector<uint8_t>& image);
 
+// The size that goes with a connection's address data to the exchange
+// layer. A generation-3 driver reads the data as a record of its own
+// layout when the size is not 0 and as a text of fields when it is: an
+// address that is such a text ("IP:host:port", "RS:...", "WM:...") goes
+// with 0. Other drivers get the data's size.
+uint32_t Qip_ConnectDataSize(const std::string& network, const std::vector<uint8_t>& data);
+
 class NetworkConfig {
 public:
     // The driver start-up run when a project's file is loaded: (project

@@ -9,6 +9,7 @@
 #include "dataserver/core/Qip_Semaphore.h"
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/server/Qip_CmgAccess.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
 #include "dataserver/server/Qip_TgxCall.h"
 #include "platform/profile/Profile.h"
 
@@ -106,7 +107,7 @@ void Qip_ResCache::KeepError() { m_lastError = Errno(); }
 strTgxCnx* Qip_ResCache::Open(uint32_t mode, const char* failure) {
     const strTgxAddress address = Address(mode);
     strTgxCnx* cnx = tgxConnect(TgxAccessContext(), &address, m_connectData.empty() ? nullptr : m_connectData.data(),
-                                static_cast<uint32_t>(m_connectData.size()));
+                                Qip_ConnectDataSize(m_addressText, m_connectData));
     if (!cnx) {
         KeepError();
         Trace(QIP_TRACE_TGX_CALLS, failure, m_resourceNumber, -1, m_lastError);

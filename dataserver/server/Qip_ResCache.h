@@ -180,6 +180,18 @@ public:
     // connecting with the wait `wait`; the record is cleared when the cache
     // cannot connect.
     int32_t GetInfo(uint32_t wait);
+    // Generation 3: the target's application into the target resource
+    // record (its name empty when there is none); 0 also when the target
+    // could not tell.
+    int32_t Generation3Info();
+    // Generation 3: stop, or start unless it runs, the application; a busy
+    // medium is asked again.
+    int32_t StopGeneration3();
+    int32_t StartGeneration3();
+    // Under the exchange lock: `request` on the SID connection (-1 without
+    // one), again while the target's medium is busy, at most 40 more times
+    // with `busyTrace` and a pause; its result, the error kept.
+    int16_t WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request);
     const strTgxResInfo& TargetRecord() const { return m_targetRecord; }
 
     // Cached variables. Handles are the resource number shifted left by 15

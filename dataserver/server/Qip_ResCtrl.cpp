@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -15,11 +16,16 @@
 #include "dataserver/server/Qip_CacheSymbols.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
+#include "exchange/VmoTGX3.h"
 #include "platform/paths/Paths.h"
 
 namespace qip_resctrl {
 
 constexpr uint32_t kSaveArgument = 3;
+// Generation-3 targets: the state of a running application, the size of
+// the texts of its information.
+constexpr uint8_t kApplicationRunning = 3;
+constexpr size_t kApplicationText = 256;
 
 }  // namespace qip_resctrl
 
@@ -27,11 +33,12 @@ using namespace qip_resctrl;
 using namespace qip_tgxcall;
 
 int32_t Qip_ResCache::Stop() {
-    if (m_generation3) {
+    if (m_generation3 && ResCacheSettings().simulation) {
         Trace(QIP_TRACE_DIALOG, "Stop -> not supported in Velmora3 simulator\n");
         return QIP_ERR_NOT_SUPPORTED;
     }
     if (const int32_t result = Connect(ResCacheSettings().tgxTimeOut)) return result;
+    if (m_generation3) return StopGeneration3();
     int32_t result = 0;
     {
         Exchange tgx;
@@ -46,10 +53,11 @@ int32_t Qip_ResCache::Stop() {
 }
 
 int32_t Qip_ResCache::Start() {
-    if (m_generation3) {
+    if (m_generation3 && ResCacheSettings().simulation) {
         Trace(QIP_TRACE_DIALOG, "Start -> not supported in Velmora3 simulator\n");
         return QIP_ERR_NOT_SUPPORTED;
     }
+    if (m_generation3) return StartGeneration3();
     int32_t result = 0;
     {
         Exchange tgx;
@@ -60,6 +68,54 @@ int32_t Qip_ResCache::Start() {
         result = tgxCtlRStart(m_sid, TgxNextNotifId(0));
         if (result != 0) KeepError();
     }
+    if (result != 0) {
+        Trace(QIP_TRACE_DIALOG, "Start has failed (%d - %X)\n", result, m_lastError);
+        return Failure(result);
+    }
+    Trace(QIP_TRACE_DIALOG, "Start success\n");
+    return 0;
+}
+
+int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request) {
+    for (int busy = 0;; ++busy) {
+        int16_t result = -1;
+        {
+            Exchange tgx;
+            result = m_sid ? request() : int16_t{-1};
+            if (result == 0) return 0;
+            KeepError();
+        }
+        if (m_lastError != kMediumBusyError || busy >= kMediumBusyRetries) return result;
+        Trace(QIP_TRACE_TGX_CALLS, busyTrace, kMediumBusyRetries - busy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kMediumBusyPauseMs));
+    }
+}
+
+int32_t Qip_ResCache::StopGeneration3() {
+    Trace(QIP_TRACE_LOW_LEVEL, "TGX CtlRStop\n");
+    if (!m_sid) return QIP_ERR_DIALOG_TIMEOUT;
+    const int16_t result = WhileMediumBusy("Stop Velmora 3 -> MEDIA BUSY -> Retry no.%d\n",
+                                           [&] { return VMO3_tgxCtlStopAppl(m_sid, TgxNextNotifId(1)); });
+    if (result == 0) return 0;
+    if (m_lastError == kNoApplicationError) {
+        Trace(QIP_TRACE_TGX_CALLS, "Stop Velmora 3 -> no application running on Velmora 3\n");
+        return 0;
+    }
+    Trace(QIP_TRACE_TGX_CALLS, "Stop has failed [%d - %X]\n", result, m_lastError);
+    return Failure(result);
+}
+
+int32_t Qip_ResCache::StartGeneration3() {
+    if (!m_sid) return QIP_ERR_NOT_CONNECTED;
+    const int16_t result = WhileMediumBusy("Start Velmora 3 -> MEDIA BUSY -> Retry no.%d\n", [&] {
+        // An application that runs already is left as it is.
+        char name[kApplicationText] = {};
+        uint8_t info[kApplicationText] = {};
+        uint8_t state = 0;
+        int16_t r = VMO3_tgxCtlGetApplInfo(m_sid, TgxNextNotifId(1), sizeof name, sizeof info, name, info, &state);
+        if (r == 0 && state == 0) r = VMO3_tgxCtlStartAppl(m_sid, TgxNextNotifId(1), m_resourceName.c_str());
+        return r;
+    });
     if (result != 0) {
         Trace(QIP_TRACE_DIALOG, "Start has failed (%d - %X)\n", result, m_lastError);
         return Failure(result);
@@ -111,7 +167,7 @@ int32_t Qip_ResCache::GetInfo(uint32_t wait) {
         m_targetRecord = {};
         return result;
     }
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    if (m_generation3) return Generation3Info();
     bool passwordSent = false;
     int fullQueue = 0;
     for (;;) {
@@ -137,6 +193,53 @@ int32_t Qip_ResCache::GetInfo(uint32_t wait) {
         Close();
         return Failure(result);
     }
+}
+
+int32_t Qip_ResCache::Generation3Info() {
+    // What a survey of the target keeps, asked here while the caller waits:
+    // the application's name and whether it runs, then its identification
+    // and mode.
+    Trace(QIP_TRACE_TGX_CALLS, "GetInfo -> ASYNC FOR R[%d]\n", m_resourceNumber);
+    char name[kApplicationText] = {};
+    uint8_t info[kApplicationText] = {};
+    uint8_t running = 0, mode = 0xFF;
+    uint16_t version = 0;
+    uint32_t date = 0, checksum = 0;
+    int16_t result = -1;
+    {
+        Exchange tgx;
+        if (!m_sid) return QIP_ERR_NOT_CONNECTED;
+        result = VMO3_tgxCtlGetApplInfo(m_sid, TgxNextNotifId(1), sizeof name - 1, sizeof info, name, info, &running);
+        if (result == 0 && running == kApplicationRunning) {
+            if (VMO3_tgxApplGetApplId(m_sid, TgxNextNotifId(1), &version, &date, &checksum) != 0)
+                Trace(QIP_TRACE_TGX_CALLS, "_ResourceDataRefreshThread -> ERROR with VMO3_tgxApplGetApplId R[%d]\n",
+                      m_resourceNumber);
+            if (VMO3_tgxCtlGetApplState(m_sid, TgxNextNotifId(1), &mode) != 0) {
+                Trace(QIP_TRACE_TGX_CALLS, "_ResourceDataRefreshThread -> ERROR with VMO3_tgxCtlGetApplState R[%d]\n",
+                      m_resourceNumber);
+                mode = 0xFF;
+            }
+        }
+        if (result != 0) KeepError();
+    }
+    const uint16_t number = m_targetRecord.usNumber;
+    m_targetRecord = {};
+    m_targetRecord.usNumber = number;
+    if (result != 0) {
+        // No application or a busy medium tells nothing yet; any other
+        // failure closes the cache, so that the next use reconnects.
+        if (m_lastError != kNoApplicationError && m_lastError != kMediumBusyError) Close();
+        return 0;
+    }
+    if (name[0] != 0) {
+        const std::string full = m_resourceName + "\\" + m_configurationName + "\\" + name;
+        std::snprintf(m_targetRecord.szName, sizeof m_targetRecord.szName, "%s", full.c_str());
+    }
+    m_targetRecord.ulValue[2] = m_targetRecord.ulValue[3] = checksum;
+    m_targetRecord.ulValue[5] = date;
+    m_targetRecord.ulValue[6] = version;
+    m_targetRecord.ucByte[2] = mode <= 2 ? static_cast<uint8_t>(mode + 3) : 0xFF;
+    return 0;
 }
 
 // ---------------------------------------------------------------- debugging

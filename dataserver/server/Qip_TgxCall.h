@@ -27,6 +27,11 @@ inline constexpr uint32_t kNoSidRetryError = 0x20000430;
 inline constexpr uint32_t kQueueFullError = 0x20000520;
 inline constexpr int kQueueFullRetries = 3;
 inline constexpr uint32_t kQueueFullPauseMs = 3000;
+// A generation-3 target without an application, or whose medium is busy
+// (the request is sent again a while later).
+inline constexpr uint32_t kNoApplicationError = 0x20000740, kMediumBusyError = 0x20000741;
+inline constexpr int kMediumBusyRetries = 40;
+inline constexpr uint32_t kMediumBusyPauseMs = 100;
 // The characters of a configuration password the target compares.
 inline constexpr size_t kPasswordChars = 8;
 // A variable handle holds its resource's number above these bits.

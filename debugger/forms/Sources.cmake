@@ -18,4 +18,6 @@ list(APPEND WIBFORMS_TEST_SOURCES
     forms/tests/SmallFormsTest.cpp
     forms/tests/DownloadFormTest.cpp
     forms/tests/OnlineChangeFormTest.cpp
+    forms/tests/Gen3DownloadFormTest.cpp
+    ${PROJECT_SOURCE_DIR}/exchange/tests/Vmo3Target.cpp
 )

@@ -185,6 +185,29 @@ TEST_F(Vmo3DriverTest, WithoutApplicationOnlyTheDownloadEndIsSent) {
     tgxDisconnect(cnx);
 }
 
+TEST_F(Vmo3DriverTest, AnAddressRecordShorterThanItsLayoutIsRefused) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    uint8_t record[18] = {'1', '2', '7', '.', '0', '.', '0', '.', '1'};
+    const uint16_t port = target.Port();
+    std::memcpy(record + 16, &port, 2);
+    const struct {
+        const char* driver;
+        uint32_t size;
+        bool opens;
+    } cases[] = {{"VMO3_I", 18, true}, {"VMO3_I", 17, false}, {"VMO3_S", 18, false}, {"VMO3_W", 18, false}};
+    for (const auto& c : cases) {
+        strTgxAddress a{1, c.driver, 0, 1000};
+        strTgxCnx* cnx = tgxConnect(&ctx, &a, record, c.size);
+        EXPECT_EQ(cnx != nullptr, c.opens) << c.driver << " " << c.size;
+        if (cnx) {
+            EXPECT_EQ(tgxStartDialog(cnx, 0), 0);
+            tgxDisconnect(cnx);
+        } else {
+            EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_ADDRESS);
+        }
+    }
+}
+
 TEST_F(Vmo3DriverTest, ConnectionsShareAPortOnlyForAnotherStation) {
     Vmo3Target target(Vmo3Target::Kind::Serial);
     const std::string text = "RS:" + target.Device() + ":9600:N:1:OFF";
@@ -254,6 +277,37 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     // Two items (a string has no fixed size, so the layer gives no type
     // for it); the one past them gives nothing.
     EXPECT_EQ(g_items, (std::vector<uint32_t>{2, 4, 4, 0x00000042, 0, 0, 0x10000043, 0, 0, 0}));
+    // A read while the survey is forced: the application information goes
+    // first, the read waits for its reply, and only the read is told.
+    static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce = 1;
+    const size_t framesBefore = target.Frames().size();
+    word = 0;
+    g_readList = list;
+    const int16_t surveyed = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    ASSERT_GE(surveyed, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(5));
+    g_readList = nullptr;
+    EXPECT_EQ(g_seen.size(), 5u);
+    EXPECT_EQ(g_seen[4].id, surveyed);
+    EXPECT_EQ(g_seen[4].kind, TGX_NTF_READ);
+    EXPECT_EQ(word, 0x0142u);
+    const auto frames = target.Frames();
+    ASSERT_EQ(frames.size(), framesBefore + 2);
+    EXPECT_EQ(frames[framesBefore][1], 'A');
+    EXPECT_EQ(frames[framesBefore][5], 10);
+    EXPECT_EQ(frames[framesBefore + 1][1], 'C');
+    EXPECT_EQ(frames[framesBefore + 1][5], 'U');
+    EXPECT_EQ(static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce, 0);
+    // The survey's reply cut short: the read is taken at once all the same,
+    // and its notification tells the failure.
+    static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce = 1;
+    target.SetRawReply({1, 'A'});
+    const int16_t cut = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    ASSERT_GE(cut, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(6));
+    EXPECT_EQ(g_seen[5].id, cut);
+    EXPECT_EQ(g_seen[5].kind, TGX_NTF_READ);
+    EXPECT_TRUE(g_seen[5].data.empty());
     tgxDisconnect(cnx);
 }
 
@@ -285,13 +339,33 @@ TEST_F(Vmo3DriverTest, WindowMediumCarriesBlocksBothWays) {
             sendto(peer, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), size);
         }
     });
+    // The process's mailbox array: the own window takes a slot for its
+    // peer, the reply passes through it, and the slot is freed at the end.
+    strTgxMboxSlot slots[2] = {};
+    VMO3_tgxSetWmMailboxArray(slots, 2);
     strTgxCnx* cnx = Connect("VMO3_W", "WM:SimWnd:Res1:Own:Res1");
     ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
     EXPECT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    EXPECT_NE(slots[0].window, 0u);
+    EXPECT_STREQ(slots[0].className, "SimWnd");
+    EXPECT_STREQ(slots[0].title, "Res1");
+    EXPECT_EQ(slots[0].full, 0) << "the reply was taken from the slot";
+    EXPECT_EQ(slots[1].window, 0u);
     struct stat st {};
     EXPECT_EQ(stat(Vmo3WindowPath("Own", "Res1").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     tgxDisconnect(cnx);
+    EXPECT_EQ(slots[0].window, 0u);
+    // Every slot taken: the window medium cannot be prepared.
+    strTgxMboxSlot taken[1] = {};
+    VMO3_tgxSetWmMailboxArray(taken, 1);
+    ASSERT_NE(VMO3_tgxWndMsgMboxRegister("Other", "Res9"), 0u);
+    strTgxCnx* refused = Connect("VMO3_W", "WM:SimWnd:Res1:Own:Res1");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(tgxStartDialog(refused, 0), 0);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_MEDIUM);
+    tgxDisconnect(refused);
+    VMO3_tgxSetWmMailboxArray(nullptr, 0);
     stop = true;
     answer.join();
     close(peer);

@@ -923,9 +923,17 @@ public:
     // ini file, the project the make tool reads, the make tool's run; the
     // tool's registry value is cleared in every case.
     void _BuildVmo3Resource();
+    // The generation-3 build of the current POU alone: the project written
+    // for its resource, then the make tool asked for that POU (a library's
+    // function or function block by its kind); its errors are the POU's.
+    void _BuildVmo3Pou();
+    // Writes the tool's folders, ini file and project of the current
+    // resource; 1 when written. The writers' errors are added to `errors`.
+    int32_t _WriteVmo3Project(int32_t& errors);
     // Reads, while the project is open, the data that the generation-3
-    // writers read for the current resource (into m_pVmo3Lists).
-    void _LoadVmo3Data();
+    // writers read for the current resource (into m_pVmo3Lists); the POUs
+    // to convert are `pous`, or without them those of m_pPouList.
+    void _LoadVmo3Data(const std::vector<DDI_CPouEntry*>* pous = nullptr);
     // A new m_pGen3Error on the generation-3 message file "PyxVmo3.err".
     void _NewGen3ErrorReporter();
     // A new error reporter reading the build's message file.

@@ -191,6 +191,11 @@ int32_t Tov_CBuild::_PreparePouCompile(const std::string& text, const std::strin
         m_cState = TOV_BUILD_FINISHED;
         return 0;
     }
+    // The POUs of the entry's resource, in their order, for a generation-3
+    // resource's writers.
+    std::vector<DDI_CPouEntry*> resourcePous;
+    for (const auto& owned : *m_pPouList)
+        if (owned->m_lRefResource == entry->m_lRefResource) resourcePous.push_back(owned.get());
     // The entry leaves the project's list for a list of its own.
     auto owner = std::find_if(m_pPouList->begin(), m_pPouList->end(),
                               [&](const auto& owned) { return owned.get() == entry; });
@@ -206,6 +211,14 @@ int32_t Tov_CBuild::_PreparePouCompile(const std::string& text, const std::strin
     _LoadProjectDefinitions();
     m_pConfigList = &m_Db.GetConfigurationList();
     _LoadResourceDefinitions(m_SinglePou);
+    // A generation-3 resource is written whole for the tool, which is then
+    // asked for this POU alone.
+    if (_IsConfigVmo3()) {
+        // The writers read each source in its folder under the project's.
+        for (DDI_CPouEntry* pou : resourcePous)
+            if (pou->m_lRefLibrary == 0) pou->m_strProjectName = g_strProjectPath;
+        _LoadVmo3Data(&resourcePous);
+    }
     int32_t count = 0;
     m_Db.CheckInitValues(count);
     m_nPouWarnings += count;
@@ -221,7 +234,7 @@ void Tov_CBuild::_BuildPOU() {
     m_pConfigList = &m_Db.GetConfigurationList();
     m_cState = TOV_BUILD_FINISHED;
     if (_IsConfigVmo3())
-        _StepNotBuilt("The generation-3 build", m_nPouErrors);
+        _BuildVmo3Pou();
     else
         _BuildPouCodeKinds();
     m_Db.FreeLocalVarLists();

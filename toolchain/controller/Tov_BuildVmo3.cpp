@@ -3,9 +3,12 @@
 // tool on it.
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CFBAndParameter.h"
 #include "database/recordsets/types/Ruk_CFunctionAndParameter.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -46,13 +49,15 @@ Vmo3_Variable VariableOf(const Ruk_SymbolMembers& symbol) {
 
 }  // namespace
 
-void Tov_CBuild::_LoadVmo3Data() {
+void Tov_CBuild::_LoadVmo3Data(const std::vector<DDI_CPouEntry*>* pous) {
     m_pVmo3Lists = std::make_shared<Tov_CVmo3Lists>();
     Tov_CVmo3Lists& lists = *m_pVmo3Lists;
     Vmo3_ProjectData& data = lists.data;
     data.projectName = plat::paths::FileName(g_strProjectPath);
     data.resourceNumber = m_nResourceRef;
-    if (m_pPouList)
+    if (pous)
+        data.compileList = *pous;
+    else if (m_pPouList)
         for (const auto& entry : *m_pPouList) data.compileList.push_back(entry.get());
     data.devices = Vmo3_DeviceSource::Of(m_Db);
     const Ruk_CObList& globals = m_Db.GetGlobalVariables();
@@ -83,6 +88,24 @@ void Tov_CBuild::_LoadVmo3Data() {
     if (const auto* target = lists.targets.GetAt<Ruk_CTTarget>(0)) {
         data.targetName = target->m_Name;
         m_Db.DsGetPOUForTarget(lists.targetPous, target->m_RefTarget);
+        // The resource's values of its target's parameters, the compiler
+        // options of APPLI.TGT among them, in the target's order.
+        Ruk_CObList definitions, values;
+        m_Db.Server().DsGetAllResParameters(definitions, target->m_RefTarget);
+        m_Db.Server().DsGetInstanceOfResParametersForAResource(values, m_nResourceRef);
+        std::unordered_map<int32_t, std::string> valueOf;
+        for (const auto* v : values.OfType<Ruk_CTInstanceOfResParameters>())
+            if (v->m_RefResource == m_nResourceRef) valueOf.emplace(v->m_RefPara, v->m_Value);
+        for (const auto* d : definitions.OfType<Ruk_CTResParameters>())
+            if (const auto found = valueOf.find(d->m_RefPara); found != valueOf.end())
+                data.properties.emplace_back(d->m_Name, found->second);
+    }
+    // The function blocks of the libraries attached for the target.
+    if (const auto* target = lists.targets.GetAt<Ruk_CTTarget>(0)) {
+        Ruk_CObList blocks;
+        m_Db.DsGetPOUFunctionBlocksOfAllLibs(blocks, target->m_RefTarget, m_nResourceRef);
+        for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>())
+            data.secondBlocks.push_back({0, block->m_Name, block->m_RefPOUs});
     }
     data.baseFolder = g_strDbText.empty() ? std::string() : plat::paths::ToNative(g_strDbText) + "/";
     data.resourceList = {m_strResourceName};
@@ -139,24 +162,55 @@ void Tov_CBuild::_NewGen3ErrorReporter() {
     m_pGen3Error->SetErrorFilePath(plat::paths::DirName(Tov_MessageFilePath()) + "/" + VMO3_MESSAGE_FILE_NAME);
 }
 
-void Tov_CBuild::_BuildVmo3Resource() {
+int32_t Tov_CBuild::_WriteVmo3Project(int32_t& errors) {
     _NewGen3ErrorReporter();
+    Ruk_CVmoIni folders(m_pGen3Error.get(), m_hOwnerWnd);
+    if (!folders.WriteInitFile(g_strProjectPath, &errors, std::string())) return 0;
+    if (!m_pVmo3Lists) _LoadVmo3Data();
+    m_pVmo3Lists->data.definedWords = m_pDefinedWords;
+    // A library project writes its POUs into the library folders.
+    m_pVmo3Lists->data.library = m_bLibraryProject ? 1 : 0;
+    // The device lists of the resource's context, restored for its run.
+    m_pVmo3Lists->data.devices = Vmo3_DeviceSource::Of(m_Db);
+    Vmo3GenCProject project(m_pGen3Error.get(), m_hOwnerWnd);
+    return project.CreateProject(folders, m_pVmo3Lists->data, &errors);
+}
+
+void Tov_CBuild::_BuildVmo3Pou() {
     int32_t errors = 0;
-    int32_t written = 0;
-    {
-        Ruk_CVmoIni folders(m_pGen3Error.get(), m_hOwnerWnd);
-        if (folders.WriteInitFile(g_strProjectPath, &errors, std::string())) {
-            if (!m_pVmo3Lists) _LoadVmo3Data();
-            m_pVmo3Lists->data.definedWords = m_pDefinedWords;
-            // The device lists of the resource's context, restored for its run.
-            m_pVmo3Lists->data.devices = Vmo3_DeviceSource::Of(m_Db);
-            Vmo3GenCProject project(m_pGen3Error.get(), m_hOwnerWnd);
-            written = project.CreateProject(folders, m_pVmo3Lists->data, &errors);
-        }
+    const int32_t written = _WriteVmo3Project(errors);
+    m_nPouErrors += errors;
+    const std::string pou = m_pCurrentPou ? m_pCurrentPou->m_strName : std::string();
+    if (written) {
+        const uint8_t kind = m_pCurrentPou ? m_pCurrentPou->m_ucKind : 0;
+        const std::string project = !m_bLibraryProject ? m_strResourceName
+                                    : kind == kLibraryFunctionKind ? std::string(kLibraryFunctions)
+                                    : kind == kLibraryBlockKind    ? std::string(kLibraryBlocks)
+                                                                   : m_strResourceName;
+        if (!_RunVmo3Make(project, pou, 0)) ++m_nPouErrors;
+    } else if (errors == 0) {
+        ++m_nPouErrors;  // a failure without its own message still fails the build
     }
+    ClearToolIniRegistry();
+    m_pVmo3Lists.reset();
+    if (m_nPouErrors != 0) _ReportSummary(m_nPouErrors, m_nPouWarnings, pou);
+}
+
+void Tov_CBuild::_BuildVmo3Resource() {
+    int32_t errors = 0;
+    const int32_t written = _WriteVmo3Project(errors);
     m_nResErrors += errors;
     if (written) {
-        if (!_RunVmo3Make(m_strResourceName, std::string(), 0)) ++m_nResErrors;
+        // A library is made as its functions, then as its function blocks;
+        // the second run waits for the first to end normally.
+        const std::vector<std::string> runs =
+            m_bLibraryProject ? std::vector<std::string>{kLibraryFunctions, kLibraryBlocks}
+                              : std::vector<std::string>{m_strResourceName};
+        for (const std::string& run : runs)
+            if (!_RunVmo3Make(run, std::string(), 0)) {
+                ++m_nResErrors;
+                break;
+            }
     } else if (errors == 0) {
         ++m_nResErrors;  // a failure without its own message still fails the build
     }

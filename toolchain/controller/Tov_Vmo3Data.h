@@ -16,3 +16,10 @@ struct Tov_CVmo3Lists {
     // into the build's own lists.
     Vmo3_ProjectData data;
 };
+
+// What the make tool is asked to make of a library project: its functions,
+// its function blocks.
+inline constexpr const char* kLibraryFunctions = "@LIBF";
+inline constexpr const char* kLibraryBlocks = "@LIBB";
+// The kinds of a library's POU entries made as functions, as function blocks.
+inline constexpr uint8_t kLibraryFunctionKind = 5, kLibraryBlockKind = 6;

@@ -17,6 +17,8 @@ enum : int32_t {
     kMsgCPouName = 27,
     kMsgProgramInLibrary = 34,
     kMsgStepVariable = 39,
+    kMsgUnreadable = 41,
+    kMsgUnwritable = 42,
 };
 
 constexpr size_t kMaxNameLength = 8;
@@ -109,8 +111,11 @@ int32_t Vmo3GenCPouConv::_ConvertOne(const DDI_CPouEntry& entry, const Ruk_CTPOU
     m_strPouName = entry.m_strName;
     int32_t result = 1;
     std::vector<std::string> source;
-    if (!ReadSource(entry.GetFolder() + entry.m_strName + ".STF", entry.GetFirstText(), source))
+    const std::string sourcePath = entry.GetFolder() + entry.m_strName + ".STF";
+    if (!ReadSource(sourcePath, entry.GetFirstText(), source)) {
+        _ReportError(kMsgUnreadable, entry.m_strName, {plat::paths::ToNative(sourcePath)});
         result = 0;
+    }
     std::string text;
     const int32_t language = row.m_RefLanguage;
     if (result) {
@@ -131,7 +136,10 @@ int32_t Vmo3GenCPouConv::_ConvertOne(const DDI_CPouEntry& entry, const Ruk_CTPOU
                 break;
         }
     }
-    if (!Vmo3_WriteText(output, text)) return 0;
+    if (!Vmo3_WriteText(output, text)) {
+        _ReportError(kMsgUnwritable, entry.m_strName, {output});
+        return 0;
+    }
     const bool stepCheck = stepCheckPou.empty() || stepCheckPou == entry.m_strName;
     _PostPass(output, language, stepCheck);
     return result;

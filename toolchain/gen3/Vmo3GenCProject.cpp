@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "platform/paths/Paths.h"
 #include "toolchain/gen3/Ruk_VmoIni.h"
 #include "toolchain/gen3/Vmo3GenCConvTables.h"
@@ -17,6 +18,7 @@ namespace {
 enum : int32_t {
     kMsgCPouName = 27,
     kMsgBindings = 31,
+    kMsgNoProperties = 40,
 };
 
 constexpr int32_t kLocalizationC = 2;
@@ -97,6 +99,15 @@ int32_t Vmo3GenCProject::CreateProject(const Ruk_CVmoIni& ini, const Vmo3_Projec
         _ReportError(kMsgBindings, data.projectName);
         result = 0;
     }
+    // APPLI.TGT is made of the resource's properties: without them the
+    // build fails, saying which resource lacks them.
+    bool hasProperties = false;
+    for (const auto* row : Rows(data.resourceRecords).OfType<Ruk_CTResourceProperties>())
+        hasProperties = hasProperties || row->m_RefResource == data.resourceNumber;
+    if (!hasProperties) {
+        _ReportError(kMsgNoProperties, resource);
+        result = 0;
+    }
     const Ruk_CObList& pous = Rows(data.resourcePous);
     Vmo3GenCPouDico pouDico(m_pError, m_hOutputWnd);
     Vmo3GenCPouConv converter(m_pError, m_hOutputWnd);
@@ -150,8 +161,10 @@ int32_t Vmo3GenCProject::CreateProject(const Ruk_CVmoIni& ini, const Vmo3_Projec
                                           lists.conversions, data.secondBlocks));
         step(interfaces.WriteInterfaces(apl, pous, data.functionParameters, data.blockMembers, data.compileList, 0));
         added += appliFiles.GetErrorCount() + converter.GetErrorCount() + appliDico.GetErrorCount() +
-                 pouDico.GetErrorCount() + interfaces.GetErrorCount() + convTables.GetErrorCount() + m_nErrors;
+                 pouDico.GetErrorCount() + interfaces.GetErrorCount() + convTables.GetErrorCount();
     }
+    // This writer's own messages, in either mode.
+    added += m_nErrors;
     if (errorCount) *errorCount += added;
     return result;
 }

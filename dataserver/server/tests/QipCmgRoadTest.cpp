@@ -253,32 +253,51 @@ TEST_F(QipCmgRoadTest, TheConfigurationDownloadUsesTheDaemonAndKeepsTheManager) 
     EXPECT_TRUE(untouched.written.empty());
 }
 
-// Generation-3 configurations have no manager to ask: every operation is
-// refused and no connection is made.
-TEST(QipCmgGeneration3Test, OperationsAreRefused) {
+// Generation-3 configurations have no manager to ask: no manager
+// connection is made; the lists and the launch go to the cache of the one
+// resource (which cannot reach a target here), the kernel and password
+// operations are answered at once, the clean-up and the stored
+// information are refused, and the configuration download only keeps the
+// project's folder.
+TEST(QipCmgGeneration3Test, OperationsAreAnsweredWithoutAManager) {
     ASSERT_EQ(CreateConfigLock(), 0);
     const int32_t handle = GetOrCreateConfig("G3CONF", "VMO3_W", {}, 2, "RES2", "/prj");
     ASSERT_GT(handle, 0);
     std::shared_ptr<Qip_Config> config;
     ASSERT_EQ(LookupConfig(handle, config), 0);
     EXPECT_TRUE(config->Generation3());
-    std::string list;
+    std::string active = "x", stored = "x";
     strTgxResInfo record{};
     RecordingClient client;
     const std::string password = "pw";
-    const int32_t results[] = {
-        config->GetActiveResourceList(list),
-        config->GetStoredResourceList(list),
-        config->GetInfoStoredResource(record),
-        config->LaunchResource("2!1"),
-        config->TerminateResource("2"),
-        config->ResStoredRemove(2),
-        config->PasswordCheck(&password),
-        config->PasswordChange("", password),
-        config->CleanTarget(),
-        config->ConfigDownload(client, "/prj", 0),
+    const struct {
+        const char* what;
+        int32_t result;
+        bool failed;  // any negative result, else exactly `result`
+    } cases[] = {
+        {"active list", config->GetActiveResourceList(active), false},
+        {"stored list", config->GetStoredResourceList(stored), true},
+        {"stored information", config->GetInfoStoredResource(record), false},
+        {"launch and start", config->LaunchResource("2!1"), true},
+        {"terminate", config->TerminateResource("2"), false},
+        {"remove stored", config->ResStoredRemove(2), false},
+        {"password check", config->PasswordCheck(&password), false},
+        {"password change", config->PasswordChange("", password), false},
+        {"clean-up", config->CleanTarget(), false},
+        {"configuration download", config->ConfigDownload(client, "/prj2", 0), false},
     };
-    for (const int32_t result : results) EXPECT_EQ(result, QIP_ERR_NOT_SUPPORTED);
+    const int32_t expected[] = {0, 0, QIP_ERR_NOT_SUPPORTED, 0, 0, 0, 0, 0, QIP_ERR_NOT_SUPPORTED, 0};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].failed)
+            EXPECT_LT(cases[i].result, 0) << cases[i].what;
+        else
+            EXPECT_EQ(cases[i].result, expected[i]) << cases[i].what;
+    }
+    // No application answered, no target reached: both lists are empty.
+    EXPECT_EQ(active, "");
+    EXPECT_EQ(stored, "");
+    EXPECT_TRUE(client.written.empty());
+    EXPECT_EQ(config->ProjectFolder(), "/prj2");
     EXPECT_EQ(config->NtfConnection(), nullptr);
     EXPECT_EQ(config->SidConnection(), nullptr);
     EXPECT_EQ(ReleaseConfig(handle), 0);

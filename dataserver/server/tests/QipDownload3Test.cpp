@@ -130,6 +130,18 @@ TEST_F(QipDownload3, FilesAndPacketsInOrder) {
     }
 }
 
+TEST_F(QipDownload3, TheFilesAreFoundThroughTheServersBackslashesAndCase) {
+    // The server names the folder "<project>\\<CONFIGURATION>\\<resource>";
+    // the build made "VMO3/Apl/R1".
+    Folder({{"appli.x6m", 7}, {"appli.tst", 5}});
+    const std::string folder = env.Path("P") + "\\C1\\r1";
+    std::string name, path;
+    EXPECT_EQ(GetVelmora3DownloadSize(folder, '1', name, path), 7);
+    EXPECT_EQ(path, env.Path("P/VMO3/Apl/R1/appli.x6m"));
+    EXPECT_EQ(GetVelmora3DownloadSize(folder, '2', name, path), 5);
+    EXPECT_EQ(name, "r1");
+}
+
 TEST_F(QipDownload3, MissingFilesEndBeforeTheClientHearsAnything) {
     const struct {
         const char* what;

@@ -109,6 +109,35 @@ TEST_F(QipNetworkConfigTest, LinksAreSolvedThroughTheConnectionTable) {
               QIP_ERR_NOT_SOLVED);
 }
 
+TEST(QipConnectDataSize, AGeneration3TextAddressGoesAsAText) {
+    const auto bytes = [](const std::string& text, bool terminated = true) {
+        std::vector<uint8_t> b(text.begin(), text.end());
+        if (terminated) b.push_back(0);
+        return b;
+    };
+    std::vector<uint8_t> record(18, 0);
+    std::copy_n("10.0.0.2", 8, record.begin());
+    record[16] = 0xF6;
+    const struct {
+        const char* network;
+        std::vector<uint8_t> data;
+        uint32_t size;
+    } cases[] = {
+        {"VMO3_I", bytes("IP:127.0.0.1:5000"), 0},
+        {"vmo3_s", bytes("RS:/dev/ttyS0:9600:N:1:OFF"), 0},
+        {"VMO3_W", bytes("WM:VIRNOD5T:R1:Qip_SRV:R1"), 0},
+        {"VMO3_I", record, 18},                          // a record by the driver's layout
+        {"VMO3_I", bytes("IP:127.0.0.1", false), 12},    // no end: not a text
+        {"VMO3_I", bytes("host:5000"), 10},              // no medium of the driver's
+        {"ETCP", bytes("IP:127.0.0.1:5000"), 18},        // other drivers take what they are given
+        {"HSD", bytes("local"), 6},
+        {"VMO3_I", {}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Qip_ConnectDataSize(c.network, c.data), c.size)
+            << c.network << " " << std::string(c.data.begin(), c.data.end());
+}
+
 TEST_F(QipNetworkConfigTest, MissingMalformedAndOtherExtensionFiles) {
     std::filesystem::create_directories(env.Path("prj"));
     EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xws", nullptr), QIP_ERR_NETWORK_CONF_FILE);

@@ -135,13 +135,19 @@ protected:
     }
     // An ST program of a resource of "Config1" with its source.
     void AddStProgram(const std::string& resourceName, const std::string& name, const std::string& body) {
+        AddStPou(resourceName, name, kProgram, body);
+    }
+    // An ST POU of a resource of "Config1", of the kind `type`, with its source.
+    enum PouType : int32_t { kProgram = 1, kFunction = 2, kFunctionBlock = 3 };
+    void AddStPou(const std::string& resourceName, const std::string& name, PouType type, const std::string& body) {
         ASSERT_TRUE(Open());
         std::string lookup = resourceName;
         const int32_t resource = ddi.FindResourceRefByName(lookup, configuration);
         ddi.Disconnect();
-        project.AddPou(resource, name, 1, 2, 1);
+        project.AddPou(resource, name, type, 2, 1);
+        const char* word = type == kProgram ? "PROGRAM" : type == kFunction ? "FUNCTION" : "FUNCTION_BLOCK";
         std::ofstream(ResourcePath("Config1", resourceName) + "/" + name + ".stf")
-            << "PROGRAM " << name << "\n#info= ST\n" << body << "\n#end_info\nEND_PROGRAM\n";
+            << word << " " << name << "\n#info= ST\n" << body << "\n#end_info\nEND_" << word << "\n";
     }
 
     int32_t configuration = 0;
@@ -256,9 +262,57 @@ TEST_F(ProjectBuildTest, UpperCasedResourcePathFindsItsFolders) {
 
 // A resource of a generation-3 configuration is written for the make tool
 // (a stub here) and made by it; the tool's registry value goes afterwards.
+TEST_F(ProjectBuildTest, AGenerationThreeLibraryIsWrittenToTheLibraryAndMadeAsFunctionsThenBlocks) {
+    const std::string top = Generation3Tool();
+    AddStPou("Resource1", "Tally", kFunctionBlock, "N := 1;");
+    RecordingBuild build(&owner, log);
+    std::string path = ResourcePath("Config1", "Resource1");
+    build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
+    build.m_bLibraryProject = 1;
+    build._BuildResource(0);
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text + "\n";
+    EXPECT_EQ(build.m_nResErrors, 0) << lines;
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(top + "/args.txt"), "-p=@LIBF -e=3\n-p=@LIBB -e=3\n");
+    // The block is converted into the library's block folder, not into the
+    // resource's application.
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Lib/FBL/TALLY.LSF"),
+              "#combinatory\r\nN := 1;\r\n#endinfo\r\n");
+    EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Lib/NOMIFB.LBR"));
+    EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/TALLY.LSF"));
+    EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"));
+}
+
+TEST_F(ProjectBuildTest, AGenerationThreePouAloneIsWrittenWithItsResourceAndMadeByItsName) {
+    const std::string top = Generation3Tool();
+    AddStProgram("Resource1", "Main", "X := 1;");
+    AddStProgram("Resource1", "Other", "Y := 2;");
+    AddStProgram("Resource2", "Away", "Z := 3;");
+    const uint32_t counts = Tov_BuildPOUResNb(&owner, project_.c_str(), 1, "Main");
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text + "\n";
+    EXPECT_EQ(Tov_PackedErrors(counts), 0) << lines;
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(top + "/args.txt"), "-p=RESOURCE1 -o=MAIN -e=3\n") << lines;
+    EXPECT_TRUE(owner.Has("9::0000-0018::Make ended")) << lines;
+    EXPECT_FALSE(owner.Has("is not built yet")) << lines;
+    // The resource is written whole for the tool, without another's POUs.
+    const std::string apl = project_ + "/VMO3/Apl/RESOURCE1/";
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(apl + "MAIN.LSF"), "#combinatory\r\nX := 1;\r\n#endinfo\r\n");
+    EXPECT_TRUE(std::filesystem::exists(apl + "OTHER.LSF"));
+    EXPECT_FALSE(std::filesystem::exists(apl + "AWAY.LSF"));
+}
+
 TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     const std::string top = Generation3Tool();
     AddStProgram("Resource1", "Main", "X := VMO3_REAL(1);");
+    // Two compiler options of the resource, the second of another resource.
+    project.Run("INSERT INTO ResPara (RefPara, Name, RefTarget) SELECT 901, 'CompilerNbPass', RefTarget FROM "
+                "Configurations; INSERT INTO ResPara (RefPara, Name, RefTarget) SELECT 902, 'CompilerBDD', "
+                "RefTarget FROM Configurations; INSERT INTO [Instance of ResPara] (RefResource, RefPara, Value) "
+                "SELECT RefResource, 901, 'FALSE' FROM Resources WHERE Name = 'Resource1'; INSERT INTO "
+                "[Instance of ResPara] (RefResource, RefPara, Value) SELECT RefResource, 902, 'TRUE' FROM "
+                "Resources WHERE Name = 'Resource1'; INSERT INTO [Instance of ResPara] (RefResource, RefPara, "
+                "Value) SELECT RefResource, 902, 'FALSE' FROM Resources WHERE Name = 'Resource2'");
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
     build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
@@ -275,6 +329,9 @@ TEST_F(ProjectBuildTest, GenerationThreeResourceIsWrittenAndMadeByTheMakeTool) {
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"),
               "_section=_begin {\r\nMAIN(_ST)\r\n}\r\n\r\n_section=_sequential {\r\n}\r\n\r\n"
               "_section=_end {\r\n}\r\n\r\n_section=_functions {\r\n}\r\n\r\n_section=_fblocks {\r\n}\r\n");
+    EXPECT_NE(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.TGT").find("NbPass=1\r\nBDD=YES\r\n"),
+              std::string::npos)
+        << plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/APPLI.TGT");
     for (const char* file : {"APPLI.HIE", "APPLI.TGT", "APPLI.OPT", "APPLI.CNX", "APPLI.DRC"})
         EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/" + file)) << file;
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/MAIN.LSF"),

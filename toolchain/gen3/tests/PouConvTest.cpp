@@ -156,6 +156,25 @@ TEST_F(PouConvTest, AStepNotNamedGsIsRefusedAndTheChartIsStillWritten) {
     EXPECT_EQ(Lsf("POU"), CrLf({"#info=VIRNOB5T", "@I:2,1=1;", "#endinfo", "_step _init S1;", ""}));
 }
 
+TEST_F(PouConvTest, AMissingSourceOrAnUnwritableOutputIsSaidWithItsPath) {
+    AddPou("GONE", VMO3_POU_PROGRAM, VMO3_LANG_ST, "");
+    fs::remove(root / "P" / "C" / "R" / "GONE.STF");
+    EXPECT_EQ(Convert(), 0);
+    ASSERT_EQ(window.lines.size(), 1u);
+    EXPECT_EQ(window.lines[0].text, "3::0001-0018::GONE: The source " + (root / "P" / "C" / "R" / "GONE.STF").string() +
+                                        " cannot be read\n");
+    // The output's place is taken by a folder that is not empty.
+    window.lines.clear();
+    AddPou("KEPT", VMO3_POU_PROGRAM, VMO3_LANG_ST, "PROGRAM KEPT\n#info= ST\nX := 1;\n#end_info\nEND_PROGRAM\n");
+    entries.erase(entries.begin());
+    fs::create_directories(root / "OUT" / "KEPT.LSF");
+    std::ofstream(root / "OUT" / "KEPT.LSF" / "inside") << "x";
+    EXPECT_EQ(Convert(), 0);
+    ASSERT_EQ(window.lines.size(), 1u);
+    EXPECT_EQ(window.lines[0].text.rfind("3::0001-0018::KEPT: The file ", 0), 0u) << window.lines[0].text;
+    EXPECT_NE(window.lines[0].text.find("KEPT.LSF cannot be written"), std::string::npos) << window.lines[0].text;
+}
+
 TEST_F(PouConvTest, TextLanguagesGetTheirMarkersAndGeneration3Names) {
     AddPou("ADDER", VMO3_POU_FUNCTION, VMO3_LANG_ST,
            "FUNCTION ADDER\n#info= ST\nX := vmo3_Ana(A) + VMO3_ANA(B);\n#end_info\nEND_FUNCTION\n"

@@ -216,4 +216,17 @@ TEST_F(Gen3ProjectTest, BindingsAndLongCPouNamesFailTheBuildYetEveryFileIsWritte
     EXPECT_EQ(ReadFile(project + "/VMO3/Lib/CNVNUMS"), CrLf({"0 LONGNAME9"}));
 }
 
+TEST_F(Gen3ProjectTest, AResourceWithoutPropertiesFailsWithAMessageNamingIt) {
+    int32_t errors = 0;
+    Ruk_CVmoIni ini(&error, &window);
+    ASSERT_EQ(ini.WriteInitFile(project, &errors, ""), 1);
+    Vmo3_ProjectData data = Fixture();
+    records.RemoveAll();
+    Vmo3GenCProject writer(&error, &window);
+    EXPECT_EQ(writer.CreateProject(ini, data, &errors), 0);
+    EXPECT_EQ(window.Texts(),
+              std::vector<std::string>{Report("RES1: The resource has no properties: its target file cannot be written")});
+    EXPECT_EQ(errors, 1);
+}
+
 }  // namespace gen3_project_test
