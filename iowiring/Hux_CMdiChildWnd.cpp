@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLibrary>
 #include <QMdiArea>
 #include <QMenu>
 #include <QShowEvent>
@@ -54,13 +53,13 @@ bool IsCheckCommand(int command) {
 // The about box of the about-box library's "View", given the program's
 // path and the library's name; nothing without the library.
 void ShowAbout() {
-    QLibrary about("cebabout");
-    using View = void (*)(const char* program, const char* name);
-    auto view = reinterpret_cast<View>(about.resolve("View"));
+    const auto about = plat::modules::Module::Load("Cebabout");
+    if (!about) return;
+    using View = int32_t (*)(const char* program, const char* name);
+    auto view = about->Entry<View>("View");
     if (!view) return;
     const QByteArray program = QCoreApplication::applicationFilePath().left(260).toLocal8Bit();
     view(program.constData(), "HUX");
-    about.unload();
 }
 }  // namespace
 

@@ -855,4 +855,24 @@ TEST_F(WiringWindowTest, AReadOnlyWiringTakesNoEdit) {
     EXPECT_EQ(Tree(*frame)[1], "  Stop");
 }
 
+TEST_F(WiringWindowTest, AboutShowsTheAboutBoxOfTheAboutModule) {
+    hux_test::App();
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
+    frame->show();
+    QString shown;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = box->windowTitle();
+            box->close();
+        }
+    });
+    closer.start();
+    EXPECT_EQ(frame->OnCommand(Hux_CMdiChildWnd::kAbout), 1);
+    closer.stop();
+    EXPECT_FALSE(shown.isEmpty()) << "no about box was shown";
+}
+
 }  // namespace wiring_window_test
