@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "workbench/shell/Zam_CApp.h"
@@ -220,6 +223,34 @@ void Zam_CDlgFindReplace::BuildCandidates() {
     }
 }
 
+namespace {
+
+// The registered name of the editor of a language; empty when none.
+std::string EditorOfLanguage(int32_t language) {
+    char editor[64] = {}, program[260] = {};
+    if (!ZAM_QESH(QeshConvertLangToEditorName, language, editor, int32_t{sizeof editor}, program,
+                  int32_t{sizeof program}))
+        return {};
+    return editor;
+}
+
+// Waits, answering events meanwhile, until the editor has the file open;
+// false after the start-up time an editor is given.
+bool WaitForEditorFile(const std::string& path, const std::string& editor) {
+    constexpr int kStartUpMs = 15000, kPollMs = 100;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kStartUpMs) {
+        if (ZAM_QESH(QeshIsFileOpen, path.c_str(), editor.c_str()) == 1) return true;
+        QEventLoop wait;
+        QTimer::singleShot(kPollMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return false;
+}
+
+}  // namespace
+
 void Zam_CDlgFindReplace::RunAction(int32_t code) {
     if (m_rebuild || SelectedScope() == 4) BuildCandidates();
     if (m_walk.Empty()) return;
@@ -228,10 +259,19 @@ void Zam_CDlgFindReplace::RunAction(int32_t code) {
     const int32_t matchCase = m_matchCase->isChecked() ? 1 : 0;
     const int32_t wholeWord = m_wholeWord->isChecked() ? 1 : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto request = [&](const Zam_FindCandidate& pou, int32_t c, bool open) {
+        return ZAM_QESH(QeshFindReplaceSendToActiveApp, pou.language, pou.path.c_str(), c, find.c_str(),
+                        replace.c_str(), matchCase, wholeWord, 1, open ? 1 : 0);
+    };
     auto send = [&](const Zam_FindCandidate& pou, int32_t c, bool open) -> int32_t {
-        m_lastAnswer = m_sender ? m_sender(pou, c, open)
-                                : ZAM_QESH(QeshFindReplaceSendToActiveApp, pou.language, pou.path.c_str(), c,
-                                           find.c_str(), replace.c_str(), matchCase, wholeWord, 1, open ? 1 : 0);
+        if (m_sender) return m_lastAnswer = m_sender(pou, c, open);
+        const std::string editor = EditorOfLanguage(pou.language);
+        const bool wasOpen = !editor.empty() && ZAM_QESH(QeshIsFileOpen, pou.path.c_str(), editor.c_str()) == 1;
+        m_lastAnswer = request(pou, c, open);
+        // A request that had to start the editor came before the editor had
+        // the POU: once the editor has it, the request goes again.
+        if (!m_lastAnswer && open && !wasOpen && !editor.empty() && WaitForEditorFile(pou.path, editor))
+            m_lastAnswer = request(pou, c, open);
         return m_lastAnswer;
     };
     // A replace-all found nowhere opens the first POU tried in its editor.

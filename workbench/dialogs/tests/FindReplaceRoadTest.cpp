@@ -40,29 +40,52 @@ Zam_CDlgFindReplace* PressCtrlF(Zam_CMainFrame* frame) {
     return WaitFor([&] { return dialog.isVisible(); }) ? &dialog : nullptr;
 }
 
-TEST(FindReplaceRoad, CtrlFFindsTheTextInTheOpenGraphicEditor) {
-    zamtest::EnsureApplication();
+// The workbench on the sample, with the editors found in the build's
+// folder; the editors are closed at the end, also when a test stops early.
+class FindReplaceRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        install.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
+        // The sample's programs carry order 0, which the model reads as nested
+        // programs and drops; give them their places at the top.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        app = zamtest::StartOnSample(install, messages);
+        ASSERT_NE(app, nullptr);
+        frame = app->GetMainFrame();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        counter = dynamic_cast<Zam_CProgram*>(app->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
+        ASSERT_NE(counter, nullptr);
+        source = install.SampleProject() + "/Config1/Res1/Counter.stf";
+    }
+    void TearDown() override {
+        ZAM_QESH(QeshCloseAllEditors, 0);
+        if (app) app->ExitInstance();
+    }
     zamtest::Installation install;
-    install.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
-    // The sample's programs carry order 0, which the model reads as nested
-    // programs and drops; give them their places at the top.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(install.SampleDatabase().c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
     plat::usermsg::CollectingMessages messages;
-    auto app = zamtest::StartOnSample(install, messages);
-    ASSERT_NE(app, nullptr);
-    Zam_CMainFrame* frame = app->GetMainFrame();
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    auto* counter = dynamic_cast<Zam_CProgram*>(app->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
-    ASSERT_NE(counter, nullptr);
-    const std::string source = install.SampleProject() + "/Config1/Res1/Counter.stf";
-    // The editor goes at the end, also when the test stops early.
-    struct CloseEditors {
-        ~CloseEditors() { ZAM_QESH(QeshCloseAllEditors, 0); }
-    } closeEditors;
+    std::unique_ptr<CZamApp> app;
+    Zam_CMainFrame* frame = nullptr;
+    Zam_CProgram* counter = nullptr;
+    std::string source;
+};
+
+TEST_F(FindReplaceRoad, AFindThatStartsTheEditorSelectsTheTextAtOnce) {
+    ASSERT_EQ(ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST"), 0);
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("find"), "MaxCount");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    EXPECT_EQ(dialog->GetLastAnswer(), 1) << "the editor started by the request found the text";
+    EXPECT_EQ(ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST"), 1);
+    dialog->close();
+}
+
+TEST_F(FindReplaceRoad, CtrlFFindsTheTextInTheOpenGraphicEditor) {
     ASSERT_EQ(ZAM_QESH(QeshEdit, counter->GetLanguage(), source.c_str(), nullptr), 1);
     ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 1; }));
 
@@ -103,7 +126,6 @@ TEST(FindReplaceRoad, CtrlFFindsTheTextInTheOpenGraphicEditor) {
 
     EXPECT_EQ(ZAM_QESH(QeshCloseAllEditors, 0), 1);
     EXPECT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 0; }));
-    app->ExitInstance();
 }
 
 }  // namespace findreplaceroad
