@@ -7,6 +7,7 @@
 #include <map>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
@@ -265,6 +266,38 @@ int MAVI_CExport::StartExport() {
         for (const auto* p : oem.OfType<Ruk_CTOemParameters>()) parameter("[deviceParam] ", *p);
     }
 
+    // Networks, each with its four parameter families.
+    std::vector<Ruk_CTNetwork> networks;
+    Ruk_CObList linked;
+    m_pServer->DsGetNetworkForTarget(linked, t.m_RefTarget);
+    for (const auto* row : linked.OfType<Ruk_CQNetwork>()) {
+        Ruk_CObList stored;
+        if (!m_pServer->DsGetNetworkInfos(stored, row->m_RefNet)) continue;
+        const auto* n = stored.GetAt<Ruk_CTNetwork>(0);
+        if (!n) continue;
+        networks.push_back(*n);
+        file.Add("[network] " + n->m_Name);
+        file.Key("SingleTextLine", n->m_SingleTextLine);
+        file.KeyIfAny("Help", n->m_Help);
+        file.Key("DistributedNet", YesNo(n->m_DistributedNet));
+        file.Key("LocalNet", YesNo(n->m_LocalNet));
+        file.Key("OnlyUsedForBinding", YesNo(!n->m_DistributedNet && !n->m_LocalNet && n->m_UsedForBinding));
+        file.End();
+        const auto family = [&](const char* tag, auto read, auto* row) {
+            Ruk_CObList rows;
+            (m_pServer.get()->*read)(rows, n->m_RefNet);
+            for (const auto* p : rows.OfType<std::remove_pointer_t<decltype(row)>>()) parameter(tag, *p);
+        };
+        family("[netParam] ", &Ruk_CDataServer::DsGetNetworkParameters, static_cast<Ruk_CTNetParameters*>(nullptr));
+        family("[connectParam] ", &Ruk_CDataServer::DsGetConnectionParameters,
+               static_cast<Ruk_CTConnectPara*>(nullptr));
+        family("[resNetParam] ", &Ruk_CDataServer::DsGetResNetParameters,
+               static_cast<Ruk_CTResNetParameters*>(nullptr));
+        family("[varNetParam] ",
+               static_cast<int (Ruk_CDataServer::*)(Ruk_CObList&, int32_t)>(&Ruk_CDataServer::DsGetVarNetParameters),
+               static_cast<Ruk_CTVarNetParameters*>(nullptr));
+    }
+
     const auto block = [&file](const std::string& name, const std::string& text) {
         file.Add(";$$[$desc] " + name);
         file.Raw(DescriptionBlockText(text));
@@ -275,6 +308,8 @@ int MAVI_CExport::StartExport() {
         if (!pou->m_Comment.empty()) block(pou->m_Name, pou->m_Comment);
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         if (!d->m_Comment.empty()) block(d->m_Name + "&" + d->m_PackageName + d->m_DriverName, d->m_Comment);
+    for (const Ruk_CTNetwork& n : networks)
+        if (!n.m_Comment.empty()) block(n.m_Name, n.m_Comment);
     block(t.m_Name, t.m_TargetDescription);
 
     file.Add(";$$[setList] MVB1");
@@ -284,6 +319,7 @@ int MAVI_CExport::StartExport() {
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         file.Add(";$$:" + d->m_Name + "&" + d->m_PackageName + d->m_DriverName);
     for (const std::string& type : typesUsed) file.Add(";$$:" + type);
+    for (const Ruk_CTNetwork& n : networks) file.Add(";$$:" + n.m_Name);
     file.Add(":$$>Default");
     file.Add(";$$[end]");
     m_pServer->DsDisconnect(1);
