@@ -141,6 +141,7 @@ private:
     int _CreatePOU();
     int _CreatePOUParameter();
     void _ApplyPOUDescription(int32_t reference);
+    void _WarnResourcePOUOfSameName(const std::string& name);
     // Networks and their four parameter families (MAVI_CReadFileNetwork.cpp).
     int _OpenNetworkSection(const std::string& key, const std::string& name);
     int _SetNetworkKey(const std::string& key, const std::string& value);
@@ -209,6 +210,10 @@ private:
     std::unique_ptr<Ruk_CFbParam> m_pParam;
     bool m_bParamDirectionOk = false, m_bParamDuplicate = false;
     std::vector<std::pair<std::string, int32_t>> m_ParDirections;
+    // The functions and function blocks of the project's resources, by
+    // upper-case name.
+    std::unordered_map<std::string, std::string> m_ResourcePOUs;
+    bool m_bResourcePOUsRead = false;
     // Networks: the network read last (its reference is the network of the
     // parameter sections that follow) and its parameters.
     std::unique_ptr<Ruk_CTNetwork> m_pNetwork;
