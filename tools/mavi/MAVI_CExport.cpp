@@ -171,6 +171,11 @@ int MAVI_CExport::StartExport() {
     // POUs: functions, function blocks and conversions with their parameters.
     static const char* const kDirections[] = {"",      "Input",       "Hidden",       "Output", "Local",
                                               "Event Input", "Event Output", "INIT", "INIT0"};
+    const auto dimensionOf = [&](int32_t parameter) {
+        std::string text;
+        if (!m_pServer->DsGetStringDimensionForAParameter(parameter, 0, text)) text.clear();
+        return text;
+    };
     const auto pouParameters = [&](int32_t pou, bool withoutResult) {
         Ruk_CObList rows;
         m_pServer->DsGetParameterFromPOU(rows, pou);
@@ -181,6 +186,7 @@ int MAVI_CExport::StartExport() {
             file.Key("Direction", direction >= 1 && direction <= 8 ? kDirections[direction] : "");
             file.Key("Type", typeName(p->m_RefDefType));
             if (p->m_RefDefType == kStringTypeRef) file.Key("StringLength", p->m_StringSize);
+            file.KeyIfAny("Dimension", dimensionOf(p->m_RefParameter));
             file.Key("ShortName", p->m_ShortName);
             file.Key("SingleTextLine", p->m_SingleTextLine);
             file.End();
@@ -221,17 +227,20 @@ int MAVI_CExport::StartExport() {
         }
         // The function's result: its type, string size and short name.
         std::string shortName;
-        int32_t stringSize = 0;
+        int32_t stringSize = 0, result = 0;
         Ruk_CObList results;
         m_pServer->DsGetFFBParameterFromPOU(results, pou->m_RefPOUs);
         for (const auto* p : results.OfType<Ruk_CQParameterOfFFB>())
-            if (p->m_RefParDirection == kResultDirection) shortName = p->m_ShortName, stringSize = p->m_StringSize;
+            if (p->m_RefParDirection == kResultDirection)
+                shortName = p->m_ShortName, stringSize = p->m_StringSize, result = p->m_RefParameter;
         file.Add("[function] " + pou->m_Name);
         file.KeyIfAny("SingleTextLine", pou->m_SingleTextLine);
         if (function) file.KeyIfAny("Help", function->m_Help);
         file.KeyIfAny("GroupName", pou->m_GroupName);
         file.Key("Type", typeName(returnType));
         if (returnType == kStringTypeRef) file.Key("StringLength", stringSize);
+        // The result's dimension, which an import gives back to the result.
+        if (result) file.KeyIfAny("Dimension", dimensionOf(result));
         file.KeyIfAny("ShortName", shortName);
         file.End();
         pouParameters(pou->m_RefPOUs, true);

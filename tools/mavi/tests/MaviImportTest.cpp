@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,6 +89,9 @@ protected:
             "\"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = a.RefPOUs JOIN TargetPOUList l ON "
             "l.RefPOU = p.RefPOUs JOIN Target t ON t.RefTarget = l.RefTarget WHERE t.Name = 'TESTPLC' "
             "ORDER BY p.Name, a.\"Order\", a.Name");
+        add("SELECT a.Name, d.Start, d.\"End\" FROM \"FFB parameters dimension\" d JOIN \"Functions and FB Parameters\" a "
+            "ON a.RefParameter = d.RefParameter JOIN TargetPOUList l ON l.RefPOU = a.RefPOUs JOIN Target t ON "
+            "t.RefTarget = l.RefTarget WHERE t.Name = 'TESTPLC' ORDER BY a.Name, d.\"Order\"");
         add("SELECT n.Name, n.SingleTextLine, n.Help, n.LocalNet, n.DistributedNet, n.Comment, n.UsedForBinding "
             "FROM Network n JOIN NetworkList l ON l.RefNet = n.RefNet JOIN Target t ON t.RefTarget = l.RefTarget "
             "WHERE t.Name = 'TESTPLC' ORDER BY n.Name");
@@ -134,6 +138,10 @@ TEST_F(MaviImportTest, ImportWritesTheRowsAndAReimportKeepsThem) {
         "SCALE|RAW|RAW|0|3|1",
         "SCALE|SCALE|SCL|1|4|3",
         "TOVOLT|TOVOLT||1|4|3",
+        // Dimensions of a parameter and of a function's result.
+        "RAW|0|7",
+        "RAW|1|2",
+        "SCALE|1|4",
         // A network with a description holding "=", and its four parameter families.
         "FIELDNET|Field bus|fieldnet.htm|0|1|Two wires; address=station\r\n|1",
         "Baud|1|3|19200|1|Bits per second|0|1",
@@ -206,6 +214,17 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
 // A binding-only network: every resource gets an exported binding group, the
 // values of exported variables survive a re-import under the parameter's
 // name, and the groups go when the network becomes local.
+TEST_F(MaviImportTest, TargetPOUNamedLikeAResourcePOUIsLogged) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (900, 'Scale', 1, 2)");
+    ProjectSql("INSERT INTO Functions (RefPOUs, RefDefType) VALUES (900, 4)");
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    const std::string log = ReadAll(log_);
+    EXPECT_NE(log.find("SCALE"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scale"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
 TEST_F(MaviImportTest, BindingOnlyNetworkKeepsItsGroupsAndExportedValues) {
     const auto write = [&](const std::string& second, const std::string& local) {
         std::ofstream(defs_ + "/bus.txt", std::ios::binary | std::ios::trunc)
