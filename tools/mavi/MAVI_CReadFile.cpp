@@ -21,6 +21,7 @@
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
+#include "platform/modules/Module.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
@@ -186,6 +187,18 @@ std::string MAVI_CReadFile::_TextFile(const std::string& name) {
     if (text) return *text;
     _Log("The text file \"" + name + "\" " + why + "; it has not been read.\n");
     return std::string();
+}
+
+int MAVI_CReadFile::CheckPatchLevel(const std::string& binFolder) const {
+    const auto module = plat::modules::Module::Load("Wumi.dll");
+    if (!module) return 0;
+    using IsUpToDate = int32_t (*)(const char*, const char*, char*, char*, const char*);
+    const auto entry = module->Entry<IsUpToDate>("Wumi_IsUpToDate");
+    const std::string list = binFolder + "/Patch.txt";
+    std::error_code error;
+    if (!entry || binFolder.empty() || !fs::is_regular_file(list, error)) return 0;
+    char projectVersion[256] = {}, installedVersion[256] = {};
+    return entry(m_strProject.c_str(), list.c_str(), projectVersion, installedVersion, "") == 1 ? 1 : 0;
 }
 
 // ----- the run ----------------------------------------------------------------

@@ -68,6 +68,11 @@ public:
 
     // Runs the import; returns the exit code.
     int Run();
+    // 1 when the project folder's database is at the patch level of the
+    // installation whose patch list "Patch.txt" lies in `binFolder` (the
+    // database patch module decides); 0 when it is not, or when the module
+    // or the list is missing.
+    int CheckPatchLevel(const std::string& binFolder) const;
 
     const std::string& GetLogPath() const { return m_strLogPath; }
     int IsInteractive() const { return m_bInteractive; }

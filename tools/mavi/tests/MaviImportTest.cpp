@@ -331,6 +331,10 @@ TEST_F(MaviImportTest, ProgramExitCodes) {
     EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("nofolder/x.mvb"), "-R", "1"}), 2);
     EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/x.mvb"), "-R", "TESTPLC"}), 1);
     EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/y.mvb"), "-R", "NOSUCH"}), 2);
+    // A database of an unknown layout version is not exported.
+    ProjectSql("UPDATE Project SET DBVersion = '0.0.1'");
+    EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/old.mvb"), "-R", "TESTPLC"}), 2);
+    EXPECT_FALSE(fs::exists(env_.Path("ro/old.mvb")));
 }
 
 }  // namespace
