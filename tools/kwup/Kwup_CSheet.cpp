@@ -1,6 +1,8 @@
 // The import wizard's sheet and its pages.
 #include "tools/kwup/Kwup_CSheet.h"
 
+#include <QAbstractButton>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -294,6 +296,16 @@ public:
     }
     bool isComplete() const override { return done_; }
     bool validatePage() override {
+        // A generation-3 target's data is kept where it was written, not
+        // imported.
+        const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
+        if (c && c->GetResourceNb() != "0") {
+            Ask("The data uploaded from the Velmora3 target has been saved  in <" + sheet_.m_job.file +
+                    "> but will not be processed.",
+                usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
+            sheet_.Close();
+            return false;
+        }
         sheet_.Disconnect();
         using IsXmlFn = int32_t (*)(const char*);
         const auto* jal = sheet_.Jal();
@@ -322,7 +334,16 @@ private:
         } else if (e.Status() == 3 || e.Status() == 5) {
             Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
         } else if (e.Status() == Kwup_SUploadEvent::Ended) {
-            sheet_.m_link.uploading = false;
+            // Aborted: the Back or Cancel that asked for it goes on now.
+            auto& link = sheet_.m_link;
+            link.uploading = false;
+            if (link.backRequested) {
+                link.backRequested = false;
+                sheet_.back();
+            } else if (link.cancelRequested) {
+                link.cancelRequested = false;
+                sheet_.Close();
+            }
         }
     }
     void Error(const std::string& text) {
@@ -579,6 +600,10 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     setPage(NameResource, new NamePage(*this));
     setPage(ImportResource, new ImportPage(*this));
     setStartId(SelectSource);
+    // Back goes through OnBack, which may wait for the upload to stop.
+    QAbstractButton* backButton = button(QWizard::BackButton);
+    disconnect(backButton, nullptr, this, nullptr);
+    connect(backButton, &QAbstractButton::clicked, this, &Kwup_CSheet::OnBack);
 }
 
 Kwup_CSheet::~Kwup_CSheet() {
@@ -641,13 +666,35 @@ void Kwup_CSheet::reject() {
         m_link.cancelRequested = true;  // the connection's event ends the wizard
         return;
     }
-    if (m_link.uploading) {
-        m_link.cancelRequested = true;
-        m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
-        m_link.uploading = false;
+    if (m_link.uploading && m_link.connected) {
+        m_link.cancelRequested = true;  // the upload's aborted event closes the wizard
+        if (AbortUpload()) return;
+        m_link.cancelRequested = false;
     }
+    Close();
+}
+
+void Kwup_CSheet::Close() {
     Disconnect();
     QWizard::reject();
+}
+
+bool Kwup_CSheet::AbortUpload() {
+    const int32_t status =
+        m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
+    if (status != 5 && status != 6) return true;
+    Ask(status == 6 ? "A timeout error occurs" : "An internal error occurs", usermsg::MB_OK | usermsg::MB_ICONERROR);
+    m_link.uploading = false;
+    return false;
+}
+
+void Kwup_CSheet::OnBack() {
+    if (currentId() == LoadResource && m_link.connected && m_link.uploading) {
+        m_link.backRequested = true;  // the upload's aborted event goes back
+        if (AbortUpload()) return;
+        m_link.backRequested = false;
+    }
+    back();
 }
 
 void Kwup_CSheet::Disconnect() {

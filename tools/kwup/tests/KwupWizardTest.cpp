@@ -250,11 +250,13 @@ TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
 // The upload from a target through the scripted upload layer.
 class KwupUploadTest : public KwupWizardTest {
 protected:
-    void Script(const std::string& files, bool holdConnect) {
+    enum Hold { kNothing = 0, kConnect = 1, kUpload = 2 };
+    void Script(const std::string& files, int hold) {
         fiz_ = plat::modules::Module::Load("Fiz");
         ASSERT_NE(fiz_, nullptr);
-        fiz_->Entry<void (*)(const char*, int32_t)>("KwupFakeFiz_Script")(files.c_str(), holdConnect ? 1 : 0);
+        fiz_->Entry<void (*)(const char*, int32_t)>("KwupFakeFiz_Script")(files.c_str(), hold);
     }
+    void Release(const char* what) { fiz_->Entry<void (*)()>(what)(); }
     std::string FizCalls() { return fiz_->Entry<const char* (*)()>("KwupFakeFiz_Calls")(); }
     void ToTheTargetFiles(QWizard& wizard) {
         auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
@@ -273,7 +275,7 @@ protected:
 TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
     WriteInfo("pou", "Counter");
     Reset(1);
-    Script("\\TARGET\\Counter.PXF", false);
+    Script("\\TARGET\\Counter.PXF", kNothing);
     std::string uploadLog;
     int reached = -1;
     WhenWizardShown([&](QWizard& wizard) {
@@ -304,7 +306,7 @@ TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
     for (const char* name : {"..\\..\\etc\\Counter.PXF", "\\TARGET\\..", "C:\\Windows\\x.PXF", "/etc/passwd"}) {
         usermsg::CollectingMessages messages;
         usermsg::ScopedSink sink(&messages);
-        Script(name, false);
+        Script(name, kNothing);
         int stayed = -1;
         WhenWizardShown([&](QWizard& wizard) {
             ToTheTargetFiles(wizard);
@@ -325,7 +327,7 @@ TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
 // Cancel while the connection is being made: the wizard stays until the
 // connection's event, then closes and lets go of the target.
 TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
-    Script("\\TARGET\\Counter.PXF", true);
+    Script("\\TARGET\\Counter.PXF", kConnect);
     bool openAfterCancel = false;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheTargetFiles(wizard);
@@ -339,6 +341,70 @@ TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
     EXPECT_TRUE(openAfterCancel);
     EXPECT_EQ(noImportRan, 1);
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\ndisconnect\nexit\n");
+}
+
+// Back and Cancel during an upload ask the target to stop and wait for the
+// aborted event: Back then shows the target's files, Cancel closes.
+TEST_F(KwupUploadTest, BackOrCancelDuringAnUploadWaitsForTheAbortedEvent) {
+    Script("\\TARGET\\Counter.PXF", kUpload);
+    int afterBack = -1, afterAbort = -1;
+    bool openAfterCancel = false;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::LoadResource);
+        Click(wizard, QWizard::BackButton);
+        afterBack = wizard.currentId();
+        Release("KwupFakeFiz_ReleaseAbort");
+        Settle();
+        afterAbort = wizard.currentId();
+        // Again, and Cancel this time.
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::LoadResource);
+        Screenshot(wizard, "kwup-upload-running");
+        QTest::mouseClick(wizard.button(QWizard::CancelButton), Qt::LeftButton);
+        Settle();
+        openAfterCancel = wizard.isVisible();
+        Release("KwupFakeFiz_ReleaseAbort");
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(afterBack, Kwup_CSheet::LoadResource);
+    EXPECT_EQ(afterAbort, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(noImportRan, 1);
+    const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "abort\n" + upload + "abort\ndisconnect\nexit\n");
+}
+
+// A generation-3 target's upload is kept in the project folder and told;
+// nothing is imported.
+TEST_F(KwupUploadTest, AGenerationThreeUploadIsKeptAndNotImported) {
+    Kwup_SConnectionFields connection{"Config1", true, "", "HSD", "", "", "", "2"};
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(),
+                                     {{"Config1", {{"Res1", {"Counter"}}}}}, {connection});
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    Reset(1);
+    Script("\\TARGET\\Counter.PXF", kNothing);
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::NextButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    const std::string local = project_ + "/Config1/Counter.PXF";
+    EXPECT_TRUE(fs::exists(local));
+    EXPECT_EQ(noImportRan, 1);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text,
+              "The data uploaded from the Velmora3 target has been saved  in <" + local + "> but will not be processed.");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
 }
 
 }  // namespace
