@@ -8,6 +8,7 @@
 #include "platform/modules/Module.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_ImportRun.h"
+#include "tools/kwup/Kwup_Tree.h"
 #include "tools/kwup/Kwup_Upload.h"
 
 class QPlainTextEdit;
@@ -29,9 +30,10 @@ public:
     // The name and number a resource file stores; false (both kept) when
     // they cannot be read.
     bool ReadResourceInfo(std::string* name, int32_t* number);
-    // Reads the element an unpacked exchange file holds; false when it
-    // cannot be unpacked or read.
+    // Reads the elements an unpacked exchange file holds into m_tree; false
+    // when it cannot be unpacked or read.
     bool ReadExchangeFile(std::string* why);
+    Kwup_CElementTree m_tree;
 
     // The upload layer, loaded by name on first use; nullptr when it or
     // one of its calls is missing.

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 #include <sys/stat.h>
 
@@ -92,8 +93,8 @@ protected:
         return Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, reselect, noImportRan, 0, "", nullptr);
     }
 
-    // The pages up to the import of the POU Counter into Res1.
-    void ToTheNamePage(QWizard& wizard) {
+    // The source and file pages, to the tree of the exchange file.
+    void ToTheTreePage(QWizard& wizard) {
         auto* fromFile = wizard.findChild<QRadioButton*>("KwupFromFile");
         QTest::mouseClick(fromFile, Qt::LeftButton, {}, QPoint(8, fromFile->height() / 2));
         Screenshot(wizard, "kwup-source");
@@ -104,7 +105,12 @@ protected:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QString::fromStdString(file_));
         Click(wizard, QWizard::NextButton);
-        EXPECT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+    }
+
+    // The pages up to the import of the POU Counter into Res1.
+    void ToTheNamePage(QWizard& wizard) {
+        ToTheTreePage(wizard);
         auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
         ASSERT_NE(destination, nullptr);
         EXPECT_EQ(destination->currentText().toStdString(), "Res1 (Config1)");
@@ -143,6 +149,60 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     EXPECT_EQ(noImportRan, 0);
     // The unpacked documents go with the wizard.
     EXPECT_FALSE(fs::exists(env_.Path("tmp/JalIMFiles")));
+}
+
+// The tree shows every element of the info document: unmarking the
+// resource marks its POUs, the space bar unmarks one, and the others are
+// imported as one batch into the chosen resource.
+TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
+    env_.WriteFile("tmp/JalIMFiles/info.xml",
+                   "<resource name=\"Res9\" fileName=\"Res9.xml\">\n"
+                   "  <pou name=\"Alpha\" comment=\"first\" fileName=\"Alpha.xml\"/>\n"
+                   "  <pou name=\"Beta\" fileName=\"Beta.xml\"/>\n"
+                   "  <pou name=\"Gamma\" fileName=\"Gamma.xml\"/>\n"
+                   "</resource>\n");
+    Reset(1);
+    std::vector<std::string> texts, destinations;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        if (wizard.currentId() != Kwup_CSheet::XmlTree) return wizard.reject();
+        auto* tree = wizard.findChild<QTreeWidget*>("KwupTree");
+        auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* resource = tree->topLevelItem(0);
+        ASSERT_EQ(resource->childCount(), 3);
+        for (QTreeWidgetItem* item : {resource, resource->child(0)}) texts.push_back(item->text(0).toStdString());
+        destinations.push_back(destination->currentText().toStdString());
+        const auto box = [&](QTreeWidgetItem* item) {
+            const QRect r = tree->visualItemRect(item);
+            return QPoint(r.left() + 8, r.center().y());
+        };
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box(resource));
+        Settle();
+        destinations.push_back(destination->currentText().toStdString());
+        // A click on the label selects; the space bar toggles.
+        const QRect beta = tree->visualItemRect(resource->child(1));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(beta.right() - 4, beta.center().y()));
+        QTest::keyClick(tree, Qt::Key_Space);
+        Settle();
+        EXPECT_EQ(resource->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(resource->child(1)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(2)->checkState(0), Qt::Checked);
+        Screenshot(wizard, "kwup-tree-batch");
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Res9", "Alpha (* first *)"}));
+    EXPECT_EQ(destinations, (std::vector<std::string>{"Config1", "Res1 (Config1)"}));
+    EXPECT_EQ(Calls(),
+              "pou Alpha.xml Config1 Res1 Alpha backup=0 overwrite=0\n"
+              "pou Gamma.xml Config1 Res1 Gamma backup=0 overwrite=0\n");
 }
 
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
