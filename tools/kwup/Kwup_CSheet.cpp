@@ -829,8 +829,13 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
                 return reader.attributes().value(attribute).toString().toStdString();
             };
             if (open.empty() && !m_tree.Elements().empty()) break;  // one root only
-            open.push_back(m_tree.Add(open.empty() ? -1 : open.back(), reader.name().toString().toStdString(),
-                                      text("name"), text("comment"), text("fileName")));
+            const std::string fileName = text("fileName");
+            std::string name = text("name");
+            // The import library lists a resource's POUs by their document
+            // alone ("<configuration>.<resource>.<POU>.xml").
+            if (name.empty()) name = Kwup_NameOfDocument(fileName);
+            open.push_back(m_tree.Add(open.empty() ? -1 : open.back(), reader.name().toString().toStdString(), name,
+                                      text("comment"), fileName));
         } else if (token == QXmlStreamReader::EndElement && !open.empty()) {
             open.pop_back();
         }

@@ -15,6 +15,13 @@ int Kwup_KindOfTag(const std::string& tag) {
     return -1;
 }
 
+std::string Kwup_NameOfDocument(const std::string& fileName) {
+    std::string stem = fileName;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".xml") == 0) stem.resize(stem.size() - 4);
+    const size_t dot = stem.rfind('.');
+    return dot == std::string::npos ? stem : stem.substr(dot + 1);
+}
+
 int Kwup_CElementTree::Add(int parent, const std::string& tag, const std::string& name, const std::string& comment,
                            const std::string& fileName) {
     Kwup_STreeElement element;

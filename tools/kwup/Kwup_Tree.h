@@ -51,3 +51,7 @@ private:
 
 // The element kind of an info document's tag; -1 for other tags.
 int Kwup_KindOfTag(const std::string& tag);
+
+// The element name a document's file name carries: the part after its last
+// "." once ".xml" is taken off ("Config1.Res1.Counter.xml" gives "Counter").
+std::string Kwup_NameOfDocument(const std::string& fileName);

@@ -68,4 +68,10 @@ TEST_F(KwupTreeTest, MarksFollowTheClicks) {
     EXPECT_TRUE(tree.Chosen().empty());
 }
 
+TEST(KwupNameOfDocumentTest, TheLastPartOfTheDocumentName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Config1.Res1.Counter.xml", "Counter"}, {"Counter.xml", "Counter"}, {"Counter", "Counter"}, {"", ""}};
+    for (const auto& [file, name] : cases) EXPECT_EQ(Kwup_NameOfDocument(file), name) << file;
+}
+
 }  // namespace
