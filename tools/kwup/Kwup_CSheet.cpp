@@ -1,6 +1,8 @@
 // The import wizard's sheet and its pages.
 #include "tools/kwup/Kwup_CSheet.h"
 
+#include <QAbstractButton>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -17,6 +19,10 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QStyle>
+#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QTreeWidget>
 #include <QWizardPage>
 #include <QXmlStreamReader>
 #include <filesystem>
@@ -33,18 +39,6 @@ constexpr const char* kCaption = "Import Exchange File";
 int Ask(const std::string& text, uint32_t flags) { return usermsg::MessageBox(text, kCaption, flags); }
 
 std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
-
-// The element kinds by the root tag of an exchange file's info document.
-int KindOfTag(const std::string& tag) {
-    static const char* const kTags[] = {"project", "configuration", "resource", "pou"};
-    for (int i = 0; i < 4; ++i)
-        if (tag == kTags[i]) return i;
-    static const char* const kParts[] = {"resourceProperties", "deviceInstances", "wiredVars",
-                                         "externalBindings",   "globalVariables", "definedWords"};
-    for (int i = 0; i < 6; ++i)
-        if (tag == kParts[i]) return 5 + i;
-    return -1;
-}
 
 // The element an exchange file holds, read for the pages after; false, with
 // the reason shown, when it cannot be read.
@@ -294,6 +288,16 @@ public:
     }
     bool isComplete() const override { return done_; }
     bool validatePage() override {
+        // A generation-3 target's data is kept where it was written, not
+        // imported.
+        const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
+        if (c && c->GetResourceNb() != "0") {
+            Ask("The data uploaded from the Velmora3 target has been saved  in <" + sheet_.m_job.file +
+                    "> but will not be processed.",
+                usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
+            sheet_.Close();
+            return false;
+        }
         sheet_.Disconnect();
         using IsXmlFn = int32_t (*)(const char*);
         const auto* jal = sheet_.Jal();
@@ -322,7 +326,16 @@ private:
         } else if (e.Status() == 3 || e.Status() == 5) {
             Error(e.Status() == 3 ? "An internal error occurs" : "A timeout error occurs");
         } else if (e.Status() == Kwup_SUploadEvent::Ended) {
-            sheet_.m_link.uploading = false;
+            // Aborted: the Back or Cancel that asked for it goes on now.
+            auto& link = sheet_.m_link;
+            link.uploading = false;
+            if (link.backRequested) {
+                link.backRequested = false;
+                sheet_.back();
+            } else if (link.cancelRequested) {
+                link.cancelRequested = false;
+                sheet_.Close();
+            }
         }
     }
     void Error(const std::string& text) {
@@ -336,29 +349,111 @@ private:
     bool done_ = false;
 };
 
-// Page 4: what the exchange file holds and where it goes.
+// Page 4: what the exchange file holds, marked for the import, and where it
+// goes. A click on an item's box, or the space bar, toggles its mark.
 class TreePage : public PageBase {
 public:
     explicit TreePage(Kwup_CSheet& sheet) : PageBase(sheet, "Exchange file content") {
-        element_ = Add(new QLabel, "KwupElement");
+        Add(new QLabel("Select elements to import"), "KwupTreeLabel");
+        tree_ = Add(new QTreeWidget, "KwupTree");
+        tree_->setHeaderHidden(true);
+        tree_->viewport()->installEventFilter(this);
+        tree_->installEventFilter(this);
+        unselect_ = Add(new QPushButton("Unselect All"), "KwupUnselectAll");
+        connect(unselect_, &QPushButton::clicked, this, [this] {
+            sheet_.m_tree.UnselectAll();
+            Show();
+        });
+        connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (item) sheet_.m_tree.SetCurrentItem(item->data(0, Qt::UserRole).toInt());
+        });
+        Add(new QLabel("Import destination:"), "KwupDestinationLabel");
         destination_ = Add(new QComboBox, "KwupDestination");
     }
     void initializePage() override {
-        const auto& job = sheet_.m_job;
-        static const char* const kKinds[] = {"Project",   "Configuration", "Resource",     "POU",
-                                             "",          "Properties",    "Devices",      "Wirings",
-                                             "Bindings",  "Globals",       "Defined words"};
-        element_->setText(QString("%1 '%2'").arg(kKinds[job.elementKind],
-                                                 QString::fromStdString(job.names.empty() ? "" : job.names.back())));
-        destination_->clear();
-        const bool intoResource = job.elementKind == 3 || (job.elementKind >= 5 && job.elementKind <= 9);
-        const auto& list = intoResource ? sheet_.m_args.resources : sheet_.m_args.configurations;
-        for (const std::string& entry : list) destination_->addItem(QString::fromStdString(entry));
-        destination_->setVisible(job.elementKind >= 2 && job.elementKind != 10);
+        tree_->clear();
+        items_.clear();
+        const auto& elements = sheet_.m_tree.Elements();
+        for (size_t at = 0; at < elements.size(); ++at) {
+            const Kwup_STreeElement& e = elements[at];
+            auto* item = e.parent < 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(items_[static_cast<size_t>(e.parent)]);
+            std::string text = e.name;
+            if (!e.comment.empty()) text += " (* " + e.comment + " *)";
+            item->setText(0, QString::fromStdString(text));
+            item->setData(0, Qt::UserRole, static_cast<int>(at));
+            items_.push_back(item);
+        }
+        tree_->expandAll();
+        if (!items_.empty()) tree_->setCurrentItem(items_.front());
+        Show();
     }
+    bool isComplete() const override {
+        const int selected = sheet_.m_tree.Selected();
+        return selected >= 0 && sheet_.m_tree.Elements()[static_cast<size_t>(selected)].kind >= 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (QTreeWidgetItem* item = tree_->itemAt(at)) {
+                tree_->setCurrentItem(item);
+                const QRect box = tree_->visualItemRect(item);
+                if (at.x() < box.left() + tree_->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6)
+                    Toggle(item);
+                return true;
+            }
+        }
+        if (watched == tree_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && tree_->currentItem()) {
+            Toggle(tree_->currentItem());
+            return true;
+        }
+        return PageBase::eventFilter(watched, event);
+    }
+
+private:
+    void Toggle(QTreeWidgetItem* item) {
+        sheet_.m_tree.Toggle(item->data(0, Qt::UserRole).toInt());
+        Show();
+    }
+    // The marks as check boxes (an included element half checked) and the
+    // destinations of the selected element.
+    void Show() {
+        const auto& elements = sheet_.m_tree.Elements();
+        for (size_t at = 0; at < items_.size() && at < elements.size(); ++at) {
+            const int mark = elements[at].mark;
+            items_[at]->setCheckState(0, mark == Kwup_CElementTree::kMarked     ? Qt::Checked
+                                         : mark == Kwup_CElementTree::kIncluded ? Qt::PartiallyChecked
+                                                                                : Qt::Unchecked);
+        }
+        destination_->clear();
+        const int selected = sheet_.m_tree.Selected();
+        const int kind = selected < 0 ? -1 : elements[static_cast<size_t>(selected)].kind;
+        const bool intoResource = kind == 3 || (kind >= 5 && kind <= 9);
+        if (kind == 2 || intoResource) {
+            const auto& list = intoResource ? sheet_.m_args.resources : sheet_.m_args.configurations;
+            for (const std::string& entry : list) destination_->addItem(QString::fromStdString(entry));
+        }
+        destination_->setEnabled(destination_->count() > 0);
+        emit completeChanged();
+    }
+
+public:
     bool validatePage() override {
         auto& job = sheet_.m_job;
-        if (destination_->isVisible()) {
+        const auto& elements = sheet_.m_tree.Elements();
+        const std::vector<int> chosen = sheet_.m_tree.Chosen();
+        if (chosen.empty()) return false;
+        job.names.clear();
+        job.fileNames.clear();
+        for (const int at : chosen) {
+            job.names.push_back(elements[static_cast<size_t>(at)].name);
+            job.fileNames.push_back(elements[static_cast<size_t>(at)].fileName);
+        }
+        job.elementKind = elements[static_cast<size_t>(chosen.front())].kind;
+        job.destination.clear();
+        if (destination_->isEnabled()) {
             if (destination_->currentIndex() < 0) {
                 Ask("Please select where the element is imported.", usermsg::MB_OK);
                 return false;
@@ -404,8 +499,10 @@ private:
         Ask(why + "\nNothing is imported.", usermsg::MB_OK | usermsg::MB_ICONERROR);
         return false;
     }
-    QLabel* element_;
+    QTreeWidget* tree_;
+    QPushButton* unselect_;
     QComboBox* destination_;
+    std::vector<QTreeWidgetItem*> items_;
 };
 
 // Page 5: the configuration a resource file is imported into.
@@ -579,6 +676,10 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     setPage(NameResource, new NamePage(*this));
     setPage(ImportResource, new ImportPage(*this));
     setStartId(SelectSource);
+    // Back goes through OnBack, which may wait for the upload to stop.
+    QAbstractButton* backButton = button(QWizard::BackButton);
+    disconnect(backButton, nullptr, this, nullptr);
+    connect(backButton, &QAbstractButton::clicked, this, &Kwup_CSheet::OnBack);
 }
 
 Kwup_CSheet::~Kwup_CSheet() {
@@ -641,13 +742,35 @@ void Kwup_CSheet::reject() {
         m_link.cancelRequested = true;  // the connection's event ends the wizard
         return;
     }
-    if (m_link.uploading) {
-        m_link.cancelRequested = true;
-        m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
-        m_link.uploading = false;
+    if (m_link.uploading && m_link.connected) {
+        m_link.cancelRequested = true;  // the upload's aborted event closes the wizard
+        if (AbortUpload()) return;
+        m_link.cancelRequested = false;
     }
+    Close();
+}
+
+void Kwup_CSheet::Close() {
     Disconnect();
     QWizard::reject();
+}
+
+bool Kwup_CSheet::AbortUpload() {
+    const int32_t status =
+        m_fizCalls.abortUpload(m_link.handle, m_targetFiles[static_cast<size_t>(m_selectedTargetFile)].id, this);
+    if (status != 5 && status != 6) return true;
+    Ask(status == 6 ? "A timeout error occurs" : "An internal error occurs", usermsg::MB_OK | usermsg::MB_ICONERROR);
+    m_link.uploading = false;
+    return false;
+}
+
+void Kwup_CSheet::OnBack() {
+    if (currentId() == LoadResource && m_link.connected && m_link.uploading) {
+        m_link.backRequested = true;  // the upload's aborted event goes back
+        if (AbortUpload()) return;
+        m_link.backRequested = false;
+    }
+    back();
 }
 
 void Kwup_CSheet::Disconnect() {
@@ -696,12 +819,36 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
     QFile file(QString::fromStdString(m_args.temporaryFolder + "/JalIMFiles/info.xml"));
     QXmlStreamReader reader;
     if (file.open(QIODevice::ReadOnly)) reader.setDevice(&file);
-    while (!reader.atEnd() && !reader.isStartElement()) reader.readNext();
-    const int kind = reader.isStartElement() ? KindOfTag(reader.name().toString().toStdString()) : -1;
-    if (kind < 0) return *why = m_job.file + " holds no element that can be imported.", false;
-    m_job.elementKind = kind;
-    m_job.names = {reader.attributes().value("name").toString().toStdString()};
-    m_job.fileNames = {reader.attributes().value("fileName").toString().toStdString()};
+    // Every element of the document, each below the one that holds it.
+    m_tree = Kwup_CElementTree();
+    std::vector<int> open;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto text = [&](const char* attribute) {
+                return reader.attributes().value(attribute).toString().toStdString();
+            };
+            if (open.empty() && !m_tree.Elements().empty()) break;  // one root only
+            const std::string fileName = text("fileName");
+            std::string name = text("name");
+            // The import library lists a resource's POUs by their document
+            // alone ("<configuration>.<resource>.<POU>.xml").
+            if (name.empty()) name = Kwup_NameOfDocument(fileName);
+            open.push_back(m_tree.Add(open.empty() ? -1 : open.back(), reader.name().toString().toStdString(), name,
+                                      text("comment"), fileName));
+        } else if (token == QXmlStreamReader::EndElement && !open.empty()) {
+            open.pop_back();
+        }
+    }
+    if (reader.hasError() || m_tree.Elements().empty() || m_tree.Elements().front().kind < 0) {
+        m_tree = Kwup_CElementTree();
+        return *why = m_job.file + " holds no element that can be imported.", false;
+    }
+    m_tree.Loaded();
+    const Kwup_STreeElement& root = m_tree.Elements().front();
+    m_job.elementKind = root.kind;
+    m_job.names = {root.name};
+    m_job.fileNames = {root.fileName};
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/modules/Module.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_ImportRun.h"
+#include "tools/kwup/Kwup_Tree.h"
 #include "tools/kwup/Kwup_Upload.h"
 
 class QPlainTextEdit;
@@ -29,9 +30,10 @@ public:
     // The name and number a resource file stores; false (both kept) when
     // they cannot be read.
     bool ReadResourceInfo(std::string* name, int32_t* number);
-    // Reads the element an unpacked exchange file holds; false when it
-    // cannot be unpacked or read.
+    // Reads the elements an unpacked exchange file holds into m_tree; false
+    // when it cannot be unpacked or read.
     bool ReadExchangeFile(std::string* why);
+    Kwup_CElementTree m_tree;
 
     // The upload layer, loaded by name on first use; nullptr when it or
     // one of its calls is missing.
@@ -50,7 +52,7 @@ public:
     };
     struct UploadLink {
         bool initialised = false, connecting = false, connected = false, listing = false, uploading = false;
-        bool cancelRequested = false;
+        bool cancelRequested = false, backRequested = false;
         uint32_t handle = 0;
     } m_link;
     Kwup_SUploadEvent m_event;
@@ -59,6 +61,12 @@ public:
     bool m_uploadFromTarget = false;
     // Ends the connection to the target, at once.
     void Disconnect();
+    // Ends the connection and closes the wizard with nothing imported.
+    void Close();
+    // Asks the upload layer to stop the running upload; its aborted event
+    // finishes the Back or Cancel that asked. False when the layer refused
+    // (the upload is then over).
+    bool AbortUpload();
 
     Kwup_SArguments m_args;
     std::vector<std::string> m_refConfigurations, m_refResources, m_refPous;
@@ -74,6 +82,8 @@ signals:
     void uploadEvent();
 
 private:
+    // Back during an upload waits for the upload's aborted event.
+    void OnBack();
     std::unique_ptr<plat::modules::Module> m_jal, m_fiz;
     bool m_jalTried = false, m_fizTried = false;
     Kwup_SFizEntries m_fizCalls;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
@@ -170,6 +171,11 @@ int MAVI_CExport::StartExport() {
     // POUs: functions, function blocks and conversions with their parameters.
     static const char* const kDirections[] = {"",      "Input",       "Hidden",       "Output", "Local",
                                               "Event Input", "Event Output", "INIT", "INIT0"};
+    const auto dimensionOf = [&](int32_t parameter) {
+        std::string text;
+        if (!m_pServer->DsGetStringDimensionForAParameter(parameter, 0, text)) text.clear();
+        return text;
+    };
     const auto pouParameters = [&](int32_t pou, bool withoutResult) {
         Ruk_CObList rows;
         m_pServer->DsGetParameterFromPOU(rows, pou);
@@ -180,6 +186,7 @@ int MAVI_CExport::StartExport() {
             file.Key("Direction", direction >= 1 && direction <= 8 ? kDirections[direction] : "");
             file.Key("Type", typeName(p->m_RefDefType));
             if (p->m_RefDefType == kStringTypeRef) file.Key("StringLength", p->m_StringSize);
+            file.KeyIfAny("Dimension", dimensionOf(p->m_RefParameter));
             file.Key("ShortName", p->m_ShortName);
             file.Key("SingleTextLine", p->m_SingleTextLine);
             file.End();
@@ -220,17 +227,20 @@ int MAVI_CExport::StartExport() {
         }
         // The function's result: its type, string size and short name.
         std::string shortName;
-        int32_t stringSize = 0;
+        int32_t stringSize = 0, result = 0;
         Ruk_CObList results;
         m_pServer->DsGetFFBParameterFromPOU(results, pou->m_RefPOUs);
         for (const auto* p : results.OfType<Ruk_CQParameterOfFFB>())
-            if (p->m_RefParDirection == kResultDirection) shortName = p->m_ShortName, stringSize = p->m_StringSize;
+            if (p->m_RefParDirection == kResultDirection)
+                shortName = p->m_ShortName, stringSize = p->m_StringSize, result = p->m_RefParameter;
         file.Add("[function] " + pou->m_Name);
         file.KeyIfAny("SingleTextLine", pou->m_SingleTextLine);
         if (function) file.KeyIfAny("Help", function->m_Help);
         file.KeyIfAny("GroupName", pou->m_GroupName);
         file.Key("Type", typeName(returnType));
         if (returnType == kStringTypeRef) file.Key("StringLength", stringSize);
+        // The result's dimension, which an import gives back to the result.
+        if (result) file.KeyIfAny("Dimension", dimensionOf(result));
         file.KeyIfAny("ShortName", shortName);
         file.End();
         pouParameters(pou->m_RefPOUs, true);
@@ -265,6 +275,38 @@ int MAVI_CExport::StartExport() {
         for (const auto* p : oem.OfType<Ruk_CTOemParameters>()) parameter("[deviceParam] ", *p);
     }
 
+    // Networks, each with its four parameter families.
+    std::vector<Ruk_CTNetwork> networks;
+    Ruk_CObList linked;
+    m_pServer->DsGetNetworkForTarget(linked, t.m_RefTarget);
+    for (const auto* row : linked.OfType<Ruk_CQNetwork>()) {
+        Ruk_CObList stored;
+        if (!m_pServer->DsGetNetworkInfos(stored, row->m_RefNet)) continue;
+        const auto* n = stored.GetAt<Ruk_CTNetwork>(0);
+        if (!n) continue;
+        networks.push_back(*n);
+        file.Add("[network] " + n->m_Name);
+        file.Key("SingleTextLine", n->m_SingleTextLine);
+        file.KeyIfAny("Help", n->m_Help);
+        file.Key("DistributedNet", YesNo(n->m_DistributedNet));
+        file.Key("LocalNet", YesNo(n->m_LocalNet));
+        file.Key("OnlyUsedForBinding", YesNo(!n->m_DistributedNet && !n->m_LocalNet && n->m_UsedForBinding));
+        file.End();
+        const auto family = [&](const char* tag, auto read, auto* row) {
+            Ruk_CObList rows;
+            (m_pServer.get()->*read)(rows, n->m_RefNet);
+            for (const auto* p : rows.OfType<std::remove_pointer_t<decltype(row)>>()) parameter(tag, *p);
+        };
+        family("[netParam] ", &Ruk_CDataServer::DsGetNetworkParameters, static_cast<Ruk_CTNetParameters*>(nullptr));
+        family("[connectParam] ", &Ruk_CDataServer::DsGetConnectionParameters,
+               static_cast<Ruk_CTConnectPara*>(nullptr));
+        family("[resNetParam] ", &Ruk_CDataServer::DsGetResNetParameters,
+               static_cast<Ruk_CTResNetParameters*>(nullptr));
+        family("[varNetParam] ",
+               static_cast<int (Ruk_CDataServer::*)(Ruk_CObList&, int32_t)>(&Ruk_CDataServer::DsGetVarNetParameters),
+               static_cast<Ruk_CTVarNetParameters*>(nullptr));
+    }
+
     const auto block = [&file](const std::string& name, const std::string& text) {
         file.Add(";$$[$desc] " + name);
         file.Raw(DescriptionBlockText(text));
@@ -275,6 +317,8 @@ int MAVI_CExport::StartExport() {
         if (!pou->m_Comment.empty()) block(pou->m_Name, pou->m_Comment);
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         if (!d->m_Comment.empty()) block(d->m_Name + "&" + d->m_PackageName + d->m_DriverName, d->m_Comment);
+    for (const Ruk_CTNetwork& n : networks)
+        if (!n.m_Comment.empty()) block(n.m_Name, n.m_Comment);
     block(t.m_Name, t.m_TargetDescription);
 
     file.Add(";$$[setList] MVB1");
@@ -284,6 +328,7 @@ int MAVI_CExport::StartExport() {
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         file.Add(";$$:" + d->m_Name + "&" + d->m_PackageName + d->m_DriverName);
     for (const std::string& type : typesUsed) file.Add(";$$:" + type);
+    for (const Ruk_CTNetwork& n : networks) file.Add(";$$:" + n.m_Name);
     file.Add(":$$>Default");
     file.Add(";$$[end]");
     m_pServer->DsDisconnect(1);

@@ -21,6 +21,7 @@
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
+#include "platform/modules/Module.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/messages/ERR_Error.h"
 #include "shared/settings/LanguageFolder.h"
@@ -188,6 +189,18 @@ std::string MAVI_CReadFile::_TextFile(const std::string& name) {
     return std::string();
 }
 
+int MAVI_CReadFile::CheckPatchLevel(const std::string& binFolder) const {
+    const auto module = plat::modules::Module::Load("Wumi.dll");
+    if (!module) return 0;
+    using IsUpToDate = int32_t (*)(const char*, const char*, char*, char*, const char*);
+    const auto entry = module->Entry<IsUpToDate>("Wumi_IsUpToDate");
+    const std::string list = binFolder + "/Patch.txt";
+    std::error_code error;
+    if (!entry || binFolder.empty() || !fs::is_regular_file(list, error)) return 0;
+    char projectVersion[256] = {}, installedVersion[256] = {};
+    return entry(m_strProject.c_str(), list.c_str(), projectVersion, installedVersion, "") == 1 ? 1 : 0;
+}
+
 // ----- the run ----------------------------------------------------------------
 
 int MAVI_CReadFile::Run() {
@@ -221,6 +234,7 @@ int MAVI_CReadFile::Run() {
             if (mavi::IsUsefulLine(line)) AnalyzeLine(line);
         }
         if (file.bad()) _Fail("The definition file \"" + m_strFile + "\" could not be read to its end.");
+        if (!m_bStop && !m_bFailed) _RestoreExportedBindingValues();
         if (!m_bStop && !m_bFailed && !_DeleteTarget())
             _Fail("MAVI_CReadFile::StartImport  _DeleteTarget not OK ");
         if (!m_bStop && !m_bFailed) _DeleteUnlistedOemParameters();
@@ -383,15 +397,7 @@ int MAVI_CReadFile::_OpenSection(const std::string& key, const std::string& line
     if (Is(key, "[functionBlock]")) return _OpenPOU(3, name);
     if (Is(key, "[conversion]")) return _OpenPOU(4, name);
     if (Is(key, "[pOUParam]")) return _OpenPOUParameter(name);
-    static const char* const kNotImported[] = {"[network]", "[netParam]", "[connectParam]", "[resNetParam]",
-                                               "[varNetParam]"};
-    for (const char* tag : kNotImported)
-        if (Is(key, tag)) {
-            // Said, not dropped in silence: the section's lines are skipped.
-            _Log("The section " + key + " " + name + " is not imported by this version of the tool.\n");
-            m_bOpen[kSkipped] = true;
-            return 0;
-        }
+    if (const int network = _OpenNetworkSection(key, name); network >= 0) return network;
     return 0;
 }
 
@@ -408,6 +414,9 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         m_strDescText += mavi::DescriptionTextOf(line) + "\r\n";
         return 1;
     }
+    // Keys of networks and their parameters act beside those of the other
+    // open sections; 2: a key only networks know.
+    if (!update && _SetNetworkKey(key, value) == 2) return 1;
     if (Is(key, "SingleTextLine")) {
         std::string text = value;
         if (text.size() > kMaxSingleTextLine) {
@@ -625,11 +634,15 @@ int MAVI_CReadFile::_EndSections() {
     close(kTarget, &MAVI_CReadFile::_CreateTarget);
     close(kDevice, &MAVI_CReadFile::_CreateDevice);
     close(kDeviceParam, &MAVI_CReadFile::_CreateOemParameter);
-    m_bOpen[kSkipped] = false;
     if (m_iMode == 1) return result;
     close(kPou, &MAVI_CReadFile::_CreatePOU);
     close(kPouParam, &MAVI_CReadFile::_CreatePOUParameter);
     close(kResParam, &MAVI_CReadFile::_CreateResParameter);
+    close(kNetwork, &MAVI_CReadFile::_CreateNetwork);
+    close(kNetParam, &MAVI_CReadFile::_CreateNetParameter);
+    close(kConnectParam, &MAVI_CReadFile::_CreateConnectParameter);
+    close(kResNetParam, &MAVI_CReadFile::_CreateResNetParameter);
+    close(kVarNetParam, &MAVI_CReadFile::_CreateVarNetParameter);
     close(kArray, &MAVI_CReadFile::_CreateArray);
     close(kStructure, &MAVI_CReadFile::_CreateStructure);
     close(kField, &MAVI_CReadFile::_CreateField);
@@ -648,6 +661,9 @@ int MAVI_CReadFile::_CreateCodeForTarget() {
 
 int MAVI_CReadFile::_CreateTarget() {
     Ruk_CTTarget& target = *m_pTarget;
+    // Parameters are numbered per target.
+    m_lResParamCounter = m_lNetParamCounter = m_lConnectParamCounter = m_lResNetParamCounter =
+        m_lVarNetParamCounter = 0;
     if (target.m_Name.empty()) {
         _Log("The target has no name. Import has been stopped.\n");
         m_bStop = 1;
@@ -929,6 +945,8 @@ int MAVI_CReadFile::_ApplyDescription() {
             if (!device) continue;
             device->m_Comment = m_strDescText;
             m_pServer->DsAddOrUpdateIODevice(*device);
+        } else if (record.tag == "[network]") {
+            _ApplyNetworkDescription(record.reference);
         } else {
             _ApplyPOUDescription(record.reference);
         }

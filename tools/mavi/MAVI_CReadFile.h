@@ -37,6 +37,12 @@ class Ruk_CTPOU;
 class Ruk_CTFunctions;
 class Ruk_CTFunctionBlocks;
 class Ruk_CFbParam;
+class Ruk_CTNetwork;
+class Ruk_CTNetParameters;
+class Ruk_CTConnectPara;
+class Ruk_CTResNetParameters;
+class Ruk_CTVarNetParameters;
+struct Ruk_NetParameterDefinition;
 class DCR_CCtrInterface;
 class ERR_CError;
 
@@ -62,6 +68,11 @@ public:
 
     // Runs the import; returns the exit code.
     int Run();
+    // 1 when the project folder's database is at the patch level of the
+    // installation whose patch list "Patch.txt" lies in `binFolder` (the
+    // database patch module decides); 0 when it is not, or when the module
+    // or the list is missing.
+    int CheckPatchLevel(const std::string& binFolder) const;
 
     const std::string& GetLogPath() const { return m_strLogPath; }
     int IsInteractive() const { return m_bInteractive; }
@@ -82,7 +93,11 @@ private:
         kDefinedWord,
         kPou,
         kPouParam,
-        kSkipped,
+        kNetwork,
+        kNetParam,
+        kConnectParam,
+        kResNetParam,
+        kVarNetParam,
         kKindCount
     };
     struct Imported {
@@ -131,6 +146,20 @@ private:
     int _CreatePOU();
     int _CreatePOUParameter();
     void _ApplyPOUDescription(int32_t reference);
+    void _WarnResourcePOUOfSameName(const std::string& name);
+    // Networks and their four parameter families (MAVI_CReadFileNetwork.cpp).
+    int _OpenNetworkSection(const std::string& key, const std::string& name);
+    int _SetNetworkKey(const std::string& key, const std::string& value);
+    Ruk_NetParameterDefinition* _OpenNetParameter(Kind kind);
+    int _CreateNetwork();
+    int _CreateNetParameter();
+    int _CreateConnectParameter();
+    int _CreateResNetParameter();
+    int _CreateVarNetParameter();
+    void _SaveExportedBindingValues(int32_t network);
+    int _CreateBindingGroups(int32_t network);
+    void _RestoreExportedBindingValues();
+    void _ApplyNetworkDescription(int32_t reference);
 
     bool IsOpen(Kind kind) const { return m_bOpen[kind]; }
 
@@ -186,6 +215,29 @@ private:
     std::unique_ptr<Ruk_CFbParam> m_pParam;
     bool m_bParamDirectionOk = false, m_bParamDuplicate = false;
     std::vector<std::pair<std::string, int32_t>> m_ParDirections;
+    // The functions and function blocks of the project's resources, by
+    // upper-case name.
+    std::unordered_map<std::string, std::string> m_ResourcePOUs;
+    bool m_bResourcePOUsRead = false;
+    // Networks: the network read last (its reference is the network of the
+    // parameter sections that follow) and its parameters.
+    std::unique_ptr<Ruk_CTNetwork> m_pNetwork;
+    int32_t m_lCurrentNetwork = 0;
+    std::unique_ptr<Ruk_CTNetParameters> m_pNetParam;
+    std::unique_ptr<Ruk_CTConnectPara> m_pConnectParam;
+    std::unique_ptr<Ruk_CTResNetParameters> m_pResNetParam;
+    std::unique_ptr<Ruk_CTVarNetParameters> m_pVarNetParam;
+    int32_t m_lNetParamCounter = 0, m_lConnectParamCounter = 0, m_lResNetParamCounter = 0,
+            m_lVarNetParamCounter = 0;
+    // Values of exported binding variables kept over the deletion of their
+    // network's parameters, given back after the last line.
+    struct SavedBindingValue {
+        int32_t variable = 0;
+        std::string parameterName;  // upper case
+        std::string value;
+    };
+    std::vector<SavedBindingValue> m_SavedBindingValues;
+    std::vector<std::pair<int32_t, int32_t>> m_SavedBindingVariables;  // {network, variable}
     // Descriptions.
     std::string m_strDescKey;
     std::string m_strDescText;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -170,6 +172,7 @@ int MAVI_CReadFile::_CreatePOU() {
     }
     m_bReusedConversion = 0;
     const int32_t searched = m_lExistingTarget ? m_lExistingTarget : m_lWrittenTarget;
+    if (m_iTargetMode == 1) _WarnResourcePOUOfSameName(pou.m_Name);
     int32_t existing = 0;
     if (m_iTargetMode == 0) m_pServer->DsIsPOUExisting(pou.m_Name, m_lWrittenTarget, existing);
     Ruk_CObject* kindRow = m_pFunction ? static_cast<Ruk_CObject*>(m_pFunction.get()) : m_pBlock.get();
@@ -190,6 +193,46 @@ int MAVI_CReadFile::_CreatePOU() {
                 m_pServer->DsPutFFBParameterDimensionFromString(m_strDimension, parameter->m_RefParameter);
     }
     return 1;
+}
+
+// A function or function block of a resource named like a target's POU is
+// told in the log (the resources' POUs are read once per run).
+void MAVI_CReadFile::_WarnResourcePOUOfSameName(const std::string& name) {
+    if (!m_bResourcePOUsRead) {
+        m_bResourcePOUsRead = true;
+        Ruk_CObList resources;
+        m_pServer->DsGetAllResourcesOfProject(resources);
+        for (const auto* resource : resources.OfType<Ruk_CQAllResourceOfProject>()) {
+            Ruk_CObList blocks, functions;
+            m_pServer->DsGetPOUFunctionBlocks(blocks, resource->m_RefResource);
+            m_pServer->DsGetPOUFunctions(functions, resource->m_RefResource);
+            for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>())
+                m_ResourcePOUs.emplace(mavi::Upper(block->m_Name), block->m_Name);
+            for (const auto* function : functions.OfType<Ruk_CPOUFunctions>())
+                m_ResourcePOUs.emplace(mavi::Upper(function->m_Name), function->m_Name);
+        }
+    }
+    const auto found = m_ResourcePOUs.find(mavi::Upper(name));
+    if (found == m_ResourcePOUs.end()) return;
+    std::string text;
+    m_pErrors->GetModuleText(6, 126, text);
+    // The message catalogue of an older installation may lack the text.
+    if (text.empty() || text.rfind("Could not ", 0) == 0)
+        text = "The target POU %s has the name of the resource POU %s; the resource's POU hides it there.";
+    // The text comes from a file: only its "%s" are filled, nothing else is
+    // read as a conversion.
+    const std::string names[] = {name, found->second};
+    std::string line;
+    size_t used = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (used < 2 && text.compare(at, 2, "%s") == 0) {
+            line += names[used++];
+            ++at;
+        } else {
+            line += text[at];
+        }
+    }
+    _Log(line + "\n");
 }
 
 int MAVI_CReadFile::_CreatePOUParameter() {

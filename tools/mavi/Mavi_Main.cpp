@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/usermsg/UserMessages.h"
+#include "shared/settings/OptFunctions.h"
+#include "shared/settings/VelmoraSettings.h"
 #include "tools/mavi/MAVI_CExport.h"
 #include "tools/mavi/MAVI_CReadFile.h"
 #include "tools/mavi/Mavi_CMainFrame.h"
@@ -29,6 +31,16 @@ int main(int argc, char** argv) {
         case Mavi_SRun::Export: {
             usermsg::StderrMessages messages;
             usermsg::SetSink(&messages);
+            // The rows of an older database layout are not exported.
+            std::string bin;
+            OPT_CVelmoraSettings().GetFolder(OPT_FOLDER_BIN, bin);
+            MAVI_CReadFile check(0);
+            check.SetProjectFolder(run.folder);
+            if (!check.CheckPatchLevel(bin)) {
+                std::fprintf(stderr, "mavi: the project database of %s is not at the installation's patch level "
+                             "(or the patch module is missing); nothing is exported\n", run.folder.c_str());
+                return kMaviExitFailed;
+            }
             MAVI_CExport exporter(run.number, run.name);
             exporter.SetFile(run.file);
             exporter.SetProjectFolder(run.folder);

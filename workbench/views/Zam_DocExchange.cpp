@@ -7,6 +7,7 @@
 // element its info document names.
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QXmlStreamReader>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -313,8 +314,16 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     if (auto start = wizard ? wizard->Entry<WizardFn>("Kwup_Start") : nullptr) {
         const std::string arguments = WizardArguments(*m_pProject, GetSelectedElement());
         int32_t result1 = 0, result2 = 0, reselect = 0, noImportRan = 1;
+        // The import library shows its progress in the progress dialog,
+        // hidden until it writes to it.
+        QPointer<Zam_CDlgProgress> progress = Zam_OpenProgressDialog("", "", 0, nullptr);
+        if (progress) progress->hide();
+        const intptr_t progressWindow = reinterpret_cast<intptr_t>(static_cast<QObject*>(progress.data()));
+        const int32_t uploadAllowed = app ? app->GetImportUploadFromTarget() : 1;
         if (server) server->DsDisconnect(1);
-        const int32_t imported = start(arguments.c_str(), 1, 0, &result1, &result2, &reselect, &noImportRan, 0, "", "");
+        const int32_t imported = start(arguments.c_str(), uploadAllowed, 0, &result1, &result2, &reselect,
+                                       &noImportRan, progressWindow, "", "");
+        delete progress.data();
         if (!reconnected()) return 0;
         if (noImportRan == 0) ReloadProject(1, nullptr, nullptr, nullptr);
         if (reselect == 1)

@@ -17,6 +17,7 @@ std::deque<Kwup_SUploadEvent> g_events;
 std::vector<std::string> g_files;
 std::string g_calls;
 bool g_holdConnect = false;
+bool g_holdUpload = false;  // an upload stays at 50 % until aborted
 
 void Post(int32_t kind, int32_t status, int16_t id = 0, const std::string& name = {}) {
     Kwup_SUploadEvent e;
@@ -33,18 +34,22 @@ void Post(int32_t kind, int32_t status, int16_t id = 0, const std::string& name 
 
 #define FAKE extern "C" __attribute__((visibility("default")))
 
-FAKE void KwupFakeFiz_Script(const char* files, int32_t holdConnect) {
+// `hold`: 1 the connection waits for KwupFakeFiz_ReleaseConnect, 2 an
+// upload stays at 50 % and its abort waits for KwupFakeFiz_ReleaseAbort.
+FAKE void KwupFakeFiz_Script(const char* files, int32_t hold) {
     g_files.clear();
     for (std::string rest = files; !rest.empty();) {
         const size_t end = rest.find('\n');
         g_files.push_back(rest.substr(0, end));
         rest = end == std::string::npos ? "" : rest.substr(end + 1);
     }
-    g_holdConnect = holdConnect != 0;
+    g_holdConnect = (hold & 1) != 0;
+    g_holdUpload = (hold & 2) != 0;
     g_calls.clear();
     g_events.clear();
 }
 FAKE void KwupFakeFiz_ReleaseConnect() { Post(Kwup_SUploadEvent::Connection, Kwup_SUploadEvent::Done); }
+FAKE void KwupFakeFiz_ReleaseAbort() { Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Ended); }
 FAKE const char* KwupFakeFiz_Calls() { return g_calls.c_str(); }
 
 FAKE int32_t Fiz_Init(uint32_t* handle, intptr_t window, uint32_t, uint32_t) {
@@ -72,7 +77,7 @@ FAKE int32_t Fiz_Upload(uint32_t, int16_t id, const char* path, void*) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << "package";
     Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Progress);
-    Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Done);
+    if (!g_holdUpload) Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Done);
     return 0;
 }
 FAKE int32_t Fiz_AbortUpload(uint32_t, int16_t, void*) { return g_calls += "abort\n", 0; }

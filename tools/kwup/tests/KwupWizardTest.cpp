@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 #include <sys/stat.h>
 
@@ -92,8 +93,8 @@ protected:
         return Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, reselect, noImportRan, 0, "", nullptr);
     }
 
-    // The pages up to the import of the POU Counter into Res1.
-    void ToTheNamePage(QWizard& wizard) {
+    // The source and file pages, to the tree of the exchange file.
+    void ToTheTreePage(QWizard& wizard) {
         auto* fromFile = wizard.findChild<QRadioButton*>("KwupFromFile");
         QTest::mouseClick(fromFile, Qt::LeftButton, {}, QPoint(8, fromFile->height() / 2));
         Screenshot(wizard, "kwup-source");
@@ -104,7 +105,12 @@ protected:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, QString::fromStdString(file_));
         Click(wizard, QWizard::NextButton);
-        EXPECT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+    }
+
+    // The pages up to the import of the POU Counter into Res1.
+    void ToTheNamePage(QWizard& wizard) {
+        ToTheTreePage(wizard);
         auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
         ASSERT_NE(destination, nullptr);
         EXPECT_EQ(destination->currentText().toStdString(), "Res1 (Config1)");
@@ -143,6 +149,60 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     EXPECT_EQ(noImportRan, 0);
     // The unpacked documents go with the wizard.
     EXPECT_FALSE(fs::exists(env_.Path("tmp/JalIMFiles")));
+}
+
+// The tree shows every element of the info document: unmarking the
+// resource marks its POUs, the space bar unmarks one, and the others are
+// imported as one batch into the chosen resource.
+TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
+    env_.WriteFile("tmp/JalIMFiles/info.xml",
+                   "<resource name=\"Res9\" fileName=\"Res9.xml\">\n"
+                   "  <pou name=\"Alpha\" comment=\"first\" fileName=\"Alpha.xml\"/>\n"
+                   "  <pou name=\"Beta\" fileName=\"Beta.xml\"/>\n"
+                   "  <pou name=\"Gamma\" fileName=\"Gamma.xml\"/>\n"
+                   "</resource>\n");
+    Reset(1);
+    std::vector<std::string> texts, destinations;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTreePage(wizard);
+        if (wizard.currentId() != Kwup_CSheet::XmlTree) return wizard.reject();
+        auto* tree = wizard.findChild<QTreeWidget*>("KwupTree");
+        auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* resource = tree->topLevelItem(0);
+        ASSERT_EQ(resource->childCount(), 3);
+        for (QTreeWidgetItem* item : {resource, resource->child(0)}) texts.push_back(item->text(0).toStdString());
+        destinations.push_back(destination->currentText().toStdString());
+        const auto box = [&](QTreeWidgetItem* item) {
+            const QRect r = tree->visualItemRect(item);
+            return QPoint(r.left() + 8, r.center().y());
+        };
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box(resource));
+        Settle();
+        destinations.push_back(destination->currentText().toStdString());
+        // A click on the label selects; the space bar toggles.
+        const QRect beta = tree->visualItemRect(resource->child(1));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(beta.right() - 4, beta.center().y()));
+        QTest::keyClick(tree, Qt::Key_Space);
+        Settle();
+        EXPECT_EQ(resource->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(resource->child(1)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(2)->checkState(0), Qt::Checked);
+        Screenshot(wizard, "kwup-tree-batch");
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Res9", "Alpha (* first *)"}));
+    EXPECT_EQ(destinations, (std::vector<std::string>{"Config1", "Res1 (Config1)"}));
+    EXPECT_EQ(Calls(),
+              "pou Alpha.xml Config1 Res1 Alpha backup=0 overwrite=0\n"
+              "pou Gamma.xml Config1 Res1 Gamma backup=0 overwrite=0\n");
 }
 
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
@@ -250,11 +310,13 @@ TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
 // The upload from a target through the scripted upload layer.
 class KwupUploadTest : public KwupWizardTest {
 protected:
-    void Script(const std::string& files, bool holdConnect) {
+    enum Hold { kNothing = 0, kConnect = 1, kUpload = 2 };
+    void Script(const std::string& files, int hold) {
         fiz_ = plat::modules::Module::Load("Fiz");
         ASSERT_NE(fiz_, nullptr);
-        fiz_->Entry<void (*)(const char*, int32_t)>("KwupFakeFiz_Script")(files.c_str(), holdConnect ? 1 : 0);
+        fiz_->Entry<void (*)(const char*, int32_t)>("KwupFakeFiz_Script")(files.c_str(), hold);
     }
+    void Release(const char* what) { fiz_->Entry<void (*)()>(what)(); }
     std::string FizCalls() { return fiz_->Entry<const char* (*)()>("KwupFakeFiz_Calls")(); }
     void ToTheTargetFiles(QWizard& wizard) {
         auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
@@ -273,7 +335,7 @@ protected:
 TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
     WriteInfo("pou", "Counter");
     Reset(1);
-    Script("\\TARGET\\Counter.PXF", false);
+    Script("\\TARGET\\Counter.PXF", kNothing);
     std::string uploadLog;
     int reached = -1;
     WhenWizardShown([&](QWizard& wizard) {
@@ -304,7 +366,7 @@ TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
     for (const char* name : {"..\\..\\etc\\Counter.PXF", "\\TARGET\\..", "C:\\Windows\\x.PXF", "/etc/passwd"}) {
         usermsg::CollectingMessages messages;
         usermsg::ScopedSink sink(&messages);
-        Script(name, false);
+        Script(name, kNothing);
         int stayed = -1;
         WhenWizardShown([&](QWizard& wizard) {
             ToTheTargetFiles(wizard);
@@ -325,7 +387,7 @@ TEST_F(KwupUploadTest, ATargetFileNameThatIsAPathIsRefused) {
 // Cancel while the connection is being made: the wizard stays until the
 // connection's event, then closes and lets go of the target.
 TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
-    Script("\\TARGET\\Counter.PXF", true);
+    Script("\\TARGET\\Counter.PXF", kConnect);
     bool openAfterCancel = false;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheTargetFiles(wizard);
@@ -339,6 +401,70 @@ TEST_F(KwupUploadTest, CancelDuringConnectClosesOnlyAfterTheConnectionEvent) {
     EXPECT_TRUE(openAfterCancel);
     EXPECT_EQ(noImportRan, 1);
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\ndisconnect\nexit\n");
+}
+
+// Back and Cancel during an upload ask the target to stop and wait for the
+// aborted event: Back then shows the target's files, Cancel closes.
+TEST_F(KwupUploadTest, BackOrCancelDuringAnUploadWaitsForTheAbortedEvent) {
+    Script("\\TARGET\\Counter.PXF", kUpload);
+    int afterBack = -1, afterAbort = -1;
+    bool openAfterCancel = false;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::LoadResource);
+        Click(wizard, QWizard::BackButton);
+        afterBack = wizard.currentId();
+        Release("KwupFakeFiz_ReleaseAbort");
+        Settle();
+        afterAbort = wizard.currentId();
+        // Again, and Cancel this time.
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::LoadResource);
+        Screenshot(wizard, "kwup-upload-running");
+        QTest::mouseClick(wizard.button(QWizard::CancelButton), Qt::LeftButton);
+        Settle();
+        openAfterCancel = wizard.isVisible();
+        Release("KwupFakeFiz_ReleaseAbort");
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(afterBack, Kwup_CSheet::LoadResource);
+    EXPECT_EQ(afterAbort, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(noImportRan, 1);
+    const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "abort\n" + upload + "abort\ndisconnect\nexit\n");
+}
+
+// A generation-3 target's upload is kept in the project folder and told;
+// nothing is imported.
+TEST_F(KwupUploadTest, AGenerationThreeUploadIsKeptAndNotImported) {
+    Kwup_SConnectionFields connection{"Config1", true, "", "HSD", "", "", "", "2"};
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(),
+                                     {{"Config1", {{"Res1", {"Counter"}}}}}, {connection});
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    Reset(1);
+    Script("\\TARGET\\Counter.PXF", kNothing);
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        Click(wizard, QWizard::NextButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    const std::string local = project_ + "/Config1/Counter.PXF";
+    EXPECT_TRUE(fs::exists(local));
+    EXPECT_EQ(noImportRan, 1);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text,
+              "The data uploaded from the Velmora3 target has been saved  in <" + local + "> but will not be processed.");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,21 +41,29 @@ protected:
         return import.Run();
     }
 
-    // The rows an import writes, one text per row, in key order.
-    std::vector<std::string> Rows(const std::string& project) {
+    // The rows of a query, one text per row, columns joined by "|".
+    static std::vector<std::string> Query(const std::string& project, const std::string& sql) {
         dao::Database db;
         db.Open(project + "/PrjLibrary.mdb");
+        dao::QueryDef def(&db);
+        def.Create(sql);
+        dao::Recordset rs(&db);
+        rs.OpenQueryDef(def);
+        std::vector<std::string> rows;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            std::string row;
+            for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The rows an import writes, one text per row, in key order.
+    std::vector<std::string> Rows(const std::string& project) {
         std::vector<std::string> rows;
         const auto add = [&](const std::string& sql) {
-            dao::QueryDef def(&db);
-            def.Create(sql);
-            dao::Recordset rs(&db);
-            rs.OpenQueryDef(def);
-            for (; !rs.IsEOF(); rs.MoveNext()) {
-                std::string row;
-                for (int i = 0; i < rs.GetFieldCount(); ++i) row += (i ? "|" : "") + rs.GetFieldValue(i).AsText();
-                rows.push_back(row);
-            }
+            const std::vector<std::string> more = Query(project, sql);
+            rows.insert(rows.end(), more.begin(), more.end());
         };
         add("SELECT Name, SingleTextLine, TargetDescription, Model, ByteOrder, AlignNumber, SM FROM Target "
             "WHERE Name = 'TESTPLC'");
@@ -80,6 +89,16 @@ protected:
             "\"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = a.RefPOUs JOIN TargetPOUList l ON "
             "l.RefPOU = p.RefPOUs JOIN Target t ON t.RefTarget = l.RefTarget WHERE t.Name = 'TESTPLC' "
             "ORDER BY p.Name, a.\"Order\", a.Name");
+        add("SELECT a.Name, d.Start, d.\"End\" FROM \"FFB parameters dimension\" d JOIN \"Functions and FB Parameters\" a "
+            "ON a.RefParameter = d.RefParameter JOIN TargetPOUList l ON l.RefPOU = a.RefPOUs JOIN Target t ON "
+            "t.RefTarget = l.RefTarget WHERE t.Name = 'TESTPLC' ORDER BY a.Name, d.\"Order\"");
+        add("SELECT n.Name, n.SingleTextLine, n.Help, n.LocalNet, n.DistributedNet, n.Comment, n.UsedForBinding "
+            "FROM Network n JOIN NetworkList l ON l.RefNet = n.RefNet JOIN Target t ON t.RefTarget = l.RefTarget "
+            "WHERE t.Name = 'TESTPLC' ORDER BY n.Name");
+        for (const char* table : {"\"Net parameters\"", "ConnectPara", "ResNetPara", "VarNetPara"})
+            add(std::string("SELECT p.Name, p.Number, p.RefFormat, p.\"Default\", p.RefAccess, p.SingleTextLine, "
+                            "p.LocalNet, p.DistributedNet FROM ") +
+                table + " p JOIN Network n ON n.RefNet = p.RefNet WHERE n.Name = 'FIELDNET' ORDER BY p.Name");
         add("SELECT Name, Define FROM Defines WHERE Name = 'MAXBOARDS'");
         return rows;
     }
@@ -119,6 +138,16 @@ TEST_F(MaviImportTest, ImportWritesTheRowsAndAReimportKeepsThem) {
         "SCALE|RAW|RAW|0|3|1",
         "SCALE|SCALE|SCL|1|4|3",
         "TOVOLT|TOVOLT||1|4|3",
+        // Dimensions of a parameter and of a function's result.
+        "RAW|0|7",
+        "RAW|1|2",
+        "SCALE|1|4",
+        // A network with a description holding "=", and its four parameter families.
+        "FIELDNET|Field bus|fieldnet.htm|0|1|Two wires; address=station\r\n|1",
+        "Baud|1|3|19200|1|Bits per second|0|1",
+        "Timeout|1|1|50|1|Reply time-out|0|1",
+        "Station|1|1|1|1|Station number|0|1",
+        "Period|1|1|10|1|Refresh period|0|1",
         "MAXBOARDS|8",
     };
     EXPECT_EQ(Rows(project_), expected);
@@ -127,6 +156,9 @@ TEST_F(MaviImportTest, ImportWritesTheRowsAndAReimportKeepsThem) {
     ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
     EXPECT_NE(ReadAll(log_).find("Delete the old target TESTPLC."), std::string::npos);
     EXPECT_NE(ReadAll(log_).find("The Defined Word MAXBOARDS already exists"), std::string::npos);
+    EXPECT_NE(ReadAll(log_).find("Old parameters for remote exchanges, connections, binding among resources and "
+                                 "binding links are deleted for network FIELDNET.\n"),
+              std::string::npos);
     EXPECT_EQ(Rows(project_), expected);
 }
 
@@ -177,6 +209,55 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     std::vector<std::string> expected = Rows(project_);
     expected.pop_back();
     EXPECT_EQ(Rows(fresh), expected);
+}
+
+// A binding-only network: every resource gets an exported binding group, the
+// values of exported variables survive a re-import under the parameter's
+// name, and the groups go when the network becomes local.
+TEST_F(MaviImportTest, TargetPOUNamedLikeAResourcePOUIsLogged) {
+    ProjectSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (900, 'Scale', 1, 2)");
+    ProjectSql("INSERT INTO Functions (RefPOUs, RefDefType) VALUES (900, 4)");
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    const std::string log = ReadAll(log_);
+    EXPECT_NE(log.find("SCALE"), std::string::npos) << log;
+    EXPECT_NE(log.find("Scale"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+TEST_F(MaviImportTest, BindingOnlyNetworkKeepsItsGroupsAndExportedValues) {
+    const auto write = [&](const std::string& second, const std::string& local) {
+        std::ofstream(defs_ + "/bus.txt", std::ios::binary | std::ios::trunc)
+            << "[target] BUSPLC\r\n[end]\r\n\r\n[network] BUSB\r\nDistributedNet=No\r\nLocalNet=" << local
+            << "\r\n[end]\r\n\r\n[varNetParam] Period\r\nDefault=10\r\n[end]\r\n\r\n[varNetParam] " << second
+            << "\r\nDefault=2\r\n[end]\r\n";
+    };
+    const auto query = [&](const std::string& sql) { return Query(project_, sql); };
+    const std::string groups =
+        "SELECT g.GroupID, g.GroupComment FROM ExportedBindingGroups g JOIN Network n ON n.RefNet = g.RefNet "
+        "WHERE n.Name = 'BUSB' ORDER BY g.GroupID";
+    const std::string values =
+        "SELECT p.Name, v.Value FROM \"Instance of Exported VarNetPara\" v JOIN VarNetPara p ON "
+        "p.RefVarNetPara = v.RefVarNetPara WHERE v.RefExportedBindingVar = 500 ORDER BY p.Name";
+    write("Prio", "No");
+    ASSERT_EQ(Import(defs_ + "/bus.txt", project_), kMaviExitClean) << ReadAll(log_);
+    const size_t resources = query("SELECT RefResource FROM Resources").size();
+    ASSERT_GT(resources, 0u);
+    const std::vector<std::string> made = query(groups);
+    ASSERT_EQ(made.size(), resources);
+    EXPECT_EQ(made.front(), "1|BUSB");
+    // An exported variable of the first group holds its own values.
+    ProjectSql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefExportedBindingVar, RefSymbol) "
+               "SELECT MIN(RefExportedBindingGroup), 500, 1 FROM ExportedBindingGroups");
+    ProjectSql("INSERT INTO \"Instance of Exported VarNetPara\" (RefExportedBindingVar, RefVarNetPara, Value) "
+               "SELECT 500, RefVarNetPara, CASE Name WHEN 'Period' THEN '99' ELSE '5' END FROM VarNetPara");
+    write("Priority", "No");
+    ASSERT_EQ(Import(defs_ + "/bus.txt", project_), kMaviExitClean) << ReadAll(log_);
+    EXPECT_EQ(query(values), (std::vector<std::string>{"Period|99", "Priority|2"}));
+    EXPECT_EQ(query(groups), made);
+    write("Priority", "Yes");
+    ASSERT_EQ(Import(defs_ + "/bus.txt", project_), kMaviExitClean) << ReadAll(log_);
+    EXPECT_EQ(query(groups), std::vector<std::string>{});
 }
 
 TEST_F(MaviImportTest, FailuresEndWithTheFailureCodeAndLeaveTheDatabase) {
@@ -250,6 +331,10 @@ TEST_F(MaviImportTest, ProgramExitCodes) {
     EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("nofolder/x.mvb"), "-R", "1"}), 2);
     EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/x.mvb"), "-R", "TESTPLC"}), 1);
     EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/y.mvb"), "-R", "NOSUCH"}), 2);
+    // A database of an unknown layout version is not exported.
+    ProjectSql("UPDATE Project SET DBVersion = '0.0.1'");
+    EXPECT_EQ(run({"-E", "-D", project_, "-F", env_.Path("ro/old.mvb"), "-R", "TESTPLC"}), 2);
+    EXPECT_FALSE(fs::exists(env_.Path("ro/old.mvb")));
 }
 
 }  // namespace

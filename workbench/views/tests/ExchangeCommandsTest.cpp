@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QWizard>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -381,6 +383,40 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), name);
     EXPECT_EQ(again->GetSingleLineComment(), comment);
+}
+
+// The wizard's rename option on the Sample: the real import library brings
+// the POU in as "CopyOf<name>" beside the one that stays, and the hidden
+// progress window the wizard was given is gone afterwards.
+TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    const std::string name = program->GetName();
+    const std::string file = install_.Env().Path("Counter");
+    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
+    Doc().DeselectItem();
+    view_.reset();
+    delete Zam_GetProgressDialog();
+    WizardPerson person{file + ".pxf"};
+    person.beforeImport = [](QWizard& wizard) {
+        auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
+        ASSERT_NE(rename, nullptr);
+        QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
+    };
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
+    Zam_CResource* back = Resource("Res1");
+    ASSERT_NE(back, nullptr);
+    std::vector<Zam_CNode*> all;
+    back->GetEqualizedHierarchy(&all);
+    std::vector<std::string> programs;
+    for (Zam_CNode* node : all)
+        if (auto* p = dynamic_cast<Zam_CProgram*>(node)) programs.push_back(p->GetName());
+    EXPECT_NE(std::find(programs.begin(), programs.end(), name), programs.end());
+    EXPECT_NE(std::find(programs.begin(), programs.end(), "CopyOf" + name), programs.end());
 }
 
 // The project database cannot be opened again after an import: the user is
