@@ -21,6 +21,7 @@
 class Wib_CDebug;
 class Zam_CBaseDocument;
 class Zam_CBuildBar;
+class CZamIOConfigView;
 class Zam_CConfiguration;
 class Zam_CDebugMode;
 class Zam_CResource;
@@ -191,6 +192,12 @@ public:
     void SetDisplayFilter(int filter) { m_nDisplayFilter = filter; }
     CToolBarEx* GetLayerBar() { return m_pLayerBar; }
     CSizingControlBar* GetProjectContentBar() { return m_pProjectContentBar; }
+    // The project content window inside that bar.
+    CZamIOConfigView* GetProjectContent() { return m_pProjectContent; }
+    // The project's document was opened or closes: the content window
+    // fills or empties its trees.
+    void OnProjectOpened();
+    void OnProjectClosed();
     Yim_CTextDebugList* GetSpyList() { return m_pSpyList; }
 
     void ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool debugBar, bool wiringDebugBar,
@@ -347,6 +354,20 @@ public:
     void OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) override;
     void OnElementAdded(Zam_CProjectElement* element) override;
     void OnElementRemoved(Zam_CProjectElement* element) override;
+    // The same notices as calls (the print of a configuration asks the
+    // size of its controller drawing and has it drawn).
+    void OnSaveIOConfiguration() { emit saveIOConfigurationRequested(); }
+    void OnSelectVariable(uint32_t wParam, const std::string& text) {
+        emit selectVariableRequested(QString::fromStdString(text), static_cast<uint16_t>(wParam & 0xFFFF));
+    }
+    int OnControllerHeight(Zam_CProjectElement* configuration);
+    int OnControllerWidth(Zam_CProjectElement* configuration);
+    int OnRenderController(void* request);
+    void OnVariableRenamed(void* variable, const std::string& formerText) {
+        emit variableRenamed(variable, QString::fromStdString(formerText));
+    }
+    void OnVariableUnwired(void* variable) { emit variableUnwired(variable); }
+    void OnOpenControllerFrames() { emit openControllerFramesRequested(); }
     void OnProjectSaving() override { OnSaving(); }
     void CloseAllDocuments() override;
     void BeginWaitCursor() override;
@@ -410,6 +431,8 @@ private:
     std::unique_ptr<Zam_CDebugMode> m_pDebugMode;
 
     void CreateBars();
+    // The model's and the controllers' notices reach the content window.
+    void ConnectProjectContent();
     void CreateKeys();
     // -1 when the command is not one of the frame's own.
     int FrameCommandState(int commandId);
@@ -444,6 +467,7 @@ private:
     int m_nDisplayFilter = 0;
     CToolBarEx* m_pLayerBar = nullptr;
     CSizingControlBar* m_pProjectContentBar = nullptr;
+    CZamIOConfigView* m_pProjectContent = nullptr;
     Zam_CBuildBar* m_pBuildBar = nullptr;
     Yim_CTextDebugList* m_pSpyList = nullptr;
     QLabel* m_pStatusPanes[2] = {nullptr, nullptr};

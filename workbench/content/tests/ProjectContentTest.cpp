@@ -1,0 +1,220 @@
+// The project content window of the workbench on the sample: the Programs
+// tree shows each resource's sections in the model's order, a double click
+// opens a program in its editor, a label edit renames, the model's notices
+// add and remove items.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+
+#include "platform/modules/Module.h"
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
+
+namespace project_content_test {
+
+using Strings = std::vector<std::string>;
+using zamtest::WaitFor;
+
+class ProjectContentTest : public ::testing::Test {
+protected:
+    void SetUp() override { zamtest::EnsureApplication(); }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+    void Start() {
+        install_.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
+        // The sample's programs carry order 0, which the model reads as
+        // nested programs; give them their places at the top.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        // The workbench's own profile, whose bars take their default places
+        // (the content window shown) at each start, not only at the first
+        // start of the process.
+        plat::profile::WriteString(install_.BinFolder() + "/Zam.ini", "BARPOSEDIT", "Bars", "0");
+        app_ = zamtest::StartOnSample(install_, messages_);
+        ASSERT_NE(app_, nullptr);
+        frame_ = app_->GetMainFrame();
+        frame_->resize(1280, 800);
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        content_ = frame_->GetProjectContent();
+        ASSERT_NE(content_, nullptr);
+        tree_ = content_->GetProgramsTree();
+    }
+    static Strings ChildTexts(const QTreeWidgetItem* item) {
+        Strings texts;
+        for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
+        return texts;
+    }
+    // The item of the program of that name.
+    QTreeWidgetItem* ItemNamed(const std::string& name) const {
+        Zam_CProgram* program = Program(name);
+        return program ? content_->FindItem(program) : nullptr;
+    }
+    Zam_CProgram* Program(const std::string& name) const {
+        return dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_PROGRAM));
+    }
+    // Selects the item with a click on its label.
+    void Click(QTreeWidgetItem* item) {
+        tree_->scrollToItem(item);
+        QApplication::processEvents();
+        QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+        ASSERT_EQ(tree_->currentItem(), item);
+    }
+    // F2 on the current item; the editor of its label, once it has the keys.
+    QLineEdit* BeginEdit() {
+        tree_->setFocus();
+        QTest::keyClick(tree_, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        WaitFor([&] {
+            editor = tree_->findChild<QLineEdit*>();
+            return editor && editor->hasFocus();
+        }, 2000);
+        return editor && editor->hasFocus() ? editor : nullptr;
+    }
+    // Types the label and Enter; the editor is gone after it.
+    void TypeLabel(QLineEdit* editor, const char* text) {
+        editor->selectAll();
+        testsupport::TypeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    void Screenshot(const char* name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        frame_->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+    CZamIOConfigView* content_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+};
+
+TEST_F(ProjectContentTest, EachResourceShowsItsSectionsInTheModelsOrderAndNoParameters) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(content_->IsInitialised());
+    EXPECT_TRUE(content_->isVisible());
+    ASSERT_EQ(tree_->topLevelItemCount(), 1);
+    // Without controller plug-ins there is no Equipment tab.
+    EXPECT_EQ(content_->GetTabs()->count(), 1);
+    EXPECT_EQ(content_->GetTabs()->tabText(0).toStdString(), "Programs");
+    int resources = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        const std::string text = (*it)->text(0).toStdString();
+        EXPECT_NE(text, "Parameters");
+        EXPECT_NE(text, "Defined Words");
+        EXPECT_NE(text, "Variable Groups");
+        Zam_CProjectElement* element = CZamIOConfigView::ElementOf(*it);
+        ASSERT_NE(element, nullptr) << text;
+        if (element->GetType() != ZAM_TYPE_RESOURCE) continue;
+        ++resources;
+        EXPECT_EQ(ChildTexts(*it), (Strings{"I/O Wiring", "Programs", "Functions", "Function blocks"})) << text;
+    }
+    EXPECT_EQ(resources, 2);
+    QTreeWidgetItem* counter = ItemNamed("Counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(0).toStdString(), CZamIOConfigView::GetElementLabel(Program("Counter")));
+    EXPECT_EQ(counter->parent()->text(0).toStdString(), "Programs");
+    EXPECT_FALSE(counter->icon(0).isNull());
+    Screenshot("project-content-window.png");
+}
+
+TEST_F(ProjectContentTest, TheModelsNoticesRemoveAndAddItems) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CProgram* counter = Program("Counter");
+    ASSERT_NE(counter, nullptr);
+    QTreeWidgetItem* programs = content_->FindItem(counter)->parent();
+    const Strings before = ChildTexts(programs);
+    frame_->OnElementRemoved(counter);
+    EXPECT_EQ(content_->FindItem(counter), nullptr);
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) EXPECT_NE(CZamIOConfigView::ElementOf(*it), counter);
+    frame_->OnElementAdded(counter);
+    ASSERT_NE(content_->FindItem(counter), nullptr);
+    EXPECT_EQ(content_->FindItem(counter)->parent(), programs);
+    // A notice for an element that has its item only updates it.
+    frame_->OnElementAdded(counter);
+    EXPECT_EQ(ChildTexts(programs).size(), before.size());
+}
+
+TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    Zam_CProgram* counter = Program("Counter");
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    QLineEdit* editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    TypeLabel(editor, "Prog2 (*  new  *)");
+    EXPECT_EQ(counter->GetName(), "Prog2");
+    EXPECT_EQ(counter->GetSingleLineComment(), "new");
+    EXPECT_EQ(content_->FindItem(counter)->text(0).toStdString(), "Prog2 (* new *)");
+    Screenshot("project-content-renamed.png");
+
+    // A name the model refuses keeps the label and the program.
+    messages_.Clear();
+    editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    TypeLabel(editor, "2 bad");
+    EXPECT_EQ(counter->GetName(), "Prog2");
+    EXPECT_EQ(content_->FindItem(counter)->text(0).toStdString(), "Prog2 (* new *)");
+    EXPECT_FALSE(messages_.Entries().empty());
+}
+
+TEST_F(ProjectContentTest, RenamingWithTheDictionaryOpenIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    messages_.Clear();
+    EXPECT_EQ(BeginEdit(), nullptr);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before renaming!");
+    EXPECT_EQ(Program("Counter")->GetName(), "Counter");
+}
+
+TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto qesh = plat::modules::Module::Load("Qesh");
+    ASSERT_TRUE(qesh);
+    auto isFileOpen = qesh->Entry<int32_t (*)(const char*, const char*)>("QeshIsFileOpen");
+    auto closeEditors = qesh->Entry<int32_t (*)(int32_t)>("QeshCloseAllEditors");
+    ASSERT_TRUE(isFileOpen && closeEditors);
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+    const std::string counter = install_.SampleProject() + "/Config1/Res1/Counter.stf";
+    EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 1; }, 5000));
+    // The double click opened; it did not start a label edit.
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    closeEditors(0);
+    EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
+}
+
+}  // namespace project_content_test
