@@ -802,6 +802,12 @@ void Zam_CMainFrame::OnHideLinkKind(bool regular) {
 }
 
 void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
+    // A build the user does not stop keeps the workbench open, before
+    // anything else of the close has happened.
+    if (!m_pClient->MayEndBuild()) {
+        event->ignore();
+        return;
+    }
     if (!m_pClient->CanClose()) {
         event->ignore();
         return;
@@ -819,6 +825,29 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
     }
     emit frameClosing();
     event->accept();
+}
+
+void Zam_CMainFrame::changeEvent(QEvent* event) {
+    CSpawnMDIFrameWnd::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) OnActivateApp(isActiveWindow());
+}
+
+void Zam_CMainFrame::OnActivateApp(bool active) {
+    (void)active;
+    Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
+    if (!structure || structure->GetSettingsFile().empty()) return;
+    std::string disable =
+        plat::profile::GetString(structure->GetSettingsFile(), "Settings", "DisableImportVmo3", "");
+    if (disable.size() > 9) disable.resize(9);
+    if (disable != "1") return;
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* found = nullptr;
+        int position = -1;
+        if (top->menu() && Zam_FindMenuItem(top->menu(), 7136, &found, &position) && found && position >= 0) {
+            found->removeAction(found->actions()[position]);
+            return;
+        }
+    }
 }
 
 // ---- notifications -----------------------------------------------------------

@@ -132,6 +132,9 @@ public:
     virtual void CloseAllDocuments() {}
     // The main window is asked to close: false keeps it open.
     virtual bool CanClose() { return true; }
+    // Whether a running build may end for the close: asks the user to stop
+    // it; false keeps the build and the workbench.
+    virtual bool MayEndBuild() { return true; }
     // Update handler of the commands the client carries: 1 enabled, 0
     // disabled, -1 not the client's command. A command that neither the
     // frame nor the client carries is disabled.
@@ -412,12 +415,29 @@ signals:
     void elementAdded(Zam_CProjectElement* element);
     void elementRemoved(Zam_CProjectElement* element);
     void elementRenamed(Zam_CProjectElement* element, const QString& formerName);
+    // Notices of the controller view and of the print of a configuration
+    // for the project content window: save the current I/O configuration,
+    // select a variable (text and a 16-bit value), a variable renamed (its
+    // former text: the name, and "@" and the program when it had one) or
+    // unwired, open all controller frames.
+    void saveIOConfigurationRequested();
+    void selectVariableRequested(const QString& text, uint16_t value);
+    void variableRenamed(void* variable, const QString& formerText);
+    void variableUnwired(void* variable);
+    void openControllerFramesRequested();
     // The frame is about to close (layout saved).
     void frameClosing();
+
+public:
+    // The workbench became active (or inactive): the menu settings of the
+    // project's settings file apply ([Settings] DisableImportVmo3=1 takes
+    // File > Import > generation 3 away).
+    void OnActivateApp(bool active);
 
 protected:
     void OnCommand(int id) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The debug commands' update handlers and actions (-1 / false when the
