@@ -10,6 +10,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
+#include <dlfcn.h>
+#include <algorithm>
+#include <filesystem>
+
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/content/Zam_IController.h"
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -299,12 +307,15 @@ void CZamIOConfigView::OnProjectOpened() {
         m_lFilterConfiguration = configuration ? configuration->GetReference() : 0;
     }
     BuildProgramsTree();
-    UpdateEquipmentTab(HasControllers());
+    if (m_equipmentImages.empty()) LoadControllerPlugins();
     m_bInitialised = true;
+    UpdateEquipmentTab(HasControllers());
 }
 
 void CZamIOConfigView::OnProjectClosed() {
     m_bInitialised = false;
+    m_controllers.clear();
+    m_equipmentImages.clear();
     UpdateEquipmentTab(false);
     m_items.clear();
     m_pPrograms->clear();
@@ -323,12 +334,102 @@ void CZamIOConfigView::SelectTab(int tab, bool quiet) {
     if (m_pTabs->currentIndex() != tab) m_pTabs->setCurrentIndex(tab);
     if (tab == m_nCurrentTab) return;
     m_nCurrentTab = tab;
-    if (tab == 0) BuildProgramsTree();
+    if (tab == 0)
+        BuildProgramsTree();
+    else
+        BuildEquipmentTree();
 }
 
 bool CZamIOConfigView::HasControllers() const {
-    // No configuration has a controller plug-in yet.
+    CZamApp* app = Zam_GetApp();
+    Zam_CDocArchitecture* document = GetDocument();
+    if ((app && app->IsSingleResource()) || !document || !document->GetProject()) return false;
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*document->GetProject(), ZAM_TYPE_CONFIGURATION))
+        if (!configuration->IsDeletedState() && ControllerOf(configuration)) return true;
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Controller plug-ins and the Equipment tree
+
+void CZamIOConfigView::LoadControllerPlugins() {
+    m_controllers.clear();
+    m_equipmentImages.clear();
+    for (int i = 0; i < kResourceStrip; ++i) m_equipmentImages.push_back(ProgramsIcon(i));
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (!structure) return;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(structure->GetInstallValue(RUK_FOLDER_BINARIES)) / "Controllers";
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".so" && entry.is_regular_file(ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        auto getClass = reinterpret_cast<Zam_GetControllerClassFn>(::dlsym(module, kZamGetControllerClass));
+        char name[1000] = {};
+        QImage bitmap;
+        if (getClass && getClass(name, 999, &bitmap) >= 0) {
+            CControllerInfo info;
+            info.moduleName = file.stem().string();
+            info.displayName = name;
+            info.imageIndex = static_cast<int>(m_equipmentImages.size());
+            info.modulePath = file.string();
+            // The strip's 24 x 24 images, white being transparent.
+            for (int x = 0; x + kImageSize <= bitmap.width(); x += kImageSize) {
+                QPixmap image = QPixmap::fromImage(bitmap.copy(x, 0, kImageSize, kImageSize));
+                image.setMask(image.createMaskFromColor(Qt::white, Qt::MaskInColor));
+                m_equipmentImages.push_back(QIcon(image));
+            }
+            m_controllers.push_back(std::move(info));
+        }
+        ::dlclose(module);
+    }
+}
+
+const CControllerInfo* CZamIOConfigView::FindController(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const CControllerInfo& controller : m_controllers)
+        if (controller.moduleName == name) return &controller;
+    return nullptr;
+}
+
+const CControllerInfo* CZamIOConfigView::ControllerOf(Zam_CConfiguration* configuration) const {
+    Zam_CProject* project = configuration ? configuration->GetProject() : nullptr;
+    if (!project) return nullptr;
+    for (auto* target : project->GetTargets().OfType<Ruk_CTTarget>())
+        if (target->m_RefTarget == configuration->GetTargetRef()) return FindController(target->m_Name);
+    return nullptr;
+}
+
+void CZamIOConfigView::BuildEquipmentTree() {
+    m_pEquipment->clear();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    if (project && m_nCurrentTab == 1 && m_bInitialised) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pEquipment->setIconSize(QSize(kImageSize, kImageSize));
+        auto* root = new QTreeWidgetItem(m_pEquipment, QStringList(Db(project->GetName())));
+        root->setData(0, kElementRole, 0);
+        if (!m_equipmentImages.empty()) root->setIcon(0, m_equipmentImages[0]);
+        for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*project, ZAM_TYPE_CONFIGURATION)) {
+            if (configuration->IsDeletedState()) continue;
+            const CControllerInfo* controller = ControllerOf(configuration);
+            const std::string label =
+                configuration->GetName() + " (" +
+                (controller ? controller->displayName : configuration->GetSingleLineComment()) + ")";
+            auto* item = new QTreeWidgetItem(root, QStringList(Db(label)));
+            item->setData(0, kElementRole, 1);
+            const int image = GetProgramsImage(configuration, false, false);
+            if (image < static_cast<int>(m_equipmentImages.size())) item->setIcon(0, m_equipmentImages[image]);
+        }
+        root->setExpanded(true);
+        QApplication::restoreOverrideCursor();
+    }
+    UpdateEquipmentTab(HasControllers());
 }
 
 void CZamIOConfigView::UpdateEquipmentTab(bool show) {

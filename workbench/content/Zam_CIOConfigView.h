@@ -10,11 +10,25 @@
 #include <QWidget>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QTabWidget;
 class QTreeWidgetItem;
 class Zam_CDocArchitecture;
+class Zam_CConfiguration;
 class Zam_CProjectElement;
+
+// A controller plug-in found in the installation's "Controllers" folder.
+struct CControllerInfo {
+    // The file's name without folder and extension: the name of the
+    // targets it serves, and of its help file.
+    std::string moduleName;
+    std::string displayName;
+    // Its first image in the Equipment images.
+    int imageIndex = -1;
+    // The file the control is made from.
+    std::string modulePath;
+};
 
 class CZamIOConfigView : public QWidget {
     Q_OBJECT
@@ -64,6 +78,20 @@ public:
     void RenderController(void* request);
     void OnVariableUnwired(void* variable);
     void OpenAllControllerFrames();
+
+    // The plug-ins of the installation's "Controllers" folder, asked once per
+    // project (in the order of their file names), and the Equipment images:
+    // the project and configuration images, then each plug-in's strip.
+    void LoadControllerPlugins();
+    const std::vector<CControllerInfo>& GetControllers() const { return m_controllers; }
+    const std::vector<QIcon>& GetEquipmentImages() const { return m_equipmentImages; }
+    // The plug-in whose module name is `name` (case counts), or none.
+    const CControllerInfo* FindController(const std::string& name) const;
+    // The plug-in that serves the configuration's target, or none.
+    const CControllerInfo* ControllerOf(Zam_CConfiguration* configuration) const;
+    // The Equipment tree: the project and one item per configuration,
+    // "name (controller)" or, without controller, "name (comment)".
+    void BuildEquipmentTree();
 
     // The architecture document of the open project, or none.
     Zam_CDocArchitecture* GetDocument() const;
@@ -116,6 +144,8 @@ private:
     int m_nCurrentTab = 0;
     bool m_bInitialised = false;
     bool m_bReadOnly = false;
+    std::vector<CControllerInfo> m_controllers;
+    std::vector<QIcon> m_equipmentImages;
     bool m_bFilter = false;
     int32_t m_lFilterResource = 0;
     int32_t m_lFilterConfiguration = 0;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -215,6 +216,53 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
     closeEditors(0);
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// With the test plug-in "Rack A" serving the sample's target SIMULATOR.
+class EquipmentTabTest : public ProjectContentTest {
+protected:
+    void InstallPlugins() {
+        const std::string folder = install_.BinFolder() + "/Controllers";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(ZAM_RACK_A_PLUGIN, folder + "/SIMULATOR.so");
+        // Neither a module nor one without the entry point is a plug-in.
+        zamtest::WriteText(folder + "/Broken.so", "not a module");
+        std::filesystem::copy_file(ZAM_RACK_A_PLUGIN, folder + "/OTHER.txt");
+    }
+};
+
+TEST_F(EquipmentTabTest, ThePluginOfTheTargetLabelsItsConfigurationsOnTheEquipmentTab) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(content_->GetControllers().size(), 1u);
+    const CControllerInfo& rack = content_->GetControllers()[0];
+    EXPECT_EQ(rack.moduleName, "SIMULATOR");
+    EXPECT_EQ(rack.displayName, "Rack A");
+    // Its two images follow the project's and configurations' 14.
+    EXPECT_EQ(rack.imageIndex, 14);
+    EXPECT_EQ(content_->GetEquipmentImages().size(), 16u);
+
+    QTabWidget* tabs = content_->GetTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Equipment");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(content_->GetCurrentTab(), 1);
+    QTreeWidget* equipment = content_->GetEquipmentTree();
+    EXPECT_TRUE(equipment->isVisible());
+    ASSERT_EQ(equipment->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = equipment->topLevelItem(0);
+    EXPECT_EQ(root->text(0).toStdString(), "Sample");
+    EXPECT_EQ(ChildTexts(root), (Strings{"Config1 (Rack A)"}));
+    Screenshot("project-content-equipment.png");
+
+    // Back on Programs the project's tree is there again.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    EXPECT_EQ(content_->GetCurrentTab(), 0);
+    EXPECT_NE(ItemNamed("Counter"), nullptr);
 }
 
 }  // namespace project_content_test
