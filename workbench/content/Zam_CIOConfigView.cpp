@@ -18,6 +18,8 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/content/Zam_IController.h"
+#include "xml/Quenxml_CElement.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -240,7 +242,48 @@ private:
 
 }  // namespace
 
-CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent) {
+// The control of a plug-in and the module it lives in.
+struct CControllerInfo::Control {
+    void* module = nullptr;
+    std::unique_ptr<Zam_IController> controller;
+    ~Control() {
+        controller.reset();
+        if (module) ::dlclose(module);
+    }
+};
+
+Zam_IController* CControllerInfo::GetControl() const { return control ? control->controller.get() : nullptr; }
+
+CIOConfigTreeData::CIOConfigTreeData() = default;
+
+CIOConfigTreeData::~CIOConfigTreeData() { Save(); }
+
+bool CIOConfigTreeData::Save() {
+    return document && document->SaveToXML(filePath, 1, 0, 0) != 0;
+}
+
+// The events of the controls reach the window.
+class CZamIOConfigView::ControllerEvents : public Zam_IControllerEvents {
+public:
+    explicit ControllerEvents(CZamIOConfigView& owner) : m_owner(owner) {}
+    void OnTreeItemModified(int32_t) override {}
+    int32_t OnSaveRequested() override {
+        m_owner.SaveCurrentIOConfiguration();
+        return 1;
+    }
+    void OnShowVariableSelector(const std::string& a, const std::string& b, uint32_t kind) override {
+        m_owner.ShowVariableSelector(a + "/" + b, static_cast<uint16_t>(kind & 0xFFFF));
+    }
+    void OnSelectTreeItem(int32_t) override {}
+    void OnAddToSpyList(const std::string&) override {}
+    void OnOutputMessage(const std::string&, const std::string&) override {}
+    void OnConfigurationChanged(const std::string&) override {}
+
+private:
+    CZamIOConfigView& m_owner;
+};
+
+CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents(std::make_unique<ControllerEvents>(*this)) {
     setObjectName(QStringLiteral("ProjectContentWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -283,7 +326,15 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent) {
     });
 }
 
-CZamIOConfigView::~CZamIOConfigView() { m_items.clear(); }
+CZamIOConfigView::~CZamIOConfigView() {
+    // The project's documents were written when it closed; a model that
+    // may be gone is not written to again.
+    m_pCurrentData = nullptr;
+    for (const auto& data : m_ioData) data->document.reset();
+    m_ioData.clear();
+    m_controllers.clear();
+    m_items.clear();
+}
 
 // ---------------------------------------------------------------------------
 // Opening and closing
@@ -308,12 +359,18 @@ void CZamIOConfigView::OnProjectOpened() {
     }
     BuildProgramsTree();
     if (m_equipmentImages.empty()) LoadControllerPlugins();
+    if (Zam_CProject* project = GetDocument() ? GetDocument()->GetProject() : nullptr)
+        for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*project, ZAM_TYPE_CONFIGURATION))
+            if (!configuration->IsDeletedState()) CreateConfigData(configuration->GetReference());
     m_bInitialised = true;
     UpdateEquipmentTab(HasControllers());
 }
 
 void CZamIOConfigView::OnProjectClosed() {
     m_bInitialised = false;
+    // Each document is written before its controller goes.
+    m_pCurrentData = nullptr;
+    m_ioData.clear();
     m_controllers.clear();
     m_equipmentImages.clear();
     UpdateEquipmentTab(false);
@@ -403,6 +460,85 @@ const CControllerInfo* CZamIOConfigView::ControllerOf(Zam_CConfiguration* config
     for (auto* target : project->GetTargets().OfType<Ruk_CTTarget>())
         if (target->m_RefTarget == configuration->GetTargetRef()) return FindController(target->m_Name);
     return nullptr;
+}
+
+CIOConfigTreeData* CZamIOConfigView::GetConfigData(int32_t configurationRef, bool create) {
+    if (create) CreateConfigData(configurationRef);
+    for (const auto& data : m_ioData)
+        if (data->configurationRef == configurationRef) return data.get();
+    return nullptr;
+}
+
+void CZamIOConfigView::CreateConfigData(int32_t configurationRef) {
+    CZamApp* app = Zam_GetApp();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    if ((app && app->IsSingleResource()) || !project) return;
+    auto* configuration =
+        dynamic_cast<Zam_CConfiguration*>(project->FindElement(configurationRef, ZAM_TYPE_CONFIGURATION));
+    if (!configuration) return;
+    CIOConfigTreeData* data = nullptr;
+    for (const auto& each : m_ioData)
+        if (each->configurationRef == configurationRef) data = each.get();
+    if (!data) {
+        m_ioData.push_back(std::make_unique<CIOConfigTreeData>());
+        data = m_ioData.back().get();
+        data->configurationRef = configurationRef;
+        data->filePath = project->GetProjectFolder() + "/" + configuration->GetFolderName() + "/" +
+                         configuration->GetName() + "_IOConfig.xml";
+    }
+    if (data->controller < 0)
+        if (const CControllerInfo* controller = ControllerOf(configuration))
+            data->controller = static_cast<int>(controller - m_controllers.data());
+    OpenIOConfiguration(*data);
+    m_pCurrentData = data;
+}
+
+void CZamIOConfigView::OpenIOConfiguration(CIOConfigTreeData& data) {
+    if (data.controller < 0) return;
+    CControllerInfo& controller = m_controllers[static_cast<size_t>(data.controller)];
+    if (!controller.control) {
+        // The control is made from the plug-in's file once.
+        auto control = std::make_shared<CControllerInfo::Control>();
+        control->module = ::dlopen(controller.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto create = control->module ? reinterpret_cast<Zam_CreateControllerFn>(
+                                            ::dlsym(control->module, kZamCreateController))
+                                      : nullptr;
+        if (create) control->controller.reset(create(m_pEvents.get()));
+        if (!control->controller) return;
+        controller.control = std::move(control);
+    }
+    Zam_IController* control = controller.GetControl();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    auto* configuration = project ? dynamic_cast<Zam_CConfiguration*>(
+                                        project->FindElement(data.configurationRef, ZAM_TYPE_CONFIGURATION))
+                                  : nullptr;
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (!data.document && configuration && structure) {
+        const std::string folder = project->GetProjectFolder();
+        const std::string target = folder + "/" + configuration->GetFolderName();
+        const std::string bin = structure->GetInstallValue(RUK_FOLDER_BINARIES);
+        std::error_code ec;
+        if (std::filesystem::exists(data.filePath, ec)) {
+            data.document = std::make_unique<Quenxml_CIOConfigTree>(folder, target, bin, project->GetDataServer(),
+                                                                    data.configurationRef, 0, data.filePath.c_str());
+        } else {
+            data.document = std::make_unique<Quenxml_CIOConfigTree>(folder, target, bin, project->GetDataServer(),
+                                                                    data.configurationRef, 0, nullptr);
+            if (Quenxml_CElement* root = data.document->GetRoot(); root && root->GetDOMNode()) {
+                control->PutXMLRoot(root->GetDOMNode());
+                control->FillXMLTree();
+            }
+            data.document->SaveToXML(data.filePath, 1, 0, 1);
+        }
+    }
+    if (data.document) {
+        if (Quenxml_CElement* root = data.document->GetRoot()) control->PutXMLRoot(root->GetDOMNode());
+        // English: no language of the user interface is chosen.
+        control->PutLanguageId(9);
+    }
 }
 
 void CZamIOConfigView::BuildEquipmentTree() {
@@ -739,8 +875,12 @@ bool CZamIOConfigView::RenameFromLabel(const std::string& text, Zam_CDocArchitec
 
 // ---------------------------------------------------------------------------
 // The controller side: nothing to do without a controller plug-in.
+// (The variable selector, the print of a controller and the unwiring of a
+// variable are not served yet.)
 
-void CZamIOConfigView::SaveCurrentIOConfiguration() {}
+void CZamIOConfigView::SaveCurrentIOConfiguration() {
+    if (m_pCurrentData) m_pCurrentData->Save();
+}
 
 void CZamIOConfigView::ShowVariableSelector(const std::string& text, uint16_t value) {
     (void)text;

@@ -8,9 +8,12 @@
 #include <QIcon>
 #include <QTreeWidget>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "workbench/content/Zam_IController.h"
 
 class QTabWidget;
 class QTreeWidgetItem;
@@ -28,6 +31,29 @@ struct CControllerInfo {
     int imageIndex = -1;
     // The file the control is made from.
     std::string modulePath;
+    // The plug-in's control, made once from the file and shared by every
+    // configuration it serves (the module stays loaded while it lives).
+    struct Control;
+    std::shared_ptr<Control> control;
+    Zam_IController* GetControl() const;
+};
+
+class Quenxml_CIOConfigTree;
+
+// The I/O data of one configuration: its I/O configuration document
+// ("<project>/<configuration folder>/<name>_IOConfig.xml") and the plug-in
+// that edits it. Destruction writes the document.
+struct CIOConfigTreeData {
+    int32_t configurationRef = 0;
+    std::string filePath;
+    std::unique_ptr<Quenxml_CIOConfigTree> document;
+    // Index into the content window's controllers; -1 for none.
+    int controller = -1;
+    CIOConfigTreeData();
+    ~CIOConfigTreeData();
+    // Writes the document (with the database brought in step); false when
+    // there is none or the write failed.
+    bool Save();
 };
 
 class CZamIOConfigView : public QWidget {
@@ -89,6 +115,10 @@ public:
     const CControllerInfo* FindController(const std::string& name) const;
     // The plug-in that serves the configuration's target, or none.
     const CControllerInfo* ControllerOf(Zam_CConfiguration* configuration) const;
+    // The I/O data of a configuration (made, with its document loaded or
+    // created, when `create` is set), or none.
+    CIOConfigTreeData* GetConfigData(int32_t configurationRef, bool create);
+    CIOConfigTreeData* GetCurrentConfigData() const { return m_pCurrentData; }
     // The Equipment tree: the project and one item per configuration,
     // "name (controller)" or, without controller, "name (comment)".
     void BuildEquipmentTree();
@@ -144,6 +174,12 @@ private:
     int m_nCurrentTab = 0;
     bool m_bInitialised = false;
     bool m_bReadOnly = false;
+    void CreateConfigData(int32_t configurationRef);
+    void OpenIOConfiguration(CIOConfigTreeData& data);
+    class ControllerEvents;
+    std::unique_ptr<ControllerEvents> m_pEvents;
+    std::vector<std::unique_ptr<CIOConfigTreeData>> m_ioData;
+    CIOConfigTreeData* m_pCurrentData = nullptr;
     std::vector<CControllerInfo> m_controllers;
     std::vector<QIcon> m_equipmentImages;
     bool m_bFilter = false;

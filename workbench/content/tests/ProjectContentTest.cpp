@@ -266,3 +266,31 @@ TEST_F(EquipmentTabTest, ThePluginOfTheTargetLabelsItsConfigurationsOnTheEquipme
 }
 
 }  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, EachConfigurationsIOConfigurationFileIsCreatedAndWrittenAgainAtTheClose) {
+    InstallPlugins();
+    const std::string file = install_.SampleProject() + "/Config1/Config1_IOConfig.xml";
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    CIOConfigTreeData* data = content_->GetConfigData(app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION)->GetReference(), false);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->filePath, file);
+    EXPECT_GE(data->controller, 0);
+    // The document is UTF-16: its ASCII text with the zero bytes left out.
+    std::string created = zamtest::ReadText(file);
+    std::erase(created, '\0');
+    EXPECT_NE(created.find("<ioConfiguration"), std::string::npos);
+    EXPECT_NE(created.find("configName=\"Config1\""), std::string::npos);
+    // The close writes it again; the next opening loads it.
+    std::filesystem::remove(file);
+    app_->ExitInstance();
+    app_.reset();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_NE(content_->GetConfigData(app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION)->GetReference(), false)->document, nullptr);
+}
+
+}  // namespace project_content_test
