@@ -787,11 +787,36 @@ void CZamIOConfigView::OnElementRemoved(Zam_CProjectElement* element) {
 }
 
 void CZamIOConfigView::OnElementRenamed(int kind, Zam_CProjectElement* element, const std::string& formerName) {
-    (void)formerName;
     // A variable has no item of its own; its wiring belongs to the
     // controllers' I/O configurations.
     if (kind == 2 || !element) return;
     if (QTreeWidgetItem* item = FindItem(element)) UpdateElementItem(item, true);
+    if (kind == 3) MoveIOConfiguration(element, formerName);
+}
+
+void CZamIOConfigView::MoveIOConfiguration(Zam_CProjectElement* configuration, const std::string& formerName) {
+    CIOConfigTreeData* data = GetConfigData(configuration->GetReference(), true);
+    Zam_CProject* project = configuration->GetProject();
+    if (!data || !data->document || !project) return;
+    const std::string folder = project->GetProjectFolder() + "/" + configuration->GetFolderName();
+    if (Quenxml_CElement* root = data->document->GetRoot()) {
+        data->document->ReplaceAttribute(root, "path", folder);
+        data->document->ReplaceAttribute(root, "configName", configuration->GetName());
+    }
+    namespace fs = std::filesystem;
+    const fs::path former = fs::path(folder) / (formerName + "_IOConfig.xml");
+    const fs::path renamed = fs::path(folder) / (configuration->GetName() + "_IOConfig.xml");
+    std::error_code ec;
+    if (!fs::exists(former, ec)) return;
+    fs::rename(former, renamed, ec);
+    if (ec) {
+        usermsg::MessageBox("The I/O configuration file " + former.string() + " cannot be renamed to " +
+                                renamed.string() + ": " + ec.message(),
+                            Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+        return;
+    }
+    data->filePath = renamed.string();
+    if (m_nCurrentTab == 1) BuildEquipmentTree();
 }
 
 // ---------------------------------------------------------------------------

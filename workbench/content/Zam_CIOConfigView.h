@@ -175,6 +175,9 @@ private:
     bool m_bInitialised = false;
     bool m_bReadOnly = false;
     void CreateConfigData(int32_t configurationRef);
+    // A renamed configuration's document takes the new name, and its file
+    // moves to the new name.
+    void MoveIOConfiguration(Zam_CProjectElement* configuration, const std::string& formerName);
     void OpenIOConfiguration(CIOConfigTreeData& data);
     class ControllerEvents;
     std::unique_ptr<ControllerEvents> m_pEvents;

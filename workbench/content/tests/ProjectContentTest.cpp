@@ -26,6 +26,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace project_content_test {
 
@@ -291,6 +292,29 @@ TEST_F(EquipmentTabTest, EachConfigurationsIOConfigurationFileIsCreatedAndWritte
     EXPECT_TRUE(std::filesystem::exists(file));
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_NE(content_->GetConfigData(app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION)->GetReference(), false)->document, nullptr);
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, RenamingAConfigurationMovesItsIOConfigurationFile) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string former = install_.SampleProject() + "/Config1/Config1_IOConfig.xml";
+    // The save moves the configuration's folder, then its file.
+    const std::string renamed = install_.SampleProject() + "/Config2/Config2_IOConfig.xml";
+    ASSERT_TRUE(std::filesystem::exists(former));
+    Zam_CProjectElement* configuration = app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    auto* document = content_->GetDocument();
+    ASSERT_TRUE(document->RenameElementTo(configuration, "Config2", configuration->GetSingleLineComment()));
+    document->SaveProjectDocument(0);
+    EXPECT_FALSE(std::filesystem::exists(install_.SampleProject() + "/Config2/Config1_IOConfig.xml"));
+    EXPECT_TRUE(std::filesystem::exists(renamed));
+    EXPECT_EQ(content_->GetConfigData(configuration->GetReference(), false)->filePath, renamed);
+    QTabWidget* tabs = content_->GetTabs();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(ChildTexts(content_->GetEquipmentTree()->topLevelItem(0)), (Strings{"Config2 (Rack A)"}));
 }
 
 }  // namespace project_content_test
