@@ -21,6 +21,7 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -40,7 +41,7 @@ protected:
         if (app_) app_->ExitInstance();
         app_.reset();
     }
-    void Start() {
+    void Start(const std::vector<std::string>& arguments = {}) {
         install_.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
         // The sample's programs carry order 0, which the model reads as
         // nested programs; give them their places at the top.
@@ -52,7 +53,7 @@ protected:
         // (the content window shown) at each start, not only at the first
         // start of the process.
         plat::profile::WriteString(install_.BinFolder() + "/Zam.ini", "BARPOSEDIT", "Bars", "0");
-        app_ = zamtest::StartOnSample(install_, messages_);
+        app_ = zamtest::StartOnSample(install_, messages_, arguments);
         ASSERT_NE(app_, nullptr);
         frame_ = app_->GetMainFrame();
         frame_->resize(1280, 800);
@@ -315,6 +316,28 @@ TEST_F(EquipmentTabTest, RenamingAConfigurationMovesItsIOConfigurationFile) {
     QTabWidget* tabs = content_->GetTabs();
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     EXPECT_EQ(ChildTexts(content_->GetEquipmentTree()->topLevelItem(0)), (Strings{"Config2 (Rack A)"}));
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, SingleResourceModeShowsItsResourceWithoutEquipmentAndBindingList) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start({"/res", install_.SampleProject(), "2"}));
+    EXPECT_EQ(content_->GetTabs()->count(), 1);
+    int resources = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        Zam_CProjectElement* element = CZamIOConfigView::ElementOf(*it);
+        EXPECT_FALSE(element->GetType() == ZAM_TYPE_TITLE && element->GetSectionNumber() == ZAM_SECTION_BINDING_LIST);
+        if (element->GetType() == ZAM_TYPE_RESOURCE) {
+            ++resources;
+            EXPECT_EQ(element->GetName(), "Res2");
+        }
+    }
+    EXPECT_EQ(resources, 1);
+    EXPECT_NE(ItemNamed("Blinker"), nullptr);
+    EXPECT_EQ(ItemNamed("Counter"), nullptr);
 }
 
 }  // namespace project_content_test
