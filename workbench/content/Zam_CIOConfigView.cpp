@@ -769,8 +769,24 @@ void CZamIOConfigView::AddElementItem(Zam_CProjectElement* element) {
 }
 
 void CZamIOConfigView::OnElementAdded(Zam_CProjectElement* element) {
-    if (!element || !m_bInitialised || m_nCurrentTab != 0 || !GetDocument()) return;
-    AddElementItem(element);
+    if (!element || !m_bInitialised || !GetDocument()) return;
+    if (element->GetType() == ZAM_TYPE_RESOURCE) UpdateResourceEntries(element, true);
+    if (element->GetType() == ZAM_TYPE_CONFIGURATION && m_nCurrentTab == 1) BuildEquipmentTree();
+    if (m_nCurrentTab == 0) AddElementItem(element);
+}
+
+void CZamIOConfigView::UpdateResourceEntries(Zam_CProjectElement* resource, bool added) {
+    Zam_CConfiguration* configuration = resource->GetConfiguration();
+    CIOConfigTreeData* data = configuration ? GetConfigData(configuration->GetReference(), true) : nullptr;
+    if (!data || !data->document) return;
+    if (added)
+        data->document->AddResource(resource->GetName());
+    else
+        data->document->RemoveResource(resource->GetName());
+    data->document->SaveToXML(data->filePath, 0, 0, 0);
+    if (data->controller < 0) return;
+    if (Zam_IController* control = m_controllers[static_cast<size_t>(data->controller)].GetControl())
+        if (Quenxml_CElement* root = data->document->GetRoot()) control->PutXMLRoot(root->GetDOMNode());
 }
 
 void CZamIOConfigView::ForgetItem(QTreeWidgetItem* item) {
@@ -779,7 +795,10 @@ void CZamIOConfigView::ForgetItem(QTreeWidgetItem* item) {
 }
 
 void CZamIOConfigView::OnElementRemoved(Zam_CProjectElement* element) {
-    if (!element || !m_bInitialised || m_nCurrentTab != 0 || !GetDocument()) return;
+    if (!element || !m_bInitialised || !GetDocument()) return;
+    if (element->GetType() == ZAM_TYPE_RESOURCE) UpdateResourceEntries(element, false);
+    if (element->GetType() == ZAM_TYPE_CONFIGURATION && m_nCurrentTab == 1) BuildEquipmentTree();
+    if (m_nCurrentTab != 0) return;
     QTreeWidgetItem* item = FindItem(element);
     if (!item) return;
     ForgetItem(item);

@@ -175,6 +175,9 @@ private:
     bool m_bInitialised = false;
     bool m_bReadOnly = false;
     void CreateConfigData(int32_t configurationRef);
+    // A resource added to or removed from a configuration gets or loses
+    // its entry in the configuration's I/O configuration document.
+    void UpdateResourceEntries(Zam_CProjectElement* resource, bool added);
     // A renamed configuration's document takes the new name, and its file
     // moves to the new name.
     void MoveIOConfiguration(Zam_CProjectElement* configuration, const std::string& formerName);

@@ -341,3 +341,24 @@ TEST_F(EquipmentTabTest, SingleResourceModeShowsItsResourceWithoutEquipmentAndBi
 }
 
 }  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, AResourceAddedOrRemovedChangesItsEntryInTheIOConfigurationFile) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string file = install_.SampleProject() + "/Config1/Config1_IOConfig.xml";
+    auto text = [&] {
+        std::string read = zamtest::ReadText(file);
+        std::erase(read, '\0');
+        return read;
+    };
+    ASSERT_NE(text().find("name=\"Res2\""), std::string::npos);
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    frame_->OnElementRemoved(res2);
+    EXPECT_EQ(text().find("name=\"Res2\""), std::string::npos);
+    frame_->OnElementAdded(res2);
+    EXPECT_NE(text().find("name=\"Res2\""), std::string::npos);
+}
+
+}  // namespace project_content_test
