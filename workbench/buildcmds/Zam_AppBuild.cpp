@@ -139,6 +139,8 @@ void CZamApp::InstallBuildCommands() {
 
 void CZamApp::PostBuild(int32_t errors) { Tov_PostBuild(errors); }
 
+bool CZamApp::MayEndBuild() { return Tov_VerifyThreadComplete(1) != 0; }
+
 void CZamApp::AfterBuildHook() {
     Zam_CDocArchitecture* document = Document(*this);
     const std::string database = GetProjectDatabasePath();

@@ -766,6 +766,7 @@ void CZamApp::AfterDocumentShown() {
         // The windows are placed once the bars have taken their room.
         if (m_pCurrentTemplate) m_pCurrentTemplate->LoadDocPlacement();
         if (m_CommandLine.m_bSingleResource && m_pOutputBar) m_pOutputBar->ClearOutput();
+        m_pMainFrame->OnProjectOpened();
     }
     if (project) AddToRecentFiles(project->GetProjectFolder());
     if (m_pOutputBar && project) m_pOutputBar->LoadMessageFiles(project);

@@ -187,6 +187,7 @@ public:
     // The options module is loaded and offers its dialog.
     bool HasOptionsDialog() const;
     bool CanClose() override;
+    bool MayEndBuild() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.

@@ -17,6 +17,8 @@
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
@@ -201,7 +203,9 @@ void Zam_CMainFrame::CreateBars() {
     const std::string& ini = m_strProfileFile;
     namespace pr = plat::profile;
     m_pProjectContentBar = new CSizingControlBar(QString(), this);
-    m_pProjectContentBar->setWidget(new QWidget(m_pProjectContentBar));
+    m_pProjectContent = new CZamIOConfigView(m_pProjectContentBar);
+    m_pProjectContentBar->setWidget(m_pProjectContent);
+    ConnectProjectContent();
     m_pProjectContentBar->Create(Text(130, "Project Tree View"), this,
                                  QSize(pr::GetInt(ini, "ProjectContentWindow", "Width", 200),
                                        pr::GetInt(ini, "ProjectContentWindow", "Height", 500)),
@@ -470,7 +474,10 @@ bool Zam_CMainFrame::RestoreFramePlacement() {
     return restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(hex)));
 }
 
-void Zam_CMainFrame::SetReadOnly(bool readOnly) { CSpawnMDIFrameWnd::SetReadOnly(readOnly); }
+void Zam_CMainFrame::SetReadOnly(bool readOnly) {
+    CSpawnMDIFrameWnd::SetReadOnly(readOnly);
+    if (m_pProjectContent) m_pProjectContent->SetReadOnly(readOnly);
+}
 
 void Zam_CMainFrame::RecalcLayout() { CSpawnMDIFrameWnd::RecalcLayout(); }
 
@@ -795,6 +802,12 @@ void Zam_CMainFrame::OnHideLinkKind(bool regular) {
 }
 
 void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
+    // A build the user does not stop keeps the workbench open, before
+    // anything else of the close has happened.
+    if (!m_pClient->MayEndBuild()) {
+        event->ignore();
+        return;
+    }
     if (!m_pClient->CanClose()) {
         event->ignore();
         return;
@@ -812,6 +825,29 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
     }
     emit frameClosing();
     event->accept();
+}
+
+void Zam_CMainFrame::changeEvent(QEvent* event) {
+    CSpawnMDIFrameWnd::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) OnActivateApp(isActiveWindow());
+}
+
+void Zam_CMainFrame::OnActivateApp(bool active) {
+    (void)active;
+    Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
+    if (!structure || structure->GetSettingsFile().empty()) return;
+    std::string disable =
+        plat::profile::GetString(structure->GetSettingsFile(), "Settings", "DisableImportVmo3", "");
+    if (disable.size() > 9) disable.resize(9);
+    if (disable != "1") return;
+    for (QAction* top : menuBar()->actions()) {
+        QMenu* found = nullptr;
+        int position = -1;
+        if (top->menu() && Zam_FindMenuItem(top->menu(), 7136, &found, &position) && found && position >= 0) {
+            found->removeAction(found->actions()[position]);
+            return;
+        }
+    }
 }
 
 // ---- notifications -----------------------------------------------------------
@@ -927,6 +963,69 @@ intptr_t Zam_CMainFrame::GetMainWindowHandle() { return intptr_t(winId()); }
 
 void Zam_CMainFrame::OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) {
     emit elementRenamed(element, zam_qttext::Db(formerName));
+}
+
+namespace {
+
+// The kind of a renamed element for the project content window: 3 a
+// configuration, 0 a resource, 1 a program of the programs section, 4 any
+// other program; -1 for the elements it does not show.
+int RenamedKind(Zam_CProjectElement* element) {
+    switch (element ? element->GetType() : -1) {
+        case ZAM_TYPE_CONFIGURATION:
+            return 3;
+        case ZAM_TYPE_RESOURCE:
+            return 0;
+        case ZAM_TYPE_PROGRAM:
+            return element->GetTypeSection() == ZAM_SECTION_PROGRAMS ? 1 : 4;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+void Zam_CMainFrame::ConnectProjectContent() {
+    CZamIOConfigView* content = m_pProjectContent;
+    connect(this, &Zam_CMainFrame::elementAdded, content, &CZamIOConfigView::OnElementAdded);
+    connect(this, &Zam_CMainFrame::elementRemoved, content, &CZamIOConfigView::OnElementRemoved);
+    connect(this, &Zam_CMainFrame::elementRenamed, content,
+            [content](Zam_CProjectElement* element, const QString& formerName) {
+                const int kind = RenamedKind(element);
+                if (kind >= 0) content->OnElementRenamed(kind, element, zam_qttext::DbBytes(formerName));
+            });
+    connect(this, &Zam_CMainFrame::variableRenamed, content, [content](void* variable, const QString& formerText) {
+        content->OnElementRenamed(2, static_cast<Zam_CProjectElement*>(variable), formerText.toStdString());
+    });
+    connect(this, &Zam_CMainFrame::saveIOConfigurationRequested, content,
+            &CZamIOConfigView::SaveCurrentIOConfiguration);
+    connect(this, &Zam_CMainFrame::selectVariableRequested, content, [content](const QString& text, uint16_t value) {
+        content->ShowVariableSelector(text.toStdString(), value);
+    });
+    connect(this, &Zam_CMainFrame::variableUnwired, content, &CZamIOConfigView::OnVariableUnwired);
+    connect(this, &Zam_CMainFrame::openControllerFramesRequested, content,
+            &CZamIOConfigView::OpenAllControllerFrames);
+}
+
+int Zam_CMainFrame::OnControllerHeight(Zam_CProjectElement* configuration) {
+    return m_pProjectContent ? m_pProjectContent->GetControllerHeight(configuration) : 0;
+}
+
+int Zam_CMainFrame::OnControllerWidth(Zam_CProjectElement* configuration) {
+    return m_pProjectContent ? m_pProjectContent->GetControllerWidth(configuration) : 0;
+}
+
+int Zam_CMainFrame::OnRenderController(void* request) {
+    if (m_pProjectContent) m_pProjectContent->RenderController(request);
+    return 1;
+}
+
+void Zam_CMainFrame::OnProjectOpened() {
+    if (m_pProjectContent) m_pProjectContent->OnProjectOpened();
+}
+
+void Zam_CMainFrame::OnProjectClosed() {
+    if (m_pProjectContent) m_pProjectContent->OnProjectClosed();
 }
 
 void Zam_CMainFrame::OnElementAdded(Zam_CProjectElement* element) { emit elementAdded(element); }

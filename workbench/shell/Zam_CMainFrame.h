@@ -21,6 +21,7 @@
 class Wib_CDebug;
 class Zam_CBaseDocument;
 class Zam_CBuildBar;
+class CZamIOConfigView;
 class Zam_CConfiguration;
 class Zam_CDebugMode;
 class Zam_CResource;
@@ -131,6 +132,9 @@ public:
     virtual void CloseAllDocuments() {}
     // The main window is asked to close: false keeps it open.
     virtual bool CanClose() { return true; }
+    // Whether a running build may end for the close: asks the user to stop
+    // it; false keeps the build and the workbench.
+    virtual bool MayEndBuild() { return true; }
     // Update handler of the commands the client carries: 1 enabled, 0
     // disabled, -1 not the client's command. A command that neither the
     // frame nor the client carries is disabled.
@@ -191,6 +195,12 @@ public:
     void SetDisplayFilter(int filter) { m_nDisplayFilter = filter; }
     CToolBarEx* GetLayerBar() { return m_pLayerBar; }
     CSizingControlBar* GetProjectContentBar() { return m_pProjectContentBar; }
+    // The project content window inside that bar.
+    CZamIOConfigView* GetProjectContent() { return m_pProjectContent; }
+    // The project's document was opened or closes: the content window
+    // fills or empties its trees.
+    void OnProjectOpened();
+    void OnProjectClosed();
     Yim_CTextDebugList* GetSpyList() { return m_pSpyList; }
 
     void ShowWorkbenchBars(bool keepOutput, bool windowButtons, bool debugBar, bool wiringDebugBar,
@@ -347,6 +357,20 @@ public:
     void OnElementRenamed(Zam_CProjectElement* element, const std::string& formerName) override;
     void OnElementAdded(Zam_CProjectElement* element) override;
     void OnElementRemoved(Zam_CProjectElement* element) override;
+    // The same notices as calls (the print of a configuration asks the
+    // size of its controller drawing and has it drawn).
+    void OnSaveIOConfiguration() { emit saveIOConfigurationRequested(); }
+    void OnSelectVariable(uint32_t wParam, const std::string& text) {
+        emit selectVariableRequested(QString::fromStdString(text), static_cast<uint16_t>(wParam & 0xFFFF));
+    }
+    int OnControllerHeight(Zam_CProjectElement* configuration);
+    int OnControllerWidth(Zam_CProjectElement* configuration);
+    int OnRenderController(void* request);
+    void OnVariableRenamed(void* variable, const std::string& formerText) {
+        emit variableRenamed(variable, QString::fromStdString(formerText));
+    }
+    void OnVariableUnwired(void* variable) { emit variableUnwired(variable); }
+    void OnOpenControllerFrames() { emit openControllerFramesRequested(); }
     void OnProjectSaving() override { OnSaving(); }
     void CloseAllDocuments() override;
     void BeginWaitCursor() override;
@@ -391,12 +415,29 @@ signals:
     void elementAdded(Zam_CProjectElement* element);
     void elementRemoved(Zam_CProjectElement* element);
     void elementRenamed(Zam_CProjectElement* element, const QString& formerName);
+    // Notices of the controller view and of the print of a configuration
+    // for the project content window: save the current I/O configuration,
+    // select a variable (text and a 16-bit value), a variable renamed (its
+    // former text: the name, and "@" and the program when it had one) or
+    // unwired, open all controller frames.
+    void saveIOConfigurationRequested();
+    void selectVariableRequested(const QString& text, uint16_t value);
+    void variableRenamed(void* variable, const QString& formerText);
+    void variableUnwired(void* variable);
+    void openControllerFramesRequested();
     // The frame is about to close (layout saved).
     void frameClosing();
+
+public:
+    // The workbench became active (or inactive): the menu settings of the
+    // project's settings file apply ([Settings] DisableImportVmo3=1 takes
+    // File > Import > generation 3 away).
+    void OnActivateApp(bool active);
 
 protected:
     void OnCommand(int id) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The debug commands' update handlers and actions (-1 / false when the
@@ -410,6 +451,8 @@ private:
     std::unique_ptr<Zam_CDebugMode> m_pDebugMode;
 
     void CreateBars();
+    // The model's and the controllers' notices reach the content window.
+    void ConnectProjectContent();
     void CreateKeys();
     // -1 when the command is not one of the frame's own.
     int FrameCommandState(int commandId);
@@ -444,6 +487,7 @@ private:
     int m_nDisplayFilter = 0;
     CToolBarEx* m_pLayerBar = nullptr;
     CSizingControlBar* m_pProjectContentBar = nullptr;
+    CZamIOConfigView* m_pProjectContent = nullptr;
     Zam_CBuildBar* m_pBuildBar = nullptr;
     Yim_CTextDebugList* m_pSpyList = nullptr;
     QLabel* m_pStatusPanes[2] = {nullptr, nullptr};

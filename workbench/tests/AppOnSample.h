@@ -2,6 +2,8 @@
 // The application of the workbench's tests started with its main window on
 // the sample project of a test installation, its messages going to `sink`.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -10,13 +12,15 @@
 
 namespace zamtest {
 
-// The started application; none when the start failed.
-inline std::unique_ptr<CZamApp> StartOnSample(Installation& install, plat::usermsg::IUserMessages& sink) {
+// The started application (given the command line `arguments`); none when
+// the start failed.
+inline std::unique_ptr<CZamApp> StartOnSample(Installation& install, plat::usermsg::IUserMessages& sink,
+                                              const std::vector<std::string>& arguments = {}) {
     plat::profile::WriteString(install.TamberlIni(), "Settings", "Project", install.SampleDatabase());
     auto app = std::make_unique<CZamApp>();
     app->SetHeadless(&sink);
     app->SetShowWindow(true);
-    if (app->InitInstance({}) != 1) return nullptr;
+    if (app->InitInstance(arguments) != 1) return nullptr;
     return app;
 }
 

@@ -247,7 +247,10 @@ bool Zam_CDocArchitecture::OnCloseDocument() {
     m_pActiveView = nullptr;
     m_pFocusView = nullptr;
     CZamApp* app = Zam_GetApp();
-    if (app && app->GetMainFrame()) app->GetMainFrame()->SetStatusText(1, std::string());
+    if (app && app->GetMainFrame()) {
+        app->GetMainFrame()->SetStatusText(1, std::string());
+        app->GetMainFrame()->OnProjectClosed();
+    }
     if (m_pStructure && m_pProject) {
         m_pProject->SaveGraphicInfo();
         m_pStructure->SetView(nullptr, nullptr);

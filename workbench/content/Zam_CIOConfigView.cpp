@@ -1,0 +1,948 @@
+#include "workbench/content/Zam_CIOConfigView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <array>
+#include <dlfcn.h>
+#include <algorithm>
+#include <filesystem>
+
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/content/Zam_IController.h"
+#include "xml/Quenxml_CElement.h"
+#include "xml/Quenxml_CIOConfigTree.h"
+
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/archview/Zam_CTreeCtrl.h"
+#include "workbench/archview/Zam_Icons.h"
+#include "workbench/archview/Zam_LabelEdit.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_QtText.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
+
+namespace usermsg = plat::usermsg;
+using namespace zam_qttext;
+
+namespace {
+
+constexpr int kImageSize = 24;
+// Where the strips of the Programs images begin: the project icon, the
+// project-level and configuration images, the resource images of the
+// configuration trees, the program and section images of the resource
+// trees.
+constexpr int kConfigurationStrip = 1;
+constexpr int kResourceStrip = 14;
+constexpr int kProgramStrip = 77;
+constexpr int kImageCount = 253;
+constexpr int kNoImage = 253;
+// The configuration images: base, then the access and version-control
+// offsets added to it.
+constexpr int kConfigurationImage = 5;
+
+// The item data role that carries the element.
+constexpr int kElementRole = Qt::UserRole + 1;
+
+enum { kOpen = 1, kFind = 2 };
+
+void DrawBox(QPainter& p, const QRectF& r, const QColor& fill) {
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(fill);
+    p.drawRect(r);
+}
+
+// A small padlock (locked) or key (unlocked by its password) at the lower
+// left, a tick (up to date) or a pencil mark (locally modified) at the
+// lower right.
+void DrawAccessMark(QPainter& p, int access) {
+    if (access == 1) {  // unlocked by its password: a key
+        p.setPen(QPen(QColor(0, 120, 0), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1, 15, 5, 5));
+        p.drawLine(QPointF(6, 17.5), QPointF(11, 17.5));
+        p.drawLine(QPointF(10, 17.5), QPointF(10, 20));
+    } else if (access == 2) {  // locked: a padlock
+        p.setPen(QPen(QColor(160, 0, 0), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(2.5, 12, 6, 7), 0, 180 * 16);
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRect(QRectF(1.5, 16, 8, 6));
+    }
+}
+
+void DrawVersionMark(QPainter& p, int state) {
+    if (state == 1) {  // up to date: a tick
+        p.setPen(QPen(QColor(0, 140, 0), 2.5));
+        p.drawLine(QPointF(14, 18), QPointF(17, 21));
+        p.drawLine(QPointF(17, 21), QPointF(23, 13));
+    } else if (state == 2) {  // locally modified: a red mark
+        p.setPen(QPen(QColor(200, 0, 0), 2.5));
+        p.drawLine(QPointF(15, 22), QPointF(22, 14));
+        p.setPen(QPen(QColor(200, 0, 0), 1));
+        p.drawLine(QPointF(14, 23), QPointF(16, 21));
+    }
+}
+
+// The project icon and the project-level and configuration images.
+void DrawProjectImage(QPainter& p, int index) {
+    switch (index) {
+        case 0: {  // the project: a folder with a sheet
+            p.setPen(QPen(QColor(120, 90, 0), 1));
+            p.setBrush(QColor(250, 210, 90));
+            QPainterPath path;
+            path.moveTo(2, 7);
+            path.lineTo(9, 7);
+            path.lineTo(11, 9);
+            path.lineTo(22, 9);
+            path.lineTo(22, 21);
+            path.lineTo(2, 21);
+            path.closeSubpath();
+            p.drawPath(path);
+            DrawBox(p, QRectF(6, 4, 10, 9), Qt::white);
+            p.setBrush(QColor(250, 210, 90));
+            p.drawRect(QRectF(2, 11, 20, 10));
+            return;
+        }
+        case 1: {  // hardware architecture: boxes on a network line
+            DrawBox(p, QRectF(2, 3, 8, 8), QColor(180, 200, 240));
+            DrawBox(p, QRectF(14, 3, 8, 8), QColor(180, 200, 240));
+            p.setPen(QPen(QColor(0, 0, 160), 2));
+            p.drawLine(QPointF(1, 18), QPointF(23, 18));
+            p.setPen(QPen(Qt::black, 1));
+            p.drawLine(QPointF(6, 11), QPointF(6, 18));
+            p.drawLine(QPointF(18, 11), QPointF(18, 18));
+            return;
+        }
+        case 2: {  // link architecture: two resources linked
+            DrawBox(p, QRectF(2, 2, 9, 8), QColor(200, 230, 200));
+            DrawBox(p, QRectF(13, 14, 9, 8), QColor(200, 230, 200));
+            p.setPen(QPen(QColor(160, 0, 0), 1.5));
+            p.drawLine(QPointF(6.5, 10), QPointF(6.5, 18));
+            p.drawLine(QPointF(6.5, 18), QPointF(13, 18));
+            return;
+        }
+        case 3: {  // I/O wiring: a terminal strip
+            DrawBox(p, QRectF(3, 5, 18, 14), QColor(220, 220, 220));
+            p.setBrush(QColor(60, 60, 60));
+            for (int i = 0; i < 3; ++i) p.drawEllipse(QRectF(5 + i * 5.5, 9, 4, 4));
+            p.setPen(QPen(QColor(0, 0, 200), 1.5));
+            p.drawLine(QPointF(7, 19), QPointF(7, 23));
+            p.drawLine(QPointF(17, 19), QPointF(17, 23));
+            return;
+        }
+        case 4: {  // binding list: a list with arrows
+            DrawBox(p, QRectF(3, 2, 18, 20), Qt::white);
+            p.setPen(QPen(QColor(0, 0, 160), 1));
+            for (int y = 6; y <= 18; y += 4) {
+                p.drawLine(QPointF(6, y), QPointF(13, y));
+                p.drawLine(QPointF(13, y), QPointF(17, y));
+                p.drawLine(QPointF(15, y - 1.5), QPointF(17, y));
+                p.drawLine(QPointF(15, y + 1.5), QPointF(17, y));
+            }
+            return;
+        }
+        default: {  // a configuration: a controller rack, with its marks
+            const int offset = index - kConfigurationImage;
+            DrawBox(p, QRectF(3, 2, 18, 16), QColor(170, 170, 190));
+            p.setBrush(QColor(90, 200, 90));
+            for (int i = 0; i < 3; ++i) p.drawRect(QRectF(5 + i * 5.5, 5, 3, 10));
+            DrawVersionMark(p, offset >= 6 ? 2 : offset >= 3 ? 1 : 0);
+            DrawAccessMark(p, offset % 3);
+            return;
+        }
+    }
+}
+
+QPixmap MakeImage(int index) {
+    QPixmap pixmap(kImageSize, kImageSize);
+    pixmap.fill(Qt::white);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect rect(0, 0, kImageSize, kImageSize);
+        if (index < kResourceStrip)
+            DrawProjectImage(painter, index);
+        else if (index < kProgramStrip)
+            Zam_DrawTreeImage(painter, rect, 2, index - kResourceStrip);
+        else
+            Zam_DrawTreeImage(painter, rect, 1, index - kProgramStrip);
+    }
+    // White is the transparent colour of the images.
+    pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
+    return pixmap;
+}
+
+int SectionOf(Zam_CProjectElement* element) {
+    return element && element->GetType() == ZAM_TYPE_TITLE ? element->GetSectionNumber() : -1;
+}
+
+// The tree of the Programs tab: label edits pass the window's checks, and
+// Enter on an item that is not being edited opens it.
+class ProgramsTree : public QTreeWidget {
+public:
+    ProgramsTree(CZamIOConfigView* owner, QWidget* parent) : QTreeWidget(parent), m_pOwner(owner) {}
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        // Every event passes here; only the triggers that start an edit
+        // are checked (a double click opens instead).
+        if (trigger == DoubleClicked) return false;
+        const bool starts = trigger == AllEditTriggers || (editTriggers() & trigger);
+        if (starts && state() != EditingState && !m_pOwner->MayBeginLabelEdit(itemFromIndex(index)))
+            return false;
+        return QTreeWidget::edit(index, trigger, event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+            if (QTreeWidgetItem* item = currentItem()) m_pOwner->OpenElement(CZamIOConfigView::ElementOf(item));
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+    }
+
+private:
+    CZamIOConfigView* m_pOwner;
+};
+
+// The end of a label edit goes to the rename of the document; the label
+// is written only when the rename is accepted (the model's notice writes
+// it then), otherwise it stays as it was.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    LabelDelegate(CZamIOConfigView* owner) : QStyledItemDelegate(owner), m_pOwner(owner) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        (void)model;
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        QTreeWidgetItem* item = m_pOwner->GetProgramsTree()->itemFromIndex(index);
+        Zam_CProjectElement* element = CZamIOConfigView::ElementOf(item);
+        Zam_CDocArchitecture* document = m_pOwner->GetDocument();
+        if (!line || !element || !document) return;
+        if (m_pOwner->RenameFromLabel(DbBytes(line->text()), *document, element))
+            item->setText(0, Db(CZamIOConfigView::GetElementLabel(element)));
+    }
+
+private:
+    CZamIOConfigView* m_pOwner;
+};
+
+}  // namespace
+
+// The control of a plug-in and the module it lives in.
+struct CControllerInfo::Control {
+    void* module = nullptr;
+    std::unique_ptr<Zam_IController> controller;
+    ~Control() {
+        controller.reset();
+        if (module) ::dlclose(module);
+    }
+};
+
+Zam_IController* CControllerInfo::GetControl() const { return control ? control->controller.get() : nullptr; }
+
+CIOConfigTreeData::CIOConfigTreeData() = default;
+
+CIOConfigTreeData::~CIOConfigTreeData() { Save(); }
+
+bool CIOConfigTreeData::Save() {
+    return document && document->SaveToXML(filePath, 1, 0, 0) != 0;
+}
+
+// The events of the controls reach the window.
+class CZamIOConfigView::ControllerEvents : public Zam_IControllerEvents {
+public:
+    explicit ControllerEvents(CZamIOConfigView& owner) : m_owner(owner) {}
+    void OnTreeItemModified(int32_t) override {}
+    int32_t OnSaveRequested() override {
+        m_owner.SaveCurrentIOConfiguration();
+        return 1;
+    }
+    void OnShowVariableSelector(const std::string& a, const std::string& b, uint32_t kind) override {
+        m_owner.ShowVariableSelector(a + "/" + b, static_cast<uint16_t>(kind & 0xFFFF));
+    }
+    void OnSelectTreeItem(int32_t) override {}
+    void OnAddToSpyList(const std::string&) override {}
+    void OnOutputMessage(const std::string&, const std::string&) override {}
+    void OnConfigurationChanged(const std::string&) override {}
+
+private:
+    CZamIOConfigView& m_owner;
+};
+
+CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents(std::make_unique<ControllerEvents>(*this)) {
+    setObjectName(QStringLiteral("ProjectContentWindow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setTabPosition(QTabWidget::South);
+    m_pTabs->setDocumentMode(true);
+    layout->addWidget(m_pTabs);
+
+    m_pPrograms = new ProgramsTree(this, m_pTabs);
+    m_pPrograms->setObjectName(QStringLiteral("ProgramsTree"));
+    m_pPrograms->setHeaderHidden(true);
+    m_pPrograms->setIconSize(QSize(kImageSize, kImageSize));
+    m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_pPrograms->setItemDelegate(new LabelDelegate(this));
+    m_pPrograms->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pEquipment = new QTreeWidget(m_pTabs);
+    m_pEquipment->setObjectName(QStringLiteral("EquipmentTree"));
+    m_pEquipment->setHeaderHidden(true);
+    // Shown by its tab only.
+    m_pEquipment->hide();
+    m_pTabs->addTab(m_pPrograms, Text(7131, "Programs"));
+
+    connect(m_pPrograms, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        Zam_CProjectElement* element = ElementOf(item);
+        const int offered = GetOpenFindCapabilities(element);
+        if (offered & kOpen)
+            OpenElement(element);
+        else if (offered & kFind)
+            FindElement(element);
+    });
+    connect(m_pPrograms, &QWidget::customContextMenuRequested, this, &CZamIOConfigView::ShowContextMenu);
+    connect(m_pPrograms, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (Zam_CProjectElement* element = ElementOf(item); element && m_bInitialised) element->ModifyExpand(1);
+    });
+    connect(m_pPrograms, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        if (Zam_CProjectElement* element = ElementOf(item); element && m_bInitialised) element->ModifyExpand(0);
+    });
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab >= 0) SelectTab(tab, false);
+    });
+}
+
+CZamIOConfigView::~CZamIOConfigView() {
+    // The project's documents were written when it closed; a model that
+    // may be gone is not written to again.
+    m_pCurrentData = nullptr;
+    for (const auto& data : m_ioData) data->document.reset();
+    m_ioData.clear();
+    m_controllers.clear();
+    m_items.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+Zam_CDocArchitecture* CZamIOConfigView::GetDocument() const {
+    CZamApp* app = Zam_GetApp();
+    return app ? dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument()) : nullptr;
+}
+
+void CZamIOConfigView::OnProjectOpened() {
+    if (m_bInitialised) return;
+    m_nCurrentTab = 0;
+    m_pTabs->setCurrentIndex(0);
+    m_bFilter = false;
+    m_lFilterResource = m_lFilterConfiguration = 0;
+    if (auto* single = dynamic_cast<Zam_CDocSingleRes*>(GetDocument()); single && single->GetCurrentResource()) {
+        Zam_CResource* resource = single->GetCurrentResource();
+        m_bFilter = true;
+        m_lFilterResource = resource->GetReference();
+        Zam_CConfiguration* configuration = resource->GetConfiguration();
+        m_lFilterConfiguration = configuration ? configuration->GetReference() : 0;
+    }
+    BuildProgramsTree();
+    if (m_equipmentImages.empty()) LoadControllerPlugins();
+    if (Zam_CProject* project = GetDocument() ? GetDocument()->GetProject() : nullptr)
+        for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*project, ZAM_TYPE_CONFIGURATION))
+            if (!configuration->IsDeletedState()) CreateConfigData(configuration->GetReference());
+    m_bInitialised = true;
+    UpdateEquipmentTab(HasControllers());
+}
+
+void CZamIOConfigView::OnProjectClosed() {
+    m_bInitialised = false;
+    // Each document is written before its controller goes.
+    m_pCurrentData = nullptr;
+    m_ioData.clear();
+    m_controllers.clear();
+    m_equipmentImages.clear();
+    UpdateEquipmentTab(false);
+    m_items.clear();
+    m_pPrograms->clear();
+    m_pEquipment->clear();
+    m_nCurrentTab = 0;
+}
+
+void CZamIOConfigView::SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+
+// ---------------------------------------------------------------------------
+// Tabs
+
+void CZamIOConfigView::SelectTab(int tab, bool quiet) {
+    (void)quiet;
+    if (tab < 0 || tab >= m_pTabs->count()) return;
+    if (m_pTabs->currentIndex() != tab) m_pTabs->setCurrentIndex(tab);
+    if (tab == m_nCurrentTab) return;
+    m_nCurrentTab = tab;
+    if (tab == 0)
+        BuildProgramsTree();
+    else
+        BuildEquipmentTree();
+}
+
+bool CZamIOConfigView::HasControllers() const {
+    CZamApp* app = Zam_GetApp();
+    Zam_CDocArchitecture* document = GetDocument();
+    if ((app && app->IsSingleResource()) || !document || !document->GetProject()) return false;
+    for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*document->GetProject(), ZAM_TYPE_CONFIGURATION))
+        if (!configuration->IsDeletedState() && ControllerOf(configuration)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Controller plug-ins and the Equipment tree
+
+void CZamIOConfigView::LoadControllerPlugins() {
+    m_controllers.clear();
+    m_equipmentImages.clear();
+    for (int i = 0; i < kResourceStrip; ++i) m_equipmentImages.push_back(ProgramsIcon(i));
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (!structure) return;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(structure->GetInstallValue(RUK_FOLDER_BINARIES)) / "Controllers";
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".so" && entry.is_regular_file(ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        auto getClass = reinterpret_cast<Zam_GetControllerClassFn>(::dlsym(module, kZamGetControllerClass));
+        char name[1000] = {};
+        QImage bitmap;
+        if (getClass && getClass(name, 999, &bitmap) >= 0) {
+            CControllerInfo info;
+            info.moduleName = file.stem().string();
+            info.displayName = name;
+            info.imageIndex = static_cast<int>(m_equipmentImages.size());
+            info.modulePath = file.string();
+            // The strip's 24 x 24 images, white being transparent.
+            for (int x = 0; x + kImageSize <= bitmap.width(); x += kImageSize) {
+                QPixmap image = QPixmap::fromImage(bitmap.copy(x, 0, kImageSize, kImageSize));
+                image.setMask(image.createMaskFromColor(Qt::white, Qt::MaskInColor));
+                m_equipmentImages.push_back(QIcon(image));
+            }
+            m_controllers.push_back(std::move(info));
+        }
+        ::dlclose(module);
+    }
+}
+
+const CControllerInfo* CZamIOConfigView::FindController(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const CControllerInfo& controller : m_controllers)
+        if (controller.moduleName == name) return &controller;
+    return nullptr;
+}
+
+const CControllerInfo* CZamIOConfigView::ControllerOf(Zam_CConfiguration* configuration) const {
+    Zam_CProject* project = configuration ? configuration->GetProject() : nullptr;
+    if (!project) return nullptr;
+    for (auto* target : project->GetTargets().OfType<Ruk_CTTarget>())
+        if (target->m_RefTarget == configuration->GetTargetRef()) return FindController(target->m_Name);
+    return nullptr;
+}
+
+CIOConfigTreeData* CZamIOConfigView::GetConfigData(int32_t configurationRef, bool create) {
+    if (create) CreateConfigData(configurationRef);
+    for (const auto& data : m_ioData)
+        if (data->configurationRef == configurationRef) return data.get();
+    return nullptr;
+}
+
+void CZamIOConfigView::CreateConfigData(int32_t configurationRef) {
+    CZamApp* app = Zam_GetApp();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    if ((app && app->IsSingleResource()) || !project) return;
+    auto* configuration =
+        dynamic_cast<Zam_CConfiguration*>(project->FindElement(configurationRef, ZAM_TYPE_CONFIGURATION));
+    if (!configuration) return;
+    CIOConfigTreeData* data = nullptr;
+    for (const auto& each : m_ioData)
+        if (each->configurationRef == configurationRef) data = each.get();
+    if (!data) {
+        m_ioData.push_back(std::make_unique<CIOConfigTreeData>());
+        data = m_ioData.back().get();
+        data->configurationRef = configurationRef;
+        data->filePath = project->GetProjectFolder() + "/" + configuration->GetFolderName() + "/" +
+                         configuration->GetName() + "_IOConfig.xml";
+    }
+    if (data->controller < 0)
+        if (const CControllerInfo* controller = ControllerOf(configuration))
+            data->controller = static_cast<int>(controller - m_controllers.data());
+    OpenIOConfiguration(*data);
+    m_pCurrentData = data;
+}
+
+void CZamIOConfigView::OpenIOConfiguration(CIOConfigTreeData& data) {
+    if (data.controller < 0) return;
+    CControllerInfo& controller = m_controllers[static_cast<size_t>(data.controller)];
+    if (!controller.control) {
+        // The control is made from the plug-in's file once.
+        auto control = std::make_shared<CControllerInfo::Control>();
+        control->module = ::dlopen(controller.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto create = control->module ? reinterpret_cast<Zam_CreateControllerFn>(
+                                            ::dlsym(control->module, kZamCreateController))
+                                      : nullptr;
+        if (create) control->controller.reset(create(m_pEvents.get()));
+        if (!control->controller) return;
+        controller.control = std::move(control);
+    }
+    Zam_IController* control = controller.GetControl();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    auto* configuration = project ? dynamic_cast<Zam_CConfiguration*>(
+                                        project->FindElement(data.configurationRef, ZAM_TYPE_CONFIGURATION))
+                                  : nullptr;
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (!data.document && configuration && structure) {
+        const std::string folder = project->GetProjectFolder();
+        const std::string target = folder + "/" + configuration->GetFolderName();
+        const std::string bin = structure->GetInstallValue(RUK_FOLDER_BINARIES);
+        std::error_code ec;
+        if (std::filesystem::exists(data.filePath, ec)) {
+            data.document = std::make_unique<Quenxml_CIOConfigTree>(folder, target, bin, project->GetDataServer(),
+                                                                    data.configurationRef, 0, data.filePath.c_str());
+        } else {
+            data.document = std::make_unique<Quenxml_CIOConfigTree>(folder, target, bin, project->GetDataServer(),
+                                                                    data.configurationRef, 0, nullptr);
+            if (Quenxml_CElement* root = data.document->GetRoot(); root && root->GetDOMNode()) {
+                control->PutXMLRoot(root->GetDOMNode());
+                control->FillXMLTree();
+            }
+            data.document->SaveToXML(data.filePath, 1, 0, 1);
+        }
+    }
+    if (data.document) {
+        if (Quenxml_CElement* root = data.document->GetRoot()) control->PutXMLRoot(root->GetDOMNode());
+        // English: no language of the user interface is chosen.
+        control->PutLanguageId(9);
+    }
+}
+
+void CZamIOConfigView::BuildEquipmentTree() {
+    m_pEquipment->clear();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    if (project && m_nCurrentTab == 1 && m_bInitialised) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pEquipment->setIconSize(QSize(kImageSize, kImageSize));
+        auto* root = new QTreeWidgetItem(m_pEquipment, QStringList(Db(project->GetName())));
+        root->setData(0, kElementRole, 0);
+        if (!m_equipmentImages.empty()) root->setIcon(0, m_equipmentImages[0]);
+        for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*project, ZAM_TYPE_CONFIGURATION)) {
+            if (configuration->IsDeletedState()) continue;
+            const CControllerInfo* controller = ControllerOf(configuration);
+            const std::string label =
+                configuration->GetName() + " (" +
+                (controller ? controller->displayName : configuration->GetSingleLineComment()) + ")";
+            auto* item = new QTreeWidgetItem(root, QStringList(Db(label)));
+            item->setData(0, kElementRole, 1);
+            const int image = GetProgramsImage(configuration, false, false);
+            if (image < static_cast<int>(m_equipmentImages.size())) item->setIcon(0, m_equipmentImages[image]);
+        }
+        root->setExpanded(true);
+        QApplication::restoreOverrideCursor();
+    }
+    UpdateEquipmentTab(HasControllers());
+}
+
+void CZamIOConfigView::UpdateEquipmentTab(bool show) {
+    CZamApp* app = Zam_GetApp();
+    const bool single = app && app->IsSingleResource();
+    if (!single && show) {
+        if (m_pTabs->count() == 1) m_pTabs->insertTab(1, m_pEquipment, Text(7130, "Equipment"));
+        return;
+    }
+    if (m_pTabs->count() > 1) {
+        if (m_pTabs->currentIndex() == 1) SelectTab(0, true);
+        m_pTabs->removeTab(1);
+        m_pEquipment->setParent(m_pTabs);
+        m_pEquipment->hide();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The Programs tree
+
+Zam_CProjectElement* CZamIOConfigView::ElementOf(const QTreeWidgetItem* item) {
+    return item ? reinterpret_cast<Zam_CProjectElement*>(item->data(0, kElementRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* CZamIOConfigView::FindItem(const Zam_CProjectElement* element) const {
+    const auto found = m_items.find(element);
+    return found == m_items.end() ? nullptr : found->second;
+}
+
+void CZamIOConfigView::BuildProgramsTree() {
+    m_items.clear();
+    m_pPrograms->clear();
+    Zam_CDocArchitecture* document = GetDocument();
+    Zam_CProject* project = document ? document->GetProject() : nullptr;
+    if (project) InsertElementItem(nullptr, project, true);
+    emit programsTreeBuilt();
+}
+
+bool CZamIOConfigView::IsFilteredOut(Zam_CProjectElement* element) const {
+    if (!m_bFilter) return false;
+    switch (element->GetType()) {
+        case ZAM_TYPE_CONFIGURATION:
+            return element->GetReference() != m_lFilterConfiguration;
+        case ZAM_TYPE_RESOURCE:
+            return element->GetReference() != m_lFilterResource;
+        case ZAM_TYPE_TITLE:
+            return element->GetSectionNumber() == ZAM_SECTION_BINDING_LIST;
+        default:
+            return false;
+    }
+}
+
+QTreeWidgetItem* CZamIOConfigView::InsertElementItem(QTreeWidgetItem* parent, Zam_CProjectElement* element,
+                                                     bool withChildren) {
+    if (IsFilteredOut(element)) return nullptr;
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, Db(GetElementLabel(element)));
+    item->setData(0, kElementRole, QVariant::fromValue(reinterpret_cast<quintptr>(element)));
+    item->setIcon(0, ProgramsIcon(GetProgramsImage(element, IsDebugging(), IsVersionControlled())));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (parent)
+        parent->addChild(item);
+    else
+        m_pPrograms->addTopLevelItem(item);
+    m_items[element] = item;
+    if (withChildren) {
+        InsertChildren(item, element);
+        item->setExpanded(true);
+    }
+    return item;
+}
+
+void CZamIOConfigView::InsertChildren(QTreeWidgetItem* item, Zam_CProjectElement* element) {
+    Zam_ForEachElement(element->GetChildren(), [&](Zam_CProjectElement* child) {
+        if (child->GetName().empty()) return;
+        if (child->GetType() == ZAM_TYPE_TITLE) {
+            const int section = child->GetSectionNumber();
+            if (section == ZAM_SECTION_PARAMETERS) {
+                // "Parameters" stands for its first title, "I/O Wiring".
+                Zam_CProjectElement* first = nullptr;
+                Zam_ForEachElement(child->GetChildren(), [&](Zam_CProjectElement* title) {
+                    if (!first) first = title;
+                });
+                if (first && !first->GetName().empty()) InsertElementItem(item, first, true);
+                return;
+            }
+            const bool shown = (section >= ZAM_SECTION_PROGRAMS && section <= ZAM_SECTION_FUNCTION_BLOCKS) ||
+                               (section >= ZAM_SECTION_LINK_ARCHITECTURE && section <= ZAM_SECTION_BINDING_LIST);
+            if (!shown) return;
+        }
+        InsertElementItem(item, child, true);
+    });
+}
+
+std::string CZamIOConfigView::GetElementLabel(Zam_CProjectElement* element) {
+    if (!element) return {};
+    if (element->GetType() == ZAM_TYPE_PROGRAM && !element->GetSingleLineComment().empty())
+        return element->GetName() + " (* " + element->GetSingleLineComment() + " *)";
+    return element->GetName();
+}
+
+int CZamIOConfigView::GetProgramsImage(Zam_CProjectElement* element, bool debugging, bool versionControl) {
+    if (!element) return 0;
+    switch (element->GetType()) {
+        case ZAM_TYPE_PROJECT:
+            return 0;
+        case ZAM_TYPE_CONFIGURATION: {
+            int image = kConfigurationImage;
+            if (element->GetVSCStatus() == ZAM_VSC_UNCHANGED) image += 3;
+            if (element->GetVSCStatus() == ZAM_VSC_LOCALLY_MODIFIED) image += 6;
+            const int access = element->GetAccessibilityStatus(1);
+            if (access == ZAM_ACCESS_LOCKED_BY_USER || access == ZAM_ACCESS_LOCKED_BY_PASSWORD) image += 2;
+            if (access == ZAM_ACCESS_PASSWORD_UNLOCKED) image += 1;
+            return image;
+        }
+        case ZAM_TYPE_RESOURCE:
+            if (auto* resource = dynamic_cast<Zam_CResource*>(element))
+                return kResourceStrip + Zam_CTreeConfig::GetResourceImage(resource, debugging, versionControl);
+            return kResourceStrip;
+        case ZAM_TYPE_PROGRAM:
+            return kProgramStrip + Zam_CTreeResource::GetProgramImage(element, versionControl);
+        case ZAM_TYPE_TITLE:
+            switch (element->GetSectionNumber()) {
+                case ZAM_SECTION_PROGRAMS:
+                case ZAM_SECTION_FUNCTIONS:
+                case ZAM_SECTION_FUNCTION_BLOCKS:
+                    return kProgramStrip + Zam_CTreeResource::GetProgramImage(element, versionControl);
+                case ZAM_SECTION_PARAMETERS:
+                    return 3;
+                case ZAM_SECTION_LINK_ARCHITECTURE:
+                    return 2;
+                case ZAM_SECTION_HARDWARE_ARCHITECTURE:
+                    return 1;
+                case ZAM_SECTION_BINDING_LIST:
+                    return 4;
+                default:
+                    return kNoImage;
+            }
+        default:
+            return 0;
+    }
+}
+
+QIcon CZamIOConfigView::ProgramsIcon(int index) {
+    if (index < 0 || index >= kImageCount) return {};
+    static std::array<QIcon, kImageCount> icons;
+    if (icons[index].isNull()) icons[index] = QIcon(MakeImage(index));
+    return icons[index];
+}
+
+bool CZamIOConfigView::IsDebugging() const { return Zam_IsDebugging(); }
+
+bool CZamIOConfigView::IsVersionControlled() const {
+    Zam_CDocArchitecture* document = GetDocument();
+    return document && document->IsVersionControlEnabled();
+}
+
+void CZamIOConfigView::UpdateElementItem(QTreeWidgetItem* item, bool labels) {
+    Zam_CProjectElement* element = ElementOf(item);
+    if (!element) return;
+    const QString label = Db(GetElementLabel(element));
+    if (labels && item->text(0) != label) item->setText(0, label);
+    item->setIcon(0, ProgramsIcon(GetProgramsImage(element, IsDebugging(), IsVersionControlled())));
+}
+
+void CZamIOConfigView::RefreshStates() {
+    if (!GetDocument() || m_nCurrentTab != 0) return;
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = m_pPrograms->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(m_pPrograms->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        UpdateElementItem(item, true);
+        for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The model's notices
+
+void CZamIOConfigView::AddElementItem(Zam_CProjectElement* element) {
+    if (element->GetName().empty() || element->GetType() == ZAM_TYPE_VARIABLE_GROUP) return;
+    Zam_CProjectElement* parent = dynamic_cast<Zam_CProjectElement*>(element->GetParent());
+    const int section = SectionOf(element);
+    if (section == ZAM_SECTION_VARIABLE_GROUPS || section == ZAM_SECTION_LINK_ARCHITECTURE ||
+        section == ZAM_SECTION_HARDWARE_ARCHITECTURE || section == ZAM_SECTION_BINDING_LIST)
+        return;
+    if (section == ZAM_SECTION_PARAMETERS) {
+        if (element->GetName() != Zam_GetDocString(ZAM_IDS_IO_WIRING)) return;
+        // "Parameters" has no item: "I/O Wiring" goes under the resource.
+        parent = parent ? dynamic_cast<Zam_CProjectElement*>(parent->GetParent()) : nullptr;
+    }
+    if (QTreeWidgetItem* item = FindItem(element)) {
+        UpdateElementItem(item, true);
+        return;
+    }
+    QTreeWidgetItem* parentItem = FindItem(parent);
+    if (!parentItem) return;
+    InsertElementItem(parentItem, element, !element->GetChildren().empty());
+    parentItem->setExpanded(true);
+}
+
+void CZamIOConfigView::OnElementAdded(Zam_CProjectElement* element) {
+    if (!element || !m_bInitialised || !GetDocument()) return;
+    if (element->GetType() == ZAM_TYPE_RESOURCE) UpdateResourceEntries(element, true);
+    if (element->GetType() == ZAM_TYPE_CONFIGURATION && m_nCurrentTab == 1) BuildEquipmentTree();
+    if (m_nCurrentTab == 0) AddElementItem(element);
+}
+
+void CZamIOConfigView::UpdateResourceEntries(Zam_CProjectElement* resource, bool added) {
+    Zam_CConfiguration* configuration = resource->GetConfiguration();
+    CIOConfigTreeData* data = configuration ? GetConfigData(configuration->GetReference(), true) : nullptr;
+    if (!data || !data->document) return;
+    if (added)
+        data->document->AddResource(resource->GetName());
+    else
+        data->document->RemoveResource(resource->GetName());
+    data->document->SaveToXML(data->filePath, 0, 0, 0);
+    if (data->controller < 0) return;
+    if (Zam_IController* control = m_controllers[static_cast<size_t>(data->controller)].GetControl())
+        if (Quenxml_CElement* root = data->document->GetRoot()) control->PutXMLRoot(root->GetDOMNode());
+}
+
+void CZamIOConfigView::ForgetItem(QTreeWidgetItem* item) {
+    m_items.erase(ElementOf(item));
+    for (int i = 0; i < item->childCount(); ++i) ForgetItem(item->child(i));
+}
+
+void CZamIOConfigView::OnElementRemoved(Zam_CProjectElement* element) {
+    if (!element || !m_bInitialised || !GetDocument()) return;
+    if (element->GetType() == ZAM_TYPE_RESOURCE) UpdateResourceEntries(element, false);
+    if (element->GetType() == ZAM_TYPE_CONFIGURATION && m_nCurrentTab == 1) BuildEquipmentTree();
+    if (m_nCurrentTab != 0) return;
+    QTreeWidgetItem* item = FindItem(element);
+    if (!item) return;
+    ForgetItem(item);
+    delete item;
+}
+
+void CZamIOConfigView::OnElementRenamed(int kind, Zam_CProjectElement* element, const std::string& formerName) {
+    // A variable has no item of its own; its wiring belongs to the
+    // controllers' I/O configurations.
+    if (kind == 2 || !element) return;
+    if (QTreeWidgetItem* item = FindItem(element)) UpdateElementItem(item, true);
+    if (kind == 3) MoveIOConfiguration(element, formerName);
+}
+
+void CZamIOConfigView::MoveIOConfiguration(Zam_CProjectElement* configuration, const std::string& formerName) {
+    CIOConfigTreeData* data = GetConfigData(configuration->GetReference(), true);
+    Zam_CProject* project = configuration->GetProject();
+    if (!data || !data->document || !project) return;
+    const std::string folder = project->GetProjectFolder() + "/" + configuration->GetFolderName();
+    if (Quenxml_CElement* root = data->document->GetRoot()) {
+        data->document->ReplaceAttribute(root, "path", folder);
+        data->document->ReplaceAttribute(root, "configName", configuration->GetName());
+    }
+    namespace fs = std::filesystem;
+    const fs::path former = fs::path(folder) / (formerName + "_IOConfig.xml");
+    const fs::path renamed = fs::path(folder) / (configuration->GetName() + "_IOConfig.xml");
+    std::error_code ec;
+    if (!fs::exists(former, ec)) return;
+    fs::rename(former, renamed, ec);
+    if (ec) {
+        usermsg::MessageBox("The I/O configuration file " + former.string() + " cannot be renamed to " +
+                                renamed.string() + ": " + ec.message(),
+                            Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+        return;
+    }
+    data->filePath = renamed.string();
+    if (m_nCurrentTab == 1) BuildEquipmentTree();
+}
+
+// ---------------------------------------------------------------------------
+// Open, Find and labels
+
+int CZamIOConfigView::GetOpenFindCapabilities(Zam_CProjectElement* element) {
+    if (!element) return 0;
+    switch (element->GetType()) {
+        case ZAM_TYPE_PROGRAM:
+            return kOpen | kFind;
+        case ZAM_TYPE_TITLE: {
+            const int section = element->GetSectionNumber();
+            if (section == ZAM_SECTION_PARAMETERS) return kOpen | kFind;
+            if (section >= ZAM_SECTION_LINK_ARCHITECTURE) return kOpen;
+            return kFind;
+        }
+        case ZAM_TYPE_CONFIGURATION:
+        case ZAM_TYPE_RESOURCE:
+        case ZAM_TYPE_VARIABLE_GROUP:
+            return kFind;
+        default:
+            return 0;
+    }
+}
+
+void CZamIOConfigView::FindElement(Zam_CProjectElement* element) {
+    Zam_CDocArchitecture* document = GetDocument();
+    if (!document || !element) return;
+    document->ShowElementBox(element);
+}
+
+void CZamIOConfigView::OpenElement(Zam_CProjectElement* element) {
+    Zam_CDocArchitecture* document = GetDocument();
+    if (!document || !element || !(GetOpenFindCapabilities(element) & kOpen)) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FindElement(element);
+    document->OpenElement(element, this);
+    QApplication::restoreOverrideCursor();
+}
+
+void CZamIOConfigView::ShowContextMenu(const QPoint& at) {
+    QTreeWidgetItem* item = m_pPrograms->itemAt(at);
+    if (!item) return;
+    m_pPrograms->setCurrentItem(item);
+    Zam_CProjectElement* element = ElementOf(item);
+    const int offered = GetOpenFindCapabilities(element);
+    if (!offered) return;
+    QMenu menu(this);
+    const QString name = Db(element->GetName());
+    if (offered & kOpen)
+        connect(menu.addAction(Text(7097, "Open") + ' ' + name), &QAction::triggered, this,
+                [this, element] { OpenElement(element); });
+    if (offered & kFind)
+        connect(menu.addAction(Text(7098, "Find") + ' ' + name), &QAction::triggered, this,
+                [this, element] { FindElement(element); });
+    menu.exec(m_pPrograms->viewport()->mapToGlobal(at));
+}
+
+bool CZamIOConfigView::MayBeginLabelEdit(QTreeWidgetItem* item) {
+    if (m_nCurrentTab != 0 || m_bReadOnly) return false;
+    CZamApp* app = Zam_GetApp();
+    if (app && Zam_GetDictionaryFrame(*app)) {
+        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME), Zam_DocCaption(), usermsg::MB_OK);
+        return false;
+    }
+    if (app && app->IsBusy(1)) return false;
+    Zam_CProjectElement* element = ElementOf(item);
+    if (!element || element->GetType() == ZAM_TYPE_TITLE) return false;
+    if (auto* program = dynamic_cast<Zam_CProgram*>(element)) {
+        const int status = program->GetAccessibilityStatus(1);
+        if (status == ZAM_ACCESS_LOCKED_BY_USER || status == ZAM_ACCESS_LOCKED_BY_PASSWORD) return false;
+        if (Zam_IsProgramOpenInEditor(program, true)) return false;
+    }
+    return true;
+}
+
+bool CZamIOConfigView::RenameFromLabel(const std::string& text, Zam_CDocArchitecture& document,
+                                       Zam_CProjectElement* element) {
+    return Zam_RenameFromLabel(text, document, element);
+}
+
+// ---------------------------------------------------------------------------
+// The controller side: nothing to do without a controller plug-in.
+// (The variable selector, the print of a controller and the unwiring of a
+// variable are not served yet.)
+
+void CZamIOConfigView::SaveCurrentIOConfiguration() {
+    if (m_pCurrentData) m_pCurrentData->Save();
+}
+
+void CZamIOConfigView::ShowVariableSelector(const std::string& text, uint16_t value) {
+    (void)text;
+    (void)value;
+}
+
+int CZamIOConfigView::GetControllerHeight(Zam_CProjectElement* configuration) const {
+    (void)configuration;
+    return 0;
+}
+
+int CZamIOConfigView::GetControllerWidth(Zam_CProjectElement* configuration) const {
+    (void)configuration;
+    return 0;
+}
+
+void CZamIOConfigView::RenderController(void* request) { (void)request; }
+
+void CZamIOConfigView::OnVariableUnwired(void* variable) { (void)variable; }
+
+void CZamIOConfigView::OpenAllControllerFrames() {}

@@ -1,0 +1,364 @@
+// The project content window of the workbench on the sample: the Programs
+// tree shows each resource's sections in the model's order, a double click
+// opens a program in its editor, a label edit renames, the model's notices
+// add and remove items.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+
+#include "platform/modules/Module.h"
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace project_content_test {
+
+using Strings = std::vector<std::string>;
+using zamtest::WaitFor;
+
+class ProjectContentTest : public ::testing::Test {
+protected:
+    void SetUp() override { zamtest::EnsureApplication(); }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+    void Start(const std::vector<std::string>& arguments = {}) {
+        install_.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
+        // The sample's programs carry order 0, which the model reads as
+        // nested programs; give them their places at the top.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        // The workbench's own profile, whose bars take their default places
+        // (the content window shown) at each start, not only at the first
+        // start of the process.
+        plat::profile::WriteString(install_.BinFolder() + "/Zam.ini", "BARPOSEDIT", "Bars", "0");
+        app_ = zamtest::StartOnSample(install_, messages_, arguments);
+        ASSERT_NE(app_, nullptr);
+        frame_ = app_->GetMainFrame();
+        frame_->resize(1280, 800);
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        content_ = frame_->GetProjectContent();
+        ASSERT_NE(content_, nullptr);
+        tree_ = content_->GetProgramsTree();
+    }
+    static Strings ChildTexts(const QTreeWidgetItem* item) {
+        Strings texts;
+        for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
+        return texts;
+    }
+    // The item of the program of that name.
+    QTreeWidgetItem* ItemNamed(const std::string& name) const {
+        Zam_CProgram* program = Program(name);
+        return program ? content_->FindItem(program) : nullptr;
+    }
+    Zam_CProgram* Program(const std::string& name) const {
+        return dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_PROGRAM));
+    }
+    // Selects the item with a click on its label.
+    void Click(QTreeWidgetItem* item) {
+        tree_->scrollToItem(item);
+        QApplication::processEvents();
+        QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+        ASSERT_EQ(tree_->currentItem(), item);
+    }
+    // F2 on the current item; the editor of its label, once it has the keys.
+    QLineEdit* BeginEdit() {
+        tree_->setFocus();
+        QTest::keyClick(tree_, Qt::Key_F2);
+        QLineEdit* editor = nullptr;
+        WaitFor([&] {
+            editor = tree_->findChild<QLineEdit*>();
+            return editor && editor->hasFocus();
+        }, 2000);
+        return editor && editor->hasFocus() ? editor : nullptr;
+    }
+    // Types the label and Enter; the editor is gone after it.
+    void TypeLabel(QLineEdit* editor, const char* text) {
+        editor->selectAll();
+        testsupport::TypeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    void Screenshot(const char* name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        frame_->grab().save(QString::fromStdString((folder / name).string()));
+    }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+    CZamIOConfigView* content_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+};
+
+TEST_F(ProjectContentTest, EachResourceShowsItsSectionsInTheModelsOrderAndNoParameters) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(content_->IsInitialised());
+    EXPECT_TRUE(content_->isVisible());
+    ASSERT_EQ(tree_->topLevelItemCount(), 1);
+    // Without controller plug-ins there is no Equipment tab.
+    EXPECT_EQ(content_->GetTabs()->count(), 1);
+    EXPECT_EQ(content_->GetTabs()->tabText(0).toStdString(), "Programs");
+    int resources = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        const std::string text = (*it)->text(0).toStdString();
+        EXPECT_NE(text, "Parameters");
+        EXPECT_NE(text, "Defined Words");
+        EXPECT_NE(text, "Variable Groups");
+        Zam_CProjectElement* element = CZamIOConfigView::ElementOf(*it);
+        ASSERT_NE(element, nullptr) << text;
+        if (element->GetType() != ZAM_TYPE_RESOURCE) continue;
+        ++resources;
+        EXPECT_EQ(ChildTexts(*it), (Strings{"I/O Wiring", "Programs", "Functions", "Function blocks"})) << text;
+    }
+    EXPECT_EQ(resources, 2);
+    QTreeWidgetItem* counter = ItemNamed("Counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(0).toStdString(), CZamIOConfigView::GetElementLabel(Program("Counter")));
+    EXPECT_EQ(counter->parent()->text(0).toStdString(), "Programs");
+    EXPECT_FALSE(counter->icon(0).isNull());
+    Screenshot("project-content-window.png");
+}
+
+TEST_F(ProjectContentTest, TheModelsNoticesRemoveAndAddItems) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CProgram* counter = Program("Counter");
+    ASSERT_NE(counter, nullptr);
+    QTreeWidgetItem* programs = content_->FindItem(counter)->parent();
+    const Strings before = ChildTexts(programs);
+    frame_->OnElementRemoved(counter);
+    EXPECT_EQ(content_->FindItem(counter), nullptr);
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) EXPECT_NE(CZamIOConfigView::ElementOf(*it), counter);
+    frame_->OnElementAdded(counter);
+    ASSERT_NE(content_->FindItem(counter), nullptr);
+    EXPECT_EQ(content_->FindItem(counter)->parent(), programs);
+    // A notice for an element that has its item only updates it.
+    frame_->OnElementAdded(counter);
+    EXPECT_EQ(ChildTexts(programs).size(), before.size());
+}
+
+TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    Zam_CProgram* counter = Program("Counter");
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    QLineEdit* editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    TypeLabel(editor, "Prog2 (*  new  *)");
+    EXPECT_EQ(counter->GetName(), "Prog2");
+    EXPECT_EQ(counter->GetSingleLineComment(), "new");
+    EXPECT_EQ(content_->FindItem(counter)->text(0).toStdString(), "Prog2 (* new *)");
+    Screenshot("project-content-renamed.png");
+
+    // A name the model refuses keeps the label and the program.
+    messages_.Clear();
+    editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    TypeLabel(editor, "2 bad");
+    EXPECT_EQ(counter->GetName(), "Prog2");
+    EXPECT_EQ(content_->FindItem(counter)->text(0).toStdString(), "Prog2 (* new *)");
+    EXPECT_FALSE(messages_.Entries().empty());
+}
+
+TEST_F(ProjectContentTest, RenamingWithTheDictionaryOpenIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    messages_.Clear();
+    EXPECT_EQ(BeginEdit(), nullptr);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before renaming!");
+    EXPECT_EQ(Program("Counter")->GetName(), "Counter");
+}
+
+TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto qesh = plat::modules::Module::Load("Qesh");
+    ASSERT_TRUE(qesh);
+    auto isFileOpen = qesh->Entry<int32_t (*)(const char*, const char*)>("QeshIsFileOpen");
+    auto closeEditors = qesh->Entry<int32_t (*)(int32_t)>("QeshCloseAllEditors");
+    ASSERT_TRUE(isFileOpen && closeEditors);
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+    const std::string counter = install_.SampleProject() + "/Config1/Res1/Counter.stf";
+    EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 1; }, 5000));
+    // The double click opened; it did not start a label edit.
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    closeEditors(0);
+    EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// With the test plug-in "Rack A" serving the sample's target SIMULATOR.
+class EquipmentTabTest : public ProjectContentTest {
+protected:
+    void InstallPlugins() {
+        const std::string folder = install_.BinFolder() + "/Controllers";
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(ZAM_RACK_A_PLUGIN, folder + "/SIMULATOR.so");
+        // Neither a module nor one without the entry point is a plug-in.
+        zamtest::WriteText(folder + "/Broken.so", "not a module");
+        std::filesystem::copy_file(ZAM_RACK_A_PLUGIN, folder + "/OTHER.txt");
+    }
+};
+
+TEST_F(EquipmentTabTest, ThePluginOfTheTargetLabelsItsConfigurationsOnTheEquipmentTab) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(content_->GetControllers().size(), 1u);
+    const CControllerInfo& rack = content_->GetControllers()[0];
+    EXPECT_EQ(rack.moduleName, "SIMULATOR");
+    EXPECT_EQ(rack.displayName, "Rack A");
+    // Its two images follow the project's and configurations' 14.
+    EXPECT_EQ(rack.imageIndex, 14);
+    EXPECT_EQ(content_->GetEquipmentImages().size(), 16u);
+
+    QTabWidget* tabs = content_->GetTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "Equipment");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(content_->GetCurrentTab(), 1);
+    QTreeWidget* equipment = content_->GetEquipmentTree();
+    EXPECT_TRUE(equipment->isVisible());
+    ASSERT_EQ(equipment->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = equipment->topLevelItem(0);
+    EXPECT_EQ(root->text(0).toStdString(), "Sample");
+    EXPECT_EQ(ChildTexts(root), (Strings{"Config1 (Rack A)"}));
+    Screenshot("project-content-equipment.png");
+
+    // Back on Programs the project's tree is there again.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    EXPECT_EQ(content_->GetCurrentTab(), 0);
+    EXPECT_NE(ItemNamed("Counter"), nullptr);
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, EachConfigurationsIOConfigurationFileIsCreatedAndWrittenAgainAtTheClose) {
+    InstallPlugins();
+    const std::string file = install_.SampleProject() + "/Config1/Config1_IOConfig.xml";
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    CIOConfigTreeData* data = content_->GetConfigData(app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION)->GetReference(), false);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->filePath, file);
+    EXPECT_GE(data->controller, 0);
+    // The document is UTF-16: its ASCII text with the zero bytes left out.
+    std::string created = zamtest::ReadText(file);
+    std::erase(created, '\0');
+    EXPECT_NE(created.find("<ioConfiguration"), std::string::npos);
+    EXPECT_NE(created.find("configName=\"Config1\""), std::string::npos);
+    // The close writes it again; the next opening loads it.
+    std::filesystem::remove(file);
+    app_->ExitInstance();
+    app_.reset();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_NE(content_->GetConfigData(app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION)->GetReference(), false)->document, nullptr);
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, RenamingAConfigurationMovesItsIOConfigurationFile) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string former = install_.SampleProject() + "/Config1/Config1_IOConfig.xml";
+    // The save moves the configuration's folder, then its file.
+    const std::string renamed = install_.SampleProject() + "/Config2/Config2_IOConfig.xml";
+    ASSERT_TRUE(std::filesystem::exists(former));
+    Zam_CProjectElement* configuration = app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    auto* document = content_->GetDocument();
+    ASSERT_TRUE(document->RenameElementTo(configuration, "Config2", configuration->GetSingleLineComment()));
+    document->SaveProjectDocument(0);
+    EXPECT_FALSE(std::filesystem::exists(install_.SampleProject() + "/Config2/Config1_IOConfig.xml"));
+    EXPECT_TRUE(std::filesystem::exists(renamed));
+    EXPECT_EQ(content_->GetConfigData(configuration->GetReference(), false)->filePath, renamed);
+    QTabWidget* tabs = content_->GetTabs();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(ChildTexts(content_->GetEquipmentTree()->topLevelItem(0)), (Strings{"Config2 (Rack A)"}));
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, SingleResourceModeShowsItsResourceWithoutEquipmentAndBindingList) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start({"/res", install_.SampleProject(), "2"}));
+    EXPECT_EQ(content_->GetTabs()->count(), 1);
+    int resources = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        Zam_CProjectElement* element = CZamIOConfigView::ElementOf(*it);
+        EXPECT_FALSE(element->GetType() == ZAM_TYPE_TITLE && element->GetSectionNumber() == ZAM_SECTION_BINDING_LIST);
+        if (element->GetType() == ZAM_TYPE_RESOURCE) {
+            ++resources;
+            EXPECT_EQ(element->GetName(), "Res2");
+        }
+    }
+    EXPECT_EQ(resources, 1);
+    EXPECT_NE(ItemNamed("Blinker"), nullptr);
+    EXPECT_EQ(ItemNamed("Counter"), nullptr);
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(EquipmentTabTest, AResourceAddedOrRemovedChangesItsEntryInTheIOConfigurationFile) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string file = install_.SampleProject() + "/Config1/Config1_IOConfig.xml";
+    auto text = [&] {
+        std::string read = zamtest::ReadText(file);
+        std::erase(read, '\0');
+        return read;
+    };
+    ASSERT_NE(text().find("name=\"Res2\""), std::string::npos);
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    frame_->OnElementRemoved(res2);
+    EXPECT_EQ(text().find("name=\"Res2\""), std::string::npos);
+    frame_->OnElementAdded(res2);
+    EXPECT_NE(text().find("name=\"Res2\""), std::string::npos);
+}
+
+}  // namespace project_content_test

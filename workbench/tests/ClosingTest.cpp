@@ -1,0 +1,102 @@
+// The main frame's close and activation on the sample: a close during a
+// build asks whether to stop it and No keeps both; the settings file can take
+// the generation-3 import away from the File menu at the next activation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <atomic>
+#include <memory>
+
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProjectStructure.h"
+#include "toolchain/controller/tests/ControllerTestSupport.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/tests/AppOnSample.h"
+
+namespace closing_test {
+
+using zamtest::WaitFor;
+
+class ClosingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        app_ = zamtest::StartOnSample(install_, messages_);
+        ASSERT_NE(app_, nullptr);
+        frame_ = app_->GetMainFrame();
+        frame_->show();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+    void TearDown() override {
+        if (app_) app_->ExitInstance();
+        app_.reset();
+    }
+    bool HasImportVmo3() {
+        for (QAction* top : frame_->menuBar()->actions()) {
+            QMenu* found = nullptr;
+            int position = -1;
+            if (top->menu() && Zam_FindMenuItem(top->menu(), 7136, &found, &position) && found) return true;
+        }
+        return false;
+    }
+    // The workbench goes to the background and comes back.
+    void Reactivate() {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTest::qWait(20);
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    }
+
+    zamtest::Installation install_;
+    plat::usermsg::CollectingMessages messages_;
+    std::unique_ptr<CZamApp> app_;
+    Zam_CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(ClosingTest, ClosingDuringABuildAsksAndNoKeepsTheBuildAndTheWorkbench) {
+    std::atomic<bool> entered{false};
+    controller_test::RecordingObserver owner;
+    controller_test::HookScope hook([&entered](Tov_CBuild&) {
+        entered = true;
+        while (!Tov_IsStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_EQ(Tov_StartWorker(controller_test::PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+
+    EXPECT_FALSE(frame_->close());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Should stop the current build ?");
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(Tov_IsThreadRunning(), 1);
+    EXPECT_NE(app_->GetArchitectureDocument(), nullptr);
+
+    EXPECT_EQ(Tov_VerifyThreadComplete(0), 1);
+}
+
+TEST_F(ClosingTest, DisableImportVmo3TakesTheImportAwayAtTheNextActivation) {
+    ASSERT_TRUE(HasImportVmo3());
+    const std::string settings = app_->GetProjectStructure()->GetSettingsFile();
+    ASSERT_FALSE(settings.empty());
+    // Only "1" disables it.
+    for (const char* kept : {"true", "0", "11"}) {
+        plat::profile::WriteString(settings, "Settings", "DisableImportVmo3", kept);
+        ASSERT_NO_FATAL_FAILURE(Reactivate());
+        EXPECT_TRUE(HasImportVmo3()) << kept;
+    }
+    plat::profile::WriteString(settings, "Settings", "DisableImportVmo3", "1");
+    EXPECT_TRUE(HasImportVmo3());
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    EXPECT_FALSE(HasImportVmo3());
+}
+
+}  // namespace closing_test
