@@ -1,6 +1,7 @@
 // Stored queries: the parser of the query files and the shipped set.
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -16,6 +17,9 @@ std::string Trim(const std::string& s) { return plat::text::Trim(s, plat::text::
 
 // "-- @query name" -> ("query", "name"); other lines give an empty keyword.
 std::pair<std::string, std::string> Directive(const std::string& line) {
+    // Most lines are SQL: they are told apart without a copy.
+    const size_t first = line.find_first_not_of(plat::text::kWhiteSpace);
+    if (first == std::string::npos || line.compare(first, 2, "--") != 0) return {};
     std::string t = Trim(line);
     if (t.compare(0, 2, "--") != 0) return {};
     t = Trim(t.substr(2));
@@ -121,24 +125,26 @@ Builtin& Installed() {
 }
 
 void ReadInstalled(Builtin& b) {
-    std::set<std::string> names;
+    // Keyed by the lower-cased name: the key both finds a query defined in
+    // two files and orders the set, each name lowered once.
+    std::map<std::string, StoredQuery> byName;
     for (const SchemaFile* f = b.queryFiles; f && f->name; ++f) {
         try {
             for (auto& q : ParseQueryFile(std::string(f->data, f->size), f->name)) {
-                if (!names.insert(plat::text::ToLowerAscii(q.name)).second) {
+                auto [it, added] = byName.try_emplace(plat::text::ToLowerAscii(q.name));
+                if (!added) {
                     b.errors.push_back(std::string(f->name) + ": query '" + q.name +
                                        "' is defined in another file too");
                     continue;
                 }
-                b.queries.push_back(std::move(q));
+                it->second = std::move(q);
             }
         } catch (const Exception& e) {
             b.errors.push_back(e.Description());
         }
     }
-    std::sort(b.queries.begin(), b.queries.end(), [](const StoredQuery& x, const StoredQuery& y) {
-        return plat::text::ToLowerAscii(x.name) < plat::text::ToLowerAscii(y.name);
-    });
+    b.queries.reserve(byName.size());
+    for (auto& [key, q] : byName) b.queries.push_back(std::move(q));
     for (const SchemaFile* f = b.tableFiles; f && f->name; ++f) {
         std::string family = f->name;
         if (family.size() > 4) family.resize(family.size() - 4);
