@@ -112,7 +112,12 @@ bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
     // that does not parse.
     DSI_CCollectingSink messages;
     if (!Lyrsf_CChartText::ReadText(path, nullptr, elements, nullptr, &messages)) return false;
-    const bool correct = messages.messages.empty();
+    if (!messages.messages.empty()) {
+        // A chart that does not parse gives no names, not even those of
+        // the elements read before the fault.
+        for (Lyrsf_CElt* e : elements) delete e;
+        return false;
+    }
     for (Lyrsf_CElt* e : elements) {
         const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
         if (!step && e->GetKind() != Lyrsf_CElt::KIND_TRANSITION) continue;
@@ -139,7 +144,7 @@ bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
         }
     }
     for (Lyrsf_CElt* e : elements) delete e;
-    return correct;
+    return true;
 }
 
 namespace {
