@@ -140,6 +140,36 @@ private:
     QPainter& m_painter;
 };
 
+// A step on paper: its box with a shadow, a second box inside for the
+// initial step, the name centred in the inner box, and the stubs of its
+// links above and below. Its actions are printed as code below the chart.
+void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context) {
+    constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
+    const Lyrsf_Point at = step.GetPosition();
+    const int32_t x = at.x, y = at.y;
+    Lyrsf_Rect inner{x + 2, y + 2, x + w - 2, y + h - 2};
+    context.DrawBox(inner.left, inner.top, inner.right, inner.bottom, 0, 1);
+    if (step.GetType()) {
+        inner = {x + 3, y + 3, x + w - 3, y + h - 3};
+        context.DrawBox(inner.left, inner.top, inner.right, inner.bottom, 0, 0);
+    }
+    context.DrawTextInRect(step.GetName(), inner, Lyrsf_CDraw::ALIGN_CENTRE);
+    context.DrawLine(x + w / 2, y + 1, x + w / 2, y + 2, 0);
+    context.DrawLine(x + w / 2, y + h - 1, x + w / 2, y + h - 2, 0);
+}
+
+// A transition on paper: its line, its bar and its name left of the bar's
+// right end. Its condition is printed as code below the chart.
+void DrawPrintedTransition(const Lyrsf_CElt& transition, Lyrsf_CCtx& context) {
+    constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
+    const Lyrsf_Point at = transition.GetPosition();
+    const int32_t x = at.x, y = at.y;
+    context.DrawLine(x + w / 2, y + 1, x + w / 2, y + h - 1, 0);
+    context.DrawLine(x + w / 2 + 3, y + h / 2, x + w / 2 - 3, y + h / 2, 0);
+    context.DrawTextInRect(transition.GetName(), {x + w / 2 + 1, y + h / 2, x + w + 3, y + h / 2 + 4},
+                           Lyrsf_CDraw::ALIGN_LEFT);
+}
+
 // Draws the chart band of the job's folio with `painter`; true when an
 // element lay in the band.
 bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, const QPoint& shift) {
@@ -167,7 +197,12 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
         Lyrsf_Rect r;
         element->GetRect(r, &context);
         if (zoom * r.bottom > start && zoom * r.top < end) {
-            element->Draw(context);
+            if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
+                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context);
+            else if (element->GetKind() == Lyrsf_CElt::KIND_TRANSITION)
+                DrawPrintedTransition(*element, context);
+            else
+                element->Draw(context);
             drawn = true;
         }
     }
