@@ -32,9 +32,11 @@ struct CodeLine {
     std::string text;
     bool title;
     // A graphic LD block drawn as its diagram: `text` is its source, `y`
-    // its top and `height` its height.
+    // the top of the part on this folio, `height` that part's height and
+    // `shown` the height of the diagram printed on the folios before.
     bool diagram = false;
     int32_t height = 0;
+    int32_t shown = 0;
 };
 
 // One code block: its title line, its code lines, and the source of a
@@ -313,10 +315,25 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
         NakPoint cells{0, 0};
         if (!block.diagram.empty() && rungs.LoadSourceText(block.diagram)) rungs.GiveSize(cells);
         if (cells.y > 0) {
+            // A diagram goes whole onto a folio when one can hold it; a
+            // taller one is cut between its rows and goes on at the top of
+            // the next folios.
             const int32_t diagramHeight = cells.y * kLdCellHeight;
-            room(diagramHeight);
-            document.code.push_back({folio, y, block.diagram, false, true, diagramHeight});
-            y += diagramHeight;
+            const int32_t folioRows = std::max(1, (next.bottom - next.top) / kLdCellHeight);
+            if (cells.y <= folioRows) room(diagramHeight);
+            else room(kLdCellHeight);
+            for (int32_t shown = 0; shown < diagramHeight;) {
+                if (shown > 0) {
+                    ++folio;
+                    y = next.top;
+                    bottom = next.bottom;
+                }
+                const int32_t rows = std::max(1, (bottom - y) / kLdCellHeight);
+                const int32_t part = std::min(diagramHeight - shown, rows * kLdCellHeight);
+                document.code.push_back({folio, y, block.diagram, false, true, part, shown});
+                y += part;
+                shown += part;
+            }
             continue;
         }
         for (const std::string& line : block.lines) place(line, false);
@@ -349,8 +366,8 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
             const int32_t bottom = job.folio == 0 ? job.firstArea.bottom : job.nextArea.bottom;
             painter.save();
             painter.setClipRect(QRect(left, line.y, width, std::min(line.height, bottom - line.y)));
-            painter.translate(left, line.y);
-            ladder->PaintArea(painter, QRect(0, 0, width, line.height));
+            painter.translate(left, line.y - line.shown);
+            ladder->PaintArea(painter, QRect(0, line.shown, width, line.height));
             painter.restore();
             continue;
         }

@@ -198,6 +198,39 @@ TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
     EXPECT_LE(lowest, job.lastChartArea.bottom + title + 3 * 40);
 }
 
+// A diagram taller than a folio goes on at the top of the next folios,
+// cut between its rows, and each of them is counted.
+TEST_F(SafsfcPrintTest, ATallDiagramGoesOnOnTheNextFolios) {
+    std::string rungs;
+    for (int i = 0; i < 60; ++i)
+        rungs += "(**) SOR [0,0] (**) (**) XIC [1,0] (*In" + std::to_string(i) + "*) (**) OTE [3,0] (*Out" +
+                 std::to_string(i) + "*) (**) EOR [4,0]\r\n";
+    job.sourcePath = env.WriteFile(
+        "TALLLD.stf",
+        "PROGRAM TallLd\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n" + rungs + "EOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    const int32_t folios = plugin->PrnGetNbFolio(job);
+    // 60 rungs of 40 units below the chart and the title: 2 on the chart's
+    // folio, then 25 on each folio of 1000 units, the last 8 on a fourth.
+    ASSERT_EQ(folios, 4);
+    // Every folio after the chart's is drawn on from the top of its area to
+    // near its bottom, but the last, which holds the rest.
+    auto inked = [&](const QImage& image, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = job.nextArea.left; x < job.nextArea.right; ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    for (int32_t folio = 1; folio < folios; ++folio) {
+        const QImage image = Folio(static_cast<uint32_t>(folio));
+        image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-ld-tall-%1.png").arg(folio));
+        EXPECT_TRUE(inked(image, job.nextArea.top, job.nextArea.top + 40)) << folio;
+        if (folio + 1 < folios) EXPECT_TRUE(inked(image, job.nextArea.bottom - 80, job.nextArea.bottom)) << folio;
+    }
+}
+
 // The print module prints an SFC POU through the plug-in, one page per
 // folio, and the POUs of other languages as listings around it.
 TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
