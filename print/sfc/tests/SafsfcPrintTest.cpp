@@ -10,7 +10,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
@@ -251,6 +254,35 @@ TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
     for (size_t at = body.find("/Type /Page"); at != std::string::npos; at = body.find("/Type /Page", at + 1))
         if (body.compare(at, 12, "/Type /Pages") != 0) ++count;
     EXPECT_EQ(count, static_cast<size_t>(pages));
+}
+
+// The first page of a small chart printed to PDF, rendered by pdftoppm,
+// equals its reviewed golden.
+TEST_F(SafsfcPrintTest, PdfPageMatchesItsGolden) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (renderer.isEmpty()) GTEST_SKIP() << "pdftoppm is missing (package poppler-utils): PDF pages not compared";
+    job.sourcePath = env.WriteFile("SMALL.stf", ChartSource(3));
+    const std::string pdf = env.Path("small.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    Pog_SPrintItem chart{"Proj", "CONF1", "RES1", "SMALL", "SFC", {}, {}, job.sourcePath};
+    std::string error;
+    ASSERT_GE(Pog_PrintItems({chart}, printer, error), 1) << error;
+
+    QProcess render;
+    render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
+                            QString::fromStdString(env.Path("page"))});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(QString::fromStdString(env.Path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    page.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-pdf-page1.png"));
+    const QImage golden(QStringLiteral(VELMORA_TEST_SOURCE_DIR "/tests/data/safsfc-pdf-page1.png"));
+    ASSERT_FALSE(golden.isNull());
+    EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) == golden.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace safsfc_print_test
