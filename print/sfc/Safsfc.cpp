@@ -37,6 +37,8 @@ struct CodeLine {
     bool diagram = false;
     int32_t height = 0;
     int32_t shown = 0;
+    // The key text of the block the line belongs to.
+    std::string key;
 };
 
 // One code block: its title line, its code lines, and the source of a
@@ -45,6 +47,9 @@ struct CodeBlock {
     std::string title;
     std::vector<std::string> lines;
     std::string diagram;
+    // "%d,%s" of the block's place in the print order and its code text,
+    // by which the code printer knows the block on every folio.
+    std::string key;
 };
 
 // The cells of a printed LD diagram, in device units.
@@ -279,7 +284,8 @@ std::vector<CodeBlock> CodeBlocks(const PrintDocument& document) {
             std::string diagram;
             if (language == "LD" && code.find("BOF") != std::string::npos)
                 diagram = code.rfind("#info=", 0) == 0 ? code : "#info= RVL\n" + code + "\n#end_info\n";
-            blocks.push_back({std::move(title), std::move(lines), std::move(diagram)});
+            std::string key = std::to_string(blocks.size()) + "," + code;
+            blocks.push_back({std::move(title), std::move(lines), std::move(diagram), std::move(key)});
         }
     }
     return blocks;
@@ -308,7 +314,7 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
         auto place = [&](const std::string& text, bool isTitle) {
             room(height);
             y += height;
-            document.code.push_back({folio, y - metrics.descent(), text, isTitle});
+            document.code.push_back({folio, y - metrics.descent(), text, isTitle, false, 0, 0, block.key});
         };
         place(block.title, true);
         CLDProg rungs;
@@ -330,7 +336,7 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
                 }
                 const int32_t rows = std::max(1, (bottom - y) / kLdCellHeight);
                 const int32_t part = std::min(diagramHeight - shown, rows * kLdCellHeight);
-                document.code.push_back({folio, y, block.diagram, false, true, part, shown});
+                document.code.push_back({folio, y, block.diagram, false, true, part, shown, block.key});
                 y += part;
                 shown += part;
             }
@@ -470,6 +476,14 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
 extern "C" void PogPrnRelease(s_pog* job) {
     if (!job) return;
     Documents().erase(job->sourcePath);
+}
+
+std::vector<std::string> Safsfc_CodeKeys(const s_pog& job) {
+    std::vector<std::string> keys;
+    if (const PrintDocument* document = Find(&job))
+        for (const CodeLine& line : document->code)
+            if (line.title) keys.push_back(line.key);
+    return keys;
 }
 
 std::vector<std::string> Safsfc_CodeTitles(const s_pog& job) {

@@ -176,6 +176,11 @@ TEST_F(SafsfcPrintTest, CodeBlocksFollowTheFlow) {
     ASSERT_EQ(plugin->PrnLoad(job), 1);
     EXPECT_EQ(Safsfc_CodeTitles(job),
               (std::vector<std::string>{"S1   N ST A1", "S1   S BOOL Pump", "T1   ST", "T2   ST"}));
+    // The code printer gets each block's place and code as its key; the
+    // boolean action's empty code is one blank.
+    job.folio = 0;
+    plugin->PrnGetNbFolio(job);
+    EXPECT_EQ(Safsfc_CodeKeys(job), (std::vector<std::string>{"0,Level := 0;\r\n", "1, ", "2,Level > 1\n", "3,Level > 2\n"}));
 }
 
 // An action written in rungs is printed as its ladder diagram through the
