@@ -150,15 +150,25 @@ private:
 // A step on paper: its box with a shadow, a second box inside for the
 // initial step, the name centred in the inner box, and the stubs of its
 // links above and below. Its actions are printed as code below the chart.
-void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context) {
+void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context, QPainter& painter, int32_t zoom) {
     constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
     const Lyrsf_Point at = step.GetPosition();
     const int32_t x = at.x, y = at.y;
+    // A white box with black edges; the outer one casts a grey shadow 20
+    // device units to the right and below.
+    auto box = [&](const Lyrsf_Rect& r, bool shadow) {
+        const QRect device(QPoint(r.left * zoom, r.top * zoom), QPoint(r.right * zoom, r.bottom * zoom));
+        if (shadow) painter.fillRect(device.translated(20, 20), QColor(160, 160, 164));
+        painter.fillRect(device, Qt::white);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(device);
+    };
     Lyrsf_Rect inner{x + 2, y + 2, x + w - 2, y + h - 2};
-    context.DrawBox(inner.left, inner.top, inner.right, inner.bottom, 0, 1);
+    box(inner, true);
     if (step.GetType()) {
         inner = {x + 3, y + 3, x + w - 3, y + h - 3};
-        context.DrawBox(inner.left, inner.top, inner.right, inner.bottom, 0, 0);
+        box(inner, false);
     }
     context.DrawTextInRect(step.GetName(), inner, Lyrsf_CDraw::ALIGN_CENTRE);
     context.DrawLine(x + w / 2, y + 1, x + w / 2, y + 2, 0);
@@ -205,7 +215,7 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
         element->GetRect(r, &context);
         if (zoom * r.bottom > start && zoom * r.top < end) {
             if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
-                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context);
+                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom);
             else if (element->GetKind() == Lyrsf_CElt::KIND_TRANSITION)
                 DrawPrintedTransition(*element, context);
             else
