@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QApplication>
 #include <QPointer>
+#include <QProcess>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -37,6 +38,8 @@ std::string Join(const std::string& folder, const std::string& relative) {
 }
 
 constexpr int kPinBitmap = 1802, kPinnedBitmap = 1804, kListsBitmap = 1822;
+// The item data that holds the path of a tree entry's browse file.
+constexpr int kBrowseFileRole = Qt::UserRole + 1;
 constexpr const char* kDialog = "DIALOG";
 constexpr const char* kSplit = "SPLIT_POS";
 
@@ -222,6 +225,9 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, std::vector<st
     connect(m_references, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OpenSelectedReference(); });
     m_references->installEventFilter(this);
     m_tree->installEventFilter(this);
+    // The keys of the window act on their release, whichever of its
+    // controls has the focus.
+    qApp->installEventFilter(this);
     RebuildTree({});
     UpdateButtons();
 }
@@ -319,6 +325,7 @@ void Yul_CBrowserWindow::RebuildTree(const std::vector<const DBP_CBrowseFile*>& 
             for (const auto& [name, entry] : file->Entries(kind)) {
                 auto* item = new QTreeWidgetItem(category, QStringList(QString::fromLatin1(entry->GetDisplayText().c_str())));
                 item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.get())));
+                item->setData(0, kBrowseFileRole, QString::fromStdString(file->GetPath()));
             }
         category->sortChildren(0, Qt::AscendingOrder);
     }
@@ -407,6 +414,14 @@ void Yul_CBrowserWindow::ShowFilterPopup() {
 }
 
 bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        // Seen before the focused control of this window: a release with
+        // Ctrl held never reaches it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)) && KeyReleased(*static_cast<QKeyEvent*>(event)))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
@@ -432,14 +447,30 @@ bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Yul_CBrowserWindow::keyReleaseEvent(QKeyEvent* event) {
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    if (event->key() == Qt::Key_F3 && !control) Find();
-    else if (control && event->key() == Qt::Key_B) OnCommand(ID_BROWSE);
-    else if (control && event->key() == Qt::Key_P && !m_browsing) OnCommand(ID_PRINT);
-    else if (control && event->key() == Qt::Key_F && !m_browsing) OnCommand(ID_FILTER);
-    else return QWidget::keyReleaseEvent(event);
-    event->accept();
+bool Yul_CBrowserWindow::KeyReleased(const QKeyEvent& event) {
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    if (!control) {
+        if (event.key() != Qt::Key_F3) return false;
+        Find();
+        return true;
+    }
+    if (event.key() == Qt::Key_N) OpenBrowseFileInEditor();
+    else if (event.key() == Qt::Key_B) OnCommand(ID_BROWSE);
+    else if (event.key() == Qt::Key_P && !m_browsing) OnCommand(ID_PRINT);
+    else if (event.key() == Qt::Key_F && !m_browsing) OnCommand(ID_FILTER);
+    return true;
+}
+
+void Yul_CBrowserWindow::OpenBrowseFileInEditor() {
+    QTreeWidgetItem* item = m_tree->currentItem();
+    const std::string path = item ? item->data(0, kBrowseFileRole).toString().toStdString() : std::string();
+    if (m_browsing || path.empty()) return;
+    // The path is one argument as it stands, never through a shell.
+    if (m_launcher) {
+        m_launcher(m_editor, {path});
+        return;
+    }
+    QProcess::startDetached(QString::fromStdString(m_editor), {QString::fromStdString(path)});
 }
 
 void Yul_CBrowserWindow::Find() {

@@ -69,6 +69,15 @@ public:
     // Browses only this resource (its relative browse-file path).
     void SetSingleResource(std::string relativePath) { m_single = std::move(relativePath); }
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
+    // Starts a program with its arguments, without waiting; true when it
+    // started. The text editor that Ctrl+N opens a browse file in is
+    // `xdg-open` unless one is set.
+    using Launcher = std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
+    void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+    void SetTextEditor(std::string program) { m_editor = std::move(program); }
+    // Opens the browse file of the selected tree item's entry in the text
+    // editor; nothing while browsing or for an item without a file.
+    void OpenBrowseFileInEditor();
 
     // Reads the browse files of the selected resources and fills the tree;
     // true when they must be updated.
@@ -114,10 +123,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void AddOutput(const std::string& line);
+    // Acts on a key release in the window: F3, and Ctrl with N, P, B, F;
+    // true when the release is used up (every release with Ctrl held).
+    bool KeyReleased(const QKeyEvent& event);
     void RunEnded(int status);
     void RebuildTree(const std::vector<const DBP_CBrowseFile*>& files);
     void ShowEntry(QTreeWidgetItem* item);
@@ -138,6 +149,8 @@ private:
     std::string m_single;
     JobSource m_jobs;
     Opener m_opener;
+    Launcher m_launcher;
+    std::string m_editor = "xdg-open";
     Yul_CFilter m_filter;
     // Browse files read at open; a run's files are the engine's.
     std::vector<std::unique_ptr<DBP_CBrowseFile>> m_opened;

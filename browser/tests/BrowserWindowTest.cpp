@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSplitter>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -148,6 +149,62 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     EXPECT_TRUE(again.Open());
     EXPECT_TRUE(again.OutputLines().contains("(I):Browse must be updated (re-generate it)"));
+}
+
+// Counts the releases of Z that reach a control.
+class ReleaseSpy : public QObject {
+public:
+    int releases = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Z) ++releases;
+        return false;
+    }
+};
+
+// The window's keys act when released, whichever control has the focus:
+// Ctrl+B browses, Ctrl+N opens the selected entry's browse file in the
+// text editor, and no release with Ctrl held reaches the control.
+TEST(BrowserWindowTest, CtrlKeysActOnTheirRelease) {
+    App();
+    Project project;
+    std::vector<std::string> launched;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.SetLauncher([&](const std::string& program, const std::vector<std::string>& arguments) {
+        launched.push_back(program);
+        launched.insert(launched.end(), arguments.begin(), arguments.end());
+        return true;
+    });
+    window.resize(900, 600);
+    window.show();
+    QTreeWidget* tree = window.Tree();
+    tree->setFocus();
+    QTest::keyPress(tree, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(window.IsBrowsing());
+    QTest::keyRelease(tree, Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(window.IsBrowsing() || window.OutputLines().contains("Browsing successfully terminated"));
+    ASSERT_TRUE(WaitIdle(window));
+
+    // A category has no browse file; a name has its resource's.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QTest::keyClick(tree, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(launched.empty());
+    tree->setCurrentItem(Find(window, "Y (CONF1,RES2)"));
+    QTest::keyPress(tree, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(launched.empty());
+    QTest::keyRelease(tree, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", project.folder + "/CONF1/RES2/RES2.brw"}));
+    launched.clear();
+    window.SetTextEditor("/opt/editor");
+    QTest::keyClick(window.References(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(launched, (std::vector<std::string>{"/opt/editor", project.folder + "/CONF1/RES2/RES2.brw"}));
+
+    ReleaseSpy spy;
+    tree->installEventFilter(&spy);
+    QTest::keyRelease(tree, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(spy.releases, 0);
+    QTest::keyRelease(tree, Qt::Key_Z);
+    EXPECT_EQ(spy.releases, 1);
+    tree->removeEventFilter(&spy);
 }
 
 TEST(BrowserWindowTest, DamagedDragDataIsRefused) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "browser/Yul_ProjectJobs.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
@@ -49,6 +50,32 @@ TEST_F(ProjectJobsTest, BlockInstancesAndUnknownResources) {
     EXPECT_TRUE(trace.ends_with("Outer.stf could not opened\r\n"
                                 "DBP_CBaseResult::_GetDataForRes -> cannot find the resource: Gone\r\n"))
         << trace;
+}
+
+// A block instance shows its block as its type, whether the block is one
+// of the resource's POUs, a standard block or a block of the target.
+TEST_F(ProjectJobsTest, BlockInstancesShowTheirBlockAsType) {
+    ProjectSql(
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLanguage], [Order]) VALUES "
+        "(201, 'Main', 1, 1, 2, 1), (202, 'Blk', 1, 3, 2, 2);"
+        "INSERT INTO [POUs] ([RefPOUs], [Name], [RefPOUtype], [RefLocalization]) VALUES "
+        "(250, 'STDTIMER', 3, 5), (251, 'TGTBLOCK', 3, 2);"
+        "INSERT INTO [Function blocks] ([s_GUID], [RefPOUs], [Order]) VALUES ('g1', 202, 1), ('g2', 250, 2), "
+        "('g3', 251, 3);"
+        "INSERT INTO [TargetPOUList] ([RefTarget], [RefPOU]) VALUES (1, 251);"
+        "INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
+        "[RefDefType], [Order]) VALUES (90002, 'Inst', 2, 201, 2, 202, 1), (90003, 'BlinkTimer', 2, 201, 2, 250, 2), "
+        "(90004, 'Other', 2, 201, 2, 251, 3);");
+    auto server = ConnectedServer();
+    Yul_CProjectLists lists;
+    const auto jobs = Yul_ProjectJobs(*server, project_, Yul_ProjectResources(*server), lists);
+    ASSERT_EQ(jobs.size(), 1u);
+    std::map<std::string, std::string> types;
+    for (const DBP_SearchedName& n : jobs[0].names)
+        if (n.kind == DBP_ENTRY_VARIABLE && n.header.size() > 1) types[n.header[0]] = n.header[1];
+    EXPECT_EQ(types["INST@MAIN (CONFIG1,Resource1)"], "Blk");
+    EXPECT_EQ(types["BLINKTIMER@MAIN (CONFIG1,Resource1)"], "STDTIMER");
+    EXPECT_EQ(types["OTHER@MAIN (CONFIG1,Resource1)"], "TGTBLOCK");
 }
 
 // The variables, outside blocks and instances of a resource are read again

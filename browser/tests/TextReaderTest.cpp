@@ -298,6 +298,26 @@ TEST(ChartCodesTest, UnreadSourcesLeaveTraceLines) {
     plat::trace::SetTraceFile("");
 }
 
+// A chart whose text stops parsing after a step that could be read gives
+// no names at all, only its trace line.
+TEST(ChartCodesTest, AChartThatDoesNotParseGivesNothing) {
+    plat::testsupport::TestEnv env;
+    plat::trace::SetTraceFile(env.Path("trace.txt"));
+    const std::string path = env.WriteFile(
+        "HALF.stf",
+        "PROGRAM HALF\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\nINITIAL_STEP S1 : \r\n"
+        "A1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= ST\r\nPump := Level < 10;\r\n#end_info\r\nEND_ACTION\r\n"
+        "STEP S2 : \r\nA1 ( N  );\r\nEND_PROGRAM \r\n");
+    DBP_PouSource source{{"HALF", "SFC"}, {}, {}, {}};
+    Yul_PouCodes(path, 1, source);
+    EXPECT_TRUE(source.codes.empty());
+    EXPECT_TRUE(source.places.empty());
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(env.Path("trace.txt")),
+              "DBP_CStfInterface::TraceError -> the file " + path + " is not correct (check)\r\n");
+    plat::trace::SetTraceFile("");
+}
+
 // The objects of a flow chart: an ST step (named in one word), an IL test
 // without a one-word name (it stands under its reference), an LD step and
 // a call of another POU. Connectors and BEGIN/END give nothing.

@@ -32,9 +32,13 @@ struct CodeLine {
     std::string text;
     bool title;
     // A graphic LD block drawn as its diagram: `text` is its source, `y`
-    // its top and `height` its height.
+    // the top of the part on this folio, `height` that part's height and
+    // `shown` the height of the diagram printed on the folios before.
     bool diagram = false;
     int32_t height = 0;
+    int32_t shown = 0;
+    // The key text of the block the line belongs to.
+    std::string key;
 };
 
 // One code block: its title line, its code lines, and the source of a
@@ -43,6 +47,9 @@ struct CodeBlock {
     std::string title;
     std::vector<std::string> lines;
     std::string diagram;
+    // "%d,%s" of the block's place in the print order and its code text,
+    // by which the code printer knows the block on every folio.
+    std::string key;
 };
 
 // The cells of a printed LD diagram, in device units.
@@ -140,6 +147,46 @@ private:
     QPainter& m_painter;
 };
 
+// A step on paper: its box with a shadow, a second box inside for the
+// initial step, the name centred in the inner box, and the stubs of its
+// links above and below. Its actions are printed as code below the chart.
+void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context, QPainter& painter, int32_t zoom) {
+    constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
+    const Lyrsf_Point at = step.GetPosition();
+    const int32_t x = at.x, y = at.y;
+    // A white box with black edges; the outer one casts a grey shadow 20
+    // device units to the right and below.
+    auto box = [&](const Lyrsf_Rect& r, bool shadow) {
+        const QRect device(QPoint(r.left * zoom, r.top * zoom), QPoint(r.right * zoom, r.bottom * zoom));
+        if (shadow) painter.fillRect(device.translated(20, 20), QColor(160, 160, 164));
+        painter.fillRect(device, Qt::white);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(device);
+    };
+    Lyrsf_Rect inner{x + 2, y + 2, x + w - 2, y + h - 2};
+    box(inner, true);
+    if (step.GetType()) {
+        inner = {x + 3, y + 3, x + w - 3, y + h - 3};
+        box(inner, false);
+    }
+    context.DrawTextInRect(step.GetName(), inner, Lyrsf_CDraw::ALIGN_CENTRE);
+    context.DrawLine(x + w / 2, y + 1, x + w / 2, y + 2, 0);
+    context.DrawLine(x + w / 2, y + h - 1, x + w / 2, y + h - 2, 0);
+}
+
+// A transition on paper: its line, its bar and its name left of the bar's
+// right end. Its condition is printed as code below the chart.
+void DrawPrintedTransition(const Lyrsf_CElt& transition, Lyrsf_CCtx& context) {
+    constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
+    const Lyrsf_Point at = transition.GetPosition();
+    const int32_t x = at.x, y = at.y;
+    context.DrawLine(x + w / 2, y + 1, x + w / 2, y + h - 1, 0);
+    context.DrawLine(x + w / 2 + 3, y + h / 2, x + w / 2 - 3, y + h / 2, 0);
+    context.DrawTextInRect(transition.GetName(), {x + w / 2 + 1, y + h / 2, x + w + 3, y + h / 2 + 4},
+                           Lyrsf_CDraw::ALIGN_LEFT);
+}
+
 // Draws the chart band of the job's folio with `painter`; true when an
 // element lay in the band.
 bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, const QPoint& shift) {
@@ -167,7 +214,12 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
         Lyrsf_Rect r;
         element->GetRect(r, &context);
         if (zoom * r.bottom > start && zoom * r.top < end) {
-            element->Draw(context);
+            if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
+                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom);
+            else if (element->GetKind() == Lyrsf_CElt::KIND_TRANSITION)
+                DrawPrintedTransition(*element, context);
+            else
+                element->Draw(context);
             drawn = true;
         }
     }
@@ -242,7 +294,8 @@ std::vector<CodeBlock> CodeBlocks(const PrintDocument& document) {
             std::string diagram;
             if (language == "LD" && code.find("BOF") != std::string::npos)
                 diagram = code.rfind("#info=", 0) == 0 ? code : "#info= RVL\n" + code + "\n#end_info\n";
-            blocks.push_back({std::move(title), std::move(lines), std::move(diagram)});
+            std::string key = std::to_string(blocks.size()) + "," + code;
+            blocks.push_back({std::move(title), std::move(lines), std::move(diagram), std::move(key)});
         }
     }
     return blocks;
@@ -271,17 +324,32 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
         auto place = [&](const std::string& text, bool isTitle) {
             room(height);
             y += height;
-            document.code.push_back({folio, y - metrics.descent(), text, isTitle});
+            document.code.push_back({folio, y - metrics.descent(), text, isTitle, false, 0, 0, block.key});
         };
         place(block.title, true);
         CLDProg rungs;
         NakPoint cells{0, 0};
         if (!block.diagram.empty() && rungs.LoadSourceText(block.diagram)) rungs.GiveSize(cells);
         if (cells.y > 0) {
+            // A diagram goes whole onto a folio when one can hold it; a
+            // taller one is cut between its rows and goes on at the top of
+            // the next folios.
             const int32_t diagramHeight = cells.y * kLdCellHeight;
-            room(diagramHeight);
-            document.code.push_back({folio, y, block.diagram, false, true, diagramHeight});
-            y += diagramHeight;
+            const int32_t folioRows = std::max(1, (next.bottom - next.top) / kLdCellHeight);
+            if (cells.y <= folioRows) room(diagramHeight);
+            else room(kLdCellHeight);
+            for (int32_t shown = 0; shown < diagramHeight;) {
+                if (shown > 0) {
+                    ++folio;
+                    y = next.top;
+                    bottom = next.bottom;
+                }
+                const int32_t rows = std::max(1, (bottom - y) / kLdCellHeight);
+                const int32_t part = std::min(diagramHeight - shown, rows * kLdCellHeight);
+                document.code.push_back({folio, y, block.diagram, false, true, part, shown, block.key});
+                y += part;
+                shown += part;
+            }
             continue;
         }
         for (const std::string& line : block.lines) place(line, false);
@@ -314,8 +382,8 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
             const int32_t bottom = job.folio == 0 ? job.firstArea.bottom : job.nextArea.bottom;
             painter.save();
             painter.setClipRect(QRect(left, line.y, width, std::min(line.height, bottom - line.y)));
-            painter.translate(left, line.y);
-            ladder->PaintArea(painter, QRect(0, 0, width, line.height));
+            painter.translate(left, line.y - line.shown);
+            ladder->PaintArea(painter, QRect(0, line.shown, width, line.height));
             painter.restore();
             continue;
         }
@@ -418,6 +486,14 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
 extern "C" void PogPrnRelease(s_pog* job) {
     if (!job) return;
     Documents().erase(job->sourcePath);
+}
+
+std::vector<std::string> Safsfc_CodeKeys(const s_pog& job) {
+    std::vector<std::string> keys;
+    if (const PrintDocument* document = Find(&job))
+        for (const CodeLine& line : document->code)
+            if (line.title) keys.push_back(line.key);
+    return keys;
 }
 
 std::vector<std::string> Safsfc_CodeTitles(const s_pog& job) {

@@ -10,7 +10,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
@@ -173,6 +176,11 @@ TEST_F(SafsfcPrintTest, CodeBlocksFollowTheFlow) {
     ASSERT_EQ(plugin->PrnLoad(job), 1);
     EXPECT_EQ(Safsfc_CodeTitles(job),
               (std::vector<std::string>{"S1   N ST A1", "S1   S BOOL Pump", "T1   ST", "T2   ST"}));
+    // The code printer gets each block's place and code as its key; the
+    // boolean action's empty code is one blank.
+    job.folio = 0;
+    plugin->PrnGetNbFolio(job);
+    EXPECT_EQ(Safsfc_CodeKeys(job), (std::vector<std::string>{"0,Level := 0;\r\n", "1, ", "2,Level > 1\n", "3,Level > 2\n"}));
 }
 
 // An action written in rungs is printed as its ladder diagram through the
@@ -198,6 +206,39 @@ TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
     EXPECT_LE(lowest, job.lastChartArea.bottom + title + 3 * 40);
 }
 
+// A diagram taller than a folio goes on at the top of the next folios,
+// cut between its rows, and each of them is counted.
+TEST_F(SafsfcPrintTest, ATallDiagramGoesOnOnTheNextFolios) {
+    std::string rungs;
+    for (int i = 0; i < 60; ++i)
+        rungs += "(**) SOR [0,0] (**) (**) XIC [1,0] (*In" + std::to_string(i) + "*) (**) OTE [3,0] (*Out" +
+                 std::to_string(i) + "*) (**) EOR [4,0]\r\n";
+    job.sourcePath = env.WriteFile(
+        "TALLLD.stf",
+        "PROGRAM TallLd\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n" + rungs + "EOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    const int32_t folios = plugin->PrnGetNbFolio(job);
+    // 60 rungs of 40 units below the chart and the title: 2 on the chart's
+    // folio, then 25 on each folio of 1000 units, the last 8 on a fourth.
+    ASSERT_EQ(folios, 4);
+    // Every folio after the chart's is drawn on from the top of its area to
+    // near its bottom, but the last, which holds the rest.
+    auto inked = [&](const QImage& image, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = job.nextArea.left; x < job.nextArea.right; ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    for (int32_t folio = 1; folio < folios; ++folio) {
+        const QImage image = Folio(static_cast<uint32_t>(folio));
+        image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-ld-tall-%1.png").arg(folio));
+        EXPECT_TRUE(inked(image, job.nextArea.top, job.nextArea.top + 40)) << folio;
+        if (folio + 1 < folios) EXPECT_TRUE(inked(image, job.nextArea.bottom - 80, job.nextArea.bottom)) << folio;
+    }
+}
+
 // The print module prints an SFC POU through the plug-in, one page per
 // folio, and the POUs of other languages as listings around it.
 TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
@@ -218,6 +259,35 @@ TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
     for (size_t at = body.find("/Type /Page"); at != std::string::npos; at = body.find("/Type /Page", at + 1))
         if (body.compare(at, 12, "/Type /Pages") != 0) ++count;
     EXPECT_EQ(count, static_cast<size_t>(pages));
+}
+
+// The first page of a small chart printed to PDF, rendered by pdftoppm,
+// equals its reviewed golden.
+TEST_F(SafsfcPrintTest, PdfPageMatchesItsGolden) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (renderer.isEmpty()) GTEST_SKIP() << "pdftoppm is missing (package poppler-utils): PDF pages not compared";
+    job.sourcePath = env.WriteFile("SMALL.stf", ChartSource(3));
+    const std::string pdf = env.Path("small.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    Pog_SPrintItem chart{"Proj", "CONF1", "RES1", "SMALL", "SFC", {}, {}, job.sourcePath};
+    std::string error;
+    ASSERT_GE(Pog_PrintItems({chart}, printer, error), 1) << error;
+
+    QProcess render;
+    render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
+                            QString::fromStdString(env.Path("page"))});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(QString::fromStdString(env.Path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    page.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-pdf-page1.png"));
+    const QImage golden(QStringLiteral(VELMORA_TEST_SOURCE_DIR "/tests/data/safsfc-pdf-page1.png"));
+    ASSERT_FALSE(golden.isNull());
+    EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) == golden.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace safsfc_print_test
