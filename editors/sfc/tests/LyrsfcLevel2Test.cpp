@@ -142,6 +142,16 @@ protected:
         QTest::mousePress(view_, Qt::LeftButton, {}, at);
         QTest::mouseRelease(view_, Qt::LeftButton, {}, at);
     }
+    // A double click at (x, y) as the window system gives it: press,
+    // release, press and double click, release.
+    void DoubleClick(int x, int y) {
+        const Lyrsf_Point o = Document()->GetContext().GetViewportOrigin();
+        const Lyrsf_Point s = Document()->GetContext().GetScale();
+        const QPoint at = view_->mapTo(view_->window(), QPoint(x * s.x + o.x, y * s.y + o.y));
+        QTest::mouseDClick(view_->window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view_->window()->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
     // Clicks the step whose box starts at (x, y) and presses Enter.
     Lyrsf_CVwCode* OpenLevel2(int x, int y) {
         Click(x + 8, y + 6);
@@ -588,6 +598,34 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
+}
+
+// A double click on a transition, or on its condition box, opens its code
+// as Enter does.
+TEST_F(LyrsfcLevel2Test, ADoubleClickOnATransitionOrItsConditionOpensItsCode) {
+    ASSERT_NE(Open(), nullptr);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    struct Place {
+        const char* what;
+        int x, y;
+    };
+    for (int zoom : {50, 100, 200})
+    for (const Place& place : {Place{"condition box", 80, 42}, Place{"transition", 56, 42}}) {
+        SCOPED_TRACE(place.what);
+        SCOPED_TRACE(zoom);
+        view_->SetZoom(zoom);
+        QApplication::processEvents();
+        if (Lyrsf_CVwCode* shown = frame->GetCodeView(0)) shown->SetElement(nullptr);
+        Document()->GetContext().ClearSelection();
+        view_->setFocus();
+        DoubleClick(place.x, place.y);
+        Lyrsf_CVwCode* code = frame->GetCodeView(0);
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(code->isVisible());
+        EXPECT_EQ(code->GetCaption(), "T1");
+    }
+    Screenshot("lyrsfc-double-click-transition.png");
 }
 
 // Code is 8-bit text: what the code page holds is typed, in a text block and
