@@ -589,3 +589,31 @@ TEST_F(FbdRoad, AnFbdOpenedWhileDebuggingGoesOnLine) {
 }
 
 }  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// Placing after an undo starts a new history: Redo is disabled in the menu
+// and the bar at once, and Undo enabled.
+TEST_F(FbdRoad, APlacementAfterAnUndoLeavesNothingToRedo) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->resize(1000, 700);
+    doc->GetFrame()->showMaximized();
+    ShowActive();
+    view->setFocus();
+    QAction* undo = Frame()->GetCommandAction(57643);
+    QAction* redo = Frame()->GetCommandAction(57644);
+    ASSERT_NE(PlaceNamed(Qt::Key_F2, {10, 10}, "Start"), nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(doc->GetElements().empty());
+    EXPECT_TRUE(redo->isEnabled());
+    ASSERT_NE(PlaceNamed(Qt::Key_F2, {10, 20}, "Lamp"), nullptr);
+    EXPECT_EQ(doc->GetElements().size(), 1u);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
+    Screenshot("fbd-no-redo-after-a-new-placement.png");
+}
+
+}  // namespace fbd_road_test
