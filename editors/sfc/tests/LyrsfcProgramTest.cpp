@@ -825,4 +825,5 @@ TEST_F(LyrsfcTest, TheWorkbenchsSaveAllLeavesTheActiveWindowAsItWas) {
     EXPECT_FALSE(second->IsModified());
     EXPECT_EQ(area->activeSubWindow(), first);
     EXPECT_TRUE(messages_.Entries().empty());
+    Screenshot("lyrsfc-save-all-keeps-the-active-window.png");
 }
