@@ -382,14 +382,25 @@ bool Lyrsf_CApp::SaveAllModified() {
 }
 
 void Lyrsf_CApp::SaveAllDocuments(bool ask) {
+    // The workbench asks before each build: only a document with changes
+    // is shown, and the editor comes in front only to ask its question;
+    // the window active before stays active.
+    QMdiArea* area = m_pMainFrame->GetMdiArea();
+    QMdiSubWindow* active = area->activeSubWindow();
+    const bool asking = ask && m_nAskBeforeBuildSave && m_pMainFrame->m_bAskOnClose;
     for (Lyrsf_CDoc* d : GetDocuments()) {
-        if (d->GetFrame()) m_pMainFrame->GetMdiArea()->setActiveSubWindow(d->GetFrame());
-        m_pMainFrame->raise();
+        if (!d->IsModified()) continue;
+        if (asking) {
+            if (d->GetFrame()) area->setActiveSubWindow(d->GetFrame());
+            m_pMainFrame->raise();
+        }
         if (ask)
             d->AskSave(0);
-        else if (d->IsModified())
+        else
             d->OnSaveDocument(d->GetPathName());
     }
+    if (active && active != area->activeSubWindow() && area->subWindowList().contains(active))
+        area->setActiveSubWindow(active);
 }
 
 int Lyrsf_CApp::IsBusy() const {

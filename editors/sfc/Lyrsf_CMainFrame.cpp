@@ -275,7 +275,9 @@ bool Lyrsf_CMainFrame::Create() {
         else if (Lyrsf_CView* view = GetActiveChartView())
             view->OnZoomMessage(zoom, 0);
     });
-    // Which kind of view was active last; the commands follow it.
+    // Which kind of view was active last; the commands follow it, and the
+    // view and the place in it the keyboard is in (a step's code or a
+    // transition's, a text with or without a selection).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (QWidget* w = now; w; w = w->parentWidget()) {
             bool code = false;
@@ -285,10 +287,8 @@ bool Lyrsf_CMainFrame::Create() {
             } else if (!qobject_cast<Lyrsf_CView*>(w)) {
                 continue;
             }
-            if (code != m_bCodeViewActive) {
-                m_bCodeViewActive = code;
-                UpdateCommandStates();
-            }
+            m_bCodeViewActive = code;
+            UpdateCommandStates();
             return;
         }
     });

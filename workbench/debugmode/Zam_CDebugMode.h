@@ -4,6 +4,7 @@
 // refresh (timer 1 and its re-entry guard), the placeholder resources the
 // targets reported, the last step shown for each resource, the pending SFC
 // breakpoint text and the programs the debug mode starts and stops.
+#include <atomic>
 #include <QObject>
 #include <QTimer>
 #include <array>
@@ -148,6 +149,10 @@ public:
     bool m_bRefreshPending = false;
     int m_nRefreshHolds = 0;
     bool m_bRefreshHeldBack = false;
+    // While set, what the debugger reports failing is not printed, only
+    // noted (it may come from the link's event thread).
+    std::atomic<bool> m_bQuietErrors{false};
+    std::atomic<bool> m_bQuietErrorSeen{false};
     bool m_bMainToolBarWasVisible = true;
     QTimer m_refreshTimer;  // timer 1
     QTimer m_haltWatchTimer;  // single shot, see Zam_CMainFrame::WatchForHalt

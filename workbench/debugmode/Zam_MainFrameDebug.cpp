@@ -2,8 +2,11 @@
 // object, the refresh of the targets' status, the step shown in the
 // editors, the active element and the simulator load files.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <cstring>
+#include <memory>
 
 #include "debugger/debug/Wib_CDebug.h"
 #include "platform/paths/Paths.h"
@@ -209,6 +212,10 @@ void Zam_CDebugMode::RemoveOutput() {
 
 void Zam_CDebugMode::OnErrorLine(intptr_t window, const std::string& line) {
     (void)window;
+    if (m_bQuietErrors) {
+        m_bQuietErrorSeen = true;
+        return;
+    }
     // The line may come from the link's event thread: the bar takes it on
     // its own.
     QMetaObject::invokeMethod(
@@ -459,6 +466,34 @@ void Zam_CMainFrame::HoldTargetRefreshForBuild() {
     if (m_bBuildHoldsRefresh) return;
     m_bBuildHoldsRefresh = true;
     HoldTargetRefresh(true);
+}
+
+void Zam_CMainFrame::RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs) {
+    // A restarted simulator is not reached at once: the data server finds
+    // its dialog with the one before broken at the first request. The
+    // targets are asked after `firstMs`, then again every few tenths of a
+    // second (the periodic refreshes meanwhile are quiet too), without a
+    // word about what fails, until a refresh reaches them or `forMs` is up.
+    constexpr int kQuietRetryMs = 300;
+    Zam_CDebugMode& d = *m_pDebugMode;
+    d.m_bQuietErrors = true;
+    auto* again = new QTimer(this);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    connect(again, &QTimer::timeout, this, [this, again, since, forMs] {
+        Zam_CDebugMode& mode = *m_pDebugMode;
+        bool answered = false;
+        if (IsDebugSimulating() && !mode.m_bRefreshRunning && mode.m_nRefreshHolds == 0) {
+            mode.m_bQuietErrorSeen = false;
+            RefreshTargetStatus();
+            answered = !mode.m_bQuietErrorSeen;
+        }
+        if (!answered && IsDebugSimulating() && since->elapsed() < forMs) return;
+        mode.m_bQuietErrors = false;
+        again->stop();
+        again->deleteLater();
+    });
+    QTimer::singleShot(firstMs, again, [again] { again->start(kQuietRetryMs); });
 }
 
 void Zam_CMainFrame::RefreshTargetStatus() {

@@ -59,7 +59,10 @@ constexpr size_t kProductChars = 100;
 // How often the simulator the workbench started is looked at, and how long
 // after a restart the targets' status is read again.
 constexpr int kSimulatorWatchMs = 500;
-constexpr int kRestartRefreshMs = 1500;
+// After a restart of the simulator, when the targets are first asked, and
+// how long they are asked again without a word about what fails.
+constexpr int32_t kRestartRefreshMs = 1500;
+constexpr int32_t kRestartQuietMs = 8000;
 
 std::string MarkPath(const char* name) {
     const std::optional<std::string> folder = qesh::RuntimeFolder();
@@ -254,9 +257,7 @@ void CZamApp::OnSimulatorEnded() {
     if (answer == usermsg::IDYES) {
         StartSimulator();
         if (m_pMainFrame && m_piSimulator.HoldsProcess())
-            QTimer::singleShot(kRestartRefreshMs, m_pMainFrame.data(), [frame = m_pMainFrame] {
-                if (frame && frame->IsDebugSimulating()) frame->RefreshTargetStatus();
-            });
+            m_pMainFrame->RefreshQuietlyWhileTargetsAnswerAgain(kRestartRefreshMs, kRestartQuietMs);
     } else if (simulating && m_nDebugState == 1 && m_pMainFrame && m_pMainFrame->IsDebugSimulating()) {
         OnSimulationSwitch();
     }

@@ -267,6 +267,9 @@ public:
     // simulation), 0 ends it. 0 without an open project, else 1.
     int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
     void RefreshTargetStatus();
+    // The targets asked again quietly from `firstMs` on, for up to `forMs`,
+    // until they answer (after a restart of the simulator).
+    void RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs);
     // After a start: the states are refreshed again shortly while a started
     // resource with breakpoints set on its target runs, so that its halt at
     // one shows without waiting for the periodic refresh.

@@ -2,7 +2,9 @@
 
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "platform/text/Text.h"
 
 EDFB_CEltConnect::EDFB_CEltConnect() {
     m_nWidth = kLength;
@@ -98,6 +100,15 @@ bool IsBlock(const EDFB_CElt* owner) {
     return owner->GetKind() == EDFB_KIND_BLOCK || owner->GetKind() == EDFB_KIND_BLOCK1499;
 }
 
+// A function's result is the parameter named as the function: the block's
+// own label names it already.
+bool IsFunctionResult(const EDFB_CElt* owner, const std::string& pin) {
+    const auto* block = owner->GetKind() == EDFB_KIND_BLOCK ? dynamic_cast<const EDFB_CEltFB*>(owner) : nullptr;
+    return block &&
+           (block->GetCategory() == EDFB_CEltFB::kStandardFunction || block->GetCategory() == EDFB_CEltFB::kFunction) &&
+           plat::text::EqualsNoCase(pin, owner->GetName());
+}
+
 bool IsMonitoredOwner(const EDFB_CElt* owner) {
     return owner->GetKind() == EDFB_KIND_VARIABLE || owner->GetKind() == EDFB_KIND_CONTACT;
 }
@@ -133,7 +144,7 @@ int EDFB_CEltConnect::Draw(EDFBCtx& ctx, int) {
                 state = m_nState;
             }
             ctx.DrawLine(m_x, m_y, m_x + m_nWidth, m_y, EDFB_Color(state), 0);
-            if (!m_strName.empty())
+            if (!m_strName.empty() && !IsFunctionResult(owner, m_strName))
                 ctx.DrawTextInRect(m_strName, m_x - 10, m_y - 1, m_x, m_y + 4, selected, EDFB_CDraw::kRight,
                                    ctx.GetZoom(), selected, 0, -1, 0);
         }

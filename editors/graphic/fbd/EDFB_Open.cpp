@@ -510,6 +510,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
     doc->SetFrame(frame);
     app->GetMainFrame()->AddDocumentFrame(frame);
     doc->SetTitle(doc->m_strTitle);
+    // Opened while debugging (the program opened after the mode came, as
+    // after a restart of the simulator): it goes on line at once.
+    if (IsTestModeOn()) doc->UpdateAllViews(nullptr, 0, nullptr);
     return doc;
 }
 

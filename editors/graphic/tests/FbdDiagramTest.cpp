@@ -1292,3 +1292,42 @@ TEST(FbdDiagram, DiagramPaintsOnAQPainter) {
     image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/fbd-diagram.png"));
     for (EDFB_CElt* e : elements) delete e;
 }
+
+namespace fbd_diagram_test {
+
+// A function read from the source names its pins from its parameters; its
+// result (the parameter named as the function) is the block's own label
+// and gets no second one: on line, where the program is read again, an
+// AND shows "AND" once, above IN1 and IN2, not between them. A block's
+// named outputs keep their labels.
+TEST(FbdDiagram, AFunctionsResultIsLabelledOnceByTheBlock) {
+    struct Case {
+        const char* name;
+        int32_t category;
+        EDFB_ParamRows rows;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"AND", EDFB_CEltFB::kStandardFunction, {Row("IN1", 1), Row("IN2", 1), Row("AND", 3)}, {"AND", "IN1", "IN2"}},
+        {"Scale", EDFB_CEltFB::kFunction, {Row("X", 1), Row("Y", 1), Row("SCALE", 3)}, {"Scale", "X", "Y"}},
+        {"SR", EDFB_CEltFB::kStandardFBType, {Row("S1", 1), Row("R", 1), Row("Q1", 3)}, {"SR", "Q1", "S1", "R"}},
+    };
+    for (const Case& c : cases) {
+        Diagram d;
+        d.ctx.SetDebugMode(1);
+        auto* block = d.Add(new EDFB_CEltFB(1, c.name, 50, 10, 15, 15, 2, 1, c.rows, c.category, "MAIN", 0, 0));
+        block->Draw(d.ctx, 0);
+        // Each label at one place (the pins are drawn twice over).
+        std::map<std::string, std::set<std::tuple<int, int>>> places;
+        for (const auto& op : d.painter.Ops())
+            if (op.what == "text" || op.what == "textrect") places[op.text].insert({op.rect.left, op.rect.top});
+        std::set<std::string> labels;
+        for (const auto& [label, at] : places) {
+            labels.insert(label);
+            EXPECT_EQ(at.size(), 1u) << c.name << ": " << label << " drawn in " << at.size() << " places";
+        }
+        EXPECT_EQ(labels, std::set<std::string>(c.labels.begin(), c.labels.end())) << c.name;
+    }
+}
+
+}  // namespace fbd_diagram_test

@@ -168,6 +168,15 @@ protected:
         }
         Screenshot("fbd-user-wired.png");
     }
+    // The AND into the timer drawn, saved and built without an error.
+    void DrawSaveAndBuildAndIntoTimer() {
+        ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
+        QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(doc->IsModified());
+        BuildEnd build;
+        ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    }
     EDFB_CElt *start = nullptr, *always = nullptr, *gate = nullptr, *delay = nullptr, *timer = nullptr,
               *lamp = nullptr;
 
@@ -492,12 +501,7 @@ TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
 // AND is written as an operator, not as the call "AND(Start,TRUE)" that the
 // ST front end refuses where an operand is expected.
 TEST_F(FbdRoad, AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
-    ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
-    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
-    ASSERT_FALSE(doc->IsModified());
-    BuildEnd build;
-    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
-    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildAndIntoTimer());
 
     // On the simulator: Lamp comes on 300 ms after Start, not before.
     ASSERT_NO_FATAL_FAILURE(RunRes1());
@@ -534,3 +538,82 @@ TEST_F(FbdRoad, AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
     Screenshot("fbd-user-timer-running.png");
     doc->GetMonitor()->Stop();
 }
+
+namespace fbd_road_test {
+
+// An FBD opened while the editor is debugging already (the case of a
+// program opened after the simulator was restarted, in an editor that
+// lived through it) goes on line at once: its variables are watched and
+// show their values, and Enter on one opens its write dialog.
+TEST_F(FbdRoad, AnFbdOpenedWhileDebuggingGoesOnLine) {
+    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildAndIntoTimer());
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+
+    // The program closed, Start set on the target, the program opened again.
+    doc->GetFrame()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    auto* reopened = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened->GetMonitor(), nullptr);
+    EXPECT_TRUE(reopened->GetMonitor()->IsMonitoring());
+    reopened->GetFrame()->showMaximized();
+    ShowActive();
+    EDFB_CEltVariable* shownLamp = nullptr;
+    EDFB_CEltVariable* shownStart = nullptr;
+    for (EDFB_CElt* e : reopened->GetElements())
+        if (auto* v = dynamic_cast<EDFB_CEltVariable*>(e)) {
+            if (v->GetName() == "Lamp") shownLamp = v;
+            if (v->GetName() == "Start") shownStart = v;
+        }
+    ASSERT_NE(shownLamp, nullptr);
+    ASSERT_NE(shownStart, nullptr);
+    EXPECT_TRUE(Until([&] { return shownStart->GetValueText() == "TRUE"; })) << shownStart->GetValueText();
+    EXPECT_TRUE(Until([&] { return shownLamp->GetValueText() == "TRUE"; })) << shownLamp->GetValueText();
+    auto* shownView = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(shownView, nullptr);
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
+    shownView->Context().ClearSelection();
+    shownView->Context().SelectList({shownStart});
+    shownView->setFocus();
+    QTest::keyClick(shownView, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
+    Screenshot("fbd-opened-while-debugging.png");
+    reopened->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// Placing after an undo starts a new history: Redo is disabled in the menu
+// and the bar at once, and Undo enabled.
+TEST_F(FbdRoad, APlacementAfterAnUndoLeavesNothingToRedo) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->resize(1000, 700);
+    doc->GetFrame()->showMaximized();
+    ShowActive();
+    view->setFocus();
+    QAction* undo = Frame()->GetCommandAction(57643);
+    QAction* redo = Frame()->GetCommandAction(57644);
+    ASSERT_NE(PlaceNamed(Qt::Key_F2, {10, 10}, "Start"), nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(doc->GetElements().empty());
+    EXPECT_TRUE(redo->isEnabled());
+    ASSERT_NE(PlaceNamed(Qt::Key_F2, {10, 20}, "Lamp"), nullptr);
+    EXPECT_EQ(doc->GetElements().size(), 1u);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
+    Screenshot("fbd-no-redo-after-a-new-placement.png");
+}
+
+}  // namespace fbd_road_test

@@ -213,6 +213,14 @@ TEST_F(LdView, UndoRedoAndABofClipboardPaste) {
     EXPECT_TRUE(view->IsCommandEnabled(57644));
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(view->Control().GetProg().RungCount(), 1);
+    // Placing after an undo starts a new history: nothing is left to redo,
+    // in the view and in the frame's Redo.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_F2);
+    ASSERT_EQ(view->Control().GetProg().RungCount(), 1);
+    EXPECT_TRUE(view->IsCommandEnabled(57643));
+    EXPECT_FALSE(view->IsCommandEnabled(57644));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
 
     // A clipboard text that is no LD text keeps Paste disabled.
     QApplication::clipboard()->setText(QStringLiteral("BO"));
@@ -926,3 +934,4 @@ TEST_F(LdRoad, StatesShowAtOnceInEverySessionAndBesideAnotherWatcher) {
 }
 
 }  // namespace ld_view_test
+

@@ -957,6 +957,20 @@ void Lyrsf_CCodeWnd::mousePressEvent(QMouseEvent* event) {
     if (chart && !m_bActivated && event->button() == Qt::LeftButton) {
         m_bForwarding = true;
         ForwardGridMouse(chart, event);
+        // The chart answers the second press of a double click as a double
+        // click, also when the press came here with no double click after.
+        const QPointF moved = event->globalPosition() - m_lastForwardedPress;
+        const bool second = m_nLastForwardedPressTime && event->timestamp() >= m_nLastForwardedPressTime &&
+                            event->timestamp() - m_nLastForwardedPressTime <
+                                static_cast<quint64>(QApplication::doubleClickInterval()) &&
+                            moved.manhattanLength() < QApplication::startDragDistance();
+        m_lastForwardedPress = event->globalPosition();
+        m_nLastForwardedPressTime = second ? 0 : event->timestamp();
+        if (second) {
+            QMouseEvent twice(QEvent::MouseButtonDblClick, chart->mapFromGlobal(event->globalPosition()),
+                              event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+            QApplication::sendEvent(chart, &twice);
+        }
         return;
     }
     QTableView::mousePressEvent(event);
@@ -969,6 +983,18 @@ void Lyrsf_CCodeWnd::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QTableView::mouseReleaseEvent(event);
+}
+
+void Lyrsf_CCodeWnd::mouseDoubleClickEvent(QMouseEvent* event) {
+    // In the chart, a double click opens the element's code as one on the
+    // element itself does.
+    auto* chart = qobject_cast<Lyrsf_CView*>(parentWidget());
+    if (chart && event->button() == Qt::LeftButton) {
+        m_nLastForwardedPressTime = 0;
+        ForwardGridMouse(chart, event);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void Lyrsf_CCodeWnd::focusOutEvent(QFocusEvent* event) {

@@ -292,6 +292,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // A current header cell gives way to the code cell below it, without
@@ -300,6 +301,9 @@ protected:
     void OnLdNotify(int code);
     bool m_bActivated = false;
     bool m_bForwarding = false;
+    // The last press passed on to the chart, to tell the second of a double click.
+    QPointF m_lastForwardedPress;
+    quint64 m_nLastForwardedPressTime = 0;
     std::string m_strDefaultLanguage = "ST";
     std::string m_strSecondDefaultLanguage = "ST";
     int m_nDetailMode = 1;

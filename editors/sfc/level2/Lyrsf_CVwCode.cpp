@@ -1076,7 +1076,13 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
     // An LD block has no identifier cell: its variables come from the
     // cell's own selector.
     case 869: case 999: return writable && IsCurrentTextBlock();
-    case 57634: case 57635: case 782: case 57637: return writable;
+    case 57637: return writable;
+    case 57634: case 57635: case 782: {
+        // They take the selection of a text; the LD cell copies and cuts its own.
+        if (!writable) return false;
+        if (const Lyrsfc_CRichEditColor* text = CurrentTextView()) return text->textCursor().hasSelection();
+        return GetCurrentLdCell() != nullptr;
+    }
     case 57643: case 57644: {
         if (id == 57643 && !writable) return false;
         Lyrsf_CGXLd* cell = GetCurrentLdCell();

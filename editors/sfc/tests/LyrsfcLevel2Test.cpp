@@ -142,6 +142,16 @@ protected:
         QTest::mousePress(view_, Qt::LeftButton, {}, at);
         QTest::mouseRelease(view_, Qt::LeftButton, {}, at);
     }
+    // A double click at (x, y) as the window system gives it: press,
+    // release, press and double click, release.
+    void DoubleClick(int x, int y) {
+        const Lyrsf_Point o = Document()->GetContext().GetViewportOrigin();
+        const Lyrsf_Point s = Document()->GetContext().GetScale();
+        const QPoint at = view_->mapTo(view_->window(), QPoint(x * s.x + o.x, y * s.y + o.y));
+        QTest::mouseDClick(view_->window()->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view_->window()->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
     // Clicks the step whose box starts at (x, y) and presses Enter.
     Lyrsf_CVwCode* OpenLevel2(int x, int y) {
         Click(x + 8, y + 6);
@@ -588,6 +598,102 @@ TEST_F(LyrsfcLevel2Test, GridsAndConditionEditedByKeys) {
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     ASSERT_TRUE(Document()->OnSaveDocument(path_));
     EXPECT_EQ(zamtest::ReadText(path_).find("STEP S2"), std::string::npos);
+}
+
+// A double click on a transition, or on its condition box, opens its code
+// as Enter does.
+TEST_F(LyrsfcLevel2Test, ADoubleClickOnATransitionOrItsConditionOpensItsCode) {
+    ASSERT_NE(Open(), nullptr);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    struct Place {
+        const char* what;
+        int x, y;
+    };
+    for (int zoom : {50, 100, 200})
+    for (const Place& place : {Place{"condition box", 80, 42}, Place{"transition", 56, 42}}) {
+        SCOPED_TRACE(place.what);
+        SCOPED_TRACE(zoom);
+        view_->SetZoom(zoom);
+        QApplication::processEvents();
+        if (Lyrsf_CVwCode* shown = frame->GetCodeView(0)) shown->SetElement(nullptr);
+        Document()->GetContext().ClearSelection();
+        view_->setFocus();
+        DoubleClick(place.x, place.y);
+        Lyrsf_CVwCode* code = frame->GetCodeView(0);
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(code->isVisible());
+        EXPECT_EQ(code->GetCaption(), "T1");
+    }
+    Screenshot("lyrsfc-double-click-transition.png");
+}
+
+// The level-2 commands follow the code view the keyboard is in: from a
+// step's code (Add Action Block enabled) to a transition's in the other
+// row, the menu entry and the chart bar's button turn disabled together.
+// The text menu's Cut, Copy and Delete follow the text's selection.
+TEST_F(LyrsfcLevel2Test, CodeCommandsFollowTheFocusedCodeViewAndItsSelection) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* step = OpenLevel2(48, 60);
+    ASSERT_NE(step, nullptr);
+    Click(56, 42);
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Return, Qt::ControlModifier);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* transition = frame->GetCodeView(1);
+    ASSERT_NE(transition, nullptr);
+    ASSERT_EQ(transition->GetCaption(), "T1");
+    QApplication::processEvents();
+    const auto textOf = [](Lyrsf_CVwCode* code) {
+        return qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    };
+    QAction* add = Frame()->GetCommandAction(814);
+    QWidget* button = Frame()->GetToolBar(110)->widgetForAction(add);
+    ASSERT_NE(button, nullptr);
+    const auto clickInto = [](QWidget* text) {
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, 4));
+        text->setFocus();
+        QApplication::processEvents();
+    };
+    AddBlock(step, {"", "", "ST", "N"});
+    QApplication::setActiveWindow(Frame());
+    ASSERT_NE(textOf(step), nullptr);
+    clickInto(textOf(step)->viewport());
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    Lyrsfc_CRichEditColor* condition = textOf(transition);
+    ASSERT_NE(condition, nullptr);
+    clickInto(condition->viewport());
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+
+    // The menu of the condition's text, without and with a selection.
+    const auto menuStates = [&] {
+        std::map<QString, bool> states;
+        std::function<void()> look = [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                QTimer::singleShot(5, look);
+                return;
+            }
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) states[a->text()] = a->isEnabled();
+            menu->close();
+        };
+        QTimer::singleShot(0, look);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                condition->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(condition->viewport(), &click);
+        return states;
+    };
+    condition->moveCursor(QTextCursor::Start);
+    std::map<QString, bool> shown = menuStates();
+    for (const char* entry : {"Cu&t", "&Copy", "&Delete"}) EXPECT_FALSE(shown[QString::fromLatin1(entry)]) << entry;
+    SelectText(*condition, 0, 5);
+    shown = menuStates();
+    for (const char* entry : {"Cu&t", "&Copy", "&Delete"}) EXPECT_TRUE(shown[QString::fromLatin1(entry)]) << entry;
+    Screenshot("lyrsfc-code-commands-follow-focus.png");
 }
 
 // Code is 8-bit text: what the code page holds is typed, in a text block and

@@ -789,3 +789,41 @@ TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfActionCodeGoesToItsLine) {
     }
     Screenshot("lyrsfc-message-goes-to-code-line.png");
 }
+
+// The workbench's save-all before each of its builds: with nothing changed
+// the editor's windows stay as they are (no document activated in turn);
+// a changed document is saved, and the window active before stays active.
+TEST_F(LyrsfcTest, TheWorkbenchsSaveAllLeavesTheActiveWindowAsItWas) {
+    const std::string fill = AddFill();
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
+        "\"Order\") VALUES (111, 'Drain', 1, 1, 'Drain', 1, 4, 3);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
+    std::string drain = FillSource();
+    drain.replace(drain.find("PROGRAM Fill"), 12, "PROGRAM Drain");
+    const std::string drainPath = Sample("Config1/Res1/Drain.stf");
+    zamtest::WriteText(drainPath, drain);
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QMdiArea* area = Frame()->GetMdiArea();
+    QMdiSubWindow* first = area->activeSubWindow();
+    ASSERT_NE(first, nullptr);
+    Lyrsf_CDoc* second = app_->OpenDocumentFile(drainPath);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(area->activeSubWindow(), first);
+    area->setActiveSubWindow(first);
+    int activations = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [&activations] { ++activations; });
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_SAVE_ALL, 1, 0), 1);
+    QObject::disconnect(counting);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(area->activeSubWindow(), first);
+    // Drain changed and saved without a question: Fill stays active.
+    app_->m_nAskBeforeBuildSave = 0;
+    second->SetModifiedFlag(true);
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_SAVE_ALL, 1, 0), 1);
+    EXPECT_FALSE(second->IsModified());
+    EXPECT_EQ(area->activeSubWindow(), first);
+    EXPECT_TRUE(messages_.Entries().empty());
+    Screenshot("lyrsfc-save-all-keeps-the-active-window.png");
+}

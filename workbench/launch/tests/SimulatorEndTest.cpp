@@ -147,9 +147,11 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     };
     std::filesystem::remove(folder / "simulator-stopped.png");
 
-    // Yes: a new simulator, and the resources run again once started.
+    // Yes: a new simulator, and the resources run again once started. The
+    // refreshes that reach it too early say nothing of their failure.
     asked_.ScriptAnswers({usermsg::IDYES});
     QElapsedTimer noticed;
+    const size_t linesBefore = OutputLines().size();
     killed = KillSimulator();
     noticed.start();
     ASSERT_TRUE(WaitUntil([this] { return !Told().empty(); }, 2000)) << "not told within 2 s";
@@ -162,6 +164,18 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     ASSERT_TRUE(app_->GetSimulatorProcess().HoldsProcess());
     EXPECT_NE(app_->GetSimulatorProcess().processId, killed);
     EXPECT_TRUE(frame_->IsSimulating());
+    // The refreshes of the next seconds, the periodic ones too, print no
+    // failure to reach a target.
+    bool refreshed = false;
+    const auto counting =
+        QObject::connect(frame_, &Zam_CMainFrame::targetStatusRefreshed, [&refreshed] { refreshed = true; });
+    EXPECT_TRUE(WaitUntil([&refreshed] { return refreshed; }, 10000));
+    WaitUntil([] { return false; }, 3000);
+    QObject::disconnect(counting);
+    const build_test::Lines after = OutputLines();
+    for (size_t i = linesBefore; i < after.size(); ++i)
+        EXPECT_EQ(after[i].find("failed"), std::string::npos) << after[i];
+    EXPECT_EQ(Told().size(), 1u) << ::testing::PrintToString(Told());
     ASSERT_NO_FATAL_FAILURE(StartAll());
 
     // No: the simulation ends, and nothing is asked twice.
