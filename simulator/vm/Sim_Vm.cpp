@@ -1224,6 +1224,69 @@ dispatch:
             next = static_cast<size_t>(op->target);
             SIM_JUMP();
         }
+        // A FOR loop's step (Sim_FuseForSteps): its instructions one by one,
+        // each counted; where a value leads elsewhere than the step's path
+        // (the flag, a comparison), the run goes on there.
+        SIM_CASE(ForStep): {
+            if (budget < SIM_FOR_STEP_MORE) {
+                kind = K::CopyBoolJump;
+                SIM_GO();
+            }
+            // On to the instruction at `index` of the path.
+#define SIM_TO(index)         \
+    do {                      \
+        --budget;             \
+        last = at = (index);  \
+        op = ops + at;        \
+        next = at + 1;        \
+    } while (false)
+            if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
+            SIM_TO(at + 1);
+            const auto head = static_cast<size_t>(op->target);
+            SIM_TO(head);
+            SIM_TO(head + 1);
+            bool flag = false;
+            if (!mem.Flag(op->a, flag)) goto general;
+            if (!flag) SIM_JUMP();
+            const auto step = static_cast<size_t>(op->target);
+            SIM_TO(step);
+            SIM_TO(step + 1);
+            if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
+            SIM_TO(step + 2);
+            Held held;
+            if (!Sum(mem, *op, held)) goto general;
+            SIM_TO(step + 3);
+            SIM_TO(head);
+            SIM_TO(head + 1);
+            if (!mem.Flag(op->a, flag)) goto general;
+            if (flag) {
+                next = step;
+                SIM_JUMP();
+            }
+            SIM_TO(head + 2);
+            SIM_TO(head + 3);
+            bool r = false;
+            if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
+            SIM_TO(head + 4);
+            const bool negative = r;
+            if (negative) {
+                const auto below = static_cast<size_t>(op->target);
+                SIM_TO(below);
+                SIM_TO(below + 1);
+            } else {
+                SIM_TO(head + 5);
+            }
+            if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
+            SIM_TO(at + 1);
+            if (r) {
+                next = static_cast<size_t>(op->target);
+            } else if (!negative) {
+                SIM_TO(head + 7);
+                next = static_cast<size_t>(op->target);
+            }
+            SIM_JUMP();
+#undef SIM_TO
+        }
         SIM_CASE(NegateInt): {
             uint64_t x = 0;
             if (!mem.Int(op->b, op->width, false, x) || !mem.PutInt(op->a, op->width, 0 - x)) goto general;

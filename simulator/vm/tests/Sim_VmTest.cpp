@@ -1162,4 +1162,108 @@ TEST_F(VmTest, AViewThatShrinksAfterACallChecksTheOperandsAgain) {
     EXPECT_EQ(Get(E, 4), 9u);
 }
 
+// A FOR loop as the ST compiler makes it: the flag that skips the step on
+// the first round, the head testing it, the sign of the step picking the
+// bound test, the step, then the body's own instructions. The step from
+// the end of the body to the next round runs as one form; whatever the
+// values and wherever the limit cuts, it must leave what the instructions
+// leave one by one, as a stepping point on each of them makes them run.
+TEST_F(VmTest, AForLoopsStepDoesWhatItsInstructionsDoOneByOne) {
+    constexpr uint32_t F = R, I = A, STEP = B, TO = C, N = D, X = E, SUM = P, ZERO = P + 4, YES = P + 8,
+                       NO = P + 12, FROM = P + 16, ONE = P + 20, MOST = P + 24, OUT = P + 28;
+    // Instructions with the index a jump goes to (its displacement made
+    // when the code is laid out).
+    struct Ins {
+        std::vector<uint32_t> items;
+        int to = -1;
+    };
+    enum Body { kSum, kCounterChanged, kStepChanged, kExit };
+    auto loop = [&](Body body, bool stepEverywhere, std::vector<StepEntry>& steps, size_t& fused) {
+        const int head = 2, neg = 10, first = 13;
+        std::vector<Ins> code = {
+            {{44, F, NO}}, {{45, I, FROM}}, {{76, 0}}, {{65, F, 0}}, {{76, 0}}, {{15, N, STEP, ZERO}},
+            {{65, N, 0}, neg}, {{19, X, I, TO}}, {{65, X, 0}}, {{67, 0}, first}, {{76, 0}}, {{15, X, I, TO}},
+            {{65, X, 0}}, {{76, 0}}, {{8, SUM, SUM, I}},
+        };
+        std::vector<size_t> exits = {8, 12};
+        if (body == kCounterChanged) code.push_back({{8, I, I, ONE}});
+        if (body == kStepChanged) code.push_back({{12, STEP, STEP, ONE}});
+        if (body == kExit) {
+            code.push_back({{19, OUT, I, MOST}});
+            exits.push_back(code.size());
+            code.push_back({{65, OUT, 0}});
+        }
+        fused = code.size();
+        code.push_back({{44, F, YES}});
+        code.push_back({{67, 0}, head});
+        code[3].to = static_cast<int>(code.size());
+        code.push_back({{76, 0}});
+        code.push_back({{44, F, NO}});
+        code.push_back({{8, I, I, STEP}});
+        code.push_back({{67, 0}, head});
+        for (size_t e : exits) code[e].to = static_cast<int>(code.size());
+        code.push_back({{76, 0}});
+        code.push_back({{END}});
+        std::vector<uint32_t> offsets;
+        uint32_t at = 0;
+        for (const Ins& ins : code) offsets.push_back(at), at += 4 * static_cast<uint32_t>(ins.items.size());
+        std::vector<uint32_t> items;
+        steps.clear();
+        for (size_t k = 0; k < code.size(); ++k) {
+            Ins ins = code[k];
+            const uint32_t after = offsets[k] + 4 * static_cast<uint32_t>(ins.items.size());
+            if (ins.to >= 0) ins.items.back() = offsets[static_cast<size_t>(ins.to)] - after;
+            items.insert(items.end(), ins.items.begin(), ins.items.end());
+            if (stepEverywhere)
+                steps.push_back({offsets[k], static_cast<uint8_t>(ins.items.size() - 1), ins.items[0]});
+        }
+        return items;
+    };
+    struct Case {
+        const char* name;
+        Body body;
+        int32_t from, to, step;
+    };
+    const Case cases[] = {
+        {"up by one", kSum, 1, 5, 1},
+        {"down by one", kSum, 5, 1, -1},
+        {"up by three", kSum, 0, 10, 3},
+        {"no round", kSum, 6, 5, 1},
+        {"step changed in the body", kStepChanged, 0, 10, 3},
+        {"counter changed in the body", kCounterChanged, 1, 12, 1},
+        {"exit from the body", kExit, 1, 36, 1},
+    };
+    for (const Case& c : cases) {
+        auto start = [&] {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            Set(YES, 1, 1);
+            Set(FROM, static_cast<uint32_t>(c.from), 4);
+            Set(TO, static_cast<uint32_t>(c.to), 4);
+            Set(STEP, static_cast<uint32_t>(c.step), 4);
+            Set(ONE, 1, 4);
+            Set(MOST, 4, 4);
+        };
+        std::vector<StepEntry> none, each;
+        size_t fused = 0;
+        const std::vector<uint32_t> plain = loop(c.body, false, none, fused);
+        const std::vector<uint32_t> stepped = loop(c.body, true, each, fused);
+        bool ended = false;
+        for (uint64_t limit = 0; limit < 400 && !ended; ++limit) {
+            vm.SetInstructionLimit(limit);
+            start();
+            const Sim_VmStatus expected = Run(stepped, each);
+            const size_t expectedStop = vm.GetStopIndex();
+            const std::vector<uint8_t> expectedBytes = bytes;
+            start();
+            EXPECT_EQ(Run(plain), expected) << c.name << ", limit " << limit << ": " << vm.GetError();
+            ASSERT_EQ(pou.RunOps()[fused].kind, Sim_RunKind::ForStep) << c.name;
+            EXPECT_EQ(vm.GetStopIndex(), expectedStop) << c.name << ", limit " << limit;
+            EXPECT_EQ(bytes, expectedBytes) << c.name << ", limit " << limit;
+            ended = limit > 0 && expected == Sim_VmStatus::Ok;
+        }
+        EXPECT_TRUE(ended) << c.name;
+    }
+    vm.SetInstructionLimit(0);
+}
+
 }  // namespace sim_vm_test
