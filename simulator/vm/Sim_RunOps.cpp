@@ -257,6 +257,8 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
         {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
         {K::StoreSub, {K::StoreRaw, K::SubInt}},
+        {K::PtrsAddStore, {K::IndexPtrRaw, K::IndexPtrRaw, K::AddInt, K::StorePtrRaw}},
+        {K::PtrSubStore, {K::IndexPtrRaw, K::SubInt, K::StorePtrRaw}},
         {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
         {K::CopyBoolJump, {K::CopyBool, K::Jump}},
         {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},

@@ -77,10 +77,13 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
        CopyAddJump: a BOOL copied, an integer sum, a jump (the end of a FOR       \
        loop); CompareCopyJump: a signed comparison, its BOOL copied, a jump;      \
        AddSubMul: the offset of an element at a sum; StoreSubCopy: an element     \
-       written, then a counter stepped down and copied. */                        \
+       written, then a counter stepped down and copied; PtrsAddStore: two        \
+       elements read through pointers, their sum written through a pointer;       \
+       PtrSubStore: an element read through a pointer, a difference, written      \
+       back through a pointer. */                                                 \
     X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
     X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
-    X(AddSubMul) X(StoreSubCopy)                                                     \
+    X(AddSubMul) X(StoreSubCopy) X(PtrsAddStore) X(PtrSubStore)                      \
     /* The step of a FOR loop as the ST compiler makes it, from the end of its      \
        body to the start of the next round (see Sim_FuseForSteps); run as a         \
        CopyBoolJump when the limit leaves no room for it all. */                    \

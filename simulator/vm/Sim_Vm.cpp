@@ -475,6 +475,27 @@ private:
         h = {at, static_cast<uint32_t>(v), true};
         return true;
     }
+    // The same through the address held at b (a := [*b + index(c)]) or at a
+    // ([*a + index(b)] := c).
+    SIM_INLINE static bool ElementPtr(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t base = 0, index = 0;
+        uint8_t* from = nullptr;
+        if (!Read4(mem, h, op.b, false, base) || !Read4(mem, h, op.c, true, index) ||
+            !mem.Place(static_cast<uint32_t>(base + index), 4, from))
+            return false;
+        return Write4(mem, h, op.a, mem.Raw(from, 4));
+    }
+    SIM_INLINE static bool StorePtr(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t base = 0, index = 0, v = 0;
+        uint8_t* to = nullptr;
+        if (!Read4(mem, h, op.a, false, base) || !Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v))
+            return false;
+        const auto at = static_cast<uint32_t>(base + index);
+        if (!mem.Place(at, 4, to)) return false;
+        mem.PutRaw(to, 4, v);
+        h = {at, static_cast<uint32_t>(v), true};
+        return true;
+    }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
         case SIM_OP_LT: return c < 0;
@@ -1214,6 +1235,15 @@ dispatch:
         SIM_RUN3(AddSubMul, Sum, Difference, Product);
         SIM_RUN3(StoreSubCopy, StoreRaw, Difference, CopyRaw);
         SIM_RUN3(SubMulElement, Difference, Product, Element);
+        SIM_RUN3(PtrSubStore, ElementPtr, Difference, StorePtr);
+        SIM_CASE(PtrsAddStore): {
+            SIM_FIRST_TWO(ElementPtr, ElementPtr, 3);
+            SIM_ON();
+            if (!Sum(mem, *op, held)) goto general;
+            SIM_ON();
+            if (!StorePtr(mem, *op, held)) goto general;
+            SIM_NEXT();
+        }
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {

@@ -902,6 +902,61 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
     }
 }
 
+// A block's body reads its instance's values through the instance's
+// address and writes them back there: two elements, their sum stored, and
+// an element, a difference stored, run together. Each instruction counts,
+// the limit stops at the one beyond it, a fault is the instruction's own
+// with what came before kept.
+TEST_F(VmTest, RunsThroughPointersKeepEachResultFaultAndLimit) {
+    constexpr uint32_t PTR = A, I0 = B, I1 = C, T = D, U = E, K = P, INST = 0x480;
+    // T := [*PTR + I0]; U := [*PTR + I1]; T := T + U; [*PTR + I0] := T;
+    // U := [*PTR + I1]; U := U - K; [*PTR + I1] := U.
+    const std::vector<uint32_t> code = {299, T, PTR, I0, 299, U, PTR, I1, 8, T, T, U, 305, PTR, I0, T,
+                                        299, U, PTR, I1, 12, U, U, K, 305, PTR, I1, U, END};
+    auto reset = [&] {
+        SetEach({{PTR, INST}, {I0, 0}, {I1, 4}, {T, 0}, {U, 0}, {K, 2}, {INST, 40}, {INST + 4, 5}}, 4);
+    };
+    // The values after each number of instructions run.
+    const uint64_t t[] = {0, 40, 40, 45, 45, 45, 45, 45}, u[] = {0, 0, 5, 5, 5, 5, 3, 3};
+    const uint64_t first[] = {40, 40, 40, 40, 45, 45, 45, 45}, second[] = {5, 5, 5, 5, 5, 5, 5, 3};
+    for (uint64_t limit = 0; limit <= 8; ++limit) {
+        reset();
+        vm.SetInstructionLimit(limit);
+        const size_t ran = limit == 0 ? 7 : std::min<size_t>(limit, 7);
+        ASSERT_EQ(Run(code), limit == 0 || limit == 8 ? Sim_VmStatus::Ok : Sim_VmStatus::InstructionLimit) << limit;
+        EXPECT_EQ(pou.RunOps()[0].kind, Sim_RunKind::PtrsAddStore);
+        EXPECT_EQ(pou.RunOps()[4].kind, Sim_RunKind::PtrSubStore);
+        if (limit != 0 && limit != 8) EXPECT_EQ(vm.GetStopIndex(), limit);
+        EXPECT_EQ(Get(T, 4), t[ran]) << limit;
+        EXPECT_EQ(Get(U, 4), u[ran]) << limit;
+        EXPECT_EQ(Get(INST, 4), first[ran]) << limit;
+        EXPECT_EQ(Get(INST + 4, 4), second[ran]) << limit;
+    }
+    vm.SetInstructionLimit(0);
+    // The second element's index, the first store's place and the second
+    // store's place beyond the memory.
+    struct Fault {
+        size_t at;  // the item that becomes the bad value
+        uint32_t bad;
+        const char* error;
+        uint64_t t, u, first;
+    };
+    const Fault faults[] = {{7, I0 + 0x100, "address 5248 (instruction 1)", 40, 0, 40},
+                            {13, 0x13FE, "address 5118 (instruction 3)", 45, 5, 40},
+                            {26, 0x13FE, "address 5118 (instruction 6)", 45, 3, 45}};
+    for (const Fault& f : faults) {
+        reset();
+        Set(I0 + 0x100, 0x1000, 4);
+        std::vector<uint32_t> bad = code;
+        bad[f.at] = f.bad;
+        EXPECT_EQ(Run(bad), Sim_VmStatus::BadAddress) << f.at;
+        EXPECT_EQ(vm.GetError(), f.error) << f.at;
+        EXPECT_EQ(Get(T, 4), f.t) << f.at;
+        EXPECT_EQ(Get(U, 4), f.u) << f.at;
+        EXPECT_EQ(Get(INST, 4), f.first) << f.at;
+    }
+}
+
 // A jump into the middle of instructions that run together runs the later
 // one alone, and a jump onto labels and plain jumps passes them at once:
 // each still counts under the limit, which stops the run at the instruction
