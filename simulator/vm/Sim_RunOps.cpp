@@ -95,6 +95,8 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
         return Sim_TypeWidth(type) ? K::NegateInt : K::General;
     case Sim_Family::Not: return type == SIM_T_BOOL ? K::NotBool : K::General;
     case Sim_Family::BoundCheck: return K::BoundCheck;
+    case Sim_Family::Convert:
+        return ins.operands[1] == SIM_T_REAL && ins.operands[2] == SIM_T_DINT ? K::ConvertDintReal : K::General;
     case Sim_Family::Push: return K::Push;
     case Sim_Family::GetParam: return type == SIM_T_NIL ? K::ParamAddress : K::General;
     default: return K::General;
@@ -189,7 +191,7 @@ Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops) {
             take(op.a, w), take(op.b, w);
         } else if (k == K::BoundCheck) {
             take(op.c, 4);
-        } else if (k == K::ParamAddress) {
+        } else if (k == K::ParamAddress || k == K::ConvertDintReal) {
             take(op.a, 4);
         }
     }

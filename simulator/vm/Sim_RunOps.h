@@ -90,6 +90,7 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(ForStep)                                                                       \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
+    X(ConvertDintReal) /* a := the pushed DINT as a REAL */                          \
     X(Push)       /* the VA a with the type */                                    \
     X(ParamAddress) /* a := the VA of the caller's parameter b (4 bytes) */        \
     X(Stepping)   /* the instruction's stepping point, then its form */

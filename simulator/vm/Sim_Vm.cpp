@@ -1344,6 +1344,14 @@ dispatch:
             if (v < static_cast<int32_t>(op->a) || v > static_cast<int32_t>(op->b)) goto general;
             SIM_NEXT();
         }
+        SIM_CASE(ConvertDintReal): {
+            uint8_t* from = nullptr;
+            if (m_pushed.empty() || !mem.Place(m_pushed.front().va, 4, from)) goto general;
+            const auto value = static_cast<int32_t>(mem.Raw(from, 4));
+            if (!mem.PutReal(op->a, static_cast<float>(value))) goto general;
+            m_pushed.clear();
+            SIM_NEXT();
+        }
         SIM_CASE(Push):
             if (m_pushed.size() >= SIM_VM_MAX_PARAMS) goto general;
             m_pushed.push_back({op->a, op->type});

@@ -367,6 +367,9 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
         {72, 2, 1, 0, 4, 0, 1},                           // DINT 0 -> BOOL
         {72, 2, 1, 8, 4, 1, 1},
         {72, 2, 3, 0xFFFFFFFE, 4, Bits(-2.0f), 4},        // DINT -> REAL
+        {72, 2, 3, 16777219, 4, Bits(16777220.0f), 4},    // to the nearest REAL, the even one
+        {72, 2, 3, 0x7FFFFFFF, 4, Bits(2147483648.0f), 4},
+        {72, 2, 3, 0x80000001, 4, Bits(-2147483648.0f), 4},
         {666, 19, 3, Bits(0.5), 8, Bits(0.5f), 4},        // LREAL -> REAL
         {72, 2, 4, 90000000, 4, 90000000, 4},             // DINT -> TIME: no wrap at a day
         {72, 2, 4, 0xFFFFFFFF, 4, 0xFFFFFFFF, 4},         // DINT -1 -> TIME: its 32 bits
@@ -388,6 +391,9 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
     EXPECT_EQ(Run({75, S2, 205, R, 12, 5, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 2), 123u);
     EXPECT_EQ(Run({205, R, 12, 5, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
+    EXPECT_EQ(Run({205, R, 3, 2, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
+    EXPECT_EQ(Run({72, 0x13FE, 205, R, 3, 2, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 1)");
 }
 
 TEST_F(VmTest, BitsAreReadAndWrittenInTheIntegersWidth) {
