@@ -145,6 +145,7 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
     m_operandSpan = Sim_RunOperandSpan(m_runOps);
     std::vector<std::pair<size_t, size_t>> ranges;
     for (const Sim_CodeBlock& b : m_blocks) ranges.emplace_back(b.first, b.first + b.count);
+    Sim_FuseForSteps(m_runOps, ranges);
     m_landings = Sim_RunLandings(m_runOps, ranges);
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;

@@ -95,6 +95,8 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
         return Sim_TypeWidth(type) ? K::NegateInt : K::General;
     case Sim_Family::Not: return type == SIM_T_BOOL ? K::NotBool : K::General;
     case Sim_Family::BoundCheck: return K::BoundCheck;
+    case Sim_Family::Convert:
+        return ins.operands[1] == SIM_T_REAL && ins.operands[2] == SIM_T_DINT ? K::ConvertDintReal : K::General;
     case Sim_Family::Push: return K::Push;
     case Sim_Family::GetParam: return type == SIM_T_NIL ? K::ParamAddress : K::General;
     default: return K::General;
@@ -189,7 +191,7 @@ Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops) {
             take(op.a, w), take(op.b, w);
         } else if (k == K::BoundCheck) {
             take(op.c, 4);
-        } else if (k == K::ParamAddress) {
+        } else if (k == K::ParamAddress || k == K::ConvertDintReal) {
             take(op.a, 4);
         }
     }
@@ -257,6 +259,8 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
         {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
         {K::StoreSub, {K::StoreRaw, K::SubInt}},
+        {K::PtrsAddStore, {K::IndexPtrRaw, K::IndexPtrRaw, K::AddInt, K::StorePtrRaw}},
+        {K::PtrSubStore, {K::IndexPtrRaw, K::SubInt, K::StorePtrRaw}},
         {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
         {K::CopyBoolJump, {K::CopyBool, K::Jump}},
         {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
@@ -280,4 +284,58 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
     }
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
     return ops;
+}
+
+void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<size_t, size_t>>& blocks) {
+    using K = Sim_RunKind;
+    // The places of the step's path after its first two instructions, from
+    // the loop's head, the step's label or the negative bound test's label.
+    enum From { kHead, kStep, kNegative };
+    struct Place {
+        From from;
+        int64_t offset;
+        K kind;
+    };
+    static const Place kPath[] = {
+        {kHead, 0, K::Nothing},  {kHead, 1, K::JumpIf},        {kHead, 2, K::Nothing},       {kHead, 3, K::CompareSigned},
+        {kHead, 4, K::JumpIf},   {kHead, 5, K::CompareSigned}, {kHead, 6, K::JumpIf},        {kHead, 7, K::Jump},
+        {kStep, 0, K::Nothing},  {kStep, 1, K::CopyBool},      {kStep, 2, K::AddInt},        {kStep, 3, K::Jump},
+        {kNegative, 0, K::Nothing}, {kNegative, 1, K::CompareSigned}, {kNegative, 2, K::JumpIf},
+    };
+    for (const auto& [first, end] : blocks) {
+        if (end > ops.size()) continue;
+        // The op at an index of the block, without a stepping point, of that
+        // form (integers of 4 bytes); null otherwise.
+        auto at = [&](int64_t index, K kind) -> const Sim_RunOp* {
+            if (index < static_cast<int64_t>(first) || index >= static_cast<int64_t>(end)) return nullptr;
+            const Sim_RunOp& op = ops[static_cast<size_t>(index)];
+            const bool fourBytes = (kind != K::AddInt && kind != K::CompareSigned) || op.width == 4;
+            return op.alone == kind && op.step < 0 && fourBytes ? &op : nullptr;
+        };
+        for (size_t k = first; k + 1 < end; ++k) {
+            Sim_RunOp& set = ops[k];
+            if (set.kind != K::CopyBoolJump) continue;
+            const Sim_RunOp* back = at(static_cast<int64_t>(k) + 1, K::Jump);
+            const int64_t head = back ? back->target : -1;
+            const Sim_RunOp* test = at(head + 1, K::JumpIf);
+            const Sim_RunOp* pick = at(head + 4, K::JumpIf);
+            if (!test || !pick) continue;
+            const int64_t bases[] = {head, test->target, pick->target};
+            bool path = true;
+            for (const Place& p : kPath) path = path && at(bases[p.from] + p.offset, p.kind);
+            if (!path) continue;
+            auto op = [&](From from, int64_t offset) -> const Sim_RunOp& {
+                return ops[static_cast<size_t>(bases[from] + offset)];
+            };
+            // One flag, the step's sum on the counter, the sign's and each
+            // bound test's jump on its own result, one counter for both tests.
+            const Sim_RunOp& add = op(kStep, 2);
+            const bool shape = test->a == set.a && op(kStep, 1).a == set.a && op(kStep, 3).target == head &&
+                               pick->a == op(kHead, 3).a && op(kHead, 6).a == op(kHead, 5).a &&
+                               op(kNegative, 2).a == op(kNegative, 1).a && op(kHead, 5).b == add.a &&
+                               op(kNegative, 1).b == add.a && add.b == add.a;
+            if (shape) set.kind = K::ForStep;
+        }
+    }
+    for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
 }

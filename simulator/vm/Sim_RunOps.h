@@ -77,12 +77,20 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
        CopyAddJump: a BOOL copied, an integer sum, a jump (the end of a FOR       \
        loop); CompareCopyJump: a signed comparison, its BOOL copied, a jump;      \
        AddSubMul: the offset of an element at a sum; StoreSubCopy: an element     \
-       written, then a counter stepped down and copied. */                        \
+       written, then a counter stepped down and copied; PtrsAddStore: two        \
+       elements read through pointers, their sum written through a pointer;       \
+       PtrSubStore: an element read through a pointer, a difference, written      \
+       back through a pointer. */                                                 \
     X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
     X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
-    X(AddSubMul) X(StoreSubCopy)                                                     \
+    X(AddSubMul) X(StoreSubCopy) X(PtrsAddStore) X(PtrSubStore)                      \
+    /* The step of a FOR loop as the ST compiler makes it, from the end of its      \
+       body to the start of the next round (see Sim_FuseForSteps); run as a         \
+       CopyBoolJump when the limit leaves no room for it all. */                    \
+    X(ForStep)                                                                       \
     X(NegateInt) X(NegateReal) X(NegateLReal) X(NotBool)                             \
     X(BoundCheck) /* a <= index(c) <= b */                                           \
+    X(ConvertDintReal) /* a := the pushed DINT as a REAL */                          \
     X(Push)       /* the VA a with the type */                                    \
     X(ParamAddress) /* a := the VA of the caller's parameter b (4 bytes) */        \
     X(Stepping)   /* the instruction's stepping point, then its form */
@@ -144,6 +152,30 @@ struct Sim_RunLanding {
 // of the POU's blocks.
 std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
                                             const std::vector<std::pair<size_t, size_t>>& blocks);
+
+// The FOR loops of the ST compiler end their body with a flag set and a
+// jump to the loop's head; there the flag sends the run to the step (the
+// flag cleared, the counter stepped, a jump back to the head), then the sign
+// of the step picks the bound test (count > bound for a step of 0 or more,
+// count < bound for a negative one) whose jump leaves the loop, and the run
+// goes on into the body:
+//   k:   F := TRUE               head: label            step: label
+//   k+1: GOTO head               head+1: IF F GOTO step step+1: F := FALSE
+//                                head+2: label          step+2: I := I + STEP
+//                                head+3: N := STEP < 0  step+3: GOTO head
+//                                head+4: IF N GOTO neg
+//                                head+5: X := I > TO    neg: label
+//                                head+6: IF X GOTO exit neg+1: X := I < TO
+//                                head+7: GOTO body      neg+2: IF X GOTO exit
+// (values of 4 bytes; F, N and X the same places in each). The flag set at
+// k becomes a ForStep when all that lies in k's block without a stepping
+// point after k; the loop runs it as those instructions one by one, each
+// counted, and leaves the path where a value sends the run elsewhere.
+// `blocks` are the [first, end) ranges of the POU's blocks.
+void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<size_t, size_t>>& blocks);
+
+// Instructions a ForStep runs after its first, at the most.
+inline constexpr uint32_t SIM_FOR_STEP_MORE = 15;
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

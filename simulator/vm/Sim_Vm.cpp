@@ -475,6 +475,27 @@ private:
         h = {at, static_cast<uint32_t>(v), true};
         return true;
     }
+    // The same through the address held at b (a := [*b + index(c)]) or at a
+    // ([*a + index(b)] := c).
+    SIM_INLINE static bool ElementPtr(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t base = 0, index = 0;
+        uint8_t* from = nullptr;
+        if (!Read4(mem, h, op.b, false, base) || !Read4(mem, h, op.c, true, index) ||
+            !mem.Place(static_cast<uint32_t>(base + index), 4, from))
+            return false;
+        return Write4(mem, h, op.a, mem.Raw(from, 4));
+    }
+    SIM_INLINE static bool StorePtr(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint64_t base = 0, index = 0, v = 0;
+        uint8_t* to = nullptr;
+        if (!Read4(mem, h, op.a, false, base) || !Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v))
+            return false;
+        const auto at = static_cast<uint32_t>(base + index);
+        if (!mem.Place(at, 4, to)) return false;
+        mem.PutRaw(to, 4, v);
+        h = {at, static_cast<uint32_t>(v), true};
+        return true;
+    }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
         case SIM_OP_LT: return c < 0;
@@ -1214,6 +1235,15 @@ dispatch:
         SIM_RUN3(AddSubMul, Sum, Difference, Product);
         SIM_RUN3(StoreSubCopy, StoreRaw, Difference, CopyRaw);
         SIM_RUN3(SubMulElement, Difference, Product, Element);
+        SIM_RUN3(PtrSubStore, ElementPtr, Difference, StorePtr);
+        SIM_CASE(PtrsAddStore): {
+            SIM_FIRST_TWO(ElementPtr, ElementPtr, 3);
+            SIM_ON();
+            if (!Sum(mem, *op, held)) goto general;
+            SIM_ON();
+            if (!StorePtr(mem, *op, held)) goto general;
+            SIM_NEXT();
+        }
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
@@ -1223,6 +1253,69 @@ dispatch:
             SIM_ON();
             next = static_cast<size_t>(op->target);
             SIM_JUMP();
+        }
+        // A FOR loop's step (Sim_FuseForSteps): its instructions one by one,
+        // each counted; where a value leads elsewhere than the step's path
+        // (the flag, a comparison), the run goes on there.
+        SIM_CASE(ForStep): {
+            if (budget < SIM_FOR_STEP_MORE) {
+                kind = K::CopyBoolJump;
+                SIM_GO();
+            }
+            // On to the instruction at `index` of the path.
+#define SIM_TO(index)         \
+    do {                      \
+        --budget;             \
+        last = at = (index);  \
+        op = ops + at;        \
+        next = at + 1;        \
+    } while (false)
+            if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
+            SIM_TO(at + 1);
+            const auto head = static_cast<size_t>(op->target);
+            SIM_TO(head);
+            SIM_TO(head + 1);
+            bool flag = false;
+            if (!mem.Flag(op->a, flag)) goto general;
+            if (!flag) SIM_JUMP();
+            const auto step = static_cast<size_t>(op->target);
+            SIM_TO(step);
+            SIM_TO(step + 1);
+            if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
+            SIM_TO(step + 2);
+            Held held;
+            if (!Sum(mem, *op, held)) goto general;
+            SIM_TO(step + 3);
+            SIM_TO(head);
+            SIM_TO(head + 1);
+            if (!mem.Flag(op->a, flag)) goto general;
+            if (flag) {
+                next = step;
+                SIM_JUMP();
+            }
+            SIM_TO(head + 2);
+            SIM_TO(head + 3);
+            bool r = false;
+            if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
+            SIM_TO(head + 4);
+            const bool negative = r;
+            if (negative) {
+                const auto below = static_cast<size_t>(op->target);
+                SIM_TO(below);
+                SIM_TO(below + 1);
+            } else {
+                SIM_TO(head + 5);
+            }
+            if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
+            SIM_TO(at + 1);
+            if (r) {
+                next = static_cast<size_t>(op->target);
+            } else if (!negative) {
+                SIM_TO(head + 7);
+                next = static_cast<size_t>(op->target);
+            }
+            SIM_JUMP();
+#undef SIM_TO
         }
         SIM_CASE(NegateInt): {
             uint64_t x = 0;
@@ -1249,6 +1342,14 @@ dispatch:
             if (!mem.Int(op->c, 4, true, value)) goto general;
             const auto v = static_cast<int64_t>(value);
             if (v < static_cast<int32_t>(op->a) || v > static_cast<int32_t>(op->b)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(ConvertDintReal): {
+            uint8_t* from = nullptr;
+            if (m_pushed.empty() || !mem.Place(m_pushed.front().va, 4, from)) goto general;
+            const auto value = static_cast<int32_t>(mem.Raw(from, 4));
+            if (!mem.PutReal(op->a, static_cast<float>(value))) goto general;
+            m_pushed.clear();
             SIM_NEXT();
         }
         SIM_CASE(Push):

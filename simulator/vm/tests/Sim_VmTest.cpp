@@ -367,6 +367,9 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
         {72, 2, 1, 0, 4, 0, 1},                           // DINT 0 -> BOOL
         {72, 2, 1, 8, 4, 1, 1},
         {72, 2, 3, 0xFFFFFFFE, 4, Bits(-2.0f), 4},        // DINT -> REAL
+        {72, 2, 3, 16777219, 4, Bits(16777220.0f), 4},    // to the nearest REAL, the even one
+        {72, 2, 3, 0x7FFFFFFF, 4, Bits(2147483648.0f), 4},
+        {72, 2, 3, 0x80000001, 4, Bits(-2147483648.0f), 4},
         {666, 19, 3, Bits(0.5), 8, Bits(0.5f), 4},        // LREAL -> REAL
         {72, 2, 4, 90000000, 4, 90000000, 4},             // DINT -> TIME: no wrap at a day
         {72, 2, 4, 0xFFFFFFFF, 4, 0xFFFFFFFF, 4},         // DINT -1 -> TIME: its 32 bits
@@ -388,6 +391,9 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
     EXPECT_EQ(Run({75, S2, 205, R, 12, 5, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 2), 123u);
     EXPECT_EQ(Run({205, R, 12, 5, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
+    EXPECT_EQ(Run({205, R, 3, 2, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
+    EXPECT_EQ(Run({72, 0x13FE, 205, R, 3, 2, END}), Sim_VmStatus::BadAddress);
+    EXPECT_EQ(vm.GetError(), "address 5118 (instruction 1)");
 }
 
 TEST_F(VmTest, BitsAreReadAndWrittenInTheIntegersWidth) {
@@ -902,6 +908,61 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
     }
 }
 
+// A block's body reads its instance's values through the instance's
+// address and writes them back there: two elements, their sum stored, and
+// an element, a difference stored, run together. Each instruction counts,
+// the limit stops at the one beyond it, a fault is the instruction's own
+// with what came before kept.
+TEST_F(VmTest, RunsThroughPointersKeepEachResultFaultAndLimit) {
+    constexpr uint32_t PTR = A, I0 = B, I1 = C, T = D, U = E, K = P, INST = 0x480;
+    // T := [*PTR + I0]; U := [*PTR + I1]; T := T + U; [*PTR + I0] := T;
+    // U := [*PTR + I1]; U := U - K; [*PTR + I1] := U.
+    const std::vector<uint32_t> code = {299, T, PTR, I0, 299, U, PTR, I1, 8, T, T, U, 305, PTR, I0, T,
+                                        299, U, PTR, I1, 12, U, U, K, 305, PTR, I1, U, END};
+    auto reset = [&] {
+        SetEach({{PTR, INST}, {I0, 0}, {I1, 4}, {T, 0}, {U, 0}, {K, 2}, {INST, 40}, {INST + 4, 5}}, 4);
+    };
+    // The values after each number of instructions run.
+    const uint64_t t[] = {0, 40, 40, 45, 45, 45, 45, 45}, u[] = {0, 0, 5, 5, 5, 5, 3, 3};
+    const uint64_t first[] = {40, 40, 40, 40, 45, 45, 45, 45}, second[] = {5, 5, 5, 5, 5, 5, 5, 3};
+    for (uint64_t limit = 0; limit <= 8; ++limit) {
+        reset();
+        vm.SetInstructionLimit(limit);
+        const size_t ran = limit == 0 ? 7 : std::min<size_t>(limit, 7);
+        ASSERT_EQ(Run(code), limit == 0 || limit == 8 ? Sim_VmStatus::Ok : Sim_VmStatus::InstructionLimit) << limit;
+        EXPECT_EQ(pou.RunOps()[0].kind, Sim_RunKind::PtrsAddStore);
+        EXPECT_EQ(pou.RunOps()[4].kind, Sim_RunKind::PtrSubStore);
+        if (limit != 0 && limit != 8) EXPECT_EQ(vm.GetStopIndex(), limit);
+        EXPECT_EQ(Get(T, 4), t[ran]) << limit;
+        EXPECT_EQ(Get(U, 4), u[ran]) << limit;
+        EXPECT_EQ(Get(INST, 4), first[ran]) << limit;
+        EXPECT_EQ(Get(INST + 4, 4), second[ran]) << limit;
+    }
+    vm.SetInstructionLimit(0);
+    // The second element's index, the first store's place and the second
+    // store's place beyond the memory.
+    struct Fault {
+        size_t at;  // the item that becomes the bad value
+        uint32_t bad;
+        const char* error;
+        uint64_t t, u, first;
+    };
+    const Fault faults[] = {{7, I0 + 0x100, "address 5248 (instruction 1)", 40, 0, 40},
+                            {13, 0x13FE, "address 5118 (instruction 3)", 45, 5, 40},
+                            {26, 0x13FE, "address 5118 (instruction 6)", 45, 3, 45}};
+    for (const Fault& f : faults) {
+        reset();
+        Set(I0 + 0x100, 0x1000, 4);
+        std::vector<uint32_t> bad = code;
+        bad[f.at] = f.bad;
+        EXPECT_EQ(Run(bad), Sim_VmStatus::BadAddress) << f.at;
+        EXPECT_EQ(vm.GetError(), f.error) << f.at;
+        EXPECT_EQ(Get(T, 4), f.t) << f.at;
+        EXPECT_EQ(Get(U, 4), f.u) << f.at;
+        EXPECT_EQ(Get(INST, 4), f.first) << f.at;
+    }
+}
+
 // A jump into the middle of instructions that run together runs the later
 // one alone, and a jump onto labels and plain jumps passes them at once:
 // each still counts under the limit, which stops the run at the instruction
@@ -1160,6 +1221,110 @@ TEST_F(VmTest, AViewThatShrinksAfterACallChecksTheOperandsAgain) {
     EXPECT_EQ(machine.GetError(), "address " + std::to_string(D) + " (instruction 2)");
     EXPECT_EQ(Get(R, 4), 40u);
     EXPECT_EQ(Get(E, 4), 9u);
+}
+
+// A FOR loop as the ST compiler makes it: the flag that skips the step on
+// the first round, the head testing it, the sign of the step picking the
+// bound test, the step, then the body's own instructions. The step from
+// the end of the body to the next round runs as one form; whatever the
+// values and wherever the limit cuts, it must leave what the instructions
+// leave one by one, as a stepping point on each of them makes them run.
+TEST_F(VmTest, AForLoopsStepDoesWhatItsInstructionsDoOneByOne) {
+    constexpr uint32_t F = R, I = A, STEP = B, TO = C, N = D, X = E, SUM = P, ZERO = P + 4, YES = P + 8,
+                       NO = P + 12, FROM = P + 16, ONE = P + 20, MOST = P + 24, OUT = P + 28;
+    // Instructions with the index a jump goes to (its displacement made
+    // when the code is laid out).
+    struct Ins {
+        std::vector<uint32_t> items;
+        int to = -1;
+    };
+    enum Body { kSum, kCounterChanged, kStepChanged, kExit };
+    auto loop = [&](Body body, bool stepEverywhere, std::vector<StepEntry>& steps, size_t& fused) {
+        const int head = 2, neg = 10, first = 13;
+        std::vector<Ins> code = {
+            {{44, F, NO}}, {{45, I, FROM}}, {{76, 0}}, {{65, F, 0}}, {{76, 0}}, {{15, N, STEP, ZERO}},
+            {{65, N, 0}, neg}, {{19, X, I, TO}}, {{65, X, 0}}, {{67, 0}, first}, {{76, 0}}, {{15, X, I, TO}},
+            {{65, X, 0}}, {{76, 0}}, {{8, SUM, SUM, I}},
+        };
+        std::vector<size_t> exits = {8, 12};
+        if (body == kCounterChanged) code.push_back({{8, I, I, ONE}});
+        if (body == kStepChanged) code.push_back({{12, STEP, STEP, ONE}});
+        if (body == kExit) {
+            code.push_back({{19, OUT, I, MOST}});
+            exits.push_back(code.size());
+            code.push_back({{65, OUT, 0}});
+        }
+        fused = code.size();
+        code.push_back({{44, F, YES}});
+        code.push_back({{67, 0}, head});
+        code[3].to = static_cast<int>(code.size());
+        code.push_back({{76, 0}});
+        code.push_back({{44, F, NO}});
+        code.push_back({{8, I, I, STEP}});
+        code.push_back({{67, 0}, head});
+        for (size_t e : exits) code[e].to = static_cast<int>(code.size());
+        code.push_back({{76, 0}});
+        code.push_back({{END}});
+        std::vector<uint32_t> offsets;
+        uint32_t at = 0;
+        for (const Ins& ins : code) offsets.push_back(at), at += 4 * static_cast<uint32_t>(ins.items.size());
+        std::vector<uint32_t> items;
+        steps.clear();
+        for (size_t k = 0; k < code.size(); ++k) {
+            Ins ins = code[k];
+            const uint32_t after = offsets[k] + 4 * static_cast<uint32_t>(ins.items.size());
+            if (ins.to >= 0) ins.items.back() = offsets[static_cast<size_t>(ins.to)] - after;
+            items.insert(items.end(), ins.items.begin(), ins.items.end());
+            if (stepEverywhere)
+                steps.push_back({offsets[k], static_cast<uint8_t>(ins.items.size() - 1), ins.items[0]});
+        }
+        return items;
+    };
+    struct Case {
+        const char* name;
+        Body body;
+        int32_t from, to, step;
+    };
+    const Case cases[] = {
+        {"up by one", kSum, 1, 5, 1},
+        {"down by one", kSum, 5, 1, -1},
+        {"up by three", kSum, 0, 10, 3},
+        {"no round", kSum, 6, 5, 1},
+        {"step changed in the body", kStepChanged, 0, 10, 3},
+        {"counter changed in the body", kCounterChanged, 1, 12, 1},
+        {"exit from the body", kExit, 1, 36, 1},
+    };
+    for (const Case& c : cases) {
+        auto start = [&] {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            Set(YES, 1, 1);
+            Set(FROM, static_cast<uint32_t>(c.from), 4);
+            Set(TO, static_cast<uint32_t>(c.to), 4);
+            Set(STEP, static_cast<uint32_t>(c.step), 4);
+            Set(ONE, 1, 4);
+            Set(MOST, 4, 4);
+        };
+        std::vector<StepEntry> none, each;
+        size_t fused = 0;
+        const std::vector<uint32_t> plain = loop(c.body, false, none, fused);
+        const std::vector<uint32_t> stepped = loop(c.body, true, each, fused);
+        bool ended = false;
+        for (uint64_t limit = 0; limit < 400 && !ended; ++limit) {
+            vm.SetInstructionLimit(limit);
+            start();
+            const Sim_VmStatus expected = Run(stepped, each);
+            const size_t expectedStop = vm.GetStopIndex();
+            const std::vector<uint8_t> expectedBytes = bytes;
+            start();
+            EXPECT_EQ(Run(plain), expected) << c.name << ", limit " << limit << ": " << vm.GetError();
+            ASSERT_EQ(pou.RunOps()[fused].kind, Sim_RunKind::ForStep) << c.name;
+            EXPECT_EQ(vm.GetStopIndex(), expectedStop) << c.name << ", limit " << limit;
+            EXPECT_EQ(bytes, expectedBytes) << c.name << ", limit " << limit;
+            ended = limit > 0 && expected == Sim_VmStatus::Ok;
+        }
+        EXPECT_TRUE(ended) << c.name;
+    }
+    vm.SetInstructionLimit(0);
 }
 
 }  // namespace sim_vm_test
