@@ -289,6 +289,30 @@ TEST_F(ProjectBuildTest, AGenerationThreeLibraryIsWrittenToTheLibraryAndMadeAsFu
     EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"));
 }
 
+// A program's instance of a block of an attached library is declared in
+// the program's block dictionary under the library block's name.
+TEST_F(ProjectBuildTest, AGenerationThreeInstanceOfAnAttachedLibrarysBlockIsInItsDictionary) {
+    const std::string top = Generation3Tool();
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t ramp = Library(0).AddPou(1, "Ramp", kFunctionBlock, 2, 1);
+    const std::string librarySources = libraryPaths.at(0) + "/Config1/Resource1";
+    std::filesystem::create_directories(librarySources);
+    std::ofstream(librarySources + "/Ramp.stf") << "FUNCTION_BLOCK Ramp\n#info= ST\nN := 1;\n#end_info\nEND_FUNCTION_BLOCK\n";
+    AddStProgram("Resource1", "Main", "R1();");
+    constexpr int32_t kLocalScope = 2, kInternal = 3, kInstance = 2;
+    project.AddVariable("R1", lastPou, kLocalScope, ramp, kInternal, kInstance, 0, library);
+    RecordingBuild build(&owner, log);
+    std::string path = ResourcePath("Config1", "Resource1");
+    build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
+    build._BuildResource(0);
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text;
+    EXPECT_EQ(build.m_nResErrors, 0) << lines;
+    const std::string dictionary = plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/MAIN.DFB");
+    EXPECT_NE(dictionary.find("%R1%Ramp%\r\n"), std::string::npos) << dictionary;
+    std::filesystem::remove_all(top);
+}
+
 TEST_F(ProjectBuildTest, AGenerationThreePouAloneIsWrittenWithItsResourceAndMadeByItsName) {
     const std::string top = Generation3Tool();
     AddStProgram("Resource1", "Main", "X := 1;");
