@@ -428,16 +428,32 @@ uint16_t Stop(strTgxCnx* slot, Cnx* c, uint32_t wanted, void* out) {
         c->shared->open = false;
     }
     c->state = 0;
+    c->writeKept = 0;
     return etcp::Done(out, 0);
 }
 
 void StateRecord(Cnx* c);
+
+// The write kept behind a survey goes once the medium is free: a send that
+// fails is told as the write's failure.
+uint16_t SendKeptWrite(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
+    if (c->shared && c->shared->busy) return 0;
+    c->writeKept = 0;
+    std::memcpy(c->request, c->keptWrite, sizeof c->request);
+    c->frameId = c->keptWriteId;
+    if (SendAsync(slot, c, 7, TGX_NTF_WRITE, VMO3_ERR_WRITE) != 0xFFFF || !n) return 0;
+    n->id = c->frameId;
+    n->kind = TGX_NTF_WRITE;
+    n->status = 1;
+    return 0;
+}
 
 // The reply of an asynchronous connection's pending exchange, when it has
 // come: handled by state, and handed out as the notification of the
 // pending kind once the state is 8 (or 2 without an application).
 uint16_t NextNotif(strTgxCnx* slot, Cnx* c, strTgxNotif* n) {
     if (n) *n = strTgxNotif{};
+    if (!c->sync && c->writeKept && (c->state == 2 || c->state == 8)) return SendKeptWrite(slot, c, n);
     if (c->sync || (c->state < 4 || c->state > 7)) return 0;
     Vmo3_Shared* s = c->shared;
     if (!s || !s->busy || s->owner != slot) return 0;
@@ -754,17 +770,49 @@ uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, 
     return 0;
 }
 
+// A write on an asynchronous connection whose survey is pending (state 5)
+// is built aside and kept: the survey's request stays in c->request for its
+// reply, and the read kept there keeps the items it is decoded with.
+uint16_t KeepWrite(Cnx* c, uint16_t id, const strTgxSymInfo* list, uint32_t count, void* out) {
+    if (c->writeKept) return Failed(VMO3_ERR_BUSY);
+    uint8_t request[sizeof c->request];
+    uint8_t types[sizeof c->sentTypes];
+    uint32_t addresses[VMO3_MAX_ITEMS];
+    const uint8_t items = c->itemCount;
+    std::memcpy(request, c->request, sizeof request);
+    std::memcpy(types, c->sentTypes, sizeof types);
+    std::memcpy(addresses, c->sentAddresses, sizeof addresses);
+    const bool built = BuildItems(c, 'V', list, count, VMO3_ERR_WRITE);
+    std::memcpy(c->keptWrite, c->request, sizeof c->keptWrite);
+    std::memcpy(c->request, request, sizeof request);
+    std::memcpy(c->sentTypes, types, sizeof types);
+    std::memcpy(c->sentAddresses, addresses, sizeof addresses);
+    c->itemCount = items;
+    if (!built) return 0xFFFF;
+    c->keptWriteId = id;
+    c->writeKept = 1;
+    return etcp::Done(out, id);
+}
+
 uint16_t Write(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, uint32_t count, void*,
-               uint32_t, void*) {
+               uint32_t, void* out) {
     Cnx* c = Record(slot);
     if (!c) return Failed(TGX_ERR_CNX);
     if (operation != TGX_WR_WRITE) return Failed(VMO3_ERR_OPERATION);
-    if (c->state != 2 && c->state != 8) return Failed(VMO3_ERR_STATE);
+    const bool keep = !c->sync && c->state == 5;
+    if (c->state != 2 && c->state != 8 && !keep) return Failed(VMO3_ERR_STATE);
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
+    const auto* records = static_cast<strTgxSymInfo*>(list);
+    if (keep) return KeepWrite(c, static_cast<uint16_t>(id), records, count, out);
     c->frameId = static_cast<uint16_t>(id);
-    if (!BuildItems(c, 'V', static_cast<strTgxSymInfo*>(list), count, VMO3_ERR_WRITE)) return 0xFFFF;
+    if (!BuildItems(c, 'V', records, count, VMO3_ERR_WRITE)) return 0xFFFF;
     if (!c->applName[0]) return Failed(VMO3_ERR_WRITE);
+    if (!c->sync) {
+        if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
+        const uint16_t sent = SendAsync(slot, c, 7, TGX_NTF_WRITE, VMO3_ERR_WRITE);
+        return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);
+    }
     if (Exchange(slot, c, c->timeoutMs)) return Failed(VMO3_ERR_WRITE);
     return 0;
 }

@@ -94,6 +94,11 @@ struct Vmo3_Cnx {
     // An asynchronous read kept while the survey's request goes first
     // (state 5): its frame, sent when the survey's reply has come.
     uint8_t deferred[VMO3_FRAME_ROOM];
+    // An asynchronous write that found the survey pending: its frame and
+    // frame id, sent once the read kept there has been told.
+    uint8_t keptWrite[VMO3_FRAME_ROOM];
+    uint16_t keptWriteId;
+    uint8_t writeKept;
 };
 static_assert(sizeof(Vmo3_Cnx) <= VMO3_CNX_DATA_SIZE, "the connection record fits its block");
 

@@ -21,6 +21,7 @@
 #include "dataserver/core/Qip_Semaphore.h"
 #include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "exchange/Vmo3_Driver.h"
 #include "dataserver/pipe/Qip_NamedObjects.h"
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Dispatcher.h"
@@ -45,6 +46,8 @@ struct Server {
     Qip_CRefreshThread refresh;
     std::atomic<bool> stop{false};
     std::once_flag shutdown;
+    // The generation-3 window mailboxes of a server in simulation mode.
+    std::vector<strTgxMboxSlot> mailboxes;
 };
 
 Server& TheServer() {
@@ -178,6 +181,13 @@ void ReadSettings(int argc, char** argv) {
              arguments.data());
 }
 
+bool InstallMailboxes() {
+    Server& s = TheServer();
+    if (Qip_InstallMailboxes(s.settings, s.mailboxes)) return true;
+    ConsolePrint("! Cannot allocate the %ld simulator mailboxes\n", static_cast<long>(s.settings.simMailboxes));
+    return false;
+}
+
 // The double-run check, then what a dead server left of the pipes goes
 // (no other server can be making them while this one holds the check).
 bool TakeTheMachine() {
@@ -246,7 +256,7 @@ int Qip_ServerMain(int argc, char** argv) {
     sigset_t stopSignals;
     BlockStopSignals(&stopSignals);
     ReadSettings(argc, argv);
-    if (!TakeTheMachine() || !StartEventServer() || !StartExchangeAndCaches() || !StartPipes())
+    if (!InstallMailboxes() || !TakeTheMachine() || !StartEventServer() || !StartExchangeAndCaches() || !StartPipes())
         return QIP_EXIT_FAILED;
     StartSignalThread(stopSignals);
     RunCommandListener();

@@ -1,4 +1,5 @@
 #include "dataserver/server/Qip_Startup.h"
+#include "exchange/Vmo3_Driver.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -117,6 +119,20 @@ Qip_SStartSettings Qip_ReadStartSettings(const std::vector<std::string>& argumen
     if (s.simulation)
         if (const auto count = Number<int32_t>(Read(iniPath, "VMO3", "NbSimMbox", "16"))) s.simMailboxes = *count;
     return s;
+}
+
+bool Qip_InstallMailboxes(const Qip_SStartSettings& settings, std::vector<strTgxMboxSlot>& slots) {
+    VMO3_tgxSetWmMailboxArray(nullptr, 0);
+    slots.clear();
+    if (!settings.simulation || settings.simMailboxes <= 0) return true;
+    if (settings.simMailboxes > QIP_MAX_MAILBOXES) return false;
+    try {
+        slots.assign(static_cast<size_t>(settings.simMailboxes), strTgxMboxSlot{});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    VMO3_tgxSetWmMailboxArray(slots.data(), static_cast<uint32_t>(slots.size()));
+    return true;
 }
 
 std::string Qip_Banner(const Qip_SStartSettings& settings) {

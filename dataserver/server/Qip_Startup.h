@@ -40,6 +40,14 @@ struct Qip_SStartSettings {
 Qip_SStartSettings Qip_ReadStartSettings(const std::vector<std::string>& arguments, const std::string& version,
                                          const std::string& iniPath);
 
+// The generation-3 window mailbox array of a server in simulation mode:
+// `settings.simMailboxes` zeroed slots installed in the exchange layer
+// (none otherwise, and none installed). False for a count beyond
+// QIP_MAX_MAILBOXES or a failed allocation: the start fails then.
+inline constexpr int32_t QIP_MAX_MAILBOXES = 4096;
+struct strTgxMboxSlot;
+bool Qip_InstallMailboxes(const Qip_SStartSettings& settings, std::vector<strTgxMboxSlot>& slots);
+
 // The banner: "<product> <title>\n\n", or the title alone when the product
 // name is empty.
 std::string Qip_Banner(const Qip_SStartSettings& settings);

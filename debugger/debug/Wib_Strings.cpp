@@ -25,6 +25,7 @@ const std::map<uint32_t, const char*>& Table() {
          "information generation for the resource in order to download."},
         {WIB_STR_RES_DOWNLOAD_FAILED, "Error occurred during download of resource: "},
         {WIB_STR_DOWNLOAD_STOPPED, "Download of resource is stopped"},
+        {WIB_STR_DOWNLOAD_ABORTED, "The download was aborted."},
         {WIB_STR_NO_NEW_BINDINGS,
          "The target kernel does not support the new bindings.\nYou must enable the Legacy bindings "
          "in the project properties in order to download."},

@@ -92,6 +92,8 @@ enum Wib_EString : uint32_t {
     WIB_STR_NO_DEBUG_MODE = 5241,
     WIB_STR_RES_DOWNLOAD_FAILED = 5243,
     WIB_STR_DOWNLOAD_STOPPED = 5249,
+    // A transfer the person aborted.
+    WIB_STR_DOWNLOAD_ABORTED = 5268,
     WIB_STR_NO_NEW_BINDINGS = 5253,
     WIB_STR_CODE_MAY_EXIST = 5263,
     // The on-line change's.

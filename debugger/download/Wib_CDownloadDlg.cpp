@@ -131,6 +131,7 @@ int32_t Wib_CProgressDlg::DoModal() {
             // (a configuration download cannot be aborted).
             Abort();
             abortSent = true;
+            m_bAborted = true;
         }
     }
 }
@@ -504,10 +505,16 @@ bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& con
         return false;
     }
     int32_t result = 0;
-    if (total > 0)
-        result = Wib_CProgressDlg(total, m_pCmgLink, m_pResLink, userId, 1, 0, res).DoModal();
+    Wib_CProgressDlg progress(total, m_pCmgLink, m_pResLink, userId, 1, 0, res);
+    if (total > 0) result = progress.DoModal();
     if (result != 0) {
-        Error(result, res, WIB_STR_RES_DOWNLOAD_FAILED, false);
+        // The server ends an aborted transfer with a system error that has
+        // no number of its own: the line says the person aborted it.
+        if (progress.Aborted())
+            m_pDebug->DownloadError(
+                0, res, Wib_LoadString(WIB_STR_RES_DOWNLOAD_FAILED) + Wib_LoadString(WIB_STR_DOWNLOAD_ABORTED), 0);
+        else
+            Error(result, res, WIB_STR_RES_DOWNLOAD_FAILED, false);
         m_pCmgLink->CmgTerminateKernel(m_lConfUserId, number);
         return false;
     }

@@ -32,6 +32,8 @@ public:
     // Runs until the transfer ends: the result (0: everything was sent).
     int32_t DoModal();
     int32_t Result() const { return m_lResult; }
+    // Whether the person aborted the transfer.
+    bool Aborted() const { return m_bAborted; }
 
 private:
     int32_t Next();
@@ -45,6 +47,7 @@ private:
     int m_iSuppressAbort;
     std::string m_strText;
     int32_t m_lResult = 0;
+    bool m_bAborted = false;
 };
 
 // Files a download keeps of a resource.

@@ -298,6 +298,30 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     EXPECT_EQ(frames[framesBefore + 1][1], 'C');
     EXPECT_EQ(frames[framesBefore + 1][5], 'U');
     EXPECT_EQ(static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce, 0);
+    // A write that finds the survey pending waits behind it and behind the
+    // read kept there: the read is told, then the write goes and is told.
+    static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce = 1;
+    const size_t framesAtWrite = target.Frames().size();
+    const int16_t keptRead = tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+    ASSERT_GE(keptRead, 286) << std::hex << dsysFctErrnoGet();
+    uint32_t value = 7;
+    strTgxSymInfo written[1] = {{0x00000044, 3, 1, nullptr, 0, &value, 4, {}}};
+    const int16_t keptWrite = tgxWrite(cnx, 0, TGX_DRV_DATA_KIND, written, 1);
+    ASSERT_GE(keptWrite, 286) << std::hex << dsysFctErrnoGet();
+    ASSERT_TRUE(waitFor(7));
+    EXPECT_EQ(g_seen[5].id, keptRead);
+    EXPECT_EQ(g_seen[5].kind, TGX_NTF_READ);
+    EXPECT_EQ(g_seen[6].id, keptWrite);
+    EXPECT_EQ(g_seen[6].kind, TGX_NTF_WRITE);
+    const auto inOrder = target.Frames();
+    ASSERT_EQ(inOrder.size(), framesAtWrite + 3);
+    EXPECT_EQ(inOrder[framesAtWrite][1], 'A');
+    EXPECT_EQ(inOrder[framesAtWrite + 1][5], 'U');
+    EXPECT_EQ(inOrder[framesAtWrite + 2][5], 'V');
+    ASSERT_EQ(inOrder[framesAtWrite + 2].size(), 15u);
+    EXPECT_EQ(inOrder[framesAtWrite + 2][10], 2);
+    EXPECT_EQ(inOrder[framesAtWrite + 2][14], 7);
+    g_seen.resize(5);
     // The survey's reply cut short: the read is taken at once all the same,
     // and its notification tells the failure.
     static_cast<Vmo3_Cnx*>(cnx->cnxData)->surveyForce = 1;

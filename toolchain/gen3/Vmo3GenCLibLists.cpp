@@ -5,6 +5,7 @@
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "toolchain/gen3/Vmo3GenFiles.h"
 
 namespace fs = std::filesystem;
@@ -167,9 +168,11 @@ int32_t Vmo3GenCIntf::WriteInterfaces(const std::string& folder, const Ruk_CObLi
         const auto* row = rows.GetAt<Ruk_CTPOU>(i);
         if (!row || (row->m_RefPOUtype != 2 && row->m_RefPOUtype != 3)) continue;
         const bool function = row->m_RefPOUtype == 2;
-        const std::string path =
-            libraryMode ? plat::paths::Join(plat::paths::Join(folder, function ? "FNC" : "FBL"), row->m_Name + ".IOP")
-                        : plat::paths::Join(folder, row->m_Name + ".IOP");
+        // Named in the one case of the generated files, as its .LSF is.
+        const std::string file = plat::text::ToUpperAscii(row->m_Name) + ".IOP";
+        const std::string path = libraryMode
+                                     ? plat::paths::Join(plat::paths::Join(folder, function ? "FNC" : "FBL"), file)
+                                     : plat::paths::Join(folder, file);
         std::string text;
         if (libraryMode && row->m_RefLanguage >= 2 && row->m_RefLanguage <= 5)
             text += std::string(kLanguages[row->m_RefLanguage]) + "\n";

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "dataserver/server/Qip_Startup.h"
+#include "exchange/Vmo3_Driver.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace qip_startup_test {
@@ -44,6 +45,33 @@ TEST(QipStartupTest, CommandLineAndIniSwitches) {
     EXPECT_EQ(s.traceMask, QIP_TRACE_EVENTS | QIP_TRACE_TGX_CALLS);
     EXPECT_EQ(s.traceLines, (Lines{"Trace events activated\n", "Trace Tgx-Calls activated\n"}));
     EXPECT_EQ(Qip_ReadStartSettings({"/simul"}, "1", ini).simMailboxes, 4);
+}
+
+// In simulation the generation-3 window medium finds the server's mailbox
+// array, as many slots as the settings say; a server for real targets, or
+// a count of none, installs none, and a count past any sensible array is
+// refused before anything is allocated.
+TEST(QipStartupTest, TheMailboxArrayIsInstalledInSimulationOnly) {
+    std::vector<strTgxMboxSlot> slots;
+    Qip_SStartSettings s;
+    s.simMailboxes = 2;
+    EXPECT_TRUE(Qip_InstallMailboxes(s, slots));
+    EXPECT_TRUE(slots.empty());
+    EXPECT_EQ(VMO3_tgxWndMsgMboxRegister("VIRNOD5T", "R1"), 0u);
+    s.simulation = true;
+    EXPECT_TRUE(Qip_InstallMailboxes(s, slots));
+    ASSERT_EQ(slots.size(), 2u);
+    const uint32_t first = VMO3_tgxWndMsgMboxRegister("VIRNOD5T", "R1");
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(VMO3_tgxWndMsgMboxRegister("VIRNOD5T", "R2"), 0u);
+    EXPECT_EQ(VMO3_tgxWndMsgMboxRegister("VIRNOD5T", "R3"), UINT32_MAX);
+    EXPECT_EQ(slots[0].window, first);
+    for (const int32_t count : {0, -1, 1 << 30}) {
+        s.simMailboxes = count;
+        EXPECT_EQ(Qip_InstallMailboxes(s, slots), count != 1 << 30) << count;
+        EXPECT_TRUE(slots.empty()) << count;
+        EXPECT_EQ(VMO3_tgxWndMsgMboxRegister("VIRNOD5T", "R1"), 0u) << count;
+    }
 }
 
 TEST(QipStartupTest, TheExchangeLayersReaderStoresByKind) {

@@ -156,7 +156,10 @@ TEST_F(Gen3DownloadFormTest, AnAbortEndsTheTransferBeforeItsEnd) {
     EXPECT_FALSE(Has("Download completed successfully")) << Lines();
     const auto lines = output.Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("RESOURCE2:" + Wib_LoadString(WIB_STR_RES_DOWNLOAD_FAILED), 0), 0u) << Lines();
+    // The line says in words why the resource failed, not the empty
+    // system error of the abort.
+    EXPECT_EQ(lines.back(), "RESOURCE2:Error occurred during download of resource: The download was aborted.")
+        << Lines();
     // The server ended the transfer on the person's abort word.
     EXPECT_NE(console->Console().find("DownloadVelmora3: ERROR DownloadSyncClient returned"), std::string::npos)
         << Lines();

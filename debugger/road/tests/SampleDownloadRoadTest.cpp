@@ -41,8 +41,7 @@ TEST_F(SampleDownloadRoadTest, AnAbortedTransferFailsTheResourceAndEndsTheWalk) 
     EXPECT_TRUE(user.aborted);
     const auto lines = output.Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("RES1:Error occurred during download of resource: ", 0), 0u)
-        << Lines();
+    EXPECT_EQ(lines.back(), "RES1:Error occurred during download of resource: The download was aborted.") << Lines();
     EXPECT_FALSE(Has("Download completed successfully"));
     EXPECT_NE(d.GetState("Config1", "Res1", nullptr), WIB_RES_RUNNING);
     // Res2, after it, was not downloaded.

@@ -91,6 +91,38 @@ TEST_F(BuildMessagesTest, AListGoesThreeTextsToALine) {
     EXPECT_EQ(Lines().size(), 3u);
 }
 
+// The project check lists a resource's problem as its number, its name and
+// the name at fault, and a library's POU problem as the library's path, an
+// empty text and the name: every line names the thing at fault, never the
+// resource number in its place.
+TEST_F(BuildMessagesTest, AResourceCheckLineNamesTheResourceAndTheNameAtFault) {
+    const struct {
+        int32_t number;
+        const char* expected;
+    } cases[] = {
+        {89, "Resource 7 (RES1): the global variable SPEED is declared more than once"},
+        {90, "Resource 7 (RES1): the local variable SPEED is declared more than once in its POU"},
+        {91, "Resource 7 (RES1): the name SPEED is used by a global and a local variable"},
+        {92, "Resource 7 (RES1): the address SPEED is given to more than one variable"},
+        {93, "Resource 7 (RES1): the name SPEED is used by a global variable and by a parameter"},
+        {94, "Resource 7 (RES1): the name SPEED is used by a local variable and by a parameter"},
+        {95, "7 RES1: the return parameter of the function SPEED must bear the name of the function"},
+        {96, "7 RES1: a parameter of SPEED bears the name of its POU"},
+        {97, "7 RES1: the function SPEED must have exactly one return parameter"},
+        {98, "7 RES1: a POU has more parameters than its target allows (SPEED)"},
+        {99, "7 RES1: two parameters of a POU are named SPEED"},
+        {103, "Resource 7 (RES1): the variable SPEED has no type"},
+    };
+    for (const auto& c : cases) {
+        build._ReportList(c.number, {"7", "RES1", "SPEED"});
+        ASSERT_FALSE(Lines().empty());
+        EXPECT_EQ(Lines().back().text, std::string("1::0002-0003::") + c.expected + "\n") << c.number;
+    }
+    build._ReportList(97, {"/libs/Motion.lib", "", "RAMP"});
+    EXPECT_EQ(Lines().back().text,
+              "1::0002-0003::/libs/Motion.lib : the function RAMP must have exactly one return parameter\n");
+}
+
 TEST_F(BuildMessagesTest, TheLibraryReportShowsBareTexts) {
     build.m_bLibReport = 1;
     build._SendLine("", TOV_KIND_MESSAGE, 5, "Library LIB1 is used");

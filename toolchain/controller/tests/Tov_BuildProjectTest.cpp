@@ -144,13 +144,15 @@ protected:
         std::string lookup = resourceName;
         const int32_t resource = ddi.FindResourceRefByName(lookup, configuration);
         ddi.Disconnect();
-        project.AddPou(resource, name, type, 2, 1);
+        lastPou = project.AddPou(resource, name, type, 2, 1);
         const char* word = type == kProgram ? "PROGRAM" : type == kFunction ? "FUNCTION" : "FUNCTION_BLOCK";
         std::ofstream(ResourcePath("Config1", resourceName) + "/" + name + ".stf")
             << word << " " << name << "\n#info= ST\n" << body << "\n#end_info\nEND_" << word << "\n";
     }
 
     int32_t configuration = 0;
+    // The POU that AddStPou added last.
+    int32_t lastPou = 0;
     tov_build_test::CollectingOwner owner;
     Log log;
 };
@@ -265,6 +267,7 @@ TEST_F(ProjectBuildTest, UpperCasedResourcePathFindsItsFolders) {
 TEST_F(ProjectBuildTest, AGenerationThreeLibraryIsWrittenToTheLibraryAndMadeAsFunctionsThenBlocks) {
     const std::string top = Generation3Tool();
     AddStPou("Resource1", "Tally", kFunctionBlock, "N := 1;");
+    project.AddParameter(lastPou, "Step", 3, 1, 1);
     RecordingBuild build(&owner, log);
     std::string path = ResourcePath("Config1", "Resource1");
     build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
@@ -279,8 +282,35 @@ TEST_F(ProjectBuildTest, AGenerationThreeLibraryIsWrittenToTheLibraryAndMadeAsFu
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Lib/FBL/TALLY.LSF"),
               "#combinatory\r\nN := 1;\r\n#endinfo\r\n");
     EXPECT_TRUE(std::filesystem::exists(project_ + "/VMO3/Lib/NOMIFB.LBR"));
+    // Its interface file is named in the same one case as its source.
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Lib/FBL/TALLY.IOP"), "@ST\r\n#A<Step\r\n");
+    EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Lib/FBL/Tally.IOP"));
     EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/TALLY.LSF"));
     EXPECT_FALSE(std::filesystem::exists(project_ + "/VMO3/Apl/RESOURCE1/APPLI.HIE"));
+}
+
+// A program's instance of a block of an attached library is declared in
+// the program's block dictionary under the library block's name.
+TEST_F(ProjectBuildTest, AGenerationThreeInstanceOfAnAttachedLibrarysBlockIsInItsDictionary) {
+    const std::string top = Generation3Tool();
+    const int32_t library = AddLibrary("Libs/L1");
+    const int32_t ramp = Library(0).AddPou(1, "Ramp", kFunctionBlock, 2, 1);
+    const std::string librarySources = libraryPaths.at(0) + "/Config1/Resource1";
+    std::filesystem::create_directories(librarySources);
+    std::ofstream(librarySources + "/Ramp.stf") << "FUNCTION_BLOCK Ramp\n#info= ST\nN := 1;\n#end_info\nEND_FUNCTION_BLOCK\n";
+    AddStProgram("Resource1", "Main", "R1();");
+    constexpr int32_t kLocalScope = 2, kInternal = 3, kInstance = 2;
+    project.AddVariable("R1", lastPou, kLocalScope, ramp, kInternal, kInstance, 0, library);
+    RecordingBuild build(&owner, log);
+    std::string path = ResourcePath("Config1", "Resource1");
+    build._PrepareResource(&owner, path, 0, 0, 0, 0, 0);
+    build._BuildResource(0);
+    std::string lines;
+    for (const Tov_OutputLine& line : owner.lines) lines += line.text;
+    EXPECT_EQ(build.m_nResErrors, 0) << lines;
+    const std::string dictionary = plat::testsupport::TestEnv::ReadFile(project_ + "/VMO3/Apl/RESOURCE1/MAIN.DFB");
+    EXPECT_NE(dictionary.find("%R1%Ramp%\r\n"), std::string::npos) << dictionary;
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(ProjectBuildTest, AGenerationThreePouAloneIsWrittenWithItsResourceAndMadeByItsName) {
