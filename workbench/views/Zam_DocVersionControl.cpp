@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -162,6 +163,23 @@ void ShowEmptyOutputBar(Zam_CMainFrame* frame) {
 }
 
 // Replaces `destination` by `source` when the source exists.
+// Centres a dialog over the main window, kept on the main window's screen.
+void PlaceOverMainWindow(QDialog& dialog, QWidget* main) {
+    if (!main) return;
+    dialog.adjustSize();
+    const QRect over = main->frameGeometry();
+    QRect placed(QPoint(0, 0), dialog.frameGeometry().size());
+    placed.moveCenter(over.center());
+    if (const QScreen* screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    dialog.move(placed.topLeft());
+}
+
 void ReplaceFile(const std::string& source, const std::string& destination) {
     std::error_code error;
     if (!fs::is_regular_file(source, error)) return;
@@ -409,9 +427,12 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
 
     bool fetched = false;
     {
-        // The dialog goes before its parent, the progress dialog.
+        // The dialog goes before its parent, the progress dialog, which sits
+        // hidden at the main window's lower right: it is shown over the
+        // middle of the main window instead.
         Zam_CDlgViewHistory history(element, repository, projectFolder, working, bin, fileName, kindWord, locked,
                                     progress);
+        PlaceOverMainWindow(history, frame);
         fetched = history.exec() == QDialog::Accepted;
     }
     if (!fetched) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -174,6 +175,32 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
     guard.stop();
     EXPECT_FALSE(asked);
     EXPECT_EQ(Log(base + ".xml").find("revision 1.2"), std::string::npos);
+}
+
+// The history dialog has the hidden progress dialog, at the main window's
+// lower right, as its parent; it is shown over the middle of the main
+// window, whole on the screen.
+TEST_F(VersionControlCommandsTest, HistoryDialogOpensOverTheMainWindow) {
+    Zam_CMainFrame frame;
+    const QRect area = frame.screen()->availableGeometry();
+    frame.setGeometry(area.adjusted(20, 20, -20, -20));
+    frame.show();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    CheckInTyped(kCheckInPou, "placed");
+    ASSERT_TRUE(Doc().IsCommandEnabled(kHistoryPou));
+    QRect placed;
+    WhenModalShown([&](QDialog& dialog) {
+        placed = dialog.frameGeometry();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
+    Settle();
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                       << placed.height();
+    // (a few pixels off when the dialog settles its size on showing)
+    EXPECT_LE((placed.center() - frame.frameGeometry().center()).manhattanLength(), 16);
 }
 
 // The resource command takes the selection's resource; Escape in the
