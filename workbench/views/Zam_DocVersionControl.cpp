@@ -410,6 +410,9 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     const std::string projectFolder = ProjectFolder();
     const std::string working = projectFolder + "/VSC";
     const std::string bin = m_pStructure->GetInstallValue(RUK_FOLDER_BINARIES);
+    // A project got from the history brings the password it had then.
+    const std::string oldPassword = kind == ZAM_TYPE_PROJECT ? m_pProject->GetPassword() : std::string();
+    std::string newPassword = oldPassword;
     Zam_CMainFrame* frame = Zam_GetMainFrame();
     ShowEmptyOutputBar(frame);
     const int access = element->GetAccessibilityStatus(1);
@@ -466,9 +469,12 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
         const int32_t ref = element->GetReference();
         const int32_t projectRef = m_pProject->GetReference();
         switch (kind) {
-            case ZAM_TYPE_PROJECT:
-                written = static_cast<Quenxml_CProjectTree&>(*tree).WriteToDatabase(ref, 1, nullptr, 0) != 0;
+            case ZAM_TYPE_PROJECT: {
+                auto& project = static_cast<Quenxml_CProjectTree&>(*tree);
+                written = project.WriteToDatabase(ref, 1, nullptr, 0) != 0;
+                if (written) newPassword = project.GetPassword();
                 break;
+            }
             case ZAM_TYPE_CONFIGURATION:
                 written = static_cast<Quenxml_CConfigTree&>(*tree).WriteToDatabase(ref, projectRef, 1, nullptr, 0) != 0;
                 if (written && !element->GetFolderName().empty()) {
@@ -497,8 +503,9 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     progress->StepIt(1);
     if (loaded && written) {
         element->SetVSCStatus(ZAM_VSC_UNCHANGED, 1, 0);
-    } else if (loaded) {
-        ProgressLine(progress, kImportError, 3);
+    } else {
+        if (loaded) ProgressLine(progress, kImportError, 3);
+        newPassword = oldPassword;
     }
     tree.reset();
     ProgressLine(progress, "Reloading Project");
@@ -509,7 +516,10 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     progress->Complete();
     Zam_CiroSetProgressOutput(nullptr, nullptr);
     ProHookEnable();
-    ReloadProject(1, nullptr, nullptr, progress);
+    if (newPassword != oldPassword)
+        ReloadProject(1, &oldPassword, &newPassword, progress);
+    else
+        ReloadProject(1, nullptr, nullptr, progress);
     if (CZamApp* app = Zam_GetApp()) app->RefreshAllViews();
     return 1;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
@@ -263,6 +264,34 @@ TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryPutsBackWhatWasCheckedIn
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetSingleLineComment(), comment);
     EXPECT_EQ(Project().GetVSCStatus(), ZAM_VSC_UNCHANGED);
+}
+
+// A project got from the history brings back the password it had then,
+// and the user who had the project open keeps it open.
+TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryBringsBackItsPassword) {
+    Project().SetPassword("first", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("first", 0));
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+    CheckInTyped(kCheckIn, "with the first password");
+    Project().SetPassword("second", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("second", 0));
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+
+    messages_.ScriptAnswers({plat::usermsg::IDNO});  // no backup copy
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        ClickRow(list, 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistory));
+    Settle();
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    EXPECT_EQ(Project().GetPassword(), Zam_PasswordStoredForm("first"));
+    EXPECT_TRUE(Project().IsEnteredPasswordValid(0));
 }
 
 // The lines of check-in and get reach the output bar whole.
