@@ -31,6 +31,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
     dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
     dialogs/Zam_CThreadImportVmo3.cpp dialogs/Zam_CThreadImportVmo3.h
+    dialogs/Zam_ImportVmo3Options.cpp dialogs/Zam_ImportVmo3Options.h
     dialogs/Zam_DlgButtons.h
 )
 list(APPEND ZAM_TEST_SOURCES
@@ -49,6 +50,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/FindReplaceRoadTest.cpp
     dialogs/tests/ShowDepTest.cpp
     dialogs/tests/ImportVmo3Test.cpp
+    dialogs/tests/ImportVmo3OptionsTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -204,9 +204,10 @@ public:
     // it afterwards.
     bool SaveProjectAs(const std::string& destination);
     // Closes every document, disconnects the project database, optionally
-    // compacts it and changes its password (both given: old, new), then
-    // opens the project again. A password the user entered stays entered
-    // (in its stored form). The document is closed: callers do nothing with
+    // compacts it and changes its password (both given: old, new, in their
+    // stored forms), then opens the project again. A password the user
+    // entered stays entered; with a change, the new one is entered when the
+    // project was open to the user. The document is closed: callers do nothing with
     // it afterwards. 1 when the project is open again.
     // Imports a resource file (the exchange text of a resource with its
     // sources) into the configuration of the selection, or the project's

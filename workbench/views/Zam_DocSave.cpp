@@ -231,10 +231,10 @@ int Zam_CDocArchitecture::ReloadProject(int compact, const std::string* oldPassw
     Zam_IDocTemplate* docTemplate = ReopenTemplate(m_pDocTemplate);
     const std::string database = structure->GetMDBFullName();
     std::string entered;
-    if (m_pProject->IsPasswordProtected() && m_pProject->IsEnteredPasswordValid(0))
-        entered = m_pProject->GetPassword();
+    const bool open = !m_pProject->IsPasswordProtected() || m_pProject->IsEnteredPasswordValid(0);
+    if (open) entered = m_pProject->GetPassword();
     const bool changePassword = oldPassword && newPassword;
-    if (changePassword) entered = Zam_PasswordStoredForm(*newPassword);
+    if (changePassword && open) entered = *newPassword;
 
     CZamApp* app = Zam_GetApp();
     Zam_CWaitCursor wait;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -162,6 +163,23 @@ void ShowEmptyOutputBar(Zam_CMainFrame* frame) {
 }
 
 // Replaces `destination` by `source` when the source exists.
+// Centres a dialog over the main window, kept on the main window's screen.
+void PlaceOverMainWindow(QDialog& dialog, QWidget* main) {
+    if (!main) return;
+    dialog.adjustSize();
+    const QRect over = main->frameGeometry();
+    QRect placed(QPoint(0, 0), dialog.frameGeometry().size());
+    placed.moveCenter(over.center());
+    if (const QScreen* screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    dialog.move(placed.topLeft());
+}
+
 void ReplaceFile(const std::string& source, const std::string& destination) {
     std::error_code error;
     if (!fs::is_regular_file(source, error)) return;
@@ -392,6 +410,9 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     const std::string projectFolder = ProjectFolder();
     const std::string working = projectFolder + "/VSC";
     const std::string bin = m_pStructure->GetInstallValue(RUK_FOLDER_BINARIES);
+    // A project got from the history brings the password it had then.
+    const std::string oldPassword = kind == ZAM_TYPE_PROJECT ? m_pProject->GetPassword() : std::string();
+    std::string newPassword = oldPassword;
     Zam_CMainFrame* frame = Zam_GetMainFrame();
     ShowEmptyOutputBar(frame);
     const int access = element->GetAccessibilityStatus(1);
@@ -409,9 +430,12 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
 
     bool fetched = false;
     {
-        // The dialog goes before its parent, the progress dialog.
+        // The dialog goes before its parent, the progress dialog, which sits
+        // hidden at the main window's lower right: it is shown over the
+        // middle of the main window instead.
         Zam_CDlgViewHistory history(element, repository, projectFolder, working, bin, fileName, kindWord, locked,
                                     progress);
+        PlaceOverMainWindow(history, frame);
         fetched = history.exec() == QDialog::Accepted;
     }
     if (!fetched) {
@@ -445,9 +469,12 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
         const int32_t ref = element->GetReference();
         const int32_t projectRef = m_pProject->GetReference();
         switch (kind) {
-            case ZAM_TYPE_PROJECT:
-                written = static_cast<Quenxml_CProjectTree&>(*tree).WriteToDatabase(ref, 1, nullptr, 0) != 0;
+            case ZAM_TYPE_PROJECT: {
+                auto& project = static_cast<Quenxml_CProjectTree&>(*tree);
+                written = project.WriteToDatabase(ref, 1, nullptr, 0) != 0;
+                if (written) newPassword = project.GetPassword();
                 break;
+            }
             case ZAM_TYPE_CONFIGURATION:
                 written = static_cast<Quenxml_CConfigTree&>(*tree).WriteToDatabase(ref, projectRef, 1, nullptr, 0) != 0;
                 if (written && !element->GetFolderName().empty()) {
@@ -476,8 +503,9 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     progress->StepIt(1);
     if (loaded && written) {
         element->SetVSCStatus(ZAM_VSC_UNCHANGED, 1, 0);
-    } else if (loaded) {
-        ProgressLine(progress, kImportError, 3);
+    } else {
+        if (loaded) ProgressLine(progress, kImportError, 3);
+        newPassword = oldPassword;
     }
     tree.reset();
     ProgressLine(progress, "Reloading Project");
@@ -488,7 +516,10 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     progress->Complete();
     Zam_CiroSetProgressOutput(nullptr, nullptr);
     ProHookEnable();
-    ReloadProject(1, nullptr, nullptr, progress);
+    if (newPassword != oldPassword)
+        ReloadProject(1, &oldPassword, &newPassword, progress);
+    else
+        ReloadProject(1, nullptr, nullptr, progress);
     if (CZamApp* app = Zam_GetApp()) app->RefreshAllViews();
     return 1;
 }

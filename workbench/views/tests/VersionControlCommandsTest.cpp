@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -16,6 +17,7 @@
 
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
@@ -176,6 +178,32 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
     EXPECT_EQ(Log(base + ".xml").find("revision 1.2"), std::string::npos);
 }
 
+// The history dialog has the hidden progress dialog, at the main window's
+// lower right, as its parent; it is shown over the middle of the main
+// window, whole on the screen.
+TEST_F(VersionControlCommandsTest, HistoryDialogOpensOverTheMainWindow) {
+    Zam_CMainFrame frame;
+    const QRect area = frame.screen()->availableGeometry();
+    frame.setGeometry(area.adjusted(20, 20, -20, -20));
+    frame.show();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    CheckInTyped(kCheckInPou, "placed");
+    ASSERT_TRUE(Doc().IsCommandEnabled(kHistoryPou));
+    QRect placed;
+    WhenModalShown([&](QDialog& dialog) {
+        placed = dialog.frameGeometry();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
+    Settle();
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                       << placed.height();
+    // (a few pixels off when the dialog settles its size on showing)
+    EXPECT_LE((placed.center() - frame.frameGeometry().center()).manhattanLength(), 16);
+}
+
 // The resource command takes the selection's resource; Escape in the
 // check-in dialog cancels and says so.
 TEST_F(VersionControlCommandsTest, CancelledCheckInLeavesTheRepositoryEmpty) {
@@ -236,6 +264,34 @@ TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryPutsBackWhatWasCheckedIn
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetSingleLineComment(), comment);
     EXPECT_EQ(Project().GetVSCStatus(), ZAM_VSC_UNCHANGED);
+}
+
+// A project got from the history brings back the password it had then,
+// and the user who had the project open keeps it open.
+TEST_F(VersionControlCommandsTest, ProjectGotFromHistoryBringsBackItsPassword) {
+    Project().SetPassword("first", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("first", 0));
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+    CheckInTyped(kCheckIn, "with the first password");
+    Project().SetPassword("second", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("second", 0));
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+
+    messages_.ScriptAnswers({plat::usermsg::IDNO});  // no backup copy
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        ClickRow(list, 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistory));
+    Settle();
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    EXPECT_EQ(Project().GetPassword(), Zam_PasswordStoredForm("first"));
+    EXPECT_TRUE(Project().IsEnteredPasswordValid(0));
 }
 
 // The lines of check-in and get reach the output bar whole.
