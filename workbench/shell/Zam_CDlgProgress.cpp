@@ -1,5 +1,7 @@
 #include "workbench/shell/Zam_CDlgProgress.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,9 @@ Zam_CDlgProgress::Zam_CDlgProgress(const std::string& title, const std::string& 
     operationRow->addWidget(new QLabel(QStringLiteral("Current operation: "), this));
     m_pOperationText = new QLabel(this);
     m_pOperationText->setObjectName(QString::number(IDC_OPERATION_TEXT));
+    // A long operation text is cut at the dialog's edge rather than widen it.
+    m_pOperationText->setMinimumWidth(1);
+    m_pOperationText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     operationRow->addWidget(m_pOperationText, 1);
     layout->addLayout(operationRow);
     m_pCurrentBar = new QProgressBar(this);
@@ -155,8 +160,19 @@ void Zam_CDlgProgress::UpdateLayout() {
     m_pHide->setEnabled(m_bFinished != 0);
     m_pClose->setVisible(m_bFinished != 0);
     adjustSize();
+    QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (main) {
+        // Long output lines widen the dialog: it keeps inside the main
+        // window's width and right edge, the lines scroll instead.
+        const QRect frame = main->frameGeometry();
+        const int widest = std::max(minimumSizeHint().width(), frame.width() - 20);
+        if (width() > widest) resize(widest, height());
+        if (frameGeometry().right() > frame.right() - 10) {
+            const int x = frame.right() - 10 - frameGeometry().width();
+            move(x > 0 ? x : 0, y());
+        }
+    }
     if (m_bOutputShown) {
-        QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
         if (main && frameGeometry().bottom() > main->frameGeometry().bottom()) {
             int y = main->frameGeometry().bottom() - 20 - height();
             move(x(), y > 0 ? y : 0);

@@ -174,4 +174,23 @@ TEST_F(ProgressDialogTest, RangeMessagesCompleteAndClose) {
     EXPECT_NE(Zam_OpenProgressDialog("Again", "", 1, nullptr), nullptr);
 }
 
+// Lines longer than the dialog widen it; it stays inside the main window's
+// right edge as it does its bottom edge.
+TEST_F(ProgressDialogTest, AWideningDialogStaysInsideTheMainWindow) {
+    QWidget main;
+    main.setGeometry(20, 20, 760, 560);
+    main.show();
+    Zam_CDlgProgress* dialog = Zam_OpenProgressDialog("Check-in", "", 3, &main);
+    dialog->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        dialog->OnOutputLine(0, "0:  Checked-in " + std::string(160, 'x') + " into source control.\n");
+    dialog->OnCompleteMsg();
+    if (!dialog->IsOutputShown()) dialog->OnToggleOutput();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_LE(dialog->frameGeometry().right(), main.frameGeometry().right())
+        << "the dialog at " << dialog->x() << ", " << dialog->width() << " wide";
+    EXPECT_LE(dialog->frameGeometry().bottom(), main.frameGeometry().bottom());
+}
+
 }  // namespace
