@@ -491,8 +491,9 @@ std::string CountedFileName(Reader& in) {
     return PlainName(std::string(text.begin(), text.end()));
 }
 
-// [124, 0, u16 first entry] -> u16 total, u16 entries sent, then per entry
-// u32 size and the name counted; an entry's number is its place in the list.
+// [124, 0, u16 first entry] -> the counted head (first entry, total, entries
+// sent), then per entry u32 size and the name counted; an entry's number is
+// its place in the list.
 Sim_Status StoredFiles(Call& c) {
     c.in.U8();
     const uint16_t start = c.in.U16();
@@ -501,12 +502,12 @@ Sim_Status StoredFiles(Call& c) {
     const Sim_Status s = c.kernel.StoredFiles(c.target(), files);
     const size_t total = std::min<size_t>(files.size(), UINT16_MAX);
     size_t n = 0;
-    size_t room = c.Fit(1, 4);
+    size_t room = c.Fit(1, 6);
     auto size = [](const Sim_StoredFile& f) {
         return 4 + std::min<size_t>(f.name.size(), 255) + 2;
     };
     for (size_t i = start; i < total && size(files[i]) <= room; ++i, ++n) room -= size(files[i]);
-    c.out.U16(static_cast<uint32_t>(total)).U16(static_cast<uint32_t>(n));
+    WriteCountedHead(c, start, static_cast<uint16_t>(total), n);
     for (size_t i = start; i < start + n; ++i) c.out.U32(files[i].size).Text(files[i].name);
     return s;
 }

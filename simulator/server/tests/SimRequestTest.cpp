@@ -157,22 +157,16 @@ TEST_F(SimRequest, StoredFilesAreListedAndReadInPiecesWithinTheClientsMessage) {
     };
     send("A.PXF", "package");
     send("B.TXT", std::string(300, 'b'));
-    EXPECT_EQ(Ask(Wire().U8(124).U8(0).U16(0)), Wire()
-                                                    .U8(124)
-                                                    .U8(0)
-                                                    .U16(2)
-                                                    .U16(2)
-                                                    .U32(7)
-                                                    .U8(5)
-                                                    .Text("A.PXF")
-                                                    .U8(0)
-                                                    .U32(300)
-                                                    .U8(5)
-                                                    .Text("B.TXT")
-                                                    .U8(0)
-                                                    .bytes);
+    // The counted head (first entry, total, sent), then size and name.
+    const Bytes all = Wire().U8(124).U8(0).U16(0).U16(2).U16(2).bytes;
+    const Bytes a = Wire().U32(7).U8(5).Text("A.PXF").U8(0).bytes;
+    const Bytes b = Wire().U32(300).U8(5).Text("B.TXT").U8(0).bytes;
+    Bytes expected = all;
+    expected.insert(expected.end(), a.begin(), a.end());
+    expected.insert(expected.end(), b.begin(), b.end());
+    EXPECT_EQ(Ask(Wire().U8(124).U8(0).U16(0)), expected);
     EXPECT_EQ(Ask(Wire().U8(124).U8(0).U16(1)),
-              Wire().U8(124).U8(0).U16(2).U16(1).U32(300).U8(5).Text("B.TXT").U8(0).bytes);
+              Wire().U8(124).U8(0).U16(1).U16(2).U16(1).U32(300).U8(5).Text("B.TXT").U8(0).bytes);
 
     auto upload = [](uint16_t number, uint32_t wanted, uint32_t offset, const std::string& name) {
         return Wire()
