@@ -500,6 +500,10 @@ Sim_Status StoredFiles(Call& c) {
     if (!c.in.Whole()) return kMalformed;
     std::vector<Sim_StoredFile> files;
     const Sim_Status s = c.kernel.StoredFiles(c.target(), files);
+    // Only names an upload request can carry are listed.
+    std::erase_if(files, [](const Sim_StoredFile& f) {
+        return f.name.size() >= kFileField || PlainName(f.name).empty();
+    });
     const size_t total = std::min<size_t>(files.size(), UINT16_MAX);
     size_t n = 0;
     size_t room = c.Fit(1, 6);

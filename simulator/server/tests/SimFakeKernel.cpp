@@ -26,6 +26,11 @@ std::vector<uint8_t> SimFakeKernel::Downloaded(uint8_t kind) const {
     return it == downloaded_.end() ? std::vector<uint8_t>{} : it->second;
 }
 
+void SimFakeKernel::Hold(const std::string& name, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    files_[name] = std::move(bytes);
+}
+
 std::vector<uint8_t> SimFakeKernel::File(const std::string& name) const {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = files_.find(name);

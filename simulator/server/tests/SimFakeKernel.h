@@ -29,6 +29,8 @@ public:
     // Bytes downloaded per packet kind (17, 19, 21, 32) and files sent.
     std::vector<uint8_t> Downloaded(uint8_t kind) const;
     std::vector<uint8_t> File(const std::string& name) const;
+    // A file held as though the target had written it itself.
+    void Hold(const std::string& name, std::vector<uint8_t> bytes);
     uint8_t Memory(uint32_t va) const;
     std::string String(uint32_t va) const;
 

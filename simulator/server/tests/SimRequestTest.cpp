@@ -157,6 +157,9 @@ TEST_F(SimRequest, StoredFilesAreListedAndReadInPiecesWithinTheClientsMessage) {
     };
     send("A.PXF", "package");
     send("B.TXT", std::string(300, 'b'));
+    // Names no upload request could carry are not listed.
+    kernel.Hold(std::string(32, 'Z'), {1});
+    kernel.Hold("C:X", {1});
     // The counted head (first entry, total, sent), then size and name.
     const Bytes all = Wire().U8(124).U8(0).U16(0).U16(2).U16(2).bytes;
     const Bytes a = Wire().U32(7).U8(5).Text("A.PXF").U8(0).bytes;
