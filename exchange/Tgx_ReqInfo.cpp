@@ -1,5 +1,5 @@
 // Requests of resource and target information, configuration passwords,
-// the server command, the warning log and data upload.
+// the server command, the warning log, the upload list and data upload.
 #include <cstring>
 #include <initializer_list>
 
@@ -24,6 +24,7 @@ enum : uint8_t {
     kPasswdCheck = 121,
     kPasswdChange = 122,
     kTgxBufSz = 123,
+    kUploadList = 124,
 };
 
 constexpr uint32_t kPasswordForm = 8;
@@ -214,3 +215,18 @@ int16_t tgxOnNotifUploadData(strTgxCnx* cnx, uint16_t* value, char* name, void* 
 }
 
 }  // extern "C"
+
+int16_t tgxUploadList(strTgxCnx* cnx, uint16_t id, uint16_t start, strTgxUploadFile* files,
+                      uint16_t maximum, uint16_t* count, uint16_t* total) {
+    Reply reply;
+    const int16_t rc = Send(
+        cnx, id, 4, [&](Writer& w) { w.U8(kUploadList).U8(0).U16(start); }, &reply);
+    if (rc != 0) return rc;
+    return DecodeUploadList(reply, maximum, files, nullptr, count, total);
+}
+int16_t tgxOnNotifUploadList(strTgxCnx* cnx, uint16_t* start, strTgxUploadFile* files,
+                             uint16_t maximum, uint16_t* count, uint16_t* total) {
+    Reply reply;
+    if (const int16_t rc = Notif(cnx, kUploadList, &reply); rc != 0) return rc;
+    return DecodeUploadList(reply, maximum, files, start, count, total);
+}

@@ -227,4 +227,32 @@ int16_t DecodeUpload(const Reply& r, uint32_t size, void* destination, uint16_t*
     return 0;
 }
 
+int16_t DecodeUploadList(const Reply& r, uint16_t maximum, strTgxUploadFile* files, uint16_t* start,
+                         uint16_t* count, uint16_t* total) {
+    if (!Holds(r, 8)) return Malformed();
+    const uint16_t carried = Get16(r.data + 6);
+    uint64_t at = 8;
+    for (uint32_t i = 0; i < carried; ++i) {
+        if (!Holds(r, at + 5)) return Malformed();
+        const uint32_t n = r.data[at + 4];
+        if (n > kUploadNameMax || !Holds(r, at + 5 + n + 1) || r.data[at + 5 + n] != 0)
+            return Malformed();
+        at += 5 + n + 1;
+    }
+    const uint16_t first = Get16(r.data + 2);
+    const uint16_t taken = std::min(carried, maximum);
+    at = 8;
+    for (uint32_t i = 0; i < taken && files; ++i) {
+        const uint32_t n = r.data[at + 4];
+        files[i].ulSize = Get32(r.data + at);
+        files[i].usNumber = static_cast<uint16_t>(first + i);
+        CopyText(files[i].szName, r.data + at + 5, n, kUploadNameMax);
+        at += 5 + n + 1;
+    }
+    if (start) *start = first;
+    if (count) *count = files ? taken : 0;
+    if (total) *total = Get16(r.data + 4);
+    return 0;
+}
+
 }  // namespace tgx_req

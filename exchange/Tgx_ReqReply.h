@@ -71,4 +71,10 @@ int16_t DecodeWarnings(const Reply& r, strTgxWngEntry* entries, uint16_t maximum
 int16_t DecodeUpload(const Reply& r, uint32_t size, void* destination, uint16_t* value, char* name,
                      uint32_t* length, uint32_t* value2);
 
+// Upload list (code 124): bytes 2-3 the first entry, 4-5 the total, 6-7
+// the entries carried, then per entry a 32-bit size, a name length byte,
+// the name and 0. The whole reply is checked before anything is stored.
+int16_t DecodeUploadList(const Reply& r, uint16_t maximum, strTgxUploadFile* files, uint16_t* start,
+                         uint16_t* count, uint16_t* total);
+
 }  // namespace tgx_req

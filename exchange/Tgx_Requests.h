@@ -208,6 +208,21 @@ int16_t tgxUploadData(strTgxCnx* cnx, uint16_t id, uint16_t value, const char* n
 int16_t tgxOnNotifUploadData(strTgxCnx* cnx, uint16_t* value, char* name, void* destination,
                              uint32_t* length, uint32_t* value2);
 
+// The files a target holds for upload (code 124), from entry `start`: at
+// most `maximum` entries are decoded, `count` gets their number and `total`
+// the target's whole number; the asynchronous decoder gives `start` back.
+// An entry's number is its place in the target's list; a name longer than
+// 31 characters makes the reply malformed.
+typedef struct strTgxUploadFile {
+    uint32_t ulSize;
+    uint16_t usNumber;
+    char szName[32];
+} strTgxUploadFile;
+int16_t tgxUploadList(strTgxCnx* cnx, uint16_t id, uint16_t start, strTgxUploadFile* files,
+                      uint16_t maximum, uint16_t* count, uint16_t* total);
+int16_t tgxOnNotifUploadList(strTgxCnx* cnx, uint16_t* start, strTgxUploadFile* files,
+                             uint16_t maximum, uint16_t* count, uint16_t* total);
+
 // Variables, through the driver's read and write entries. The read entry's
 // operations, as the layer calls them (list, count or index, destination,
 // the further argument, out):

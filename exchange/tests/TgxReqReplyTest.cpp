@@ -181,6 +181,47 @@ TEST_F(TgxReq, InformationRecords) {
     EXPECT_EQ(std::string(name), std::string(31, 'N'));
 }
 
+// The upload list: entries numbered from the first one the reply carries,
+// cut to the caller's maximum; the total stays the target's.
+TEST_F(TgxReq, UploadListNumbersItsEntriesFromTheFirstCarried) {
+    const Wire list = Wire{}
+                          .U8(124)
+                          .U8(0)
+                          .U16(5)
+                          .U16(9)
+                          .U16(2)
+                          .U32(7)
+                          .U8(5)
+                          .Chars("A.PXF")
+                          .U8(0)
+                          .U32(0x10000)
+                          .U8(1)
+                          .Chars("B")
+                          .U8(0);
+    Answer(list);
+    strTgxUploadFile files[2] = {};
+    uint16_t count = 0, total = 0, start = 0;
+    ASSERT_EQ(tgxUploadList(cnx, 0, 5, files, 2, &count, &total), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(total, 9);
+    EXPECT_EQ(files[0].usNumber, 5);
+    EXPECT_EQ(files[0].ulSize, 7u);
+    EXPECT_STREQ(files[0].szName, "A.PXF");
+    EXPECT_EQ(files[1].usNumber, 6);
+    EXPECT_EQ(files[1].ulSize, 0x10000u);
+    EXPECT_STREQ(files[1].szName, "B");
+
+    Answer(list);
+    strTgxUploadFile one[1] = {};
+    ASSERT_GT(tgxUploadList(acnx, 0, 5, one, 1, &count, &total), 0);
+    int16_t rc = -1;
+    Drain([&](strTgxCnx* c) { rc = tgxOnNotifUploadList(c, &start, one, 1, &count, &total); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(one[0].szName, "A.PXF");
+}
+
 // Replies shorter than what they announce: each kind gives the layer's
 // error, stores nothing, and never reads past its end.
 TEST_F(TgxReq, TruncatedRepliesAreRefused) {
@@ -192,6 +233,7 @@ TEST_F(TgxReq, TruncatedRepliesAreRefused) {
     static strTgxWngEntry wng[4];
     static uint8_t data[64];
     static char text[16];
+    static strTgxUploadFile files[4];
     static uint16_t count, total, u16;
     static uint32_t u32a, u32b;
     static uint8_t byte;
@@ -237,6 +279,15 @@ TEST_F(TgxReq, TruncatedRepliesAreRefused) {
          [](strTgxCnx* c) { return tgxUploadData(c, 0, 0, "n", 64, 0, data); }},
         {"upload value", Wire{}.U8(117).U8(0).U16(0).U32(0).U32(0).U16(1),
          [](strTgxCnx* c) { return tgxUploadData(c, 0, 0, "n", 64, 0, data); }},
+        {"upload list entry",
+         Wire{}.U8(124).U8(0).U16(0).U16(2).U16(2).U32(1).U8(1).Chars("a").U8(0).U32(1),
+         [](strTgxCnx* c) { return tgxUploadList(c, 0, 0, files, 4, &count, &u16); }},
+        {"upload list terminator",
+         Wire{}.U8(124).U8(0).U16(0).U16(1).U16(1).U32(1).U8(1).Chars("ab"),
+         [](strTgxCnx* c) { return tgxUploadList(c, 0, 0, files, 4, &count, &u16); }},
+        {"upload list long name",
+         Wire{}.U8(124).U8(0).U16(0).U16(1).U16(1).U32(1).U8(32).Chars(std::string(32, 'n')).U8(0),
+         [](strTgxCnx* c) { return tgxUploadList(c, 0, 0, files, 4, &count, &u16); }},
         {"server command", Wire{}.U8(61).U8(0).U32(1).U8(2),
          [](strTgxCnx* c) { return tgxSrvCmd(c, 0, 1, 0, 0, 0, 0, &u32a, &u32b, 63, data); }},
         {"system information", Wire{}.U8(111).U8(0).Zeros(20),

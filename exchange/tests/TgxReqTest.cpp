@@ -194,6 +194,9 @@ std::vector<Case> Cases() {
         {"UploadData",
          [](strTgxCnx* c) { return tgxUploadData(c, 0, 0x0102, "up", 0x30, 0x40, data); },
          w().U8(117).U8(0).U16(0x0102).U32(0x30).U32(0x40).U8(2).Chars("up").U8(0).bytes},
+        {"UploadList",
+         [](strTgxCnx* c) { return tgxUploadList(c, 0, 0x0102, nullptr, 0, nullptr, nullptr); },
+         {124, 0, 1, 2}},
     };
 }
 

@@ -64,6 +64,11 @@ Sim_Status Sim_IKernel::FilePacket(uint16_t, const std::string&, uint32_t, uint3
     return kNo;
 }
 Sim_Status Sim_IKernel::FileDelete(uint16_t, const std::string&) { return kNo; }
+Sim_Status Sim_IKernel::StoredFiles(uint16_t, std::vector<Sim_StoredFile>&) { return kNo; }
+Sim_Status Sim_IKernel::StoredFileRead(uint16_t, const std::string&, uint32_t, uint32_t,
+                                       std::vector<uint8_t>&, uint32_t&) {
+    return kNo;
+}
 Sim_Status Sim_IKernel::ServerCommand(uint16_t, uint32_t, const std::array<uint32_t, 4>&,
                                       Sim_ServerAnswer&) {
     return kNo;

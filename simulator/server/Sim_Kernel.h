@@ -240,6 +240,12 @@ struct Sim_VarValue {
     std::vector<uint8_t> bytes;
 };
 
+// A file the target holds, as the upload list gives it.
+struct Sim_StoredFile {
+    std::string name;
+    uint32_t size = 0;
+};
+
 class Sim_IKernel {
 public:
     virtual ~Sim_IKernel() = default;
@@ -331,6 +337,14 @@ public:
     virtual Sim_Status FilePacket(uint16_t target, const std::string& name, uint32_t offset,
                                   uint32_t total, std::span<const uint8_t> data);
     virtual Sim_Status FileDelete(uint16_t target, const std::string& name);
+
+    // Files the target holds for upload: 124 lists them by plain name and
+    // size, 117 reads at most `maximum` bytes of one from `offset` and gives
+    // its whole size in `total`.
+    virtual Sim_Status StoredFiles(uint16_t target, std::vector<Sim_StoredFile>& files);
+    virtual Sim_Status StoredFileRead(uint16_t target, const std::string& name, uint32_t offset,
+                                      uint32_t maximum, std::vector<uint8_t>& data,
+                                      uint32_t& total);
 
     // 61: the server command.
     virtual Sim_Status ServerCommand(uint16_t target, uint32_t command,

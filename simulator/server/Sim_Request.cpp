@@ -130,6 +130,17 @@ bool ReadPacket(Call& c, PacketFields* p) {
 // target's buffer size.
 void WriteBufferSize(Call& c, uint32_t size) { c.out.Zeros(6).U32(size); }
 
+// `name` when it is a plain file name (no folder part, no "." or ".."),
+// else empty.
+std::string PlainName(std::string name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\:") != std::string::npos)
+        return {};
+    for (const char ch : name)
+        if (static_cast<unsigned char>(ch) < 0x20) return {};
+    return name;
+}
+
 // A name in a 32-byte field: its terminator within the field, and a plain
 // file name (no folder part, no "." or ".."), else empty.
 std::string FileName(Reader& in) {
@@ -137,13 +148,7 @@ std::string FileName(Reader& in) {
     if (field.size() != kFileField) return {};
     const auto end = std::find(field.begin(), field.end(), uint8_t{0});
     if (end == field.end()) return {};
-    std::string name(field.begin(), end);
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of("/\\:") != std::string::npos)
-        return {};
-    for (const char ch : name)
-        if (static_cast<unsigned char>(ch) < 0x20) return {};
-    return name;
+    return PlainName(std::string(field.begin(), end));
 }
 
 // ---------------------------------------------------------------------------
@@ -473,6 +478,70 @@ Sim_Status FilePacket(Call& c) {
     return c.kernel.FilePacket(c.target(), name, offset, total, data);
 }
 
+// ---------------------------------------------------------------------------
+// Upload of the files the target holds
+
+// A file name as a length byte, the characters and a terminator, at most
+// 31 characters and plain; else empty.
+std::string CountedFileName(Reader& in) {
+    const uint8_t n = in.U8();
+    const std::span<const uint8_t> text = in.Bytes(n);
+    if (in.U8() != 0 || text.size() != n || n >= kFileField) return {};
+    if (std::find(text.begin(), text.end(), uint8_t{0}) != text.end()) return {};
+    return PlainName(std::string(text.begin(), text.end()));
+}
+
+// [124, 0, u16 first entry] -> the counted head (first entry, total, entries
+// sent), then per entry u32 size and the name counted; an entry's number is
+// its place in the list.
+Sim_Status StoredFiles(Call& c) {
+    c.in.U8();
+    const uint16_t start = c.in.U16();
+    if (!c.in.Whole()) return kMalformed;
+    std::vector<Sim_StoredFile> files;
+    const Sim_Status s = c.kernel.StoredFiles(c.target(), files);
+    // Only names an upload request can carry are listed.
+    std::erase_if(files, [](const Sim_StoredFile& f) {
+        return f.name.size() >= kFileField || PlainName(f.name).empty();
+    });
+    const size_t total = std::min<size_t>(files.size(), UINT16_MAX);
+    size_t n = 0;
+    size_t room = c.Fit(1, 6);
+    auto size = [](const Sim_StoredFile& f) {
+        return 4 + std::min<size_t>(f.name.size(), 255) + 2;
+    };
+    for (size_t i = start; i < total && size(files[i]) <= room; ++i, ++n) room -= size(files[i]);
+    WriteCountedHead(c, start, static_cast<uint16_t>(total), n);
+    for (size_t i = start; i < start + n; ++i) c.out.U32(files[i].size).Text(files[i].name);
+    return s;
+}
+
+// [117, 0, u16 file number, u32 bytes wanted, u32 offset, name counted] ->
+// u16 file number, u32 length d, u32 the file's whole size, d bytes (a zero
+// u32 when d is 0), the name counted. The bytes are cut to the client's
+// message.
+Sim_Status Upload(Call& c) {
+    c.in.U8();
+    const uint16_t number = c.in.U16();
+    const uint32_t wanted = c.in.U32();
+    const uint32_t offset = c.in.U32();
+    const std::string name = CountedFileName(c.in);
+    if (!c.in.Whole() || name.empty()) return kMalformed;
+    const size_t head = 10 + name.size() + 2;
+    const uint32_t maximum = static_cast<uint32_t>(std::min<size_t>(wanted, c.Fit(1, head)));
+    std::vector<uint8_t> data;
+    uint32_t total = 0;
+    const Sim_Status s = c.kernel.StoredFileRead(c.target(), name, offset, maximum, data, total);
+    if (data.size() > maximum) data.resize(maximum);
+    c.out.U16(number).U32(static_cast<uint32_t>(data.size())).U32(total);
+    if (data.empty())
+        c.out.U32(0);
+    else
+        c.out.Bytes(data.data(), data.size());
+    c.out.Text(name);
+    return s;
+}
+
 Sim_Status ServerCommand(Call& c) {
     c.in.U8();
     const uint32_t command = c.in.U32();
@@ -595,12 +664,14 @@ constexpr Entry kRequests[] = {
     {111, CmgSystemInfo},
     {112, ResInfo},
     {113, ResInfo},
+    {117, Upload},
     {118, Checksum},
     {119, RdccVersion},
     {120, Capabilities},
     {121, Password},
     {122, Password},
     {123, BufferSizes},
+    {124, StoredFiles},
 };
 
 Handler Find(uint8_t code) {
@@ -647,7 +718,8 @@ size_t ElementsLength(const uint8_t* p, size_t avail, uint8_t type, uint32_t cou
         if (avail - at < 2) return 0;
         const uint8_t max = p[at];
         const uint8_t cur = p[at + 1];
-        if (cur > max || avail - at < cur + size_t{SIM_STRING_EXTRA} || p[at + 2 + cur] != 0) return 0;
+        if (cur > max || avail - at < cur + size_t{SIM_STRING_EXTRA} || p[at + 2 + cur] != 0)
+            return 0;
         at += cur + SIM_STRING_EXTRA;
     }
     *ok = true;

@@ -1,5 +1,6 @@
 #include "simulator/server/tests/SimFakeKernel.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim_fake_kernel {
@@ -23,6 +24,11 @@ std::vector<uint8_t> SimFakeKernel::Downloaded(uint8_t kind) const {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = downloaded_.find(kind);
     return it == downloaded_.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+void SimFakeKernel::Hold(const std::string& name, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    files_[name] = std::move(bytes);
 }
 
 std::vector<uint8_t> SimFakeKernel::File(const std::string& name) const {
@@ -271,6 +277,26 @@ Sim_Status SimFakeKernel::FilePacket(uint16_t, const std::string& name, uint32_t
 Sim_Status SimFakeKernel::FileDelete(uint16_t, const std::string& name) {
     std::lock_guard<std::mutex> guard(lock_);
     return files_.erase(name) ? SIM_STATUS_OK : SIM_STATUS_FAILED;
+}
+
+Sim_Status SimFakeKernel::StoredFiles(uint16_t, std::vector<Sim_StoredFile>& files) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& [name, bytes] : files_)
+        files.push_back({name, static_cast<uint32_t>(bytes.size())});
+    return SIM_STATUS_OK;
+}
+
+Sim_Status SimFakeKernel::StoredFileRead(uint16_t, const std::string& name, uint32_t offset,
+                                         uint32_t maximum, std::vector<uint8_t>& data,
+                                         uint32_t& total) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = files_.find(name);
+    if (it == files_.end()) return SIM_STATUS_FAILED;
+    total = static_cast<uint32_t>(it->second.size());
+    if (offset > total) return SIM_STATUS_MALFORMED;
+    const uint32_t n = std::min(maximum, total - offset);
+    data.assign(it->second.begin() + offset, it->second.begin() + offset + n);
+    return SIM_STATUS_OK;
 }
 
 Sim_Status SimFakeKernel::ServerCommand(uint16_t, uint32_t command,

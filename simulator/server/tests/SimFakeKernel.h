@@ -29,6 +29,8 @@ public:
     // Bytes downloaded per packet kind (17, 19, 21, 32) and files sent.
     std::vector<uint8_t> Downloaded(uint8_t kind) const;
     std::vector<uint8_t> File(const std::string& name) const;
+    // A file held as though the target had written it itself.
+    void Hold(const std::string& name, std::vector<uint8_t> bytes);
     uint8_t Memory(uint32_t va) const;
     std::string String(uint32_t va) const;
 
@@ -80,6 +82,10 @@ public:
     Sim_Status FilePacket(uint16_t target, const std::string& name, uint32_t offset, uint32_t total,
                           std::span<const uint8_t> data) override;
     Sim_Status FileDelete(uint16_t target, const std::string& name) override;
+    Sim_Status StoredFiles(uint16_t target, std::vector<Sim_StoredFile>& files) override;
+    Sim_Status StoredFileRead(uint16_t target, const std::string& name, uint32_t offset,
+                              uint32_t maximum, std::vector<uint8_t>& data,
+                              uint32_t& total) override;
     Sim_Status ServerCommand(uint16_t target, uint32_t command,
                              const std::array<uint32_t, 4>& values,
                              Sim_ServerAnswer& answer) override;

@@ -81,11 +81,13 @@ TEST_F(SimRequest, RepliesCarryTheirFieldsBigEndian) {
 
 TEST_F(SimRequest, RequestsOutsideTheTableOrTheKernelAreUnsupported) {
     Sim_IKernel none;
-    for (const uint8_t code : {0, 39, 47, 117, 124, 255})
+    for (const uint8_t code : {0, 39, 47, 116, 125, 255})
         EXPECT_EQ(Ask(Bytes{code, 0}), (Bytes{code, SIM_STATUS_UNSUPPORTED})) << int(code);
     // In the table but not served by this kernel.
     EXPECT_EQ(Ask(Wire().U8(113).U8(0).U16(7).U32(3)), (Bytes{113, SIM_STATUS_UNSUPPORTED}));
     EXPECT_EQ(Sim_AnswerRequest(none, context, Bytes{30}), (Bytes{30, SIM_STATUS_UNSUPPORTED}));
+    EXPECT_EQ(Sim_AnswerRequest(none, context, Wire().U8(124).U8(0).U16(0).bytes),
+              Wire().U8(124).U8(SIM_STATUS_UNSUPPORTED).bytes);
     EXPECT_TRUE(Ask(Bytes{}).empty());
 }
 
@@ -133,6 +135,73 @@ TEST_F(SimRequest, FileNamesMustBePlainNamesWithinTheirField) {
     beyond.U32(3).U32(1).U32(3).Text("abc");
     EXPECT_EQ(Ask(beyond), (Bytes{59, SIM_STATUS_MALFORMED}));
     EXPECT_EQ(kernel.File("VELMORA.ICD"), (Bytes{'a', 'b', 'c'}));
+}
+
+// Upload: the list of the files held, then a file read in pieces; names
+// that are not plain file names never reach the kernel.
+TEST_F(SimRequest, StoredFilesAreListedAndReadInPiecesWithinTheClientsMessage) {
+    auto send = [&](const std::string& name, const std::string& bytes) {
+        Wire w;
+        w.U8(58).U8(0).Text(name).Zeros(32 - name.size());
+        ASSERT_EQ(Ask(w), (Bytes{58, 0}));
+        Wire p;
+        p.U8(59)
+            .U8(0)
+            .Text(name)
+            .Zeros(32 - name.size())
+            .U32(bytes.size())
+            .U32(0)
+            .U32(bytes.size())
+            .Text(bytes);
+        ASSERT_EQ(Ask(p), (Bytes{59, 0}));
+    };
+    send("A.PXF", "package");
+    send("B.TXT", std::string(300, 'b'));
+    // Names no upload request could carry are not listed.
+    kernel.Hold(std::string(32, 'Z'), {1});
+    kernel.Hold("C:X", {1});
+    // The counted head (first entry, total, sent), then size and name.
+    const Bytes all = Wire().U8(124).U8(0).U16(0).U16(2).U16(2).bytes;
+    const Bytes a = Wire().U32(7).U8(5).Text("A.PXF").U8(0).bytes;
+    const Bytes b = Wire().U32(300).U8(5).Text("B.TXT").U8(0).bytes;
+    Bytes expected = all;
+    expected.insert(expected.end(), a.begin(), a.end());
+    expected.insert(expected.end(), b.begin(), b.end());
+    EXPECT_EQ(Ask(Wire().U8(124).U8(0).U16(0)), expected);
+    EXPECT_EQ(Ask(Wire().U8(124).U8(0).U16(1)),
+              Wire().U8(124).U8(0).U16(1).U16(2).U16(1).U32(300).U8(5).Text("B.TXT").U8(0).bytes);
+
+    auto upload = [](uint16_t number, uint32_t wanted, uint32_t offset, const std::string& name) {
+        return Wire()
+            .U8(117)
+            .U8(0)
+            .U16(number)
+            .U32(wanted)
+            .U32(offset)
+            .U8(name.size())
+            .Text(name)
+            .U8(0);
+    };
+    EXPECT_EQ(
+        Ask(upload(3, 4, 2, "A.PXF")),
+        Wire().U8(117).U8(0).U16(3).U32(4).U32(7).Text("ckag").U8(5).Text("A.PXF").U8(0).bytes);
+    // At the end: no bytes, a zero in their place.
+    EXPECT_EQ(Ask(upload(3, 4, 7, "A.PXF")),
+              Wire().U8(117).U8(0).U16(3).U32(0).U32(7).U32(0).U8(5).Text("A.PXF").U8(0).bytes);
+    // A small client message cuts the piece; the whole size stays.
+    context.sendSize = 100;
+    const Bytes cut = Ask(upload(1, 1000, 0, "B.TXT"));
+    ASSERT_GE(cut.size(), 12u);
+    const uint32_t carried = cut[4] << 24 | cut[5] << 16 | cut[6] << 8 | cut[7];
+    EXPECT_GT(carried, 0u);
+    EXPECT_LT(carried, 100u);
+    EXPECT_EQ(cut.size(), 12 + carried + 7);
+    EXPECT_EQ(cut[8] << 24 | cut[9] << 16 | cut[10] << 8 | cut[11], 300);
+
+    for (const std::string& bad :
+         std::vector<std::string>{"../A.PXF", "x/A.PXF", "..", "", std::string(31, 'x') + "y"})
+        EXPECT_EQ(Ask(upload(0, 4, 0, bad)), (Bytes{117, SIM_STATUS_MALFORMED})) << bad;
+    EXPECT_EQ(Ask(upload(0, 4, 0, "NONE.PXF"))[1], SIM_STATUS_FAILED);
 }
 
 TEST_F(SimRequest, ListsStopAtTheMaximumAskedAndAtTheClientsMessageSize) {

@@ -174,6 +174,20 @@ TEST_F(SimTcpServer, TheTcpDriverTalksToItThroughTheCommunicationServer) {
     vars[0].ulVA = fake::kMemorySize;
     EXPECT_NE(tgxRead(cnx, 0, 2, vars, 1), 0);
 
+    // Upload: the files held are listed, and one is read from an offset.
+    kernel.Hold("A.PXF", {'p', 'a', 'c', 'k', 'a', 'g', 'e'});
+    strTgxUploadFile files[4] = {};
+    uint16_t count = 0, total = 0;
+    ASSERT_EQ(tgxUploadList(cnx, 0, 0, files, 4, &count, &total), 0) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(total, 1);
+    EXPECT_STREQ(files[0].szName, "A.PXF");
+    EXPECT_EQ(files[0].ulSize, 7u);
+    char piece[8] = {};
+    ASSERT_EQ(tgxUploadData(cnx, 0, files[0].usNumber, files[0].szName, 4, 3, piece), 0);
+    EXPECT_STREQ(piece, "kage");
+    EXPECT_EQ(tgxUploadData(cnx, 0, 0, "B.PXF", 4, 0, piece), -SIM_STATUS_FAILED);
+
     EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
     EXPECT_EQ(tgxDisconnect(cnx), 0);
     EXPECT_TRUE(ConnectionsBecome(0));
