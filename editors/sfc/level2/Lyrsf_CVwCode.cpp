@@ -700,6 +700,10 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
         text->ClearTextChanged();
         text->document()->setModified(false);
         text->setReadOnly(IsReadOnly());
+        // Cut and Copy of the frame follow the selection as it comes and goes.
+        connect(text, &QPlainTextEdit::copyAvailable, this, [] {
+            if (Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && app->GetMainFrame()) app->GetMainFrame()->UpdateCommandStates();
+        });
         return text;
     }
     if (language == "LD" && m_pElement) {

@@ -696,6 +696,46 @@ TEST_F(LyrsfcLevel2Test, CodeCommandsFollowTheFocusedCodeViewAndItsSelection) {
     Screenshot("lyrsfc-code-commands-follow-focus.png");
 }
 
+// Cut and Copy of the frame (the Chart menu's, and their keys) follow the
+// selection of the focused code text as it appears and goes, by keys and by
+// the mouse, not only when the focus moves.
+TEST_F(LyrsfcLevel2Test, CutAndCopyFollowTheSelectionOfTheFocusedText) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* step = OpenLevel2(48, 60);
+    ASSERT_NE(step, nullptr);
+    AddBlock(step, {"", "", "ST", "N"});
+    QApplication::setActiveWindow(Frame());
+    TypeCode(step, {"Pump := TRUE;"});
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(step->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->hasFocus());
+    QApplication::processEvents();
+    QAction* cut = Frame()->GetCommandAction(57635);
+    QAction* copy = Frame()->GetCommandAction(57634);
+    const auto expectEnabled = [&](bool enabled) {
+        EXPECT_EQ(cut->isEnabled(), enabled);
+        EXPECT_EQ(copy->isEnabled(), enabled);
+    };
+    expectEnabled(false);
+    QTest::keyClick(text, Qt::Key_Home, Qt::ShiftModifier);
+    expectEnabled(true);
+    QTest::keyClick(text, Qt::Key_End);
+    expectEnabled(false);
+    // A drag over the text selects; a click takes the selection away.
+    const QRect line = text->cursorRect(QTextCursor(text->document()));
+    const QPoint from(line.left() + 1, line.center().y());
+    const QPoint to(text->viewport()->width() / 3, line.center().y());
+    QTest::mousePress(text->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(text->viewport(), to);
+    QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(text->textCursor().hasSelection());
+    expectEnabled(true);
+    Screenshot("lyrsfc-cut-copy-follow-selection.png");
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, from);
+    ASSERT_FALSE(text->textCursor().hasSelection());
+    expectEnabled(false);
+}
+
 // Code is 8-bit text: what the code page holds is typed, in a text block and
 // in a grid's code cell, and saved as its bytes; a character it cannot hold,
 // typed or pasted, is refused with a word in the status bar and never
