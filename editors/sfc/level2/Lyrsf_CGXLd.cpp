@@ -44,7 +44,11 @@ int32_t Lyrsf_CGXLd::SetSelectedVariable(const std::string& name, const std::str
 }
 
 void Lyrsf_CGXLd::LoadCode(const std::string& code) {
-    if (code.empty() || !GetProg().LoadSourceText(code)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");
+    // Code read without its id block has the bare rungs, without the
+    // language block around them.
+    const std::string end = code.empty() || code.back() == '\n' ? "#end_info\n" : "\n#end_info\n";
+    const std::string source = code.rfind("#info=", 0) == 0 ? code : "#info= RVL\n" + code + end;
+    if (code.empty() || !GetProg().LoadSourceText(source)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");
     m_strSeen = GetProg().GetSourceText();
     ChangeSize();
     viewport()->update();

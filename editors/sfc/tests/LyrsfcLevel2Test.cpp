@@ -438,6 +438,31 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     EXPECT_EQ(Document()->ComposeText(), text);
 }
 
+// An LD action written without its id block (as other tools write it)
+// opens with its rungs, and a save keeps them.
+TEST_F(LyrsfcLevel2Test, AnLdActionWithoutItsIdBlockOpensWithItsRungs) {
+    ASSERT_NE(Open(), nullptr);
+    std::string text = zamtest::ReadText(path_);
+    text.replace(text.find("#info= ST\r\nPump := TRUE;"), 24,
+                 "#info= RVL\r\nBOF\r\n"
+                 "(*r*) SOR [0,1] (**) (**) XIC [1,0] (*Run*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\n"
+                 "(**) SOR [0,2] (**) (**) OTE [1,0] (*Done*) (**) EOR [2,0]\r\n"
+                 "EOF");
+    zamtest::WriteText(path_, text);
+    ASSERT_TRUE(Document()->ReadChart());
+    Document()->UpdateAllViews(nullptr, 0, nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    Lyrsf_CGXLd* cell = code->GetCurrentLdCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    Screenshot("lyrsfc-ld-action-without-id-block.png");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string saved = zamtest::ReadText(path_);
+    EXPECT_NE(saved.find("XIC [1,0] (*Run*)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("OTE [1,0] (*Done*)"), std::string::npos) << saved;
+}
+
 // An empty rung (Ctrl+R) with a comment above the rung of an LD action has
 // no form in the rungs' text: the block's id block keeps it in first place
 // with its comment, the chart still builds, and read back the cell shows
