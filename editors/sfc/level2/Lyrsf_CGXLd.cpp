@@ -1,6 +1,7 @@
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <string_view>
 
 Lyrsf_CGXLd::Lyrsf_CGXLd(QWidget* parent) : CEDLdCtrl(parent) {
@@ -43,7 +44,11 @@ int32_t Lyrsf_CGXLd::SetSelectedVariable(const std::string& name, const std::str
 }
 
 void Lyrsf_CGXLd::LoadCode(const std::string& code) {
-    if (code.empty() || !GetProg().LoadSourceText(code)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");
+    // Code read without its id block has the bare rungs, without the
+    // language block around them.
+    const std::string end = code.empty() || code.back() == '\n' ? "#end_info\n" : "\n#end_info\n";
+    const std::string source = code.rfind("#info=", 0) == 0 ? code : "#info= RVL\n" + code + end;
+    if (code.empty() || !GetProg().LoadSourceText(source)) GetProg().LoadSourceText("#info= RVL\nBOF\nEOF\n#end_info\n");
     m_strSeen = GetProg().GetSourceText();
     ChangeSize();
     viewport()->update();
@@ -73,6 +78,23 @@ std::string Lyrsf_CGXLd::GetCode() const {
     const std::string ids =
         idEnd == std::string::npos ? "NextId=1\r\n" : withCrLf(text, id + kIdBlock.size(), idEnd);
     return "#info= RVL\r\n" + rungs + "#end_info \r\n#info= ID_MAX\r\n" + ids + "#end_info \r\n";
+}
+
+NakPoint Lyrsf_CGXLd::CellOfCompilerPosition(int x, int y) const {
+    // Of the rungs whose rows can hold that count, the nearest one with an
+    // element at x is taken; without one, the first row of the rung
+    // numbered y (the last rung past the end).
+    const CLDProg& prog = GetProg();
+    const int rungs = prog.RungCount();
+    if (rungs == 0 || y < 1) return {std::max(0, x), 0};
+    for (int number = std::min(y, rungs); number >= 1; --number) {
+        const int index = number - 1, row = y - number;
+        const int rows = prog.RungHeight(index) - (prog.Rung(index).comment.empty() ? 0 : 1);
+        if (row >= rows) continue;
+        const NakPoint cell{x, prog.RungElementRow(index) + row};
+        if (prog.ElementAt(cell)) return cell;
+    }
+    return {std::max(0, x), prog.RungElementRow(std::min(y, rungs) - 1)};
 }
 
 bool Lyrsf_CGXLd::TakeChange() {

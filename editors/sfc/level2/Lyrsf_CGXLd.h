@@ -38,6 +38,9 @@ public:
     // (contacts 11 to 14, coils 5 to 10, the last going back to the first).
     void NextKind();
     static int32_t NextKindOf(int32_t kind);
+    // The cell a compiler's message names: its column, and the number of
+    // its rung plus its row in that rung.
+    NakPoint CellOfCompilerPosition(int x, int y) const;
     // The variable (and its alias, cut to 127 characters) of the contact,
     // coil or pin under the selection, as a variable selector gives it;
     // non-zero when the element took it.

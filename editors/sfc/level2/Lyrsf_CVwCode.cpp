@@ -275,7 +275,15 @@ int COutlookStyleView::SetCurrentBlock(int index) {
 
 bool COutlookStyleView::GotoPosition(int column, int line) {
     if (m_nCurrent < 0 || m_nCurrent >= GetBlockCount() || line < 1) return false;
-    auto* text = qobject_cast<QPlainTextEdit*>(m_blocks[size_t(m_nCurrent)].view);
+    QWidget* view = m_blocks[size_t(m_nCurrent)].view;
+    // An LD block: the cell the message names becomes the current cell.
+    if (auto* grid = qobject_cast<Lyrsf_CCodeWnd*>(view); grid && grid->GetLdCell()) {
+        Lyrsf_CGXLd* ld = grid->GetLdCell();
+        ld->SetCursorPosition(ld->CellOfCompilerPosition(column, line));
+        ld->setFocus();
+        return true;
+    }
+    auto* text = qobject_cast<QPlainTextEdit*>(view);
     if (!text) return false;
     const QTextBlock block = text->document()->findBlockByNumber(line - 1);
     if (!block.isValid()) return false;
@@ -692,6 +700,10 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
         text->ClearTextChanged();
         text->document()->setModified(false);
         text->setReadOnly(IsReadOnly());
+        // Cut and Copy of the frame follow the selection as it comes and goes.
+        connect(text, &QPlainTextEdit::copyAvailable, this, [] {
+            if (Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && app->GetMainFrame()) app->GetMainFrame()->UpdateCommandStates();
+        });
         return text;
     }
     if (language == "LD" && m_pElement) {

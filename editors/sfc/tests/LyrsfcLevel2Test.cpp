@@ -438,6 +438,31 @@ TEST_F(LyrsfcLevel2Test, LdActionEditedInItsCellIsSavedBuiltAndReadBack) {
     EXPECT_EQ(Document()->ComposeText(), text);
 }
 
+// An LD action written without its id block (as other tools write it)
+// opens with its rungs, and a save keeps them.
+TEST_F(LyrsfcLevel2Test, AnLdActionWithoutItsIdBlockOpensWithItsRungs) {
+    ASSERT_NE(Open(), nullptr);
+    std::string text = zamtest::ReadText(path_);
+    text.replace(text.find("#info= ST\r\nPump := TRUE;"), 24,
+                 "#info= RVL\r\nBOF\r\n"
+                 "(*r*) SOR [0,1] (**) (**) XIC [1,0] (*Run*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\n"
+                 "(**) SOR [0,2] (**) (**) OTE [1,0] (*Done*) (**) EOR [2,0]\r\n"
+                 "EOF");
+    zamtest::WriteText(path_, text);
+    ASSERT_TRUE(Document()->ReadChart());
+    Document()->UpdateAllViews(nullptr, 0, nullptr);
+    Lyrsf_CVwCode* code = OpenLevel2(48, 12);
+    ASSERT_NE(code, nullptr);
+    Lyrsf_CGXLd* cell = code->GetCurrentLdCell();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetProg().RungCount(), 2);
+    Screenshot("lyrsfc-ld-action-without-id-block.png");
+    ASSERT_TRUE(Document()->OnSaveDocument(path_));
+    const std::string saved = zamtest::ReadText(path_);
+    EXPECT_NE(saved.find("XIC [1,0] (*Run*)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("OTE [1,0] (*Done*)"), std::string::npos) << saved;
+}
+
 // An empty rung (Ctrl+R) with a comment above the rung of an LD action has
 // no form in the rungs' text: the block's id block keeps it in first place
 // with its comment, the chart still builds, and read back the cell shows
@@ -694,6 +719,46 @@ TEST_F(LyrsfcLevel2Test, CodeCommandsFollowTheFocusedCodeViewAndItsSelection) {
     shown = menuStates();
     for (const char* entry : {"Cu&t", "&Copy", "&Delete"}) EXPECT_TRUE(shown[QString::fromLatin1(entry)]) << entry;
     Screenshot("lyrsfc-code-commands-follow-focus.png");
+}
+
+// Cut and Copy of the frame (the Chart menu's, and their keys) follow the
+// selection of the focused code text as it appears and goes, by keys and by
+// the mouse, not only when the focus moves.
+TEST_F(LyrsfcLevel2Test, CutAndCopyFollowTheSelectionOfTheFocusedText) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CVwCode* step = OpenLevel2(48, 60);
+    ASSERT_NE(step, nullptr);
+    AddBlock(step, {"", "", "ST", "N"});
+    QApplication::setActiveWindow(Frame());
+    TypeCode(step, {"Pump := TRUE;"});
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(step->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->hasFocus());
+    QApplication::processEvents();
+    QAction* cut = Frame()->GetCommandAction(57635);
+    QAction* copy = Frame()->GetCommandAction(57634);
+    const auto expectEnabled = [&](bool enabled) {
+        EXPECT_EQ(cut->isEnabled(), enabled);
+        EXPECT_EQ(copy->isEnabled(), enabled);
+    };
+    expectEnabled(false);
+    QTest::keyClick(text, Qt::Key_Home, Qt::ShiftModifier);
+    expectEnabled(true);
+    QTest::keyClick(text, Qt::Key_End);
+    expectEnabled(false);
+    // A drag over the text selects; a click takes the selection away.
+    const QRect line = text->cursorRect(QTextCursor(text->document()));
+    const QPoint from(line.left() + 1, line.center().y());
+    const QPoint to(text->viewport()->width() / 3, line.center().y());
+    QTest::mousePress(text->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(text->viewport(), to);
+    QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(text->textCursor().hasSelection());
+    expectEnabled(true);
+    Screenshot("lyrsfc-cut-copy-follow-selection.png");
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, from);
+    ASSERT_FALSE(text->textCursor().hasSelection());
+    expectEnabled(false);
 }
 
 // Code is 8-bit text: what the code page holds is typed, in a text block and

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
+#include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
@@ -788,6 +789,65 @@ TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfActionCodeGoesToItsLine) {
         EXPECT_EQ(pane->textCursor().positionInBlock(), 0);
     }
     Screenshot("lyrsfc-message-goes-to-code-line.png");
+}
+
+// A build message about an LD action names a cell of its program, by its
+// column and by the number of its rung plus its row in the rung: a double
+// click on it shows the action's LD cell with that element selected.
+TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfAnLdActionSelectsTheElementItNames) {
+    const std::string fill = AddFill();
+    std::string text = zamtest::ReadText(fill);
+    text.replace(text.find("#info= ST\r\nPump := TRUE;"), 24,
+                 "#info= RVL\r\nBOF"
+                 "(*Two ways*) SOR [0,1] (**) (**) XIC [1,0] (*Run*) (**) BST XIC [2,0] (*Start*) (**)"
+                 " NXB XIC [2,1] (*Stop*) (**) BND OTE [3,0] (*Lamp*) (**) EOR [4,0]"
+                 "(**) SOR [0,2] (**) (**) OTE [1,0] (*Done*) (**) EOR [2,0]"
+                 "EOF\r\n#end_info \r\n#info= ID_MAX\r\nNextId=20");
+    zamtest::WriteText(fill, text);
+    ASSERT_TRUE(Start({fill}));
+    Frame()->resize(1100, 700);
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    Lyrsf_COutputBar* bar = Frame()->GetOutputBar();
+    QListWidget* list = bar->GetTraceList();
+    const struct {
+        int x, y;
+        const char* selected;
+    } cases[] = {
+        // Rung 1 (its comment above it): Run, then Start over Stop, then Lamp.
+        {1, 1, "Run"}, {2, 1, "Start"}, {3, 1, "Lamp"},
+        // Stop, in the second row of rung 1, and Done, in rung 2; one past
+        // the last rung goes to the last.
+        {2, 2, "Stop"}, {1, 2, "Done"}, {1, 5, "Done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        bar->ShowPouMessages(fill);
+        bar->OnBuildLine("2:" + fill + ":0:48,12:A1:" + std::to_string(c.x) + "," + std::to_string(c.y) + ":bad");
+        ASSERT_GE(list->count(), 1);
+        QListWidgetItem* item = list->item(list->count() - 1);
+        ASSERT_TRUE(item->text().startsWith("Err A1:(48,12):")) << item->text().toStdString();
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const Lyrsf_CEltList& selection = Document()->GetContext().GetSelection();
+        ASSERT_EQ(selection.size(), 1u);
+        EXPECT_EQ(selection[0]->GetName(), "S1");
+        auto* child = Frame()->findChild<Lyrsf_CChildFrame*>();
+        ASSERT_NE(child, nullptr);
+        Lyrsf_CVwCode* code = child->GetCodeView(0);
+        ASSERT_NE(code, nullptr);
+        ASSERT_EQ(code->GetElement(), selection[0]);
+        Lyrsf_CGXLd* cell = code->GetCurrentLdCell();
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->hasFocus());
+        _EltRef ref;
+        cell->GetSelectedElementRef(&ref);
+        EXPECT_EQ(ref.text, c.selected);
+    }
+    Screenshot("lyrsfc-ld-message-selects-element.png");
 }
 
 // The workbench's save-all before each of its builds: with nothing changed
