@@ -13,6 +13,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"

@@ -12,6 +12,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "tools/mavi/MAVI_CReadFile.h"
 #include "tools/mavi/Mavi_Lines.h"
+#include "shared/messages/ERR_Error.h"
 
 namespace {
 
