@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <map>
 
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CLayerSplitterWnd.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
