@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "projectmodel/Zam_CResource.h"
@@ -103,6 +104,46 @@ TEST_F(ResourceSelectionTest, ResourcesHeldByOthersNeverEnableOk) {
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.GetChosenResource(), nullptr);
+}
+
+TEST_F(ResourceSelectionTest, SingleResourceDocumentWithoutANameAsksForTheResource) {
+    Build("");
+    document_->OnCloseDocument();
+    document_.reset();
+    // The person picks the row at `row` and presses OK, or Cancel.
+    struct Case {
+        int row;
+        bool ok;
+        int opens;
+        const char* resource;
+    } cases[] = {{1, true, 1, "Beta"}, {0, false, 0, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::string text;
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<Zam_CDlgResourceSelection*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            asked = true;
+            QListWidget& list = *dialog->GetList();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(c.row)).center());
+            if (c.ok) {
+                QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+            } else {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }
+        });
+        auto document = std::make_unique<Zam_CDocSingleRes>(structure_.get(), "PC.me", &text);
+        EXPECT_EQ(document->OnNewDocument(), c.opens);
+        EXPECT_TRUE(asked);
+        if (c.resource) {
+            ASSERT_NE(document->GetCurrentResource(), nullptr);
+            EXPECT_EQ(document->GetCurrentResource()->GetName(), c.resource);
+            EXPECT_TRUE(document->OnCloseDocument());
+        } else {
+            EXPECT_EQ(document->GetProject(), nullptr);
+        }
+    }
 }
 
 }  // namespace
