@@ -135,7 +135,10 @@ int Zam_CListBox1499Distribution::ItemHeight() const { return 3 * kEdge + 25; }
 
 int Zam_CListBox1499Distribution::AddRow(const std::string& name, int extent, const std::vector<unsigned>& centres,
                                          std::vector<Zam_CProgram*> instances) {
-    m_nHorizontalExtent = std::max(m_nHorizontalExtent, extent);
+    if (extent > m_nHorizontalExtent) {
+        m_nHorizontalExtent = extent;
+        updateGeometries();
+    }
     auto* item = new QListWidgetItem(QString::fromStdString(Zam_DistributionRowText(name, centres)));
     item->setData(Qt::UserRole, static_cast<int>(m_rowLists.size()));
     m_rowLists.push_back(std::move(instances));
@@ -156,6 +159,14 @@ const std::vector<Zam_CProgram*>& Zam_CListBox1499Distribution::RowInstances(int
     if (!entry) return none;
     const int at = entry->data(Qt::UserRole).toInt();
     return at >= 0 && at < static_cast<int>(m_rowLists.size()) ? m_rowLists[at] : none;
+}
+
+void Zam_CListBox1499Distribution::updateGeometries() {
+    QListWidget::updateGeometries();
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setRange(0, std::max(0, m_nHorizontalExtent - viewport()->width()));
+    bar->setPageStep(viewport()->width());
+    bar->setSingleStep(kMarkerSize);
 }
 
 void Zam_CListBox1499Distribution::SetHorizontalOffset(int x) { m_nHorizontalOffset = x; }

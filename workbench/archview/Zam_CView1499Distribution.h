@@ -69,6 +69,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // The horizontal range is the rows' extent beyond the visible width.
+    void updateGeometries() override;
 
     Zam_CProgram* m_pHitInstance = nullptr;
 

@@ -11,9 +11,12 @@
 #include <map>
 #include <memory>
 
+#include "projectmodel/tests/ModelFixture.h"
 #include "workbench/archview/Zam_CLayerSplitterWnd.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CView1499Distribution.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 #ifndef VELMORA_OUT_DIR
 #error "VELMORA_OUT_DIR must name the build folder"
@@ -183,6 +186,62 @@ TEST_F(DistributionPanesTest, MarkersFollowTheOffsetAndHideOutsideTheRow) {
     EXPECT_TRUE(markerAt(width - 20));
     Right()->SetHorizontalOffset(355 - (width - 3));
     EXPECT_FALSE(markerAt(width - 3));
+}
+
+// The hardware view above the distribution list: each follows the other's
+// horizontal scroll.
+class DistributionUnderViewTest : public zam_test::ModelFixture {
+protected:
+    void SetUp() override {
+        zamtest::EnsureApplication();
+        ModelFixture::SetUp();
+    }
+    void TearDown() override {
+        splitter_.reset();
+        if (document_) document_->OnCloseDocument();
+        document_.reset();
+        ModelFixture::TearDown();
+    }
+    std::unique_ptr<Zam_CDocArchitecture> document_;
+    std::unique_ptr<Zam_CLayerSplitterWnd> splitter_;
+};
+
+TEST_F(DistributionUnderViewTest, MarkersScrollWithTheArchitectureView) {
+    ASSERT_NE(Open(MakeProject("Prj")), nullptr);
+    document_ = std::make_unique<Zam_CDocArchitecture>(structure_.get(), "PC.me");
+    ASSERT_EQ(document_->OnNewDocument(), 1);
+    splitter_ = std::make_unique<Zam_CLayerSplitterWnd>();
+    auto* hardware = new Zam_CViewArchiHard(*document_);
+    auto* distribution = new Zam_CView1499Distribution;
+    splitter_->SetPane(0, 1, hardware);
+    splitter_->SetPane(1, 1, distribution);
+    distribution->Create();
+    hardware->OnInitialUpdate();
+    splitter_->resize(900, 600);
+    splitter_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splitter_.get()));
+    Zam_CListBox1499Distribution& list = *distribution->GetListBox();
+    list.AddRow("Pump", 3000, {120, 2500}, {Instance(1), Instance(2)});
+    QCoreApplication::processEvents();
+    ASSERT_GT(distribution->GetListScrollWidth(), 1000);
+
+    // The list scrolled by its bar: the view above goes along, and the
+    // markers with it.
+    list.horizontalScrollBar()->setValue(700);
+    EXPECT_EQ(distribution->GetListScrollPos(), 700);
+    EXPECT_EQ(hardware->horizontalScrollBar()->value(), 700);
+    EXPECT_EQ(list.GetHorizontalOffset(), 700);
+    // The view scrolled: the markers follow.
+    hardware->horizontalScrollBar()->setValue(300);
+    EXPECT_EQ(list.GetHorizontalOffset(), 300);
+
+    // Outside a splitter the view scrolls alone.
+    Zam_CViewArchiHard alone(*document_);
+    alone.OnInitialUpdate();
+    alone.resize(200, 200);
+    alone.horizontalScrollBar()->setRange(0, 500);
+    alone.horizontalScrollBar()->setValue(150);
+    EXPECT_EQ(list.GetHorizontalOffset(), 300);
 }
 
 }  // namespace
