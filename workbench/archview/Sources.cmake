@@ -8,6 +8,9 @@ list(APPEND ZAM_SOURCES
     archview/Zam_CGraphNetwork.cpp archview/Zam_CGraphNetwork.h
     archview/Zam_Icons.cpp archview/Zam_Icons.h
     archview/Zam_LabelEdit.cpp archview/Zam_LabelEdit.h
+    archview/Zam_CDlgResourceSelection.cpp archview/Zam_CDlgResourceSelection.h
+    archview/Zam_CLayerSplitterWnd.cpp archview/Zam_CLayerSplitterWnd.h
+    archview/Zam_CView1499Distribution.cpp archview/Zam_CView1499Distribution.h
     archview/Zam_CPointerActions.cpp archview/Zam_CPointerActions.h
     archview/Zam_CTreeCtrl.cpp archview/Zam_CTreeCtrl.h
     archview/Zam_CViewArchiHard.cpp archview/Zam_CViewArchiHard.h
@@ -27,6 +30,8 @@ list(APPEND ZAM_TEST_SOURCES
     archview/tests/ArchSampleTest.cpp
     archview/tests/ArchPictureTest.cpp
     archview/tests/DisplayBpmTest.cpp
+    archview/tests/DistributionTest.cpp
+    archview/tests/ResourceSelectionTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with
 # the project model's test support.

@@ -1,4 +1,6 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
+
+#include "workbench/archview/Zam_CLayerSplitterWnd.h"
 #include "workbench/requests/Zam_ArchHookMenus.h"
 
 #include <QApplication>
@@ -718,6 +720,9 @@ void Zam_CViewArchitecture::scrollContentsBy(int dx, int dy) {
     QGraphicsView::scrollContentsBy(dx, dy);
     PlaceCornerPictures();
     viewport()->update();
+    // The distribution list below follows a horizontal scroll.
+    if (dx)
+        if (Zam_CLayerSplitterWnd* splitter = Zam_FindLayerSplitter(this)) splitter->FollowArchitectureScroll();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
+
+#include "workbench/archview/Zam_CDlgResourceSelection.h"
 #include "platform/codepage/CodePage.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
@@ -581,9 +584,12 @@ int Zam_CDocSingleRes::OnNewDocument() {
         return 0;
     };
     const std::string text = m_pResourceText ? *m_pResourceText : std::string();
-    if (text.empty()) return fail();  // the choice among the resources needs its dialog
-    Zam_CResource* resource = dynamic_cast<Zam_CResource*>(m_pProject->FindNode(2, text));
-    if (!resource) {
+    Zam_CResource* resource = nullptr;
+    if (text.empty()) {
+        // No resource named: the user chooses one.
+        Zam_CDlgResourceSelection dialog(QApplication::activeWindow(), m_pProject);
+        if (dialog.exec() != QDialog::Accepted || !(resource = dialog.GetChosenResource())) return fail();
+    } else if (!(resource = dynamic_cast<Zam_CResource*>(m_pProject->FindNode(2, text)))) {
         usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_BAD_RESOURCE), Zam_AppCaption(), usermsg::MB_OK);
         return fail();
     }
