@@ -115,6 +115,12 @@ public:
     int32_t RungElementRow(int32_t index) const;
     // The element at a cell, or nullptr; `kind` gets its kind code.
     const NakElement* ElementAt(NakPoint cell, int32_t* kind = nullptr) const;
+    // The cell a build message's position names: the compiler counts a
+    // rung's elements from the rung's number (an element in row r of rung n
+    // is at n + r). Of the rungs whose rows can hold that count, the nearest
+    // one with an element at x is taken; without one, the first row of the
+    // rung numbered y (the last rung past the end).
+    NakPoint CellOfCompilerPosition(int x, int y) const;
 
     // ----- edits (each one undo step); the results are the cell of the new
     // element, or x = -1 when refused.

@@ -263,6 +263,19 @@ int32_t CLDProg::RungHeight(int32_t index) const {
     return bottom + (rung.comment.empty() ? 0 : 1);
 }
 
+NakPoint CLDProg::CellOfCompilerPosition(int x, int y) const {
+    const int rungs = RungCount();
+    if (rungs == 0 || y < 1) return {std::max(0, x), 0};
+    for (int number = std::min(y, rungs); number >= 1; --number) {
+        const int index = number - 1, row = y - number;
+        const int rows = RungHeight(index) - (Rung(index).comment.empty() ? 0 : 1);
+        if (row >= rows) continue;
+        const NakPoint cell{x, RungElementRow(index) + row};
+        if (ElementAt(cell)) return cell;
+    }
+    return {std::max(0, x), RungElementRow(std::min(y, rungs) - 1)};
+}
+
 int32_t CLDProg::RungElementRow(int32_t index) const {
     return RungTop(index) + (Rung(index).comment.empty() ? 0 : 1);
 }

@@ -861,21 +861,7 @@ void Vek_CViewLD::GoToPosition(int flag, int x, int y) {
 }
 
 NakPoint Vek_CViewLD::CellOfCompilerPosition(int x, int y) const {
-    // The compiler counts a rung's elements from the rung's number: an
-    // element in row r of rung n is at n + r. The rung whose row at that
-    // count holds an element at x is taken, the nearest rung first; without
-    // one, the first row of the rung numbered y.
-    const auto& prog = m_pCtrl->GetProg();
-    const int rungs = prog.RungCount();
-    if (rungs == 0 || y < 1) return {std::max(0, x), 0};
-    for (int number = std::min(y, rungs); number >= 1; --number) {
-        const int index = number - 1, row = y - number;
-        const int rows = prog.RungHeight(index) - (prog.Rung(index).comment.empty() ? 0 : 1);
-        if (row >= rows) continue;
-        const NakPoint cell{x, prog.RungElementRow(index) + row};
-        if (prog.ElementAt(cell)) return cell;
-    }
-    return {std::max(0, x), prog.RungElementRow(std::min(y, rungs) - 1)};
+    return m_pCtrl->GetProg().CellOfCompilerPosition(x, y);
 }
 
 void Vek_CViewLD::ToggleGrid() {

@@ -81,20 +81,7 @@ std::string Lyrsf_CGXLd::GetCode() const {
 }
 
 NakPoint Lyrsf_CGXLd::CellOfCompilerPosition(int x, int y) const {
-    // Of the rungs whose rows can hold that count, the nearest one with an
-    // element at x is taken; without one, the first row of the rung
-    // numbered y (the last rung past the end).
-    const CLDProg& prog = GetProg();
-    const int rungs = prog.RungCount();
-    if (rungs == 0 || y < 1) return {std::max(0, x), 0};
-    for (int number = std::min(y, rungs); number >= 1; --number) {
-        const int index = number - 1, row = y - number;
-        const int rows = prog.RungHeight(index) - (prog.Rung(index).comment.empty() ? 0 : 1);
-        if (row >= rows) continue;
-        const NakPoint cell{x, prog.RungElementRow(index) + row};
-        if (prog.ElementAt(cell)) return cell;
-    }
-    return {std::max(0, x), prog.RungElementRow(std::min(y, rungs) - 1)};
+    return GetProg().CellOfCompilerPosition(x, y);
 }
 
 bool Lyrsf_CGXLd::TakeChange() {
