@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -295,8 +296,24 @@ void CZamApp::ShowMainWindow() {
         else
             m_pMainFrame->show();
         m_pMainFrame->repaint();
+        // A program without windows of its own (the tests' headless start) has no start box.
+        if (!m_pHeadlessSink) ShowSplash();
     }
     qApp->installEventFilter(this);
+}
+
+void CZamApp::ShowSplash() {
+    if (m_pSplash) return;
+    const std::string binFolder =
+        m_pProjectStructure ? m_pProjectStructure->GetInstallValue(RUK_FOLDER_BINARIES) : paths::ModuleDir();
+    m_pSplash = new Zam_CDlgSplash(binFolder, m_pMainFrame);
+    m_pSplash->setAttribute(Qt::WA_DeleteOnClose);
+    m_pSplash->show();
+    m_pSplash->repaint();
+    QPointer<Zam_CDlgSplash> splash = m_pSplash;
+    QTimer::singleShot(2500, splash, [splash] {
+        if (splash) splash->close();
+    });
 }
 
 void CZamApp::OpenStartProject() {
