@@ -189,6 +189,29 @@ TEST_F(VersionControlCommandsTest, CancelledCheckInLeavesTheRepositoryEmpty) {
     EXPECT_FALSE(fs::exists(repository_ + "/Config1.Res1.xml,v"));
 }
 
+// Each check-in of a changed resource is a new revision of its document,
+// and the document is tagged with the resource's letter and that revision's
+// label, dots as dashes: the fourth check-in is 1.4, tagged "R1-4", and
+// leaves the resource up to date.
+TEST_F(VersionControlCommandsTest, AResourcesFourthCheckInIsTaggedR1Dash4) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    const std::string document = "Config1.Res1.xml";
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 1) {
+            ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "round " + std::to_string(round)));
+            ASSERT_TRUE(Doc().OnFileSave());
+        }
+        CheckInTyped(kCheckInResource, "round " + std::to_string(round));
+        EXPECT_TRUE(Tagged(document, "R1-" + std::to_string(round)));
+        EXPECT_EQ(resource->GetVSCStatus(), ZAM_VSC_UNCHANGED);
+    }
+    EXPECT_NE(Log(document).find("revision 1.4"), std::string::npos);
+    EXPECT_FALSE(Tagged(document, "R1-5"));
+}
+
 // The project is checked in with all its documents (7048 without a
 // selection is the project's check-in); a change saved afterwards is undone
 // by getting that version from the project's history (7049).
