@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -210,6 +211,48 @@ TEST_F(VersionControlCommandsTest, AResourcesFourthCheckInIsTaggedR1Dash4) {
     }
     EXPECT_NE(Log(document).find("revision 1.4"), std::string::npos);
     EXPECT_FALSE(Tagged(document, "R1-5"));
+}
+
+// A check-in that fails part-way puts the repository back as it was
+// before it: the resource's document gets no new revision although it was
+// checked in before the failing file, and the resource stays changed.
+TEST_F(VersionControlCommandsTest, AFailedCheckInPutsTheRepositoryBack) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    CheckInTyped(kCheckInResource, "first");
+    const std::string document = repository_ + "/Config1.Res1.xml,v";
+    ASSERT_TRUE(fs::exists(document));
+    // A file of the check-in other than the resource's document is broken.
+    std::string broken;
+    for (const fs::directory_entry& entry : fs::directory_iterator(repository_))
+        if (entry.path().string() != document && entry.path().extension() == ".xml,v") broken = entry.path().string();
+    if (broken.empty())
+        for (const fs::directory_entry& entry : fs::directory_iterator(repository_))
+            if (entry.path().string() != document) broken = entry.path().string();
+    ASSERT_FALSE(broken.empty());
+    { std::ofstream(broken, std::ios::trunc | std::ios::binary) << "not a revision file\n"; }
+    auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(repository_)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+    const auto before = contents();
+
+    ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed"));
+    ASSERT_TRUE(Doc().OnFileSave());
+    const int status = resource->GetVSCStatus();
+    ASSERT_NE(status, ZAM_VSC_UNCHANGED);
+    CheckInTyped(kCheckInResource, "second");
+    const std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Check in failed.");
+    EXPECT_TRUE(contents() == before) << "the repository differs from the one before the check-in";
+    EXPECT_EQ(Log("Config1.Res1.xml").find("revision 1.2"), std::string::npos);
+    EXPECT_EQ(resource->GetVSCStatus(), status);
 }
 
 // The project is checked in with all its documents (7048 without a
