@@ -16,6 +16,7 @@
 #include <map>
 
 #include "platform/profile/Profile.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
@@ -253,6 +254,54 @@ TEST_F(VersionControlCommandsTest, AFailedCheckInPutsTheRepositoryBack) {
     EXPECT_TRUE(contents() == before) << "the repository differs from the one before the check-in";
     EXPECT_EQ(Log("Config1.Res1.xml").find("revision 1.2"), std::string::npos);
     EXPECT_EQ(resource->GetVSCStatus(), status);
+}
+
+// Getting a configuration from its history puts back the picture checked
+// in with it; the I/O configuration file, not part of that version, is not
+// checked in and not fetched.
+TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) {
+    auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
+    ASSERT_NE(config, nullptr);
+    ASSERT_FALSE(config->GetFolderName().empty());
+    const std::string folder = Project().GetProjectFolder() + "/" + config->GetFolderName();
+    auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string io = folder + "/Config1_IOConfig.xml";
+    std::error_code error;
+    fs::remove(io, error);
+    write(folder + "/Config.bmp", "the picture checked in");
+    WhenModalShown([](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("comment");
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
+    Settle();
+    ASSERT_TRUE(fs::exists(repository_ + "/Config.bmp,v"));
+    ASSERT_FALSE(fs::exists(repository_ + "/Config1_IOConfig.xml,v"));
+
+    write(folder + "/Config.bmp", "a picture changed since");
+    messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
+    bool got = false;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        ClickRow(list, 0);
+        got = true;
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
+    Settle();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(read(folder + "/Config.bmp"), "the picture checked in");
+    EXPECT_FALSE(fs::exists(working_ + "/Config1_IOConfig.xml"));
+    EXPECT_FALSE(fs::exists(io));
 }
 
 // The project is checked in with all its documents (7048 without a
