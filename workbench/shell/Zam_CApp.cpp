@@ -717,6 +717,17 @@ bool CZamApp::Customize() {
     return true;
 }
 
+bool CZamApp::CloseUnmodifiedEditors() {
+    // A debug session's test mode ends with the workbench's close, even
+    // when an editor keeps the close from going on.
+    if (m_nDebugState != 0) ZAM_QESH(QeshTestMode, 0, 0);
+    // Without the services module there are no editor programs to close.
+    if (!zam_app::QeshSymbol("QeshCloseUnmodifiedEditors")) return true;
+    return ZAM_QESH(QeshCloseUnmodifiedEditors, 0) != 0;
+}
+
+bool CZamApp::IsEditorStillOpen() { return ZAM_QESH(QeshIsEditorOpen, 1) != 0; }
+
 bool CZamApp::CanClose() { return SaveAllModified(nullptr, 1, 0) != 0; }
 
 // ---------------------------------------------------------------------------

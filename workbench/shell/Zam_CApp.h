@@ -193,6 +193,8 @@ public:
     bool HasOptionsDialog() const;
     bool CanClose() override;
     bool MayEndBuild() override;
+    bool CloseUnmodifiedEditors() override;
+    bool IsEditorStillOpen() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.
