@@ -9,7 +9,9 @@ list(APPEND ZAM_SOURCES
     shell/Zam_CBuildBar.cpp shell/Zam_CBuildBar.h
     shell/Zam_CChildFrame.cpp shell/Zam_CChildFrame.h
     shell/Zam_CDlgNewProject.cpp shell/Zam_CDlgNewProject.h
+    shell/Zam_CBitmap.cpp shell/Zam_CBitmap.h
     shell/Zam_CDlgOkOkAll.cpp shell/Zam_CDlgOkOkAll.h
+    shell/Zam_CDlgSplash.cpp shell/Zam_CDlgSplash.h
     shell/Zam_CDlgProgress.cpp shell/Zam_CDlgProgress.h
     shell/Zam_CDlgYesYesAllNoNoAll.cpp shell/Zam_CDlgYesYesAllNoNoAll.h
     shell/Zam_CMainFrame.cpp shell/Zam_CMainFrame.h
@@ -39,6 +41,7 @@ list(APPEND ZAM_TEST_SOURCES
     tests/ProjectChangeTest.cpp
     tests/ScreenshotTest.cpp
     tests/ShellCommandsTest.cpp
+    tests/SplashTest.cpp
 )
 # The tests press keys and click buttons of the real widgets.
 find_package(Qt6 REQUIRED COMPONENTS Test)

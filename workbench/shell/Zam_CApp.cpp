@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -295,8 +296,24 @@ void CZamApp::ShowMainWindow() {
         else
             m_pMainFrame->show();
         m_pMainFrame->repaint();
+        // A program without windows of its own (the tests' headless start) has no start box.
+        if (!m_pHeadlessSink) ShowSplash();
     }
     qApp->installEventFilter(this);
+}
+
+void CZamApp::ShowSplash() {
+    if (m_pSplash) return;
+    const std::string binFolder =
+        m_pProjectStructure ? m_pProjectStructure->GetInstallValue(RUK_FOLDER_BINARIES) : paths::ModuleDir();
+    m_pSplash = new Zam_CDlgSplash(binFolder, m_pMainFrame);
+    m_pSplash->setAttribute(Qt::WA_DeleteOnClose);
+    m_pSplash->show();
+    m_pSplash->repaint();
+    QPointer<Zam_CDlgSplash> splash = m_pSplash;
+    QTimer::singleShot(2500, splash, [splash] {
+        if (splash) splash->close();
+    });
 }
 
 void CZamApp::OpenStartProject() {
@@ -699,6 +716,17 @@ bool CZamApp::Customize() {
     if (m_pProjectStructure) m_pProjectStructure->SetConfirmation(m_WorkbenchSettings.m_bConfirmSave);
     return true;
 }
+
+bool CZamApp::CloseUnmodifiedEditors() {
+    // A debug session's test mode ends with the workbench's close, even
+    // when an editor keeps the close from going on.
+    if (m_nDebugState != 0) ZAM_QESH(QeshTestMode, 0, 0);
+    // Without the services module there are no editor programs to close.
+    if (!zam_app::QeshSymbol("QeshCloseUnmodifiedEditors")) return true;
+    return ZAM_QESH(QeshCloseUnmodifiedEditors, 0) != 0;
+}
+
+bool CZamApp::IsEditorStillOpen() { return ZAM_QESH(QeshIsEditorOpen, 1) != 0; }
 
 bool CZamApp::CanClose() { return SaveAllModified(nullptr, 1, 0) != 0; }
 

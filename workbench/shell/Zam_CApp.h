@@ -17,6 +17,7 @@
 
 #include "workbench/shell/Zam_CAppCommandLine.h"
 #include "workbench/shell/Zam_CAppDocuments.h"
+#include "workbench/shell/Zam_CDlgSplash.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CSettings.h"
 #include "workbench/launch/Zam_ProcessRecord.h"
@@ -67,6 +68,10 @@ public:
     // model's dialogs are not installed (a process nobody watches).
     void SetHeadless(plat::usermsg::IUserMessages* sink) { m_pHeadlessSink = sink; }
     bool IsShownAtStart() const { return m_bShowWindow; }
+    // Shows the start box over the main window (once; a box already shown
+    // stays) and takes it away 2500 ms later.
+    void ShowSplash();
+    Zam_CDlgSplash* GetSplash() const { return m_pSplash; }
 
     // ---- opening and creating projects
     // 0, or -2 when the project needs a password while the window is hidden.
@@ -188,6 +193,8 @@ public:
     bool HasOptionsDialog() const;
     bool CanClose() override;
     bool MayEndBuild() override;
+    bool CloseUnmodifiedEditors() override;
+    bool IsEditorStillOpen() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.
@@ -416,6 +423,7 @@ private:
 
     std::unique_ptr<plat::modules::Module> m_pLanguageModule;
     QPointer<Zam_CMainFrame> m_pMainFrame;
+    QPointer<Zam_CDlgSplash> m_pSplash;
     bool m_bOwnsMainFrame = false;
     bool m_bShowWindow = true;
     bool m_bRegistered = false;

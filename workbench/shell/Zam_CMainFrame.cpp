@@ -808,6 +808,10 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!m_pClient->CloseUnmodifiedEditors() || m_pClient->IsEditorStillOpen()) {
+        event->ignore();
+        return;
+    }
     if (!m_pClient->CanClose()) {
         event->ignore();
         return;

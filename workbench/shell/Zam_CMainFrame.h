@@ -135,6 +135,12 @@ public:
     // Whether a running build may end for the close: asks the user to stop
     // it; false keeps the build and the workbench.
     virtual bool MayEndBuild() { return true; }
+    // The editor programs at the close: leaves the test mode of a debug
+    // session, closes the editors without unsaved changes; false when one
+    // of them cannot be closed now (the close is abandoned).
+    virtual bool CloseUnmodifiedEditors() { return true; }
+    // True while an editor program is still open (the close is abandoned).
+    virtual bool IsEditorStillOpen() { return false; }
     // Update handler of the commands the client carries: 1 enabled, 0
     // disabled, -1 not the client's command. A command that neither the
     // frame nor the client carries is disabled.

@@ -14,6 +14,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/tests/AppOnSample.h"
@@ -81,6 +82,19 @@ TEST_F(ClosingTest, ClosingDuringABuildAsksAndNoKeepsTheBuildAndTheWorkbench) {
     EXPECT_NE(app_->GetArchitectureDocument(), nullptr);
 
     EXPECT_EQ(Tov_VerifyThreadComplete(0), 1);
+}
+
+// An editor program that is still registered after the services module's
+// attempt to close the unmodified ones keeps the workbench open; once it
+// is gone, the close goes through.
+TEST_F(ClosingTest, AnEditorStillOpenKeepsTheWorkbenchOpen) {
+    ASSERT_EQ(ZAM_QESH(QeshInitExeA, "Orkfc", intptr_t{0}), 1);
+    ASSERT_NE(ZAM_QESH(QeshIsEditorOpen, 1), 0);
+    EXPECT_FALSE(frame_->close());
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_NE(app_->GetArchitectureDocument(), nullptr);
+    ASSERT_EQ(ZAM_QESH(QeshExitExe, "Orkfc"), 1);
+    EXPECT_TRUE(frame_->close());
 }
 
 TEST_F(ClosingTest, DisableImportVmo3TakesTheImportAwayAtTheNextActivation) {

@@ -14,8 +14,10 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/profile/Profile.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -215,6 +217,119 @@ TEST_F(VersionControlCommandsTest, CancelledCheckInLeavesTheRepositoryEmpty) {
     });
     EXPECT_TRUE(Doc().OnCommand(kCheckInResource));
     EXPECT_FALSE(fs::exists(repository_ + "/Config1.Res1.xml,v"));
+}
+
+// Each check-in of a changed resource is a new revision of its document,
+// and the document is tagged with the resource's letter and that revision's
+// label, dots as dashes: the fourth check-in is 1.4, tagged "R1-4", and
+// leaves the resource up to date.
+TEST_F(VersionControlCommandsTest, AResourcesFourthCheckInIsTaggedR1Dash4) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    const std::string document = "Config1.Res1.xml";
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 1) {
+            ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "round " + std::to_string(round)));
+            ASSERT_TRUE(Doc().OnFileSave());
+        }
+        CheckInTyped(kCheckInResource, "round " + std::to_string(round));
+        EXPECT_TRUE(Tagged(document, "R1-" + std::to_string(round)));
+        EXPECT_EQ(resource->GetVSCStatus(), ZAM_VSC_UNCHANGED);
+    }
+    EXPECT_NE(Log(document).find("revision 1.4"), std::string::npos);
+    EXPECT_FALSE(Tagged(document, "R1-5"));
+}
+
+// A check-in that fails part-way puts the repository back as it was
+// before it: the resource's document gets no new revision although it was
+// checked in before the failing file, and the resource stays changed.
+TEST_F(VersionControlCommandsTest, AFailedCheckInPutsTheRepositoryBack) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    CheckInTyped(kCheckInResource, "first");
+    const std::string document = repository_ + "/Config1.Res1.xml,v";
+    ASSERT_TRUE(fs::exists(document));
+    // A file of the check-in other than the resource's document is broken.
+    std::string broken;
+    for (const fs::directory_entry& entry : fs::directory_iterator(repository_))
+        if (entry.path().string() != document && entry.path().extension() == ".xml,v") broken = entry.path().string();
+    if (broken.empty())
+        for (const fs::directory_entry& entry : fs::directory_iterator(repository_))
+            if (entry.path().string() != document) broken = entry.path().string();
+    ASSERT_FALSE(broken.empty());
+    { std::ofstream(broken, std::ios::trunc | std::ios::binary) << "not a revision file\n"; }
+    auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(repository_)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+    const auto before = contents();
+
+    ASSERT_TRUE(Doc().RenameElementTo(resource, "Res1", "changed"));
+    ASSERT_TRUE(Doc().OnFileSave());
+    const int status = resource->GetVSCStatus();
+    ASSERT_NE(status, ZAM_VSC_UNCHANGED);
+    CheckInTyped(kCheckInResource, "second");
+    const std::vector<std::string> lines = ProgressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Check in failed.");
+    EXPECT_TRUE(contents() == before) << "the repository differs from the one before the check-in";
+    EXPECT_EQ(Log("Config1.Res1.xml").find("revision 1.2"), std::string::npos);
+    EXPECT_EQ(resource->GetVSCStatus(), status);
+}
+
+// Getting a configuration from its history puts back the picture checked
+// in with it; the I/O configuration file, not part of that version, is not
+// checked in and not fetched.
+TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) {
+    auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
+    ASSERT_NE(config, nullptr);
+    ASSERT_FALSE(config->GetFolderName().empty());
+    const std::string folder = Project().GetProjectFolder() + "/" + config->GetFolderName();
+    auto write = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string io = folder + "/Config1_IOConfig.xml";
+    std::error_code error;
+    fs::remove(io, error);
+    write(folder + "/Config.bmp", "the picture checked in");
+    WhenModalShown([](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("comment");
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
+    Settle();
+    ASSERT_TRUE(fs::exists(repository_ + "/Config.bmp,v"));
+    ASSERT_FALSE(fs::exists(repository_ + "/Config1_IOConfig.xml,v"));
+
+    write(folder + "/Config.bmp", "a picture changed since");
+    messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
+    bool got = false;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        ClickRow(list, 0);
+        got = true;
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
+    Settle();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(read(folder + "/Config.bmp"), "the picture checked in");
+    EXPECT_FALSE(fs::exists(working_ + "/Config1_IOConfig.xml"));
+    EXPECT_FALSE(fs::exists(io));
 }
 
 // The project is checked in with all its documents (7048 without a
