@@ -6,6 +6,12 @@
 
 #include "exchange/Vmo3_Media.h"
 
+// The frame reader runs without the driver: no mailbox array is installed,
+// so the window medium's mailbox calls find none.
+extern "C" void VMO3_tgxWndMsgMboxFree(uint32_t) {}
+extern "C" int32_t VMO3_tgxWndMsgMboxPutMsg(uint32_t, const uint8_t*) { return -1; }
+extern "C" int32_t VMO3_tgxWndMsgMboxTake(uint32_t, uint8_t*) { return 0; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const Vmo3Medium media[] = {Vmo3Medium::Serial, Vmo3Medium::Tcp, Vmo3Medium::Window};
