@@ -148,6 +148,23 @@ TEST_F(SafsfcPrintTest, AreasThatCannotTakeARowAreRefused) {
 }
 
 
+// A chart of width 0 (a lone vertical link) is printed at zoom 1: rows of
+// 12 units, 50 of them on the first folio.
+TEST_F(SafsfcPrintTest, AChartOfWidthZeroIsPrintedAtZoomOne) {
+    job.sourcePath = env.WriteFile(
+        "LINE.stf", "PROGRAM Line\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\n#info= LINK\r\nCOORD= 56 23\r\n"
+                    "COORD= 56 37\r\nFROM= 2 S1\r\nTO= 3 T1\r\n#end_info\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    job.folio = 0;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 1);
+    EXPECT_TRUE(job.error.empty()) << job.error;
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 150, 850, 150 + 37 + 100}));
+    // The line is drawn one device unit per chart unit, in the middle.
+    const QImage image = Folio(0);
+    EXPECT_LT(qGray(image.pixel(450, 150 + 30)), 128);
+    EXPECT_EQ(qGray(image.pixel(450, 150 + 40)), 255);
+}
+
 // The code follows the chart's flow, not the elements' places: T2, which
 // leads back from S2 to S1, stands higher than T1 but comes after it. A
 // boolean action names its language BOOL.
