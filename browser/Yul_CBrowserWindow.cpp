@@ -466,11 +466,10 @@ void Yul_CBrowserWindow::OpenBrowseFileInEditor() {
     const std::string path = item ? item->data(0, kBrowseFileRole).toString().toStdString() : std::string();
     if (m_browsing || path.empty()) return;
     // The path is one argument as it stands, never through a shell.
-    if (m_launcher) {
-        m_launcher(m_editor, {path});
-        return;
-    }
-    QProcess::startDetached(QString::fromStdString(m_editor), {QString::fromStdString(path)});
+    const bool started = m_launcher ? m_launcher(m_editor, {path})
+                                    : QProcess::startDetached(QString::fromStdString(m_editor),
+                                                              {QString::fromStdString(path)});
+    if (!started) AddOutput("(E):The text editor " + m_editor + " cannot be started for " + path);
 }
 
 void Yul_CBrowserWindow::Find() {

@@ -314,16 +314,10 @@ struct OutsideLists {
 
 // The variables of a resource with their dimensions, as searched names.
 std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_CQAllResourceOfProject& r,
-                                            const std::string& configuration, const std::string& resource,
-                                            const OutsideLists& outside) {
+                                            const std::string& configuration, const std::string& resource) {
     std::vector<DBP_SearchedName> names;
     Ruk_CObList variables;
     server.DsGetVariableAndInstanceInfoForBrowser(variables, r.m_RefTarget, r.m_RefResource);
-    // The server names the blocks of the resource and its libraries; an
-    // instance of a standard or target block takes its name from them.
-    std::map<int32_t, std::string> outsideBlocks;
-    for (const Ruk_CObList* blocks : {&outside.standardBlocks, &outside.targetBlocks})
-        for (const auto* b : blocks->OfType<Ruk_CPOUFunctionBlocks>()) outsideBlocks.emplace(b->m_RefPOUs, b->m_Name);
     // The POUs whose local variable hides a global one of its name.
     std::map<std::string, std::vector<std::string>> locals;
     for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
@@ -369,9 +363,6 @@ std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_C
             w.secondIndex = std::to_string(v->m_IndexLevel2);
         }
         std::string type = v->m_strTypeName;
-        if (type.empty() && v->m_RefVarInstance == 2 && v->m_RefLibrary == 0)
-            if (const auto block = outsideBlocks.find(v->m_RefDefType); block != outsideBlocks.end())
-                type = block->second;
         if (v->m_RefDefType == 6) type += "(" + std::to_string(v->m_StringSize) + ")";
         name.header = {display, type, v->m_Alias, v->m_GroupName, v->m_InitialValue};
         name.comment = v->m_SingleTextLine;
@@ -464,7 +455,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             server.DsGetPOUFunctionsOfAllLibs(outside.libraryFunctions, r->m_RefTarget, r->m_RefResource);
             server.DsGetPOUFunctionBlocksOfAllLibs(outside.libraryBlocks, r->m_RefTarget, r->m_RefResource);
             kept->instances = ReadInstances(server, r->m_RefResource);
-            kept->variables = ReadVariables(server, *r, job.configuration, job.resource, outside);
+            kept->variables = ReadVariables(server, *r, job.configuration, job.resource);
             ++lists.m_reads;
         }
         const OutsideLists& outside = kept->outside;

@@ -197,6 +197,11 @@ TEST(BrowserWindowTest, CtrlKeysActOnTheirRelease) {
     window.SetTextEditor("/opt/editor");
     QTest::keyClick(window.References(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(launched, (std::vector<std::string>{"/opt/editor", project.folder + "/CONF1/RES2/RES2.brw"}));
+    // An editor that does not start is told in the output pane.
+    window.SetLauncher([](const std::string&, const std::vector<std::string>&) { return false; });
+    QTest::keyClick(tree, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(window.OutputLines().contains(QString::fromStdString(
+        "(E):The text editor /opt/editor cannot be started for " + project.folder + "/CONF1/RES2/RES2.brw")));
 
     ReleaseSpy spy;
     tree->installEventFilter(&spy);

@@ -61,6 +61,10 @@ int Ruk_CDataServer::DsGetVariableAndInstanceInfoForBrowser(Ruk_CObList& list, i
         if (!DsGetTypes(types, nullptr) || !DsGetPOUFunctionBlocks(blocks, resource) ||
             !DsGetPOUFunctionBlocksOfAllLibs(blocks, target, resource))
             return 0;
+        // Then the blocks of the target and the standard ones, so that their
+        // instances are named too; the resource's own blocks come first.
+        DsGetPOUFunctionBlocksForTarget(blocks, target);
+        DsGetPOUFunctionBlocksStd(0, blocks);
     }
     for (size_t i = first; i < list.GetCount(); ++i) {
         auto* row = list.GetAt<Ruk_CQVariableAndInstanceInfoForBrowser>(i);

@@ -18,6 +18,7 @@
 #include "editors/sfc/model/Lyrsf_CChartText.h"
 #include "editors/sfc/model/Lyrsf_CCtx.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
+#include "editors/sfc/model/Lyrsf_CLnk.h"
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "controls/Nak/Nak_CLDProg.h"
 #include "print/sfc/Safsfc_Layout.h"
@@ -81,14 +82,43 @@ PrintDocument* Find(const s_pog* job) {
 Safsfc_Rect RectOf(const Pog_SRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 Pog_SRect PogRectOf(const Safsfc_Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+// An element's rectangle on paper, in chart units; false when it has
+// none. Steps and transitions are one cell (the editor adds the room of
+// their actions and conditions, which are printed below the chart); a
+// link covers its points, a jump two units lower for its arrow.
+bool PrintRect(Lyrsf_CElt& element, Lyrsf_Rect& r) {
+    switch (element.GetKind()) {
+    case Lyrsf_CElt::KIND_STEP:
+    case Lyrsf_CElt::KIND_TRANSITION: {
+        const Lyrsf_Point at = element.GetPosition();
+        r = {at.x, at.y, at.x + Lyrsf_CCtx::CELL_WIDTH, at.y + Lyrsf_CCtx::CELL_HEIGHT};
+        return true;
+    }
+    case Lyrsf_CElt::KIND_LINK: {
+        const auto& link = static_cast<const Lyrsf_CLnk&>(element);
+        if (link.GetPoints().empty()) return false;
+        r = {10000, 10000, 0, 0};
+        for (const Lyrsf_Point& p : link.GetPoints()) {
+            r.left = std::min(r.left, p.x);
+            r.top = std::min(r.top, p.y);
+            r.right = std::max(r.right, p.x);
+            r.bottom = std::max(r.bottom, p.y);
+        }
+        if (link.IsJump()) r.bottom += 2;
+        return true;
+    }
+    default:
+        return element.GetRect(r, nullptr) != 0;
+    }
+}
+
 // The chart's extent over the rectangles of all its elements.
 Safsfc_Rect ExtentOf(PrintDocument& document) {
     Safsfc_Rect extent;
     bool first = true;
-    Lyrsf_CCtx context;
     for (Lyrsf_CElt* element : document.elements) {
         Lyrsf_Rect r;
-        if (!element->GetRect(r, &context)) continue;
+        if (!PrintRect(*element, r)) continue;
         if (first) {
             extent = {r.left, r.top, r.right, r.bottom};
             first = false;
@@ -212,7 +242,7 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     bool drawn = false;
     for (Lyrsf_CElt* element : document.elements) {
         Lyrsf_Rect r;
-        element->GetRect(r, &context);
+        if (!PrintRect(*element, r)) continue;
         if (zoom * r.bottom > start && zoom * r.top < end) {
             if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
                 DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -390,6 +391,27 @@ TEST_F(Ruk_DsReadsTest, BrowserListNamesTheTypesOfTwoLibraries) {
         EXPECT_EQ(found->m_strTypeName, e.typeName) << e.name;
         EXPECT_EQ(found->m_lTypeKind, e.kind) << e.name;
     }
+}
+
+// An instance names its block whether the block is the resource's own, a
+// block of the target or a standard one; the resource's block wins over
+// an outside one of the same reference.
+TEST_F(Ruk_DsReadsTest, BrowserListNamesTheBlocksOfTheTargetAndTheStandard) {
+    Project(R"(
+        INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype) VALUES (202, 'Blk', 1, 3);
+        INSERT INTO POUs (RefPOUs, Name, RefPOUtype, RefLocalization) VALUES (250, 'STDTIMER', 3, 5),
+            (251, 'TGTBLOCK', 3, 2);
+        INSERT INTO "Function blocks" (s_GUID, RefPOUs, "Order") VALUES ('g1', 202, 1), ('g2', 250, 2), ('g3', 251, 3);
+        INSERT INTO TargetPOUList (RefTarget, RefPOU) VALUES (1, 251);
+        INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefLibrary)
+            VALUES (810, 'own', 2, 1, 1, 202, 0), (811, 'timer', 2, 1, 1, 250, 0), (812, 'tgt', 2, 1, 1, 251, 0);
+    )");
+    auto server = Connect();
+    Ruk_CObList list;
+    ASSERT_EQ(server->DsGetVariableAndInstanceInfoForBrowser(list, 1, 1), 1);
+    std::map<std::string, std::string> types;
+    for (auto* row : list.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) types[row->m_Name] = row->m_strTypeName;
+    EXPECT_EQ(types, (std::map<std::string, std::string>{{"own", "Blk"}, {"timer", "STDTIMER"}, {"tgt", "TGTBLOCK"}}));
 }
 
 TEST_F(Ruk_DsReadsTest, VariableDescriptionsForGlobalAndLocalVariables) {

@@ -79,22 +79,22 @@ protected:
 
 TEST_F(SafsfcPrintTest, FolioCountFollowsTheLayoutAndPagesMatchTheGoldens) {
     ASSERT_EQ(plugin->PrnLoad(job), 1);
-    // Steps and transitions 48 units wide from x 48: the chart is 48 wide
-    // and 12 + 48 x 11 + 12 = 552 high. Zoom 800 / 48 = 16, rows of 192:
-    // 3 on the first folio, 5 on the others; 552 / 12 - 3 + 1 = 44 rows
-    // left, 8 folios of 5 and 4 rows on a tenth.
+    // Steps and transitions 16 units wide from x 48: the chart is 16 wide
+    // and 12 + 48 x 11 + 12 = 552 high. Zoom 800 / 16 = 50, at most 25:
+    // rows of 300, 2 on the first folio, 3 on the others; 552 / 12 - 2 + 1
+    // = 45 rows left, 15 further folios with no row over, so the chart
+    // fills its last folio.
     job.folio = kPogChartFoliosOnly;
-    EXPECT_EQ(plugin->PrnGetNbFolio(job), 10);
-    EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 50, 850, 50 + 4 * 192 + 100}));
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 16);
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 50, 850, 1050}));
     EXPECT_TRUE(job.error.empty()) << job.error;
-    // The eleven conditions, a title and a line each, start 100 units below
-    // the chart: the 132 units left on the tenth folio take a few lines,
-    // the rest go to an eleventh.
+    // The eleven conditions, a title and a line each, go onto a folio of
+    // their own.
     job.folio = 0;
-    EXPECT_EQ(plugin->PrnGetNbFolio(job), 11);
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 17);
 
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
-    for (uint32_t folio : {0u, 1u, 9u, 10u}) {
+    for (uint32_t folio : {0u, 1u, 15u, 16u}) {
         const QImage image = Folio(folio);
         const QString name = QStringLiteral("safsfc-folio%1.png").arg(folio);
         image.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + name);
@@ -106,19 +106,19 @@ TEST_F(SafsfcPrintTest, FolioCountFollowsTheLayoutAndPagesMatchTheGoldens) {
     // Past the last folio nothing is drawn.
     QImage blank(900, 1100, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    EXPECT_TRUE(Folio(11) == blank);
+    EXPECT_TRUE(Folio(17) == blank);
 }
 
 TEST_F(SafsfcPrintTest, PicturesAreNumberedFilesListedInTheSink) {
     ASSERT_EQ(plugin->PrnLoad(job), 1);
-    ASSERT_EQ(plugin->PrnGetNbFolio(job), 11);
+    ASSERT_EQ(plugin->PrnGetNbFolio(job), 17);
     std::ostringstream sink;
     job.outputMode = POG_OUTPUT_PICTURE;
     job.picturePath = env.Path("pic");
     job.pictureSink = &sink;
     job.pictureCounter = 3;
     // A folio of code alone makes no picture.
-    for (uint32_t folio : {0u, 1u, 10u}) {
+    for (uint32_t folio : {0u, 1u, 16u}) {
         job.folio = folio;
         plugin->PrnDrawFolio(job);
     }
@@ -147,6 +147,23 @@ TEST_F(SafsfcPrintTest, AreasThatCannotTakeARowAreRefused) {
     plugin->PrnRelease(other);
 }
 
+
+// A chart of width 0 (a lone vertical link) is printed at zoom 1: rows of
+// 12 units, 50 of them on the first folio.
+TEST_F(SafsfcPrintTest, AChartOfWidthZeroIsPrintedAtZoomOne) {
+    job.sourcePath = env.WriteFile(
+        "LINE.stf", "PROGRAM Line\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\n#info= LINK\r\nCOORD= 56 23\r\n"
+                    "COORD= 56 37\r\nFROM= 2 S1\r\nTO= 3 T1\r\n#end_info\r\nEND_TRANSITION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    job.folio = 0;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 1);
+    EXPECT_TRUE(job.error.empty()) << job.error;
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 150, 850, 150 + 37 + 100}));
+    // The line is drawn one device unit per chart unit, in the middle.
+    const QImage image = Folio(0);
+    EXPECT_LT(qGray(image.pixel(450, 150 + 30)), 128);
+    EXPECT_EQ(qGray(image.pixel(450, 150 + 40)), 255);
+}
 
 // The code follows the chart's flow, not the elements' places: T2, which
 // leads back from S2 to S1, stands higher than T1 but comes after it. A
@@ -183,13 +200,44 @@ TEST_F(SafsfcPrintTest, CodeBlocksFollowTheFlow) {
     EXPECT_EQ(Safsfc_CodeKeys(job), (std::vector<std::string>{"0,Level := 0;\r\n", "1, ", "2,Level > 1\n", "3,Level > 2\n"}));
 }
 
+// A chart that fits on the first folio leaves its code 100 units below
+// its bottom: when that is below the first folio's area, the code starts
+// at the top of the next folio.
+TEST_F(SafsfcPrintTest, CodeBelowTheFirstFolioAreaStartsTheNextFolio) {
+    job.sourcePath = env.WriteFile(
+        "LOW.stf",
+        "PROGRAM Low\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 11 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= ST\r\nLevel := 0;\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    // Rows of 300 at zoom 25: 23 / 12 - 2 + 1 = 0 rows left, the chart fits;
+    // its code starts at 150 + 23 x 25 + 100 = 825, below 750.
+    job.folio = kPogChartFoliosOnly;
+    EXPECT_EQ(plugin->PrnGetNbFolio(job), 1);
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{50, 150, 850, 825}));
+    job.folio = 0;
+    ASSERT_EQ(plugin->PrnGetNbFolio(job), 2);
+    auto inked = [](const QImage& image, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    const QImage chart = Folio(0), code = Folio(1);
+    EXPECT_TRUE(inked(chart, job.firstArea.top, job.firstArea.bottom));
+    EXPECT_FALSE(inked(chart, job.firstArea.bottom, chart.height()));
+    const int line = QFontMetrics(job.font).height();
+    EXPECT_TRUE(inked(code, job.nextArea.top, job.nextArea.top + 2 * line));
+    EXPECT_FALSE(inked(code, job.nextArea.top + 2 * line, code.height()));
+}
+
 // An action written in rungs is printed as its ladder diagram through the
 // LD control, one 40-unit cell row per diagram row, not as its text.
 TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
     job.sourcePath = env.WriteFile(
         "RUNGS.stf",
         "PROGRAM Rungs\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
-        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 0 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
         "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
         "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
     ASSERT_EQ(plugin->PrnLoad(job), 1);
@@ -216,12 +264,13 @@ TEST_F(SafsfcPrintTest, ATallDiagramGoesOnOnTheNextFolios) {
     job.sourcePath = env.WriteFile(
         "TALLLD.stf",
         "PROGRAM TallLd\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
-        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 0 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
         "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n" + rungs + "EOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
     ASSERT_EQ(plugin->PrnLoad(job), 1);
     const int32_t folios = plugin->PrnGetNbFolio(job);
-    // 60 rungs of 40 units below the chart and the title: 2 on the chart's
-    // folio, then 25 on each folio of 1000 units, the last 8 on a fourth.
+    // 60 rungs of 40 units below the chart (one row, 550) and the title: 4
+    // on the chart's folio, then 25 on each folio of 1000 units, the last 6
+    // on a fourth.
     ASSERT_EQ(folios, 4);
     // Every folio after the chart's is drawn on from the top of its area to
     // near its bottom, but the last, which holds the rest.
