@@ -33,6 +33,7 @@
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
 #include "exchange/VmoTGX.h"
+#include "platform/Qor34/Qor34.h"
 
 // Results.
 inline constexpr int32_t QIP_ERR_NOT_CONNECTED = -544;
@@ -275,7 +276,8 @@ public:
     void SetCapabilities(const strTgxResCapabilities& capabilities) { m_capabilities = capabilities; }
 
     // The resource's symbol table of the project ("<folder>/<configuration>/
-    // <resource>/<resource>_SymbolsDebug.<ext>"), loaded once on a slot of
+    // <resource>/<resource>_SymbolsDebug.<ext>"; for a generation-3 target
+    // "<folder>/VMO3/Apl/<resource>/appli.tst"), loaded once on a slot of
     // its own; `temporary` reads its record and closes it again.
     int32_t LoadSymbolTable(const std::string& projectFolder, bool temporary);
     int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
@@ -371,12 +373,18 @@ private:
     int32_t CallStackReply(int16_t sent, Qip_SCallStack& stack);
     int32_t SteppingReply(int16_t sent, Qip_SSteppingInfo& info);
 
-    // The symbol table's slot, unloaded with the cache.
+    // The symbol table's slot, unloaded with the cache: a classic
+    // target's on a connection of the exchange layer, a generation-3
+    // target's the open "appli.tst" of its application folder.
     struct SymbolSlot {
         strTgxCnx* cnx = nullptr;
+        HPLC_HANDLE generation3 = nullptr;
+        std::string generation3Folder;
+        bool Loaded() const { return cnx || generation3; }
         ~SymbolSlot();
         void Close();
     };
+    int32_t LoadGeneration3Table(const std::string& path);
 
     // Variables.
     Qip_SVarEntry* EntryOf(int32_t handle);

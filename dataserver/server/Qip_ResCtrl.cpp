@@ -690,6 +690,8 @@ std::optional<std::string> SymbolsPath(const std::string& projectFolder, const s
 }  // namespace qip_resctrl
 
 void Qip_ResCache::SymbolSlot::Close() {
+    if (generation3) hplcClose(generation3);
+    generation3 = nullptr;
     if (!cnx) return;
     tgxSymUnload(cnx);
     tgxDisconnect(cnx);
@@ -697,21 +699,24 @@ void Qip_ResCache::SymbolSlot::Close() {
 }
 
 Qip_ResCache::SymbolSlot::~SymbolSlot() {
-    if (!cnx) return;
+    if (!Loaded()) return;
     ConnectAndExchange locks;
     Close();
 }
 
 int32_t Qip_ResCache::LoadSymbolTable(const std::string& projectFolder, bool temporary) {
-    if (m_symbols.cnx) {
+    if (m_symbols.Loaded()) {
         if (!temporary) RenewSymbolTable();
         return 0;
     }
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
     if (projectFolder.empty()) return QIP_ERR_NO_PROJECT_PATH;
     if (!temporary) GetInfo(kSymbolInfoWaitMs);
     std::optional<std::string> path;
-    if (ResCacheSettings().simulation) {
+    if (m_generation3) {
+        const std::optional<std::string> folder =
+            plat::paths::JoinName(plat::paths::Join(plat::paths::ToNative(projectFolder), "VMO3/Apl"), m_resourceName);
+        if (folder) path = plat::paths::Join(*folder, "appli.tst");
+    } else if (ResCacheSettings().simulation) {
         path = SymbolsPath(projectFolder, m_configurationName, m_resourceName, ".xws");
     } else {
         path = SymbolsPath(projectFolder, m_configurationName, m_resourceName, ".xtc");
@@ -729,6 +734,7 @@ int32_t Qip_ResCache::LoadSymbolTable(const std::string& projectFolder, bool tem
 
 int32_t Qip_ResCache::LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord) {
     ConnectAndExchange locks;
+    if (m_generation3) return LoadGeneration3Table(path);
     if (m_symbols.cnx) return 0;
     const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
     m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
@@ -753,6 +759,25 @@ int32_t Qip_ResCache::LoadSymbolicDebugTable(const std::string& path, bool useTa
     m_symbolsPath = path;
     m_renewRefusedFor.reset();
     m_linkedMoved = false;
+    return 0;
+}
+
+int32_t Qip_ResCache::LoadGeneration3Table(const std::string& path) {
+    // The reader finds the file without regard to case; the folder of the
+    // application's other files is the one it lies in.
+    m_symbols.Close();
+    m_symbols.generation3Folder = plat::paths::DirName(path);
+    m_symbols.generation3 = hplcOpenExt(path.c_str(), QOR34_OPEN_READ);
+    Trace(QIP_TRACE_TGX_CALLS, "hplcOpen Velmora 3 symbol table <%s>, Hdl=%x\n", path.c_str(),
+          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_symbols.generation3)));
+    if (!m_symbols.generation3 ||
+        GetVmo3ResInfo(m_symbols.generation3, m_symbols.generation3Folder, m_symbolRecord) != 0) {
+        KeepError();
+        m_symbols.Close();
+        m_symbolRecord = {};
+        return kSymbolTableFailed;
+    }
+    m_symbolsPath = path;
     return 0;
 }
 
