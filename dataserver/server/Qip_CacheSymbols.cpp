@@ -92,8 +92,9 @@ int32_t GetVmo3ResInfo(HPLC_HANDLE handle, const std::string& folder, strTgxResI
     if (!in || !in.read(reinterpret_cast<char*>(avn), sizeof avn)) return -1;
     const uint32_t version = avn[0] | avn[1] << 8;
     const uint32_t date = avn[2] | avn[3] << 8 | avn[4] << 16 | static_cast<uint32_t>(avn[5]) << 24;
-    std::snprintf(record.szName, sizeof record.szName, "%s\\%s\\%s", description.szApplication,
-                  description.szConfiguration, resource);
+    const std::string name =
+        std::string(description.szApplication) + "\\" + description.szConfiguration + "\\" + resource;
+    std::snprintf(record.szName, sizeof record.szName, "%s", name.c_str());
     record.ulValue[kRecordChecksum] = record.ulValue[kModuleChecksum] = hplcGetResCRC(handle);
     record.ulValue[kCompileDate] = Vmo3CompileDate(date);
     record.ulValue[kCompileVersion] = version;

@@ -27,10 +27,11 @@ int32_t Qip_CompleteSymbolInfo(uint32_t va, uint32_t type, uint32_t& count, uint
 uint32_t Vmo3CompileDate(uint32_t date);
 
 // The resource record of the open generation-3 symbol table `handle` whose
-// application files lie in `folder`: the name "application\configuration\
-// resource" and both checksums from the table, the compile version and date
-// from "appli.avn" (a u16 version, then a u32 date). 0, or -1 (the record
-// stays zero) when something of it cannot be read.
+// application files lie in `folder`: its name (application, configuration
+// and resource joined by backslashes) and both checksums from the table,
+// the compile version and date from "appli.avn" (a u16 version, then a u32
+// date). 0, or -1 (the record stays zero) when something of it cannot be
+// read.
 int32_t GetVmo3ResInfo(HPLC_HANDLE handle, const std::string& folder, strTgxResInfo& record);
 
 // The physical I/O list of a generation-3 application.
