@@ -196,7 +196,6 @@ public:
     // error, after which the next GetInfo closes the cache.
     void StartSurvey();
     void StopSurvey();
-    bool SurveyRuns() const { return m_survey.thread.joinable(); }
     // A fresh application information is wanted; `forced` asks at the next
     // pass and counts the information as not known until then (after a
     // stop, a start or a breakpoint).
