@@ -357,4 +357,20 @@ TEST(QipCmgGeneration3Test, TheStoredInformationIsTheApplicationsSymbolTable) {
     }
 }
 
+// A generation-3 table now loads, yet its variables are not linked: the
+// link says so instead of calling the variable unknown.
+TEST(QipCmgGeneration3Test, AVariableOfALoadedTableIsRefusedAsNotSupported) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Plant/VMO3/Apl/RES9/appli.tst", "QOR34 Plant Cell1 RES9 7\nSpeed 3 1 0x40000010 0x10\n");
+    env.WriteFile("Plant/VMO3/Apl/RES9/appli.avn", std::string(6, '\0'));
+    ASSERT_EQ(CreateConfigLock(), 0);
+    Qip_ResCache* cache = nullptr;
+    ASSERT_GE(ResCacheGet(40, "G3_RES9", "RES9", "VMO3_W", {}, &cache, nullptr, 1, env.Path("Plant"), true), 0);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->LoadSymbolTable(env.Path("Plant"), true), 0);
+    EXPECT_EQ(cache->SymbolRecord().ulValue[2], 7u);
+    EXPECT_EQ(cache->CacheAddVariable(env.Path("Plant"), "Speed"), QIP_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(ResCacheRelease(40), 0);
+}
+
 }  // namespace qip_cmg_road_test
