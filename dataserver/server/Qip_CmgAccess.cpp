@@ -613,6 +613,9 @@ int32_t Qip_Config::StartGeneration3(uint16_t number, Qip_ResCache& cache) {
             ExchangeScope tgx;
             strTgxCnx* sid = cache.SidConnection();
             started = sid ? VMO3_tgxCtlStartAppl(sid, TgxNextNotifId(1), m_generation3ResourceName.c_str()) : -1;
+            // What the survey saw before the start is not the application
+            // any more.
+            cache.AskApplicationInfo(true);
             if (started == 0) return 0;
             KeepError();
         }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
 #include "exchange/tests/Vmo3Target.h"
@@ -32,13 +33,17 @@ protected:
         target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x5A, 0x3C, 0x0F, 0x12});
     }
     void TearDown() override { side.Stop(); }
-    Qip_ResCache* Link() {
+    std::vector<uint8_t> Address() {
         const std::string text = "IP:127.0.0.1:" + std::to_string(target.Port());
         std::vector<uint8_t> data(text.begin(), text.end());
         data.push_back(0);
+        return data;
+    }
+    Qip_ResCache* Link() {
         Qip_ResCache* cache = nullptr;
-        EXPECT_GE(ResCacheGet(kResource, "CONF", "RES5", "VMO3_I", data, &cache, nullptr, 1, "/projects/Plant", true),
-                  0);
+        EXPECT_GE(
+            ResCacheGet(kResource, "CONF", "RES5", "VMO3_I", Address(), &cache, nullptr, 1, "/projects/Plant", true),
+            0);
         return cache;
     }
     // The frames of a class and command ('A' 10 with a zero byte 7: the
@@ -110,6 +115,27 @@ TEST_F(QipSurveyTest, ARefusedSurveyRequestClosesTheCacheAtTheNextInformation) {
     EXPECT_EQ(cache->GetInfo(2000), 0);
     EXPECT_EQ(cache->State(), static_cast<uint32_t>(QIP_CNX_CONNECTED));
     EXPECT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL1");
+}
+
+// A launch with start through the configuration asks the survey again: the
+// information after it is the started application's, not the one seen
+// before.
+TEST_F(QipSurveyTest, ALaunchWithStartAsksTheSurveyAgain) {
+    target.SetApplication("APPL1", 0x01020304);
+    Qip_ResCache* cache = Link();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    ASSERT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL1");
+    ASSERT_EQ(CreateConfigLock(), 0);
+    const int32_t handle = GetOrCreateConfig("CONF", "VMO3_I", Address(), kResource, "RES5", "/projects/Plant");
+    ASSERT_GT(handle, 0);
+    std::shared_ptr<Qip_Config> config;
+    ASSERT_EQ(LookupConfig(handle, config), 0);
+    target.SetApplication("APPL2", 0x01020305);
+    ASSERT_EQ(config->LaunchResource(std::to_string(kResource) + "!1"), 0);
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    EXPECT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL2");
+    EXPECT_EQ(ReleaseConfig(handle), 0);
 }
 
 }  // namespace qip_survey_test
