@@ -401,7 +401,7 @@ private:
         std::mutex control;  // start and stop
         std::thread thread;
     };
-    void SurveyThread();
+    void SurveyThread(const std::string& name);
     // One pass of the survey; the marks of requests still to serve and the
     // times of the last answers are the thread's.
     void SurveyPass(bool pending[3], uint32_t last[3]);

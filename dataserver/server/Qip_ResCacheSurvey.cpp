@@ -48,7 +48,7 @@ void Qip_ResCache::StartSurvey() {
     std::lock_guard<std::mutex> control(m_survey.control);
     if (m_survey.thread.joinable()) return;
     m_survey.run = true;
-    m_survey.thread = std::thread([this] { SurveyThread(); });
+    m_survey.thread = std::thread([this, name = m_resourceName] { SurveyThread(name); });
 }
 
 void Qip_ResCache::StopSurvey() {
@@ -67,17 +67,16 @@ void Qip_ResCache::AskApplicationInfo(bool forced) {
     }
 }
 
-void Qip_ResCache::SurveyThread() {
+void Qip_ResCache::SurveyThread(const std::string& name) {
     // Each request is served once at the start.
     bool pending[3] = {true, true, true};
     uint32_t last[3] = {0, 0, 0};
-    const uint16_t number = m_resourceNumber;
-    Trace(QIP_TRACE_LOW_LEVEL, "_ResourceDataRefreshThread -> started for R[%d]\n", number);
+    Trace(QIP_TRACE_LOW_LEVEL, "_ResourceDataRefreshThread -> started for <%s>\n", name.c_str());
     while (m_survey.run) {
         SurveyPass(pending, last);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
     }
-    Trace(QIP_TRACE_LOW_LEVEL, "_ResourceDataRefreshThread -> stopped for R[%d]\n", number);
+    Trace(QIP_TRACE_LOW_LEVEL, "_ResourceDataRefreshThread -> stopped for <%s>\n", name.c_str());
 }
 
 void Qip_ResCache::SurveyPass(bool pending[3], uint32_t last[3]) {
