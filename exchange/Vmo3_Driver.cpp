@@ -13,6 +13,7 @@
 #include "exchange/Tgx_EtcpLink.h"
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
+#include "platform/VmoSys/VmoSys.h"
 
 namespace vmo3_driver {
 
@@ -369,9 +370,16 @@ uint16_t SendAsync(strTgxCnx* slot, Cnx* c, uint8_t state, uint8_t kind, uint32_
 // request: enabled, forced, and the medium free.
 bool SurveyDue(const Cnx* c) { return c->surveyEnable && c->surveyForce && !(c->shared && c->shared->busy); }
 
+void NoteSurvey(Cnx* c) {
+    strDsysTime now{};
+    dsysTimeRead(&now);
+    c->surveyTime = static_cast<uint32_t>(now.dsysTimeMs);
+}
+
 // The survey before a request on a synchronous connection.
 bool Survey(strTgxCnx* slot, Cnx* c) {
     if (!SurveyDue(c)) return true;
+    NoteSurvey(c);
     return ApplInfo(slot, c) == 0 && (!c->applName[0] || ApplId(slot, c) == 0);
 }
 
@@ -757,6 +765,7 @@ uint16_t Read(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list, 
     if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
     if (!c->sync && deferred) {
         std::memcpy(c->deferred, c->request, sizeof c->deferred);
+        NoteSurvey(c);
         c->surveyForce = 0;
         Build(c, 'A', {10, 0, 0});
         const uint16_t sent = SendAsync(slot, c, 5, TGX_NTF_READ, VMO3_ERR_READ);
@@ -804,6 +813,7 @@ uint16_t Write(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list,
     const int32_t id = Vmo3FrameId(&ProcessOf(slot)->frameCounter, wanted);
     if (id < 0) return Failed(VMO3_ERR_FRAME_ID);
     const auto* records = static_cast<strTgxSymInfo*>(list);
+    NoteSurvey(c);
     if (keep) return KeepWrite(c, static_cast<uint16_t>(id), records, count, out);
     c->frameId = static_cast<uint16_t>(id);
     if (!BuildItems(c, 'V', records, count, VMO3_ERR_WRITE)) return 0xFFFF;

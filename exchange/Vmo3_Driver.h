@@ -87,6 +87,9 @@ struct Vmo3_Cnx {
     uint32_t sentAddresses[VMO3_MAX_ITEMS];  // as sent: the area code in the top 4 bits
     uint8_t surveyEnable;
     uint8_t surveyForce;
+    // When the survey last asked the application information, or a write
+    // went (dsysTimeRead milliseconds); kept for the survey rate.
+    uint32_t surveyTime;
     // Asynchronous connections: the notification kind of the pending
     // exchange, and whether a state 4 came from a dialog start.
     uint8_t pendingKind;

@@ -1,8 +1,14 @@
 #include "dataserver/server/Qip_CacheSymbols.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <optional>
+
+#include "dataserver/core/Qip_Trace.h"
 
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/paths/Paths.h"
@@ -13,6 +19,8 @@ namespace qip_cache_symbols {
 constexpr size_t kLineChars = 199;
 constexpr uint32_t kInputBase = 0x10000000, kOutputBase = 0x20000000;
 constexpr uint32_t kUnknownTypeError = 0x2000050f;
+constexpr uint32_t kEightHours = 28800;
+constexpr size_t kRecordChecksum = 2, kModuleChecksum = 3, kCompileDate = 5, kCompileVersion = 6;
 
 std::optional<int32_t> Decimal(std::string_view text) {
     int32_t value = 0;
@@ -61,6 +69,43 @@ int32_t Qip_CompleteSymbolInfo(uint32_t va, uint32_t type, uint32_t& count, uint
     default: return QIP_ERR_UNKNOWN_TYPE;
     }
     size = count * one;
+    return 0;
+}
+
+uint32_t Vmo3CompileDate(uint32_t date) {
+    if (std::getenv("TZ")) return date;
+    tzset();
+    // `timezone` is the local zone's distance west of UTC in seconds.
+    return date + static_cast<uint32_t>(timezone) - kEightHours;
+}
+
+int32_t GetVmo3ResInfo(HPLC_HANDLE handle, const std::string& folder, strTgxResInfo& record) {
+    record = {};
+    if (!handle) return -1;
+    Qor34_ResDesc description{};
+    char resource[QOR34_NAME_SIZE] = {};
+    if (!asGetResDescription(handle, &description) ||
+        !asGetResNameFromSymbolTable(handle, resource, static_cast<int32_t>(sizeof resource)))
+        return -1;
+    std::ifstream in(plat::paths::Join(plat::paths::ToNative(folder), "appli.avn"), std::ios::binary);
+    unsigned char avn[6] = {};
+    if (!in || !in.read(reinterpret_cast<char*>(avn), sizeof avn)) return -1;
+    const uint32_t version = avn[0] | avn[1] << 8;
+    const uint32_t date = avn[2] | avn[3] << 8 | avn[4] << 16 | static_cast<uint32_t>(avn[5]) << 24;
+    const std::string name =
+        std::string(description.szApplication) + "\\" + description.szConfiguration + "\\" + resource;
+    std::snprintf(record.szName, sizeof record.szName, "%s", name.c_str());
+    record.ulValue[kRecordChecksum] = record.ulValue[kModuleChecksum] = hplcGetResCRC(handle);
+    record.ulValue[kCompileDate] = Vmo3CompileDate(date);
+    record.ulValue[kCompileVersion] = version;
+    Trace(QIP_TRACE_TGX_CALLS, "tcResName     (symbol table) = <%s>\n", record.szName);
+    Trace(QIP_TRACE_TGX_CALLS, "luRDtaBaseCrc (symbol table) = <%lu>\n",
+          static_cast<unsigned long>(record.ulValue[kRecordChecksum]));
+    Trace(QIP_TRACE_TGX_CALLS, "luModulCrc    (symbol table) = <%lu>\n",
+          static_cast<unsigned long>(record.ulValue[kModuleChecksum]));
+    Trace(QIP_TRACE_TGX_CALLS, "luCompileDate (symbol table) = <%lu>\n",
+          static_cast<unsigned long>(record.ulValue[kCompileDate]));
+    Trace(QIP_TRACE_TGX_CALLS, "luCompileVers (symbol table) = <%lu>\n", static_cast<unsigned long>(version));
     return 0;
 }
 

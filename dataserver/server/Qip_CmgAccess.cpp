@@ -544,7 +544,7 @@ int32_t Qip_Config::GetStoredResourceList(std::string& list) {
 // ---------------------------------------------------------------- synchronous requests
 
 int32_t Qip_Config::GetInfoStoredResource(strTgxResInfo& record) {
-    if (m_generation3) return Refused("GetInfoStoredResource");
+    if (m_generation3) return StoredGeneration3Info(record);
     if (const int32_t result = ConnectToConfig()) return result;
     const uint16_t number = record.usNumber;
     ExchangeScope tgx;
@@ -554,6 +554,25 @@ int32_t Qip_Config::GetInfoStoredResource(strTgxResInfo& record) {
     Trace(QIP_TRACE_TGX_CALLS, "tgxResInfoGet on CMG %s for Res %d failed [%d  -  %X]\n",
           m_name.c_str(), number, result, m_lastError);
     return Failure(result);
+}
+
+int32_t Qip_Config::StoredGeneration3Info(strTgxResInfo& record) {
+    // What the build left in the application folder, read without asking
+    // the target.
+    Trace(QIP_TRACE_DIALOG, "GetInfoStoredResource for Velmora 3 target -> P = <%s>, C = <%s>, R = <%s>\n",
+          m_projectFolder.c_str(), m_name.c_str(), m_generation3ResourceName.c_str());
+    int32_t result = 0;
+    Qip_ResCache* cache = ResourceCache(record.usNumber, m_generation3ResourceName, result);
+    if (cache) result = cache->LoadSymbolTable(m_projectFolder, true);
+    if (!cache || result != 0) {
+        Trace(QIP_TRACE_DIALOG, "GetInfoStoredResource for Velmora 3 target -> ERROR\n");
+        return result < 0 ? result : -1;
+    }
+    const uint16_t number = record.usNumber;
+    record = cache->SymbolRecord();
+    record.usNumber = number;
+    record.ucByte[2] = 1;
+    return 0;
 }
 
 int32_t Qip_Config::LaunchResource(const std::string& text) {
@@ -594,6 +613,9 @@ int32_t Qip_Config::StartGeneration3(uint16_t number, Qip_ResCache& cache) {
             ExchangeScope tgx;
             strTgxCnx* sid = cache.SidConnection();
             started = sid ? VMO3_tgxCtlStartAppl(sid, TgxNextNotifId(1), m_generation3ResourceName.c_str()) : -1;
+            // What the survey saw before the start is not the application
+            // any more.
+            cache.AskApplicationInfo(true);
             if (started == 0) return 0;
             KeepError();
         }

@@ -143,6 +143,9 @@ private:
     // The cache of `number`, made without a link of its own; null when it
     // cannot be made (then `result` says why).
     Qip_ResCache* ResourceCache(uint16_t number, const std::string& resourceName, int32_t& result);
+    // The stored-resource information of the generation-3 resource: the
+    // record of its application's symbol table.
+    int32_t StoredGeneration3Info(strTgxResInfo& record);
     int32_t Refused(const char* operation) const;
     // An operation a generation-3 target has no use for: 0.
     int32_t Ignored(const char* operation) const;

@@ -73,8 +73,9 @@ void TraceResourceInfo(const char* which, const char* crcKey, const strTgxResInf
 
 uint16_t Low16(int32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 
-// The generation-3 requests: their traces and the zeros written before the
-// STATUS. These targets' exchange functions are not part of this server.
+// The generation-3 requests of the cycle timing and the execution mode:
+// their traces and the zeros written before the STATUS. The server does not
+// serve them yet and answers that they are not supported.
 struct Generation3Request {
     int32_t code;
     const char* trace;

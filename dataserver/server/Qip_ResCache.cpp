@@ -91,6 +91,7 @@ int32_t CacheUnlock() { return CacheSemaphore().Release() ? 0 : QIP_ERR_UNLOCK; 
 
 Qip_ResCache::~Qip_ResCache() {
     Trace(QIP_TRACE_LOW_LEVEL, "~Qip_ResCache %d\n", m_resourceNumber);
+    StopSurvey();
     Close();
 }
 
@@ -137,6 +138,7 @@ int32_t Qip_ResCache::LinkResource(uint16_t resourceNumber, const std::string& c
     m_refreshPeriod = RefreshTimeOf(resourceNumber) * 9 / 10;
     if (m_refreshPeriod == 0) m_refreshPeriod = 225;
     m_state = QIP_CNX_NONE;
+    if (m_generation3) StartSurvey();
     if (const int32_t result = ConnectNow(); result < 0) return result;
     Trace(QIP_TRACE_DIALOG, "Link resource C[%s], R[%s] success, ID=%x\n", m_configurationName.c_str(),
           m_resourceName.c_str(), m_handleBase);

@@ -33,6 +33,7 @@
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
 #include "exchange/VmoTGX.h"
+#include "platform/Qor34/Qor34.h"
 
 // Results.
 inline constexpr int32_t QIP_ERR_NOT_CONNECTED = -544;
@@ -181,9 +182,24 @@ public:
     // cannot connect.
     int32_t GetInfo(uint32_t wait);
     // Generation 3: the target's application into the target resource
-    // record (its name empty when there is none); 0 also when the target
-    // could not tell.
+    // record (its name empty when there is none), as the survey last saw
+    // it; the first time it waits for the survey, at most the exchange
+    // time-out (QIP_ERR_NTF_TIMEOUT when the survey could not ask).
     int32_t Generation3Info();
+    // Generation 3: the survey of the target's application, a thread of the
+    // cache from its link to its end. Every 100 ms it asks the target over
+    // the SID connection what the other operations asked for: the
+    // application information (again at most every 4500 ms, unless forced),
+    // the locked list (at most every 2000 ms) and the cycle timing, and
+    // keeps the answers. A busy medium or a target without application is
+    // asked again at the next pass; any other failure marks the survey's
+    // error, after which the next GetInfo closes the cache.
+    void StartSurvey();
+    void StopSurvey();
+    // A fresh application information is wanted; `forced` asks at the next
+    // pass and counts the information as not known until then (after a
+    // stop, a start or a breakpoint).
+    void AskApplicationInfo(bool forced);
     // Generation 3: stop, or start unless it runs, the application; a busy
     // medium is asked again.
     int32_t StopGeneration3();
@@ -275,7 +291,8 @@ public:
     void SetCapabilities(const strTgxResCapabilities& capabilities) { m_capabilities = capabilities; }
 
     // The resource's symbol table of the project ("<folder>/<configuration>/
-    // <resource>/<resource>_SymbolsDebug.<ext>"), loaded once on a slot of
+    // <resource>/<resource>_SymbolsDebug.<ext>"; for a generation-3 target
+    // "<folder>/VMO3/Apl/<resource>/appli.tst"), loaded once on a slot of
     // its own; `temporary` reads its record and closes it again.
     int32_t LoadSymbolTable(const std::string& projectFolder, bool temporary);
     int32_t LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord);
@@ -371,12 +388,36 @@ private:
     int32_t CallStackReply(int16_t sent, Qip_SCallStack& stack);
     int32_t SteppingReply(int16_t sent, Qip_SSteppingInfo& info);
 
-    // The symbol table's slot, unloaded with the cache.
+    // The survey's results (under `results`) and the requests the other
+    // operations give it.
+    struct Survey {
+        std::mutex results;
+        strTgxResInfo record{};
+        std::vector<uint32_t> locked;
+        uint32_t cycle[4] = {};
+        std::atomic<bool> error{false}, infoRequest{false}, lockedRequest{false}, cycleRequest{false};
+        std::atomic<bool> infoDone{false}, forcedInfo{false};
+        std::atomic<bool> run{false};
+        std::mutex control;  // start and stop
+        std::thread thread;
+    };
+    void SurveyThread(const std::string& name);
+    // One pass of the survey; the marks of requests still to serve and the
+    // times of the last answers are the thread's.
+    void SurveyPass(bool pending[3], uint32_t last[3]);
+
+    // The symbol table's slot, unloaded with the cache: a classic
+    // target's on a connection of the exchange layer, a generation-3
+    // target's the open "appli.tst" of its application folder.
     struct SymbolSlot {
         strTgxCnx* cnx = nullptr;
+        HPLC_HANDLE generation3 = nullptr;
+        std::string generation3Folder;
+        bool Loaded() const { return cnx || generation3; }
         ~SymbolSlot();
         void Close();
     };
+    int32_t LoadGeneration3Table(const std::string& path);
 
     // Variables.
     Qip_SVarEntry* EntryOf(int32_t handle);
@@ -459,6 +500,7 @@ private:
     strTgxSymInfo m_specialRecords[5] = {};
     std::atomic<int16_t> m_specialReadId{0};
     SymbolSlot m_symbols;
+    Survey m_survey;
     std::string m_symbolsPath;  // the file of the loaded table
     // The target's resource checksum for which the file did not do.
     std::optional<uint32_t> m_renewRefusedFor;

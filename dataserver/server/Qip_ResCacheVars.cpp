@@ -82,7 +82,10 @@ int32_t Qip_ResCache::LookUpName(strTgxSymInfo& record, uint32_t* generation3Ref
     {
         Exchange tgx("QipResCacheVars");
         if (generation3Reference) *generation3Reference = 0;
-        if (m_generation3 || !m_symbols.cnx) return -1;
+        // A generation-3 table is read for its resource record only: its
+        // variables are not looked up.
+        if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+        if (!m_symbols.cnx) return -1;
         if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromName has failed [%d - %X]\n", -1, m_lastError);

@@ -22,9 +22,8 @@
 namespace qip_resctrl {
 
 constexpr uint32_t kSaveArgument = 3;
-// Generation-3 targets: the state of a running application, the size of
-// the texts of its information.
-constexpr uint8_t kApplicationRunning = 3;
+// Generation-3 targets: the size of the texts of an application's
+// information.
 constexpr size_t kApplicationText = 256;
 
 }  // namespace qip_resctrl
@@ -94,8 +93,11 @@ int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function
 int32_t Qip_ResCache::StopGeneration3() {
     Trace(QIP_TRACE_LOW_LEVEL, "TGX CtlRStop\n");
     if (!m_sid) return QIP_ERR_DIALOG_TIMEOUT;
-    const int16_t result = WhileMediumBusy("Stop Velmora 3 -> MEDIA BUSY -> Retry no.%d\n",
-                                           [&] { return VMO3_tgxCtlStopAppl(m_sid, TgxNextNotifId(1)); });
+    const int16_t result = WhileMediumBusy("Stop Velmora 3 -> MEDIA BUSY -> Retry no.%d\n", [&] {
+        const int16_t stopped = VMO3_tgxCtlStopAppl(m_sid, TgxNextNotifId(1));
+        AskApplicationInfo(true);
+        return stopped;
+    });
     if (result == 0) return 0;
     if (m_lastError == kNoApplicationError) {
         Trace(QIP_TRACE_TGX_CALLS, "Stop Velmora 3 -> no application running on Velmora 3\n");
@@ -113,7 +115,10 @@ int32_t Qip_ResCache::StartGeneration3() {
         uint8_t info[kApplicationText] = {};
         uint8_t state = 0;
         int16_t r = VMO3_tgxCtlGetApplInfo(m_sid, TgxNextNotifId(1), sizeof name, sizeof info, name, info, &state);
-        if (r == 0 && state == 0) r = VMO3_tgxCtlStartAppl(m_sid, TgxNextNotifId(1), m_resourceName.c_str());
+        if (r == 0 && state == 0) {
+            r = VMO3_tgxCtlStartAppl(m_sid, TgxNextNotifId(1), m_resourceName.c_str());
+            AskApplicationInfo(false);
+        }
         return r;
     });
     if (result != 0) {
@@ -193,53 +198,6 @@ int32_t Qip_ResCache::GetInfo(uint32_t wait) {
         Close();
         return Failure(result);
     }
-}
-
-int32_t Qip_ResCache::Generation3Info() {
-    // What a survey of the target keeps, asked here while the caller waits:
-    // the application's name and whether it runs, then its identification
-    // and mode.
-    Trace(QIP_TRACE_TGX_CALLS, "GetInfo -> ASYNC FOR R[%d]\n", m_resourceNumber);
-    char name[kApplicationText] = {};
-    uint8_t info[kApplicationText] = {};
-    uint8_t running = 0, mode = 0xFF;
-    uint16_t version = 0;
-    uint32_t date = 0, checksum = 0;
-    int16_t result = -1;
-    {
-        Exchange tgx;
-        if (!m_sid) return QIP_ERR_NOT_CONNECTED;
-        result = VMO3_tgxCtlGetApplInfo(m_sid, TgxNextNotifId(1), sizeof name - 1, sizeof info, name, info, &running);
-        if (result == 0 && running == kApplicationRunning) {
-            if (VMO3_tgxApplGetApplId(m_sid, TgxNextNotifId(1), &version, &date, &checksum) != 0)
-                Trace(QIP_TRACE_TGX_CALLS, "_ResourceDataRefreshThread -> ERROR with VMO3_tgxApplGetApplId R[%d]\n",
-                      m_resourceNumber);
-            if (VMO3_tgxCtlGetApplState(m_sid, TgxNextNotifId(1), &mode) != 0) {
-                Trace(QIP_TRACE_TGX_CALLS, "_ResourceDataRefreshThread -> ERROR with VMO3_tgxCtlGetApplState R[%d]\n",
-                      m_resourceNumber);
-                mode = 0xFF;
-            }
-        }
-        if (result != 0) KeepError();
-    }
-    const uint16_t number = m_targetRecord.usNumber;
-    m_targetRecord = {};
-    m_targetRecord.usNumber = number;
-    if (result != 0) {
-        // No application or a busy medium tells nothing yet; any other
-        // failure closes the cache, so that the next use reconnects.
-        if (m_lastError != kNoApplicationError && m_lastError != kMediumBusyError) Close();
-        return 0;
-    }
-    if (name[0] != 0) {
-        const std::string full = m_resourceName + "\\" + m_configurationName + "\\" + name;
-        std::snprintf(m_targetRecord.szName, sizeof m_targetRecord.szName, "%s", full.c_str());
-    }
-    m_targetRecord.ulValue[2] = m_targetRecord.ulValue[3] = checksum;
-    m_targetRecord.ulValue[5] = date;
-    m_targetRecord.ulValue[6] = version;
-    m_targetRecord.ucByte[2] = mode <= 2 ? static_cast<uint8_t>(mode + 3) : 0xFF;
-    return 0;
 }
 
 // ---------------------------------------------------------------- debugging
@@ -690,6 +648,8 @@ std::optional<std::string> SymbolsPath(const std::string& projectFolder, const s
 }  // namespace qip_resctrl
 
 void Qip_ResCache::SymbolSlot::Close() {
+    if (generation3) hplcClose(generation3);
+    generation3 = nullptr;
     if (!cnx) return;
     tgxSymUnload(cnx);
     tgxDisconnect(cnx);
@@ -697,21 +657,24 @@ void Qip_ResCache::SymbolSlot::Close() {
 }
 
 Qip_ResCache::SymbolSlot::~SymbolSlot() {
-    if (!cnx) return;
+    if (!Loaded()) return;
     ConnectAndExchange locks;
     Close();
 }
 
 int32_t Qip_ResCache::LoadSymbolTable(const std::string& projectFolder, bool temporary) {
-    if (m_symbols.cnx) {
+    if (m_symbols.Loaded()) {
         if (!temporary) RenewSymbolTable();
         return 0;
     }
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
     if (projectFolder.empty()) return QIP_ERR_NO_PROJECT_PATH;
     if (!temporary) GetInfo(kSymbolInfoWaitMs);
     std::optional<std::string> path;
-    if (ResCacheSettings().simulation) {
+    if (m_generation3) {
+        const std::optional<std::string> folder =
+            plat::paths::JoinName(plat::paths::Join(plat::paths::ToNative(projectFolder), "VMO3/Apl"), m_resourceName);
+        if (folder) path = plat::paths::Join(*folder, "appli.tst");
+    } else if (ResCacheSettings().simulation) {
         path = SymbolsPath(projectFolder, m_configurationName, m_resourceName, ".xws");
     } else {
         path = SymbolsPath(projectFolder, m_configurationName, m_resourceName, ".xtc");
@@ -729,6 +692,7 @@ int32_t Qip_ResCache::LoadSymbolTable(const std::string& projectFolder, bool tem
 
 int32_t Qip_ResCache::LoadSymbolicDebugTable(const std::string& path, bool useTargetRecord) {
     ConnectAndExchange locks;
+    if (m_generation3) return LoadGeneration3Table(path);
     if (m_symbols.cnx) return 0;
     const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
     m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
@@ -753,6 +717,25 @@ int32_t Qip_ResCache::LoadSymbolicDebugTable(const std::string& path, bool useTa
     m_symbolsPath = path;
     m_renewRefusedFor.reset();
     m_linkedMoved = false;
+    return 0;
+}
+
+int32_t Qip_ResCache::LoadGeneration3Table(const std::string& path) {
+    // The reader finds the file without regard to case; the folder of the
+    // application's other files is the one it lies in.
+    m_symbols.Close();
+    m_symbols.generation3Folder = plat::paths::DirName(path);
+    m_symbols.generation3 = hplcOpenExt(path.c_str(), QOR34_OPEN_READ);
+    Trace(QIP_TRACE_TGX_CALLS, "hplcOpen Velmora 3 symbol table <%s>, Hdl=%x\n", path.c_str(),
+          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_symbols.generation3)));
+    if (!m_symbols.generation3 ||
+        GetVmo3ResInfo(m_symbols.generation3, m_symbols.generation3Folder, m_symbolRecord) != 0) {
+        KeepError();
+        m_symbols.Close();
+        m_symbolRecord = {};
+        return kSymbolTableFailed;
+    }
+    m_symbolsPath = path;
     return 0;
 }
 

@@ -11,6 +11,7 @@ list(APPEND QIP_SOURCES
     server/Qip_ResCacheNotif.cpp
     server/Qip_ResCacheRefresh.cpp
     server/Qip_ResCacheVars.cpp
+    server/Qip_ResCacheSurvey.cpp
     server/Qip_ResCtrl.cpp
     server/Qip_Download.cpp
     server/Qip_Download3.cpp
@@ -29,6 +30,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipDownloadRoadTest.cpp
     server/tests/QipDownloadListTest.cpp
     server/tests/QipDownload3Test.cpp
+    server/tests/QipSurveyTest.cpp
     ${PROJECT_SOURCE_DIR}/exchange/tests/Vmo3Target.cpp
     server/tests/QipVariableRoadTest.cpp
     server/tests/QipRefreshSettingsTest.cpp

@@ -144,6 +144,37 @@ TEST_F(Vmo3DriverTest, DialogReadsTheApplicationAndItsVariablesOverTcp) {
     EXPECT_EQ(tgxDisconnect(cnx), 0);
 }
 
+// The survey time is noted when the survey asks the application again and
+// by every write; a read without a survey leaves it.
+TEST_F(Vmo3DriverTest, TheSurveyAndEveryWriteNoteTheSurveyTime) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("APPL1", 0x01020304);
+    strTgxCnx* cnx = Connect("VMO3_I", "IP:127.0.0.1:" + std::to_string(target.Port()));
+    ASSERT_NE(cnx, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+    auto* record = static_cast<Vmo3_Cnx*>(cnx->cnxData);
+    uint32_t word = 7;
+    strTgxSymInfo list[1] = {{0x00000022, 3, 1, nullptr, 0, &word, 4, {}}};
+    const struct {
+        const char* what;
+        bool write, forced, noted;
+    } cases[] = {
+        {"a read", false, false, false},
+        {"a read behind the survey", false, true, true},
+        {"a write", true, false, true},
+        {"a write behind the survey", true, true, true},
+    };
+    for (const auto& c : cases) {
+        record->surveyTime = 0;
+        record->surveyForce = c.forced ? 1 : 0;
+        const int16_t result = c.write ? tgxWrite(cnx, 0, TGX_DRV_DATA_KIND, list, 1)
+                                       : tgxRead(cnx, 0, TGX_DRV_DATA_KIND, list, 1);
+        ASSERT_EQ(result, 0) << c.what << std::hex << " " << dsysFctErrnoGet();
+        EXPECT_EQ(record->surveyTime != 0, c.noted) << c.what;
+    }
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
 TEST_F(Vmo3DriverTest, ListsBeyondTheLimitsAreRefused) {
     Vmo3Target target(Vmo3Target::Kind::Tcp);
     target.SetApplication("A", 7);

@@ -236,7 +236,6 @@ public:
 
     // Helpers of the driver.
     std::string _ProjectDatabasePath() const;
-    void _StepNotBuilt(const std::string& step, int32_t& errorCount);
     // Hands m_pError to the database interface and the compile context.
     void _UseErrorReporter();
     void _SetProjectFolder(const std::string& path);

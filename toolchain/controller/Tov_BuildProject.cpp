@@ -37,7 +37,6 @@ enum : int32_t {
     kMsgLibReportCode = 28,
     kMsgItemChanged = 29,
     kMsgHookRefused = 32,
-    kMsgNotBuilt = 900,
 };
 
 // The database check's answer for a variable named like a POU of its
@@ -80,11 +79,6 @@ intptr_t HookWindow(const Tov_IBuildObserver* owner) { return reinterpret_cast<i
 
 std::string Tov_CBuild::_ProjectDatabasePath() const {
     return plat::paths::Join(g_strProjectPath, kProjectDatabase);
-}
-
-void Tov_CBuild::_StepNotBuilt(const std::string& step, int32_t& errorCount) {
-    _ReportMessage(kMsgNotBuilt, step);
-    ++errorCount;
 }
 
 void Tov_CBuild::_SetProjectFolder(const std::string& path) {

@@ -18,6 +18,7 @@
 #include "simulator/server/Sim_TcpServer.h"
 #include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/Vcom/Vcom.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace qip_cmg_road_test {
 
@@ -256,9 +257,9 @@ TEST_F(QipCmgRoadTest, TheConfigurationDownloadUsesTheDaemonAndKeepsTheManager) 
 // Generation-3 configurations have no manager to ask: no manager
 // connection is made; the lists and the launch go to the cache of the one
 // resource (which cannot reach a target here), the kernel and password
-// operations are answered at once, the clean-up and the stored
-// information are refused, and the configuration download only keeps the
-// project's folder.
+// operations are answered at once, the clean-up is refused, the stored
+// information fails without the application's symbol table, and the
+// configuration download only keeps the project's folder.
 TEST(QipCmgGeneration3Test, OperationsAreAnsweredWithoutAManager) {
     ASSERT_EQ(CreateConfigLock(), 0);
     const int32_t handle = GetOrCreateConfig("G3CONF", "VMO3_W", {}, 2, "RES2", "/prj");
@@ -277,7 +278,7 @@ TEST(QipCmgGeneration3Test, OperationsAreAnsweredWithoutAManager) {
     } cases[] = {
         {"active list", config->GetActiveResourceList(active), false},
         {"stored list", config->GetStoredResourceList(stored), true},
-        {"stored information", config->GetInfoStoredResource(record), false},
+        {"stored information", config->GetInfoStoredResource(record), true},
         {"launch and start", config->LaunchResource("2!1"), true},
         {"terminate", config->TerminateResource("2"), false},
         {"remove stored", config->ResStoredRemove(2), false},
@@ -301,6 +302,75 @@ TEST(QipCmgGeneration3Test, OperationsAreAnsweredWithoutAManager) {
     EXPECT_EQ(config->NtfConnection(), nullptr);
     EXPECT_EQ(config->SidConnection(), nullptr);
     EXPECT_EQ(ReleaseConfig(handle), 0);
+}
+
+// The stored information of a generation-3 resource is the record of the
+// symbol table its build left in "VMO3/Apl/<resource>", with the compile
+// version and date of "appli.avn"; the target is not asked (none is there).
+TEST(QipCmgGeneration3Test, TheStoredInformationIsTheApplicationsSymbolTable) {
+    plat::testsupport::TestEnv env;
+    env.Set("TZ", "UTC");  // the date as the file has it
+    const std::string project = env.Path("Plant");
+    const std::string avn("\x07\x00\x44\x33\x22\x11", 6);  // version 7, date 0x11223344
+    const std::string table = "QOR34 Plant Cell1 RES3 0x5A3C0F12\r\nSpeed 3 1 0x40000010 0x10\r\n";
+    const struct {
+        const char* what;
+        const char* resource;
+        std::string tst, avn;
+        int32_t result;
+    } cases[] = {
+        {"both files", "RES3", table, avn, 0},
+        {"no compile stamp", "RES4", table, "", -551},
+        {"a short compile stamp", "RES5", table, avn.substr(0, 5), -551},
+        {"a table that is not one", "RES6", "QOR34 Plant Cell1\n", avn, -551},
+        {"a resource name leaving the folder", "..", table, avn, -551},
+    };
+    ASSERT_EQ(CreateConfigLock(), 0);
+    uint16_t number = 30;
+    for (const auto& c : cases) {
+        const std::string folder = std::string("Plant/VMO3/Apl/") + (c.resource[0] == '.' ? "" : c.resource);
+        env.WriteFile(folder + "/APPLI.TST", c.tst);  // found without regard to case
+        if (!c.avn.empty()) env.WriteFile(folder + "/appli.avn", c.avn);
+        const int32_t handle = GetOrCreateConfig(std::string("G3_") + c.resource, "VMO3_W", {}, number, c.resource,
+                                                 project);
+        ASSERT_GT(handle, 0) << c.what;
+        std::shared_ptr<Qip_Config> config;
+        ASSERT_EQ(LookupConfig(handle, config), 0);
+        strTgxResInfo record{};
+        record.usNumber = number;
+        EXPECT_EQ(config->GetInfoStoredResource(record), c.result) << c.what;
+        if (c.result == 0) {
+            EXPECT_STREQ(record.szName, "Plant\\Cell1\\RES3");
+            EXPECT_EQ(record.usNumber, number);
+            EXPECT_EQ(record.ulValue[2], 0x5A3C0F12u);  // resource checksum
+            EXPECT_EQ(record.ulValue[3], 0x5A3C0F12u);  // module checksum
+            EXPECT_EQ(record.ulValue[5], 0x11223344u);  // compile date
+            EXPECT_EQ(record.ulValue[6], 7u);           // compile version
+            EXPECT_EQ(record.ucByte[2], 1);
+            // The table is not kept open: the next build's is read.
+            env.WriteFile(folder + "/APPLI.TST", "QOR34 Plant Cell1 RES3 99\n");
+            EXPECT_EQ(config->GetInfoStoredResource(record), 0);
+            EXPECT_EQ(record.ulValue[2], 99u);
+        }
+        EXPECT_EQ(ReleaseConfig(handle), 0);
+        ++number;
+    }
+}
+
+// A generation-3 table now loads, yet its variables are not linked: the
+// link says so instead of calling the variable unknown.
+TEST(QipCmgGeneration3Test, AVariableOfALoadedTableIsRefusedAsNotSupported) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Plant/VMO3/Apl/RES9/appli.tst", "QOR34 Plant Cell1 RES9 7\nSpeed 3 1 0x40000010 0x10\n");
+    env.WriteFile("Plant/VMO3/Apl/RES9/appli.avn", std::string(6, '\0'));
+    ASSERT_EQ(CreateConfigLock(), 0);
+    Qip_ResCache* cache = nullptr;
+    ASSERT_GE(ResCacheGet(40, "G3_RES9", "RES9", "VMO3_W", {}, &cache, nullptr, 1, env.Path("Plant"), true), 0);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->LoadSymbolTable(env.Path("Plant"), true), 0);
+    EXPECT_EQ(cache->SymbolRecord().ulValue[2], 7u);
+    EXPECT_EQ(cache->CacheAddVariable(env.Path("Plant"), "Speed"), QIP_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(ResCacheRelease(40), 0);
 }
 
 }  // namespace qip_cmg_road_test

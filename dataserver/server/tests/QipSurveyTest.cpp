@@ -1,0 +1,141 @@
+// The survey of a generation-3 application, against the target stand-in
+// over TCP: the cache's own thread asks the target, the resource
+// information is what it last saw, a stop asks again before the next
+// information is given, and a refused survey request closes the cache at
+// the next information.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dataserver/server/Qip_CmgAccess.h"
+#include "dataserver/server/Qip_ResCache.h"
+#include "dataserver/server/tests/QipCacheRoad.h"
+#include "exchange/tests/Vmo3Target.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace qip_survey_test {
+
+constexpr uint16_t kResource = 5;
+
+class QipSurveyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.Set("VELMORA_REGISTRY_ROOT", env.Path("registry"));
+        env.Set("TZ", "UTC");  // the compile date as the target gives it
+        ASSERT_NO_FATAL_FAILURE(side.Start());
+        Qip_SCacheSettings settings = ResCacheSettings();
+        settings.simulation = false;
+        ResCacheConfigure(settings);
+        // Version 7, date 0x11223344, checksum 0x5A3C0F12.
+        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x5A, 0x3C, 0x0F, 0x12});
+    }
+    void TearDown() override { side.Stop(); }
+    std::vector<uint8_t> Address() {
+        const std::string text = "IP:127.0.0.1:" + std::to_string(target.Port());
+        std::vector<uint8_t> data(text.begin(), text.end());
+        data.push_back(0);
+        return data;
+    }
+    Qip_ResCache* Link() {
+        Qip_ResCache* cache = nullptr;
+        EXPECT_GE(
+            ResCacheGet(kResource, "CONF", "RES5", "VMO3_I", Address(), &cache, nullptr, 1, "/projects/Plant", true),
+            0);
+        return cache;
+    }
+    // The frames of a class and command ('A' 10 with a zero byte 7: the
+    // application information) the target received.
+    size_t Received(uint8_t cls, uint8_t command) {
+        size_t n = 0;
+        for (const auto& f : target.Frames())
+            if (f.size() > 5 && f[1] == cls && f[5] == command && (cls != 'A' || (f.size() > 7 && f[7] == 0))) ++n;
+        return n;
+    }
+    bool WaitFor(uint8_t cls, uint8_t command, size_t count) {
+        for (int i = 0; i < 100 && Received(cls, command) < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Received(cls, command) >= count;
+    }
+
+    plat::testsupport::TestEnv env;
+    qip_cache_road::ServerSide side;
+    Vmo3Target target{Vmo3Target::Kind::Tcp, kResource};
+};
+
+TEST_F(QipSurveyTest, TheInformationIsWhatTheSurveyLastSaw) {
+    target.SetApplication("APPL1", 0x01020304);
+    Qip_ResCache* cache = Link();
+    ASSERT_NE(cache, nullptr);
+    // Without any caller, the survey asks for the locked list and the
+    // cycle timing once.
+    EXPECT_TRUE(WaitFor('C', 70, 1));
+    EXPECT_TRUE(WaitFor('C', 44, 1));
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    const strTgxResInfo& record = cache->TargetRecord();
+    EXPECT_EQ(record.usNumber, kResource);
+    EXPECT_STREQ(record.szName, "Plant\\CONF\\APPL1");
+    EXPECT_EQ(record.ulValue[2], 0x5A3C0F12u);
+    EXPECT_EQ(record.ulValue[3], 0x5A3C0F12u);
+    EXPECT_EQ(record.ulValue[5], 0x11223344u);
+    EXPECT_EQ(record.ulValue[6], 7u);
+    EXPECT_NE(record.ucByte[2], 0);
+    // Asked again within 4500 ms, the target is not asked again.
+    const size_t asked = Received('A', 10);
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    EXPECT_EQ(Received('A', 10), asked);
+    // A stop asks at once, and the information waits for the answer: the
+    // target holds no application any more.
+    target.SetApplication("", 0);
+    ASSERT_EQ(cache->Stop(), 0);
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    EXPECT_GT(Received('A', 10), asked);
+    EXPECT_STREQ(cache->TargetRecord().szName, "");
+    EXPECT_EQ(cache->TargetRecord().ulValue[2], 0u);
+    EXPECT_EQ(cache->TargetRecord().ucByte[2], 0xFF);
+}
+
+TEST_F(QipSurveyTest, ARefusedSurveyRequestClosesTheCacheAtTheNextInformation) {
+    target.SetApplication("APPL1", 0x01020304);
+    target.SetStatus(0x0105);  // every other class 'C' request is refused
+    Qip_ResCache* cache = Link();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->State(), static_cast<uint32_t>(QIP_CNX_CONNECTED));
+    ASSERT_TRUE(WaitFor('C', 44, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The information is given, the connections are closed, and with them
+    // the record is empty.
+    ASSERT_EQ(cache->GetInfo(0), 0);
+    EXPECT_NE(cache->State(), static_cast<uint32_t>(QIP_CNX_CONNECTED));
+    EXPECT_STREQ(cache->TargetRecord().szName, "");
+    // The next use with a wait connects again.
+    target.SetStatus(0);
+    EXPECT_EQ(cache->GetInfo(2000), 0);
+    EXPECT_EQ(cache->State(), static_cast<uint32_t>(QIP_CNX_CONNECTED));
+    EXPECT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL1");
+}
+
+// A launch with start through the configuration asks the survey again: the
+// information after it is the started application's, not the one seen
+// before.
+TEST_F(QipSurveyTest, ALaunchWithStartAsksTheSurveyAgain) {
+    target.SetApplication("APPL1", 0x01020304);
+    Qip_ResCache* cache = Link();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    ASSERT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL1");
+    ASSERT_EQ(CreateConfigLock(), 0);
+    const int32_t handle = GetOrCreateConfig("CONF", "VMO3_I", Address(), kResource, "RES5", "/projects/Plant");
+    ASSERT_GT(handle, 0);
+    std::shared_ptr<Qip_Config> config;
+    ASSERT_EQ(LookupConfig(handle, config), 0);
+    target.SetApplication("APPL2", 0x01020305);
+    ASSERT_EQ(config->LaunchResource(std::to_string(kResource) + "!1"), 0);
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    EXPECT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL2");
+    EXPECT_EQ(ReleaseConfig(handle), 0);
+}
+
+}  // namespace qip_survey_test
