@@ -228,6 +228,10 @@ public:
     virtual int RenameDir(const std::string& source, const std::string& destination);
     virtual int CopyDir(const std::string& source, const std::string& destination, int recursive,
                         int move);
+    // Moves into `destination` each entry of `source` that it lacks (names
+    // compared without regard to case), going down into the folders both
+    // hold; what the destination holds already stays as it is.
+    int MoveMissingEntries(const std::string& source, const std::string& destination);
     // Deletes the files of one folder except those whose extension (point
     // included, any case) lies inside `keptExtensions`.
     int DeleteFiles(const std::string& folder, const std::string& keptExtensions);

@@ -141,8 +141,17 @@ int Quenxml_CWBTree::DeleteBackupDatabase() {
     if (m_strSetAsidePath.empty()) return 1;
     switch (GetDocumentType()) {
         case QUENXML_DOC_PROJECT:
+            DeleteDir(m_strSetAsidePath, 1);
+            break;
         case QUENXML_DOC_CONFIGURATION:
         case QUENXML_DOC_RESOURCE:
+            // The imported element wrote its own files into a new folder;
+            // whatever else the old one held (an I/O configuration file, a
+            // picture the document lacks, the user's own files) goes back.
+            // The old folder stays aside when something could not.
+            if (!m_strHomePath.empty() && plat::paths::IsDirectory(m_strHomePath) &&
+                !MoveMissingEntries(m_strSetAsidePath, m_strHomePath))
+                break;
             DeleteDir(m_strSetAsidePath, 1);
             break;
         case QUENXML_DOC_POU:

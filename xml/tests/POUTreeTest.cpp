@@ -611,6 +611,9 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     MakeTarget();
     Write(target_ + "/Config1/mine.txt", "mine");
     Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    Write(target_ + "/Config1/Config1_IOConfig.xml", "equipment of the project");
+    Write(target_ + "/Config1/Config.bmp", "picture of the project");
+    Write(exchange + "/Config.bmp", "picture of the document");
     const auto import = [&] {
         Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
         EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
@@ -628,9 +631,40 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
     fs::rename(exchange + "/hidden", child);
     EXPECT_EQ(import(), 1) << testing::PrintToString(lines_.errors);
-    EXPECT_FALSE(fs::exists(target_ + "/Config1/mine.txt"));
+    // The document's files replace their namesakes; nothing else of the
+    // folder is lost, down into the resources' folders.
+    const auto read = plat::testsupport::TestEnv::ReadFile;
+    EXPECT_EQ(read(target_ + "/Config1/Config.bmp"), "picture of the document");
+    EXPECT_EQ(read(target_ + "/Config1/Config1_IOConfig.xml"), "equipment of the project");
+    EXPECT_EQ(read(target_ + "/Config1/mine.txt"), "mine");
+    EXPECT_EQ(read(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
     EXPECT_TRUE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
     EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+}
+
+TEST_F(POUTreeTest, ReplacedResourceKeepsTheFilesItsDocumentDoesNotBring) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    MakeTarget();
+    Write(target_ + "/Config1/Resource1/Motor.stf", "older motor");
+    Write(target_ + "/Config1/Resource1/notes.txt", "notes");
+    Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    {
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_GT(doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0), 0) << testing::PrintToString(lines_.errors);
+    }
+    const auto read = plat::testsupport::TestEnv::ReadFile;
+    EXPECT_EQ(read(target_ + "/Config1/Resource1/Motor.stf"), read(project_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_EQ(read(target_ + "/Config1/Resource1/notes.txt"), "notes");
+    EXPECT_EQ(read(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/_BAK_Resource1"));
 }
 
 TEST_F(POUTreeTest, AlarmTagsAndTrendRowsTravelWithTheirVariable) {

@@ -286,7 +286,7 @@ TEST_F(VersionControlCommandsTest, AFailedCheckInPutsTheRepositoryBack) {
 
 // Getting a configuration from its history puts back the picture checked
 // in with it; the I/O configuration file, not part of that version, is not
-// checked in and not fetched.
+// checked in, not fetched, and not lost.
 TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) {
     auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
     ASSERT_NE(config, nullptr);
@@ -314,6 +314,7 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
     ASSERT_FALSE(fs::exists(repository_ + "/Config1_IOConfig.xml,v"));
 
     write(folder + "/Config.bmp", "a picture changed since");
+    write(io, "equipment written since");
     messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
     bool got = false;
     WhenModalShown([&](QDialog& dialog) {
@@ -329,7 +330,8 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
     ASSERT_TRUE(got);
     EXPECT_EQ(read(folder + "/Config.bmp"), "the picture checked in");
     EXPECT_FALSE(fs::exists(working_ + "/Config1_IOConfig.xml"));
-    EXPECT_FALSE(fs::exists(io));
+    // The version holds no I/O configuration file: the folder keeps its own.
+    EXPECT_EQ(read(io), "equipment written since");
 }
 
 // The project is checked in with all its documents (7048 without a
