@@ -12,12 +12,15 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CLayerSplitterWnd.h"
+#include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
 
 constexpr int kEdge = 2;  // the edge width and height of the row frames
+constexpr int kMarkerIcon = 535;
 
 QFont ListFont() { return QFont(QStringLiteral("Arial"), 10); }
 
@@ -63,11 +66,7 @@ public:
             QRect marker(x - 8, middle - 8, Zam_CListBox1499Distribution::kMarkerSize,
                          Zam_CListBox1499Distribution::kMarkerSize);
             if (marker.right() + 1 <= frame.left() || marker.right() + 1 >= frame.right() + 1) continue;
-            painter->fillRect(marker.adjusted(2, 1, -2, -1), QColor(255, 255, 255));
-            painter->setPen(QColor(0, 0, 128));
-            painter->drawRect(marker.adjusted(2, 1, -3, -2));
-            painter->fillRect(marker.adjusted(4, 4, -5, -11), QColor(0, 0, 128));
-            painter->fillRect(marker.adjusted(4, 8, -5, -7), QColor(0, 128, 0));
+            Zam_DrawCaptionIcon(*painter, marker, kMarkerIcon);
         }
     }
 
@@ -112,6 +111,12 @@ std::vector<unsigned> Zam_DistributionRowCentres(const std::string& text) {
         at = next;
     }
     return centres;
+}
+
+unsigned Zam_DistributionRowColour() {
+    static const Zam_CSettings defaults;
+    CZamApp* app = Zam_GetApp();
+    return (app ? app->GetWorkbenchSettings() : defaults).m_DistributionRowColour;
 }
 
 // ---------------------------------------------------------------------------
