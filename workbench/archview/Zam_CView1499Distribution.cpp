@@ -279,8 +279,15 @@ void Zam_CView1499ProgramsDistribution::OnUpdate(Zam_CDocArchitecture* document,
     document->GetIec61499ProgramsByName(names, index, lists);
     m_pListBox->setUpdatesEnabled(false);
     m_pListBox->Reset();
-    for (const std::string& name : names)
-        if (auto found = index.find(name); found != index.end()) BuildRow(name, lists[found->second]);
+    for (const std::string& name : names) {
+        auto found = index.find(name);
+        if (found == index.end()) continue;
+        // A deleted program stays in the model until the project is saved:
+        // it has no row and no marker.
+        std::vector<Zam_CProgram*>& instances = lists[found->second];
+        std::erase_if(instances, [](Zam_CProgram* program) { return program->IsDeletedState(); });
+        if (!instances.empty()) BuildRow(name, instances);
+    }
     m_pListBox->setUpdatesEnabled(true);
     if (m_pArchitecture) m_pListBox->SetHorizontalOffset(m_pArchitecture->horizontalScrollBar()->value());
     m_pListBox->RedrawMarkers();
