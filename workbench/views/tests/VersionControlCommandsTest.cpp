@@ -206,6 +206,45 @@ TEST_F(VersionControlCommandsTest, HistoryDialogOpensOverTheMainWindow) {
     EXPECT_LE((placed.center() - frame.frameGeometry().center()).manhattanLength(), 16);
 }
 
+// The tool bar's two commands stand for the command of the selection's
+// kind and are named after it.
+TEST_F(VersionControlCommandsTest, CheckInAndHistoryOfTheBarNameTheKindOfTheSelection) {
+    view_ = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_HARDWARE);
+    Doc().OnViewActivated(view_.get());
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProjectElement* program = resource->FindElement("Main", ZAM_TYPE_PROGRAM);
+    Zam_CProjectElement* config = resource->GetConfiguration();
+    ASSERT_TRUE(program && config);
+    struct {
+        uint16_t item;  // 0: nothing selected
+        Zam_CProjectElement* element;
+        Zam_CProjectElement* tree;
+        const char* checkIn;
+        const char* history;
+    } cases[] = {
+        {0, nullptr, nullptr, "Check-in Project", "View Project History"},
+        {ZAM_ITEM_RESOURCE, resource, program, "Check-in POU", "View POU History"},
+        {ZAM_ITEM_RESOURCE, resource, nullptr, "Check-in Resource", "View Resource History"},
+        {ZAM_ITEM_CONFIGURATION, config, resource, "Check-in Resource", "View Resource History"},
+        {ZAM_ITEM_CONFIGURATION, config, nullptr, "Check-in Configuration", "View Configuration History"},
+        {ZAM_ITEM_NETWORK, nullptr, nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checkIn);
+        Doc().DeselectItem();
+        if (c.item) {
+            auto* box = new zamtest::SelectionBox(view_.get(), c.item, c.element);
+            box->tree = c.tree;
+            view_->AddItem(box);
+            Doc().SelectItem(box);
+        }
+        EXPECT_EQ(Doc().GetCommandText(kCheckIn), c.checkIn);
+        EXPECT_EQ(Doc().GetCommandText(kHistory), c.history);
+        EXPECT_EQ(Doc().IsCommandEnabled(kHistory), *c.history != '\0');
+    }
+}
+
 // The resource command takes the selection's resource; Escape in the
 // check-in dialog cancels and says so.
 TEST_F(VersionControlCommandsTest, CancelledCheckInLeavesTheRepositoryEmpty) {
