@@ -276,7 +276,8 @@ int Quenxml_CWBTree::CopyDir(const std::string& source, const std::string& desti
     return 1;
 }
 
-int Quenxml_CWBTree::MoveMissingEntries(const std::string& source, const std::string& destination) {
+int Quenxml_CWBTree::MoveMissingEntries(const std::string& source, const std::string& destination, bool files,
+                                        const std::set<std::string>& skipped, bool filesBelow) {
     std::unordered_map<std::string, Entry> present;
     for (Entry& entry : ListFolder(destination)) present.emplace(plat::text::ToLowerAscii(entry.name), std::move(entry));
     int moved = 1;
@@ -285,11 +286,13 @@ int Quenxml_CWBTree::MoveMissingEntries(const std::string& source, const std::st
         const std::string from = plat::paths::Join(source, entry.name);
         const auto there = present.find(key);
         if (there == present.end()) {
+            if (entry.folder ? skipped.count(key) != 0 : !files) continue;
             const std::string to = plat::paths::Join(destination, entry.name);
             if (MoveFile(from, to)) continue;
             if (entry.folder ? !CopyDir(from, to, 1, 0) : !CopyFileA(from, to, 1, 0)) moved = 0;
         } else if (entry.folder && there->second.folder) {
-            if (!MoveMissingEntries(from, plat::paths::Join(destination, there->second.name))) moved = 0;
+            if (!MoveMissingEntries(from, plat::paths::Join(destination, there->second.name), filesBelow, {}, true))
+                moved = 0;
         }
     }
     return moved;
