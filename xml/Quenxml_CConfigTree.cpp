@@ -159,7 +159,10 @@ int Quenxml_CConfigTree::DeleteDBData(int32_t replacedRef) {
     // a failed import puts it back, a successful one deletes it.
     if (!IsNested() && !oldName.empty()) {
         const auto home = plat::paths::JoinName(GetProjectPath(), oldName);
-        if (home && plat::paths::IsDirectory(*home)) MoveAside(*home, GetProjectPath(), oldName);
+        if (home && plat::paths::IsDirectory(*home)) {
+            MoveAside(*home, GetProjectPath(), oldName);
+            SetAsidePartFolders(m_ReplacedResourceNames);
+        }
     }
     UpdateProgress(0);
     return 1;

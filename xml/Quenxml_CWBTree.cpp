@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "xml/Quenxml_Caches.h"
 
 namespace fs = std::filesystem;
@@ -272,6 +274,28 @@ int Quenxml_CWBTree::CopyDir(const std::string& source, const std::string& desti
         }
     }
     return 1;
+}
+
+int Quenxml_CWBTree::MoveMissingEntries(const std::string& source, const std::string& destination, bool files,
+                                        const std::set<std::string>& skipped, bool filesBelow) {
+    std::unordered_map<std::string, Entry> present;
+    for (Entry& entry : ListFolder(destination)) present.emplace(plat::text::ToLowerAscii(entry.name), std::move(entry));
+    int moved = 1;
+    for (const Entry& entry : ListFolder(source)) {
+        const std::string key = plat::text::ToLowerAscii(entry.name);
+        const std::string from = plat::paths::Join(source, entry.name);
+        const auto there = present.find(key);
+        if (there == present.end()) {
+            if (entry.folder ? skipped.count(key) != 0 : !files) continue;
+            const std::string to = plat::paths::Join(destination, entry.name);
+            if (MoveFile(from, to)) continue;
+            if (entry.folder ? !CopyDir(from, to, 1, 0) : !CopyFileA(from, to, 1, 0)) moved = 0;
+        } else if (entry.folder && there->second.folder) {
+            if (!MoveMissingEntries(from, plat::paths::Join(destination, there->second.name), filesBelow, {}, true))
+                moved = 0;
+        }
+    }
+    return moved;
 }
 
 int Quenxml_CWBTree::RenameDir(const std::string& source, const std::string& destination) {

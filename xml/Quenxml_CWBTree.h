@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,9 @@ public:
     void MoveAside(const std::string& home, const std::string& parent, const std::string& name);
     // The same for one more folder of the same import.
     void MoveAlsoAside(const std::string& home, const std::string& parent, const std::string& name);
+    // The folders of the element's own parts (a configuration's resources)
+    // inside the folder set aside: their new versions replace them whole.
+    void SetAsidePartFolders(const std::vector<std::string>& names);
     const std::string& GetHomePath() const { return m_strHomePath; }
 
     // ----- lines, progress, questions, folders and files -----------------
@@ -228,6 +232,13 @@ public:
     virtual int RenameDir(const std::string& source, const std::string& destination);
     virtual int CopyDir(const std::string& source, const std::string& destination, int recursive,
                         int move);
+    // Moves into `destination` the entries of `source` that it lacks (names
+    // compared without regard to case): its files when `files`, its folders
+    // except those named in `skipped` (lower case). Into the folders both
+    // hold it goes down, taking files there when `filesBelow`. What the
+    // destination holds stays as it is. 0 when something could not move.
+    int MoveMissingEntries(const std::string& source, const std::string& destination, bool files,
+                           const std::set<std::string>& skipped, bool filesBelow);
     // Deletes the files of one folder except those whose extension (point
     // included, any case) lies inside `keptExtensions`.
     int DeleteFiles(const std::string& folder, const std::string& keptExtensions);
@@ -653,6 +664,7 @@ protected:
     // Further folders moved aside by this import (home, aside): put back
     // by RestoreDatabase, deleted by DeleteBackupDatabase.
     std::vector<std::pair<std::string, std::string>> m_MovedAside;
+    std::set<std::string> m_AsidePartFolders;
 
 private:
     std::string AutoName(const char* prefix, int32_t& counter, const char* warning,

@@ -15,6 +15,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "xml/Quenxml_CWBTree.h"
 
 namespace quenxml_backup {
@@ -141,10 +142,26 @@ int Quenxml_CWBTree::DeleteBackupDatabase() {
     if (m_strSetAsidePath.empty()) return 1;
     switch (GetDocumentType()) {
         case QUENXML_DOC_PROJECT:
-        case QUENXML_DOC_CONFIGURATION:
-        case QUENXML_DOC_RESOURCE:
             DeleteDir(m_strSetAsidePath, 1);
             break;
+        case QUENXML_DOC_CONFIGURATION:
+        case QUENXML_DOC_RESOURCE: {
+            // The imported element wrote its own files into a new folder.
+            // Of the old one, what the element does not own goes back: the
+            // files of a configuration's folder (its I/O configuration file,
+            // a picture the document lacks, the user's own) and the folders
+            // the user made. A resource's folder holds its sources and what
+            // the build made of them (compile states among them): those
+            // stay behind, as do the folders of the configuration's old
+            // resources. The old folder stays aside when something could
+            // not go back.
+            const bool configuration = GetDocumentType() == QUENXML_DOC_CONFIGURATION;
+            if (!m_strHomePath.empty() && plat::paths::IsDirectory(m_strHomePath) &&
+                !MoveMissingEntries(m_strSetAsidePath, m_strHomePath, configuration, m_AsidePartFolders, !configuration))
+                break;
+            DeleteDir(m_strSetAsidePath, 1);
+            break;
+        }
         case QUENXML_DOC_POU:
             Remove(plat::paths::ToNative(m_strSetAsidePath));
             break;
@@ -171,6 +188,11 @@ void Quenxml_CWBTree::MoveAside(const std::string& home, const std::string& pare
     SetSetAsidePath(aside);
     if (std::rename(plat::paths::ToNative(home).c_str(), plat::paths::ToNative(aside).c_str()) != 0)
         RenameDir(home, aside);
+}
+
+void Quenxml_CWBTree::SetAsidePartFolders(const std::vector<std::string>& names) {
+    m_AsidePartFolders.clear();
+    for (const std::string& name : names) m_AsidePartFolders.insert(plat::text::ToLowerAscii(name));
 }
 
 void Quenxml_CWBTree::MoveAlsoAside(const std::string& home, const std::string& parent, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "workbench/archview/Zam_CView1499Distribution.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -32,7 +33,7 @@ void Zam_CLayerSplitterWnd::Reset() {
         for (int column = 0; column < 2; ++column) SetPane(row, column, new QWidget);
 }
 
-QListWidget* Zam_CLayerSplitterWnd::ListOf(int column) const {
+Zam_CListBox1499Distribution* Zam_CLayerSplitterWnd::ListOf(int column) const {
     auto* view = qobject_cast<Zam_CView1499ProgramsDistribution*>(GetPane(1, column));
     return view ? view->GetListBox() : nullptr;
 }
@@ -71,6 +72,26 @@ void Zam_CLayerSplitterWnd::AdoptListScrollRange() {
     const int width = distribution->GetListScrollWidth();
     if (width > bar->maximum() - bar->minimum()) bar->setRange(bar->minimum(), bar->minimum() + width);
     bar->setValue(distribution->GetListScrollPos());
+}
+
+void Zam_CLayerSplitterWnd::UpdateLowerPanes() {
+    m_bUpdatePlanned = false;
+    auto* architecture = dynamic_cast<Zam_CViewArchitecture*>(GetPane(0, 1));
+    Zam_CDocArchitecture* document = architecture ? architecture->GetDocument() : nullptr;
+    for (int column = 0; column < 2; ++column)
+        if (auto* view = qobject_cast<Zam_CView1499ProgramsDistribution*>(GetPane(1, column)))
+            view->OnUpdate(document, architecture);
+}
+
+void Zam_CLayerSplitterWnd::PlanLowerPanesUpdate(bool forgetRows) {
+    if (forgetRows)
+        for (int column = 0; column < 2; ++column)
+            if (Zam_CListBox1499Distribution* list = ListOf(column)) list->Reset();
+    if (m_bUpdatePlanned) return;
+    m_bUpdatePlanned = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_bUpdatePlanned) UpdateLowerPanes();
+    });
 }
 
 Zam_CLayerSplitterWnd* Zam_FindLayerSplitter(QWidget* window) {

@@ -7,6 +7,7 @@
 #include <QSplitter>
 
 class QListWidget;
+class Zam_CListBox1499Distribution;
 
 class Zam_CLayerSplitterWnd : public QSplitter {
     Q_OBJECT
@@ -32,15 +33,23 @@ public:
     // The architecture view takes the distribution list's horizontal
     // scroll range and position.
     void AdoptListScrollRange();
+    // The programs and distribution panes rebuild their rows from the
+    // document of the architecture view above them, now or, planned, once
+    // the event loop comes back (any number of plans make one rebuild).
+    // `forgetRows`: an element is going away; until the rebuild the lists
+    // show no rows, so none can open an instance that no longer exists.
+    void UpdateLowerPanes();
+    void PlanLowerPanesUpdate(bool forgetRows);
 
 private:
-    QListWidget* ListOf(int column) const;
+    Zam_CListBox1499Distribution* ListOf(int column) const;
     // The list in pane (1, toColumn) follows the one in (1, fromColumn).
     void SyncLists(int fromColumn, int toColumn);
     QSplitter* m_rows[2];
     // Set while one list follows the other: the follower's own changes
     // are not passed back.
     bool m_bSyncing = false;
+    bool m_bUpdatePlanned = false;
 };
 
 // `window` itself or its nearest parent that is a layer splitter; none

@@ -12,12 +12,15 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CLayerSplitterWnd.h"
+#include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
 
 constexpr int kEdge = 2;  // the edge width and height of the row frames
+constexpr int kMarkerIcon = 535;
 
 QFont ListFont() { return QFont(QStringLiteral("Arial"), 10); }
 
@@ -63,11 +66,7 @@ public:
             QRect marker(x - 8, middle - 8, Zam_CListBox1499Distribution::kMarkerSize,
                          Zam_CListBox1499Distribution::kMarkerSize);
             if (marker.right() + 1 <= frame.left() || marker.right() + 1 >= frame.right() + 1) continue;
-            painter->fillRect(marker.adjusted(2, 1, -2, -1), QColor(255, 255, 255));
-            painter->setPen(QColor(0, 0, 128));
-            painter->drawRect(marker.adjusted(2, 1, -3, -2));
-            painter->fillRect(marker.adjusted(4, 4, -5, -11), QColor(0, 0, 128));
-            painter->fillRect(marker.adjusted(4, 8, -5, -7), QColor(0, 128, 0));
+            Zam_DrawCaptionIcon(*painter, marker, kMarkerIcon);
         }
     }
 
@@ -112,6 +111,12 @@ std::vector<unsigned> Zam_DistributionRowCentres(const std::string& text) {
         at = next;
     }
     return centres;
+}
+
+unsigned Zam_DistributionRowColour() {
+    static const Zam_CSettings defaults;
+    CZamApp* app = Zam_GetApp();
+    return (app ? app->GetWorkbenchSettings() : defaults).m_DistributionRowColour;
 }
 
 // ---------------------------------------------------------------------------
@@ -274,8 +279,15 @@ void Zam_CView1499ProgramsDistribution::OnUpdate(Zam_CDocArchitecture* document,
     document->GetIec61499ProgramsByName(names, index, lists);
     m_pListBox->setUpdatesEnabled(false);
     m_pListBox->Reset();
-    for (const std::string& name : names)
-        if (auto found = index.find(name); found != index.end()) BuildRow(name, lists[found->second]);
+    for (const std::string& name : names) {
+        auto found = index.find(name);
+        if (found == index.end()) continue;
+        // A deleted program stays in the model until the project is saved:
+        // it has no row and no marker.
+        std::vector<Zam_CProgram*>& instances = lists[found->second];
+        std::erase_if(instances, [](Zam_CProgram* program) { return program->IsDeletedState(); });
+        if (!instances.empty()) BuildRow(name, instances);
+    }
     m_pListBox->setUpdatesEnabled(true);
     if (m_pArchitecture) m_pListBox->SetHorizontalOffset(m_pArchitecture->horizontalScrollBar()->value());
     m_pListBox->RedrawMarkers();

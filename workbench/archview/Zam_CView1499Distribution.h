@@ -32,6 +32,10 @@ Zam_DistributionRow Zam_BuildDistributionRow(const std::vector<Zam_CProgram*>& i
 std::string Zam_DistributionRowText(const std::string& name, const std::vector<unsigned>& centres);
 std::vector<unsigned> Zam_DistributionRowCentres(const std::string& text);
 
+// The row colour of the distribution list: the user's option 71 (a colour
+// word, red in the low byte), RGB(189, 210, 221) without a workbench.
+unsigned Zam_DistributionRowColour();
+
 class Zam_CListBox1499Distribution : public QListWidget {
     Q_OBJECT
 public:
@@ -138,5 +142,7 @@ class Zam_CView1499Distribution : public Zam_CView1499ProgramsDistribution {
 public:
     using Zam_CView1499ProgramsDistribution::Zam_CView1499ProgramsDistribution;
     QString GetHeaderText() const override { return QStringLiteral("Distribution View"); }
-    Zam_CListBox1499Distribution* CreateListBox() override { return new Zam_CListBox1499Distribution(this); }
+    Zam_CListBox1499Distribution* CreateListBox() override {
+        return new Zam_CListBox1499Distribution(this, Zam_DistributionRowColour());
+    }
 };

@@ -124,6 +124,12 @@ void Zam_CViewArchitecture::OnProjectMessage(int message, uint32_t wParam,
         default:
             break;
     }
+    // The programs and distribution panes below show where the programs
+    // are: they follow every change of the architecture.
+    if (message == ZAM_MSG_ELEMENT_DELETED || message == ZAM_MSG_ELEMENT_ADDED ||
+        message == ZAM_MSG_ELEMENT_CHANGED || message == ZAM_MSG_ELEMENT_RENAMED)
+        if (Zam_CLayerSplitterWnd* splitter = Zam_FindLayerSplitter(this))
+            splitter->PlanLowerPanesUpdate(message == ZAM_MSG_ELEMENT_DELETED);
 }
 
 void Zam_CViewArchitecture::OnProjectText(int message, uint32_t wParam, const std::string& text) {

@@ -280,6 +280,8 @@ struct CaptionIcon {
 };
 
 const CaptionIcon kCaptionIcons[] = {
+    // The marker of an IEC 61499 program under its box (distribution view).
+    {535, Figure::Block, kPlain, Access::None, Versioned::None},
     // Configurations.
     {55, Figure::Configuration, kPlain, Access::None, Versioned::None},
     {489, Figure::Configuration, kPlain, Access::None, Versioned::Modified},

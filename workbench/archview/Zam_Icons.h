@@ -21,5 +21,6 @@ int Zam_ConfigCaptionIcon(bool debugging, int access, int versionControl);
 // state as above.
 int Zam_ResourceCaptionIcon(bool debugging, bool defined, int debugState, int access,
                             int versionControl);
-// Draws a caption icon by its number.
+// Draws a caption icon by its number (also 535, the marker of an IEC 61499
+// program in the distribution view).
 void Zam_DrawCaptionIcon(QPainter& painter, const QRect& rect, int icon);

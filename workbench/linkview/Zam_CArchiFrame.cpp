@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QMdiArea>
+#include <QAbstractScrollArea>
 #include <QSplitter>
 #include <QTimer>
 
+#include "workbench/archview/Zam_CLayerSplitterWnd.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -80,12 +82,11 @@ int Zam_CArchiFrame::ShowSingleLayout() {
     if (!m_wndSplitter) return 1;
     LayoutSwitch guard;
     // The pane views leave the document as they go, top left first.
+    Zam_CLayerSplitterWnd* splitter = m_wndSplitter;
     const int order[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (const auto& [row, column] : order) {
-        delete m_pPanes[row][column];
-        m_pPanes[row][column] = nullptr;
-    }
-    QSplitter* splitter = m_wndSplitter;
+    QWidget* panes[4];
+    for (int i = 0; i < 4; ++i) panes[i] = splitter->GetPane(order[i][0], order[i][1]);
+    for (QWidget* pane : panes) delete pane;
     setWidget(nullptr);
     delete splitter;
     if (QWidget* view = MakeView(m_pSingleViewClass, this)) {
@@ -103,23 +104,27 @@ int Zam_CArchiFrame::ShowLayerLayout() {
         setWidget(nullptr);
         delete active;
     }
-    auto* rows = new QSplitter(Qt::Vertical, this);
-    m_wndSplitter = rows;
-    auto* top = new QSplitter(Qt::Horizontal, rows);
-    auto* bottom = new QSplitter(Qt::Horizontal, rows);
-    m_pPanes[0][0] = new Zam_CBlankView(top);
-    m_pPanes[0][1] = MakeView(m_pTopRightViewClass, top);
-    m_pPanes[1][0] = MakeView(m_pBottomLeftViewClass, bottom);
-    m_pPanes[1][1] = MakeView(m_pBottomRightViewClass, bottom);
-    for (QWidget* pane : {m_pPanes[0][0], m_pPanes[0][1]})
-        if (pane) top->addWidget(pane);
-    for (QWidget* pane : {m_pPanes[1][0], m_pPanes[1][1]})
-        if (pane) bottom->addWidget(pane);
-    top->setSizes({kLeftWidth, kRightWidth});
-    bottom->setSizes({kLeftWidth, kRightWidth});
-    rows->setSizes({kTopHeight, kBottomHeight});
-    setWidget(rows);
-    rows->show();
+    auto* splitter = new Zam_CLayerSplitterWnd(this);
+    m_wndSplitter = splitter;
+    // The views are made in the frame (they find the main window from
+    // there) and then take their panes.
+    splitter->SetPane(0, 0, new Zam_CBlankView(this));
+    splitter->SetPane(0, 1, MakeView(m_pTopRightViewClass, this));
+    splitter->SetPane(1, 0, MakeView(m_pBottomLeftViewClass, this));
+    splitter->SetPane(1, 1, MakeView(m_pBottomRightViewClass, this));
+    for (int row = 0; row < 2; ++row)
+        if (auto* columns = qobject_cast<QSplitter*>(splitter->widget(row)))
+            columns->setSizes({kLeftWidth, kRightWidth});
+    splitter->setSizes({kTopHeight, kBottomHeight});
+    setWidget(splitter);
+    splitter->show();
+    // The architecture view scrolls only through the panes below it.
+    if (auto* architecture = dynamic_cast<QAbstractScrollArea*>(splitter->GetPane(0, 1))) {
+        architecture->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        architecture->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    splitter->UpdateLowerPanes();
+    splitter->FollowArchitectureScroll();
     return 1;
 }
 
@@ -132,8 +137,10 @@ void Zam_CArchiFrame::PostLayoutMessage(int message) {
     });
 }
 
+Zam_CLayerSplitterWnd* Zam_CArchiFrame::GetSplitter() const { return m_wndSplitter; }
+
 QWidget* Zam_CArchiFrame::GetActiveArchitectureWidget() const {
-    return m_wndSplitter ? m_pPanes[0][1] : widget();
+    return m_wndSplitter ? m_wndSplitter->GetPane(0, 1) : widget();
 }
 
 Zam_CViewArchitecture* Zam_CArchiFrame::GetArchitectureView() const {
@@ -141,8 +148,7 @@ Zam_CViewArchitecture* Zam_CArchiFrame::GetArchitectureView() const {
 }
 
 QWidget* Zam_CArchiFrame::GetPane(int row, int column) const {
-    if (!m_wndSplitter || row < 0 || row > 1 || column < 0 || column > 1) return nullptr;
-    return m_pPanes[row][column];
+    return m_wndSplitter ? m_wndSplitter->GetPane(row, column) : nullptr;
 }
 
 Zam_CArchiFrame* Zam_FrameOfView(QWidget* view) {

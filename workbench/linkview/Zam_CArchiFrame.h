@@ -7,12 +7,12 @@
 // choose the views. Zam_CArchiLayerBar is the main frame's bar whose combo
 // box switches the layer of the hardware and link frames together.
 #include <QPointer>
-#include <QSplitter>
 #include <QWidget>
 #include <functional>
 #include <string>
 
 #include "controls/Bosk/Bosk.h"
+#include "workbench/archview/Zam_CLayerSplitterWnd.h"
 #include "workbench/shell/Zam_CChildFrame.h"
 
 class QComboBox;
@@ -51,6 +51,8 @@ public:
     static bool IsSwitchingLayout();
 
     bool HasSplitter() const { return m_wndSplitter != nullptr; }
+    // The splitter of the IEC 61499 layer, none outside that layer.
+    Zam_CLayerSplitterWnd* GetSplitter() const;
     // The view of the top-right pane while the IEC 61499 layer shows,
     // otherwise the frame's single view.
     QWidget* GetActiveArchitectureWidget() const;
@@ -66,12 +68,11 @@ private:
     QWidget* MakeView(const ViewFactory& factory, QWidget* parent);
 
     Zam_CDocArchitecture& m_Document;
-    QPointer<QSplitter> m_wndSplitter;
+    QPointer<Zam_CLayerSplitterWnd> m_wndSplitter;
     ViewFactory m_pSingleViewClass;
     ViewFactory m_pTopRightViewClass;
     ViewFactory m_pBottomLeftViewClass;
     ViewFactory m_pBottomRightViewClass;
-    QWidget* m_pPanes[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
 };
 
 class Zam_CArchiLayerBar : public CToolBarEx {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CView1499Distribution.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewSingleRes.h"
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
@@ -18,6 +19,16 @@ using namespace zam_linkview;
 
 constexpr size_t kTitleLimit = 515;
 
+// The programs and distribution panes of the IEC 61499 layer.
+template <class Pane>
+Zam_CArchiFrame::ViewFactory LowerPane() {
+    return [](Zam_CDocArchitecture&, QWidget* parent) -> QWidget* {
+        auto* pane = new Pane(parent);
+        pane->Create();
+        return pane;
+    };
+}
+
 }  // namespace
 
 std::string Zam_MakeFrameTitle(const std::string& documentTitle, uint32_t kindText) {
@@ -28,7 +39,8 @@ std::string Zam_MakeFrameTitle(const std::string& documentTitle, uint32_t kindTe
 
 Zam_CFrameHard::Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView,
                                QWidget* parent)
-    : Zam_CArchiFrame(document, std::move(architectureView), nullptr, nullptr, parent) {}
+    : Zam_CArchiFrame(document, std::move(architectureView), LowerPane<Zam_CView1499Programs>(),
+                      LowerPane<Zam_CView1499Distribution>(), parent) {}
 
 void Zam_CFrameHard::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;
@@ -38,7 +50,8 @@ void Zam_CFrameHard::OnUpdateFrameTitle(bool addToTitle) {
 
 Zam_CFrameLink::Zam_CFrameLink(Zam_CDocArchitecture& document, ViewFactory architectureView,
                                QWidget* parent)
-    : Zam_CArchiFrame(document, std::move(architectureView), nullptr, nullptr, parent) {}
+    : Zam_CArchiFrame(document, std::move(architectureView), LowerPane<Zam_CView1499Programs>(),
+                      LowerPane<Zam_CView1499Distribution>(), parent) {}
 
 void Zam_CFrameLink::OnUpdateFrameTitle(bool addToTitle) {
     if (!addToTitle) return;

@@ -12,7 +12,7 @@ class Zam_CFrameHard : public Zam_CArchiFrame {
     Q_OBJECT
 public:
     // `architectureView`: the view of the top-right pane of the IEC 61499
-    // layer (the programs and distribution panes stay empty).
+    // layer, above the programs and distribution panes.
     Zam_CFrameHard(Zam_CDocArchitecture& document, ViewFactory architectureView,
                    QWidget* parent = nullptr);
     // The document's title, " - " and "Hardware architecture".

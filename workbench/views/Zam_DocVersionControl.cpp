@@ -237,6 +237,13 @@ std::string Zam_CDocArchitecture::PrepareVersionControl() {
 std::optional<bool> Zam_CDocArchitecture::IsVersionControlCommandEnabled(int id) {
     if (id == ID_CHECK_IN || id == ID_HISTORY) {
         const int chosen = ChooseVersionControlCommand(id);
+        // The entry names the kind it stands for: "Check-in POU", "View
+        // Resource History".
+        const std::string kind = chosen != 0 ? Zam_VersionKindWord(KindOfCommand(chosen)) : std::string();
+        if (kind.empty())
+            m_CommandTexts.erase(id);
+        else
+            m_CommandTexts[id] = id == ID_CHECK_IN ? "Check-in " + kind : "View " + kind + " History";
         return chosen != 0 && IsVersionControlCommandEnabled(chosen).value_or(false);
     }
     if (id < ID_CHECK_IN_PROJECT || id > ID_HISTORY_POU) return std::nullopt;

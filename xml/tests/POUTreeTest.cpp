@@ -611,6 +611,15 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     MakeTarget();
     Write(target_ + "/Config1/mine.txt", "mine");
     Write(target_ + "/Config1/Resource1/sub/keep.txt", "keep");
+    Write(target_ + "/Config1/Config1_IOConfig.xml", "equipment of the project");
+    Write(target_ + "/Config1/Config.bmp", "picture of the project");
+    Write(target_ + "/Config1/notes/plan.txt", "plan");
+    Write(target_ + "/Config1/Resource1/Compile_Motor.ics", "COMPILED\r\n");
+    // A resource the document does not hold: it goes with its folder.
+    server_->GetDatabase()->Execute(
+        "INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Write(target_ + "/Config1/Resource2/Compile.ics", "COMPILED\r\n");
+    Write(exchange + "/Config.bmp", "picture of the document");
     const auto import = [&] {
         Quenxml_CConfigTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
         EXPECT_EQ(doc.LoadFromXML(exchange + "/Config1.xml"), 1);
@@ -628,9 +637,52 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     ASSERT_EQ(server_->DsConnect(target_, 1, 0, nullptr, nullptr, 0), 1);
     fs::rename(exchange + "/hidden", child);
     EXPECT_EQ(import(), 1) << testing::PrintToString(lines_.errors);
-    EXPECT_FALSE(fs::exists(target_ + "/Config1/mine.txt"));
+    // The document's files replace their namesakes; the folder keeps what
+    // the document does not own, also in the resources' folders. The old
+    // resource's compile state does not come back: its POUs are new.
+    const auto read = plat::testsupport::TestEnv::ReadFile;
+    EXPECT_EQ(read(target_ + "/Config1/Config.bmp"), "picture of the document");
+    EXPECT_EQ(read(target_ + "/Config1/Config1_IOConfig.xml"), "equipment of the project");
+    EXPECT_EQ(read(target_ + "/Config1/mine.txt"), "mine");
+    EXPECT_EQ(read(target_ + "/Config1/notes/plan.txt"), "plan");
+    EXPECT_EQ(read(target_ + "/Config1/Resource1/sub/keep.txt"), "keep");
     EXPECT_TRUE(fs::exists(target_ + "/Config1/Resource1/Motor.stf"));
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/Resource1/Compile_Motor.ics"));
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/Resource2"));
     EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
+}
+
+TEST_F(POUTreeTest, ReplacedResourceKeepsTheFoldersOfTheUserAndNotWhatTheBuildMade) {
+    MakeMotor();
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    {
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+    MakeTarget();
+    const std::string folder = target_ + "/Config1/Resource1/";
+    const struct {
+        const char* file;
+        bool kept;
+    } files[] = {{"sub/keep.txt", true}, {"sub/deeper/more.txt", true},
+                 {"Old.stf", false}, {"Compile_Old.ics", false}, {"Compile.ics", false}, {"Resource1.icp", false}};
+    for (const auto& f : files) Write(folder + f.file, f.file);
+    Write(folder + "Motor.stf", "older motor");
+    {
+        Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
+        ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
+        EXPECT_GT(doc.WriteToDatabase(1, 1, 1, nullptr, nullptr, 0), 0) << testing::PrintToString(lines_.errors);
+    }
+    const auto read = plat::testsupport::TestEnv::ReadFile;
+    EXPECT_EQ(read(folder + "Motor.stf"), read(project_ + "/Config1/Resource1/Motor.stf"));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        EXPECT_EQ(fs::exists(folder + f.file), f.kept);
+        if (f.kept) EXPECT_EQ(read(folder + f.file), f.file);
+    }
+    EXPECT_FALSE(fs::exists(target_ + "/Config1/_BAK_Resource1"));
 }
 
 TEST_F(POUTreeTest, AlarmTagsAndTrendRowsTravelWithTheirVariable) {

@@ -164,12 +164,13 @@ TEST_F(DistributionPanesTest, ClicksHitMarkersAndDoubleClickOpensTheInstance) {
 }
 
 TEST_F(DistributionPanesTest, MarkersFollowTheOffsetAndHideOutsideTheRow) {
-    // Whether a marker's dark top bar shows at x in the first row.
+    // Whether a marker (icon 535, a block with a green body) shows at x in
+    // the first row.
     auto markerAt = [&](int x) {
         const QImage image = Right()->viewport()->grab().toImage();
         const QPoint point = RowPoint(Right(), 0, x);
-        for (int y = point.y() - 6; y <= point.y() + 2; ++y)
-            if (image.pixelColor(x, y) == QColor(0, 0, 128)) return true;
+        for (int y = point.y() - 4; y <= point.y() + 4; ++y)
+            if (image.pixelColor(x, y) == QColor(150, 200, 170)) return true;
         return false;
     };
     const int width = Right()->viewport()->width();

@@ -25,11 +25,13 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/archview/Zam_CView1499Distribution.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
@@ -37,6 +39,7 @@
 #include "workbench/linkview/Zam_CView1499ArchiHard.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -139,6 +142,19 @@ protected:
         view.show();
         view.ScrollToPosition(QPoint(0, 0));
         return view;
+    }
+
+    // The hardware and link frames of the document in `main`, each with
+    // its base-layer view; none when a client could not be made.
+    std::pair<Zam_CFrameHard*, Zam_CFrameLink*> AddFrames(CSpawnMDIFrameWnd& main) {
+        auto* hardware = new Zam_CFrameHard(*document_, Zam_ViewFactory<Zam_CView1499ArchiHard>());
+        auto* link = new Zam_CFrameLink(*document_, Zam_ViewFactory<Zam_CView1499ArchiLink>());
+        main.GetMdiArea()->addSubWindow(hardware);
+        main.GetMdiArea()->addSubWindow(link);
+        if (!hardware->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>()) ||
+            !link->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiLink>()))
+            return {nullptr, nullptr};
+        return {hardware, link};
     }
 
     zamtest::Installation install_;
@@ -412,12 +428,8 @@ TEST_F(LinkViewTest, BindingListOpensTheEditorOnTheSelectedLink) {
 
 TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     CSpawnMDIFrameWnd main;
-    auto* hardware = new Zam_CFrameHard(*document_, Zam_ViewFactory<Zam_CView1499ArchiHard>());
-    auto* link = new Zam_CFrameLink(*document_, Zam_ViewFactory<Zam_CView1499ArchiLink>());
-    main.GetMdiArea()->addSubWindow(hardware);
-    main.GetMdiArea()->addSubWindow(link);
-    ASSERT_TRUE(hardware->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiHard>()));
-    ASSERT_TRUE(link->OnCreateClient(Zam_ViewFactory<Zam_CViewArchiLink>()));
+    auto [hardware, link] = AddFrames(main);
+    ASSERT_TRUE(hardware && link);
     link->OnUpdateFrameTitle(true);
     EXPECT_EQ(link->windowTitle().toStdString(), document_->GetTitle() + " - Link architecture");
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
@@ -458,6 +470,125 @@ TEST_F(LinkViewTest, FramesShowTheirViewsInBothLayers) {
     EXPECT_EQ(ids.count(792), 1u);
     Zam_SetCurrentResourceBox(nullptr);
     EXPECT_NE(dynamic_cast<Zam_CViewArchiLink*>(link->widget()), nullptr);
+    delete hardware;
+    delete link;
+}
+
+// The IEC 61499 layer of both frames: below the architecture pane, the
+// programs pane and the distribution pane list each IEC 61499 program
+// once, with a marker under every box that holds one of its instances
+// (the hardware frame marks configurations, the link frame resources),
+// rows in the user's colour; the two lists keep one selection, a double
+// click on a marker opens that instance, and a change of the project
+// rebuilds the rows.
+TEST_F(LinkViewTest, Iec61499LayerShowsWhereEachProgramRuns) {
+    CZamApp app;
+    app.GetWorkbenchSettings().m_DistributionRowColour = Zam_RGB(250, 230, 120);
+    Zam_CProject* project = document_->GetProject();
+    auto program = [&](Zam_CResource* resource, const std::string& name) {
+        Zam_CProgram* added = project->AddProgram(5, resource, nullptr, 1, 0);
+        EXPECT_NE(added, nullptr);
+        if (added) added->Modify(&name, nullptr);
+        return added;
+    };
+    Zam_CProgram* pump1 = program(res1_, "Pump");
+    program(res2_, "Pump");
+    Zam_CProgram* pump3 = program(res3_, "Pump");
+    Zam_CProgram* valve = program(res2_, "Valve");
+    ASSERT_NE(project->AddProgram(2, res1_, nullptr, 0, 0), nullptr);  // not an IEC 61499 program
+
+    CSpawnMDIFrameWnd main;
+    main.resize(1200, 900);
+    auto [hardware, link] = AddFrames(main);
+    ASSERT_TRUE(hardware && link);
+    main.show();
+    link->showMaximized();
+    Zam_CArchiLayerBar bar;
+    ASSERT_TRUE(bar.Create(&main));
+    bar.SetSources([this] { return document_.get(); }, [&main] { return main.GetMdiArea(); });
+    // The layer chosen with the keyboard in the bar's combo box.
+    bar.GetCombo()->setFocus();
+    QTest::keyClick(bar.GetCombo(), Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(link->HasSplitter());
+    ASSERT_TRUE(hardware->HasSplitter());
+
+    // The row texts: the name and each marker's centre under its box.
+    auto centre = [](Zam_CViewArchitecture* pane, Zam_CProjectElement* element) {
+        Zam_CGraphItem* box = pane->FindBox(element);
+        EXPECT_NE(box, nullptr);
+        return box ? std::to_string(box->GetRect().left() + box->GetRect().width() / 2) : std::string("?");
+    };
+    auto rows = [](Zam_CArchiFrame* frame, int column) {
+        std::vector<std::string> texts;
+        auto* view = qobject_cast<Zam_CView1499ProgramsDistribution*>(frame->GetPane(1, column));
+        EXPECT_NE(view, nullptr);
+        if (view && view->GetListBox())
+            for (int row = 0; row < view->GetListBox()->count(); ++row)
+                texts.push_back(view->GetListBox()->item(row)->text().toStdString());
+        return texts;
+    };
+    Zam_CViewArchitecture* linkPane = link->GetArchitectureView();
+    Zam_CViewArchitecture* hardwarePane = hardware->GetArchitectureView();
+    ASSERT_TRUE(linkPane && hardwarePane);
+    const std::vector<std::string> linkRows = {
+        "Pump;" + centre(linkPane, res1_) + ";" + centre(linkPane, res2_) + ";" + centre(linkPane, res3_),
+        "Valve;" + centre(linkPane, res2_)};
+    EXPECT_EQ(rows(link, 1), linkRows);
+    EXPECT_EQ(rows(link, 0), linkRows);
+    // Both Config1 instances of Pump make one marker.
+    EXPECT_EQ(rows(hardware, 1), (std::vector<std::string>{
+                                     "Pump;" + centre(hardwarePane, config1_) + ";" + centre(hardwarePane, config2_),
+                                     "Valve;" + centre(hardwarePane, config1_)}));
+    EXPECT_EQ(qobject_cast<Zam_CView1499Programs*>(link->GetPane(1, 0))->GetHeaderText(), "IEC 61499 Programs");
+    EXPECT_EQ(linkPane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    auto* programs = qobject_cast<Zam_CView1499ProgramsDistribution*>(link->GetPane(1, 0))->GetListBox();
+    auto* distribution = qobject_cast<Zam_CView1499ProgramsDistribution*>(link->GetPane(1, 1))->GetListBox();
+    ASSERT_TRUE(programs && distribution);
+    auto rowPoint = [](QListWidget* list, int row, int x) {
+        return QPoint(x, list->visualItemRect(list->item(row)).center().y());
+    };
+    // A click on Valve in the programs list selects it in both; Up in the
+    // distribution list goes back to Pump in both.
+    QTest::mouseClick(programs->viewport(), Qt::LeftButton, {}, rowPoint(programs, 1, 20));
+    EXPECT_EQ(distribution->currentRow(), 1);
+    distribution->setFocus();
+    QTest::keyClick(distribution, Qt::Key_Up);
+    EXPECT_EQ(programs->currentRow(), 0);
+    // The row in the user's colour, the marker drawn where its box is.
+    const QImage picture = distribution->viewport()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(rowPoint(distribution, 1, 8)), QColor(250, 230, 120));
+    const int x3 = std::stoi(centre(linkPane, res3_)) - distribution->GetHorizontalOffset();
+    ASSERT_LT(x3, distribution->viewport()->width());
+    EXPECT_NE(picture.pixelColor(rowPoint(distribution, 0, x3)), QColor(250, 230, 120));
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(link->grab().save(QString::fromStdString((folder / "iec61499-layer.png").string())));
+
+    // A double click on Pump's marker under Res3 opens that instance; away
+    // from the markers, the row's first one.
+    std::vector<Zam_CProgram*> opened;
+    QObject::connect(distribution, &Zam_CListBox1499Distribution::instanceOpened,
+                     [&](Zam_CProgram* instance) { opened.push_back(instance); });
+    for (int x : {x3, 4}) {
+        QTest::mouseClick(distribution->viewport(), Qt::LeftButton, {}, rowPoint(distribution, 0, x));
+        QTest::mouseDClick(distribution->viewport(), Qt::LeftButton, {}, rowPoint(distribution, 0, x));
+    }
+    EXPECT_EQ(opened, (std::vector<Zam_CProgram*>{pump3, pump1}));
+
+    // Valve leaves the project: at once no row can open it, and the rows
+    // come back without it.
+    project->Delete(valve);
+    EXPECT_EQ(distribution->count(), 0);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(rows(link, 1), std::vector<std::string>{linkRows[0]});
+    EXPECT_EQ(rows(link, 0), std::vector<std::string>{linkRows[0]});
+
+    bar.SwapLayers();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(link->HasSplitter());
     delete hardware;
     delete link;
 }

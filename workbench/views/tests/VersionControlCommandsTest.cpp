@@ -206,6 +206,45 @@ TEST_F(VersionControlCommandsTest, HistoryDialogOpensOverTheMainWindow) {
     EXPECT_LE((placed.center() - frame.frameGeometry().center()).manhattanLength(), 16);
 }
 
+// The tool bar's two commands stand for the command of the selection's
+// kind and are named after it.
+TEST_F(VersionControlCommandsTest, CheckInAndHistoryOfTheBarNameTheKindOfTheSelection) {
+    view_ = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_HARDWARE);
+    Doc().OnViewActivated(view_.get());
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProjectElement* program = resource->FindElement("Main", ZAM_TYPE_PROGRAM);
+    Zam_CProjectElement* config = resource->GetConfiguration();
+    ASSERT_TRUE(program && config);
+    struct {
+        uint16_t item;  // 0: nothing selected
+        Zam_CProjectElement* element;
+        Zam_CProjectElement* tree;
+        const char* checkIn;
+        const char* history;
+    } cases[] = {
+        {0, nullptr, nullptr, "Check-in Project", "View Project History"},
+        {ZAM_ITEM_RESOURCE, resource, program, "Check-in POU", "View POU History"},
+        {ZAM_ITEM_RESOURCE, resource, nullptr, "Check-in Resource", "View Resource History"},
+        {ZAM_ITEM_CONFIGURATION, config, resource, "Check-in Resource", "View Resource History"},
+        {ZAM_ITEM_CONFIGURATION, config, nullptr, "Check-in Configuration", "View Configuration History"},
+        {ZAM_ITEM_NETWORK, nullptr, nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checkIn);
+        Doc().DeselectItem();
+        if (c.item) {
+            auto* box = new zamtest::SelectionBox(view_.get(), c.item, c.element);
+            box->tree = c.tree;
+            view_->AddItem(box);
+            Doc().SelectItem(box);
+        }
+        EXPECT_EQ(Doc().GetCommandText(kCheckIn), c.checkIn);
+        EXPECT_EQ(Doc().GetCommandText(kHistory), c.history);
+        EXPECT_EQ(Doc().IsCommandEnabled(kHistory), *c.history != '\0');
+    }
+}
+
 // The resource command takes the selection's resource; Escape in the
 // check-in dialog cancels and says so.
 TEST_F(VersionControlCommandsTest, CancelledCheckInLeavesTheRepositoryEmpty) {
@@ -286,7 +325,7 @@ TEST_F(VersionControlCommandsTest, AFailedCheckInPutsTheRepositoryBack) {
 
 // Getting a configuration from its history puts back the picture checked
 // in with it; the I/O configuration file, not part of that version, is not
-// checked in and not fetched.
+// checked in, not fetched, and not lost.
 TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) {
     auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
     ASSERT_NE(config, nullptr);
@@ -314,6 +353,7 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
     ASSERT_FALSE(fs::exists(repository_ + "/Config1_IOConfig.xml,v"));
 
     write(folder + "/Config.bmp", "a picture changed since");
+    write(io, "equipment written since");
     messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
     bool got = false;
     WhenModalShown([&](QDialog& dialog) {
@@ -329,7 +369,8 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
     ASSERT_TRUE(got);
     EXPECT_EQ(read(folder + "/Config.bmp"), "the picture checked in");
     EXPECT_FALSE(fs::exists(working_ + "/Config1_IOConfig.xml"));
-    EXPECT_FALSE(fs::exists(io));
+    // The version holds no I/O configuration file: the folder keeps its own.
+    EXPECT_EQ(read(io), "equipment written since");
 }
 
 // The project is checked in with all its documents (7048 without a
