@@ -291,7 +291,7 @@ bool CZamApp::LoadUserSettings() {
 void CZamApp::ShowMainWindow() {
     if (m_bShowWindow) {
         const bool placed = m_pMainFrame->RestoreFramePlacement();
-        if (placed && m_pMainFrame->isMaximized())
+        if (placed && m_pMainFrame->IsPlacedMaximized())
             m_pMainFrame->showMaximized();
         else
             m_pMainFrame->show();
@@ -619,9 +619,13 @@ int CZamApp::CloseEditorsToChangeProject(const std::string& action) {
 
 int CZamApp::CloseEditorsAndBrowsers() {
     if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
+    CloseBrowsers();
+    return 1;
+}
+
+void CZamApp::CloseBrowsers() {
     ZAM_QESH(QeshIsBrowserOpen, 1);
     ZAM_QESH(QeshIsEventsViewerOpen, 1);
-    return 1;
 }
 
 bool CZamApp::IsScreenBuildRunning() const {
@@ -928,8 +932,7 @@ bool CZamApp::EnterProjectPassword(int& result) {
 
 void CZamApp::ShowOpenedProject(bool mayShow) {
     Zam_CProject* project = GetOpenProject();
-    ZAM_QESH(QeshIsBrowserOpen, 1);
-    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    CloseBrowsers();
     if (m_pMainFrame) m_pMainFrame->ShowProjectContentBar(false);
     if (mayShow) mayShow = m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true) != nullptr;
     if (mayShow)
@@ -985,8 +988,7 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
         m_CommandLine.m_strResource.clear();
         SwitchSingleResourceMode(0);
     }
-    ZAM_QESH(QeshIsBrowserOpen, 1);
-    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    CloseBrowsers();
     if (!m_pProjectStructure->NewProject(m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment,
                                          m_strNewProjectTemplate, useTexts))
         return 1;

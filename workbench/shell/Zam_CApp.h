@@ -195,6 +195,7 @@ public:
     bool MayEndBuild() override;
     bool CloseUnmodifiedEditors() override;
     bool IsEditorStillOpen() override;
+    void CloseBrowsers() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.

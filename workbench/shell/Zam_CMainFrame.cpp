@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "controls/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -23,6 +24,7 @@
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CMainFrameQesh.h"
@@ -34,6 +36,9 @@
 #include "platform/profile/Profile.h"
 
 namespace {
+
+// The frame's placement in "Zam.ini", read back by the next start.
+constexpr const char* kWindowPlacementKey = "ZamWindowPos";
 
 Zam_CMainFrame* g_mainFrame = nullptr;
 
@@ -464,14 +469,15 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
 }
 
 void Zam_CMainFrame::SaveFramePlacement() {
-    plat::profile::WriteString(m_strProfileFile, "MainFrame", "Placement",
-                               saveGeometry().toHex().toStdString());
+    Bosk_CWriteWindowPlacement(m_strProfileFile, kWindowPlacementKey, Bosk_PlacementOf(*this));
 }
 
 bool Zam_CMainFrame::RestoreFramePlacement() {
-    std::string hex = plat::profile::GetString(m_strProfileFile, "MainFrame", "Placement");
-    if (hex.empty()) return false;
-    return restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(hex)));
+    Bosk_CReadWindowPlacement placement(m_strProfileFile, kWindowPlacementKey);
+    if (!placement.IsFound()) return false;
+    Bosk_ApplyPlacement(*this, placement.GetPlacement());
+    m_bPlacedMaximized = placement.GetPlacement().showCommand == 2;
+    return true;
 }
 
 void Zam_CMainFrame::SetReadOnly(bool readOnly) {
@@ -808,15 +814,24 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!m_pClient->CloseUnmodifiedEditors() || m_pClient->IsEditorStillOpen()) {
+    // The find/replace window goes with the workbench whatever follows.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* find = qobject_cast<Zam_CDlgFindReplace*>(window)) find->close();
+    if (!m_pClient->CloseUnmodifiedEditors()) {
         event->ignore();
         return;
     }
-    if (!m_pClient->CanClose()) {
+    // The content window goes out of sight while the editors are checked;
+    // it comes back when one of them keeps the workbench open.
+    const bool contentShown = m_pProjectContent && !m_pProjectContent->isHidden();
+    if (m_pProjectContent) m_pProjectContent->hide();
+    if (m_pClient->IsEditorStillOpen() || !m_pClient->CanClose()) {
+        if (contentShown) m_pProjectContent->show();
         event->ignore();
         return;
     }
     if (m_pSpyList) m_pSpyList->AutoSaveSpy();
+    m_pClient->CloseBrowsers();
     // The bars the wiring window hid come back first, so that the layout
     // kept for the next start has them.
     if (m_nWiringWindowActive) {

@@ -141,6 +141,9 @@ public:
     virtual bool CloseUnmodifiedEditors() { return true; }
     // True while an editor program is still open (the close is abandoned).
     virtual bool IsEditorStillOpen() { return false; }
+    // The close lets the services module end the browser and the events
+    // viewer; their answers do not stop it.
+    virtual void CloseBrowsers() {}
     // Update handler of the commands the client carries: 1 enabled, 0
     // disabled, -1 not the client's command. A command that neither the
     // frame nor the client carries is disabled.
@@ -229,7 +232,10 @@ public:
     void ShowBarsForWindow(int kind);
     // Window placement of the frame itself ([MainFrame] of the profile).
     void SaveFramePlacement();
+    // The placement the last close kept; false when there is none.
     bool RestoreFramePlacement();
+    // Whether that placement was of a maximised window.
+    bool IsPlacedMaximized() const { return m_bPlacedMaximized; }
 
     // Link display flags (commands 949, 7105, 7106, 7107).
     bool GetHideLinks() const { return m_bHideLinks; }
@@ -505,6 +511,7 @@ private:
     std::vector<int> m_disabledCommands;
 
     bool m_bProjectContentShown = true;
+    bool m_bPlacedMaximized = false;
     bool m_bLayerBarWanted = false;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;

@@ -1,6 +1,7 @@
 // The main frame's close and activation on the sample: a close during a
-// build asks whether to stop it and No keeps both; the settings file can take
-// the generation-3 import away from the File menu at the next activation.
+// build asks whether to stop it and No keeps both, and takes the find window
+// with it; the settings file can take the generation-3 import away from the
+// File menu at the next activation.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -111,6 +114,23 @@ TEST_F(ClosingTest, DisableImportVmo3TakesTheImportAwayAtTheNextActivation) {
     EXPECT_TRUE(HasImportVmo3());
     ASSERT_NO_FATAL_FAILURE(Reactivate());
     EXPECT_FALSE(HasImportVmo3());
+}
+
+// The close takes the find/replace window away even when an editor then
+// keeps the workbench open; the project content window is there again.
+TEST_F(ClosingTest, TheFindWindowGoesAndTheContentWindowStaysWhenAnEditorKeepsTheWorkbench) {
+    frame_->ShowProjectContentBar(true);
+    auto* content = frame_->findChild<CZamIOConfigView*>();
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(content->isVisible());
+    Zam_CDlgFindReplace& find = Zam_GetFindReplaceDialog();
+    find.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&find));
+    ASSERT_EQ(ZAM_QESH(QeshInitExeA, "Orkfc", intptr_t{0}), 1);
+    EXPECT_FALSE(frame_->close());
+    EXPECT_FALSE(find.isVisible());
+    EXPECT_TRUE(content->isVisible());
+    ASSERT_EQ(ZAM_QESH(QeshExitExe, "Orkfc"), 1);
 }
 
 }  // namespace closing_test
