@@ -56,6 +56,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "dictionary/data/Kejdata_CTree.h"
 #include "platform/folders/Folders.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
@@ -626,6 +627,18 @@ int CZamApp::CloseEditorsAndBrowsers() {
 void CZamApp::CloseBrowsers() {
     ZAM_QESH(QeshIsBrowserOpen, 1);
     ZAM_QESH(QeshIsEventsViewerOpen, 1);
+}
+
+void CZamApp::CatchUpDictionary() {
+    DIC_CChildFrame* dictionary = m_bDictionaryChangedOutside ? Zam_GetDictionaryFrame(*this) : nullptr;
+    if (!dictionary) return;
+    // The selected node keeps its place and its rows are read again from
+    // the database, unless the window holds changes of its own not saved
+    // yet, which a new read would throw away.
+    Dic_CDoc& document = dictionary->GetDocument();
+    document.GetTree().Refresh(m_nDictionaryScopeKind, m_strDictionaryScopeResource, m_strDictionaryScopeItem, 1,
+                               document.IsModified() ? 0 : 1);
+    m_bDictionaryChangedOutside = 0;
 }
 
 bool CZamApp::IsScreenBuildRunning() const {

@@ -852,7 +852,7 @@ void Zam_CMainFrame::changeEvent(QEvent* event) {
 }
 
 void Zam_CMainFrame::OnActivateApp(bool active) {
-    (void)active;
+    if (active) m_pClient->CatchUpDictionary();
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
     if (!structure || structure->GetSettingsFile().empty()) return;
     std::string disable =

@@ -144,6 +144,9 @@ public:
     // The close lets the services module end the browser and the events
     // viewer; their answers do not stop it.
     virtual void CloseBrowsers() {}
+    // On each activation: a dictionary that editor programs changed while
+    // the workbench was in the background is read again.
+    virtual void CatchUpDictionary() {}
     // Update handler of the commands the client carries: 1 enabled, 0
     // disabled, -1 not the client's command. A command that neither the
     // frame nor the client carries is disabled.

@@ -1,21 +1,27 @@
-// The main frame's close and activation on the sample: a close during a
-// build asks whether to stop it and No keeps both, and takes the find window
-// with it; the settings file can take the generation-3 import away from the
-// File menu at the next activation.
+// The main frame's close and activation on the sample: a close
+// during a build asks whether to stop it and No keeps both, and takes the
+// find window with it; the settings file can take the generation-3 import
+// away from the File menu at the next activation, which also reads again a
+// dictionary the editors changed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <atomic>
 #include <memory>
 
+#include "dictionary/list/Kejlist_CListCtrl.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "platform/dao/Dao.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dialogs/Zam_CDlgFindReplace.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -131,6 +137,56 @@ TEST_F(ClosingTest, TheFindWindowGoesAndTheContentWindowStaysWhenAnEditorKeepsTh
     EXPECT_FALSE(find.isVisible());
     EXPECT_TRUE(content->isVisible());
     ASSERT_EQ(ZAM_QESH(QeshExitExe, "Orkfc"), 1);
+}
+
+// An editor program that had the dictionary saved while the workbench was
+// in the background: the next activation reads the open dictionary again,
+// and only then; changes the window has not saved yet are kept.
+TEST_F(ClosingTest, ADictionaryChangedByAnEditorIsReadAgainAtTheNextActivation) {
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    QTest::qWait(50);
+    DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dictionary, nullptr);
+    QTreeWidget* tree = dictionary->GetTreeView().GetTreeWidget(1);
+    const QList<QTreeWidgetItem*> counter = tree->findItems("Counter", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(counter.size(), 1);
+    tree->scrollToItem(counter.front());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(counter.front()).center());
+    QTest::qWait(20);
+    Kejlist_CListCtrl& list = dictionary->GetListView().GetList();
+    auto commentOfCount = [&list]() -> std::string {
+        for (CDicRowObj* row : list.GetDataRows())
+            if (row->GetCellText(0) == "Count") return row->GetCellText(list.GetColumns().comment);
+        return "<no row>";
+    };
+    const std::string before = commentOfCount();
+    ASSERT_NE(before, "<no row>");
+    // What an editor's save leaves in the project database.
+    ASSERT_NE(app_->GetDataServer(), nullptr);
+    app_->GetDataServer()->GetDatabase()->Execute(
+        "UPDATE Symbols SET SingleTextLine = '(* saved by an editor *)' WHERE Name = 'Count'");
+    struct Case {
+        int changedOutside;
+        std::string shown;
+    } cases[] = {{0, before}, {1, "(* saved by an editor *)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changedOutside);
+        app_->m_bDictionaryChangedOutside = c.changedOutside;
+        ASSERT_NO_FATAL_FAILURE(Reactivate());
+        QTest::qWait(20);
+        EXPECT_EQ(commentOfCount(), c.shown);
+        EXPECT_EQ(app_->m_bDictionaryChangedOutside, 0);
+    }
+    // A change typed in the window and not saved yet stays.
+    CDicRowObj* count = list.FindRowWithName("Count");
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(count, list.GetColumns().comment), "(* typed *)", Qt::EditRole));
+    ASSERT_TRUE(dictionary->GetDocument().IsModified());
+    app_->m_bDictionaryChangedOutside = 1;
+    ASSERT_NO_FATAL_FAILURE(Reactivate());
+    QTest::qWait(20);
+    EXPECT_EQ(commentOfCount(), "(* typed *)");
+    EXPECT_TRUE(dictionary->GetDocument().IsModified());
 }
 
 }  // namespace closing_test
