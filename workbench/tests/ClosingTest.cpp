@@ -1,20 +1,24 @@
-// The main frame's close and activation on the sample: a close
+// The main frame's close, activation and timers on the sample: a close
 // during a build asks whether to stop it and No keeps both, and takes the
 // find window with it; the settings file can take the generation-3 import
 // away from the File menu at the next activation, which also reads again a
-// dictionary the editors changed.
+// dictionary the editors changed; the variable exchange tool is watched
+// until it ends.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <signal.h>
 #include <atomic>
+#include <fstream>
 #include <memory>
 
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectStructure.h"
@@ -27,6 +31,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/tests/AppOnSample.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace closing_test {
 
@@ -187,6 +192,34 @@ TEST_F(ClosingTest, ADictionaryChangedByAnEditorIsReadAgainAtTheNextActivation) 
     QTest::qWait(20);
     EXPECT_EQ(commentOfCount(), "(* typed *)");
     EXPECT_TRUE(dictionary->GetDocument().IsModified());
+}
+
+// Variables > Export starts the dictionary exchange tool; the workbench
+// watches it every second and takes the exchange back once the tool ends.
+TEST_F(ClosingTest, TheVariableExchangeToolIsWatchedUntilItEnds) {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    // The tool of the build (the fixture's environment gives it back afterwards).
+    ::setenv("VELMORA_QESH_EDITOR_DIR", VELMORA_OUT_DIR "/bin", 1);
+    QAction* exportVariables = frame_->GetCommandAction(986);
+    ASSERT_NE(exportVariables, nullptr);
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(exportVariables->isEnabled());
+    exportVariables->trigger();
+    const pid_t tool = document->m_hVariableExchange;
+    ASSERT_GT(tool, 0) << (messages_.Entries().empty() ? "" : messages_.Entries().back().text);
+    std::string program;
+    std::ifstream(plat::paths::Join("/proc/" + std::to_string(tool), "cmdline")) >> program;
+    EXPECT_EQ(plat::paths::FileName(program.c_str()), "Ferrun");
+    // The tool stays up, its form open, until its window is closed.
+    QTest::qWait(1500);
+    EXPECT_EQ(document->m_hVariableExchange, tool);
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->GetCommandAction(985)->isEnabled());
+    ASSERT_EQ(::kill(tool, SIGTERM), 0);
+    EXPECT_TRUE(WaitFor([&] { return document->m_hVariableExchange == 0; }));
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(frame_->GetCommandAction(985)->isEnabled());
 }
 
 }  // namespace closing_test
