@@ -939,15 +939,22 @@ void Zam_CMainFrame::OnSaving() {
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
     auto* document = structure ? dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument()) : nullptr;
     if (document) document->EnableUpdateIndicatorUsername(0);
-    // After 2 s the saving notice gives its place back (unless another text
-    // took it), and the user name comes back on whatever document is open then.
-    QTimer::singleShot(2000, this, [this] {
-        if (GetStatusText(0) == "Saving...") SetStatusText(0, "Ready");
-        Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
-        if (!now) return;
-        if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
-            again->EnableUpdateIndicatorUsername(1);
-    });
+    // 2 s after the last saving notice, the notice gives its place back
+    // (unless another text took it), and the user name comes back on
+    // whatever document is open then.
+    if (!m_pSavingTimer) {
+        m_pSavingTimer = new QTimer(this);
+        m_pSavingTimer->setSingleShot(true);
+        m_pSavingTimer->setInterval(2000);
+        connect(m_pSavingTimer, &QTimer::timeout, this, [this] {
+            if (GetStatusText(0) == "Saving...") SetStatusText(0, "Ready");
+            Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
+            if (!now) return;
+            if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
+                again->EnableUpdateIndicatorUsername(1);
+        });
+    }
+    m_pSavingTimer->start();
 }
 
 void Zam_CMainFrame::OnCleanProject() {

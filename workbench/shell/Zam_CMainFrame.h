@@ -18,6 +18,7 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 
+class QTimer;
 class Wib_CDebug;
 class Zam_CBaseDocument;
 class Zam_CBuildBar;
@@ -515,6 +516,8 @@ private:
 
     bool m_bProjectContentShown = true;
     bool m_bPlacedMaximized = false;
+    // The saving notice's one-shot timer, started again by each notice.
+    QTimer* m_pSavingTimer = nullptr;
     bool m_bLayerBarWanted = false;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;

@@ -231,6 +231,11 @@ TEST_F(MainFrameTest, SavingShowsInTheStatusBar) {
     auto frame = NewFrame();
     frame->OnSaving();
     EXPECT_EQ(frame->GetStatusText(0), "Saving...");
+    // A second notice before the first has gone keeps it for 2 s more.
+    QTest::qWait(1500);
+    frame->OnSaving();
+    QTest::qWait(900);
+    EXPECT_EQ(frame->GetStatusText(0), "Saving...");
     // The notice does not stay once the save is over.
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetStatusText(0) == "Ready"; }, 4000)) << frame->GetStatusText(0);
     frame->SetTitle("Velmora(TM)");
