@@ -7,7 +7,8 @@
 #              scripts/check-includes --all adds the tests' files).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 # `make run-check`: what CI checks of `make run`: the release tree configured as `make release`
-#              configures it, the workbench and the programs it starts built there, and the
+#              configures it, the workbench and the programs it starts built there (with the
+#              installation's shared folders recorded by Yonpath, as `make run` has them), and the
 #              workbench started once on Qt's offscreen platform, ending itself once its main
 #              window is shown (scripts/run-main --check).
 JOBS ?= $(shell nproc)
@@ -60,8 +61,9 @@ run: release
 	@scripts/run-main out/release
 
 # The workbench, the programs it starts (data server, simulator, communication
-# server, editors) and the installation they run on.
-RUN_PROGRAMS = Zam Qip_srv VELMORA VcomSrv Vek Lyrsfc Orkfc velmora_content
+# server, editors) and the installation they run on, with its shared folders
+# recorded as `make run` records them.
+RUN_PROGRAMS = Zam Qip_srv VELMORA VcomSrv Vek Lyrsfc Orkfc velmora_content velmora_shared_folders
 
 run-check: deps out/release/build.ninja
 	cmake --build out/release -j $(JOBS) --target $(RUN_PROGRAMS)

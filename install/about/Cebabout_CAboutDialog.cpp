@@ -1,7 +1,6 @@
 #include "install/about/Cebabout_CAboutDialog.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,12 +10,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "install/about/Cebabout_Modules.h"
 #include "install/about/Cebabout_Product.h"
+#include "install/about/Cebabout_Template.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -25,8 +25,8 @@ namespace {
 QString Text(int number) { return QString::fromStdString(Cebabout_Text(number)); }
 
 // The product picture: the product's name on a dark band.
-QPixmap ProductPicture() {
-    QPixmap picture(300, 278);
+QPixmap ProductPicture(const QSize& size) {
+    QPixmap picture(size.expandedTo(QSize(1, 1)));
     QPainter painter(&picture);
     QLinearGradient band(0, 0, 0, picture.height());
     band.setColorAt(0, QColor(20, 40, 80));
@@ -46,6 +46,12 @@ class TabStopDelegate : public QStyledItemDelegate {
 public:
     explicit TabStopDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
     int tabStop = 0;
+    // The width every row takes: the list scrolls across to it.
+    int extent = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {extent, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem plain(option);
@@ -69,6 +75,29 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Dialog units of the box's font: a quarter of the average character width
+// across, an eighth of the character height down.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font) {
+        const QFontMetrics metrics(font);
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        m_nBaseX = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1) / 2);
+        m_nBaseY = std::max(1, metrics.height());
+    }
+    QRect Rect(const CDialogItem& item) const {
+        return {item.x * m_nBaseX / 4, item.y * m_nBaseY / 8, item.width * m_nBaseX / 4, item.height * m_nBaseY / 8};
+    }
+    int BaseX() const { return m_nBaseX; }
+
+private:
+    int m_nBaseX, m_nBaseY;
+};
+
+}  // namespace
+
 CAboutDialog::CAboutDialog(const std::string& tag, const std::string& programVersion, QWidget* parent)
     : QDialog(parent) {
     m_strVersion = Text(IDS_VERSION) + " " + kVersionNumber + " (" + kBuildDate + ")";
@@ -77,50 +106,53 @@ CAboutDialog::CAboutDialog(const std::string& tag, const std::string& programVer
                               QString::fromStdString(programVersion);
     m_strFrameCaption = Text(IDS_SUPPORT_INFO);
 
-    setWindowTitle(QStringLiteral("About"));
-    setObjectName(QStringLiteral("3770"));
-    auto* layout = new QVBoxLayout(this);
+    // The layout of dialog 3770, the language module's when it has one.
+    const std::map<int, CDialogItem> layout = Cebabout_DialogTemplate();
+    const DialogUnits units(font());
+    m_nBaseX = units.BaseX();
+    auto place = [&](QWidget* widget, int id) -> QWidget* {
+        widget->setObjectName(QString::number(id));
+        widget->setGeometry(units.Rect(layout.at(id)));
+        return widget;
+    };
+    auto text = [&](int id) { return QString::fromStdString(layout.at(id).text); };
+    setObjectName(QString::number(kIddAbout));
+    setWindowTitle(text(kIddAbout));
+    setFixedSize(units.Rect(layout.at(kIddAbout)).size());
 
     m_pPicture = new QLabel(this);
-    m_pPicture->setObjectName(QString::number(kIdcPicture));
-    m_pPicture->setPixmap(ProductPicture());
+    place(m_pPicture, kIdcPicture);
+    m_pPicture->setPixmap(ProductPicture(m_pPicture->size()));
     m_pPicture->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_pPicture);
 
+    // The support information lies over the picture; the frame's children
+    // are placed in the dialog's units too.
     m_pFrame = new QGroupBox(m_strFrameCaption, this);
-    m_pFrame->setObjectName(QString::number(kIdcSupportFrame));
-    auto* frameLayout = new QVBoxLayout(m_pFrame);
+    place(m_pFrame, kIdcSupportFrame);
+    const QPoint inFrame = -m_pFrame->pos();
     m_pInternalVersion = new QLabel(m_strInternalVersion, m_pFrame);
-    m_pInternalVersion->setObjectName(QString::number(kIdcInternalVersion));
+    place(m_pInternalVersion, kIdcInternalVersion)->move(m_pInternalVersion->pos() + inFrame);
     m_pApplicationVersion = new QLabel(m_strApplicationVersion, m_pFrame);
-    m_pApplicationVersion->setObjectName(QString::number(kIdcApplicationVersion));
+    place(m_pApplicationVersion, kIdcApplicationVersion)->move(m_pApplicationVersion->pos() + inFrame);
     m_pModules = new QListWidget(m_pFrame);
-    m_pModules->setObjectName(QString::number(kIdcModuleList));
+    place(m_pModules, kIdcModuleList)->move(m_pModules->pos() + inFrame);
     m_pModules->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pModules->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pModules->setItemDelegate(new TabStopDelegate(m_pModules));
-    m_pModules->setMinimumHeight(m_pPicture->pixmap().height() - 60);
-    frameLayout->addWidget(m_pInternalVersion);
-    frameLayout->addWidget(m_pApplicationVersion);
-    frameLayout->addWidget(m_pModules);
-    layout->addWidget(m_pFrame);
 
     auto* lower = new QGroupBox(this);
-    auto* lowerLayout = new QVBoxLayout(lower);
+    place(lower, kIdcStatic);
     auto* version = new QLabel(m_strVersion, lower);
-    version->setObjectName(QString::number(kIdcVersion));
-    lowerLayout->addWidget(version);
-    layout->addWidget(lower);
+    place(version, kIdcVersion)->move(version->pos() - lower->pos());
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("1"));
+    auto* ok = new QPushButton(text(1), this);
+    place(ok, 1);
     ok->setDefault(true);
-    QPushButton* info = buttons->addButton(QStringLiteral("Info"), QDialogButtonBox::ActionRole);
-    info->setObjectName(QString::number(kIdcInfo));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* info = new QPushButton(text(kIdcInfo), this);
+    place(info, kIdcInfo);
+    info->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(info, &QPushButton::clicked, this, &CAboutDialog::OnInfo);
-    layout->addWidget(buttons);
 
     // The support information shows only on request.
     m_pFrame->hide();
@@ -148,7 +180,7 @@ void CAboutDialog::OnInfo() {
     }
     auto* delegate = static_cast<TabStopDelegate*>(m_pModules->itemDelegate());
     delegate->tabStop = widestName * 4 / 3;
-    const int tail = widestLine - widestName;
-    m_pModules->setMinimumWidth(std::min(600, delegate->tabStop + std::max(0, tail) + 40));
+    delegate->extent = delegate->tabStop + std::max(0, widestLine - widestName) + 4;
+    m_pModules->doItemsLayout();
     m_pModules->viewport()->update();
 }

@@ -27,6 +27,8 @@ public:
     const QString& VersionLine() const { return m_strVersion; }
     const QString& InternalVersionLine() const { return m_strInternalVersion; }
     const QString& ApplicationVersionLine() const { return m_strApplicationVersion; }
+    // The horizontal dialog base unit of the box's font, in pixels.
+    int BaseUnitX() const { return m_nBaseX; }
 
     // "Info": the module lines of `folder` (the running program's unless
     // set) in place of the picture.
@@ -36,6 +38,7 @@ public:
 private:
     QString m_strVersion, m_strInternalVersion, m_strApplicationVersion, m_strFrameCaption;
     std::string m_strModuleFolder;
+    int m_nBaseX = 1;
     QLabel* m_pPicture = nullptr;
     QGroupBox* m_pFrame = nullptr;
     QLabel* m_pInternalVersion = nullptr;

@@ -12,13 +12,16 @@
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "install/about/Cebabout.h"
 #include "install/about/Cebabout_CAboutDialog.h"
 #include "install/about/Cebabout_Modules.h"
 #include "install/about/Cebabout_Product.h"
+#include "install/about/Cebabout_Template.h"
 #include "platform/testsupport/TestEnv.h"
 #include "shared/settings/tests/SettingsTestSupport.h"
 
@@ -168,6 +171,52 @@ TEST_F(ModuleListTest, ViewOfTheLoadedLibraryShowsTheProgramsVersionUntilOk) {
     dlclose(library);
 }
 
+TEST(CebaboutTemplate, ALineReplacesItsItemOnlyWhenWellFormed) {
+    const CDialogItem built{7, 268, 50, 14, "Info"};
+    struct Case {
+        const char* line;
+        CDialogItem item;
+    } cases[] = {
+        {"3745 9 270 60 16 Mehr", {9, 270, 60, 16, "Mehr"}},
+        {"3745 9 270 60 16\r", {9, 270, 60, 16, "Info"}},
+        {"3745 9 270 60", built},
+        {"3745 9 270 0 16 Mehr", built},
+        {"3745 -1 270 60 16 Mehr", built},
+        {"3745 9 270 60 1001 Mehr", built},
+        {"x 3745 9 270 60 16", built},
+        {"3746 9 270 60 16 Mehr", built},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::map<int, CDialogItem> items{{kIdcInfo, built}};
+        Cebabout_ApplyTemplate(c.line, items);
+        ASSERT_EQ(items.size(), 1u);
+        const CDialogItem& got = items.at(kIdcInfo);
+        EXPECT_EQ(std::tie(got.x, got.y, got.width, got.height, got.text),
+                  std::tie(c.item.x, c.item.y, c.item.width, c.item.height, c.item.text));
+    }
+}
+
+// The built-in layout: the box of 215 by 290 dialog units, the support
+// frame over the picture's place and the buttons at the bottom.
+TEST(CebaboutTemplate, TheBoxIsLaidOutInDialogUnits) {
+    App();
+    CAboutDialog dialog("Zam", "");
+    const int unit = dialog.BaseUnitX();
+    EXPECT_EQ(dialog.width(), 215 * unit / 4);
+    EXPECT_EQ(dialog.windowTitle(), "About");
+    QWidget* picture = Control<QLabel>(dialog, kIdcPicture);
+    QWidget* frame = Control<QGroupBox>(dialog, kIdcSupportFrame);
+    EXPECT_EQ(picture->geometry().topLeft(), frame->geometry().topLeft());
+    EXPECT_EQ(picture->width(), 200 * unit / 4);
+    for (int id : {1, kIdcInfo}) {
+        QWidget* button = Control<QPushButton>(dialog, id);
+        EXPECT_EQ(button->width(), 50 * unit / 4) << id;
+        EXPECT_LE(button->geometry().bottom(), dialog.height()) << id;
+        EXPECT_GT(button->y(), Control<QLabel>(dialog, kIdcVersion)->mapTo(&dialog, QPoint()).y()) << id;
+    }
+}
+
 // With a language module for the user's language the box shows its texts;
 // those it does not translate stay English.
 TEST(CebaboutLanguage, TheBoxSpeaksTheLanguageOfItsModule) {
@@ -182,6 +231,14 @@ TEST(CebaboutLanguage, TheBoxSpeaksTheLanguageOfItsModule) {
         EXPECT_EQ(dialog.VersionLine(), "Fassung 5.22.135 (Jan 19 2011)");
         EXPECT_EQ(dialog.InternalVersionLine(), "Internal Version 5.22.135");
         EXPECT_EQ(Control<QGroupBox>(dialog, kIdcSupportFrame)->title(), "Support-Informationen");
+        // The module's layout of the box.
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Info über Velmora"));
+        auto* info = Control<QPushButton>(dialog, kIdcInfo);
+        EXPECT_EQ(info->text(), "Informationen");
+        EXPECT_EQ(info->width(), 80 * dialog.BaseUnitX() / 4);
+        EXPECT_EQ(Control<QPushButton>(dialog, 1)->text(), "OK");
+        EXPECT_EQ(Control<QListWidget>(dialog, kIdcModuleList)->width(), 181 * dialog.BaseUnitX() / 4);
+        EXPECT_EQ(dialog.width(), 240 * dialog.BaseUnitX() / 4);
     }
     env.Set("VELMORA_MODULE_DIR", env.Path("module"));
     SpeakLanguage(env, "9");

@@ -6,6 +6,13 @@ extern "C" __attribute__((visibility("default"))) const char* CebaboutLanguageTe
             return "Fassung";
         case 3728:
             return "Support-Informationen";
+        case 3770:
+            // A wider box for the longer button text; the OK button keeps
+            // its text, and a line of no size is left out.
+            return "3770 0 0 240 300 Info über Velmora\r\n"
+                   "3745 7 278 80 14 Informationen\r\n"
+                   "1 183 278 50 14\r\n"
+                   "3765 17 46 0 139 Liste\r\n";
         default:
             return nullptr;
     }

@@ -56,6 +56,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "dictionary/data/Kejdata_CTree.h"
 #include "platform/folders/Folders.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
@@ -291,7 +292,7 @@ bool CZamApp::LoadUserSettings() {
 void CZamApp::ShowMainWindow() {
     if (m_bShowWindow) {
         const bool placed = m_pMainFrame->RestoreFramePlacement();
-        if (placed && m_pMainFrame->isMaximized())
+        if (placed && m_pMainFrame->IsPlacedMaximized())
             m_pMainFrame->showMaximized();
         else
             m_pMainFrame->show();
@@ -619,9 +620,25 @@ int CZamApp::CloseEditorsToChangeProject(const std::string& action) {
 
 int CZamApp::CloseEditorsAndBrowsers() {
     if (ZAM_QESH(QeshIsEditorOpen, 1)) return 0;
+    CloseBrowsers();
+    return 1;
+}
+
+void CZamApp::CloseBrowsers() {
     ZAM_QESH(QeshIsBrowserOpen, 1);
     ZAM_QESH(QeshIsEventsViewerOpen, 1);
-    return 1;
+}
+
+void CZamApp::CatchUpDictionary() {
+    DIC_CChildFrame* dictionary = m_bDictionaryChangedOutside ? Zam_GetDictionaryFrame(*this) : nullptr;
+    if (!dictionary) return;
+    // The selected node keeps its place and its rows are read again from
+    // the database, unless the window holds changes of its own not saved
+    // yet, which a new read would throw away.
+    Dic_CDoc& document = dictionary->GetDocument();
+    document.GetTree().Refresh(m_nDictionaryScopeKind, m_strDictionaryScopeResource, m_strDictionaryScopeItem, 1,
+                               document.IsModified() ? 0 : 1);
+    m_bDictionaryChangedOutside = 0;
 }
 
 bool CZamApp::IsScreenBuildRunning() const {
@@ -928,8 +945,7 @@ bool CZamApp::EnterProjectPassword(int& result) {
 
 void CZamApp::ShowOpenedProject(bool mayShow) {
     Zam_CProject* project = GetOpenProject();
-    ZAM_QESH(QeshIsBrowserOpen, 1);
-    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    CloseBrowsers();
     if (m_pMainFrame) m_pMainFrame->ShowProjectContentBar(false);
     if (mayShow) mayShow = m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true) != nullptr;
     if (mayShow)
@@ -985,8 +1001,7 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
         m_CommandLine.m_strResource.clear();
         SwitchSingleResourceMode(0);
     }
-    ZAM_QESH(QeshIsBrowserOpen, 1);
-    ZAM_QESH(QeshIsEventsViewerOpen, 1);
+    CloseBrowsers();
     if (!m_pProjectStructure->NewProject(m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment,
                                          m_strNewProjectTemplate, useTexts))
         return 1;

@@ -177,6 +177,9 @@ public:
     int m_nDictionaryScopeKind = 0;
     std::string m_strDictionaryScopeItem;
     std::string m_strDictionaryScopeResource;  // "<resource> (<configuration>)"
+    // Set when an editor program had the dictionary saved or asked whether
+    // it is modified; the next activation reads the open dictionary again.
+    int m_bDictionaryChangedOutside = 0;
 
     // ---- commands of the application (true when handled)
     bool OnCommand(int commandId);
@@ -195,6 +198,8 @@ public:
     bool MayEndBuild() override;
     bool CloseUnmodifiedEditors() override;
     bool IsEditorStillOpen() override;
+    void CloseBrowsers() override;
+    void CatchUpDictionary() override;
     int QueryCommand(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.

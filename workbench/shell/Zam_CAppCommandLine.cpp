@@ -83,10 +83,8 @@ int Zam_CCommandLineInfo::Validate() {
             m_bNoStartProject = 1;
             return 1;
         }
-        if (m_bSingleResource && m_strResource.empty()) {
-            Tell(Zam_GetAppString(455));
-            return 0;
-        }
+        // Single-resource mode without a resource asks the user for one
+        // once the project is open.
         return 1;
     }
     if (m_bSingleResource) {
@@ -103,7 +101,8 @@ const char* Zam_CommandLineUsage() {
            "PrjLibrary.mdb); without one, the last project when the settings ask for it.\n"
            "\n"
            "  -readonly    open the project read-only\n"
-           "  -res         single-resource mode: open only <resource> (name or number)\n"
+           "  -res         single-resource mode: open only <resource> (name or number);\n"
+           "               without one, the workbench asks which resource to open\n"
            "  -h, --help   show this text and exit\n"
            "\n"
            "Switches may also be written with a slash (/readonly, /res).\n";

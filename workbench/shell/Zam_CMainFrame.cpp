@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "controls/Bosk/BoskLayout.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -23,6 +24,7 @@
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/shell/Zam_CMainFrameQesh.h"
@@ -34,6 +36,9 @@
 #include "platform/profile/Profile.h"
 
 namespace {
+
+// The frame's placement in "Zam.ini", read back by the next start.
+constexpr const char* kWindowPlacementKey = "ZamWindowPos";
 
 Zam_CMainFrame* g_mainFrame = nullptr;
 
@@ -464,14 +469,15 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
 }
 
 void Zam_CMainFrame::SaveFramePlacement() {
-    plat::profile::WriteString(m_strProfileFile, "MainFrame", "Placement",
-                               saveGeometry().toHex().toStdString());
+    Bosk_CWriteWindowPlacement(m_strProfileFile, kWindowPlacementKey, Bosk_PlacementOf(*this));
 }
 
 bool Zam_CMainFrame::RestoreFramePlacement() {
-    std::string hex = plat::profile::GetString(m_strProfileFile, "MainFrame", "Placement");
-    if (hex.empty()) return false;
-    return restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(hex)));
+    Bosk_CReadWindowPlacement placement(m_strProfileFile, kWindowPlacementKey);
+    if (!placement.IsFound()) return false;
+    Bosk_ApplyPlacement(*this, placement.GetPlacement());
+    m_bPlacedMaximized = placement.GetPlacement().showCommand == 2;
+    return true;
 }
 
 void Zam_CMainFrame::SetReadOnly(bool readOnly) {
@@ -808,15 +814,24 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!m_pClient->CloseUnmodifiedEditors() || m_pClient->IsEditorStillOpen()) {
+    // The find/replace window goes with the workbench whatever follows.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* find = qobject_cast<Zam_CDlgFindReplace*>(window)) find->close();
+    if (!m_pClient->CloseUnmodifiedEditors()) {
         event->ignore();
         return;
     }
-    if (!m_pClient->CanClose()) {
+    // The content window goes out of sight while the editors are checked;
+    // it comes back when one of them keeps the workbench open.
+    const bool contentShown = m_pProjectContent && !m_pProjectContent->isHidden();
+    if (m_pProjectContent) m_pProjectContent->hide();
+    if (m_pClient->IsEditorStillOpen() || !m_pClient->CanClose()) {
+        if (contentShown) m_pProjectContent->show();
         event->ignore();
         return;
     }
     if (m_pSpyList) m_pSpyList->AutoSaveSpy();
+    m_pClient->CloseBrowsers();
     // The bars the wiring window hid come back first, so that the layout
     // kept for the next start has them.
     if (m_nWiringWindowActive) {
@@ -837,7 +852,7 @@ void Zam_CMainFrame::changeEvent(QEvent* event) {
 }
 
 void Zam_CMainFrame::OnActivateApp(bool active) {
-    (void)active;
+    if (active) m_pClient->CatchUpDictionary();
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
     if (!structure || structure->GetSettingsFile().empty()) return;
     std::string disable =
@@ -924,15 +939,22 @@ void Zam_CMainFrame::OnSaving() {
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
     auto* document = structure ? dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument()) : nullptr;
     if (document) document->EnableUpdateIndicatorUsername(0);
-    // After 2 s the saving notice gives its place back (unless another text
-    // took it), and the user name comes back on whatever document is open then.
-    QTimer::singleShot(2000, this, [this] {
-        if (GetStatusText(0) == "Saving...") SetStatusText(0, "Ready");
-        Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
-        if (!now) return;
-        if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
-            again->EnableUpdateIndicatorUsername(1);
-    });
+    // 2 s after the last saving notice, the notice gives its place back
+    // (unless another text took it), and the user name comes back on
+    // whatever document is open then.
+    if (!m_pSavingTimer) {
+        m_pSavingTimer = new QTimer(this);
+        m_pSavingTimer->setSingleShot(true);
+        m_pSavingTimer->setInterval(2000);
+        connect(m_pSavingTimer, &QTimer::timeout, this, [this] {
+            if (GetStatusText(0) == "Saving...") SetStatusText(0, "Ready");
+            Zam_CProjectStructure* now = m_pClient->GetProjectStructure();
+            if (!now) return;
+            if (auto* again = dynamic_cast<Zam_CBaseDocument*>(now->GetDocument()))
+                again->EnableUpdateIndicatorUsername(1);
+        });
+    }
+    m_pSavingTimer->start();
 }
 
 void Zam_CMainFrame::OnCleanProject() {

@@ -18,6 +18,7 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 
+class QTimer;
 class Wib_CDebug;
 class Zam_CBaseDocument;
 class Zam_CBuildBar;
@@ -141,6 +142,12 @@ public:
     virtual bool CloseUnmodifiedEditors() { return true; }
     // True while an editor program is still open (the close is abandoned).
     virtual bool IsEditorStillOpen() { return false; }
+    // The close lets the services module end the browser and the events
+    // viewer; their answers do not stop it.
+    virtual void CloseBrowsers() {}
+    // On each activation: a dictionary that editor programs changed while
+    // the workbench was in the background is read again.
+    virtual void CatchUpDictionary() {}
     // Update handler of the commands the client carries: 1 enabled, 0
     // disabled, -1 not the client's command. A command that neither the
     // frame nor the client carries is disabled.
@@ -229,7 +236,10 @@ public:
     void ShowBarsForWindow(int kind);
     // Window placement of the frame itself ([MainFrame] of the profile).
     void SaveFramePlacement();
+    // The placement the last close kept; false when there is none.
     bool RestoreFramePlacement();
+    // Whether that placement was of a maximised window.
+    bool IsPlacedMaximized() const { return m_bPlacedMaximized; }
 
     // Link display flags (commands 949, 7105, 7106, 7107).
     bool GetHideLinks() const { return m_bHideLinks; }
@@ -505,6 +515,9 @@ private:
     std::vector<int> m_disabledCommands;
 
     bool m_bProjectContentShown = true;
+    bool m_bPlacedMaximized = false;
+    // The saving notice's one-shot timer, started again by each notice.
+    QTimer* m_pSavingTimer = nullptr;
     bool m_bLayerBarWanted = false;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;

@@ -4,12 +4,18 @@
 // workbench settings and the diagram colours.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -18,6 +24,8 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CDlgResourceSelection.h"
 #include "workbench/shell/Zam_CSettings.h"
 #include "workbench/shell/Zam_Strings.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -105,7 +113,6 @@ TEST_F(AppTest, CommandLineTable) {
         int readOnly;
         int singleResource;
     } cases[] = {
-        {"res_without_resource", {"/res", sample}, 0, Zam_GetAppString(455), 0, 1},
         {"res_without_path", {"/res"}, 0, Zam_GetAppString(455), 0, 1},
         {"readonly", {"/readonly", sample}, 1, "", 1, 0},
         {"single_resource_by_number", {"/res", sample, "2"}, 1, "", 0, 1},
@@ -146,6 +153,57 @@ TEST_F(AppTest, CommandLineTable) {
             int32_t modes = -1, test = 0, simulate = 0;
             ZAM_QESH(QeshGetModes, &modes, &test, &simulate);
             EXPECT_EQ(modes, (c.readOnly ? 1 : 0) | (c.singleResource ? 2 : 0));
+        }
+        app->ExitInstance();
+    }
+}
+
+// Single-resource mode named without a resource: the workbench asks which
+// one, listing every resource sorted by name; the person's choice is
+// opened, and Cancel leaves the workbench showing no project.
+TEST_F(AppTest, SingleResourceWithoutAResourceAsksWhichOne) {
+    const std::string sample = install_.SampleProject();
+    struct Case {
+        bool ok;
+        int row;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ok);
+        messages_.Clear();
+        std::vector<std::string> rows;
+        std::string picked;
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Zam_CDlgResourceSelection*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            person.stop();
+            QListWidget& list = *dialog->GetList();
+            for (int row = 0; row < list.count(); ++row) rows.push_back(list.item(row)->text().toStdString());
+            if (list.count() <= c.row) return QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(c.row)).center());
+            if (!c.ok) return QTest::keyClick(dialog, Qt::Key_Escape);
+            picked = dialog->GetChosenResource() ? dialog->GetChosenResource()->GetName() : "";
+            QTest::mouseClick(dialog->GetOkButton(), Qt::LeftButton);
+        });
+        person.start(20);
+        int started = -1;
+        auto app = Start({"/res", sample}, started);
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(AppMessages(), 0u);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(a.find(':')) < b.substr(b.find(':'));
+        }));
+        EXPECT_EQ(app->GetCommandLineInfo()->m_bSingleResource, 1);
+        auto* document = dynamic_cast<Zam_CDocSingleRes*>(app->GetArchitectureDocument());
+        if (c.ok) {
+            ASSERT_NE(document, nullptr);
+            ASSERT_NE(document->GetCurrentResource(), nullptr);
+            EXPECT_EQ(document->GetCurrentResource()->GetName(), picked);
+            EXPECT_FALSE(picked.empty());
+        } else {
+            EXPECT_EQ(app->GetArchitectureDocument(), nullptr);
+            EXPECT_EQ(app->GetMainFrame()->windowTitle().toStdString(), "Velmora");
         }
         app->ExitInstance();
     }

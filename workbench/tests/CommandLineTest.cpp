@@ -75,7 +75,8 @@ TEST_F(CommandLineValidate, GivesTheMessageOfEachRefusal) {
         {{"/res", missing, "2"}, 1, "The project \"" + missing + "\" does not exist."},
         {{"/nologo", folder}, 1, ""},
         {{"-bogus", folder}, 0, "Unknown switch \"-bogus\". \"Zam --help\" lists the switches."},
-        {{"/res", folder}, 0, text455},
+        // Without a resource the user is asked for one once the project is open.
+        {{"/res", folder}, 1, ""},
         {{"/res"}, 0, text455},
     };
     for (const Case& c : cases) {

@@ -88,12 +88,30 @@ TEST_F(MainFrameTest, LayoutIsSavedOnCloseAndRestoredByTheNextFrame) {
         ASSERT_TRUE(frame->close());
     }
     EXPECT_NE(plat::profile::GetInt(ini_, "BARPOSNOPRJ", "Bars", 0), 0);
-    EXPECT_FALSE(plat::profile::GetString(ini_, "MainFrame", "Placement").empty());
+    EXPECT_FALSE(plat::profile::GetString(ini_, "ZamWindowPos", "Geometry").empty());
     auto frame = NewFrame();
     EXPECT_EQ(frame->toolBarArea(frame->GetMainToolBar()), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->size(), QSize(900, 640));
     // Whatever was saved, only the main tool bar and the status bar show.
     EXPECT_TRUE(frame->GetBuildBar()->isHidden());
+}
+
+TEST_F(MainFrameTest, AFrameClosedMaximisedIsPlacedMaximisedAgain) {
+    for (bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised);
+        {
+            auto frame = NewFrame();
+            if (maximised)
+                frame->showMaximized();
+            else
+                frame->showNormal();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(frame->close());
+        }
+        EXPECT_EQ(plat::profile::GetInt(ini_, "ZamWindowPos", "ShowCmd", 0), maximised ? 2 : 1);
+        auto frame = NewFrame();
+        EXPECT_EQ(frame->IsPlacedMaximized(), maximised);
+    }
 }
 
 TEST_F(MainFrameTest, LayoutNamingAnUnknownBarIsDroppedAndOtherSettingsStay) {
@@ -212,6 +230,11 @@ TEST_F(MainFrameTest, BuildStateChangeStoresCountsAndSignalsOnlyAtTheEnd) {
 TEST_F(MainFrameTest, SavingShowsInTheStatusBar) {
     auto frame = NewFrame();
     frame->OnSaving();
+    EXPECT_EQ(frame->GetStatusText(0), "Saving...");
+    // A second notice before the first has gone keeps it for 2 s more.
+    QTest::qWait(1500);
+    frame->OnSaving();
+    QTest::qWait(900);
     EXPECT_EQ(frame->GetStatusText(0), "Saving...");
     // The notice does not stay once the save is over.
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetStatusText(0) == "Ready"; }, 4000)) << frame->GetStatusText(0);
