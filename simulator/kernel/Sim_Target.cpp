@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/VmoSys/VmoSys.h"
 
@@ -713,6 +715,64 @@ Sim_Status Sim_CTarget::FileDelete(uint16_t, const std::string& name) {
     fs::remove(m_folder + "/" + name + ".part", error);
     fs::remove(m_folder + "/" + name, error);
     m_filesReceiving.erase(name);
+    return SIM_STATUS_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Files held for upload: what the folder holds, read where it lies.
+
+namespace {
+
+bool PlainStoredName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return false;
+    constexpr std::string_view kPart = ".part";
+    return !(name.size() > kPart.size() && name.compare(name.size() - kPart.size(), kPart.size(), kPart) == 0);
+}
+
+// The size of a plain regular file of the folder (a link is not followed).
+std::optional<uint32_t> StoredSize(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::is_regular_file(status)) return std::nullopt;
+    const uintmax_t size = fs::file_size(path, error);
+    if (error || size > kLargest) return std::nullopt;
+    return static_cast<uint32_t>(size);
+}
+
+}  // namespace
+
+Sim_Status Sim_CTarget::StoredFiles(uint16_t, std::vector<Sim_StoredFile>& files) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (Locked()) return SIM_STATUS_PASSWORD;
+    std::error_code error;
+    for (fs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!PlainStoredName(name)) continue;
+        if (const std::optional<uint32_t> size = StoredSize(it->path())) files.push_back({name, *size});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const Sim_StoredFile& a, const Sim_StoredFile& b) { return a.name < b.name; });
+    return SIM_STATUS_OK;
+}
+
+Sim_Status Sim_CTarget::StoredFileRead(uint16_t, const std::string& name, uint32_t offset, uint32_t maximum,
+                                       std::vector<uint8_t>& data, uint32_t& total) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (Locked()) return SIM_STATUS_PASSWORD;
+    if (!PlainStoredName(name)) return SIM_STATUS_FAILED;
+    const fs::path path = fs::path(m_folder) / name;
+    const std::optional<uint32_t> size = StoredSize(path);
+    if (!size) return SIM_STATUS_FAILED;
+    total = *size;
+    if (offset > total) return SIM_STATUS_MALFORMED;
+    data.resize(std::min(maximum, total - offset));
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(offset);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!in) {
+        data.clear();
+        return SIM_STATUS_FILE;
+    }
     return SIM_STATUS_OK;
 }
 

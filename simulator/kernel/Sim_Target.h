@@ -154,6 +154,11 @@ public:
     Sim_Status FilePacket(uint16_t target, const std::string& name, uint32_t offset, uint32_t total,
                           std::span<const uint8_t> data) override;
     Sim_Status FileDelete(uint16_t target, const std::string& name) override;
+    // The files of the folder for upload: plain regular files (no links),
+    // sorted by name, without the "<name>.part" of a file being received.
+    Sim_Status StoredFiles(uint16_t target, std::vector<Sim_StoredFile>& files) override;
+    Sim_Status StoredFileRead(uint16_t target, const std::string& name, uint32_t offset, uint32_t maximum,
+                              std::vector<uint8_t>& data, uint32_t& total) override;
     Sim_Status ServerCommand(uint16_t target, uint32_t command, const std::array<uint32_t, 4>& values,
                              Sim_ServerAnswer& answer) override;
 

@@ -341,6 +341,70 @@ TEST_F(TargetTest, FilesArriveWholeOrNotAtAll) {
     EXPECT_FALSE(fs::exists(folder + "/X.TXT"));
 }
 
+// What the folder holds is offered for upload: plain regular files only,
+// never a file being received, a folder, a link or a name with a path.
+TEST_F(TargetTest, StoredFilesAreTheFoldersPlainFilesReadWhereTheyLie) {
+    const std::string folder = env.Root() + "/target";
+    fs::create_directories(folder + "/SUB");
+    std::ofstream(folder + "/B.PXF") << "package";
+    std::ofstream(folder + "/A.TXT") << "";
+    std::ofstream(folder + "/C.PXF.part") << "half";
+    std::ofstream(env.Root() + "/OUTSIDE") << "secret";
+    fs::create_symlink(env.Root() + "/OUTSIDE", folder + "/LINK");
+
+    std::vector<Sim_StoredFile> files;
+    ASSERT_EQ(target.StoredFiles(SIM_TARGET_CMG, files), SIM_STATUS_OK);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, "A.TXT");
+    EXPECT_EQ(files[0].size, 0u);
+    EXPECT_EQ(files[1].name, "B.PXF");
+    EXPECT_EQ(files[1].size, 7u);
+
+    struct Case {
+        const char* name;
+        uint32_t offset, maximum;
+        Sim_Status status;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"B.PXF", 0, 100, SIM_STATUS_OK, "package"},
+        {"B.PXF", 3, 2, SIM_STATUS_OK, "ka"},
+        {"B.PXF", 7, 10, SIM_STATUS_OK, ""},
+        {"B.PXF", 8, 10, SIM_STATUS_MALFORMED, ""},
+        {"A.TXT", 0, 10, SIM_STATUS_OK, ""},
+        {"C.PXF.part", 0, 10, SIM_STATUS_FAILED, ""},
+        {"LINK", 0, 10, SIM_STATUS_FAILED, ""},
+        {"SUB", 0, 10, SIM_STATUS_FAILED, ""},
+        {"../OUTSIDE", 0, 10, SIM_STATUS_FAILED, ""},
+        {"..", 0, 10, SIM_STATUS_FAILED, ""},
+        {"MISSING", 0, 10, SIM_STATUS_FAILED, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data;
+        uint32_t total = 99;
+        EXPECT_EQ(target.StoredFileRead(SIM_TARGET_CMG, c.name, c.offset, c.maximum, data, total), c.status) << c.name;
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.bytes) << c.name << " " << c.offset;
+        if (c.status == SIM_STATUS_OK) {
+            EXPECT_EQ(total, std::string(c.name) == "B.PXF" ? 7u : 0u) << c.name;
+        }
+    }
+
+    // Behind a password nothing is listed or read until it was given.
+    Sim_CTarget guarded{std::make_unique<FakeBuilder>(), folder, "secret"};
+    std::vector<Sim_StoredFile> none;
+    std::vector<uint8_t> data;
+    uint32_t total = 0;
+    EXPECT_EQ(guarded.StoredFiles(SIM_TARGET_CMG, none), SIM_STATUS_PASSWORD);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(guarded.StoredFileRead(SIM_TARGET_CMG, "B.PXF", 0, 10, data, total), SIM_STATUS_PASSWORD);
+    EXPECT_TRUE(data.empty());
+    Sim_PasswordForm right{};
+    dsysEncryptPassword8("secret", right.data());
+    ASSERT_EQ(guarded.PasswordCheck(SIM_TARGET_CMG, right), SIM_STATUS_OK);
+    EXPECT_EQ(guarded.StoredFileRead(SIM_TARGET_CMG, "B.PXF", 0, 10, data, total), SIM_STATUS_OK);
+    EXPECT_EQ(total, 7u);
+}
+
 TEST_F(TargetTest, WarningsAreReadUntilFlushed) {
     ASSERT_EQ(Download(0x11), SIM_STATUS_OK);
     std::vector<uint8_t> one{1};
