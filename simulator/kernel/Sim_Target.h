@@ -190,6 +190,11 @@ private:
         // An on-line change on its way.
         std::vector<Sim_Delta> deltas;
         uint32_t newCheckSum = 0;
+        // The exchange file sent with a download (option module 3), kept
+        // for upload as "<resource name>.PXF" once the download is linked.
+        bool exchangeAnnounced = false;
+        uint32_t exchangeSize = 0;
+        std::vector<uint8_t> exchange;
     };
 
     // The resource a request is about: the queue's, or for the
@@ -200,6 +205,9 @@ private:
     Entry* FindDownload(uint16_t number);
     Entry& Make(uint16_t number);
     Sim_Status Install(uint16_t number, Entry& entry, const Sim_Modules& modules);
+    // Writes the exchange file of a linked download beside the files the
+    // target holds, whole or not at all.
+    Sim_Status KeepExchangeFile(const Sim_Modules& modules, const std::vector<uint8_t>& bytes);
     // Saves the code the resource runs, with its retained values.
     Sim_Status Store(Entry& entry);
     // The information of the code the resource runs, or of its saved code.
