@@ -4,6 +4,7 @@
 // in pieces, and what a late or missing answer leaves.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,21 @@ std::string Read(const fs::path& path) {
     return text.str();
 }
 
+// The simulator's target answering each upload request only after `delay`.
+struct SlowTarget : Sim_CTarget {
+    using Sim_CTarget::Sim_CTarget;
+    Sim_Status StoredFiles(uint16_t target, std::vector<Sim_StoredFile>& files) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+        return Sim_CTarget::StoredFiles(target, files);
+    }
+    Sim_Status StoredFileRead(uint16_t target, const std::string& name, uint32_t offset, uint32_t maximum,
+                              std::vector<uint8_t>& data, uint32_t& total) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+        return Sim_CTarget::StoredFileRead(target, name, offset, maximum, data, total);
+    }
+    std::atomic<int> delayMs{0};  // set by the test, read by the server's thread
+};
+
 // A simulated target whose folder holds the files given, served on the
 // local queues.
 struct Target {
@@ -41,7 +57,7 @@ struct Target {
         server.Stop();
         target.Shutdown();
     }
-    Sim_CTarget target;
+    SlowTarget target;
     Sim_CQueueServer server;
 };
 
@@ -176,6 +192,30 @@ TEST_F(FizTgxLink, AConnectionThatCannotBeMadeOrIsNotAnsweredIsTold) {
     else
         EXPECT_EQ(status, Fiz_CTgxLink::kFailed);
     EXPECT_FALSE(link.Connected());
+}
+
+// A target that answers too late: the list and the upload end with a
+// time-out, the late replies are dropped, and the piece's file is removed.
+TEST_F(FizTgxLink, ATargetThatAnswersTooLateEndsTheRequestWithATimeOut) {
+    Target target(env.Root() + "/prj");
+    Fiz_CTgxLink link(sink, 300ms);
+    Connect(link);
+    ASSERT_EQ(link.GetList(), Fiz_CTgxLink::kStarted);
+    Until(link, Kwup_SUploadEvent::FileList);
+    target.target.delayMs = 600;
+    const fs::path local = env.Root() + "/prj/Config1/B.PXF";
+    ASSERT_EQ(link.Upload(1, local.string()), Fiz_CTgxLink::kStarted);
+    EXPECT_EQ(Until(link, Kwup_SUploadEvent::Upload), std::vector<std::string>{"5 5"});
+    EXPECT_FALSE(fs::exists(local.string() + ".part"));
+    ASSERT_EQ(link.GetList(), Fiz_CTgxLink::kStarted);
+    EXPECT_EQ(Until(link, Kwup_SUploadEvent::FileList), std::vector<std::string>{"3 5"});
+    // Once the target is quick again, the late answers do not spoil the next list.
+    target.target.delayMs = 0;
+    std::this_thread::sleep_for(700ms);
+    ASSERT_EQ(link.GetList(), Fiz_CTgxLink::kStarted);
+    EXPECT_EQ(Until(link, Kwup_SUploadEvent::FileList),
+              (std::vector<std::string>{"4 2 0 A.TXT", "4 2 1 B.PXF", "3 2"}));
+    EXPECT_FALSE(fs::exists(local));
 }
 
 }  // namespace fiz_tgx_link_test
