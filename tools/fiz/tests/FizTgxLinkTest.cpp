@@ -15,6 +15,8 @@
 #include "simulator/kernel/Sim_ImageCode.h"
 #include "simulator/kernel/Sim_Target.h"
 #include "simulator/server/Sim_QueueServer.h"
+#include "simulator/server/Sim_TcpServer.h"
+#include "platform/Vcom/Vcom.h"
 #include "tools/fiz/Fiz_TgxLink.h"
 
 namespace fiz_tgx_link_test {
@@ -192,6 +194,35 @@ TEST_F(FizTgxLink, AConnectionThatCannotBeMadeOrIsNotAnsweredIsTold) {
     else
         EXPECT_EQ(status, Fiz_CTgxLink::kFailed);
     EXPECT_FALSE(link.Connected());
+}
+
+// Over TCP/IP the connection parameter is the driver's address, through the
+// communication server; the target there always has its password.
+TEST_F(FizTgxLink, ATcpTargetIsReachedAtTheConnectionsAddressWithItsPassword) {
+    Sim_CTarget target(Sim_MakeImageCodeBuilder(env.Root() + "/prj"), stored.parent_path().string() + "/Simulator",
+                       "secret");
+    target.AddResource(1);
+    Sim_CTcpServer server(target, {});
+    std::string error;
+    ASSERT_TRUE(server.Start({1}, &error)) << error;
+    vcom::Server relay(vcom::Options{});
+    ASSERT_TRUE(relay.Start());
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    Fiz_CTgxLink link(sink);
+    ASSERT_TRUE(link.Open());
+    ASSERT_EQ(link.Connect("Etcp", "", address, "secret", "0"), Fiz_CTgxLink::kStarted);
+    ASSERT_EQ(Until(link, Kwup_SUploadEvent::Connection), std::vector<std::string>{"1 2"});
+    ASSERT_EQ(link.GetList(), Fiz_CTgxLink::kStarted);
+    EXPECT_EQ(Until(link, Kwup_SUploadEvent::FileList),
+              (std::vector<std::string>{"4 2 0 A.TXT", "4 2 1 B.PXF", "3 2"}));
+    const fs::path local = env.Root() + "/prj/Config1/B.PXF";
+    ASSERT_EQ(link.Upload(1, local.string()), Fiz_CTgxLink::kStarted);
+    EXPECT_EQ(Until(link, Kwup_SUploadEvent::Upload).back(), "5 2");
+    EXPECT_EQ(Read(local), big);
+    link.Disconnect();
+    relay.Stop();
+    server.Stop();
+    target.Shutdown();
 }
 
 // A target that answers too late: the list and the upload end with a
