@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWizard>
@@ -40,14 +41,18 @@ inline void Screenshot(QWidget& widget, const std::string& name) {
     widget.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
 }
 
-// Runs `drive` on the wizard once it shows.
+// Runs `drive` on the wizard once it shows. A fatal failure inside it
+// closes the wizard, so that the test fails instead of waiting for ever.
 inline void WhenWizardShown(std::function<void(QWizard&)> drive) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, drive] {
         if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QWizard> shown(wizard);
             drive(*wizard);
+            if (::testing::Test::HasFatalFailure() && shown && shown->isVisible())
+                static_cast<QDialog*>(shown.data())->done(QDialog::Rejected);
         }
     });
     timer->start(20);
