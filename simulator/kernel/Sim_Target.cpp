@@ -1,11 +1,14 @@
 #include "simulator/kernel/Sim_Target.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/VmoSys/VmoSys.h"
 
@@ -40,6 +43,8 @@ namespace fs = std::filesystem;
 
 // The largest module, delta or file the target takes.
 constexpr uint64_t kLargest = 64u << 20;
+// The option module of a download that carries the resource's exchange file.
+constexpr uint16_t kExchangeOption = 3;
 constexpr uint8_t kStringType = 6;
 // The value of a download's link that also saves the code on the target.
 constexpr uint32_t kLinkAndSave = 1;
@@ -330,6 +335,8 @@ Sim_Status Sim_CTarget::DownloadPrepare(uint16_t target, uint32_t value, uint32_
     entry->downloading = true;
     entry->pousAllocated = false;
     entry->incoming = {};
+    entry->exchangeAnnounced = false;
+    entry->exchange.clear();
     return SIM_STATUS_OK;
 }
 
@@ -348,9 +355,12 @@ Sim_Status Sim_CTarget::DownloadPacket(uint16_t target, const Sim_Packet& packet
         if (entry->incoming.pous.size() >= 0x10000) return SIM_STATUS_BAD_MODULE;
         return Place(entry->incoming.pous[packet.number], packet.offset, packet.data);
     case Sim_EPacket::OptionModule:
-        // The option modules (symbol tables, retained values file) are not
-        // needed to run the code: taken and dropped.
-        return SIM_STATUS_OK;
+        // The exchange file is kept; the other option modules (symbol
+        // tables) are not needed to run the code: taken and dropped.
+        if (packet.number != kExchangeOption) return SIM_STATUS_OK;
+        if (!entry->exchangeAnnounced || uint64_t{packet.offset} + packet.data.size() > entry->exchangeSize)
+            return SIM_STATUS_SEQUENCE;
+        return Place(entry->exchange, packet.offset, packet.data);
     }
     return SIM_STATUS_MALFORMED;
 }
@@ -365,13 +375,19 @@ Sim_Status Sim_CTarget::DownloadPouAlloc(uint16_t target) {
     return SIM_STATUS_OK;
 }
 
-Sim_Status Sim_CTarget::DownloadOptionInit(uint16_t target, uint8_t, uint32_t value, uint32_t&) {
+Sim_Status Sim_CTarget::DownloadOptionInit(uint16_t target, uint8_t kind, uint32_t value, uint32_t&) {
     std::lock_guard<std::mutex> guard(m_mutex);
     Entry* entry = FindDownload(target);
     if (!entry) return SIM_STATUS_NO_RESOURCE;
     if (Locked()) return SIM_STATUS_PASSWORD;
     if (!entry->downloading) return SIM_STATUS_SEQUENCE;
-    return value > kLargest ? SIM_STATUS_BAD_MODULE : SIM_STATUS_OK;
+    if (value > kLargest) return SIM_STATUS_BAD_MODULE;
+    if (kind == kExchangeOption) {
+        entry->exchangeAnnounced = true;
+        entry->exchangeSize = value;
+        entry->exchange.clear();
+    }
+    return SIM_STATUS_OK;
 }
 
 Sim_Status Sim_CTarget::DownloadAbort(uint16_t target) {
@@ -382,6 +398,8 @@ Sim_Status Sim_CTarget::DownloadAbort(uint16_t target) {
     entry->downloading = false;
     entry->pousAllocated = false;
     entry->incoming = {};
+    entry->exchangeAnnounced = false;
+    entry->exchange.clear();
     return SIM_STATUS_OK;
 }
 
@@ -395,12 +413,19 @@ Sim_Status Sim_CTarget::DownloadLink(uint16_t target, uint32_t value) {
     entry->incoming = {};
     entry->downloading = false;
     entry->pousAllocated = false;
+    const bool withExchange = entry->exchangeAnnounced;
+    std::vector<uint8_t> exchange = std::move(entry->exchange);
+    entry->exchangeAnnounced = false;
+    entry->exchange.clear();
+    if (withExchange && exchange.size() != entry->exchangeSize) return SIM_STATUS_BAD_MODULE;
     if (entry == &m_daemon) {
         // The configuration itself: kept as the daemon's, nothing to run.
         m_daemon.modules = std::move(modules);
         return SIM_STATUS_OK;
     }
     if (const Sim_Status status = Install(target, *entry, modules)) return status;
+    if (withExchange)
+        if (const Sim_Status status = KeepExchangeFile(modules, exchange)) return status;
     return value & kLinkAndSave ? Store(*entry) : SIM_STATUS_OK;
 }
 
@@ -713,6 +738,94 @@ Sim_Status Sim_CTarget::FileDelete(uint16_t, const std::string& name) {
     fs::remove(m_folder + "/" + name + ".part", error);
     fs::remove(m_folder + "/" + name, error);
     m_filesReceiving.erase(name);
+    return SIM_STATUS_OK;
+}
+
+// The resource's name from its configuration module, as a file name of
+// the target's list (at most 31 characters with ".PXF").
+Sim_Status Sim_CTarget::KeepExchangeFile(const Sim_Modules& modules, const std::vector<uint8_t>& bytes) {
+    Sim_ModuleInfo info;
+    if (!m_builder->Inspect(modules.configuration, info)) return SIM_STATUS_BAD_MODULE;
+    const std::string& name = info.name;
+    constexpr size_t kLongestName = 31 - 4;
+    const bool plain = !name.empty() && name.size() <= kLongestName &&
+                       std::all_of(name.begin(), name.end(), [](char ch) {
+                           return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
+                       });
+    if (!plain) return SIM_STATUS_FILE;
+    std::error_code error;
+    fs::create_directories(m_folder, error);
+    const std::string path = m_folder + "/" + name + ".PXF", part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            out.close();
+            fs::remove(part, error);
+            return SIM_STATUS_FILE;
+        }
+    }
+    fs::rename(part, path, error);
+    if (!error) return SIM_STATUS_OK;
+    fs::remove(part, error);
+    return SIM_STATUS_FILE;
+}
+
+// ---------------------------------------------------------------------------
+// Files held for upload: what the folder holds, read where it lies.
+
+namespace {
+
+bool PlainStoredName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return false;
+    constexpr std::string_view kPart = ".part";
+    return !(name.size() > kPart.size() && name.compare(name.size() - kPart.size(), kPart.size(), kPart) == 0);
+}
+
+// The size of a plain regular file of the folder (a link is not followed).
+std::optional<uint32_t> StoredSize(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::is_regular_file(status)) return std::nullopt;
+    const uintmax_t size = fs::file_size(path, error);
+    if (error || size > kLargest) return std::nullopt;
+    return static_cast<uint32_t>(size);
+}
+
+}  // namespace
+
+Sim_Status Sim_CTarget::StoredFiles(uint16_t, std::vector<Sim_StoredFile>& files) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (Locked()) return SIM_STATUS_PASSWORD;
+    std::error_code error;
+    for (fs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!PlainStoredName(name)) continue;
+        if (const std::optional<uint32_t> size = StoredSize(it->path())) files.push_back({name, *size});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const Sim_StoredFile& a, const Sim_StoredFile& b) { return a.name < b.name; });
+    return SIM_STATUS_OK;
+}
+
+Sim_Status Sim_CTarget::StoredFileRead(uint16_t, const std::string& name, uint32_t offset, uint32_t maximum,
+                                       std::vector<uint8_t>& data, uint32_t& total) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (Locked()) return SIM_STATUS_PASSWORD;
+    if (!PlainStoredName(name)) return SIM_STATUS_FAILED;
+    const fs::path path = fs::path(m_folder) / name;
+    const std::optional<uint32_t> size = StoredSize(path);
+    if (!size) return SIM_STATUS_FAILED;
+    total = *size;
+    if (offset > total) return SIM_STATUS_MALFORMED;
+    data.resize(std::min(maximum, total - offset));
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(offset);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!in) {
+        data.clear();
+        return SIM_STATUS_FILE;
+    }
     return SIM_STATUS_OK;
 }
 

@@ -154,6 +154,11 @@ public:
     Sim_Status FilePacket(uint16_t target, const std::string& name, uint32_t offset, uint32_t total,
                           std::span<const uint8_t> data) override;
     Sim_Status FileDelete(uint16_t target, const std::string& name) override;
+    // The files of the folder for upload: plain regular files (no links),
+    // sorted by name, without the "<name>.part" of a file being received.
+    Sim_Status StoredFiles(uint16_t target, std::vector<Sim_StoredFile>& files) override;
+    Sim_Status StoredFileRead(uint16_t target, const std::string& name, uint32_t offset, uint32_t maximum,
+                              std::vector<uint8_t>& data, uint32_t& total) override;
     Sim_Status ServerCommand(uint16_t target, uint32_t command, const std::array<uint32_t, 4>& values,
                              Sim_ServerAnswer& answer) override;
 
@@ -185,6 +190,11 @@ private:
         // An on-line change on its way.
         std::vector<Sim_Delta> deltas;
         uint32_t newCheckSum = 0;
+        // The exchange file sent with a download (option module 3), kept
+        // for upload as "<resource name>.PXF" once the download is linked.
+        bool exchangeAnnounced = false;
+        uint32_t exchangeSize = 0;
+        std::vector<uint8_t> exchange;
     };
 
     // The resource a request is about: the queue's, or for the
@@ -195,6 +205,9 @@ private:
     Entry* FindDownload(uint16_t number);
     Entry& Make(uint16_t number);
     Sim_Status Install(uint16_t number, Entry& entry, const Sim_Modules& modules);
+    // Writes the exchange file of a linked download beside the files the
+    // target holds, whole or not at all.
+    Sim_Status KeepExchangeFile(const Sim_Modules& modules, const std::vector<uint8_t>& bytes);
     // Saves the code the resource runs, with its retained values.
     Sim_Status Store(Entry& entry);
     // The information of the code the resource runs, or of its saved code.

@@ -77,3 +77,11 @@ void Fiz_CSession::AbortUpload() {
     receive_.Abort();
     Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Ended, &current_);
 }
+
+void Fiz_CSession::ListTimedOut() { Post(Kwup_SUploadEvent::FileList, Kwup_SUploadEvent::TimeOut); }
+
+void Fiz_CSession::PieceTimedOut() {
+    if (!receive_.Running()) return;
+    receive_.Abort();
+    Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::TimeOut, &current_);
+}

@@ -35,6 +35,10 @@ public:
     bool Upload(uint16_t number, const std::string& localPath);
     void OnPiece(bool ok, uint32_t total, const void* data, uint32_t length);
     void AbortUpload();
+    // The target did not answer in time: the list ends, or the upload
+    // stops (its temporary file removed), with a time-out event.
+    void ListTimedOut();
+    void PieceTimedOut();
 
 private:
     void Post(int32_t kind, int32_t status, const Fiz_SFile* file = nullptr);

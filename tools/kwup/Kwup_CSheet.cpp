@@ -716,16 +716,7 @@ const Kwup_SFizEntries* Kwup_CSheet::Fiz() {
     if (!m_fizTried) {
         m_fizTried = true;
         m_fiz = plat::modules::Module::Load("Fiz");
-        if (m_fiz) {
-            m_fizCalls.init = m_fiz->Entry<decltype(m_fizCalls.init)>("Fiz_Init");
-            m_fizCalls.exit = m_fiz->Entry<decltype(m_fizCalls.exit)>("Fiz_Exit");
-            m_fizCalls.connect = m_fiz->Entry<decltype(m_fizCalls.connect)>("Fiz_Connect");
-            m_fizCalls.disconnect = m_fiz->Entry<decltype(m_fizCalls.disconnect)>("Fiz_Disconnect");
-            m_fizCalls.getList = m_fiz->Entry<decltype(m_fizCalls.getList)>("Fiz_GetList");
-            m_fizCalls.upload = m_fiz->Entry<decltype(m_fizCalls.upload)>("Fiz_Upload");
-            m_fizCalls.abortUpload = m_fiz->Entry<decltype(m_fizCalls.abortUpload)>("Fiz_AbortUpload");
-            m_fizCalls.queryGet = m_fiz->Entry<decltype(m_fizCalls.queryGet)>("Fiz_QueryGet");
-        }
+        if (m_fiz) m_fizCalls = Kwup_BindFiz(*m_fiz);
     }
     return m_fizCalls.Complete() ? &m_fizCalls : nullptr;
 }

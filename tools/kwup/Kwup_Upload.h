@@ -51,3 +51,19 @@ struct Kwup_SFizEntries {
         return init && exit && connect && disconnect && getList && upload && abortUpload && queryGet;
     }
 };
+
+// The eight calls of a loaded module (any type with Entry<F>(name)); the
+// result is Complete() only when the module has all of them.
+template <class Module>
+Kwup_SFizEntries Kwup_BindFiz(const Module& module) {
+    Kwup_SFizEntries calls;
+    calls.init = module.template Entry<decltype(calls.init)>("Fiz_Init");
+    calls.exit = module.template Entry<decltype(calls.exit)>("Fiz_Exit");
+    calls.connect = module.template Entry<decltype(calls.connect)>("Fiz_Connect");
+    calls.disconnect = module.template Entry<decltype(calls.disconnect)>("Fiz_Disconnect");
+    calls.getList = module.template Entry<decltype(calls.getList)>("Fiz_GetList");
+    calls.upload = module.template Entry<decltype(calls.upload)>("Fiz_Upload");
+    calls.abortUpload = module.template Entry<decltype(calls.abortUpload)>("Fiz_AbortUpload");
+    calls.queryGet = module.template Entry<decltype(calls.queryGet)>("Fiz_QueryGet");
+    return calls;
+}

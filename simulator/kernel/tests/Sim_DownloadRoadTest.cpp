@@ -67,7 +67,15 @@ TEST_F(SimDownloadRoadTest, DownloadedResourceRunsTheSymbolsFilesResource) {
                 [&](uint32_t n, uint32_t at, uint8_t* data) { return tgxDwnPouPkTrans(cnx, 0, number, n, at, data); });
     }
     ASSERT_EQ(number, 4);
+    // The resource's exchange file goes with it as option module 3 (the
+    // target keeps its bytes as they come, here the symbols file's).
+    const std::vector<char> exchange = ReadAll(res1 + "/Resource1_SymbolsTarget.xws");
+    uint32_t announced = 0;
+    ASSERT_EQ(tgxDwnOpMdInit(cnx, 0, 3, static_cast<uint32_t>(exchange.size()), &announced), 0);
+    Packets(exchange, packet,
+            [&](uint32_t n, uint32_t at, uint8_t* data) { return tgxDwnOpMdPkTrans(cnx, 0, 3, n, at, data); });
     ASSERT_EQ(tgxDwnLink(cnx, 0, 0), 0);
+    EXPECT_EQ(ReadAll(project_ + "/Simulator/Resource1.PXF"), exchange);
     uint8_t state = 0;
     ASSERT_EQ(tgxCtlKerStateGet(cnx, 0, &state), 0);
     EXPECT_EQ(state, SIM_STATE_LOADED);

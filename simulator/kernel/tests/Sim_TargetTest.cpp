@@ -341,6 +341,114 @@ TEST_F(TargetTest, FilesArriveWholeOrNotAtAll) {
     EXPECT_FALSE(fs::exists(folder + "/X.TXT"));
 }
 
+// What the folder holds is offered for upload: plain regular files only,
+// never a file being received, a folder, a link or a name with a path.
+TEST_F(TargetTest, StoredFilesAreTheFoldersPlainFilesReadWhereTheyLie) {
+    const std::string folder = env.Root() + "/target";
+    fs::create_directories(folder + "/SUB");
+    std::ofstream(folder + "/B.PXF") << "package";
+    std::ofstream(folder + "/A.TXT") << "";
+    std::ofstream(folder + "/C.PXF.part") << "half";
+    std::ofstream(env.Root() + "/OUTSIDE") << "secret";
+    fs::create_symlink(env.Root() + "/OUTSIDE", folder + "/LINK");
+
+    std::vector<Sim_StoredFile> files;
+    ASSERT_EQ(target.StoredFiles(SIM_TARGET_CMG, files), SIM_STATUS_OK);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, "A.TXT");
+    EXPECT_EQ(files[0].size, 0u);
+    EXPECT_EQ(files[1].name, "B.PXF");
+    EXPECT_EQ(files[1].size, 7u);
+
+    struct Case {
+        const char* name;
+        uint32_t offset, maximum;
+        Sim_Status status;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"B.PXF", 0, 100, SIM_STATUS_OK, "package"},
+        {"B.PXF", 3, 2, SIM_STATUS_OK, "ka"},
+        {"B.PXF", 7, 10, SIM_STATUS_OK, ""},
+        {"B.PXF", 8, 10, SIM_STATUS_MALFORMED, ""},
+        {"A.TXT", 0, 10, SIM_STATUS_OK, ""},
+        {"C.PXF.part", 0, 10, SIM_STATUS_FAILED, ""},
+        {"LINK", 0, 10, SIM_STATUS_FAILED, ""},
+        {"SUB", 0, 10, SIM_STATUS_FAILED, ""},
+        {"../OUTSIDE", 0, 10, SIM_STATUS_FAILED, ""},
+        {"..", 0, 10, SIM_STATUS_FAILED, ""},
+        {"MISSING", 0, 10, SIM_STATUS_FAILED, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data;
+        uint32_t total = 99;
+        EXPECT_EQ(target.StoredFileRead(SIM_TARGET_CMG, c.name, c.offset, c.maximum, data, total), c.status) << c.name;
+        EXPECT_EQ(std::string(data.begin(), data.end()), c.bytes) << c.name << " " << c.offset;
+        if (c.status == SIM_STATUS_OK) {
+            EXPECT_EQ(total, std::string(c.name) == "B.PXF" ? 7u : 0u) << c.name;
+        }
+    }
+
+    // Behind a password nothing is listed or read until it was given.
+    Sim_CTarget guarded{std::make_unique<FakeBuilder>(), folder, "secret"};
+    std::vector<Sim_StoredFile> none;
+    std::vector<uint8_t> data;
+    uint32_t total = 0;
+    EXPECT_EQ(guarded.StoredFiles(SIM_TARGET_CMG, none), SIM_STATUS_PASSWORD);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(guarded.StoredFileRead(SIM_TARGET_CMG, "B.PXF", 0, 10, data, total), SIM_STATUS_PASSWORD);
+    EXPECT_TRUE(data.empty());
+    Sim_PasswordForm right{};
+    dsysEncryptPassword8("secret", right.data());
+    ASSERT_EQ(guarded.PasswordCheck(SIM_TARGET_CMG, right), SIM_STATUS_OK);
+    EXPECT_EQ(guarded.StoredFileRead(SIM_TARGET_CMG, "B.PXF", 0, 10, data, total), SIM_STATUS_OK);
+    EXPECT_EQ(total, 7u);
+}
+
+// The exchange file sent with a download is kept under the resource's name
+// once the download is linked; the other option modules are dropped.
+TEST_F(TargetTest, ADownloadsExchangeFileIsKeptForUpload) {
+    const auto conf = Module(1, 0, 0x21), pou = Module(4, 7, 0x55);
+    const std::vector<uint8_t> package{'p', 'a', 'c', 'k', 'a', 'g', 'e'}, symbols{1, 2, 3};
+    struct Case {
+        const char* what;
+        uint32_t announced;  // the exchange file's size, as the option's init says
+        size_t sent;         // bytes of it sent
+        Sim_Status link;
+        bool kept;
+    };
+    for (const Case& c : {Case{"whole", 7, 7, SIM_STATUS_OK, true}, Case{"short", 7, 4, SIM_STATUS_BAD_MODULE, false},
+                          Case{"none", 0, 0, SIM_STATUS_OK, false}}) {
+        fs::remove_all(env.Root() + "/target");
+        uint32_t size = 0;
+        target.DownloadAbort(1);
+        ASSERT_EQ(target.DownloadPrepare(1, 6, size), SIM_STATUS_OK);
+        ASSERT_EQ(target.DownloadPacket(1, {Sim_EPacket::Configuration, 0, 0, conf}), SIM_STATUS_OK);
+        ASSERT_EQ(target.DownloadPouAlloc(1), SIM_STATUS_OK);
+        ASSERT_EQ(target.DownloadPacket(1, {Sim_EPacket::PouCode, 1, 0, pou}), SIM_STATUS_OK);
+        ASSERT_EQ(target.DownloadOptionInit(1, 1, 3, size), SIM_STATUS_OK);
+        ASSERT_EQ(target.DownloadPacket(1, {Sim_EPacket::OptionModule, 1, 0, symbols}), SIM_STATUS_OK);
+        if (c.announced) {
+            ASSERT_EQ(target.DownloadOptionInit(1, 3, c.announced, size), SIM_STATUS_OK);
+            ASSERT_EQ(target.DownloadPacket(1, {Sim_EPacket::OptionModule, 3, 0, std::span(package).first(c.sent)}),
+                      SIM_STATUS_OK);
+            // Past the announced size: refused.
+            EXPECT_EQ(target.DownloadPacket(1, {Sim_EPacket::OptionModule, 3, 7, std::span(package).first(1)}),
+                      SIM_STATUS_SEQUENCE);
+        }
+        EXPECT_EQ(target.DownloadLink(1, 0), c.link) << c.what;
+        std::vector<Sim_StoredFile> files;
+        ASSERT_EQ(target.StoredFiles(SIM_TARGET_CMG, files), SIM_STATUS_OK);
+        ASSERT_EQ(files.size(), c.kept ? 1u : 0u) << c.what;
+        if (!c.kept) continue;
+        EXPECT_EQ(files[0].name, "RES1.PXF");
+        std::vector<uint8_t> data;
+        uint32_t total = 0;
+        ASSERT_EQ(target.StoredFileRead(SIM_TARGET_CMG, "RES1.PXF", 0, 100, data, total), SIM_STATUS_OK);
+        EXPECT_EQ(data, package);
+    }
+}
+
 TEST_F(TargetTest, WarningsAreReadUntilFlushed) {
     ASSERT_EQ(Download(0x11), SIM_STATUS_OK);
     std::vector<uint8_t> one{1};

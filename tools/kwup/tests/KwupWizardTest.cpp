@@ -21,50 +21,13 @@
 #include "platform/usermsg/UserMessages.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_CSheet.h"
+#include "tools/kwup/tests/KwupWizardDriving.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "kwup-wizard-tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    return *static_cast<QApplication*>(QApplication::instance());
-}
-
-void Settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void Screenshot(QWidget& widget, const std::string& name) {
-    Settle();
-    const fs::path folder = fs::path(KWUP_OUT_DIR) / "artifacts";
-    fs::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
-}
-
-// Runs `drive` on the wizard once it shows.
-void WhenWizardShown(std::function<void(QWizard&)> drive) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            drive(*wizard);
-        }
-    });
-    timer->start(20);
-}
-
-void Click(QWizard& wizard, QWizard::WizardButton which) {
-    QAbstractButton* button = wizard.button(which);
-    ASSERT_TRUE(button->isEnabled()) << which;
-    QTest::mouseClick(button, Qt::LeftButton);
-    Settle();
-}
+using namespace kwup_driving;
 
 class KwupWizardTest : public ::testing::Test {
 protected:
@@ -318,16 +281,6 @@ protected:
     }
     void Release(const char* what) { fiz_->Entry<void (*)()>(what)(); }
     std::string FizCalls() { return fiz_->Entry<const char* (*)()>("KwupFakeFiz_Calls")(); }
-    void ToTheTargetFiles(QWizard& wizard) {
-        auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
-        ASSERT_TRUE(target->isEnabled());
-        // On its button: a wide radio button takes no clicks right of its text.
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
-        Click(wizard, QWizard::NextButton);
-        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
-        Click(wizard, QWizard::NextButton);
-        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::TargetFiles);
-    }
     std::unique_ptr<plat::modules::Module> fiz_;
 };
 
