@@ -1362,6 +1362,18 @@ dispatch:
             if (op->b >= params.size() || !mem.PutInt(op->a, 4, params[op->b].va)) goto general;
             SIM_NEXT();
         }
+        SIM_CASE(CallPou): {
+            // The general step's call without its look-up. The loop's view
+            // stays while the memory's stamp says it holds.
+            if (!m_env.calls) goto general;
+            m_at = at;
+            const Sim_VmStatus status = Called(m_env.calls->CallFunction(op->b, m_pushed, op->a, op->type));
+            if (status != Sim_VmStatus::Ok) return status;
+            if (!m_mem.view.stamp || *m_mem.view.stamp != m_mem.view.seen) {
+                SIM_RETAKE_VIEW(next);
+            }
+            SIM_NEXT();
+        }
 #if !defined(__GNUC__)
     }
 #endif
