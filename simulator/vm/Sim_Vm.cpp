@@ -80,7 +80,7 @@ public:
     Run_(const Run_&) = delete;
     Run_& operator=(const Run_&) = delete;
 
-    Sim_VmStatus Execute(const Sim_CodeBlock& block);
+    SIM_INLINE Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
 private:
     template <int M>
@@ -936,7 +936,7 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
     return Fault(Sim_VmStatus::BadInstruction, "code " + std::to_string(ins.code));
 }
 
-Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
+SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const std::vector<Sim_Instruction>& code = m_pou.Instructions();
     const size_t end = block.first + block.count;
     if (end > code.size() || end > m_pou.RunOps().size())
