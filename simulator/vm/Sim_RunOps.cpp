@@ -99,6 +99,7 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
         return ins.operands[1] == SIM_T_REAL && ins.operands[2] == SIM_T_DINT ? K::ConvertDintReal : K::General;
     case Sim_Family::Push: return K::Push;
     case Sim_Family::GetParam: return type == SIM_T_NIL ? K::ParamAddress : K::General;
+    case Sim_Family::Call: return K::CallPou;
     default: return K::General;
     }
 }

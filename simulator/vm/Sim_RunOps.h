@@ -93,6 +93,9 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(ConvertDintReal) /* a := the pushed DINT as a REAL */                          \
     X(Push)       /* the VA a with the type */                                    \
     X(ParamAddress) /* a := the VA of the caller's parameter b (4 bytes) */        \
+    /* The call of a project's function or block b (the pushed list; the result    \
+       at a, of the type): the memory's view kept after it while it holds. */     \
+    X(CallPou)                                                                       \
     X(Stepping)   /* the instruction's stepping point, then its form */
 
 #define SIM_RUN_KIND_NAME(name) name,

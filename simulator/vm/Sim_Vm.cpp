@@ -80,7 +80,7 @@ public:
     Run_(const Run_&) = delete;
     Run_& operator=(const Run_&) = delete;
 
-    Sim_VmStatus Execute(const Sim_CodeBlock& block);
+    SIM_INLINE Sim_VmStatus Execute(const Sim_CodeBlock& block);
 
 private:
     template <int M>
@@ -936,7 +936,7 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
     return Fault(Sim_VmStatus::BadInstruction, "code " + std::to_string(ins.code));
 }
 
-Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
+SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const std::vector<Sim_Instruction>& code = m_pou.Instructions();
     const size_t end = block.first + block.count;
     if (end > code.size() || end > m_pou.RunOps().size())
@@ -1360,6 +1360,18 @@ dispatch:
             // A parameter beyond the caller's list is the general step's fault.
             const Sim_VmParams& params = m_frame.Params();
             if (op->b >= params.size() || !mem.PutInt(op->a, 4, params[op->b].va)) goto general;
+            SIM_NEXT();
+        }
+        SIM_CASE(CallPou): {
+            // The general step's call without its look-up. The loop's view
+            // stays while the memory's stamp says it holds.
+            if (!m_env.calls) goto general;
+            m_at = at;
+            const Sim_VmStatus status = Called(m_env.calls->CallFunction(op->b, m_pushed, op->a, op->type));
+            if (status != Sim_VmStatus::Ok) return status;
+            if (!m_mem.view.stamp || *m_mem.view.stamp != m_mem.view.seen) {
+                SIM_RETAKE_VIEW(next);
+            }
             SIM_NEXT();
         }
 #if !defined(__GNUC__)

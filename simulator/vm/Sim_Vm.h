@@ -10,8 +10,8 @@
 #include "simulator/vm/Sim_PouCode.h"
 #include "simulator/vm/Sim_VmInterfaces.h"
 
-#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -44,16 +44,16 @@ private:
     std::string m_error;
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, bool> m_edges;
     // The pushed parameter lists of the runs under way, one for each depth
-    // of calls (a deque: a deeper call adds one without moving the others).
-    std::deque<Sim_VmParams> m_pushed;
+    // of calls (each list stays where it is when a deeper call adds one).
+    std::vector<std::unique_ptr<Sim_VmParams>> m_pushed;
     size_t m_depth = 0;
     // The memory's view as last taken (linear or not), for the runs and
     // calls while its stamp holds.
     Sim_VmLinearView m_view;
     bool m_viewLinear = false;
     Sim_VmParams& TakePushed() {
-        if (m_depth == m_pushed.size()) m_pushed.emplace_back();
-        Sim_VmParams& pushed = m_pushed[m_depth++];
+        if (m_depth == m_pushed.size()) m_pushed.push_back(std::make_unique<Sim_VmParams>());
+        Sim_VmParams& pushed = *m_pushed[m_depth++];
         pushed.clear();
         return pushed;
     }

@@ -1172,27 +1172,35 @@ TEST_F(VmTest, AStampedViewIsAskedForAgainOnlyWhenItsStampChanges) {
     EXPECT_EQ(kernel.points, std::vector<uint32_t>{40});
 }
 
+// The first `limit` bytes of a vector from kFirstVa, lent as a stamped
+// view (unless `lend` is false) that the tests shrink or restamp.
+class BoundedMemory : public Sim_IVmMemory {
+public:
+    explicit BoundedMemory(std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
+    uint8_t* At(uint32_t va, uint32_t size) override {
+        if (va < kFirstVa || va - kFirstVa > limit || limit - (va - kFirstVa) < size) return nullptr;
+        return m_bytes.data() + (va - kFirstVa);
+    }
+    bool Linear(Sim_VmLinearView& view) override {
+        ++asked;
+        if (!lend) return false;
+        view = {m_bytes.data(), kFirstVa, limit, &stamp, stamp};
+        return true;
+    }
+    bool lend = true;
+    size_t limit = 0;
+    uint64_t stamp = 0;
+    int asked = 0;  // views asked for
+
+private:
+    std::vector<uint8_t>& m_bytes;
+};
+
 // A view that shrinks during a run (after a call) so that an operand no
 // longer lies in it: the instructions after the call check their operands
 // again, and one beyond the memory writes nothing.
 TEST_F(VmTest, AViewThatShrinksAfterACallChecksTheOperandsAgain) {
-    class Shrinking : public Sim_IVmMemory {
-    public:
-        explicit Shrinking(std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-        uint8_t* At(uint32_t va, uint32_t size) override {
-            if (va < kFirstVa || va - kFirstVa > limit || limit - (va - kFirstVa) < size) return nullptr;
-            return m_bytes.data() + (va - kFirstVa);
-        }
-        bool Linear(Sim_VmLinearView& view) override {
-            view = {m_bytes.data(), kFirstVa, limit, &stamp, stamp};
-            return true;
-        }
-        size_t limit = 0;
-        uint64_t stamp = 0;
-
-    private:
-        std::vector<uint8_t>& m_bytes;
-    };
+    using Shrinking = BoundedMemory;
     class Shrinker : public Calls {
     public:
         Shrinker(Sim_IVmMemory& memory, Shrinking& shrinking) : Calls(memory), m_shrinking(shrinking) {}
@@ -1325,6 +1333,93 @@ TEST_F(VmTest, AForLoopsStepDoesWhatItsInstructionsDoOneByOne) {
         EXPECT_TRUE(ended) << c.name;
     }
     vm.SetInstructionLimit(0);
+}
+
+// A call of a project's function whose handler runs the callee in the same
+// interpreter, as the kernel does. The caller keeps its view after the call
+// only while the memory's stamp says it holds; whatever the callee and the
+// memory do, the run leaves what it leaves over a memory asked for every
+// value.
+TEST_F(VmTest, ACallKeepsTheCallersViewOnlyWhileItHolds) {
+    using Viewed = BoundedMemory;
+    // What the memory does while the callee runs: nothing, other bytes of
+    // the same size, or bytes that end before E.
+    enum Change { kNone, kRestamp, kShrink };
+    class Nesting : public Calls {
+    public:
+        Nesting(Viewed& viewed, const Sim_CPouCode& callee) : Calls(viewed), m_viewed(viewed), m_callee(callee) {}
+        Sim_VmStatus CallFunction(uint32_t, const Sim_VmParams& params, uint32_t resultVa, uint8_t type) override {
+            Sim_VmFrame frame;
+            frame.lent = &params;
+            frame.resultVa = resultVa;
+            frame.resultType = type;
+            const Sim_VmStatus status = machine->RunBody(m_callee, frame);
+            if (change == kShrink) m_viewed.limit = D + 4 - kFirstVa;
+            if (change != kNone) ++m_viewed.stamp;
+            return status;
+        }
+        Sim_CVm* machine = nullptr;
+        Change change = kNone;
+
+    private:
+        Viewed& m_viewed;
+        const Sim_CPouCode& m_callee;
+    };
+    // The callee: its result is its DINT parameter plus the value at `add`.
+    auto callee = [](uint32_t add) { return std::vector<uint32_t>{171, P, 0, 8, P, P, add, 176, 0, P, END}; };
+    // R := f(A); C := R; E := D; B := f(C).
+    const std::vector<uint32_t> caller = {72, A, 51, R, 9, 45, C, R, 45, E, D, 72, C, 51, B, 9, END};
+    struct Case {
+        const char* name;
+        Change change;
+        uint32_t add;  // where the callee's addend lies
+        Sim_VmStatus status;
+        int asked;  // views the linear run asks for
+    };
+    const Case cases[] = {
+        {"the view holds", kNone, D, Sim_VmStatus::Ok, 1},
+        {"other bytes after each call", kRestamp, D, Sim_VmStatus::Ok, 3},
+        {"E outside after the first call", kShrink, D, Sim_VmStatus::BadAddress, 2},
+        {"the callee's addend outside", kNone, 0x2000, Sim_VmStatus::BadAddress, 1},
+    };
+    for (const Case& c : cases) {
+        Sim_CPouCode called;
+        const std::vector<uint8_t> calledModule = BuildModule({"F9", "RES1", 9, callee(c.add), 0, {}, {}});
+        ASSERT_EQ(called.Decode(calledModule), Sim_CodeStatus::Ok) << called.GetError();
+        module = BuildModule({"Main", "RES1", 7, caller, 0, {}, {}});
+        ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+        ASSERT_EQ(pou.RunOps()[1].kind, Sim_RunKind::CallPou);
+        struct Outcome {
+            Sim_VmStatus status;
+            std::string error;
+            size_t stop;
+            std::vector<uint8_t> bytes;
+            int asked;
+        };
+        auto run = [&](bool lend) {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            SetEach({{A, 40}, {D, 3}, {E, 9}}, 4);
+            Viewed viewed(bytes);
+            viewed.lend = lend;
+            viewed.limit = bytes.size();
+            Nesting nesting(viewed, called);
+            nesting.change = c.change;
+            Sim_VmEnvironment changed = env;
+            changed.memory = &viewed;
+            changed.calls = &nesting;
+            Sim_CVm machine(changed);
+            nesting.machine = &machine;
+            const Sim_VmStatus status = machine.RunBody(pou, frame);
+            return Outcome{status, machine.GetError(), machine.GetStopIndex(), bytes, viewed.asked};
+        };
+        const Outcome asked = run(false), linear = run(true);
+        EXPECT_EQ(linear.status, c.status) << c.name << ": " << linear.error;
+        EXPECT_EQ(linear.status, asked.status) << c.name;
+        EXPECT_EQ(linear.error, asked.error) << c.name;
+        EXPECT_EQ(linear.stop, asked.stop) << c.name;
+        EXPECT_EQ(linear.bytes, asked.bytes) << c.name;
+        EXPECT_EQ(linear.asked, c.asked) << c.name;
+    }
 }
 
 }  // namespace sim_vm_test
