@@ -32,6 +32,8 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
     dialogs/Zam_CThreadImportVmo3.cpp dialogs/Zam_CThreadImportVmo3.h
     dialogs/Zam_ImportVmo3Options.cpp dialogs/Zam_ImportVmo3Options.h
+    dialogs/Zam_CDlgImportVmo3.cpp dialogs/Zam_CDlgImportVmo3.h
+    dialogs/Zam_CImportFrame.cpp dialogs/Zam_CImportFrame.h
     dialogs/Zam_DlgButtons.h
 )
 list(APPEND ZAM_TEST_SOURCES

@@ -25,8 +25,6 @@ const char* const kEncrypted =
     "Execute KOB.exe manually for more information on the encrypted file.";
 const char* const kProjectExportFailed = "Exportation of project from KOB.exe failed.";
 const char* const kLibraryExportFailed = "Exportation of librarie from KOB.exe failed.";
-const char* const kInvalidWorkbench = "The Velmora 3 workbench path is invalid.";
-const char* const kInvalidProject = "Velmora 3 project to convert have invalid path and/or name.";
 const char* const kBuildErrors =
     "There have been errors in the compilation due to unsupported features. These will need to be "
     "changed manually. Do you want to continue the importation?";
@@ -144,11 +142,11 @@ int Zam_CThreadImportVmo3::Run() {
     const Settings& s = m_settings;
     std::error_code ec;
     if (s.workbenchFolder.empty() || !fs::is_directory(s.workbenchFolder, ec)) {
-        Send([&] { m_frame.ShowMessage(kInvalidWorkbench); });
+        Send([&] { m_frame.ShowMessage(zam_import::kInvalidWorkbench); });
         return 1;
     }
     if (s.projectName.empty()) {
-        Send([&] { m_frame.ShowMessage(kInvalidProject); });
+        Send([&] { m_frame.ShowMessage(zam_import::kInvalidProject); });
         return 1;
     }
     const std::string conversion = PathJoin(s.libraryFolder, s.projectName + "_APL");
