@@ -577,8 +577,7 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
     // installation lacks.
-    // Import Velmora 3 project (7136) waits for its dialog.
-    for (int id : {769, 716, 7127, 789, 770, 7136}) {
+    for (int id : {769, 716, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
@@ -605,6 +604,22 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     ASSERT_EQ(messages_.Entries().size(), before + 1);
     EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
         << messages_.Entries().back().text;
+}
+
+TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
+    Start(install_.SampleDatabase());
+    ASSERT_NE(app_->GetArchitectureDocument(), nullptr);
+    ASSERT_TRUE(Enabled(7136));
+    EXPECT_TRUE(frame_->GetCommandAction(7136)->statusTip().isEmpty());
+    std::string title;
+    const std::string seen = WithModal([&] { frame_->GetCommandAction(7136)->trigger(); },
+                                       [&](QWidget* modal) {
+                                           title = modal->windowTitle().toStdString();
+                                           static_cast<QDialog*>(modal)->reject();
+                                       });
+    EXPECT_EQ(seen, "Zam_CDlgImportVmo3");
+    EXPECT_EQ(title, "Import Velmora 3 project");
+    EXPECT_EQ(app_->GetArchitectureDocument(), nullptr) << "the open project is closed first";
 }
 
 TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
