@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -81,6 +83,9 @@ void Zam_CThreadImportVmo3::Start() {
         app->installEventFilter(m_escapeFilter.get());
     }
     m_thread = std::thread([this] {
+        // The conversion runs at idle priority (this thread's own nice
+        // value on Linux); the user-interface thread keeps its own.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
         Run();
         m_finished = true;
     });
