@@ -30,6 +30,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
     dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
     dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
+    dialogs/Zam_CPropTiming.cpp dialogs/Zam_CPropTiming.h
     dialogs/Zam_CThreadImportVmo3.cpp dialogs/Zam_CThreadImportVmo3.h
     dialogs/Zam_ImportVmo3Options.cpp dialogs/Zam_ImportVmo3Options.h
     dialogs/Zam_CDlgImportVmo3.cpp dialogs/Zam_CDlgImportVmo3.h
@@ -53,6 +54,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ShowDepTest.cpp
     dialogs/tests/ImportVmo3Test.cpp
     dialogs/tests/ImportVmo3OptionsTest.cpp
+    dialogs/tests/DiagnosisPagesTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

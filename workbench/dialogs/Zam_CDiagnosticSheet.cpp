@@ -1,9 +1,14 @@
 #include "workbench/dialogs/Zam_CDiagnosticSheet.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "debugger/debug/Wib_CDebug.h"
@@ -15,6 +20,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CStepDebug.h"
 #include "workbench/dialogs/Zam_CControlGrid.h"
+#include "workbench/dialogs/Zam_CPropTiming.h"
 
 namespace {
 
@@ -216,6 +222,76 @@ void Zam_CDiagBreakpoints::OnInitDialog() {
     Zam_CStepDebug::FreeBreakpoints(breakpoints);
 }
 
+// ---- versions ------------------------------------------------------------------------------
+
+Zam_CDiagVersions::Zam_CDiagVersions(Zam_DiagnosisDebugger debugger)
+    : Zam_CPropertyPage("Version information"), m_debugger(std::move(debugger)) {
+    auto* layout = new QVBoxLayout(this);
+    const char* const rows[] = {"Compiled", "Running", "Stored"};
+    const char* const names[] = {"version", "date", "crc"};
+    for (int row = 0; row < 3; ++row) {
+        auto* group = new QGroupBox(rows[row], this);
+        auto* grid = new QGridLayout(group);
+        const char* const labels[] = {"Version:", "Date:", "CRC:"};
+        for (int column = 0; column < 3; ++column) {
+            m_texts[row][column] = new QLabel(group);
+            m_texts[row][column]->setObjectName(QString("%1.%2").arg(row).arg(names[column]));
+            m_texts[row][column]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            grid->addWidget(new QLabel(labels[column], group), column, 0);
+            grid->addWidget(m_texts[row][column], column, 1);
+        }
+        grid->setColumnStretch(1, 1);
+        layout->addWidget(group);
+    }
+    layout->addStretch(1);
+}
+
+void Zam_CDiagVersions::SetNames(const std::string& configuration, const std::string& resource) {
+    m_configurationName = configuration;
+    m_resourceName = resource;
+}
+
+std::string Zam_CDiagVersions::FormatDate(uint32_t seconds) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t instant = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&instant, &local)) return std::string();
+    const char* month = local.tm_mon >= 0 && local.tm_mon < 12 ? kMonths[local.tm_mon] : "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d %02d-%s-%d", local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_mday, month, local.tm_year + 1900);
+    return text;
+}
+
+std::string Zam_CDiagVersions::Text(int row, int column) const {
+    return m_texts[row][column]->text().toStdString();
+}
+
+void Zam_CDiagVersions::OnInitDialog() {
+    // The information's values: the data-base CRC first, the date third and
+    // the version fourth.
+    constexpr int kCrc = 0, kDate = 2, kVersion = 3;
+    Wib_RES_VERSION_INFO records[3];
+    uint8_t flag = 0;
+    Wib_CDebug* debug = m_debugger ? m_debugger() : nullptr;
+    // Without a debugger nothing can be read: shown as versions that could
+    // not be.
+    if (debug) debug->GetResourceVersions(m_configurationName, m_resourceName, records[0], records[1], records[2], flag);
+    const bool available = records[0].values[kDate] != 0;
+    for (int row = 0; row < 3; ++row) {
+        const bool shown = available && (row < 2 || flag == 0);
+        const Wib_RES_VERSION_INFO& record = records[row];
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "%08X", static_cast<uint32_t>(record.values[kCrc]));
+        const std::string texts[3] = {
+            shown ? std::to_string(record.values[kVersion]) : std::string(),
+            shown ? FormatDate(static_cast<uint32_t>(record.values[kDate])) : row < 2 ? "Not available" : "",
+            shown ? std::string(crc) : std::string()};
+        for (int column = 0; column < 3; ++column) m_texts[row][column]->setText(QString::fromStdString(texts[column]));
+    }
+}
+
 // ---- the sheet ------------------------------------------------------------------------------
 
 Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
@@ -226,6 +302,8 @@ Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
       m_resourceName(resource ? resource->GetName() : std::string()),
       m_resource(resource),
       m_debugger(std::move(debugger)) {
+    m_timingPage = new Zam_CPropTiming;
+    AddPropertyPage(m_timingPage);
     m_sysVarPage = new Zam_CDiagSystemVar;
     m_lockedPage = new Zam_CLockUnLockVar(m_configurationName, m_resourceName, m_debugger);
     m_lockedPage->SetResource(resource);
@@ -234,6 +312,9 @@ Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
     m_breakpointsPage = new Zam_CDiagBreakpoints;
     m_breakpointsPage->SetNames(m_configurationName, m_resourceName);
     AddPropertyPage(m_breakpointsPage);
+    m_versionsPage = new Zam_CDiagVersions(m_debugger);
+    m_versionsPage->SetNames(m_configurationName, m_resourceName);
+    AddPropertyPage(m_versionsPage);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnRefreshTimer(); });
 }
@@ -258,6 +339,9 @@ void Zam_CDiagnosticSheet::OnRefreshTimer() {
                 debug->GetSysVarListForResource(m_configurationName, m_resourceName))
             for (const auto& record : *list) records.push_back(record.get());
         m_sysVarPage->FillGrid(records);
+        if (m_resource)
+            m_timingPage->RefreshTiming(records, m_resource->GetStoredState() != 0, m_resource->IsTargetVelmora3() != 0,
+                                        debug, m_configurationName, m_resourceName);
         if (GetActivePage() == m_lockedPage) m_lockedPage->RefreshList();
     }
     if (m_refreshPeriod < 2000) {

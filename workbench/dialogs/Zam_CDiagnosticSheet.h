@@ -11,11 +11,13 @@
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 class Wib_CDebug;
 class Wib_CVarSystemData;
 class Zam_CControlGrid;
+class Zam_CPropTiming;
 class Zam_CResource;
 
 // The debugger of the main frame, present only while debugging.
@@ -96,6 +98,27 @@ private:
     QListWidget* m_list = nullptr;
 };
 
+// The versions of the resource as compiled, running on the target and
+// stored on it, read once when the page is first shown.
+class Zam_CDiagVersions : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    explicit Zam_CDiagVersions(Zam_DiagnosisDebugger debugger);
+    void SetNames(const std::string& configuration, const std::string& resource);
+    void OnInitDialog() override;
+    // Row 0 compiled, 1 running, 2 stored; column 0 version, 1 date, 2 CRC.
+    std::string Text(int row, int column) const;
+    // A count of seconds since 1970 in local time, as the page shows it:
+    // "hh:mm:ss dd-Mon-yyyy".
+    static std::string FormatDate(uint32_t seconds);
+
+private:
+    std::string m_configurationName;
+    std::string m_resourceName;
+    Zam_DiagnosisDebugger m_debugger;
+    QLabel* m_texts[3][3] = {};
+};
+
 class Zam_CDiagnosticSheet : public Zam_CPropertySheet {
     Q_OBJECT
 public:
@@ -108,6 +131,8 @@ public:
     Zam_CDiagSystemVar* GetSystemVarPage() const { return m_sysVarPage; }
     Zam_CLockUnLockVar* GetLockedPage() const { return m_lockedPage; }
     Zam_CDiagBreakpoints* GetBreakpointsPage() const { return m_breakpointsPage; }
+    Zam_CPropTiming* GetTimingPage() const { return m_timingPage; }
+    Zam_CDiagVersions* GetVersionsPage() const { return m_versionsPage; }
     // One refresh, as the timer gives it.
     void OnRefreshTimer();
 
@@ -122,9 +147,11 @@ private:
     std::string m_resourceName;
     Zam_CResource* m_resource = nullptr;
     Zam_DiagnosisDebugger m_debugger;
+    Zam_CPropTiming* m_timingPage = nullptr;
     Zam_CDiagSystemVar* m_sysVarPage = nullptr;
     Zam_CLockUnLockVar* m_lockedPage = nullptr;
     Zam_CDiagBreakpoints* m_breakpointsPage = nullptr;
+    Zam_CDiagVersions* m_versionsPage = nullptr;
     QTimer m_timer;
     int m_refreshPeriod = 1;
     int m_refreshes = 0;

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
