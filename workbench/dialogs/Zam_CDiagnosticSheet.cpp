@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "debugger/debug/Wib_CDebug.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/debug/Wib_CResDiagnostic.h"
@@ -19,6 +20,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CStepDebug.h"
+#include "shared/symbols/SymbolFile.h"
 #include "workbench/dialogs/Zam_CControlGrid.h"
 #include "workbench/dialogs/Zam_CPropTiming.h"
 
@@ -86,36 +88,150 @@ Zam_CLockUnLockVar::Zam_CLockUnLockVar(std::string configuration, std::string re
     connect(m_unlockAll, &QPushButton::clicked, this, [this] { OnUnlockAll(); });
 }
 
+Zam_CLockUnLockVar::~Zam_CLockUnLockVar() = default;
+
 void Zam_CLockUnLockVar::OnInitDialog() {
     m_debug = m_debugger ? m_debugger() : nullptr;
     if (!m_debug) return;
-    Zam_CProject* project = m_resourceElement ? m_resourceElement->GetProject() : nullptr;
-    if (Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr) {
-        Ruk_CObList rows;
-        m_variablesLoaded = server->DsGetAllVariablesFromResource(rows, m_resourceElement->GetReference()) != 0;
-        for (Ruk_CTSymbols* row : rows.OfType<Ruk_CTSymbols>())
-            m_variables.push_back({row->m_Name, row->m_RefScope, row->m_RefVarInstance, row->m_RefDirection});
-    }
+    LoadTables();
     m_initialised = true;
     RefreshList();
 }
 
-Zam_CLockUnLockVar::Resolved Zam_CLockUnLockVar::Resolve(const std::string& raw) const {
+void Zam_CLockUnLockVar::LoadTables() {
+    Zam_CProject* project = m_resourceElement ? m_resourceElement->GetProject() : nullptr;
+    Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
+    if (!server) return;
+    const int32_t reference = m_resourceElement->GetReference();
+    Ruk_CObList variables, parameters;
+    std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
+    m_tablesLoaded = server->DsGetAllVariablesFromResource(variables, reference) != 0 &&
+                     server->DsGetFFBParameterForResource(parameters, reference) != 0 &&
+                     server->DsGetPOUsAndFatherColumns(pous, reference) != 0;
+    for (Ruk_CTSymbols* row : variables.OfType<Ruk_CTSymbols>())
+        m_variables.push_back({row->m_Name, row->m_RefScope, row->m_RefVarInstance, row->m_RefDirection, row->m_RefDefType});
+    for (Ruk_CQParameterOfFFB* row : parameters.OfType<Ruk_CQParameterOfFFB>())
+        m_parameters.push_back({row->m_RefPOUs, row->m_Name, row->m_RefParamInstance, row->m_RefDefType});
+    for (const auto& row : pous)
+        m_pous.push_back({row.m_RefPOUs, row.m_Name, row.m_RefPOUtype, row.m_RefLanguage, row.m_FBRefFather});
+    m_projectFolder = project->GetProjectFolder();
+}
+
+void Zam_CLockUnLockVar::SetTables(std::vector<LockedVariable> variables, std::vector<BlockParameter> parameters,
+                                   std::vector<Pou> pous, std::string projectFolder) {
+    m_variables = std::move(variables);
+    m_parameters = std::move(parameters);
+    m_pous = std::move(pous);
+    m_projectFolder = std::move(projectFolder);
+    m_tablesLoaded = true;
+    m_symbols.reset();
+    m_symbolsFailed = false;
+}
+
+namespace locked_names {
+namespace {
+
+const char* const kDeleted = "__DEL__";
+
+// The part of `name` from `start` up to its next ".", "[" or "@".
+std::string PartFrom(const std::string& name, std::size_t start) {
+    const std::size_t end = name.find_first_of(".[@", start);
+    return name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace
+}  // namespace locked_names
+
+using namespace locked_names;
+
+int Zam_CLockUnLockVar::CountDepth(const std::string& name, int32_t type) const {
+    int depth = 1;
+    int32_t current = type;
+    for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+        const std::string part = PartFrom(name, dot + 1);
+        if (part.empty()) break;
+        bool found = false;
+        // "__<name>": a child block of an SFC function block.
+        if (part.rfind("__", 0) == 0)
+            for (const Pou& pou : m_pous)
+                if (pou.kind == 3 && pou.language == 1 && pou.father == current &&
+                    plat::text::EqualsNoCase(pou.name, part.substr(2))) {
+                    current = pou.reference;
+                    found = true;
+                    break;
+                }
+        if (!found)
+            for (const BlockParameter& parameter : m_parameters)
+                if (parameter.block == current && parameter.instance == 2 &&
+                    plat::text::EqualsNoCase(parameter.name, part)) {
+                    current = parameter.type;
+                    found = true;
+                    break;
+                }
+        if (!found) break;
+        ++depth;
+    }
+    return depth;
+}
+
+bool Zam_CLockUnLockVar::ResolveDeleted(const std::string& base, const std::string& suffix, const std::string& raw,
+                                        Resolved& resolved, int& depth) {
+    if (!m_symbols && !m_symbolsFailed) {
+        m_symbols = std::make_unique<SYM_CSymbolFile>();
+        if (!m_symbols->Open(m_projectFolder, m_configuration, m_resource, "xtc", SYM_CSymbolFile::kLoadFull)) {
+            m_symbols.reset();
+            m_symbolsFailed = true;
+        }
+    }
+    if (!m_symbols) return false;
+    if (const SYM_SVarInfo* variable = m_symbols->FindVariableByName(base + suffix)) {
+        const SYM_SPouEntry* block = m_symbols->FindPouByName(variable->typeName);
+        if (block && block->kind == 'B')
+            for (const Pou& pou : m_pous)
+                if (plat::text::EqualsNoCase(pou.name, variable->typeName)) {
+                    depth = CountDepth(raw, pou.reference);
+                    return true;
+                }
+    }
+    const SYM_SVarInfo* variable = m_symbols->FindVariableByName(raw);
+    if (!variable) return false;
+    resolved.io = variable->attr1 == 'R' || variable->attr1 == 'W';
+    return true;
+}
+
+Zam_CLockUnLockVar::Resolved Zam_CLockUnLockVar::Resolve(const std::string& raw) {
     Resolved resolved;
-    if (!m_variablesLoaded || raw.empty() || raw.rfind("__DEL__", 0) == 0) return resolved;
-    const std::size_t end = raw.find_first_of("@.[");
-    const std::string base = raw.substr(0, end);
+    if (!m_tablesLoaded || raw.empty()) return resolved;
+    const std::string base = raw.substr(0, raw.find_first_of("@.["));
     const std::size_t at = raw.find('@');
     const std::string suffix = at == std::string::npos ? std::string() : raw.substr(at);
-    for (const LockedVariable& v : m_variables) {
-        if (!plat::text::EqualsNoCase(v.name, base) || (v.scope == 2) != !suffix.empty()) continue;
-        // Members of block instances need the blocks' parameters.
-        if (v.kind == 2) return resolved;
-        resolved.ok = true;
-        resolved.io = v.direction == 1 || v.direction == 2;
-        resolved.display = base + suffix;
+    // The nesting of a member of a block instance; 0 for another variable.
+    int depth = 0;
+    if (raw.rfind(kDeleted, 0) != 0) {
+        const LockedVariable* found = nullptr;
+        for (const LockedVariable& v : m_variables)
+            if (plat::text::EqualsNoCase(v.name, base) && (v.scope == 2) == !suffix.empty()) {
+                found = &v;
+                break;
+            }
+        if (!found) return resolved;
+        if (found->kind == 2) depth = CountDepth(raw, found->type);
+        resolved.io = found->direction == 1 || found->direction == 2;
+    } else if (!ResolveDeleted(base, suffix, raw, resolved, depth)) {
         return resolved;
     }
+    if (depth == 0) {
+        resolved.display = base + suffix;
+    } else {
+        // The path down to the innermost block, then its member.
+        std::size_t dot = std::string::npos;
+        for (int walked = 0; walked < depth; ++walked) {
+            dot = raw.find('.', dot == std::string::npos ? 0 : dot + 1);
+            if (dot == std::string::npos) return resolved;
+        }
+        resolved.display = raw.substr(0, dot) + "." + PartFrom(raw, dot + 1) + suffix;
+    }
+    resolved.ok = true;
     return resolved;
 }
 
@@ -164,12 +280,13 @@ void Zam_CLockUnLockVar::OnUnlock() {
     if (row < 0 || row >= static_cast<int>(m_rawNames.size())) return;
     const QString text = m_list->item(row)->text();
     if (text.isEmpty() || text.compare(kMoreItem, Qt::CaseInsensitive) == 0) return;
-    // A resolved internal variable is unlocked by its name in the project;
-    // an I/O variable, and a name the project cannot tell, by the target's.
+    // An internal variable is unlocked by its name in the project, an I/O
+    // variable by the target's; a name that neither the project nor the
+    // symbols file can tell is left locked.
     const Resolved resolved = Resolve(m_rawNames[row]);
-    const bool unlocked = resolved.ok && !resolved.io
-                              ? m_debug->UnlockNonIO(m_configuration, m_resource, resolved.display)
-                              : m_debug->UnlockIO(m_configuration, m_resource, m_rawNames[row]);
+    if (!resolved.ok) return;
+    const bool unlocked = resolved.io ? m_debug->UnlockIO(m_configuration, m_resource, m_rawNames[row])
+                                      : m_debug->UnlockNonIO(m_configuration, m_resource, resolved.display);
     if (!unlocked) return;
     delete m_list->takeItem(row);
     m_rawNames.erase(m_rawNames.begin() + row);

@@ -6,12 +6,14 @@
 // debugger's side.
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
 class QLabel;
+class SYM_CSymbolFile;
 class QListWidget;
 class QPushButton;
 class Wib_CDebug;
@@ -39,6 +41,7 @@ class Zam_CLockUnLockVar : public Zam_CPropertyPage {
 public:
     Zam_CLockUnLockVar(std::string configuration, std::string resource,
                        Zam_DiagnosisDebugger debugger);
+    ~Zam_CLockUnLockVar() override;
     void OnInitDialog() override;
     // Reads the locked variables again, keeping the selection and the top
     // of the list where they were.
@@ -53,26 +56,57 @@ public:
     void SetResource(Zam_CResource* resource) { m_resourceElement = resource; }
 
     // A locked name as the target reports it, resolved against the
-    // resource's variables: whether it is an I/O variable and what the list
-    // shows. Not resolved: a name the database does not know, or a member
-    // of a block instance.
+    // resource's variables (and, for a variable deleted from the project,
+    // "__DEL__...", against the resource's symbols file): whether it is an
+    // I/O variable and what the list shows. A member of a block instance
+    // shows the instance path down to its innermost block and the member.
     struct Resolved {
         bool ok = false;
         bool io = false;
         std::string display;
     };
-    Resolved Resolve(const std::string& raw) const;
+    Resolved Resolve(const std::string& raw);
 
-private:
+    // The tables the names are resolved against, as the database gives
+    // them (loaded by OnInitDialog; tests give their own).
     struct LockedVariable {
         std::string name;
-        int32_t scope = 0, kind = 0, direction = 0;
+        int32_t scope = 0, kind = 0, direction = 0, type = 0;
     };
+    struct BlockParameter {
+        int32_t block = 0;  // the block's POU
+        std::string name;
+        int32_t instance = 0;  // 2: an instance of a block
+        int32_t type = 0;      // its type, or the block's POU of an instance
+    };
+    struct Pou {
+        int32_t reference = 0;
+        std::string name;
+        int32_t kind = 0, language = 0, father = 0;  // kind 3 block, language 1 SFC
+    };
+    void SetTables(std::vector<LockedVariable> variables, std::vector<BlockParameter> parameters,
+                   std::vector<Pou> pous, std::string projectFolder);
+
+private:
+    // The number of nested blocks `name` walks through from its first
+    // part, an instance of block `type`.
+    int CountDepth(const std::string& name, int32_t type) const;
+    // The symbols file's view of a deleted variable: false when neither
+    // the file nor the variable can be read.
+    bool ResolveDeleted(const std::string& base, const std::string& suffix, const std::string& raw,
+                        Resolved& resolved, int& depth);
+    void LoadTables();
+
     std::string m_configuration;
     std::string m_resource;
     Zam_CResource* m_resourceElement = nullptr;
     std::vector<LockedVariable> m_variables;
-    bool m_variablesLoaded = false;
+    std::vector<BlockParameter> m_parameters;
+    std::vector<Pou> m_pous;
+    std::string m_projectFolder;
+    bool m_tablesLoaded = false;
+    std::unique_ptr<SYM_CSymbolFile> m_symbols;
+    bool m_symbolsFailed = false;
     Zam_DiagnosisDebugger m_debugger;
     Wib_CDebug* m_debug = nullptr;
     bool m_initialised = false;
