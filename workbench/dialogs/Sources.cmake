@@ -29,6 +29,7 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
     dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
+    dialogs/Zam_CProShowDep.cpp dialogs/Zam_CProShowDep.h
     dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
     dialogs/Zam_CPropTiming.cpp dialogs/Zam_CPropTiming.h
     dialogs/Zam_CThreadImportVmo3.cpp dialogs/Zam_CThreadImportVmo3.h
