@@ -107,6 +107,7 @@ using namespace import_dialog;
 Zam_CDlgImportVmo3::Folders Zam_CDlgImportVmo3::WorkbenchFolders() {
     Folders folders;
     OPT_GetFolderPath(OPT_FOLDER_BIN, folders.bin);
+    OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, folders.settings);
     if (CZamApp* app = Zam_GetApp())
         if (Zam_CProjectStructure* structure = app->GetProjectStructure()) {
             folders.projects = structure->GetInstallValue(RUK_FOLDER_PROJECT);
@@ -121,7 +122,7 @@ Zam_CDlgImportVmo3::Zam_CDlgImportVmo3(Folders folders, QWidget* parent)
     : QDialog(parent), m_folders(std::move(folders)) {
     setObjectName("ImportVmo3");
     setWindowTitle("Import Velmora 3 project");
-    const std::string ini = plat::paths::Join(m_folders.bin, "KOB.INI");
+    const std::string ini = plat::paths::Join(m_folders.settings, "KOB.INI");
     m_iniPath = plat::paths::FindNoCase(ini).value_or(ini);
     m_converter = zam_import::FindConverter(m_folders.bin);
     m_start = [](Zam_CThreadImportVmo3::Settings settings) {

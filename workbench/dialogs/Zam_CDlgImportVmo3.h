@@ -1,7 +1,7 @@
 #pragma once
 // Zam_CDlgImportVmo3: the dialog in front of the generation-3 conversion.
 // It takes its defaults from the converter's settings file "KOB.INI" (in the
-// installation's bin folder), lets the user choose the old workbench's
+// application data's bin folder), lets the user choose the old workbench's
 // library folder, the project to convert, the identification of the library
 // and project resources, the target with its version and byte order, writes
 // the choices back and starts the conversion thread. Without the converter
@@ -27,7 +27,9 @@ public:
     // The installation's folders the dialog works with, and whether a
     // project is open (and where).
     struct Folders {
-        std::string bin, projects, library, templates;
+        std::string bin;       // the programs (the converter, the target files)
+        std::string settings;  // where "KOB.INI" is kept: the application data's bin
+        std::string projects, library, templates;
         std::string openProject;  // the open project's folder, "" for none
     };
     // The folders of the running workbench.

@@ -177,13 +177,13 @@ protected:
     void SetUp() override {
         ImportVmo3Test::SetUp();
         env.Set("VELMORA_GEN3_CONVERTER", std::nullopt);
-        for (const char* folder : {"bin", "projects", "templates", "G3/LIB", "G3/PROJECTS/PUMP"})
+        for (const char* folder : {"bin", "appdata", "projects", "templates", "G3/LIB", "G3/PROJECTS/PUMP"})
             std::filesystem::create_directories(env.Path(folder));
     }
     Zam_CDlgImportVmo3::Folders Folders() {
-        return {env.Path("bin"), env.Path("projects"), env.Path("lib"), env.Path("templates"), ""};
+        return {env.Path("bin"), env.Path("appdata"), env.Path("projects"), env.Path("lib"), env.Path("templates"), ""};
     }
-    std::string Ini() { return env.Path("bin/KOB.INI"); }
+    std::string Ini() { return env.Path("appdata/KOB.INI"); }
     void Write(const char* section, const char* key, const std::string& value) {
         ASSERT_TRUE(plat::profile::WriteString(Ini(), section, key, value));
     }
