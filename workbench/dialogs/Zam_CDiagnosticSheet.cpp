@@ -432,6 +432,8 @@ Zam_CDiagnosticSheet::Zam_CDiagnosticSheet(const std::string& configuration,
     m_versionsPage = new Zam_CDiagVersions(m_debugger);
     m_versionsPage->SetNames(m_configurationName, m_resourceName);
     AddPropertyPage(m_versionsPage);
+    // Wide enough for the five tabs side by side.
+    setMinimumWidth(600);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, [this] { OnRefreshTimer(); });
 }
