@@ -311,6 +311,29 @@ TEST_F(ImportVmo3DialogTest, OkWritesTheChoicesBackAndStartsTheConversion) {
     }
 }
 
+TEST_F(ImportVmo3DialogTest, TheBrowseButtonsChooseTheFoldersAndTheirTitlesSayWhich) {
+    Converter(1, 1);
+    auto dialog = Open();
+    std::vector<std::string> titles;
+    dialog->SetFolderChooser([&](const std::string& title, const std::string&) {
+        titles.push_back(title);
+        return titles.size() == 1 ? env.Path("G3") : env.Path("G3/PROJECTS/PUMP/");
+    });
+    Click(*dialog, "browseLibrary");
+    EXPECT_EQ(Text(*dialog, "libFolder"), env.Path("G3") + "/") << "a chosen folder ends with a separator";
+    Click(*dialog, "browseProject");
+    EXPECT_EQ(Text(*dialog, "projectPath"), env.Path("G3/PROJECTS/PUMP"));
+    EXPECT_EQ(Text(*dialog, "prjResourceName"), "PUMP");
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Please select the folder where the Velmora 3 workbench is installed:",
+                          "Please select the project folder of the Velmora 3 application:"}));
+    // Chosen by the user, the folders stay when the version changes.
+    Click(*dialog, "version5");
+    EXPECT_EQ(Text(*dialog, "libFolder"), env.Path("G3") + "/");
+    EXPECT_EQ(Text(*dialog, "projectPath"), env.Path("G3/PROJECTS/PUMP"));
+    EXPECT_EQ(Target(*dialog), "Win32-TGT_L");
+}
+
 TEST_F(ImportVmo3DialogTest, OkRefusesWhatCannotBeConverted) {
     Converter(1, 1);
     struct Case {
