@@ -113,7 +113,8 @@ Zam_CDlgImportVmo3::Folders Zam_CDlgImportVmo3::WorkbenchFolders() {
             folders.projects = structure->GetInstallValue(RUK_FOLDER_PROJECT);
             folders.library = structure->GetInstallValue(RUK_FOLDER_LIBRARY);
             folders.templates = structure->GetInstallValue(RUK_FOLDER_TEMPLATES);
-            if (app->GetOpenProject()) folders.openProject = app->GetProjectFolder();
+            // A project counts as open while its document is shown.
+            if (app->GetArchitectureDocument()) folders.openProject = app->GetProjectFolder();
         }
     return folders;
 }

@@ -58,6 +58,7 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 
 #ifndef VELMORA_OUT_DIR
 #error "VELMORA_OUT_DIR must name the build folder"
@@ -620,6 +621,9 @@ TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
     EXPECT_EQ(seen, "Zam_CDlgImportVmo3");
     EXPECT_EQ(title, "Import Velmora 3 project");
     EXPECT_EQ(app_->GetArchitectureDocument(), nullptr) << "the open project is closed first";
+    // Closed, it no longer counts as open for the dialog's checks.
+    EXPECT_EQ(Zam_CDlgImportVmo3::WorkbenchFolders().openProject, "");
+    EXPECT_FALSE(Zam_CDlgImportVmo3::WorkbenchFolders().projects.empty());
 }
 
 TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
