@@ -29,9 +29,13 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_FindReplace.cpp dialogs/Zam_FindReplace.h
     dialogs/Zam_CDlgFindReplace.cpp dialogs/Zam_CDlgFindReplace.h
     dialogs/Zam_CShowDep.cpp dialogs/Zam_CShowDep.h
+    dialogs/Zam_CProShowDep.cpp dialogs/Zam_CProShowDep.h
     dialogs/Zam_CDiagnosticSheet.cpp dialogs/Zam_CDiagnosticSheet.h
+    dialogs/Zam_CPropTiming.cpp dialogs/Zam_CPropTiming.h
     dialogs/Zam_CThreadImportVmo3.cpp dialogs/Zam_CThreadImportVmo3.h
     dialogs/Zam_ImportVmo3Options.cpp dialogs/Zam_ImportVmo3Options.h
+    dialogs/Zam_CDlgImportVmo3.cpp dialogs/Zam_CDlgImportVmo3.h
+    dialogs/Zam_CImportFrame.cpp dialogs/Zam_CImportFrame.h
     dialogs/Zam_DlgButtons.h
 )
 list(APPEND ZAM_TEST_SOURCES
@@ -51,6 +55,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ShowDepTest.cpp
     dialogs/tests/ImportVmo3Test.cpp
     dialogs/tests/ImportVmo3OptionsTest.cpp
+    dialogs/tests/DiagnosisPagesTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

@@ -6,16 +6,20 @@
 // debugger's side.
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
+class QLabel;
+class SYM_CSymbolFile;
 class QListWidget;
 class QPushButton;
 class Wib_CDebug;
 class Wib_CVarSystemData;
 class Zam_CControlGrid;
+class Zam_CPropTiming;
 class Zam_CResource;
 
 // The debugger of the main frame, present only while debugging.
@@ -37,6 +41,7 @@ class Zam_CLockUnLockVar : public Zam_CPropertyPage {
 public:
     Zam_CLockUnLockVar(std::string configuration, std::string resource,
                        Zam_DiagnosisDebugger debugger);
+    ~Zam_CLockUnLockVar() override;
     void OnInitDialog() override;
     // Reads the locked variables again, keeping the selection and the top
     // of the list where they were.
@@ -51,26 +56,57 @@ public:
     void SetResource(Zam_CResource* resource) { m_resourceElement = resource; }
 
     // A locked name as the target reports it, resolved against the
-    // resource's variables: whether it is an I/O variable and what the list
-    // shows. Not resolved: a name the database does not know, or a member
-    // of a block instance.
+    // resource's variables (and, for a variable deleted from the project,
+    // "__DEL__...", against the resource's symbols file): whether it is an
+    // I/O variable and what the list shows. A member of a block instance
+    // shows the instance path down to its innermost block and the member.
     struct Resolved {
         bool ok = false;
         bool io = false;
         std::string display;
     };
-    Resolved Resolve(const std::string& raw) const;
+    Resolved Resolve(const std::string& raw);
 
-private:
+    // The tables the names are resolved against, as the database gives
+    // them (loaded by OnInitDialog; tests give their own).
     struct LockedVariable {
         std::string name;
-        int32_t scope = 0, kind = 0, direction = 0;
+        int32_t scope = 0, kind = 0, direction = 0, type = 0;
     };
+    struct BlockParameter {
+        int32_t block = 0;  // the block's POU
+        std::string name;
+        int32_t instance = 0;  // 2: an instance of a block
+        int32_t type = 0;      // its type, or the block's POU of an instance
+    };
+    struct Pou {
+        int32_t reference = 0;
+        std::string name;
+        int32_t kind = 0, language = 0, father = 0;  // kind 3 block, language 1 SFC
+    };
+    void SetTables(std::vector<LockedVariable> variables, std::vector<BlockParameter> parameters,
+                   std::vector<Pou> pous, std::string projectFolder);
+
+private:
+    // The number of nested blocks `name` walks through from its first
+    // part, an instance of block `type`.
+    int CountDepth(const std::string& name, int32_t type) const;
+    // The symbols file's view of a deleted variable: false when neither
+    // the file nor the variable can be read.
+    bool ResolveDeleted(const std::string& base, const std::string& suffix, const std::string& raw,
+                        Resolved& resolved, int& depth);
+    void LoadTables();
+
     std::string m_configuration;
     std::string m_resource;
     Zam_CResource* m_resourceElement = nullptr;
     std::vector<LockedVariable> m_variables;
-    bool m_variablesLoaded = false;
+    std::vector<BlockParameter> m_parameters;
+    std::vector<Pou> m_pous;
+    std::string m_projectFolder;
+    bool m_tablesLoaded = false;
+    std::unique_ptr<SYM_CSymbolFile> m_symbols;
+    bool m_symbolsFailed = false;
     Zam_DiagnosisDebugger m_debugger;
     Wib_CDebug* m_debug = nullptr;
     bool m_initialised = false;
@@ -96,6 +132,27 @@ private:
     QListWidget* m_list = nullptr;
 };
 
+// The versions of the resource as compiled, running on the target and
+// stored on it, read once when the page is first shown.
+class Zam_CDiagVersions : public Zam_CPropertyPage {
+    Q_OBJECT
+public:
+    explicit Zam_CDiagVersions(Zam_DiagnosisDebugger debugger);
+    void SetNames(const std::string& configuration, const std::string& resource);
+    void OnInitDialog() override;
+    // Row 0 compiled, 1 running, 2 stored; column 0 version, 1 date, 2 CRC.
+    std::string Text(int row, int column) const;
+    // A count of seconds since 1970 in local time, as the page shows it:
+    // "hh:mm:ss dd-Mon-yyyy".
+    static std::string FormatDate(uint32_t seconds);
+
+private:
+    std::string m_configurationName;
+    std::string m_resourceName;
+    Zam_DiagnosisDebugger m_debugger;
+    QLabel* m_texts[3][3] = {};
+};
+
 class Zam_CDiagnosticSheet : public Zam_CPropertySheet {
     Q_OBJECT
 public:
@@ -108,6 +165,8 @@ public:
     Zam_CDiagSystemVar* GetSystemVarPage() const { return m_sysVarPage; }
     Zam_CLockUnLockVar* GetLockedPage() const { return m_lockedPage; }
     Zam_CDiagBreakpoints* GetBreakpointsPage() const { return m_breakpointsPage; }
+    Zam_CPropTiming* GetTimingPage() const { return m_timingPage; }
+    Zam_CDiagVersions* GetVersionsPage() const { return m_versionsPage; }
     // One refresh, as the timer gives it.
     void OnRefreshTimer();
 
@@ -122,9 +181,11 @@ private:
     std::string m_resourceName;
     Zam_CResource* m_resource = nullptr;
     Zam_DiagnosisDebugger m_debugger;
+    Zam_CPropTiming* m_timingPage = nullptr;
     Zam_CDiagSystemVar* m_sysVarPage = nullptr;
     Zam_CLockUnLockVar* m_lockedPage = nullptr;
     Zam_CDiagBreakpoints* m_breakpointsPage = nullptr;
+    Zam_CDiagVersions* m_versionsPage = nullptr;
     QTimer m_timer;
     int m_refreshPeriod = 1;
     int m_refreshes = 0;

@@ -18,6 +18,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectElement.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "controls/Zoph/Zoph.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "workbench/dialogs/Zam_CDlgHistoryReport.h"
@@ -260,8 +261,16 @@ std::string Zam_CDlgViewHistory::RevisionPassword(const std::string& fileName, c
 }
 
 bool Zam_CDlgViewHistory::ConfirmPassword(const std::string& nameText, const std::string& password) {
-    Zoph_IPasswordPrompt* prompt = Zoph_GetPasswordPrompt();
-    return prompt && prompt->DoModal(reinterpret_cast<intptr_t>(this), nameText, password) == usermsg::IDOK;
+    // The password dialog of protected elements, asking until the typed
+    // text is the revision's password (in the element's stored form, or a
+    // check value of the password module) or the user gives up.
+    Zoph_IElementPasswordPrompt* prompt = Zoph_GetElementPasswordPrompt();
+    if (!prompt) return false;
+    const std::string className = m_element ? m_element->GetClassNameA() : m_kindWord;
+    const auto right = [&password](const std::string& typed) {
+        return (!typed.empty() && Zam_PasswordStoredForm(typed) == password) || Zoph_CheckPassword(password, typed);
+    };
+    return prompt->DoModal(reinterpret_cast<intptr_t>(this), nameText, className, right) == usermsg::IDOK;
 }
 
 void Zam_CDlgViewHistory::UnscrambleFetched(const std::string& tag) {

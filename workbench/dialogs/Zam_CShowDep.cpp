@@ -13,7 +13,9 @@
 
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/dialogs/Zam_CProShowDep.h"
 
 namespace usermsg = plat::usermsg;
 
@@ -51,11 +53,10 @@ Zam_CShowDep::Zam_CShowDep(Zam_CProjectStructure& structure, QWidget* parent)
     m_list = new QListWidget(group);
     m_list->setObjectName("libraries");
     groupLayout->addWidget(m_list);
-    layout->addWidget(group, 1);
-    m_info = new QLabel(this);
-    m_info->setObjectName("info");
-    m_info->setWordWrap(true);
-    layout->addWidget(m_info);
+    layout->addWidget(group, 2);
+    Zam_CProject* project = m_structure.GetProject();
+    m_sheet = new Zam_CProShowDep(project ? project->GetProjectFolder() : std::string(), this);
+    layout->addWidget(m_sheet, 1);
     auto* row = new QHBoxLayout;
     auto button = [&](const char* text, const char* name) { return Zam_AddRowButton(this, row, text, name); };
     QPushButton* add = button("&Add", "add");
@@ -77,7 +78,7 @@ Zam_CShowDep::Zam_CShowDep(Zam_CProjectStructure& structure, QWidget* parent)
                                             "Library files (*.mdb)")
             .toStdString();
     };
-    resize(480, 360);
+    resize(520, 440);
 
     m_initial = m_structure.GetDependency();
     for (const std::string& path : m_initial) AddLibraryToList(path, true);
@@ -122,12 +123,12 @@ void Zam_CShowDep::AddLibraryToList(const std::string& path, bool alreadyDepende
     m_remove->setEnabled(true);
 }
 
-std::string Zam_CShowDep::InfoText() const { return m_info->text().toStdString(); }
+std::string Zam_CShowDep::InfoText() const { return m_sheet->InfoText(); }
 
 void Zam_CShowDep::ShowLibraryInfo() {
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected()) {
-        m_info->clear();
+        m_sheet->ShowLibraryInfo("");
         m_browse->setEnabled(false);
         m_remove->setEnabled(false);
         return;
@@ -141,7 +142,7 @@ void Zam_CShowDep::ShowLibraryInfo() {
     } else {
         m_structure.ReadComment(LibraryDatabasePath(item->text().toStdString()), text);
     }
-    m_info->setText(QString::fromStdString(text));
+    m_sheet->ShowLibraryInfo(text);
 }
 
 void Zam_CShowDep::OnAdd() {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
+class Zam_CProShowDep;
 class Zam_CProjectStructure;
 
 class Zam_CShowDep : public QDialog {
@@ -25,6 +25,7 @@ public:
     void SetFileChooser(FileChooser chooser) { m_choose = std::move(chooser); }
     // The text shown for the selected library: its comment or its problem.
     std::string InfoText() const;
+    Zam_CProShowDep* GetSheet() const { return m_sheet; }
 
     // folder + "/PrjLibrary.mdb".
     static std::string LibraryDatabasePath(const std::string& folder);
@@ -46,7 +47,7 @@ private:
     std::vector<std::string> m_initial;
     FileChooser m_choose;
     QListWidget* m_list;
-    QLabel* m_info;
+    Zam_CProShowDep* m_sheet;
     QPushButton* m_remove;
     QPushButton* m_browse;
 };

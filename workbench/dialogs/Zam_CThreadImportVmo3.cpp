@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -25,8 +27,6 @@ const char* const kEncrypted =
     "Execute KOB.exe manually for more information on the encrypted file.";
 const char* const kProjectExportFailed = "Exportation of project from KOB.exe failed.";
 const char* const kLibraryExportFailed = "Exportation of librarie from KOB.exe failed.";
-const char* const kInvalidWorkbench = "The Velmora 3 workbench path is invalid.";
-const char* const kInvalidProject = "Velmora 3 project to convert have invalid path and/or name.";
 const char* const kBuildErrors =
     "There have been errors in the compilation due to unsupported features. These will need to be "
     "changed manually. Do you want to continue the importation?";
@@ -83,6 +83,9 @@ void Zam_CThreadImportVmo3::Start() {
         app->installEventFilter(m_escapeFilter.get());
     }
     m_thread = std::thread([this] {
+        // The conversion runs at idle priority (this thread's own nice
+        // value on Linux); the user-interface thread keeps its own.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
         Run();
         m_finished = true;
     });
@@ -144,11 +147,11 @@ int Zam_CThreadImportVmo3::Run() {
     const Settings& s = m_settings;
     std::error_code ec;
     if (s.workbenchFolder.empty() || !fs::is_directory(s.workbenchFolder, ec)) {
-        Send([&] { m_frame.ShowMessage(kInvalidWorkbench); });
+        Send([&] { m_frame.ShowMessage(zam_import::kInvalidWorkbench); });
         return 1;
     }
     if (s.projectName.empty()) {
-        Send([&] { m_frame.ShowMessage(kInvalidProject); });
+        Send([&] { m_frame.ShowMessage(zam_import::kInvalidProject); });
         return 1;
     }
     const std::string conversion = PathJoin(s.libraryFolder, s.projectName + "_APL");

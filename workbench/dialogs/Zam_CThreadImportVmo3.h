@@ -65,6 +65,9 @@ std::string FindConverter(const std::string& binFolder);
 // The text the import dialog shows without a converter.
 inline constexpr const char* kConverterNotAvailable =
     "The Velmora 3 project converter is not available.";
+// The checks of the dialog and of the conversion alike.
+inline constexpr const char* kInvalidWorkbench = "The Velmora 3 workbench path is invalid.";
+inline constexpr const char* kInvalidProject = "Velmora 3 project to convert have invalid path and/or name.";
 
 // The stop request of the conversion (Escape in the user-interface thread).
 bool IsImportCancelled();
@@ -81,7 +84,7 @@ public:
         std::string projectName;
         std::string libraryFileName;
         std::string targetName;
-        std::string libraryFolder;   // the installation's library folder
+        std::string libraryFolder;   // the installation's projects folder
         std::string templateFolder;  // the installation's project templates
         std::string projectTemplate;
         std::string libraryTemplate;

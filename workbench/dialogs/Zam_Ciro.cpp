@@ -2,6 +2,7 @@
 
 #include "platform/modules/Module.h"
 #include "shared/protect/QzCCryptFile.h"
+#include <fstream>
 
 #include <memory>
 #include <mutex>
@@ -114,8 +115,14 @@ void Zam_CiroSetProgressOutput(void* window, const char* logPath) {
 
 bool Zam_IsProtectedFile(const std::string& path) {
     QzC_CCryptFile file;
-    if (!file.OpenRead(path)) return false;
-    const bool scrambled = file.IsProtectedForm() != 0;
-    file.Close();
-    return scrambled;
+    if (file.OpenRead(path)) {
+        const bool scrambled = file.IsProtectedForm() != 0;
+        file.Close();
+        return scrambled;
+    }
+    // The stream refuses a file scrambled under another key than the one in
+    // use: its first byte still tells.
+    std::ifstream in(path, std::ios::binary);
+    char first = 0;
+    return in.get(first) && QzC_IsProtected(static_cast<unsigned char>(first)) != 0;
 }

@@ -120,7 +120,17 @@ bool Zam_CDlgViewHistory::FetchRevision(const std::string& revision, const std::
 bool Zam_CDlgViewHistory::CheckRevisionSecurity(const std::string& revision, structCompareSide& side,
                                                 bool dropBadSource) {
     if (!Zam_IsProtectedFile(side.xml)) {
-        if (m_kindWord == "POU") UnscrambleWithDefaultKey(side.stf);
+        if (m_kindWord != "POU" || side.stf.empty() || !Zam_IsProtectedFile(side.stf)) return true;
+        if (QzC_DecryptFile(side.stf, "")) return true;
+        // Scrambled with the password of its resource or project, which the
+        // revision's log records.
+        const std::string password = RevisionPassword(m_documentName, revision);
+        if (password.empty() || password == " ") {
+            Remove(side.stf);
+            return true;
+        }
+        if (!ConfirmPassword(m_fileStem + " Version: " + revision, password)) return false;
+        if (!QzC_DecryptFile(side.stf, password.c_str()) && dropBadSource) Remove(side.stf);
         return true;
     }
     const std::string password = RevisionPassword(m_documentName, revision);

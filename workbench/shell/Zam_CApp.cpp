@@ -43,6 +43,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/forms/WibForms.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -1041,6 +1042,9 @@ bool CZamApp::OnCommand(int id) {
         case ZAM_CMD_NEW:
             if (!IsWorkbenchLocked()) NewProject(0, 1);
             return true;
+        case ZAM_CMD_IMPORT_VMO3:
+            Zam_ImportVmo3Command(*this);
+            return true;
         case ZAM_CMD_OPEN:
             if (m_nDebugState == 0) OpenProject(0, 0);
             return true;
@@ -1247,13 +1251,7 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_FIND_REPLACE:
             return projectOpen ? 1 : 0;
         case ZAM_CMD_IMPORT_VMO3:
-            // The conversion runs, but the dialog in front of it is not
-            // part of this workbench yet.
-            if (m_pMainFrame)
-                m_pMainFrame->GetCommandAction(id)->setStatusTip(
-                    QStringLiteral("Import Velmora 3 project: the import dialog is not part of this "
-                                   "workbench yet."));
-            return 0;
+            return Zam_CanImportVmo3(*this) ? 1 : 0;
         default:
             if (id >= ZAM_CMD_FILE_MRU_FIRST && id < ZAM_CMD_FILE_MRU_FIRST + 16)
                 return m_nDebugState == 0 && size_t(id - ZAM_CMD_FILE_MRU_FIRST) < m_RecentFiles.size() ? 1 : 0;

@@ -58,6 +58,7 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 
 #ifndef VELMORA_OUT_DIR
 #error "VELMORA_OUT_DIR must name the build folder"
@@ -577,8 +578,7 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
     // installation lacks.
-    // Import Velmora 3 project (7136) waits for its dialog.
-    for (int id : {769, 716, 7127, 789, 770, 7136}) {
+    for (int id : {769, 716, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
@@ -605,6 +605,25 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     ASSERT_EQ(messages_.Entries().size(), before + 1);
     EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
         << messages_.Entries().back().text;
+}
+
+TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
+    Start(install_.SampleDatabase());
+    ASSERT_NE(app_->GetArchitectureDocument(), nullptr);
+    ASSERT_TRUE(Enabled(7136));
+    EXPECT_TRUE(frame_->GetCommandAction(7136)->statusTip().isEmpty());
+    std::string title;
+    const std::string seen = WithModal([&] { frame_->GetCommandAction(7136)->trigger(); },
+                                       [&](QWidget* modal) {
+                                           title = modal->windowTitle().toStdString();
+                                           static_cast<QDialog*>(modal)->reject();
+                                       });
+    EXPECT_EQ(seen, "Zam_CDlgImportVmo3");
+    EXPECT_EQ(title, "Import Velmora 3 project");
+    EXPECT_EQ(app_->GetArchitectureDocument(), nullptr) << "the open project is closed first";
+    // Closed, it no longer counts as open for the dialog's checks.
+    EXPECT_EQ(Zam_CDlgImportVmo3::WorkbenchFolders().openProject, "");
+    EXPECT_FALSE(Zam_CDlgImportVmo3::WorkbenchFolders().projects.empty());
 }
 
 TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QXmlStreamReader>
 
+#include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/text/Jal_JobSettings.h"
 #include "platform/codepage/CodePage.h"
@@ -296,6 +297,21 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     std::string path = file;
     const std::string folder = m_pProject->GetProjectFolder();
     Ruk_CDataServer* server = m_pStructure->GetDataServer();
+    // A project imported over this one brings its own password: the reload
+    // then changes the database's to it and keeps it entered, as Get from
+    // the history does. Stored forms only.
+    const std::string oldPassword = m_pProject->GetPassword();
+    auto reload = [&] {
+        std::string newPassword = oldPassword;
+        Ruk_CObList rows;
+        if (server && server->DsGetProjects(rows))
+            for (Ruk_CTProject* row : rows.OfType<Ruk_CTProject>())
+                if (row->m_RefProject == m_pProject->GetReference()) newPassword = row->m_Password;
+        if (newPassword != oldPassword)
+            ReloadProject(1, &oldPassword, &newPassword, nullptr);
+        else
+            ReloadProject(1, nullptr, nullptr, nullptr);
+    };
     // After the import the data server opens the project database again;
     // when it cannot, the project is closed rather than left open without
     // its database.
@@ -325,7 +341,7 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
                                        &noImportRan, progressWindow, "", "");
         delete progress.data();
         if (!reconnected()) return 0;
-        if (noImportRan == 0) ReloadProject(1, nullptr, nullptr, nullptr);
+        if (noImportRan == 0) reload();
         if (reselect == 1)
             usermsg::MessageBox("After saving the latest change, you will need to reselect the function block instances "
                                 "in your IEC 61499 programs.",
@@ -357,7 +373,7 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
         if (server) server->DsDisconnect(1);
         const int imported = ImportXml(*jal, *m_pProject, GetSelectedElement(), path, caption);
         if (!reconnected() || imported != 1) return 0;
-        ReloadProject(1, nullptr, nullptr, nullptr);
+        reload();
         return 1;
     }
     // Into the configuration of the selection, else the project's first.
@@ -381,6 +397,6 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
         import(path.c_str(), folder.c_str(), configuration->GetReference(), 1, &resource, &replaced, nullptr, nullptr);
     if (!reconnected()) return 0;
     if (result != 1) return 0;  // the library said why, or the user cancelled
-    ReloadProject(1, nullptr, nullptr, nullptr);
+    reload();
     return 1;
 }

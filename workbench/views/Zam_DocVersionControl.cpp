@@ -25,6 +25,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -364,7 +365,14 @@ int Zam_CDocArchitecture::CheckIn(Zam_CProjectElement* element, int kind) {
     ProgressLine(progress, "Performing Check in");
     const std::string code = KindCode(kind);
     std::string label;
-    bool done = Zam_CiroCheckIn(repository, document, Zam_CheckInMessage(version, "", code, dialog.m_comment), false,
+    // A protected element's log records the password in force (stored
+    // form): a POU protected by its resource's or its project's password
+    // has a plain document but a scrambled source, which a later comparison
+    // unscrambles with it.
+    std::string password;
+    if (auto* guarded = dynamic_cast<Zam_CProtectedElement*>(element); guarded && guarded->IsPasswordProtected())
+        password = guarded->GetPassword();
+    bool done = Zam_CiroCheckIn(repository, document, Zam_CheckInMessage(version, password, code, dialog.m_comment), false,
                                 label, working) != 0;
     if (done) {
         const std::string tagText = code + ":" + DotsToDashes(label);

@@ -45,6 +45,7 @@
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "debugger/forms/WibForms.h"
 #include "workbench/dialogs/Zam_CDiagnosticSheet.h"
+#include "workbench/dialogs/Zam_CPropTiming.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/requests/tests/StandInEditor.h"
@@ -888,7 +889,23 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
             4000));
         EXPECT_GE(clock.elapsed(), 1500);
 
-        zamsheet::ClickTab(*sheet, 1);
+        // The timing page follows the running resource.
+        EXPECT_EQ(sheet->GetTimingPage()->Shown("state"), "RUNNING");
+        EXPECT_FALSE(sheet->GetTimingPage()->Shown("current").empty());
+        zamsheet::Screenshot(*sheet, "diagnosis-timing");
+        // The versions the simulator reports: the compiled ones with their
+        // date and version number.
+        zamsheet::ClickTab(*sheet, 4);
+        Zam_CDiagVersions* versions = sheet->GetVersionsPage();
+        const std::string compiled = versions->Text(0, 1);
+        EXPECT_NE(compiled, "Not available");
+        EXPECT_EQ(compiled.size(), std::string("hh:mm:ss dd-Mon-yyyy").size()) << compiled;
+        EXPECT_FALSE(versions->Text(0, 0).empty());
+        EXPECT_EQ(versions->Text(0, 2).size(), 8u) << versions->Text(0, 2);
+        EXPECT_EQ(versions->Text(1, 2), versions->Text(0, 2)) << "the downloaded code runs";
+        zamsheet::Screenshot(*sheet, "diagnosis-versions");
+
+        zamsheet::ClickTab(*sheet, 2);
         QListWidget* list = sheet->GetLockedPage()->GetList();
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text().toStdString(), "COUNT");
@@ -906,7 +923,7 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
         Wib_CStringList names;
         EXPECT_EQ(debug->GetIOLockVarList("Config1", "Res1", &names, 0), 20);
         EXPECT_TRUE(names.empty()) << testing::PrintToString(names);
-        zamsheet::ClickTab(*sheet, 0);
+        zamsheet::ClickTab(*sheet, 1);
         zamsheet::Screenshot(*sheet, "diagnosis-system-variables");
         QTest::keyClick(sheet, Qt::Key_Escape);
         driven = true;
@@ -943,7 +960,7 @@ TEST_F(DebugModeRoadTest, TheDiagnosisListsTheBreakpointsOfItsResource) {
     sheet.OnRefreshTimer();
     EXPECT_EQ(sheet.GetRefreshCount(), 0);
     EXPECT_EQ(sheet.GetSystemVarPage()->GetGrid()->GetCellText(1, 1).toStdString(), "");
-    zamsheet::ClickTab(sheet, 2);
+    zamsheet::ClickTab(sheet, 3);
     QListWidget* breakpoints = sheet.GetBreakpointsPage()->GetList();
     ASSERT_EQ(breakpoints->count(), 1);
     const std::string line = breakpoints->item(0)->text().toStdString();

@@ -1,11 +1,17 @@
 // The "Add/Remove dependencies" dialog on the sample project, driven by the
-// mouse: adding, removing and Cancel restoring the project's libraries.
+// mouse: adding, removing and Cancel restoring the project's libraries; its
+// Information and Status tabs.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "platform/text/Text.h"
+#include "toolchain/core/Tov_Output.h"
+#include "workbench/dialogs/Zam_CProShowDep.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 
@@ -99,6 +105,69 @@ TEST_F(ShowDepTest, RemovingTheLastDisablesRemoveAndAProjectIsRefused) {
     EXPECT_FALSE(dialog.findChild<QPushButton*>("remove")->isEnabled());
     Click(dialog, "ok");
     EXPECT_TRUE(structure_.GetDependency().empty()) << "OK keeps the changes";
+}
+
+TEST_F(ShowDepTest, TheStatusTabRunsTheLibraryReportAndInformationKeepsItsText) {
+    const std::string lib1 = MakeLibrary("Lib1"), lib2 = MakeLibrary("Lib2");
+    Zam_CShowDep dialog(structure_);
+    dialog.show();
+    Settle();
+    Zam_CProShowDep* sheet = dialog.GetSheet();
+    EXPECT_EQ(sheet->InfoText(), "") << "nothing selected";
+    std::string next = lib1;
+    dialog.SetFileChooser([&](const std::string&) { return next; });
+    Click(dialog, "add");
+    next = lib2;
+    Click(dialog, "add");
+    const std::string comment = sheet->InfoText();
+
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    auto clickTab = [&](int index) {
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        Settle();
+    };
+    // The real report of the project first.
+    clickTab(1);
+    EXPECT_EQ(sheet->GetPictureIndex(), 1);
+    QListWidget* status = sheet->GetStatusPage()->GetList();
+    ASSERT_GT(status->count(), 0);
+    for (int i = 0; i < status->count(); ++i) {
+        const QString line = status->item(i)->text();
+        EXPECT_FALSE(line.endsWith('\n')) << line.toStdString();
+    }
+    EXPECT_EQ(status->currentRow(), status->count() - 1) << "the last line is selected";
+    Screenshot(dialog, "dependencies-status");
+
+    // A report of ours: one line end dropped, a long line scrolls.
+    int reports = 0;
+    const std::string wide(400, 'W');
+    sheet->SetReport([&](Tov_IBuildObserver& observer, const std::string&) {
+        ++reports;
+        for (const std::string& text : {std::string("first\r\n"), std::string("second\n"), wide}) {
+            Tov_OutputLine line;
+            line.text = text;
+            observer.OnOutputLine(line);
+        }
+    });
+    // Another library selected while Status shows: the report again.
+    auto* list = dialog.findChild<QListWidget*>("libraries");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    Settle();
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(status->count(), 3);
+    EXPECT_EQ(status->item(0)->text().toStdString(), "first\r");
+    EXPECT_EQ(status->item(1)->text().toStdString(), "second");
+    EXPECT_GT(sheet->GetStatusPage()->GetGreatestWidth(), status->viewport()->width());
+    EXPECT_GT(status->horizontalScrollBar()->maximum(), 0);
+
+    // Back on Information: the text it was given last, before Status.
+    clickTab(0);
+    EXPECT_EQ(sheet->GetPictureIndex(), 0);
+    EXPECT_EQ(sheet->InfoText(), comment);
+    clickTab(1);
+    EXPECT_EQ(reports, 2) << "each activation runs the report";
+    EXPECT_EQ(status->count(), 3);
 }
 
 }  // namespace showdep

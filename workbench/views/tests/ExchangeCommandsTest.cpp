@@ -28,6 +28,7 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -383,6 +384,37 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), name);
     EXPECT_EQ(again->GetSingleLineComment(), comment);
+}
+
+// A project exported with its password and imported back after the
+// password changed: the reload takes the imported password and keeps it
+// entered, as Get from the history does.
+TEST_F(ExchangeCommandsTest, AProjectImportedBackBringsItsPasswordAndKeepsItEntered) {
+    Project().SetPassword("first", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("first", 0));
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+    const std::string file = install_.Env().Path("WholeProject");
+    WhenModalShown([&](QDialog& dialog) {
+        TypeFileName(dialog, file);
+        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportProject));
+    Settle();
+    ASSERT_TRUE(fs::exists(file + ".pxf"));
+    Project().SetPassword("second", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("second", 0));
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+    Doc().DeselectItem();
+    view_.reset();
+
+    messages_.ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDYES});
+    EXPECT_EQ(Doc().ImportExchangeFile(file + ".pxf"), 1);
+    Settle();
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    EXPECT_EQ(Project().GetPassword(), Zam_PasswordStoredForm("first"));
+    EXPECT_TRUE(Project().IsEnteredPasswordValid(0));
 }
 
 // The wizard's rename option on the Sample: the real import library brings

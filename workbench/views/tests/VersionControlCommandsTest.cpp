@@ -20,6 +20,7 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProtectedElement.h"
+#include "controls/Zoph/Zoph.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
@@ -178,6 +179,93 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
     guard.stop();
     EXPECT_FALSE(asked);
     EXPECT_EQ(Log(base + ".xml").find("revision 1.2"), std::string::npos);
+}
+
+// The password dialog of the tests: types `password` once, counting the
+// questions.
+struct TypingPasswordPrompt : Zoph_IElementPasswordPrompt {
+    std::string password;
+    int asked = 0;
+    int DoModal(intptr_t, const std::string&, const std::string&,
+                const std::function<bool(const std::string&)>& enter) override {
+        ++asked;
+        return enter(password) ? plat::usermsg::IDOK : plat::usermsg::IDCANCEL;
+    }
+};
+
+// A POU protected by the project's password: checked in scrambled, and
+// Diff against the current state compares its clear source on both sides,
+// the revision's after the user typed the password.
+TEST_F(VersionControlCommandsTest, ADiffOfAPouProtectedByTheProjectsPasswordComparesItsClearSource) {
+    ASSERT_NO_FATAL_FAILURE(SelectProgram("Res1", "Main"));
+    auto* program = dynamic_cast<Zam_CProtectedElement*>(Doc().GetSelectedElement());
+    ASSERT_NE(program, nullptr);
+    const std::string source = Project().GetProjectFolder() + "/Config1/Res1/Main.stf";
+    std::vector<std::string> clear;
+    {
+        std::ifstream in(source, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) clear.push_back(line);
+        }
+    }
+    ASSERT_FALSE(clear.empty());
+    Project().SetPassword("secret", 1);
+    ASSERT_TRUE(Project().SetEnteredPassword("secret", 0));
+    // As the protection page leaves them: the resource and the POU use
+    // the project's password, and the save scrambles the POU's source.
+    if (auto* resource = dynamic_cast<Zam_CProtectedElement*>(Resource("Res1"))) {
+        resource->UsesPasswordOfParent(0);
+        resource->DeclareDirty(1);
+    }
+    program->UsesPasswordOfParent(0);
+    program->DeclareDirty(1);
+    ASSERT_TRUE(program->IsPasswordProtected());
+    Doc().SetModifiedFlag(1);
+    ASSERT_TRUE(Doc().OnFileSave());
+    CheckInTyped(kCheckInPou, "protected");
+    const std::string base = "Config1.Res1.Main";
+    ASSERT_TRUE(fs::exists(repository_ + "/" + base + ".xml,v"));
+    std::string checkedIn;
+    ASSERT_TRUE(Zam_CiroGetVersion(repository_, base + ".stf", "1.1", working_));
+    {
+        std::ifstream in(working_ + "/" + base + ".stf", std::ios::binary);
+        checkedIn.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(checkedIn.find(clear.front()), std::string::npos) << "the source is kept scrambled";
+
+    TypingPasswordPrompt prompt;
+    prompt.password = "secret";
+    Zoph_SetElementPasswordPrompt(&prompt);
+    struct Restore {
+        ~Restore() { Zoph_SetElementPasswordPrompt(nullptr); }
+    } restore;
+    Zam_CDlgViewDifferences* view = nullptr;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        ClickRow(list, 0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("diff"), Qt::LeftButton);
+        Settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<Zam_CDlgViewDifferences*>(top); shown && shown->isVisible()) view = shown;
+        QTest::keyClick(list, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(prompt.asked, 1) << "the revision's password was asked";
+    QTest::mouseClick(view->findChild<QPushButton*>("switchStf"), Qt::LeftButton);
+    ASSERT_FALSE(view->Lines().empty());
+    bool firstLineSeen = false;
+    for (const structLineData& line : view->Lines()) {
+        EXPECT_EQ(line.m_status, structLineData::kSame) << line.m_text1 << " | " << line.m_text2;
+        firstLineSeen = firstLineSeen || line.m_text1 == clear.front();
+    }
+    EXPECT_TRUE(firstLineSeen) << "the clear source is compared";
+    Screenshot(*view, "vcs-history-diff-protected");
+    view->close();
+    Settle();
 }
 
 // The history dialog has the hidden progress dialog, at the main window's
