@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <system_error>
 
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -21,6 +23,17 @@ Zam_CDocArchitecture* ArchitectureDocument(CZamApp& app) {
     return dynamic_cast<Zam_CDocArchitecture*>(app.GetArchitectureDocument());
 }
 
+// The conversion names its templates in any case ("EmptyPrjmonoresource");
+// the installation's folders are spelt in lower case, and folder names here
+// are compared as spelt: the template is taken as its folder is spelt.
+std::string InstalledTemplate(CZamApp& app, const std::string& name) {
+    Zam_CProjectStructure* structure = app.GetProjectStructure();
+    if (!structure) return name;
+    for (const std::string& installed : Zam_ListProjectTemplates(structure->GetInstallValue(RUK_FOLDER_TEMPLATES)))
+        if (plat::text::EqualsNoCase(installed, name)) return installed;
+    return name;
+}
+
 }  // namespace
 }  // namespace import_frame
 
@@ -30,7 +43,7 @@ void Zam_CImportFrame::CreateProject(const NewProject& project) {
     m_app.m_strNewProjectName = project.name;
     m_app.m_strNewProjectParent = project.folder;
     m_app.m_strNewProjectComment = project.description;
-    m_app.m_strNewProjectTemplate = project.templateName;
+    m_app.m_strNewProjectTemplate = InstalledTemplate(m_app, project.templateName);
     m_app.NewProject(1, 0);
 }
 

@@ -46,6 +46,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/dialogs/Zam_CImportFrame.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -446,7 +447,7 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     Zam_CProjectStructure* structure = app_->GetProjectStructure();
     const std::string projects = structure->GetInstallValue(RUK_FOLDER_PROJECT);
     const std::string templates = structure->GetInstallValue(RUK_FOLDER_TEMPLATES);
-    EXPECT_EQ(Zam_ListProjectTemplates(templates), (std::vector<std::string>{"libmonoresource", "prjmonoresource"}));
+    EXPECT_EQ(Zam_ListProjectTemplates(templates), (std::vector<std::string>{"emptylibmonoresource", "emptyprjmonoresource", "libmonoresource", "prjmonoresource"}));
 
     ScriptedNewProjectDialog dialog({}, projects, templates, frame_);
     auto* name = dialog.findChild<QLineEdit*>("name");
@@ -458,7 +459,7 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     EXPECT_EQ(name->text(), "Project1");
     EXPECT_EQ(location->text().toStdString(), projects);
     EXPECT_EQ(templ->currentText(), "prjmonoresource");
-    EXPECT_EQ(templ->count(), 2);
+    EXPECT_EQ(templ->count(), 4);
     dialog.chosen = QString::fromStdString(install_.Env().Path("Elsewhere"));
     QTest::mouseClick(dialog.findChild<QPushButton*>("browseLocation"), Qt::LeftButton);
     EXPECT_EQ(location->text(), dialog.chosen);
@@ -751,6 +752,20 @@ TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
     ASSERT_NE(app_->GetOpenProject(), nullptr);
     EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.ProjectsFolder() + "/Fresh");
     EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/Fresh/PrjLibrary.mdb"));
+}
+
+// The generation-3 conversion names the installation's empty templates in
+// its own case; the projects it asks for are made from them.
+TEST_F(ShellTest, TheConversionsProjectsComeFromTheInstalledEmptyTemplates) {
+    Start(install_.SampleDatabase());
+    Zam_CImportFrame frame(*app_);
+    for (const char* templateName : {"EmptyLibmonoresource", "EmptyPrjmonoresource"}) {
+        const std::string name = std::string("From") + templateName;
+        frame.CreateProject({name, install_.ProjectsFolder(), "converted", templateName});
+        ASSERT_NE(app_->GetOpenProject(), nullptr) << templateName;
+        EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), install_.ProjectsFolder() + "/" + name);
+        EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/" + name + "/Config1/Resource1")) << templateName;
+    }
 }
 
 // ---- option bar ---------------------------------------------------------------------------

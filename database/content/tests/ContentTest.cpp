@@ -43,7 +43,8 @@ const std::string kStdLibrary = kBin + "/StdLibrary.mdb";
 const std::string kCmpLibrary = kLib + "/CmpLibrary.mdb";
 const std::string kSample = kPrj + "/Sample";
 const std::string kSampleDb = kSample + "/PrjLibrary.mdb";
-const std::vector<std::string> kTemplates = {"prjmonoresource", "libmonoresource"};
+const std::vector<std::string> kTemplates = {"prjmonoresource", "libmonoresource", "emptyprjmonoresource",
+                                             "emptylibmonoresource"};
 
 std::string TemplateDb(const std::string& name) { return kPrj + "/Tpl/" + name + "/PrjLibrary.mdb"; }
 
@@ -672,7 +673,8 @@ TEST_F(ContentTest, GeneratedDatabasesAreSoundAndHaveNoDanglingReference) {
 }
 
 TEST_F(ContentTest, TemplatesAreAProjectAndALibrary) {
-    const std::map<std::string, int64_t> status = {{"prjmonoresource", 0}, {"libmonoresource", 1}};
+    const std::map<std::string, int64_t> status = {
+        {"prjmonoresource", 0}, {"libmonoresource", 1}, {"emptyprjmonoresource", 0}, {"emptylibmonoresource", 1}};
     for (const auto& [name, expected] : status) {
         dao::Database db;
         db.Open(TemplateDb(name), dao::kOpenReadOnly);
