@@ -1189,6 +1189,12 @@ bool CZamApp::IsDocumentCommand(int commandId) {
     return std::find(table.begin(), table.end(), commandId) != table.end();
 }
 
+std::string CZamApp::QueryCommandText(int id) {
+    if (!IsDocumentCommand(id)) return {};
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+    return document ? document->GetCommandText(id, false) : std::string();
+}
+
 int CZamApp::QueryCommand(int id) {
     if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*this); wiring && Zam_IOWiringCommand(id))
         return wiring->IsCommandEnabled(Zam_IOWiringCommand(id)) ? 1 : 0;
