@@ -312,7 +312,8 @@ void CZamApp::ShowSplash() {
     m_pSplash->show();
     m_pSplash->repaint();
     QPointer<Zam_CDlgSplash> splash = m_pSplash;
-    QTimer::singleShot(2500, splash, [splash] {
+    // A coarse timer may end it up to 5 % early.
+    QTimer::singleShot(2500, Qt::PreciseTimer, splash, [splash] {
         if (splash) splash->close();
     });
 }
