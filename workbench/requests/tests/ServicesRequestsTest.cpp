@@ -676,6 +676,7 @@ TEST_F(ServicesRequestsTest, AnEditorsDictionaryQuestionsSaveTheWindowAndMarkItF
     // No window: nothing to save and nothing to read again.
     EXPECT_EQ(send(ZAM_MSG_SAVE_DOCUMENT, 2), sent(ZAM_MSG_SAVE_DOCUMENT, 1));
     EXPECT_EQ(app_->m_bDictionaryChangedOutside, 0);
+    EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 0);
 
     auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
     ASSERT_NE(res1, nullptr);
@@ -683,6 +684,8 @@ TEST_F(ServicesRequestsTest, AnEditorsDictionaryQuestionsSaveTheWindowAndMarkItF
     ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
     DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
     ASSERT_NE(dic, nullptr);
+    // Version control asks to close it as it asks to close the editors.
+    EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 1);
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list.FindRowWithName("Count") != nullptr; }, 2000));
     ASSERT_TRUE(list.model()->setData(list.IndexOf(list.FindRowWithName("Count"), list.GetColumns().comment),
