@@ -50,6 +50,7 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -677,25 +678,40 @@ TEST_F(ShellTest, EntriesNameTheKindOfTheSelectionAndGetTheirOwnTextBack) {
         {true, "Check-in Resource", "View Resource History", "&Delete Resource\tDEL"},
         {false, "Check-in Project", "View Project History", "&Delete \tDEL"},
     };
+    // A click on the box's caption selects it; the idle update follows.
+    auto* resourceBox = dynamic_cast<Zam_CBoxItem*>(box);
+    ASSERT_NE(resourceBox, nullptr);
+    Zam_CViewArchitecture* view = document->GetActiveView();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checkIn);
         if (c.selected)
-            document->SelectItem(box);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ViewToClient(resourceBox->CaptionRect().center()));
         else
             document->DeselectItem();
-        frame_->UpdateCommandStates();
-        EXPECT_EQ(text(7048), c.checkIn);
+        ASSERT_EQ(document->GetSelectedItem() == box, c.selected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text(7048) == c.checkIn; }, 2000)) << text(7048);
         EXPECT_EQ(text(7049), c.history);
         EXPECT_EQ(text(816), c.remove);
     }
     // The bar button shows the entry's text.
-    document->SelectItem(box);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ViewToClient(resourceBox->CaptionRect().center()));
     frame_->UpdateCommandStates();
     QToolBar* bar = nullptr;
     for (QToolBar* candidate : frame_->findChildren<QToolBar*>())
         if (candidate->actions().contains(frame_->GetCommandAction(7048))) bar = candidate;
     ASSERT_NE(bar, nullptr);
+    bar->show();
     EXPECT_EQ(bar->widgetForAction(frame_->GetCommandAction(7048))->toolTip().toStdString(), "Check-in Resource");
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    // The Edit menu as it opens.
+    QMenu* edit = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->popup(frame_->mapToGlobal(QPoint(60, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    EXPECT_EQ(text(816), "&Delete Resource\tDEL");
+    EXPECT_TRUE(edit->grab().save(QString::fromStdString((artifacts / "command-texts-selection.png").string())));
+    edit->close();
     // Without the document there is no text.
     app_->CloseAllDocuments();
     ASSERT_EQ(app_->GetArchitectureDocument(), nullptr);
