@@ -196,7 +196,7 @@ Zam_IServicesPort& Zam_ServicesModulePort() {
 }
 
 int Zam_IsEditorOrDictionaryOpen(int flag) {
-    // The dictionary window is not part of this program.
+    if (CZamApp* app = Zam_GetApp(); app && Zam_GetDictionaryFrame(*app)) return 1;
     return ZAM_QESH(QeshIsEditorOpen, flag) != 0 ? 1 : 0;
 }
 
@@ -344,7 +344,13 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
 
 int32_t Zam_CServicesRequests::OnIsDocumentModified(int64_t which) {
     if (m_app.GetLockCount() > 0) return -1;
-    // The dictionary window is not part of this program: never modified.
+    if (which == 2) {
+        // An editor asking about the dictionary is about to change the
+        // variables behind it: the window reads them again on activation.
+        m_app.m_bDictionaryChangedOutside = 1;
+        DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(m_app);
+        return dictionary && dictionary->GetDocument().IsModified() ? 1 : 0;
+    }
     if (which != 1) return 0;
     Zam_CDocArchitecture* document = Document();
     return document && document->IsModified() ? 1 : 0;
@@ -355,6 +361,11 @@ int32_t Zam_CServicesRequests::OnSaveDocumentRequest(int64_t which) {
         m_frame.raise();
         m_frame.activateWindow();
         if (Zam_CDocArchitecture* document = Document()) document->SaveProjectDocument(0);
+    } else if (which == 2) {
+        if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(m_app)) {
+            dictionary->GetDocument().SaveChanges();
+            m_app.m_bDictionaryChangedOutside = 1;
+        }
     }
     m_port.FireCompleteEvent();
     return 0;

@@ -313,7 +313,8 @@ void CZamApp::ShowSplash() {
     m_pSplash->show();
     m_pSplash->repaint();
     QPointer<Zam_CDlgSplash> splash = m_pSplash;
-    QTimer::singleShot(2500, splash, [splash] {
+    // A coarse timer may end it up to 5 % early.
+    QTimer::singleShot(2500, Qt::PreciseTimer, splash, [splash] {
         if (splash) splash->close();
     });
 }
@@ -1191,6 +1192,12 @@ bool CZamApp::IsDocumentCommand(int commandId) {
         if (id == commandId) return true;
     const std::vector<int>& table = Zam_CDocArchitecture::GetCommandIds();
     return std::find(table.begin(), table.end(), commandId) != table.end();
+}
+
+std::string CZamApp::QueryCommandText(int id) {
+    if (!IsDocumentCommand(id)) return {};
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+    return document ? document->GetCommandText(id, false) : std::string();
 }
 
 int CZamApp::QueryCommand(int id) {

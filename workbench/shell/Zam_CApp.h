@@ -201,6 +201,7 @@ public:
     void CloseBrowsers() override;
     void CatchUpDictionary() override;
     int QueryCommand(int commandId) override;
+    std::string QueryCommandText(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.
     void RefreshTargetStatus() override {

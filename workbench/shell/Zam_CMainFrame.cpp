@@ -589,6 +589,23 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
     }
 }
 
+namespace {
+
+// A command whose entry follows the state shows `text`; without one the
+// entry gets back the menu's own text.
+void ShowCommandText(QAction& action, const std::string& text) {
+    static const char* const kMenuText = "ZamMenuText";
+    const QVariant own = action.property(kMenuText);
+    if (!text.empty()) {
+        if (!own.isValid()) action.setProperty(kMenuText, action.text());
+        action.setText(QString::fromStdString(text));
+    } else if (own.isValid()) {
+        action.setText(own.toString());
+    }
+}
+
+}  // namespace
+
 void Zam_CMainFrame::UpdateCommandStates() {
     if (!m_pMainToolBar) return;
     for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -600,7 +617,10 @@ void Zam_CMainFrame::UpdateCommandStates() {
             continue;
         }
         int state = FrameCommandState(id);
-        if (state < 0) state = m_pClient->QueryCommand(id);
+        if (state < 0) {
+            state = m_pClient->QueryCommand(id);
+            ShowCommandText(*action, m_pClient->QueryCommandText(id));
+        }
         // Nobody carries the command (its part is not there): disabled.
         EnableCommand(id, state > 0);
     }

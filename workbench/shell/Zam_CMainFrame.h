@@ -155,6 +155,13 @@ public:
         (void)commandId;
         return -1;
     }
+    // The entry text the client's command has in the current state (as its
+    // last QueryCommand left it, "Check-in Resource" for the selection's
+    // kind); empty when the menu's own text stands.
+    virtual std::string QueryCommandText(int commandId) {
+        (void)commandId;
+        return {};
+    }
     // Zoom steps of the option bar: the zoom the active architecture view
     // is given (percent); false when no architecture view is active.
     virtual bool HasZoomView() { return false; }

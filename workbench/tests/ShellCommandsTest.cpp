@@ -51,6 +51,7 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -123,6 +124,17 @@ protected:
     }
 
     bool Enabled(int id) { return frame_->GetCommandAction(id)->isEnabled(); }
+    Zam_CDocArchitecture* Document() { return dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument()); }
+    // The box of the resource `name` in the document's active view; null
+    // when there is none.
+    Zam_CGraphItem* ResourceBox(const std::string& name) {
+        Zam_CDocArchitecture* document = Document();
+        Zam_CProjectElement* resource = app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE);
+        if (!document || !document->GetActiveView() || !resource) return nullptr;
+        for (Zam_CGraphItem* item : document->GetActiveView()->GetItems())
+            if (item && item->GetElement() == resource) return item;
+        return nullptr;
+    }
 
     zamtest::Installation install_;
     plat::usermsg::CollectingMessages messages_;
@@ -646,14 +658,10 @@ TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone
 
 TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsTheBuild) {
     Start(install_.SampleDatabase());
-    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
-    ASSERT_TRUE(document && document->GetActiveView());
-    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
-    ASSERT_NE(res2, nullptr);
-    Zam_CGraphItem* box = nullptr;
-    for (Zam_CGraphItem* item : document->GetActiveView()->GetItems())
-        if (item && item->GetElement() == res2) box = item;
+    Zam_CDocArchitecture* document = Document();
+    Zam_CGraphItem* box = ResourceBox("Res2");
     ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* res2 = box->GetElement();
     document->SelectItem(box);
     // The output list has the focus, not the view: Del still deletes.
     QListWidget* list = frame_->GetBuildBar()->findChild<QListWidget*>(QStringLiteral("OutputList756"));
@@ -673,6 +681,64 @@ TEST_F(ShellTest, DelDeletesAsEditDeleteWhereverTheFocusIsAndStopBuildFollowsThe
 
     // No build runs: Stop Build is disabled.
     EXPECT_FALSE(Enabled(764));
+}
+
+// Entries whose text follows the selection show the document's text in
+// the menus and on the bars, and get their own back once it has none.
+TEST_F(ShellTest, EntriesNameTheKindOfTheSelectionAndGetTheirOwnTextBack) {
+    Start(install_.SampleDatabase());
+    Zam_CDocArchitecture* document = Document();
+    Zam_CGraphItem* box = ResourceBox("Res2");
+    ASSERT_NE(box, nullptr);
+    const auto text = [this](int id) { return frame_->GetCommandAction(id)->text().toStdString(); };
+    struct {
+        bool selected;
+        std::string checkIn, history, remove;
+    } cases[] = {
+        {true, "Check-in Resource", "View Resource History", "&Delete Resource\tDEL"},
+        {false, "Check-in Project", "View Project History", "&Delete \tDEL"},
+    };
+    // A click on the box's caption selects it; the idle update follows.
+    auto* resourceBox = dynamic_cast<Zam_CBoxItem*>(box);
+    ASSERT_NE(resourceBox, nullptr);
+    Zam_CViewArchitecture* view = document->GetActiveView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checkIn);
+        if (c.selected)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ViewToClient(resourceBox->CaptionRect().center()));
+        else
+            document->DeselectItem();
+        ASSERT_EQ(document->GetSelectedItem() == box, c.selected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text(7048) == c.checkIn; }, 2000)) << text(7048);
+        EXPECT_EQ(text(7049), c.history);
+        EXPECT_EQ(text(816), c.remove);
+    }
+    // The bar button shows the entry's text.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ViewToClient(resourceBox->CaptionRect().center()));
+    frame_->UpdateCommandStates();
+    QToolBar* bar = nullptr;
+    for (QToolBar* candidate : frame_->findChildren<QToolBar*>())
+        if (candidate->actions().contains(frame_->GetCommandAction(7048))) bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    EXPECT_EQ(bar->widgetForAction(frame_->GetCommandAction(7048))->toolTip().toStdString(), "Check-in Resource");
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    // The Edit menu as it opens.
+    QMenu* edit = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->popup(frame_->mapToGlobal(QPoint(60, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    EXPECT_EQ(text(816), "&Delete Resource\tDEL");
+    EXPECT_TRUE(edit->grab().save(QString::fromStdString((artifacts / "command-texts-selection.png").string())));
+    edit->close();
+    // Without the document there is no text.
+    app_->CloseAllDocuments();
+    ASSERT_EQ(app_->GetArchitectureDocument(), nullptr);
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(text(7048), "Check-In");
+    EXPECT_EQ(text(7049), "View History");
+    EXPECT_EQ(text(816), "&Delete\tDel");
 }
 
 TEST_F(ShellTest, WhatIsNoProjectIsSaidAndTheOpenProjectKeepsItsWindows) {

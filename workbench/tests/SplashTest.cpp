@@ -179,6 +179,10 @@ TEST(Splash, TheWorkbenchShowsItsBoxOnceAndTakesItAwayAfterTwoAndAHalfSeconds) {
     auto app = zamtest::StartOnSample(install, messages);
     ASSERT_NE(app, nullptr);
     Write(fs::path(install.BinFolder()) / "Splash.bmp", BitmapFile(4, 2));
+    // The clock starts before the box does, so it never measures less
+    // than the box was shown.
+    QElapsedTimer shown;
+    shown.start();
     app->ShowSplash();
     QPointer<Zam_CDlgSplash> splash = app->GetSplash();
     ASSERT_NE(splash, nullptr);
@@ -187,10 +191,8 @@ TEST(Splash, TheWorkbenchShowsItsBoxOnceAndTakesItAwayAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(splash->parentWidget(), app->GetMainFrame());
     app->ShowSplash();
     EXPECT_EQ(app->GetSplash(), splash.data());
-    QElapsedTimer shown;
-    shown.start();
     ASSERT_TRUE(zamtest::WaitFor([&] { return splash.isNull(); }, 10000));
-    EXPECT_GE(shown.elapsed(), 2400);
+    EXPECT_GE(shown.elapsed(), 2500);
     EXPECT_EQ(app->GetSplash(), nullptr);
 }
 

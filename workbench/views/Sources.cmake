@@ -24,3 +24,9 @@ list(APPEND ZAM_TEST_SOURCES
     views/tests/VariableExchangeTest.cpp
     views/tests/VersionControlCommandsTest.cpp
 )
+# The hooks module the version-control tests have the user hooks library load.
+if(VELMORA_TESTS)
+    add_library(ZamVersionHooks SHARED ${CMAKE_CURRENT_SOURCE_DIR}/views/tests/hooks/VersionHooks.cpp)
+    set_target_properties(ZamVersionHooks PROPERTIES CXX_VISIBILITY_PRESET hidden)
+    cmake_language(DEFER CALL add_dependencies Zam_tests ZamVersionHooks)
+endif()

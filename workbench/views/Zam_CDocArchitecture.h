@@ -255,8 +255,9 @@ public:
     // ---- commands on the selection (Zam_DocSelection.cpp)
     // The menu text of a command whose text follows the selection (Delete,
     // Open, Cut, Copy, Paste, the tree's Rename, Unlock Resource...); empty
-    // for the others. Computed by the command's update.
-    std::string GetCommandText(int commandId);
+    // for the others. Computed by the command's update; `update` false
+    // gives what the last update left.
+    std::string GetCommandText(int commandId, bool update = true);
     // Whether the configuration of the selected element (the project's
     // first configuration when nothing is selected) takes a new resource.
     bool CanInsertResource();

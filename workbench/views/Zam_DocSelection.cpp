@@ -256,8 +256,8 @@ std::vector<Zam_CProjectElement*>* Zam_CDocArchitecture::ActiveSelectionList() c
     return m_pActiveView ? &m_pActiveView->GetCommandElements() : nullptr;
 }
 
-std::string Zam_CDocArchitecture::GetCommandText(int commandId) {
-    IsCommandEnabled(commandId);
+std::string Zam_CDocArchitecture::GetCommandText(int commandId, bool update) {
+    if (update) IsCommandEnabled(commandId);
     auto found = m_CommandTexts.find(commandId);
     return found == m_CommandTexts.end() ? std::string() : found->second;
 }

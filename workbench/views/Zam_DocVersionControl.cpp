@@ -530,11 +530,12 @@ int Zam_CDocArchitecture::GetFromHistory(Zam_CProjectElement* element, int kind)
     ProgressLine(progress, "Get from history done");
     progress->Complete();
     Zam_CiroSetProgressOutput(nullptr, nullptr);
-    ProHookEnable();
     if (newPassword != oldPassword)
         ReloadProject(1, &oldPassword, &newPassword, progress);
     else
         ReloadProject(1, nullptr, nullptr, progress);
+    // The hooks stay off until the project is open again.
+    ProHookEnable();
     if (CZamApp* app = Zam_GetApp()) app->RefreshAllViews();
     return 1;
 }

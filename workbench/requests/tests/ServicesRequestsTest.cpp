@@ -661,6 +661,52 @@ TEST_F(ServicesRequestsTest, AnEditorsDictionaryRequestOpensTheDictionaryOnItsPo
         << dic->GetListView().GetTitleBar()->text().toStdString();
 }
 
+// An editor that saves variables asks first whether the dictionary holds
+// changes (1041, 2) and has them saved (1042, 2), both through the services
+// module: the window's changes reach the database, and either request marks
+// the window to be read again at the next activation.
+TEST_F(ServicesRequestsTest, AnEditorsDictionaryQuestionsSaveTheWindowAndMarkItForReading) {
+    const auto send = [&](int message, int wParam) {
+        return AskAsEditor("--send", {std::to_string(message), std::to_string(wParam), "-"});
+    };
+    const auto sent = [](int message, int answer) {
+        return std::vector<std::string>{"send " + std::to_string(message) + " " + std::to_string(answer), "done"};
+    };
+    // (The save's sender gets 1 once the request is complete.)
+    // No window: nothing to save and nothing to read again.
+    EXPECT_EQ(send(ZAM_MSG_SAVE_DOCUMENT, 2), sent(ZAM_MSG_SAVE_DOCUMENT, 1));
+    EXPECT_EQ(app_->m_bDictionaryChangedOutside, 0);
+    EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 0);
+
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    port_.fileName = folder_ + "\\" + std::to_string(res1->GetResourceNumber()) + "\\8\\Counter";
+    ASSERT_EQ(Serve(ZAM_MSG_OPEN_DICTIONARY, 1), 1);
+    DIC_CChildFrame* dic = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dic, nullptr);
+    // Version control asks to close it as it asks to close the editors.
+    EXPECT_EQ(Zam_IsEditorOrDictionaryOpen(0), 1);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.FindRowWithName("Count") != nullptr; }, 2000));
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(list.FindRowWithName("Count"), list.GetColumns().comment),
+                                      "(* typed *)", Qt::EditRole));
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+
+    EXPECT_EQ(send(ZAM_MSG_IS_DOCUMENT_MODIFIED, 2), sent(ZAM_MSG_IS_DOCUMENT_MODIFIED, 1));
+    EXPECT_EQ(app_->m_bDictionaryChangedOutside, 1);
+    app_->m_bDictionaryChangedOutside = 0;
+    EXPECT_EQ(send(ZAM_MSG_SAVE_DOCUMENT, 2), sent(ZAM_MSG_SAVE_DOCUMENT, 1));
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    EXPECT_EQ(app_->m_bDictionaryChangedOutside, 1);
+    EXPECT_EQ(send(ZAM_MSG_IS_DOCUMENT_MODIFIED, 2), sent(ZAM_MSG_IS_DOCUMENT_MODIFIED, 0));
+    // Read again from the database, the comment is the one typed.
+    app_->CatchUpDictionary();
+    EXPECT_EQ(app_->m_bDictionaryChangedOutside, 0);
+    CDicRowObj* count = list.FindRowWithName("Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetCellText(list.GetColumns().comment), "(* typed *)");
+}
+
 // Target/Code Settings... of an editor (1767, 0): the request is answered
 // at once and the POU's sheet then opens on its Code Generation page, where
 // the user's tick and OK store the flag.

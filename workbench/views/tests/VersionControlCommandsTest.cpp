@@ -16,6 +16,10 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
+#include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -459,6 +463,59 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
     EXPECT_FALSE(fs::exists(working_ + "/Config1_IOConfig.xml"));
     // The version holds no I/O configuration file: the folder keeps its own.
     EXPECT_EQ(read(io), "equipment written since");
+}
+
+// Once a version is picked, the user hooks are off until the project has
+// been opened again: the reload's hooks are not asked, and they are on
+// again afterwards.
+TEST_F(VersionControlCommandsTest, UserHooksStayOffUntilTheReloadAfterAGetFromHistoryHasEnded) {
+    auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
+    ASSERT_NE(config, nullptr);
+    WhenModalShown([](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("comment");
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
+    Settle();
+
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    const std::string log = install_.Env().Path("version-hooks.log");
+    install_.Env().Set("ZAM_VERSION_HOOKS_LOG", log);
+    install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamVersionHooks.so");
+    VokReloadHooksModule();
+    struct Reset {
+        zamtest::Installation& install;
+        ~Reset() {
+            install.Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
+            VokReloadHooksModule();
+        }
+    } reset{install_};
+    const auto lines = [&log] {
+        std::vector<std::string> out;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    };
+
+    messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
+    bool got = false;
+    WhenModalShown([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QTreeWidget*>("revisions");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        ClickRow(list, 0);
+        got = true;
+        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
+    Settle();
+    ASSERT_TRUE(got);
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr) << "the project was opened again";
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Disable", "Enable"}));
+    ProHookAfterPrjLoad("after");
+    EXPECT_EQ(lines().back(), "AfterPrjLoad");
 }
 
 // The project is checked in with all its documents (7048 without a
