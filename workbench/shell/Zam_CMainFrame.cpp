@@ -999,7 +999,7 @@ void Zam_CMainFrame::ConnectProjectContent() {
                 if (kind >= 0) content->OnElementRenamed(kind, element, zam_qttext::DbBytes(formerName));
             });
     connect(this, &Zam_CMainFrame::variableRenamed, content, [content](void* variable, const QString& formerText) {
-        content->OnElementRenamed(2, static_cast<Zam_CProjectElement*>(variable), formerText.toStdString());
+        content->OnVariableRenamed(variable, formerText.toStdString());
     });
     connect(this, &Zam_CMainFrame::saveIOConfigurationRequested, content,
             &CZamIOConfigView::SaveCurrentIOConfiguration);

@@ -1,0 +1,153 @@
+// The controller side of the Equipment tab with the test plug-in "Rack A":
+// its I/O configuration frame, the nodes of its tree, the selection given to
+// the control, and what the control asks of the workbench and is told.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+#include <filesystem>
+
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/content/Zam_CFrameIOConfig.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/content/tests/ContentFixture.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace project_content_test {
+
+using ControllerFrameTest = EquipmentTabTest;
+
+namespace {
+
+QStringList Matching(const QStringList& calls, const char* prefix) {
+    QStringList found;
+    for (const QString& call : calls)
+        if (call.startsWith(QString::fromUtf8(prefix))) found << call;
+    return found;
+}
+
+}  // namespace
+
+TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlaceholderWhenInactive) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CFrameIOConfig* frame = Rack().GetFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(RackWindow(), nullptr);
+    QMdiArea* area = frame_->GetMdiArea();
+    // Opening the project leaves the architecture in front, the content
+    // window on Programs and the control hidden under the placeholder.
+    QMdiSubWindow* link = area->activeSubWindow();
+    ASSERT_NE(link, nullptr);
+    EXPECT_NE(link, frame);
+    EXPECT_EQ(content_->GetCurrentTab(), 0);
+    EXPECT_FALSE(RackWindow()->isVisibleTo(frame));
+    ASSERT_NE(frame->GetPlaceholder(), nullptr);
+    EXPECT_TRUE(frame->GetPlaceholder()->isVisibleTo(frame));
+    EXPECT_EQ(Matching(Calls(), "PutLanguageId"), QStringList{"PutLanguageId 9"});
+
+    // The frame brought to the front switches to Equipment; nothing is
+    // chosen yet, so the placeholder stays.
+    area->setActiveSubWindow(frame);
+    QApplication::processEvents();
+    EXPECT_EQ(content_->GetCurrentTab(), 1);
+    EXPECT_TRUE(frame->GetPlaceholder()->isVisibleTo(frame));
+
+    // A click on the card shows its control and gives it the node.
+    ClearCalls();
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
+    EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->GetPlaceholder()->isVisibleTo(frame));
+    EXPECT_TRUE(Matching(Calls(), "SelectTreeItem").contains("SelectTreeItem 2 0"))
+        << Calls().join(", ").toStdString();
+    EXPECT_EQ(frame->GetConfigurationRef(), content_->GetCurrentConfigData()->configurationRef);
+    EXPECT_EQ(frame->GetControllerItem(), 2);
+    EXPECT_EQ(content_->GetSelectedControllerName(), "SIMULATOR");
+    const std::string document = content_->GetDocument()->GetTitle();
+    EXPECT_EQ(frame->windowTitle().toStdString(), document + " - Config1 (Rack A) - Card DI8");
+    Screenshot("controller-frame-card.png");
+
+    // Back to the link architecture: the control loses its node and the
+    // placeholder covers the whole view again; the inactive frame's title
+    // stays as it was.
+    ClearCalls();
+    area->setActiveSubWindow(link);
+    QApplication::processEvents();
+    EXPECT_FALSE(RackWindow()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->GetPlaceholder()->isVisibleTo(frame));
+    EXPECT_EQ(frame->GetPlaceholder()->geometry(), frame->GetControllerView()->rect());
+    EXPECT_TRUE(Calls().contains("TreeItemLosingFocus 0")) << Calls().join(", ").toStdString();
+    frame->SetSelection(frame->GetConfigurationRef(), 1);
+    EXPECT_EQ(frame->windowTitle().toStdString(), document + " - Config1 (Rack A) - Card DI8");
+
+    // Activated again with a stored selection of its own (the rack): the
+    // Equipment tab selects it and the control gets it.
+    ClearCalls();
+    area->setActiveSubWindow(frame);
+    QApplication::processEvents();
+    EXPECT_EQ(content_->GetEquipmentTree()->currentItem(), EquipmentItem("Rack 1"));
+    EXPECT_TRUE(Calls().contains("SelectTreeItem 1 0")) << Calls().join(", ").toStdString();
+    EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
+    EXPECT_EQ(frame->windowTitle().toStdString(), document + " - Config1 (Rack A) - Rack 1");
+}
+
+TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandStateReachesTheFile) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickTab(1);
+    QTreeWidgetItem* configuration = EquipmentItem("Config1 (Rack A)");
+    ASSERT_NE(configuration, nullptr);
+    ASSERT_EQ(ChildTexts(configuration), (Strings{"Rack 1"}));
+    QTreeWidgetItem* rack = configuration->child(0);
+    EXPECT_EQ(ChildTexts(rack), (Strings{"Card DI8"}));
+    // "expand" 1 on the rack, none on the card; images after the
+    // plug-in's first (14): the rack 14 + 0, the card 14 + 1.
+    EXPECT_TRUE(rack->isExpanded());
+    const auto& images = content_->GetEquipmentImages();
+    EXPECT_EQ(rack->icon(0).cacheKey(), images.at(14).cacheKey());
+    EXPECT_EQ(rack->child(0)->icon(0).cacheKey(), images.at(15).cacheKey());
+
+    // A card added in the control appears under the rack.
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
+    ClickRackButton("Add card");
+    rack = EquipmentItem("Rack 1");
+    ASSERT_NE(rack, nullptr);
+    EXPECT_EQ(ChildTexts(rack), (Strings{"Card DI8", "Card DO8"}));
+    // The selected card is given to the control again.
+    EXPECT_EQ(Matching(Calls(), "SelectTreeItem").last(), "SelectTreeItem 2 0");
+
+    // Delete on a card: the control deletes its node once, and the tree
+    // follows.
+    ClearCalls();
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DO8")));
+    QTest::keyClick(content_->GetEquipmentTree(), Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(Matching(Calls(), "DeleteTreeItem"), QStringList{"DeleteTreeItem 3"})
+        << Calls().join(", ").toStdString();
+    EXPECT_EQ(ChildTexts(EquipmentItem("Rack 1")), (Strings{"Card DI8"}));
+
+    // Collapsing the rack with the keyboard writes "0" to its "expand";
+    // the file has it after the next write, and the next opening shows
+    // the rack collapsed.
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Rack 1")));
+    QTest::keyClick(content_->GetEquipmentTree(), Qt::Key_Left);
+    EXPECT_FALSE(EquipmentItem("Rack 1")->isExpanded());
+    app_->ExitInstance();
+    app_.reset();
+    const std::string text = IOConfigText();
+    EXPECT_NE(text.find("expand=\"0\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("expand=\"1\""), std::string::npos) << text;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickTab(1);
+    ASSERT_NE(EquipmentItem("Rack 1"), nullptr);
+    EXPECT_FALSE(EquipmentItem("Rack 1")->isExpanded());
+    EXPECT_EQ(ChildTexts(EquipmentItem("Rack 1")), (Strings{"Card DI8"}));
+}
+
+}  // namespace project_content_test
