@@ -10,6 +10,8 @@
 #include <QTest>
 #include <filesystem>
 
+#include "controls/Bosk/Bosk.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
@@ -25,11 +27,12 @@ using ControllerFrameTest = EquipmentTabTest;
 
 namespace {
 
-QStringList Matching(const QStringList& calls, const char* prefix) {
+// The calls that start with `prefix`, one text.
+std::string Matching(const QStringList& calls, const char* prefix) {
     QStringList found;
     for (const QString& call : calls)
         if (call.startsWith(QString::fromUtf8(prefix))) found << call;
-    return found;
+    return found.join(", ").toStdString();
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     EXPECT_FALSE(RackWindow()->isVisibleTo(frame));
     ASSERT_NE(frame->GetPlaceholder(), nullptr);
     EXPECT_TRUE(frame->GetPlaceholder()->isVisibleTo(frame));
-    EXPECT_EQ(Matching(Calls(), "PutLanguageId"), QStringList{"PutLanguageId 9"});
+    EXPECT_EQ(Matching(Calls(), "PutLanguageId"), "PutLanguageId 9");
 
     // The frame brought to the front switches to Equipment; nothing is
     // chosen yet, so the placeholder stays.
@@ -58,14 +61,14 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     QApplication::processEvents();
     EXPECT_EQ(content_->GetCurrentTab(), 1);
     EXPECT_TRUE(frame->GetPlaceholder()->isVisibleTo(frame));
+    Screenshot("controller-frame-placeholder.png");
 
     // A click on the card shows its control and gives it the node.
     ClearCalls();
     ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
     EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
     EXPECT_FALSE(frame->GetPlaceholder()->isVisibleTo(frame));
-    EXPECT_TRUE(Matching(Calls(), "SelectTreeItem").contains("SelectTreeItem 2 0"))
-        << Calls().join(", ").toStdString();
+    EXPECT_TRUE(Calls().contains("SelectTreeItem 2 0")) << Calls().join(", ").toStdString();
     EXPECT_EQ(frame->GetConfigurationRef(), content_->GetCurrentConfigData()->configurationRef);
     EXPECT_EQ(frame->GetControllerItem(), 2);
     EXPECT_EQ(content_->GetSelectedControllerName(), "SIMULATOR");
@@ -120,7 +123,7 @@ TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandSt
     ASSERT_NE(rack, nullptr);
     EXPECT_EQ(ChildTexts(rack), (Strings{"Card DI8", "Card DO8"}));
     // The selected card is given to the control again.
-    EXPECT_EQ(Matching(Calls(), "SelectTreeItem").last(), "SelectTreeItem 2 0");
+    EXPECT_EQ(Calls().filter("SelectTreeItem").last().toStdString(), "SelectTreeItem 2 0");
 
     // Delete on a card: the control deletes its node once, and the tree
     // follows.
@@ -128,7 +131,7 @@ TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandSt
     ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DO8")));
     QTest::keyClick(content_->GetEquipmentTree(), Qt::Key_Delete);
     QApplication::processEvents();
-    EXPECT_EQ(Matching(Calls(), "DeleteTreeItem"), QStringList{"DeleteTreeItem 3"})
+    EXPECT_EQ(Matching(Calls(), "DeleteTreeItem"), "DeleteTreeItem 3")
         << Calls().join(", ").toStdString();
     EXPECT_EQ(ChildTexts(EquipmentItem("Rack 1")), (Strings{"Card DI8"}));
 
@@ -148,6 +151,105 @@ TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandSt
     ASSERT_NE(EquipmentItem("Rack 1"), nullptr);
     EXPECT_FALSE(EquipmentItem("Rack 1")->isExpanded());
     EXPECT_EQ(ChildTexts(EquipmentItem("Rack 1")), (Strings{"Card DI8"}));
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(ControllerFrameTest, TheControlsRequestsReachTheWorkbench) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickTab(1);
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Rack 1")));
+
+    // Save: the document is written at once.
+    std::filesystem::remove(IOConfigFile());
+    ClickRackButton("Save");
+    EXPECT_TRUE(std::filesystem::exists(IOConfigFile()));
+
+    // A message goes to the output bar.
+    ClickRackButton("Message");
+    CTraceList* output = frame_->GetBuildBar()->GetTraceList();
+    EXPECT_TRUE(WaitFor([&] {
+        return output->count() > 0 &&
+               output->item(output->count() - 1)->text().contains("Rack A: 2 cards checked");
+    }));
+
+    // Variables for the spy list are taken only while debugging.
+    ClickRackButton("Spy");
+    EXPECT_TRUE(frame_->GetSpyList() == nullptr || frame_->GetSpyList()->isHidden());
+
+    // The print asks the size and the drawing of the configuration's
+    // control.
+    Zam_CProjectElement* config1 =
+        app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    EXPECT_EQ(frame_->OnControllerHeight(config1), 100);
+    EXPECT_EQ(frame_->OnControllerWidth(config1), 200);
+    QPixmap page(200, 100);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    Zam_SControllerRender render;
+    render.configurationRef = config1->GetReference();
+    render.painter = &painter;
+    render.rect = QRect(0, 0, 200, 100);
+    frame_->OnRenderController(&render);
+    painter.end();
+    EXPECT_EQ(render.result, 1);
+    EXPECT_NE(page.toImage(), [] {
+        QPixmap blank(200, 100);
+        blank.fill(Qt::white);
+        return blank.toImage();
+    }());
+    // No control draws for a configuration without plug-in.
+    EXPECT_EQ(frame_->OnControllerHeight(nullptr), 0);
+    EXPECT_EQ(content_->GetIOConfigFrameTitle(-5, -1), "IO Configuration Tool");
+}
+
+TEST_F(ControllerFrameTest, RenamesAndUnwiredVariablesAreToldToTheControl) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* res1 = project->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    Zam_CProjectElement* counter = project->FindElement("Counter", ZAM_TYPE_PROGRAM);
+    ASSERT_TRUE(res1 && counter);
+    auto* document = content_->GetDocument();
+    ClearCalls();
+    ASSERT_TRUE(document->RenameElementTo(counter, "Prog2", counter->GetSingleLineComment()));
+    ASSERT_TRUE(document->RenameElementTo(res1, "ResX", res1->GetSingleLineComment()));
+    document->SaveProjectDocument(0);
+    EXPECT_EQ(Matching(Calls(), "RenameItem"),
+              "RenameItem 1 Counter|Res1|Prog2|, RenameItem 0 Res1|ResX||");
+
+    // Variables: of a program (former text "name@program"), of a resource,
+    // of another owner (nothing).
+    struct Case {
+        Zam_SVariableNotice notice;
+        const char* formerText;
+        const char* renamed;
+        const char* unwired;
+    };
+    const Case cases[] = {
+        {{"Count2", counter->GetReference(), 2},
+         "Count@Prog2",
+         "RenameItem 2 Count2@Prog2|ResX|Prog2|Count",
+         "UnwireVar ResX/Prog2/Count2"},
+        {{"Gv2", res1->GetReference(), 1},
+         "Gv",
+         "RenameItem 2 Gv2|ResX||Gv",
+         "UnwireVar ResX//Gv2"},
+        {{"Other", res1->GetReference(), 3}, "Other", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        ClearCalls();
+        frame_->OnVariableRenamed(const_cast<Zam_SVariableNotice*>(&c.notice), c.formerText);
+        frame_->OnVariableUnwired(const_cast<Zam_SVariableNotice*>(&c.notice));
+        const std::string expected = c.renamed ? std::string(c.renamed) + ", " + c.unwired : "";
+        EXPECT_EQ(Matching(Calls(), "RenameItem") + (c.renamed ? ", " : "") +
+                      Matching(Calls(), "UnwireVar"),
+                  expected)
+            << c.formerText;
+    }
 }
 
 }  // namespace project_content_test
