@@ -253,3 +253,59 @@ TEST_F(ControllerFrameTest, RenamesAndUnwiredVariablesAreToldToTheControl) {
 }
 
 }  // namespace project_content_test
+
+namespace project_content_test {
+
+// [Settings] SyncIODevicesOnOpen of the installation's settings file decides
+// whether a loaded I/O configuration writes its devices to the database at
+// once: the device instance of Res1 that the file does not list goes then.
+TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesItsDevices) {
+    InstallPlugins();
+    const struct {
+        const char* value;  // nullptr: no key
+        bool instanceKept;
+    } cases[] = {{nullptr, true}, {"0", true}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(none)");
+        if (c.value)
+            plat::profile::WriteString(install_.TamberlIni(), "Settings", "SyncIODevicesOnOpen",
+                                       c.value);
+        // A file without devices, and an instance of DI8 in Res1.
+        zamtest::WriteText(
+            IOConfigFile(),
+            "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree/>"
+            "<resources><resource name=\"Res1\"><devices/><wiredVars/></resource></resources>"
+            "</ioConfiguration>\n");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "DELETE FROM [Instance of device]; INSERT INTO [Instance of device] "
+                     "(RefDevice, RefResource, "
+                     "[Index], NbOfChannels) VALUES (1, 1, 0, 8)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NE(content_
+                      ->GetConfigData(app_->GetOpenProject()
+                                          ->FindElement("Config1", ZAM_TYPE_CONFIGURATION)
+                                          ->GetReference(),
+                                      false)
+                      ->document,
+                  nullptr);
+        int instances = -1;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(
+            db, "SELECT count(*) FROM [Instance of device]",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &instances, nullptr);
+        sqlite3_close(db);
+        EXPECT_EQ(instances, c.instanceKept ? 1 : 0);
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+}  // namespace project_content_test
