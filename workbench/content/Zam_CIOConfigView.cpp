@@ -22,6 +22,7 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/archview/Zam_CTreeCtrl.h"
@@ -29,6 +30,8 @@
 #include "workbench/archview/Zam_LabelEdit.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
+#include "workbench/requests/Zam_CHookMenu.h"
+#include "workbench/requests/Zam_CHookMenuItem.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -224,6 +227,36 @@ private:
     CZamIOConfigView* m_pOwner;
 };
 
+// What the hook entries of the project window need: the selection is the
+// architecture document's.
+class ProjectWindowHookContext : public Zam_IHookMenuContext {
+public:
+    explicit ProjectWindowHookContext(CZamIOConfigView& window) : m_window(window) {}
+    std::string GetSelectedConfigurationName() override {
+        Zam_CConfiguration* configuration = m_window.GetSelectedConfiguration();
+        return configuration ? configuration->GetName() : std::string();
+    }
+    Zam_CResource* GetActiveResource() override {
+        Zam_CMainFrame* frame = MainFrame();
+        return frame ? dynamic_cast<Zam_CResource*>(frame->GetActiveElement()) : nullptr;
+    }
+    bool HasSelection() override { return m_window.GetProgramsTree()->currentItem() != nullptr; }
+    void SaveArchitectureDocument() override {
+        if (Zam_CDocArchitecture* document = m_window.GetDocument()) document->SaveProjectDocument(0);
+    }
+    bool IsWorkbenchLockedOrBusy() override {
+        CZamApp* app = Zam_GetApp();
+        return app && (app->IsWorkbenchLocked() || app->IsBusy(1));
+    }
+    intptr_t GetMainWindow() override { return MainFrame() ? static_cast<intptr_t>(MainFrame()->winId()) : 0; }
+
+private:
+    CZamIOConfigView& m_window;
+};
+
+// The text of the project window's hook menu in the language module.
+constexpr int kHookMenuTitle = 251;
+
 }  // namespace
 
 CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents(MakeControllerEvents()) {
@@ -300,6 +333,7 @@ bool CZamIOConfigView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 CZamIOConfigView::~CZamIOConfigView() {
+    RemoveHookItems();
     // The project's documents were written when it closed; a model that
     // may be gone is not written to again.
     m_pCurrentData = nullptr;
@@ -358,6 +392,7 @@ void CZamIOConfigView::OnProjectClosed() {
     m_nSelectedControllerItem = -1;
     m_pRememberedFrame = nullptr;
     UpdateEquipmentTab(false);
+    RemoveHookItems();
     m_items.clear();
     m_pPrograms->clear();
     m_nCurrentTab = 0;
@@ -392,6 +427,7 @@ void CZamIOConfigView::SelectTab(int tab, bool quiet) {
             }
         } else {
             QMdiSubWindow* active = ActiveFrame();
+            RemoveHookItems();
             if (qobject_cast<Zam_CFrameHard*>(active) || qobject_cast<Zam_CFrameLink*>(active))
                 m_pRememberedFrame = active;
             BuildEquipmentTree();
@@ -466,8 +502,41 @@ void CZamIOConfigView::BuildProgramsTree() {
     m_pPrograms->clear();
     Zam_CDocArchitecture* document = GetDocument();
     Zam_CProject* project = document ? document->GetProject() : nullptr;
-    if (project) InsertElementItem(nullptr, project, true);
+    if (project) {
+        InsertElementItem(nullptr, project, true);
+        AddHookItems();
+        for (const auto& hook : m_hookItems) InsertElementItem(nullptr, hook.get(), false);
+    }
     emit programsTreeBuilt();
+}
+
+void CZamIOConfigView::RemoveHookItems() {
+    for (const auto& hook : m_hookItems) {
+        if (m_pHookStructure) m_pHookStructure->RemoveChildren(hook.get());
+        if (QTreeWidgetItem* item = FindItem(hook.get())) {
+            ForgetItem(item);
+            delete item;
+        }
+    }
+    m_hookItems.clear();
+    m_pHookMenu.reset();
+    m_pHookStructure = nullptr;
+}
+
+void CZamIOConfigView::AddHookItems() {
+    RemoveHookItems();
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (!m_bInitialised || !structure) return;
+    if (!m_pHookContext) m_pHookContext = std::make_unique<ProjectWindowHookContext>(*this);
+    // Its entries run from the tree, not from a menu: no command routing.
+    m_pHookMenu = std::make_unique<Zam_CHookMenu>(nullptr, *m_pHookContext);
+    m_pHookMenu->Create(ZAM_HOOKMENU_PROJECT, kHookMenuTitle, structure->GetMDBFullName());
+    m_pHookStructure = structure;
+    for (const Zam_SHookMenuEntry& entry : m_pHookMenu->GetEntries()) {
+        m_hookItems.push_back(std::make_unique<Zam_CHookMenuItem>(structure, *m_pHookMenu, entry));
+        structure->AddChildren(m_hookItems.back().get());
+    }
 }
 
 bool CZamIOConfigView::IsFilteredOut(Zam_CProjectElement* element) const {
@@ -703,6 +772,11 @@ void CZamIOConfigView::FindElement(Zam_CProjectElement* element) {
 void CZamIOConfigView::OpenElement(Zam_CProjectElement* element) {
     Zam_CDocArchitecture* document = GetDocument();
     if (!document || !element || !(GetOpenFindCapabilities(element) & kOpen)) return;
+    if (auto* hook = dynamic_cast<Zam_CHookMenuItem*>(element)) {
+        // A hook command runs.
+        hook->Open();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FindElement(element);
     document->OpenElement(element, this);

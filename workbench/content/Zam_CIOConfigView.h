@@ -87,6 +87,10 @@ struct Zam_SVariableNotice {
 };
 
 class Gwi_CInterface;
+class Zam_CHookMenu;
+class Zam_CHookMenuItem;
+class Zam_CProjectStructure;
+class Zam_IHookMenuContext;
 class Quenxml_CElement;
 class Quenxml_CIOConfigTree;
 
@@ -254,6 +258,11 @@ signals:
 
 private:
     void BuildProgramsTree();
+    // The commands of the user-hook module for the project window, as
+    // items after the project (only once the window is filled: the first
+    // tree after opening has none), and their removal.
+    void AddHookItems();
+    void RemoveHookItems();
     QTreeWidgetItem* InsertElementItem(QTreeWidgetItem* parent, Zam_CProjectElement* element,
                                        bool withChildren);
     void InsertChildren(QTreeWidgetItem* item, Zam_CProjectElement* element);
@@ -320,6 +329,10 @@ private:
     QPointer<QMdiSubWindow> m_pRememberedFrame;
     bool m_bSettingTab = false;
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
+    std::unique_ptr<Zam_IHookMenuContext> m_pHookContext;
+    std::unique_ptr<Zam_CHookMenu> m_pHookMenu;
+    std::vector<std::unique_ptr<Zam_CHookMenuItem>> m_hookItems;
+    Zam_CProjectStructure* m_pHookStructure = nullptr;
     bool m_bFilter = false;
     int32_t m_lFilterResource = 0;
     int32_t m_lFilterConfiguration = 0;

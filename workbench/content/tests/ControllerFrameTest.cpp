@@ -12,12 +12,15 @@
 
 #include "controls/Bosk/Bosk.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/content/tests/ContentFixture.h"
+#include "workbench/requests/Zam_CHookMenuItem.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -306,6 +309,45 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
         app_->ExitInstance();
         app_.reset();
     }
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// The user-hook module's commands for the project window appear after the
+// project once the window is filled (not in the first tree after opening),
+// and a double click runs one.
+TEST_F(ControllerFrameTest, HookCommandsFollowTheProjectFromTheSecondTreeOnAndRunOnADoubleClick) {
+    InstallPlugins();
+    const std::string record = install_.Env().Path("hooks.log");
+    install_.Env().Set("VELMORA_VOK_HOOKS",
+                       std::string(VELMORA_OUT_DIR) + "/bin/libZamHookMenuTestHooks.so");
+    install_.Env().Set("VELMORA_VOK_RECORD", record);
+    VokReloadHooksModule();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto topLevel = [&] {
+        Strings texts;
+        for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+            texts.push_back(tree_->topLevelItem(i)->text(0).toStdString());
+        return texts;
+    };
+    EXPECT_EQ(topLevel(), (Strings{"Sample"}));
+    ClickTab(1);
+    ClickTab(0);
+    EXPECT_EQ(topLevel(), (Strings{"Sample", "Hook 10", "Hook 25", "Hook 30", "Hook 40"}));
+    QTreeWidgetItem* hook = tree_->topLevelItem(1);
+    ASSERT_NO_FATAL_FAILURE(Click(hook));
+    QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(hook).center());
+    EXPECT_EQ(zamtest::ReadText(record),
+              "execute|" + install_.SampleDatabase() + "|3|10||(null)\n");
+    Screenshot("project-content-hooks.png");
+    // Equipment again takes them out of the model.
+    ClickTab(1);
+    for (Zam_CNode* child : app_->GetProjectStructure()->GetChildren())
+        EXPECT_EQ(dynamic_cast<Zam_CHookMenuItem*>(child), nullptr);
+    install_.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
+    VokReloadHooksModule();
 }
 
 }  // namespace project_content_test
