@@ -647,6 +647,7 @@ void Zam_CMainFrame::OnDebugModeChanged() {
         if (auto* link = dynamic_cast<Zam_CViewArchiLink*>(view)) link->OnDebugModeChanged();
         view->viewport()->update();
     }
+    if (m_pProjectContent) m_pProjectContent->RefreshStates();
 }
 
 // ---- child frames ------------------------------------------------------------
@@ -1009,6 +1010,8 @@ void Zam_CMainFrame::ConnectProjectContent() {
     connect(this, &Zam_CMainFrame::variableUnwired, content, &CZamIOConfigView::OnVariableUnwired);
     connect(this, &Zam_CMainFrame::openControllerFramesRequested, content,
             &CZamIOConfigView::OpenAllControllerFrames);
+    // The resources' debug states came with the refresh.
+    connect(this, &Zam_CMainFrame::targetStatusRefreshed, content, &CZamIOConfigView::RefreshStates);
 }
 
 int Zam_CMainFrame::OnControllerHeight(Zam_CProjectElement* configuration) {

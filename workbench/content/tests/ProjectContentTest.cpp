@@ -264,3 +264,29 @@ TEST_F(EquipmentTabTest, AResourceAddedOrRemovedChangesItsEntryInTheIOConfigurat
 }
 
 }  // namespace project_content_test
+
+namespace project_content_test {
+
+// A change of debug mode, and each refresh of the target status, gives the
+// resources the images of their debug states.
+TEST_F(ProjectContentTest, DebugModeChangesAndStatusRefreshesRedrawTheResourcesImages) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    QTreeWidgetItem* item = content_->FindItem(res1);
+    ASSERT_NE(item, nullptr);
+    auto shows = [&](bool debugging) {
+        return item->icon(0).cacheKey() ==
+               CZamIOConfigView::ProgramsIcon(CZamIOConfigView::GetProgramsImage(res1, debugging, false)).cacheKey();
+    };
+    ASSERT_TRUE(shows(false));
+    app_->SetDebugState(1);
+    ASSERT_FALSE(shows(true));
+    frame_->OnDebugModeChanged();
+    EXPECT_TRUE(shows(true));
+    app_->SetDebugState(0);
+    emit frame_->targetStatusRefreshed();
+    EXPECT_TRUE(shows(false));
+}
+
+}  // namespace project_content_test
