@@ -443,6 +443,15 @@ void CZamIOConfigView::RefreshControllerItems(CTreeItemData* itemData) {
         }
     const CControllerInfo* controller = ControllerOfData(data);
     if (item && element) {
+        // A selected node below the item is selected again once rebuilt
+        // (when it is still there).
+        int32_t reselect = -2;
+        for (QTreeWidgetItem* up = m_pEquipment->currentItem(); up; up = up->parent())
+            if (up->parent() == item) {
+                const CTreeItemData* selected = ItemDataOf(m_pEquipment->currentItem());
+                reselect = selected ? selected->id : -2;
+                break;
+            }
         DeleteChildItems(item);
         if (element->GetTag() == "treeItem" && controller) {
             const std::string text = element->GetAttribute(std::string("displayName"));
@@ -460,6 +469,11 @@ void CZamIOConfigView::RefreshControllerItems(CTreeItemData* itemData) {
         }
         for (Quenxml_CElement* child : element->GetChildList())
             if (child->GetTag() == "treeItem") InsertControllerItems(item, child);
+        if (reselect != -2)
+            if (CTreeItemData* again = FindItemData(data, reselect)) {
+                m_pEquipment->setCurrentItem(again->item);
+                m_pLastSelected = again->item;
+            }
     }
     data->document->SaveToXML(data->filePath, 0, 0, 0);
     m_bRefreshing = false;

@@ -125,7 +125,8 @@ TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandSt
     rack = EquipmentItem("Rack 1");
     ASSERT_NE(rack, nullptr);
     EXPECT_EQ(ChildTexts(rack), (Strings{"Card DI8", "Card DO8"}));
-    // The selected card is given to the control again.
+    // The selected card stays selected and is given to the control again.
+    EXPECT_EQ(content_->GetEquipmentTree()->currentItem(), EquipmentItem("Card DI8"));
     EXPECT_EQ(Calls().filter("SelectTreeItem").last().toStdString(), "SelectTreeItem 2 0");
 
     // Delete on a card: the control deletes its node once, and the tree
