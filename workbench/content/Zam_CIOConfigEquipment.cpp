@@ -436,6 +436,7 @@ void CZamIOConfigView::RefreshControllerItems(CTreeItemData* itemData) {
     if (tree) data->document->VerifyTree(tree);
     QTreeWidgetItem* item = data->configurationItem;
     Quenxml_CElement* element = tree;
+    bool selectionLost = false;
     if (itemData)
         if (Quenxml_CElement* node = FindNodeElement(*data, itemData->id)) {
             item = itemData->item;
@@ -469,17 +470,26 @@ void CZamIOConfigView::RefreshControllerItems(CTreeItemData* itemData) {
         }
         for (Quenxml_CElement* child : element->GetChildList())
             if (child->GetTag() == "treeItem") InsertControllerItems(item, child);
-        if (reselect != -2)
+        if (reselect != -2) {
             if (CTreeItemData* again = FindItemData(data, reselect)) {
                 m_pEquipment->setCurrentItem(again->item);
                 m_pLastSelected = again->item;
+            } else {
+                // Its node is gone: the item that took the selection is
+                // given to the control below.
+                selectionLost = true;
             }
+        }
     }
     data->document->SaveToXML(data->filePath, 0, 0, 0);
     m_bRefreshing = false;
     m_pEquipment->setUpdatesEnabled(true);
     m_pEquipment->viewport()->update();
     QApplication::restoreOverrideCursor();
+    if (selectionLost) {
+        m_pLastSelected = nullptr;
+        OnEquipmentSelChanged(m_pEquipment->currentItem());
+    }
 }
 
 void CZamIOConfigView::InsertControllerItems(QTreeWidgetItem* parent, Quenxml_CElement* element) {

@@ -138,6 +138,17 @@ TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandSt
     EXPECT_EQ(Matching(Calls(), "DeleteTreeItem"), "DeleteTreeItem 3")
         << Calls().join(", ").toStdString();
     EXPECT_EQ(ChildTexts(EquipmentItem("Rack 1")), (Strings{"Card DI8"}));
+    // The item that took the selection is the control's node now.
+    auto* selected = content_->GetEquipmentTree()->currentItem();
+    ASSERT_NE(selected, nullptr);
+    const int id = content_->GetSelectedControllerItem();
+    EXPECT_NE(id, 3);
+    EXPECT_EQ(Calls().filter("SelectTreeItem").last().toStdString(),
+              "SelectTreeItem " + std::to_string(id) + " 0");
+    EXPECT_EQ(
+        content_->GetIOConfigFrameTitle(content_->GetCurrentConfigData()->configurationRef, id),
+        "Config1 (Rack A)" +
+            (selected->parent()->parent() ? " - " + selected->text(0).toStdString() : ""));
 
     // Collapsing the rack with the keyboard writes "0" to its "expand";
     // the file has it after the next write, and the next opening shows
