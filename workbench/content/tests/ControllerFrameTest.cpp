@@ -3,11 +3,14 @@
 // the control, and what the control asks of the workbench and is told.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "controls/Bosk/Bosk.h"
@@ -193,7 +196,18 @@ TEST_F(ControllerFrameTest, TheControlsRequestsReachTheWorkbench) {
 
     // Variables for the spy list are taken only while debugging.
     ClickRackButton("Spy");
-    EXPECT_TRUE(frame_->GetSpyList() == nullptr || frame_->GetSpyList()->isHidden());
+    Yim_CTextDebugList* spy = frame_->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    EXPECT_EQ(spy->GetCount(), 0u);
+    // While debugging: the row of a resource that is not there is left out,
+    // one of a program that is not there is added all the same.
+    app_->SetDebugState(1);
+    ClickRackButton("Spy");
+    app_->SetDebugState(0);
+    ASSERT_EQ(spy->GetCount(), 2u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName) + ";" +
+                  spy->GetText(1, Yim_CTextDebugList::kColumnName),
+              "Count;y");
 
     // The print asks the size and the drawing of the configuration's
     // control.
@@ -360,6 +374,45 @@ TEST_F(ControllerFrameTest, HookCommandsFollowTheProjectFromTheSecondTreeOnAndRu
         EXPECT_EQ(dynamic_cast<Zam_CHookMenuItem*>(child), nullptr);
     install_.Env().Set("VELMORA_VOK_HOOKS", std::string(""));
     VokReloadHooksModule();
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// The control asks for a variable with "Res1" and "BOOL": the selector
+// opens on Res1 of Config1 for that type, and the chosen variable goes to
+// the control.
+TEST_F(ControllerFrameTest, TheVariableSelectorGivesTheChosenVariableToTheControl) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickTab(1);
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
+    ClearCalls();
+    std::string type;
+    int rows = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* combo = dialog->findChild<QComboBox*>("type");
+        type = combo ? combo->currentText().toStdString() : "";
+        auto* list = dialog->findChild<QAbstractItemView*>("variables");
+        ASSERT_NE(list, nullptr);
+        rows = list->model()->rowCount();
+        dialog->grab().save(
+            QString::fromStdString((std::filesystem::path(VELMORA_OUT_DIR) / "artifacts" /
+                                    "controller-variable-selector.png")
+                                       .string()));
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        if (QApplication::activeModalWidget() == dialog) QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    ClickRackButton("Variable");
+    EXPECT_EQ(type, "BOOL");
+    EXPECT_GT(rows, 0);
+    const std::string chosen = Matching(Calls(), "PutVarName");
+    EXPECT_EQ(chosen.rfind("PutVarName Res1/", 0), 0u) << chosen;
 }
 
 }  // namespace project_content_test
