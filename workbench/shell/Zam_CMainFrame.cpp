@@ -922,6 +922,8 @@ void Zam_CMainFrame::OnBrowseInfo(int wParam, intptr_t lParam) {
 
 void Zam_CMainFrame::OnSaving() {
     SetStatusText(0, "Saving...");
+    // The current controller saves its I/O configuration with the project.
+    if (m_pProjectContent) m_pProjectContent->SaveCurrentController();
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
     auto* document = structure ? dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument()) : nullptr;
     if (document) document->EnableUpdateIndicatorUsername(0);

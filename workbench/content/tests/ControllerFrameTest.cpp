@@ -135,7 +135,9 @@ TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandSt
     // Delete on a card: the control deletes its node once, and the tree
     // follows.
     ClearCalls();
-    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DO8")));
+    // (A right click selects it and tells the control so.)
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DO8"), Qt::RightButton));
+    EXPECT_EQ(Calls().filter("SelectTreeItem").last().toStdString(), "SelectTreeItem 3 1");
     QTest::keyClick(content_->GetEquipmentTree(), Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(Matching(Calls(), "DeleteTreeItem"), "DeleteTreeItem 3")
@@ -247,6 +249,8 @@ TEST_F(ControllerFrameTest, RenamesAndUnwiredVariablesAreToldToTheControl) {
     ASSERT_TRUE(document->RenameElementTo(counter, "Prog2", counter->GetSingleLineComment()));
     ASSERT_TRUE(document->RenameElementTo(res1, "ResX", res1->GetSingleLineComment()));
     document->SaveProjectDocument(0);
+    // The save of the project has the current control save too.
+    EXPECT_TRUE(Calls().contains("Save"));
     EXPECT_EQ(Matching(Calls(), "RenameItem"),
               "RenameItem 1 Counter|Res1|Prog2|, RenameItem 0 Res1|ResX||");
 
