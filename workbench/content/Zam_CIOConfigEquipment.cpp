@@ -186,7 +186,12 @@ bool CZamIOConfigView::OpenControllerFrame(CControllerInfo& controller) {
     if (!view || !view->CreateControl(controller.modulePath, m_pEvents.get())) {
         // A control that cannot be made closes its frame.
         QMetaObject::invokeMethod(
-            frame, [frame] { frame->CloseFromProgram(); }, Qt::QueuedConnection);
+            frame,
+            [frame] {
+                frame->CloseFromProgram();
+                frame->deleteLater();
+            },
+            Qt::QueuedConnection);
         return false;
     }
     controller.frame = frame;

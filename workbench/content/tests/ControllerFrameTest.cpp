@@ -41,6 +41,22 @@ std::string Matching(const QStringList& calls, const char* prefix) {
     return found.join(", ").toStdString();
 }
 
+// The device instances in the project database (-1 when it cannot be read).
+int DeviceInstances(const std::string& database) {
+    int instances = -1;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT count(*) FROM [Instance of device]",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &instances, nullptr);
+    sqlite3_close(db);
+    return instances;
+}
+
 }  // namespace
 
 TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlaceholderWhenInactive) {
@@ -325,17 +341,13 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
                                       false)
                       ->document,
                   nullptr);
-        int instances = -1;
-        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(
-            db, "SELECT count(*) FROM [Instance of device]",
-            [](void* out, int, char** values, char**) {
-                *static_cast<int*>(out) = std::atoi(values[0]);
-                return 0;
-            },
-            &instances, nullptr);
-        sqlite3_close(db);
-        EXPECT_EQ(instances, c.instanceKept ? 1 : 0);
+        EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), c.instanceKept ? 1 : 0);
+        // The resource's devices are written on request (the classic wiring
+        // tool, a build).
+        if (c.instanceKept) {
+            EXPECT_EQ(content_->SynchronizeResourceDevices(1), 1);
+            EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), 0);
+        }
         app_->ExitInstance();
         app_.reset();
     }
@@ -417,6 +429,43 @@ TEST_F(ControllerFrameTest, TheVariableSelectorGivesTheChosenVariableToTheContro
     EXPECT_GT(rows, 0);
     const std::string chosen = Matching(Calls(), "PutVarName");
     EXPECT_EQ(chosen.rfind("PutVarName Res1/", 0), 0u) << chosen;
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// A plug-in that offers no controller is not listed; one whose control
+// cannot be made is listed, but its frame closes and its configurations get
+// no document.
+TEST_F(ControllerFrameTest, APluginThatFailsLeavesNoControlAndNoFrame) {
+    InstallPlugins();
+    const struct {
+        const char* fault;
+        size_t listed;
+    } cases[] = {{"class", 0}, {"create", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        install_.Env().Set("ZAM_RACK_A_FAULT", std::string(c.fault));
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(content_->GetControllers().size(), c.listed);
+        if (c.listed) {
+            EXPECT_EQ(Rack().GetControl(), nullptr);
+            EXPECT_TRUE(
+                WaitFor([&] { return frame_->findChildren<Zam_CFrameIOConfig*>().isEmpty(); }));
+            EXPECT_EQ(content_
+                          ->GetConfigData(app_->GetOpenProject()
+                                              ->FindElement("Config1", ZAM_TYPE_CONFIGURATION)
+                                              ->GetReference(),
+                                          false)
+                          ->document,
+                      nullptr);
+        }
+        EXPECT_FALSE(std::filesystem::exists(IOConfigFile()));
+        app_->ExitInstance();
+        app_.reset();
+    }
+    install_.Env().Set("ZAM_RACK_A_FAULT", std::string());
 }
 
 }  // namespace project_content_test

@@ -2,7 +2,8 @@
 // holds two images (a rack and a card). A new configuration gets a rack
 // with one input card; the control's window lists the calls it received
 // (property "calls" of the window, one text per call) and has buttons that
-// raise its events as a person's work in it would.
+// raise its events as a person's work in it would. With ZAM_RACK_A_FAULT
+// "class" it offers no controller, with "create" its control cannot be made.
 #include <libxml/tree.h>
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -169,12 +171,17 @@ private:
     int m_nNextId = 3;
 };
 
+bool Fault(const char* which) {
+    const char* fault = std::getenv("ZAM_RACK_A_FAULT");
+    return fault && std::strcmp(fault, which) == 0;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t Zam_GetControllerClass(char* displayName,
                                                                                  int32_t size,
                                                                                  QImage* bitmap) {
-    if (!displayName || size <= 0) return -1;
+    if (!displayName || size <= 0 || Fault("class")) return -1;
     std::strncpy(displayName, "Rack A", static_cast<size_t>(size));
     displayName[size - 1] = '\0';
     if (bitmap) {
@@ -194,5 +201,5 @@ extern "C" __attribute__((visibility("default"))) int32_t Zam_GetControllerClass
 
 extern "C" __attribute__((visibility("default"))) Zam_IController* Zam_CreateController(
     Zam_IControllerEvents* events) {
-    return new RackA(events);
+    return Fault("create") ? nullptr : new RackA(events);
 }
