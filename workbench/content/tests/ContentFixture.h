@@ -162,6 +162,12 @@ protected:
         }
         QApplication::processEvents();
     }
+    // The I/O data of Config1, or none.
+    CIOConfigTreeData* Config1Data() const {
+        Zam_CProjectElement* config1 =
+            app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+        return config1 ? content_->GetConfigData(config1->GetReference(), false) : nullptr;
+    }
     const CControllerInfo& Rack() const { return content_->GetControllers().at(0); }
     // The control's window of "Rack A" and the calls it received.
     QWidget* RackWindow() const {

@@ -334,13 +334,7 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
         ASSERT_NO_FATAL_FAILURE(Start());
-        ASSERT_NE(content_
-                      ->GetConfigData(app_->GetOpenProject()
-                                          ->FindElement("Config1", ZAM_TYPE_CONFIGURATION)
-                                          ->GetReference(),
-                                      false)
-                      ->document,
-                  nullptr);
+        ASSERT_NE(Config1Data()->document, nullptr);
         EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), c.instanceKept ? 1 : 0);
         // The resource's devices are written on request (the classic wiring
         // tool, a build).
@@ -453,13 +447,7 @@ TEST_F(ControllerFrameTest, APluginThatFailsLeavesNoControlAndNoFrame) {
             EXPECT_EQ(Rack().GetControl(), nullptr);
             EXPECT_TRUE(
                 WaitFor([&] { return frame_->findChildren<Zam_CFrameIOConfig*>().isEmpty(); }));
-            EXPECT_EQ(content_
-                          ->GetConfigData(app_->GetOpenProject()
-                                              ->FindElement("Config1", ZAM_TYPE_CONFIGURATION)
-                                              ->GetReference(),
-                                          false)
-                          ->document,
-                      nullptr);
+            EXPECT_EQ(Config1Data()->document, nullptr);
         }
         EXPECT_FALSE(std::filesystem::exists(IOConfigFile()));
         app_->ExitInstance();
