@@ -184,6 +184,7 @@ bool CZamIOConfigView::OpenControllerFrame(CControllerInfo& controller) {
     frame->setWindowTitle(Db(controller.displayName));
     Zam_CControllerConfigurationView* view = frame->GetControllerView();
     if (!view || !view->CreateControl(controller.modulePath, m_pEvents.get())) {
+        controller.controlFailed = true;
         // A control that cannot be made closes its frame.
         QMetaObject::invokeMethod(
             frame,
@@ -282,7 +283,7 @@ void CZamIOConfigView::PutRoot(CIOConfigTreeData& data) {
 void CZamIOConfigView::OpenIOConfiguration(CIOConfigTreeData& data, bool openFrame) {
     CControllerInfo* controller = ControllerOfData(&data);
     if (!controller) return;
-    if (!controller->GetControl() && openFrame) {
+    if (!controller->GetControl() && openFrame && !controller->controlFailed) {
         QMdiSubWindow* active = ActiveFrame();
         OpenControllerFrame(*controller);
         BringToTop(active);

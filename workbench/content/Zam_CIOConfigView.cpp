@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -371,6 +373,10 @@ void CZamIOConfigView::OnProjectOpened() {
             if (!configuration->IsDeletedState()) CreateConfigData(configuration->GetReference(), true);
     m_bInitialised = true;
     UpdateEquipmentTab(HasControllers());
+    if (!m_frameActivation)
+        if (Zam_CMainFrame* frame = MainFrame(); frame && frame->GetMdiArea())
+            m_frameActivation = connect(frame->GetMdiArea(), &QMdiArea::subWindowActivated, this,
+                                        &CZamIOConfigView::OnFrameActivated);
 }
 
 void CZamIOConfigView::OnProjectClosed() {
@@ -408,6 +414,7 @@ void CZamIOConfigView::SetReadOnly(bool readOnly) {
 
 void CZamIOConfigView::SelectTab(int tab, bool quiet) {
     if (tab < 0 || tab >= m_pTabs->count()) return;
+    const QScopedValueRollback<bool> choosing(m_bSettingTab, true);
     if (m_pTabs->currentIndex() != tab) {
         // Not the person's choice: the tab's notice stays out.
         const QSignalBlocker blocker(m_pTabs);
@@ -452,6 +459,13 @@ void CZamIOConfigView::SelectTab(int tab, bool quiet) {
         item = itemData ? itemData->item : nullptr;
     }
     if (item) m_pEquipment->setCurrentItem(item);
+}
+
+void CZamIOConfigView::OnFrameActivated(QMdiSubWindow* frame) {
+    // The architecture in front: the project's programs are shown.
+    if (!m_bSettingTab && m_bInitialised &&
+        (qobject_cast<Zam_CFrameHard*>(frame) || qobject_cast<Zam_CFrameLink*>(frame)))
+        SelectTab(0, true);
 }
 
 void CZamIOConfigView::OnTabChanged(int tab) {

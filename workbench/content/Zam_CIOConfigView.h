@@ -38,6 +38,8 @@ struct CControllerInfo {
     int imageIndex = -1;
     // The file the control is made from.
     std::string modulePath;
+    // Its control could not be made: it is not tried again for the project.
+    bool controlFailed = false;
     // The I/O configuration frame that shows the plug-in's view, and the
     // view that holds its control (made once and shared by every
     // configuration it serves); none until the frame is opened.
@@ -327,7 +329,11 @@ private:
     bool m_bRightClick = false;
     QTreeWidgetItem* m_pLastSelected = nullptr;
     QPointer<QMdiSubWindow> m_pRememberedFrame;
+    // Set while a tab is being chosen: frames activated meanwhile do not
+    // choose another.
     bool m_bSettingTab = false;
+    QMetaObject::Connection m_frameActivation;
+    void OnFrameActivated(QMdiSubWindow* frame);
     std::unique_ptr<Gwi_CInterface> m_pVariableSelector;
     std::unique_ptr<Zam_IHookMenuContext> m_pHookContext;
     std::unique_ptr<Zam_CHookMenu> m_pHookMenu;

@@ -108,6 +108,8 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     EXPECT_TRUE(frame->GetPlaceholder()->isVisibleTo(frame));
     EXPECT_EQ(frame->GetPlaceholder()->geometry(), frame->GetControllerView()->rect());
     EXPECT_TRUE(Calls().contains("TreeItemLosingFocus 0")) << Calls().join(", ").toStdString();
+    // The architecture in front shows the Programs tab.
+    EXPECT_EQ(content_->GetCurrentTab(), 0);
     frame->SetSelection(frame->GetConfigurationRef(), 1);
     EXPECT_EQ(frame->windowTitle().toStdString(), document + " - Config1 (Rack A) - Card DI8");
 
