@@ -635,6 +635,9 @@ void CZamIOConfigView::RestoreEquipmentSelection() {
     if (m_nCurrentTab != 1) return;
     if (m_pRememberedData && m_nSelectedControllerItem != -1) {
         m_pCurrentData = m_pRememberedData;
+        // Its control comes to the front with the node chosen before.
+        if (CControllerInfo* controller = ControllerOfData(m_pCurrentData))
+            BringToTop(controller->GetFrame());
         SelectControllerItem(m_nSelectedControllerItem);
     } else {
         m_pCurrentData = nullptr;

@@ -122,6 +122,14 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     EXPECT_TRUE(Calls().contains("SelectTreeItem 1 0")) << Calls().join(", ").toStdString();
     EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
     EXPECT_EQ(frame->windowTitle().toStdString(), document + " - Config1 (Rack A) - Rack 1");
+
+    // Programs, then Equipment again: the rack's control is in front again.
+    ClickTab(0);
+    EXPECT_EQ(area->activeSubWindow(), link);
+    ClickTab(1);
+    EXPECT_EQ(area->activeSubWindow(), frame);
+    EXPECT_EQ(content_->GetEquipmentTree()->currentItem(), EquipmentItem("Rack 1"));
+    EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
 }
 
 TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandStateReachesTheFile) {
