@@ -214,6 +214,15 @@ TEST_F(ControllerFrameTest, TheControlsRequestsReachTheWorkbench) {
     ClickRackButton("Save");
     EXPECT_TRUE(std::filesystem::exists(IOConfigFile()));
 
+    // Another configuration chosen in the control: the current document is
+    // written first; a configuration that is not there changes nothing.
+    std::filesystem::remove(IOConfigFile());
+    ClickRackButton("Config9");
+    EXPECT_FALSE(std::filesystem::exists(IOConfigFile()));
+    ClickRackButton("Config1");
+    EXPECT_TRUE(std::filesystem::exists(IOConfigFile()));
+    EXPECT_EQ(content_->GetCurrentConfigData(), Config1Data());
+
     // A message goes to the output bar.
     ClickRackButton("Message");
     CTraceList* output = frame_->GetBuildBar()->GetTraceList();

@@ -94,6 +94,8 @@ public:
                [this] { m_pEvents->OnOutputMessage("Rack A: 2 cards checked", "check"); });
         button("Add card", [this] { AddCard(); });
         button("Select card", [this] { m_pEvents->OnSelectTreeItem(2); });
+        button("Config1", [this] { m_pEvents->OnConfigurationChanged("Config1"); });
+        button("Config9", [this] { m_pEvents->OnConfigurationChanged("Config9"); });
         return m_pWindow;
     }
     void PutXMLRoot(_xmlNode* root) override { m_pRoot = root; }
