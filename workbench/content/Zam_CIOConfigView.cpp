@@ -746,7 +746,15 @@ void CZamIOConfigView::ForgetItem(QTreeWidgetItem* item) {
 void CZamIOConfigView::OnElementRemoved(Zam_CProjectElement* element) {
     if (!element || !m_bInitialised || !GetDocument()) return;
     if (element->GetType() == ZAM_TYPE_RESOURCE) UpdateResourceEntries(element, false);
-    if (element->GetType() == ZAM_TYPE_CONFIGURATION && m_nCurrentTab == 1) BuildEquipmentTree();
+    if (element->GetType() == ZAM_TYPE_CONFIGURATION) {
+        // Its controller's frame shows it no more.
+        CIOConfigTreeData* data = GetConfigData(element->GetReference(), false);
+        if (CControllerInfo* controller = ControllerOfData(data); controller && controller->GetFrame())
+            controller->SetFrameSelection(0, -1);
+        if (m_pCurrentData == data) m_pCurrentData = nullptr;
+        if (m_pRememberedData == data) m_pRememberedData = nullptr;
+        if (m_nCurrentTab == 1) BuildEquipmentTree();
+    }
     if (m_nCurrentTab != 0) return;
     QTreeWidgetItem* item = FindItem(element);
     if (!item) return;

@@ -476,3 +476,26 @@ TEST_F(ControllerFrameTest, APluginThatFailsLeavesNoControlAndNoFrame) {
 }
 
 }  // namespace project_content_test
+
+namespace project_content_test {
+
+TEST_F(ControllerFrameTest, ARemovedConfigurationLeavesTheFrameAndTheEquipmentTab) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ClickTab(1);
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
+    Zam_CFrameIOConfig* frame = Rack().GetFrame();
+    ASSERT_NE(frame->GetConfigurationRef(), 0);
+    Zam_CProjectElement* config1 =
+        app_->GetOpenProject()->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    const int16_t state = config1->GetState();
+    config1->SetState(ZAM_STATE_DELETED);
+    frame_->OnElementRemoved(config1);
+    EXPECT_EQ(frame->GetConfigurationRef(), 0);
+    EXPECT_EQ(frame->GetControllerItem(), -1);
+    EXPECT_EQ(content_->GetCurrentConfigData(), nullptr);
+    EXPECT_EQ(EquipmentItem("Config1 (Rack A)"), nullptr);
+    config1->SetState(state);
+}
+
+}  // namespace project_content_test
