@@ -9,6 +9,7 @@
 
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/content/Zam_IController.h"
+#include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"

@@ -27,6 +27,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "workbench/archview/Zam_CTreeCtrl.h"
 #include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_LabelEdit.h"
@@ -40,6 +41,7 @@
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 
 namespace usermsg = plat::usermsg;
 using namespace zam_qttext;
