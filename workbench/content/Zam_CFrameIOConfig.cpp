@@ -11,8 +11,6 @@
 #include "workbench/content/Zam_IController.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
-#include "workbench/shell/Zam_CApp.h"
-#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
@@ -109,11 +107,7 @@ Zam_CControllerConfigurationView* Zam_CFrameIOConfig::GetControllerView() const 
     return qobject_cast<Zam_CControllerConfigurationView*>(widget());
 }
 
-CZamIOConfigView* Zam_CFrameIOConfig::Content() {
-    CZamApp* app = Zam_GetApp();
-    Zam_CMainFrame* mainFrame = app ? app->GetMainFrame() : nullptr;
-    return mainFrame ? mainFrame->GetProjectContent() : nullptr;
-}
+void Zam_CFrameIOConfig::SetContentWindow(CZamIOConfigView* content) { m_pContent = content; }
 
 void Zam_CFrameIOConfig::PreCreateWindow() { setWindowState(windowState() | Qt::WindowMaximized); }
 

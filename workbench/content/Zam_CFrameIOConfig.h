@@ -70,6 +70,9 @@ public:
     // controller: until then an activation neither switches the content
     // window's tab nor shows the controller.
     void SetHoldTabSwitch(bool hold) { m_bHoldTabSwitch = hold; }
+    // The project content window the frame works with (none: the frame
+    // neither switches tabs nor shows a control).
+    void SetContentWindow(CZamIOConfigView* content);
     bool IsControllerShown() const { return m_bControllerShown; }
     bool IsActive() const { return m_bActive; }
     QWidget* GetPlaceholder() const { return m_pPlaceholder; }
@@ -87,8 +90,9 @@ protected:
 private:
     void OnMDIActivate(bool active);
     void PlacePlaceholder();
-    static CZamIOConfigView* Content();
+    CZamIOConfigView* Content() const { return m_pContent.data(); }
 
+    QPointer<CZamIOConfigView> m_pContent;
     bool m_bControllerShown = false;
     bool m_bHoldTabSwitch = true;
     QPointer<QWidget> m_pPlaceholder;

@@ -197,6 +197,7 @@ bool CZamIOConfigView::OpenControllerFrame(CControllerInfo& controller) {
     }
     controller.frame = frame;
     controller.view = view;
+    frame->SetContentWindow(this);
     frame->SetHoldTabSwitch(false);
     frame->ShowPlaceholder();
     frame->OnUpdateFrameTitle(true);
