@@ -3,60 +3,51 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
-#include <dlfcn.h>
-#include <algorithm>
-#include <filesystem>
 
-#include "database/recordsets/targets/Ruk_CTTarget.h"
-#include "database/server/Ruk_CDataServer.h"
-#include "projectmodel/Zam_CProjectStructure.h"
+#include "workbench/content/Zam_CFrameIOConfig.h"
+#include "workbench/content/Zam_ContentParts.h"
 #include "workbench/content/Zam_IController.h"
-#include "xml/Quenxml_CElement.h"
-#include "xml/Quenxml_CIOConfigTree.h"
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "workbench/archview/Zam_CTreeCtrl.h"
 #include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_LabelEdit.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/linkview/Zam_CFrameArchitecture.h"
+#include "workbench/requests/Zam_CHookMenu.h"
+#include "workbench/requests/Zam_CHookMenuItem.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 
 namespace usermsg = plat::usermsg;
 using namespace zam_qttext;
+using namespace zam_content;
 
 namespace {
-
-constexpr int kImageSize = 24;
-// Where the strips of the Programs images begin: the project icon, the
-// project-level and configuration images, the resource images of the
-// configuration trees, the program and section images of the resource
-// trees.
-constexpr int kConfigurationStrip = 1;
-constexpr int kResourceStrip = 14;
-constexpr int kProgramStrip = 77;
-constexpr int kImageCount = 253;
-constexpr int kNoImage = 253;
-// The configuration images: base, then the access and version-control
-// offsets added to it.
-constexpr int kConfigurationImage = 5;
-
-// The item data role that carries the element.
-constexpr int kElementRole = Qt::UserRole + 1;
 
 enum { kOpen = 1, kFind = 2 };
 
@@ -240,50 +231,39 @@ private:
     CZamIOConfigView* m_pOwner;
 };
 
-}  // namespace
-
-// The control of a plug-in and the module it lives in.
-struct CControllerInfo::Control {
-    void* module = nullptr;
-    std::unique_ptr<Zam_IController> controller;
-    ~Control() {
-        controller.reset();
-        if (module) ::dlclose(module);
-    }
-};
-
-Zam_IController* CControllerInfo::GetControl() const { return control ? control->controller.get() : nullptr; }
-
-CIOConfigTreeData::CIOConfigTreeData() = default;
-
-CIOConfigTreeData::~CIOConfigTreeData() { Save(); }
-
-bool CIOConfigTreeData::Save() {
-    return document && document->SaveToXML(filePath, 1, 0, 0) != 0;
-}
-
-// The events of the controls reach the window.
-class CZamIOConfigView::ControllerEvents : public Zam_IControllerEvents {
+// What the hook entries of the project window need: the selection is the
+// architecture document's.
+class ProjectWindowHookContext : public Zam_IHookMenuContext {
 public:
-    explicit ControllerEvents(CZamIOConfigView& owner) : m_owner(owner) {}
-    void OnTreeItemModified(int32_t) override {}
-    int32_t OnSaveRequested() override {
-        m_owner.SaveCurrentIOConfiguration();
-        return 1;
+    explicit ProjectWindowHookContext(CZamIOConfigView& window) : m_window(window) {}
+    std::string GetSelectedConfigurationName() override {
+        Zam_CConfiguration* configuration = m_window.GetSelectedConfiguration();
+        return configuration ? configuration->GetName() : std::string();
     }
-    void OnShowVariableSelector(const std::string& a, const std::string& b, uint32_t kind) override {
-        m_owner.ShowVariableSelector(a + "/" + b, static_cast<uint16_t>(kind & 0xFFFF));
+    Zam_CResource* GetActiveResource() override {
+        Zam_CMainFrame* frame = MainFrame();
+        return frame ? dynamic_cast<Zam_CResource*>(frame->GetActiveElement()) : nullptr;
     }
-    void OnSelectTreeItem(int32_t) override {}
-    void OnAddToSpyList(const std::string&) override {}
-    void OnOutputMessage(const std::string&, const std::string&) override {}
-    void OnConfigurationChanged(const std::string&) override {}
+    bool HasSelection() override { return m_window.GetProgramsTree()->currentItem() != nullptr; }
+    void SaveArchitectureDocument() override {
+        if (Zam_CDocArchitecture* document = m_window.GetDocument()) document->SaveProjectDocument(0);
+    }
+    bool IsWorkbenchLockedOrBusy() override {
+        CZamApp* app = Zam_GetApp();
+        return app && (app->IsWorkbenchLocked() || app->IsBusy(1));
+    }
+    intptr_t GetMainWindow() override { return MainFrame() ? static_cast<intptr_t>(MainFrame()->winId()) : 0; }
 
 private:
-    CZamIOConfigView& m_owner;
+    CZamIOConfigView& m_window;
 };
 
-CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents(std::make_unique<ControllerEvents>(*this)) {
+// The text of the project window's hook menu in the language module.
+constexpr int kHookMenuTitle = 251;
+
+}  // namespace
+
+CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents(MakeControllerEvents()) {
     setObjectName(QStringLiteral("ProjectContentWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -302,6 +282,11 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents
     m_pEquipment = new QTreeWidget(m_pTabs);
     m_pEquipment->setObjectName(QStringLiteral("EquipmentTree"));
     m_pEquipment->setHeaderHidden(true);
+    m_pEquipment->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pEquipment->installEventFilter(this);
+    // Delete on the Equipment tab is the control's, not Edit > Delete.
+    m_pEquipment->setProperty("zamOwnDelete", true);
+    m_pEquipment->viewport()->installEventFilter(this);
     // Shown by its tab only.
     m_pEquipment->hide();
     m_pTabs->addTab(m_pPrograms, Text(7131, "Programs"));
@@ -321,12 +306,38 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents
     connect(m_pPrograms, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (Zam_CProjectElement* element = ElementOf(item); element && m_bInitialised) element->ModifyExpand(0);
     });
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab >= 0) SelectTab(tab, false);
-    });
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &CZamIOConfigView::OnTabChanged);
+    connect(m_pEquipment, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { OnEquipmentSelChanged(current); });
+    connect(m_pEquipment, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { OnEquipmentExpanded(item, true); });
+    connect(m_pEquipment, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { OnEquipmentExpanded(item, false); });
+    connect(m_pEquipment, &QWidget::customContextMenuRequested, this, &CZamIOConfigView::OnEquipmentContextMenu);
+}
+
+bool CZamIOConfigView::eventFilter(QObject* watched, QEvent* event) {
+    if (m_nCurrentTab == 1 && watched == m_pEquipment && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        // The control deletes the node of the selected item (once for a
+        // key press).
+        CControllerInfo* controller = ControllerOfData(m_pCurrentData);
+        Zam_IController* control = controller ? controller->GetControl() : nullptr;
+        if (CTreeItemData* itemData = ItemDataOf(m_pEquipment->currentItem()); control && itemData)
+            control->DeleteTreeItem(itemData->id);
+        return true;
+    }
+    if (m_nCurrentTab == 1 && watched == m_pEquipment->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A click brings the frame of the control to the top first.
+        CControllerInfo* controller = ControllerOfData(m_pCurrentData ? m_pCurrentData : m_pRememberedData);
+        if (controller) BringToTop(controller->GetFrame());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 CZamIOConfigView::~CZamIOConfigView() {
+    RemoveHookItems();
     // The project's documents were written when it closed; a model that
     // may be gone is not written to again.
     m_pCurrentData = nullptr;
@@ -361,40 +372,109 @@ void CZamIOConfigView::OnProjectOpened() {
     if (m_equipmentImages.empty()) LoadControllerPlugins();
     if (Zam_CProject* project = GetDocument() ? GetDocument()->GetProject() : nullptr)
         for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*project, ZAM_TYPE_CONFIGURATION))
-            if (!configuration->IsDeletedState()) CreateConfigData(configuration->GetReference());
+            if (!configuration->IsDeletedState()) CreateConfigData(configuration->GetReference(), true);
     m_bInitialised = true;
     UpdateEquipmentTab(HasControllers());
+    if (!m_frameActivation)
+        if (Zam_CMainFrame* frame = MainFrame(); frame && frame->GetMdiArea())
+            m_frameActivation = connect(frame->GetMdiArea(), &QMdiArea::subWindowActivated, this,
+                                        &CZamIOConfigView::OnFrameActivated);
 }
 
 void CZamIOConfigView::OnProjectClosed() {
-    m_bInitialised = false;
-    // Each document is written before its controller goes.
+    // Each document is written before its controller goes; the controls'
+    // windows are hidden (their frames close with the document).
     m_pCurrentData = nullptr;
+    m_pRememberedData = nullptr;
     m_ioData.clear();
+    for (const CControllerInfo& controller : m_controllers) controller.HideView();
     m_controllers.clear();
+    m_bRefreshing = true;
+    m_pEquipment->clear();
+    m_bRefreshing = false;
+    m_itemData.clear();
+    m_pVariableSelector.reset();
+    m_bInitialised = false;
     m_equipmentImages.clear();
+    m_pLastSelected = nullptr;
+    m_nSelectedControllerItem = -1;
+    m_pRememberedFrame = nullptr;
     UpdateEquipmentTab(false);
+    RemoveHookItems();
     m_items.clear();
     m_pPrograms->clear();
-    m_pEquipment->clear();
     m_nCurrentTab = 0;
 }
 
-void CZamIOConfigView::SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+void CZamIOConfigView::SetReadOnly(bool readOnly) {
+    m_bReadOnly = readOnly;
+    SetControllerReadOnly(readOnly);
+}
 
 // ---------------------------------------------------------------------------
 // Tabs
 
 void CZamIOConfigView::SelectTab(int tab, bool quiet) {
-    (void)quiet;
     if (tab < 0 || tab >= m_pTabs->count()) return;
-    if (m_pTabs->currentIndex() != tab) m_pTabs->setCurrentIndex(tab);
-    if (tab == m_nCurrentTab) return;
-    m_nCurrentTab = tab;
-    if (tab == 0)
-        BuildProgramsTree();
-    else
-        BuildEquipmentTree();
+    const QScopedValueRollback<bool> choosing(m_bSettingTab, true);
+    if (m_pTabs->currentIndex() != tab) {
+        // Not the person's choice: the tab's notice stays out.
+        const QSignalBlocker blocker(m_pTabs);
+        m_pTabs->setCurrentIndex(tab);
+    }
+    if (tab != m_nCurrentTab) {
+        m_nCurrentTab = tab;
+        if (tab == 0) {
+            BuildProgramsTree();
+            DeactivateCurrentController();
+            m_pCurrentData = nullptr;
+            if (!quiet) {
+                if (m_pRememberedFrame)
+                    BringToTop(m_pRememberedFrame);
+                else if (CZamApp* app = Zam_GetApp(); app && app->GetMainFrame())
+                    app->GetMainFrame()->ActivateDocumentFrame(Zam_CMultiDocTemplate::kLinkResource);
+            }
+        } else {
+            QMdiSubWindow* active = ActiveFrame();
+            RemoveHookItems();
+            if (qobject_cast<Zam_CFrameHard*>(active) || qobject_cast<Zam_CFrameLink*>(active))
+                m_pRememberedFrame = active;
+            BuildEquipmentTree();
+        }
+    }
+    if (tab != 1 || !quiet) return;
+    // The configuration of the architecture's selection.
+    Zam_CConfiguration* configuration = GetSelectedConfiguration();
+    CIOConfigTreeData* data = configuration ? GetConfigData(configuration->GetReference(), false) : nullptr;
+    if (data && data != m_pCurrentData) {
+        m_nSelectedControllerItem = -1;
+        m_pCurrentData = data;
+    }
+    if (!m_pCurrentData) {
+        if (QTreeWidgetItem* root = m_pEquipment->topLevelItem(0)) m_pEquipment->setCurrentItem(root);
+        return;
+    }
+    if (CControllerInfo* controller = ControllerOfData(m_pCurrentData)) BringToTop(controller->GetFrame());
+    QTreeWidgetItem* item = m_pCurrentData->configurationItem;
+    if (m_nSelectedControllerItem != -1) {
+        CTreeItemData* itemData = FindItemData(m_pCurrentData, m_nSelectedControllerItem);
+        item = itemData ? itemData->item : nullptr;
+    }
+    if (item) m_pEquipment->setCurrentItem(item);
+}
+
+void CZamIOConfigView::OnFrameActivated(QMdiSubWindow* frame) {
+    // The architecture in front: the project's programs are shown.
+    if (!m_bSettingTab && m_bInitialised &&
+        (qobject_cast<Zam_CFrameHard*>(frame) || qobject_cast<Zam_CFrameLink*>(frame)))
+        SelectTab(0, true);
+}
+
+void CZamIOConfigView::OnTabChanged(int tab) {
+    if (tab < 0) return;
+    if (tab == 0) m_pRememberedData = m_pCurrentData;
+    SelectTab(tab, false);
+    if (tab == 1) RestoreEquipmentSelection();
 }
 
 bool CZamIOConfigView::HasControllers() const {
@@ -404,168 +484,6 @@ bool CZamIOConfigView::HasControllers() const {
     for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*document->GetProject(), ZAM_TYPE_CONFIGURATION))
         if (!configuration->IsDeletedState() && ControllerOf(configuration)) return true;
     return false;
-}
-
-// ---------------------------------------------------------------------------
-// Controller plug-ins and the Equipment tree
-
-void CZamIOConfigView::LoadControllerPlugins() {
-    m_controllers.clear();
-    m_equipmentImages.clear();
-    for (int i = 0; i < kResourceStrip; ++i) m_equipmentImages.push_back(ProgramsIcon(i));
-    CZamApp* app = Zam_GetApp();
-    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
-    if (!structure) return;
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(structure->GetInstallValue(RUK_FOLDER_BINARIES)) / "Controllers";
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".so" && entry.is_regular_file(ec)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) continue;
-        auto getClass = reinterpret_cast<Zam_GetControllerClassFn>(::dlsym(module, kZamGetControllerClass));
-        char name[1000] = {};
-        QImage bitmap;
-        if (getClass && getClass(name, 999, &bitmap) >= 0) {
-            CControllerInfo info;
-            info.moduleName = file.stem().string();
-            info.displayName = name;
-            info.imageIndex = static_cast<int>(m_equipmentImages.size());
-            info.modulePath = file.string();
-            // The strip's 24 x 24 images, white being transparent.
-            for (int x = 0; x + kImageSize <= bitmap.width(); x += kImageSize) {
-                QPixmap image = QPixmap::fromImage(bitmap.copy(x, 0, kImageSize, kImageSize));
-                image.setMask(image.createMaskFromColor(Qt::white, Qt::MaskInColor));
-                m_equipmentImages.push_back(QIcon(image));
-            }
-            m_controllers.push_back(std::move(info));
-        }
-        ::dlclose(module);
-    }
-}
-
-const CControllerInfo* CZamIOConfigView::FindController(const std::string& name) const {
-    if (name.empty()) return nullptr;
-    for (const CControllerInfo& controller : m_controllers)
-        if (controller.moduleName == name) return &controller;
-    return nullptr;
-}
-
-const CControllerInfo* CZamIOConfigView::ControllerOf(Zam_CConfiguration* configuration) const {
-    Zam_CProject* project = configuration ? configuration->GetProject() : nullptr;
-    if (!project) return nullptr;
-    for (auto* target : project->GetTargets().OfType<Ruk_CTTarget>())
-        if (target->m_RefTarget == configuration->GetTargetRef()) return FindController(target->m_Name);
-    return nullptr;
-}
-
-CIOConfigTreeData* CZamIOConfigView::GetConfigData(int32_t configurationRef, bool create) {
-    if (create) CreateConfigData(configurationRef);
-    for (const auto& data : m_ioData)
-        if (data->configurationRef == configurationRef) return data.get();
-    return nullptr;
-}
-
-void CZamIOConfigView::CreateConfigData(int32_t configurationRef) {
-    CZamApp* app = Zam_GetApp();
-    Zam_CDocArchitecture* document = GetDocument();
-    Zam_CProject* project = document ? document->GetProject() : nullptr;
-    if ((app && app->IsSingleResource()) || !project) return;
-    auto* configuration =
-        dynamic_cast<Zam_CConfiguration*>(project->FindElement(configurationRef, ZAM_TYPE_CONFIGURATION));
-    if (!configuration) return;
-    CIOConfigTreeData* data = nullptr;
-    for (const auto& each : m_ioData)
-        if (each->configurationRef == configurationRef) data = each.get();
-    if (!data) {
-        m_ioData.push_back(std::make_unique<CIOConfigTreeData>());
-        data = m_ioData.back().get();
-        data->configurationRef = configurationRef;
-        data->filePath = project->GetProjectFolder() + "/" + configuration->GetFolderName() + "/" +
-                         configuration->GetName() + "_IOConfig.xml";
-    }
-    if (data->controller < 0)
-        if (const CControllerInfo* controller = ControllerOf(configuration))
-            data->controller = static_cast<int>(controller - m_controllers.data());
-    OpenIOConfiguration(*data);
-    m_pCurrentData = data;
-}
-
-void CZamIOConfigView::OpenIOConfiguration(CIOConfigTreeData& data) {
-    if (data.controller < 0) return;
-    CControllerInfo& controller = m_controllers[static_cast<size_t>(data.controller)];
-    if (!controller.control) {
-        // The control is made from the plug-in's file once.
-        auto control = std::make_shared<CControllerInfo::Control>();
-        control->module = ::dlopen(controller.modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto create = control->module ? reinterpret_cast<Zam_CreateControllerFn>(
-                                            ::dlsym(control->module, kZamCreateController))
-                                      : nullptr;
-        if (create) control->controller.reset(create(m_pEvents.get()));
-        if (!control->controller) return;
-        controller.control = std::move(control);
-    }
-    Zam_IController* control = controller.GetControl();
-    Zam_CDocArchitecture* document = GetDocument();
-    Zam_CProject* project = document ? document->GetProject() : nullptr;
-    auto* configuration = project ? dynamic_cast<Zam_CConfiguration*>(
-                                        project->FindElement(data.configurationRef, ZAM_TYPE_CONFIGURATION))
-                                  : nullptr;
-    CZamApp* app = Zam_GetApp();
-    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
-    if (!data.document && configuration && structure) {
-        const std::string folder = project->GetProjectFolder();
-        const std::string target = folder + "/" + configuration->GetFolderName();
-        const std::string bin = structure->GetInstallValue(RUK_FOLDER_BINARIES);
-        std::error_code ec;
-        if (std::filesystem::exists(data.filePath, ec)) {
-            data.document = std::make_unique<Quenxml_CIOConfigTree>(folder, target, bin, project->GetDataServer(),
-                                                                    data.configurationRef, 0, data.filePath.c_str());
-        } else {
-            data.document = std::make_unique<Quenxml_CIOConfigTree>(folder, target, bin, project->GetDataServer(),
-                                                                    data.configurationRef, 0, nullptr);
-            if (Quenxml_CElement* root = data.document->GetRoot(); root && root->GetDOMNode()) {
-                control->PutXMLRoot(root->GetDOMNode());
-                control->FillXMLTree();
-            }
-            data.document->SaveToXML(data.filePath, 1, 0, 1);
-        }
-    }
-    if (data.document) {
-        if (Quenxml_CElement* root = data.document->GetRoot()) control->PutXMLRoot(root->GetDOMNode());
-        // English: no language of the user interface is chosen.
-        control->PutLanguageId(9);
-    }
-}
-
-void CZamIOConfigView::BuildEquipmentTree() {
-    m_pEquipment->clear();
-    Zam_CDocArchitecture* document = GetDocument();
-    Zam_CProject* project = document ? document->GetProject() : nullptr;
-    if (project && m_nCurrentTab == 1 && m_bInitialised) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_pEquipment->setIconSize(QSize(kImageSize, kImageSize));
-        auto* root = new QTreeWidgetItem(m_pEquipment, QStringList(Db(project->GetName())));
-        root->setData(0, kElementRole, 0);
-        if (!m_equipmentImages.empty()) root->setIcon(0, m_equipmentImages[0]);
-        for (auto* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*project, ZAM_TYPE_CONFIGURATION)) {
-            if (configuration->IsDeletedState()) continue;
-            const CControllerInfo* controller = ControllerOf(configuration);
-            const std::string label =
-                configuration->GetName() + " (" +
-                (controller ? controller->displayName : configuration->GetSingleLineComment()) + ")";
-            auto* item = new QTreeWidgetItem(root, QStringList(Db(label)));
-            item->setData(0, kElementRole, 1);
-            const int image = GetProgramsImage(configuration, false, false);
-            if (image < static_cast<int>(m_equipmentImages.size())) item->setIcon(0, m_equipmentImages[image]);
-        }
-        root->setExpanded(true);
-        QApplication::restoreOverrideCursor();
-    }
-    UpdateEquipmentTab(HasControllers());
 }
 
 void CZamIOConfigView::UpdateEquipmentTab(bool show) {
@@ -600,8 +518,41 @@ void CZamIOConfigView::BuildProgramsTree() {
     m_pPrograms->clear();
     Zam_CDocArchitecture* document = GetDocument();
     Zam_CProject* project = document ? document->GetProject() : nullptr;
-    if (project) InsertElementItem(nullptr, project, true);
+    if (project) {
+        InsertElementItem(nullptr, project, true);
+        AddHookItems();
+        for (const auto& hook : m_hookItems) InsertElementItem(nullptr, hook.get(), false);
+    }
     emit programsTreeBuilt();
+}
+
+void CZamIOConfigView::RemoveHookItems() {
+    for (const auto& hook : m_hookItems) {
+        if (m_pHookStructure) m_pHookStructure->RemoveChildren(hook.get());
+        if (QTreeWidgetItem* item = FindItem(hook.get())) {
+            ForgetItem(item);
+            delete item;
+        }
+    }
+    m_hookItems.clear();
+    m_pHookMenu.reset();
+    m_pHookStructure = nullptr;
+}
+
+void CZamIOConfigView::AddHookItems() {
+    RemoveHookItems();
+    CZamApp* app = Zam_GetApp();
+    Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
+    if (!m_bInitialised || !structure) return;
+    if (!m_pHookContext) m_pHookContext = std::make_unique<ProjectWindowHookContext>(*this);
+    // Its entries run from the tree, not from a menu: no command routing.
+    m_pHookMenu = std::make_unique<Zam_CHookMenu>(nullptr, *m_pHookContext);
+    m_pHookMenu->Create(ZAM_HOOKMENU_PROJECT, kHookMenuTitle, structure->GetMDBFullName());
+    m_pHookStructure = structure;
+    for (const Zam_SHookMenuEntry& entry : m_pHookMenu->GetEntries()) {
+        m_hookItems.push_back(std::make_unique<Zam_CHookMenuItem>(structure, *m_pHookMenu, entry));
+        structure->AddChildren(m_hookItems.back().get());
+    }
 }
 
 bool CZamIOConfigView::IsFilteredOut(Zam_CProjectElement* element) const {
@@ -732,7 +683,21 @@ void CZamIOConfigView::UpdateElementItem(QTreeWidgetItem* item, bool labels) {
 }
 
 void CZamIOConfigView::RefreshStates() {
-    if (!GetDocument() || m_nCurrentTab != 0) return;
+    Zam_CDocArchitecture* document = GetDocument();
+    if (!document) return;
+    if (m_nCurrentTab == 1) {
+        // The configurations' images; their labels stay.
+        Zam_CProject* project = document->GetProject();
+        for (const auto& data : m_ioData) {
+            Zam_CProjectElement* configuration =
+                project ? project->FindElement(data->configurationRef, ZAM_TYPE_CONFIGURATION) : nullptr;
+            if (!configuration || !data->configurationItem) continue;
+            const int image = GetProgramsImage(configuration, IsDebugging(), IsVersionControlled());
+            if (image < static_cast<int>(m_equipmentImages.size()))
+                data->configurationItem->setIcon(0, m_equipmentImages[static_cast<size_t>(image)]);
+        }
+        return;
+    }
     std::vector<QTreeWidgetItem*> pending;
     for (int i = m_pPrograms->topLevelItemCount() - 1; i >= 0; --i) pending.push_back(m_pPrograms->topLevelItem(i));
     while (!pending.empty()) {
@@ -775,20 +740,6 @@ void CZamIOConfigView::OnElementAdded(Zam_CProjectElement* element) {
     if (m_nCurrentTab == 0) AddElementItem(element);
 }
 
-void CZamIOConfigView::UpdateResourceEntries(Zam_CProjectElement* resource, bool added) {
-    Zam_CConfiguration* configuration = resource->GetConfiguration();
-    CIOConfigTreeData* data = configuration ? GetConfigData(configuration->GetReference(), true) : nullptr;
-    if (!data || !data->document) return;
-    if (added)
-        data->document->AddResource(resource->GetName());
-    else
-        data->document->RemoveResource(resource->GetName());
-    data->document->SaveToXML(data->filePath, 0, 0, 0);
-    if (data->controller < 0) return;
-    if (Zam_IController* control = m_controllers[static_cast<size_t>(data->controller)].GetControl())
-        if (Quenxml_CElement* root = data->document->GetRoot()) control->PutXMLRoot(root->GetDOMNode());
-}
-
 void CZamIOConfigView::ForgetItem(QTreeWidgetItem* item) {
     m_items.erase(ElementOf(item));
     for (int i = 0; i < item->childCount(); ++i) ForgetItem(item->child(i));
@@ -797,45 +748,20 @@ void CZamIOConfigView::ForgetItem(QTreeWidgetItem* item) {
 void CZamIOConfigView::OnElementRemoved(Zam_CProjectElement* element) {
     if (!element || !m_bInitialised || !GetDocument()) return;
     if (element->GetType() == ZAM_TYPE_RESOURCE) UpdateResourceEntries(element, false);
-    if (element->GetType() == ZAM_TYPE_CONFIGURATION && m_nCurrentTab == 1) BuildEquipmentTree();
+    if (element->GetType() == ZAM_TYPE_CONFIGURATION) {
+        // Its controller's frame shows it no more.
+        CIOConfigTreeData* data = GetConfigData(element->GetReference(), false);
+        if (CControllerInfo* controller = ControllerOfData(data); controller && controller->GetFrame())
+            controller->SetFrameSelection(0, -1);
+        if (m_pCurrentData == data) m_pCurrentData = nullptr;
+        if (m_pRememberedData == data) m_pRememberedData = nullptr;
+        if (m_nCurrentTab == 1) BuildEquipmentTree();
+    }
     if (m_nCurrentTab != 0) return;
     QTreeWidgetItem* item = FindItem(element);
     if (!item) return;
     ForgetItem(item);
     delete item;
-}
-
-void CZamIOConfigView::OnElementRenamed(int kind, Zam_CProjectElement* element, const std::string& formerName) {
-    // A variable has no item of its own; its wiring belongs to the
-    // controllers' I/O configurations.
-    if (kind == 2 || !element) return;
-    if (QTreeWidgetItem* item = FindItem(element)) UpdateElementItem(item, true);
-    if (kind == 3) MoveIOConfiguration(element, formerName);
-}
-
-void CZamIOConfigView::MoveIOConfiguration(Zam_CProjectElement* configuration, const std::string& formerName) {
-    CIOConfigTreeData* data = GetConfigData(configuration->GetReference(), true);
-    Zam_CProject* project = configuration->GetProject();
-    if (!data || !data->document || !project) return;
-    const std::string folder = project->GetProjectFolder() + "/" + configuration->GetFolderName();
-    if (Quenxml_CElement* root = data->document->GetRoot()) {
-        data->document->ReplaceAttribute(root, "path", folder);
-        data->document->ReplaceAttribute(root, "configName", configuration->GetName());
-    }
-    namespace fs = std::filesystem;
-    const fs::path former = fs::path(folder) / (formerName + "_IOConfig.xml");
-    const fs::path renamed = fs::path(folder) / (configuration->GetName() + "_IOConfig.xml");
-    std::error_code ec;
-    if (!fs::exists(former, ec)) return;
-    fs::rename(former, renamed, ec);
-    if (ec) {
-        usermsg::MessageBox("The I/O configuration file " + former.string() + " cannot be renamed to " +
-                                renamed.string() + ": " + ec.message(),
-                            Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
-        return;
-    }
-    data->filePath = renamed.string();
-    if (m_nCurrentTab == 1) BuildEquipmentTree();
 }
 
 // ---------------------------------------------------------------------------
@@ -870,6 +796,11 @@ void CZamIOConfigView::FindElement(Zam_CProjectElement* element) {
 void CZamIOConfigView::OpenElement(Zam_CProjectElement* element) {
     Zam_CDocArchitecture* document = GetDocument();
     if (!document || !element || !(GetOpenFindCapabilities(element) & kOpen)) return;
+    if (auto* hook = dynamic_cast<Zam_CHookMenuItem*>(element)) {
+        // A hook command runs.
+        hook->Open();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FindElement(element);
     document->OpenElement(element, this);
@@ -917,32 +848,3 @@ bool CZamIOConfigView::RenameFromLabel(const std::string& text, Zam_CDocArchitec
     return Zam_RenameFromLabel(text, document, element);
 }
 
-// ---------------------------------------------------------------------------
-// The controller side: nothing to do without a controller plug-in.
-// (The variable selector, the print of a controller and the unwiring of a
-// variable are not served yet.)
-
-void CZamIOConfigView::SaveCurrentIOConfiguration() {
-    if (m_pCurrentData) m_pCurrentData->Save();
-}
-
-void CZamIOConfigView::ShowVariableSelector(const std::string& text, uint16_t value) {
-    (void)text;
-    (void)value;
-}
-
-int CZamIOConfigView::GetControllerHeight(Zam_CProjectElement* configuration) const {
-    (void)configuration;
-    return 0;
-}
-
-int CZamIOConfigView::GetControllerWidth(Zam_CProjectElement* configuration) const {
-    (void)configuration;
-    return 0;
-}
-
-void CZamIOConfigView::RenderController(void* request) { (void)request; }
-
-void CZamIOConfigView::OnVariableUnwired(void* variable) { (void)variable; }
-
-void CZamIOConfigView::OpenAllControllerFrames() {}

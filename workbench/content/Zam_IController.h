@@ -14,14 +14,20 @@
 //     strip; a value below zero means the module offers no controller.
 //   Zam_IController* Zam_CreateController(Zam_IControllerEvents* events)
 //     a new control that reports to `events`; the caller deletes it.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QImage;
 class QPainter;
 class QRect;
 class QWidget;
 struct _xmlNode;
+
+// Variables as a control passes them: rows of resource name, program name
+// (empty for a resource's variable) and variable name.
+using Zam_VariableRows = std::vector<std::array<std::string, 3>>;
 
 // The events of a control, answered by the workbench.
 class Zam_IControllerEvents {
@@ -32,8 +38,8 @@ public:
     virtual int32_t OnSaveRequested() = 0;
     virtual void OnShowVariableSelector(const std::string& a, const std::string& b, uint32_t kind) = 0;
     virtual void OnSelectTreeItem(int32_t itemId) = 0;
-    // Variables to add to the spy list, as the control lists them.
-    virtual void OnAddToSpyList(const std::string& variables) = 0;
+    // Variables to add to the spy list (while debugging).
+    virtual void OnAddToSpyList(const Zam_VariableRows& variables) = 0;
     virtual void OnOutputMessage(const std::string& text, const std::string& context) = 0;
     virtual void OnConfigurationChanged(const std::string& configurationName) = 0;
 };
@@ -50,7 +56,8 @@ public:
     virtual void PutVarName(const std::string& resource, const std::string& program, const std::string& name) = 0;
     // Writes the controller tree of a new document.
     virtual void FillXMLTree() = 0;
-    virtual void UnwireVar(const std::string& variable) = 0;
+    // A variable of the project lost its wiring (one row).
+    virtual void UnwireVar(const Zam_VariableRows& variable) = 0;
     virtual void DeleteTreeItem(int32_t itemId) = 0;
     virtual void SelectTreeItem(int32_t itemId, int32_t rightClick, int32_t x, int32_t y) = 0;
     virtual void SetReadOnly(int32_t readOnly) = 0;

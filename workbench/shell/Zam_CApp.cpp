@@ -462,10 +462,12 @@ bool CZamApp::eventFilter(QObject* watched, QEvent* event) {
         m_nLastKey = key->key();
         // Escape asks long operations to stop; it is still processed.
         if (key->key() == Qt::Key_Escape) m_bCancelRequest = 1;
-        // Del in the workbench's windows is Edit > Delete (text fields keep it).
+        // Del in the workbench's windows is Edit > Delete (text fields and
+        // widgets marked "zamOwnDelete" keep it).
         auto* target = qobject_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && m_pMainFrame && target &&
-            target->window() == m_pMainFrame && !IsTextInput(target)) {
+            target->window() == m_pMainFrame && !IsTextInput(target) &&
+            !target->property("zamOwnDelete").toBool()) {
             m_pMainFrame->UpdateCommandStates();
             if (m_pMainFrame->IsCommandEnabled(ZAM_CMD_EDIT_DELETE)) m_pMainFrame->RouteCommand(ZAM_CMD_EDIT_DELETE);
             return true;

@@ -673,6 +673,7 @@ void Zam_CMainFrame::OnDebugModeChanged() {
         if (auto* link = dynamic_cast<Zam_CViewArchiLink*>(view)) link->OnDebugModeChanged();
         view->viewport()->update();
     }
+    if (m_pProjectContent) m_pProjectContent->RefreshStates();
 }
 
 // ---- child frames ------------------------------------------------------------
@@ -956,6 +957,8 @@ void Zam_CMainFrame::OnBrowseInfo(int wParam, intptr_t lParam) {
 
 void Zam_CMainFrame::OnSaving() {
     SetStatusText(0, "Saving...");
+    // The current controller saves its I/O configuration with the project.
+    if (m_pProjectContent) m_pProjectContent->SaveCurrentController();
     Zam_CProjectStructure* structure = m_pClient->GetProjectStructure();
     auto* document = structure ? dynamic_cast<Zam_CBaseDocument*>(structure->GetDocument()) : nullptr;
     if (document) document->EnableUpdateIndicatorUsername(0);
@@ -1041,7 +1044,7 @@ void Zam_CMainFrame::ConnectProjectContent() {
                 if (kind >= 0) content->OnElementRenamed(kind, element, zam_qttext::DbBytes(formerName));
             });
     connect(this, &Zam_CMainFrame::variableRenamed, content, [content](void* variable, const QString& formerText) {
-        content->OnElementRenamed(2, static_cast<Zam_CProjectElement*>(variable), formerText.toStdString());
+        content->OnVariableRenamed(variable, formerText.toStdString());
     });
     connect(this, &Zam_CMainFrame::saveIOConfigurationRequested, content,
             &CZamIOConfigView::SaveCurrentIOConfiguration);
@@ -1051,6 +1054,8 @@ void Zam_CMainFrame::ConnectProjectContent() {
     connect(this, &Zam_CMainFrame::variableUnwired, content, &CZamIOConfigView::OnVariableUnwired);
     connect(this, &Zam_CMainFrame::openControllerFramesRequested, content,
             &CZamIOConfigView::OpenAllControllerFrames);
+    // The resources' debug states came with the refresh.
+    connect(this, &Zam_CMainFrame::targetStatusRefreshed, content, &CZamIOConfigView::RefreshStates);
 }
 
 int Zam_CMainFrame::OnControllerHeight(Zam_CProjectElement* configuration) {

@@ -23,6 +23,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/content/tests/ContentFixture.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -30,92 +31,6 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace project_content_test {
-
-using Strings = std::vector<std::string>;
-using zamtest::WaitFor;
-
-class ProjectContentTest : public ::testing::Test {
-protected:
-    void SetUp() override { zamtest::EnsureApplication(); }
-    void TearDown() override {
-        if (app_) app_->ExitInstance();
-        app_.reset();
-    }
-    void Start(const std::vector<std::string>& arguments = {}) {
-        install_.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
-        // The sample's programs carry order 0, which the model reads as
-        // nested programs; give them their places at the top.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        // The workbench's own profile, whose bars take their default places
-        // (the content window shown) at each start, not only at the first
-        // start of the process.
-        plat::profile::WriteString(install_.BinFolder() + "/Zam.ini", "BARPOSEDIT", "Bars", "0");
-        app_ = zamtest::StartOnSample(install_, messages_, arguments);
-        ASSERT_NE(app_, nullptr);
-        frame_ = app_->GetMainFrame();
-        frame_->resize(1280, 800);
-        frame_->show();
-        QApplication::setActiveWindow(frame_);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
-        content_ = frame_->GetProjectContent();
-        ASSERT_NE(content_, nullptr);
-        tree_ = content_->GetProgramsTree();
-    }
-    static Strings ChildTexts(const QTreeWidgetItem* item) {
-        Strings texts;
-        for (int i = 0; i < item->childCount(); ++i) texts.push_back(item->child(i)->text(0).toStdString());
-        return texts;
-    }
-    // The item of the program of that name.
-    QTreeWidgetItem* ItemNamed(const std::string& name) const {
-        Zam_CProgram* program = Program(name);
-        return program ? content_->FindItem(program) : nullptr;
-    }
-    Zam_CProgram* Program(const std::string& name) const {
-        return dynamic_cast<Zam_CProgram*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_PROGRAM));
-    }
-    // Selects the item with a click on its label.
-    void Click(QTreeWidgetItem* item) {
-        tree_->scrollToItem(item);
-        QApplication::processEvents();
-        QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
-        ASSERT_EQ(tree_->currentItem(), item);
-    }
-    // F2 on the current item; the editor of its label, once it has the keys.
-    QLineEdit* BeginEdit() {
-        tree_->setFocus();
-        QTest::keyClick(tree_, Qt::Key_F2);
-        QLineEdit* editor = nullptr;
-        WaitFor([&] {
-            editor = tree_->findChild<QLineEdit*>();
-            return editor && editor->hasFocus();
-        }, 2000);
-        return editor && editor->hasFocus() ? editor : nullptr;
-    }
-    // Types the label and Enter; the editor is gone after it.
-    void TypeLabel(QLineEdit* editor, const char* text) {
-        editor->selectAll();
-        testsupport::TypeText(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-    void Screenshot(const char* name) {
-        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
-        std::filesystem::create_directories(folder);
-        frame_->grab().save(QString::fromStdString((folder / name).string()));
-    }
-
-    zamtest::Installation install_;
-    plat::usermsg::CollectingMessages messages_;
-    std::unique_ptr<CZamApp> app_;
-    Zam_CMainFrame* frame_ = nullptr;
-    CZamIOConfigView* content_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
-};
 
 TEST_F(ProjectContentTest, EachResourceShowsItsSectionsInTheModelsOrderAndNoParameters) {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -223,19 +138,6 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
 }  // namespace project_content_test
 
 namespace project_content_test {
-
-// With the test plug-in "Rack A" serving the sample's target SIMULATOR.
-class EquipmentTabTest : public ProjectContentTest {
-protected:
-    void InstallPlugins() {
-        const std::string folder = install_.BinFolder() + "/Controllers";
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(ZAM_RACK_A_PLUGIN, folder + "/SIMULATOR.so");
-        // Neither a module nor one without the entry point is a plug-in.
-        zamtest::WriteText(folder + "/Broken.so", "not a module");
-        std::filesystem::copy_file(ZAM_RACK_A_PLUGIN, folder + "/OTHER.txt");
-    }
-};
 
 TEST_F(EquipmentTabTest, ThePluginOfTheTargetLabelsItsConfigurationsOnTheEquipmentTab) {
     InstallPlugins();
@@ -359,6 +261,32 @@ TEST_F(EquipmentTabTest, AResourceAddedOrRemovedChangesItsEntryInTheIOConfigurat
     EXPECT_EQ(text().find("name=\"Res2\""), std::string::npos);
     frame_->OnElementAdded(res2);
     EXPECT_NE(text().find("name=\"Res2\""), std::string::npos);
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// A change of debug mode, and each refresh of the target status, gives the
+// resources the images of their debug states.
+TEST_F(ProjectContentTest, DebugModeChangesAndStatusRefreshesRedrawTheResourcesImages) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    QTreeWidgetItem* item = content_->FindItem(res1);
+    ASSERT_NE(item, nullptr);
+    auto shows = [&](bool debugging) {
+        return item->icon(0).cacheKey() ==
+               CZamIOConfigView::ProgramsIcon(CZamIOConfigView::GetProgramsImage(res1, debugging, false)).cacheKey();
+    };
+    ASSERT_TRUE(shows(false));
+    app_->SetDebugState(1);
+    ASSERT_FALSE(shows(true));
+    frame_->OnDebugModeChanged();
+    EXPECT_TRUE(shows(true));
+    app_->SetDebugState(0);
+    emit frame_->targetStatusRefreshed();
+    EXPECT_TRUE(shows(false));
 }
 
 }  // namespace project_content_test
