@@ -95,8 +95,10 @@ TEST_F(Vmo3MakeTest, ARunWithoutEndLineOrWithoutToolIsAborted) {
 
 TEST_F(Vmo3MakeTest, AStopEndsOnlyTheToolOfTheBuild) {
     // Another process of the same program name, which a stop must not end.
-    const std::string tool = WriteTool("printf '0\\tstarted\\n' >&3\nsleep 30\nprintf '9\\tEnd\\n' >&3\n");
-    const std::string decoyPath = env.WriteFile("other/VIRNOQ5T", "#!/bin/sh\nsleep 30\n");
+    // Their waits hold none of the test's output: a wait left behind by a
+    // killed script would keep the test runner reading until it ends.
+    const std::string tool = WriteTool("printf '0\\tstarted\\n' >&3\nsleep 30 >/dev/null 2>&1 3>&-\nprintf '9\\tEnd\\n' >&3\n");
+    const std::string decoyPath = env.WriteFile("other/VIRNOQ5T", "#!/bin/sh\nsleep 30 >/dev/null 2>&1\n");
     std::filesystem::permissions(decoyPath, std::filesystem::perms::owner_all);
     char* decoyArgs[] = {const_cast<char*>(decoyPath.c_str()), nullptr};
     pid_t decoy = 0;
