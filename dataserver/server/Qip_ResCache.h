@@ -33,6 +33,7 @@
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
 #include "exchange/VmoTGX.h"
+#include "dataserver/server/Qip_CacheSymbols.h"
 #include "platform/Qor34/Qor34.h"
 
 // Results.
@@ -418,6 +419,9 @@ private:
         void Close();
     };
     int32_t LoadGeneration3Table(const std::string& path);
+    // Looks a name up in the open generation-3 table, a "%PHY" name in the
+    // application's physical I/O list (the exchange lock held).
+    int32_t Generation3Symbol(strTgxSymInfo& record, uint32_t* generation3Reference);
 
     // Variables.
     Qip_SVarEntry* EntryOf(int32_t handle);
@@ -500,6 +504,7 @@ private:
     strTgxSymInfo m_specialRecords[5] = {};
     std::atomic<int16_t> m_specialReadId{0};
     SymbolSlot m_symbols;
+    Qip_CPhysicalIo m_physicalIo;  // of a generation-3 application
     Survey m_survey;
     std::string m_symbolsPath;  // the file of the loaded table
     // The target's resource checksum for which the file did not do.

@@ -82,11 +82,11 @@ int32_t Qip_ResCache::LookUpName(strTgxSymInfo& record, uint32_t* generation3Ref
     {
         Exchange tgx("QipResCacheVars");
         if (generation3Reference) *generation3Reference = 0;
-        // A generation-3 table is read for its resource record only: its
-        // variables are not looked up.
-        if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
-        if (!m_symbols.cnx) return -1;
-        if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
+        if (m_generation3) {
+            if (const int32_t found = Generation3Symbol(record, generation3Reference)) return found;
+        } else if (!m_symbols.cnx) {
+            return -1;
+        } else if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromName has failed [%d - %X]\n", -1, m_lastError);
             return -1;
@@ -97,6 +97,40 @@ int32_t Qip_ResCache::LookUpName(strTgxSymInfo& record, uint32_t* generation3Ref
     record.ulCount = count;
     record.ulSize = size;
     return result;
+}
+
+int32_t Qip_ResCache::Generation3Symbol(strTgxSymInfo& record, uint32_t* generation3Reference) {
+    const std::string_view name = record.pszName ? record.pszName : "";
+    constexpr std::string_view kPhysical = "%PHY";
+    if (name.substr(0, kPhysical.size()) != kPhysical) {
+        Qor34_VarDesc description{};
+        if (!m_symbols.generation3 || !hplcGetVarDescription(m_symbols.generation3, record.pszName, &description)) {
+            // The reader sets no error of its own: the name is not there.
+            m_lastError = dsysFctErrnoGet();
+            Trace(QIP_TRACE_TGX_CALLS, "hplcGetVarDescription has failed [%d - %X]\n", -1, m_lastError);
+            return -1;
+        }
+        record.ulVA = description.ulAddress & 0x0FFFFFFFu;
+        record.ucType = static_cast<uint8_t>(description.ulType);
+        record.ulSize = Vmo3TypeSize(description.ulType);
+        if (generation3Reference) *generation3Reference = description.ulReference;
+        return 0;
+    }
+    const std::string physical(name.substr(kPhysical.size()));
+    uint32_t va = 0, type = 0;
+    if (!m_physicalIo.GetPhysicalVarAddress(physical, m_symbols.generation3Folder, va, type)) {
+        record.ulVA = 0;
+        Trace(QIP_TRACE_TGX_CALLS, "symGetInfoFromName -> error getting VA of physical variable <%s>\n",
+              physical.c_str());
+        return -1;
+    }
+    record.ulVA = va;
+    record.ucType = static_cast<uint8_t>(type);
+    record.ulSize = Vmo3TypeSize(type);
+    if (generation3Reference) *generation3Reference = va;
+    Trace(QIP_TRACE_TGX_CALLS, "symGetInfoFromName -> VA = <0x%X> for physical variable <%s> \n", va,
+          physical.c_str());
+    return 0;
 }
 
 int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
