@@ -3,6 +3,7 @@
 // and on SIGTERM, starts again at once after a crash; its clients link a
 // resource of the simulator target and lose their links when they die.
 #include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
 #include "simulator/kernel/Sim_ImageCode.h"
