@@ -555,6 +555,9 @@ inline constexpr size_t QIP_LIST_REPLY_HEADER = 16, QIP_STACK_REPLY_HEADER = 20;
 // as the target's exchange buffers take (13 request bytes each, the values
 // rounded up to 8 bytes), at least one.
 size_t Qip_ReadBatchSize(const strTgxSymInfo* records, size_t left, uint32_t sendSize, uint32_t receiveSize);
+// The same for a generation-3 target: at most 39 records in a frame of
+// 1024 bytes (11 of its own, 13 for each record and its value's bytes).
+size_t Vmo3BatchSize(const strTgxSymInfo* records, size_t left);
 
 // Cached variables by handle across the registry.
 int32_t ResCacheRemoveVariable(int32_t handle);

@@ -155,9 +155,11 @@ int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
 }
 
 int32_t Qip_ResCache::SymbolsMatchTarget() {
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
     strTgxResInfo symbols{};
-    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &symbols) != 0) {
+    const bool read = m_generation3
+                          ? GetVmo3ResInfo(m_symbols.generation3, m_symbols.generation3Folder, symbols) == 0
+                          : m_symbols.cnx && tgxSymResInfo(m_symbols.cnx, &symbols) == 0;
+    if (!read) {
         KeepError();
         return -1;
     }

@@ -31,6 +31,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipDownloadListTest.cpp
     server/tests/QipDownload3Test.cpp
     server/tests/QipSurveyTest.cpp
+    server/tests/QipGeneration3VariableTest.cpp
     ${PROJECT_SOURCE_DIR}/exchange/tests/Vmo3Target.cpp
     server/tests/QipVariableRoadTest.cpp
     server/tests/QipRefreshSettingsTest.cpp
