@@ -206,9 +206,12 @@ public:
     int32_t StopGeneration3();
     int32_t StartGeneration3();
     // Under the exchange lock: `request` on the SID connection (-1 without
-    // one), again while the target's medium is busy, at most 40 more times
-    // with `busyTrace` and a pause; its result, the error kept.
-    int16_t WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request);
+    // one), again while the target's medium is busy (or, with
+    // `noApplication`, holds no application), at most `retries` more times
+    // with `busyTrace` (the retries left) and a pause without the lock; its
+    // result, the error kept.
+    int16_t WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request,
+                            bool noApplication = false, int retries = 40);
     const strTgxResInfo& TargetRecord() const { return m_targetRecord; }
 
     // Cached variables. Handles are the resource number shifted left by 15
@@ -441,6 +444,17 @@ private:
     // One request on the SID connection under the exchange lock; a failure
     // keeps the system error and is traced with `failureTrace`.
     int32_t Request(const char* failureTrace, const std::function<int16_t()>& request);
+    // The same for a generation-3 request, tried again while the medium is
+    // busy or the target holds no application (`retryTrace`).
+    int32_t Generation3Request(const char* retryTrace, const char* failureTrace,
+                               const std::function<int16_t()>& request);
+    // Waits until the survey told the application's information (again
+    // after a forced request), at most the exchange time-out: false when it
+    // did not.
+    bool AwaitSurveyedInfo();
+    // The names of generation-3 references, from one walk of the symbol
+    // table (empty for one not found).
+    std::vector<std::string> Generation3Names(const std::vector<uint32_t>& references);
     int32_t NonIoLock(bool lock, const char* form, uint32_t va, uint32_t size);
     int32_t NonIoLockName(bool lock, const std::string& name);
     int32_t NonIoLockHandle(bool lock, int32_t handle, int32_t level);

@@ -207,20 +207,25 @@ void Qip_ResCache::SurveyPass(bool pending[3], uint32_t last[3]) {
     }
 }
 
+bool Qip_ResCache::AwaitSurveyedInfo() {
+    const uint32_t since = Qip_NowMs();
+    while (!m_survey.infoDone) {
+        if (Qip_NowMs() - since >= ResCacheSettings().tgxTimeOut) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+    }
+    return true;
+}
+
 int32_t Qip_ResCache::Generation3Info() {
     Trace(QIP_TRACE_TGX_CALLS, "GetInfo -> ASYNC FOR R[%d]\n", m_resourceNumber);
     if (!m_sid) return QIP_ERR_NOT_CONNECTED;
     StartSurvey();
     AskApplicationInfo(false);
     const uint16_t number = m_targetRecord.usNumber;
-    const uint32_t since = Qip_NowMs();
-    while (!m_survey.infoDone) {
-        if (Qip_NowMs() - since >= ResCacheSettings().tgxTimeOut) {
-            m_targetRecord = {};
-            m_targetRecord.usNumber = number;
-            return QIP_ERR_NTF_TIMEOUT;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+    if (!AwaitSurveyedInfo()) {
+        m_targetRecord = {};
+        m_targetRecord.usNumber = number;
+        return QIP_ERR_NTF_TIMEOUT;
     }
     {
         std::lock_guard<std::mutex> results(m_survey.results);

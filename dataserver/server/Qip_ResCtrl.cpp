@@ -75,8 +75,9 @@ int32_t Qip_ResCache::Start() {
     return 0;
 }
 
-int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request) {
-    for (int busy = 0;; ++busy) {
+int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request,
+                                      bool noApplication, int retries) {
+    for (int left = retries;; --left) {
         int16_t result = -1;
         {
             Exchange tgx;
@@ -84,8 +85,9 @@ int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function
             if (result == 0) return 0;
             KeepError();
         }
-        if (m_lastError != kMediumBusyError || busy >= kMediumBusyRetries) return result;
-        Trace(QIP_TRACE_TGX_CALLS, busyTrace, kMediumBusyRetries - busy);
+        const bool again = m_lastError == kMediumBusyError || (noApplication && m_lastError == kNoApplicationError);
+        if (!again || left <= 0) return result;
+        Trace(QIP_TRACE_TGX_CALLS, busyTrace, left - 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(kMediumBusyPauseMs));
     }
 }
@@ -321,6 +323,42 @@ std::optional<std::string> Qip_ResCache::NameOfVa(uint32_t va) {
     return std::string(whole.data(), kNameSize - 1);
 }
 
+std::vector<std::string> Qip_ResCache::Generation3Names(const std::vector<uint32_t>& references) {
+    std::vector<std::string> names(references.size());
+    if (references.empty()) return names;
+    if (!m_symbols.generation3) {
+        for (const uint32_t va : references)
+            Trace(QIP_TRACE_TGX_CALLS, "_GetVmo3SymNameFromVa (Va = 0x%X) -> ERROR symbols are not loaded!!!\n", va);
+        return names;
+    }
+    // One walk of the table names every wanted reference: the first
+    // variable there whose name fits a client's buffer.
+    std::unordered_map<uint32_t, std::string> byReference;
+    for (const uint32_t va : references) byReference.emplace(va, std::string());
+    size_t left = byReference.size();
+    char name[QOR34_NAME_SIZE] = {};
+    for (AS_VAR variable = asGetFirstVar(m_symbols.generation3); variable && left > 0;
+         variable = asGetNextVar(variable)) {
+        Qor34_VarDesc description{};
+        if (!asGetVarNameAndDesc(variable, name, &description)) continue;
+        const auto wanted = byReference.find(description.ulReference);
+        if (wanted == byReference.end() || !wanted->second.empty()) continue;
+        const size_t length = strnlen(name, sizeof name);
+        if (length == 0 || length >= kNameSize) continue;
+        wanted->second.assign(name, length);
+        --left;
+    }
+    for (size_t i = 0; i < references.size(); ++i) {
+        names[i] = byReference[references[i]];
+        if (names[i].empty())
+            Trace(QIP_TRACE_TGX_CALLS, "_GetVmo3SymNameFromVa (Va = 0x%X) -> symbol not found!!!\n", references[i]);
+        else
+            Trace(QIP_TRACE_TGX_CALLS, "_GetVmo3SymNameFromVa (Va = 0x%X) -> found symbol name <%s>\n",
+                  references[i], names[i].c_str());
+    }
+    return names;
+}
+
 std::string Qip_ResCache::DebugName(uint32_t va) {
     if (va == 0) return {};
     if (std::optional<std::string> name = NameOfVa(va)) return *name;
@@ -334,8 +372,35 @@ int32_t Qip_ResCache::ReadLockedNames(uint16_t start, std::vector<std::string>& 
     total = 0;
     if (!m_sid) return -1;
     if (m_generation3) {
+        // The list the survey last read; it is asked to read it again.
         Trace(QIP_TRACE_TGX_CALLS, "GetIOlockedList -> ASYNC FOR R[%d]\n", m_resourceNumber);
-        return QIP_ERR_NOT_SUPPORTED;
+        m_survey.lockedRequest = true;
+        std::vector<uint32_t> locked;
+        {
+            std::lock_guard<std::mutex> results(m_survey.results);
+            locked = m_survey.locked;
+        }
+        std::vector<std::string> found;
+        {
+            Exchange tgx;
+            found = Generation3Names(locked);
+        }
+        total = static_cast<uint32_t>(locked.size());
+        int32_t outcome = 0;
+        for (size_t i = 0; i < locked.size(); ++i) {
+            if (outcome == 0 && found[i].empty()) {
+                outcome = -1;
+                KeepError();
+                if (forRefresh)
+                    Trace(QIP_TRACE_TGX_CALLS, "TGX tgxSymNameFromVA failed [%d  -  %X]\n", 0, m_lastError);
+                else
+                    Trace(QIP_TRACE_TGX_CALLS,
+                          "GetIOlockedList -> get sym info failed for VA <0x%X> (%ld of %ld) [%d  -  %X]\n",
+                          locked[i], static_cast<long>(i + 1), static_cast<long>(locked.size()), 0, m_lastError);
+            }
+            names.push_back(outcome == 0 ? found[i] : std::string());
+        }
+        return outcome;
     }
     std::vector<uint32_t> list(kLockedListMax);
     uint16_t count = 0, reported = 0;
