@@ -210,6 +210,18 @@ public:
     // `noApplication`, holds no application), at most `retries` more times
     // with `busyTrace` (the retries left) and a pause without the lock; its
     // result, the error kept.
+    // Generation 3: the cycle timing (four values) as the survey last read
+    // it and the application's state byte; the survey is asked to read
+    // them again.
+    int32_t Vmo3GetCycleInfo(uint32_t cycle[4], int8_t& state);
+    // Generation 3: sets the application's cycle time, then waits until the
+    // survey read the timing again (at most the exchange time-out).
+    int32_t Vmo3SetCycleTime(uint32_t cycleTime);
+    // Generation 3: the execution mode 0x20 (cycle to cycle), 0x21 (real
+    // time) or 0x22 (one cycle); after the first two it waits until the
+    // survey asked for the application's information (at most the
+    // exchange time-out).
+    int32_t Vmo3SetMode(uint8_t mode);
     int16_t WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request,
                             bool noApplication = false, int retries = 40);
     const strTgxResInfo& TargetRecord() const { return m_targetRecord; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,15 @@ protected:
         for (const auto& f : target.Frames())
             if (f.size() > 5 && f[1] == cls && f[5] == command && (cls != 'A' || (f.size() > 7 && f[7] == 0))) ++n;
         return n;
+    }
+    // The payload after the command byte of the last class 'C' frame of
+    // `command`; nullopt when none came.
+    std::optional<std::vector<uint8_t>> LastCommand(uint8_t command) {
+        const std::vector<std::vector<uint8_t>> frames = target.Frames();
+        for (auto f = frames.rbegin(); f != frames.rend(); ++f)
+            if (f->size() > 5 && (*f)[1] == 'C' && (*f)[5] == command)
+                return std::vector<uint8_t>(f->begin() + 6, f->end());
+        return std::nullopt;
     }
     bool WaitFor(uint8_t cls, uint8_t command, size_t count) {
         for (int i = 0; i < 100 && Received(cls, command) < count; ++i)

@@ -42,14 +42,6 @@ protected:
         env.WriteFile("Plant/VMO3/Apl/RES5/appli.avn", std::string(6, '\0'));
     }
     std::string Project() { return env.Path("Plant"); }
-    // The payload after the command byte of the last class 'C' frame of
-    // `command`; nullopt when none came.
-    std::optional<std::vector<uint8_t>> LastCommand(uint8_t command) {
-        const std::vector<std::vector<uint8_t>> frames = target.Frames();
-        for (auto f = frames.rbegin(); f != frames.rend(); ++f)
-            if (f->size() > 5 && (*f)[1] == 'C' && (*f)[5] == command) return std::vector<uint8_t>(f->begin() + 6, f->end());
-        return std::nullopt;
-    }
     // The linked cache of the running application's table, "Speed" linked.
     Qip_ResCache* LinkSpeed(int32_t& speed) {
         WriteApplication("0x5A3C0F12");

@@ -13,6 +13,7 @@
 #include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipGeneration3Road.h"
+#include "exchange/VmoTGX3.h"
 
 namespace qip_survey_test {
 
@@ -90,6 +91,37 @@ TEST_F(QipSurveyTest, ALaunchWithStartAsksTheSurveyAgain) {
     ASSERT_EQ(cache->GetInfo(2000), 0);
     EXPECT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL2");
     EXPECT_EQ(ReleaseConfig(handle), 0);
+}
+
+// The cycle timing is the survey's; the cycle time and the modes go to the
+// target, and the survey reads the timing again after a new cycle time.
+TEST_F(QipSurveyTest, TheCycleTimingAndTheModes) {
+    target.SetApplication("APPL1", 0x01020304);
+    target.SetCommandReply(44, {44, 0, 0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 1, 0, 0, 0, 0, 40});
+    Qip_ResCache* cache = Link();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(WaitFor('C', 44, 1));
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    uint32_t cycle[4] = {};
+    int8_t state = 0;
+    EXPECT_EQ(cache->Vmo3GetCycleInfo(cycle, state), 0);
+    EXPECT_EQ(std::vector<uint32_t>(cycle, cycle + 4), (std::vector<uint32_t>{10, 20, 256, 40}));
+    EXPECT_EQ(state, static_cast<int8_t>(cache->TargetRecord().ucByte[2]));
+
+    const size_t timings = Received('C', 44);
+    EXPECT_EQ(cache->Vmo3SetCycleTime(250), 0);
+    EXPECT_EQ(LastCommand(43), (std::vector<uint8_t>{0, 0, 0, 250}));
+    EXPECT_GT(Received('C', 44), timings);
+
+    // One cycle goes without waiting; real time and cycle to cycle wait for
+    // the survey's next information, here for the exchange time-out.
+    for (const uint8_t mode : {0x22, 0x21}) {
+        EXPECT_EQ(cache->Vmo3SetMode(mode), 0) << int(mode);
+        EXPECT_TRUE(LastCommand(mode)) << int(mode);
+    }
+    target.SetStatus(0x0105);
+    EXPECT_LT(cache->Vmo3SetMode(0x20), 0);
+    EXPECT_EQ(cache->LastSystemError(), VMO3_TGX_ERR_STATUS);
 }
 
 }  // namespace qip_survey_test
