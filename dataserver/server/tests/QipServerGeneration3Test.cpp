@@ -86,4 +86,17 @@ TEST_F(QipServerGeneration3Test, VariablesAndTheCycleOfAGeneration3Resource) {
     EXPECT_EQ(Received('"'), 1u);
 }
 
+// An editor watches a variable without any configuration link before: the
+// resource's cache is made for its generation-3 driver all the same.
+TEST_F(QipServerGeneration3Test, AVariableLinkedFirstIsAGeneration3ResourcesVariable) {
+    Server& server = Start({});
+    ASSERT_TRUE(WaitFor([] { return Qip_CPresence::IsReady(); })) << server.Console();
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    ASSERT_EQ(client.Ask(0x8016, {{0, env_.Path("Plant")}, {0, ""}}), 0);
+    const int32_t speed = client.Link("CONF!RES5!Speed");
+    ASSERT_GT(speed, 0) << server.Console();
+    EXPECT_TRUE(WaitFor([&] { return client.Value(speed) == "110(272)"; }, 5000)) << client.Value(speed);
+}
+
 }  // namespace qip_server_generation3_test
