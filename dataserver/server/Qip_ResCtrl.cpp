@@ -801,21 +801,23 @@ int32_t Qip_ResCache::LoadGeneration3Table(const std::string& path) {
         return kSymbolTableFailed;
     }
     m_symbolsPath = path;
+    m_renewRefusedFor.reset();
+    m_linkedMoved = false;
     return 0;
 }
 
 void Qip_ResCache::RenewSymbolTable() {
-    if (m_generation3 || m_symbolsPath.empty()) return;
+    if (m_symbolsPath.empty()) return;
     ConnectAndExchange locks;
     const uint32_t running = m_targetRecord.ulValue[kResourceChecksum];
-    if (!m_symbols.cnx || m_targetRecord.ucByte[kStateByte] == 0 ||
+    if (!m_symbols.Loaded() || m_targetRecord.ucByte[kStateByte] == 0 ||
         (m_symbolRecord.ulValue[kResourceChecksum] == running && !m_linkedMoved) || m_renewRefusedFor == running)
         return;
     // The loaded tables are shared by resource number: the old one goes
     // before the file is read again.
     struct Linked {
         std::string name;
-        uint32_t va, type, size;
+        uint32_t va, type, size, reference;
     };
     std::vector<Linked> linked;
     if (CacheLock() != 0) return;
@@ -825,32 +827,44 @@ void Qip_ResCache::RenewSymbolTable() {
         const auto place = entry.inUse && entry.first ? places.find(entry.first) : places.end();
         if (place == places.end()) continue;
         const strTgxSymInfo& record = m_readList[place->second];
-        linked.push_back({entry.first->name, record.ulVA, record.ucType, record.ulSize});
+        linked.push_back({entry.first->name, record.ulVA, record.ucType, record.ulSize, entry.generation3Reference});
     }
     CacheUnlock();
-    m_symbols.Close();
-    const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
-    m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
-    strTgxResInfo expected = m_targetRecord;
-    bool renewed = m_symbols.cnx && tgxSymLoad(m_symbols.cnx, &expected, m_symbolsPath.c_str()) == 0;
-    // A file of another resource is still the best table there is; its
-    // checksum keeps the variables from being written or refreshed.
-    if (!renewed && m_symbols.cnx && tgxSymLoad(m_symbols.cnx, nullptr, m_symbolsPath.c_str()) != 0) {
-        KeepError();
-        tgxDisconnect(m_symbols.cnx);
-        m_symbols.cnx = nullptr;
+    bool renewed = false;
+    if (m_generation3) {
+        // The new build's table, read whole again; another resource's
+        // table stays loaded and its checksum keeps the variables as they
+        // are.
+        renewed = LoadGeneration3Table(m_symbolsPath) == 0 && m_symbolRecord.ulValue[kResourceChecksum] == running;
+    } else {
+        m_symbols.Close();
+        const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
+        m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
+        strTgxResInfo expected = m_targetRecord;
+        renewed = m_symbols.cnx && tgxSymLoad(m_symbols.cnx, &expected, m_symbolsPath.c_str()) == 0;
+        // A file of another resource is still the best table there is; its
+        // checksum keeps the variables from being written or refreshed.
+        if (!renewed && m_symbols.cnx && tgxSymLoad(m_symbols.cnx, nullptr, m_symbolsPath.c_str()) != 0) {
+            KeepError();
+            tgxDisconnect(m_symbols.cnx);
+            m_symbols.cnx = nullptr;
+        }
+        if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) m_symbolRecord = {};
     }
-    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) m_symbolRecord = {};
-    // A linked variable that moved would be read and written at its old
-    // place: the table then counts as another resource's.
+    // A linked variable that moved would be read and written (a
+    // generation-3 one also locked) at its old place: the table then counts
+    // as another resource's.
     for (const Linked& variable : linked) {
         if (!renewed) break;
         strTgxSymInfo found{};
         found.pszName = variable.name.c_str();
-        renewed = tgxSymInfoFromName(m_symbols.cnx, &found, 1) >= 0;
+        uint32_t reference = 0;
+        renewed = m_generation3 ? Generation3Symbol(found, &reference) == 0
+                                : tgxSymInfoFromName(m_symbols.cnx, &found, 1) >= 0;
         uint32_t count = found.ulCount, size = found.ulSize;
         renewed = renewed && Qip_CompleteSymbolInfo(found.ulVA, found.ucType, count, size) == 0 &&
-                  found.ulVA == variable.va && found.ucType == variable.type && size == variable.size;
+                  found.ulVA == variable.va && found.ucType == variable.type && size == variable.size &&
+                  reference == variable.reference;
     }
     m_linkedMoved = !renewed;
     if (renewed) {

@@ -34,11 +34,9 @@ protected:
     // The application's files as its build left them, the table with the
     // resource checksum `checksum` (the stand-in runs 0x5A3C0F12).
     // "Speed" has a reference of its own, 0x123.
-    void WriteApplication(const std::string& checksum) {
-        env.WriteFile("Plant/VMO3/Apl/RES5/appli.tst", "QOR34 Plant CONF RES5 " + checksum +
-                                                           "\n"
-                                                           "Speed 3 1 0x40000010 0x123\n"
-                                                           "Label 6 1 0x40000020 0x20\n");
+    void WriteApplication(const std::string& checksum, const std::string& speed = "0x40000010 0x123") {
+        env.WriteFile("Plant/VMO3/Apl/RES5/appli.tst", "QOR34 Plant CONF RES5 " + checksum + "\nSpeed 3 1 " + speed +
+                                                           "\nLabel 6 1 0x40000020 0x20\n");
         env.WriteFile("Plant/VMO3/Apl/RES5/appli.avn", std::string(6, '\0'));
     }
     std::string Project() { return env.Path("Plant"); }
@@ -135,6 +133,36 @@ TEST_F(QipGeneration3VariableTest, WritesGoWhileTheTableIsTheRunningApplications
     const size_t writes = Received('C', 'V');
     EXPECT_EQ(cache->SetVarVal(speed, "1"), QIP_ERR_SYMBOLS_DIFFER);
     EXPECT_EQ(Received('C', 'V'), writes);
+}
+
+// After a new build is downloaded the linked variables go on with its
+// table, unless one of them moved in it.
+TEST_F(QipGeneration3VariableTest, ANewBuildsTableIsTakenWhenTheLinkedVariablesStay) {
+    const struct {
+        const char* what;
+        const char* speed;
+        int32_t result;
+    } cases[] = {
+        {"in place", "0x40000010 0x123", 0},
+        {"moved", "0x40000014 0x123", QIP_ERR_SYMBOLS_DIFFER},
+        {"another reference", "0x40000010 0x124", QIP_ERR_SYMBOLS_DIFFER},
+    };
+    for (const auto& c : cases) {
+        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x5A, 0x3C, 0x0F, 0x12});
+        int32_t speed = 0;
+        Qip_ResCache* cache = LinkSpeed(speed);
+        ASSERT_NE(cache, nullptr) << c.what;
+        ASSERT_EQ(cache->SetVarVal(speed, "1"), 0) << c.what;
+        // The new build runs on the target.
+        WriteApplication("0x01020304", c.speed);
+        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x01, 0x02, 0x03, 0x04});
+        cache->AskApplicationInfo(true);
+        ASSERT_EQ(cache->GetInfo(2000), 0);
+        EXPECT_EQ(cache->SetVarVal(speed, "2"), c.result) << c.what;
+        EXPECT_EQ(cache->SymbolRecord().ulValue[2], 0x01020304u) << c.what;
+        EXPECT_EQ(ResCacheRemoveVariable(speed), 0);
+        EXPECT_EQ(ResCacheRelease(kResource), 0);
+    }
 }
 
 // The I/O locks go to a variable's reference, the breakpoints of a handle
