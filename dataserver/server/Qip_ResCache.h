@@ -172,8 +172,8 @@ public:
     int32_t PasswdCheck(bool connected);
     int32_t OptionModuleInit();
 
-    // Resource control (classic targets; a generation-3 target answers
-    // QIP_ERR_NOT_SUPPORTED until its exchange functions exist).
+    // Resource control (a generation-3 resource is stopped and started
+    // through its own requests, and not at all in simulation mode).
     int32_t Stop();
     int32_t Start();
     int32_t Abort();
@@ -235,7 +235,8 @@ public:
     int32_t LookUpName(strTgxSymInfo& record, uint32_t* generation3Reference);
     int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
     // The variable's symbol comes from the resource's symbol table in the
-    // project folder.
+    // project folder (a generation-3 one's "%PHY" names from its
+    // "appli.cnx").
     int32_t CacheAddVariable(const std::string& projectFolder, const std::string& name);
     int32_t CacheRemoveVariable(int32_t handle);
     int32_t ValidateVariable(int32_t handle);
@@ -243,7 +244,8 @@ public:
     int32_t CacheGetVariableType(int32_t handle, uint16_t& type);
     int32_t CacheGetSharedPlacement(int32_t handle, uint32_t out[5]);
     int32_t SetVarVal(int32_t handle, const std::string& text);
-    // Locks and unlocks of I/O variables, by VA, handle or name.
+    // Locks and unlocks of I/O variables, by VA, handle or name (a
+    // generation-3 variable's by its reference).
     int32_t IoLock(uint32_t va);
     int32_t IoUnlock(uint32_t va);
     int32_t IoLockByHandle(int32_t handle);
@@ -258,7 +260,9 @@ public:
     int32_t IoUnlockNonIoByHandle(int32_t handle, int32_t level);
     int32_t IoLockNonIoByName(const std::string& name);
     int32_t IoUnlockNonIoByName(const std::string& name);
-    // SFC breakpoints and the forced clearing of transitions.
+    // SFC breakpoints and the forced clearing of transitions; a set on a
+    // generation-3 target returns once the survey asked for the
+    // application's information again.
     int32_t BkpSfcSet(uint32_t va, uint8_t kind);
     int32_t BkpSfcRemove(uint32_t va);
     int32_t BkpSfcClearing(uint32_t va);
