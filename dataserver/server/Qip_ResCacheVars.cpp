@@ -366,6 +366,13 @@ int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const s
         m_lastError = 0;
         return QIP_ERR_NOT_LINKABLE;
     }
+    // A value the generation-3 exchange cannot carry would fail every read
+    // of the resource's other variables with it.
+    if (m_generation3 && !Vmo3TypeCarried(record.ucType)) {
+        CacheUnlock();
+        m_lastError = 0;
+        return QIP_ERR_NOT_SUPPORTED;
+    }
     int32_t place = -1;
     if (SearchQipVarFromVarName(nameCopy, place)) {
         Qip_SVarEntry& entry = m_vars[static_cast<size_t>(place)];

@@ -370,7 +370,8 @@ TEST(QipCmgGeneration3Test, VariablesAreLinkedFromTheApplicationsTables) {
                   "Label 6 1 0x40000020 0x20\n"
                   "Table 3 4 0x40000030 0x30\n"
                   "Odd 99 1 0x40000040 0x40\n"
-                  "Origin 3 1 0x40000000 0x0\n");
+                  "Origin 3 1 0x40000000 0x0\n"
+                  "Count 9 1 0x40000050 0x50\n");
     env.WriteFile("Plant/VMO3/Apl/RES9/appli.avn", std::string(6, '\0'));
     env.WriteFile("Plant/VMO3/Apl/RES9/appli.cnx", "@BRD\n1:board\nR1:B:+I:1:4\n@ENDBRD\n");
     if (!SharedMemArea()) {
@@ -402,6 +403,7 @@ TEST(QipCmgGeneration3Test, VariablesAreLinkedFromTheApplicationsTables) {
         {"True", QIP_ERR_NOT_LINKABLE, 0, 0},
         {"Odd", QIP_ERR_UNKNOWN_TYPE, 0, 0},  // a type without a size
         {"Origin", QIP_ERR_UNKNOWN_VARIABLE, 0, 0},  // address 0 of its area
+        {"Count", QIP_ERR_NOT_SUPPORTED, 0, 0},      // a type the exchange does not read
     };
     std::vector<int32_t> handles;
     for (const auto& c : cases) {
