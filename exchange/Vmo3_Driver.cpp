@@ -818,8 +818,9 @@ uint16_t Write(uint32_t operation, strTgxCnx* slot, uint16_t wanted, void* list,
     c->frameId = static_cast<uint16_t>(id);
     if (!BuildItems(c, 'V', records, count, VMO3_ERR_WRITE)) return 0xFFFF;
     if (!c->applName[0]) return Failed(VMO3_ERR_WRITE);
+    // Another connection's request on the medium: asked again later.
+    if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
     if (!c->sync) {
-        if (c->shared && c->shared->busy) return Failed(VMO3_ERR_BUSY);
         const uint16_t sent = SendAsync(slot, c, 7, TGX_NTF_WRITE, VMO3_ERR_WRITE);
         return sent == 0xFFFF ? 0xFFFF : etcp::Done(out, sent);
     }

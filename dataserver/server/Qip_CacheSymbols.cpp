@@ -55,6 +55,13 @@ uint32_t Vmo3TypeSize(uint32_t type) {
     }
 }
 
+bool Vmo3TypeCarried(uint32_t type) {
+    switch (type) {
+    case 1: case 3: case 4: case 5: case 6: case 253: case 254: return true;
+    default: return false;
+    }
+}
+
 int32_t Qip_CompleteSymbolInfo(uint32_t va, uint32_t type, uint32_t& count, uint32_t& size) {
     if (va == 0) return -1;
     if (count == 0) count = 1;

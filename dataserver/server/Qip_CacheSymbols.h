@@ -16,6 +16,10 @@ inline constexpr int32_t QIP_ERR_UNKNOWN_TYPE = -511;
 // a type it does not know.
 uint32_t Vmo3TypeSize(uint32_t type);
 
+// Whether the generation-3 exchange reads and writes values of a type (1,
+// 3, 4, 5, 6, 253, 254): a read of any other fails as a whole.
+bool Vmo3TypeCarried(uint32_t type);
+
 // Completes a looked-up symbol: an element count of 0 becomes 1; a size
 // already set stays, else count times the type's size. 0, -1 for VA 0,
 // QIP_ERR_UNKNOWN_TYPE for a type without a size.

@@ -74,19 +74,20 @@ void TraceResourceInfo(const char* which, const char* crcKey, const strTgxResInf
 uint16_t Low16(int32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 
 // The generation-3 requests of the cycle timing and the execution mode:
-// their traces and the zeros written before the STATUS. The server does not
-// serve them yet and answers that they are not supported.
+// their traces, the values written before the STATUS and the mode each
+// sets. A classic resource answers them with zeros as not supported.
 struct Generation3Request {
     int32_t code;
     const char* trace;
     int leading;
+    uint8_t mode;
 };
 constexpr Generation3Request kGeneration3[] = {
-    {0x8061, "Velmora3 -> get cycle info C[%s],R[%s]\n", 5},
-    {0x8062, "Velmora3 -> set cycle time to %ld for C[%s],R[%s]\n", 0},
-    {0x8063, "Velmora3 -> set realtime mode C[%s],R[%s]\n", 0},
-    {0x8064, "Velmora3 -> set cycle to cycle mode C[%s],R[%s]\n", 0},
-    {0x8065, "Velmora3 -> execute one cycle C[%s],R[%s]\n", 0},
+    {0x8061, "Velmora3 -> get cycle info C[%s],R[%s]\n", 5, 0},
+    {0x8062, "Velmora3 -> set cycle time to %ld for C[%s],R[%s]\n", 0, 0},
+    {0x8063, "Velmora3 -> set realtime mode C[%s],R[%s]\n", 0, 0x21},
+    {0x8064, "Velmora3 -> set cycle to cycle mode C[%s],R[%s]\n", 0, 0x20},
+    {0x8065, "Velmora3 -> execute one cycle C[%s],R[%s]\n", 0, 0x22},
 };
 
 }  // namespace qip_dispatch_resctrl
@@ -224,5 +225,14 @@ std::optional<int32_t> Qip_CDispatcher::ResourceControl(const QipRequest& reques
         Trace(QIP_TRACE_DIALOG, generation3->trace, static_cast<long>(items[1].number), c, r);
     else
         Trace(QIP_TRACE_DIALOG, generation3->trace, c, r);
-    return reply.Longs(0, generation3->leading).Status(QIP_ERR_NOT_SUPPORTED);
+    if (!cache.Generation3()) return reply.Longs(0, generation3->leading).Status(QIP_ERR_NOT_SUPPORTED);
+    if (code == 0x8061) {
+        uint32_t cycle[4] = {};
+        int8_t state = 0;
+        const int32_t result = cache.Vmo3GetCycleInfo(cycle, state);
+        for (const uint32_t value : cycle) reply.Long(static_cast<int32_t>(value));
+        return reply.Long(state).Status(result);
+    }
+    if (code == 0x8062) return reply.Status(cache.Vmo3SetCycleTime(static_cast<uint32_t>(items[1].number)));
+    return reply.Status(cache.Vmo3SetMode(generation3->mode));
 }

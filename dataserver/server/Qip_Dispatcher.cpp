@@ -180,8 +180,10 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
 
     Qip_ResCache* cache = nullptr;
     const auto resourceNumber = static_cast<uint16_t>(number);
-    const int32_t got = ResCacheGet(resourceNumber, configuration, resource, network, address, &cache, &password, 0,
-                                    m_projectFolder, true);
+    // A cache made here is a generation-3 one when its driver is.
+    const uint8_t generation3 = Qip_IsGeneration3Network(network) ? 1 : 0;
+    const int32_t got = ResCacheGet(resourceNumber, configuration, resource, network, address, &cache, &password,
+                                    generation3, m_projectFolder, true);
     if (got < 0 || !cache) return Status(got < 0 ? got : QIP_ERR_NOT_FOUND);
     int32_t handle = static_cast<int32_t>(cache->HandleBase());
     // Drops what this link took when the client does not keep it.

@@ -240,9 +240,13 @@ int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::s
     return 0;
 }
 
+bool Qip_IsGeneration3Network(const std::string& network) {
+    return network.size() >= 5 && plat::text::EqualsNoCase(network.substr(0, 5), "VMO3_");
+}
+
 uint32_t Qip_ConnectDataSize(const std::string& network, const std::vector<uint8_t>& data) {
     const auto size = static_cast<uint32_t>(data.size());
-    if (network.size() < 5 || !plat::text::EqualsNoCase(network.substr(0, 5), "VMO3_")) return size;
+    if (!Qip_IsGeneration3Network(network)) return size;
     const auto end = std::find(data.begin(), data.end(), uint8_t{0});
     if (end == data.end()) return size;
     const std::string text(data.begin(), end);

@@ -43,6 +43,9 @@ struct Qip_SConnection {
 // is malformed (an offset, a text or a block outside it).
 std::optional<std::vector<Qip_SConnection>> Qip_ReadConnectionTable(const std::vector<uint8_t>& image);
 
+// Whether a network is one of the generation-3 drivers ("VMO3_...").
+bool Qip_IsGeneration3Network(const std::string& network);
+
 // The size that goes with a connection's address data to the exchange
 // layer. A generation-3 driver reads the data as a record of its own
 // layout when the size is not 0 and as a text of fields when it is: an

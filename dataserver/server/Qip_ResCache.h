@@ -33,6 +33,7 @@
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
 #include "exchange/VmoTGX.h"
+#include "dataserver/server/Qip_CacheSymbols.h"
 #include "platform/Qor34/Qor34.h"
 
 // Results.
@@ -171,8 +172,8 @@ public:
     int32_t PasswdCheck(bool connected);
     int32_t OptionModuleInit();
 
-    // Resource control (classic targets; a generation-3 target answers
-    // QIP_ERR_NOT_SUPPORTED until its exchange functions exist).
+    // Resource control (a generation-3 resource is stopped and started
+    // through its own requests, and not at all in simulation mode).
     int32_t Stop();
     int32_t Start();
     int32_t Abort();
@@ -205,9 +206,24 @@ public:
     int32_t StopGeneration3();
     int32_t StartGeneration3();
     // Under the exchange lock: `request` on the SID connection (-1 without
-    // one), again while the target's medium is busy, at most 40 more times
-    // with `busyTrace` and a pause; its result, the error kept.
-    int16_t WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request);
+    // one), again while the target's medium is busy (or, with
+    // `noApplication`, holds no application), at most `retries` more times
+    // with `busyTrace` (the retries left) and a pause without the lock; its
+    // result, the error kept.
+    // Generation 3: the cycle timing (four values) as the survey last read
+    // it and the application's state byte; the survey is asked to read
+    // them again.
+    int32_t Vmo3GetCycleInfo(uint32_t cycle[4], int8_t& state);
+    // Generation 3: sets the application's cycle time, then waits until the
+    // survey read the timing again (at most the exchange time-out).
+    int32_t Vmo3SetCycleTime(uint32_t cycleTime);
+    // Generation 3: the execution mode 0x20 (cycle to cycle), 0x21 (real
+    // time) or 0x22 (one cycle); after the first two it waits until the
+    // survey asked for the application's information (at most the
+    // exchange time-out).
+    int32_t Vmo3SetMode(uint8_t mode);
+    int16_t WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request,
+                            bool noApplication = false, int retries = 40);
     const strTgxResInfo& TargetRecord() const { return m_targetRecord; }
 
     // Cached variables. Handles are the resource number shifted left by 15
@@ -219,7 +235,8 @@ public:
     int32_t LookUpName(strTgxSymInfo& record, uint32_t* generation3Reference);
     int32_t symGetInfoFromVA(uint32_t va, strTgxSymInfo& record);
     // The variable's symbol comes from the resource's symbol table in the
-    // project folder.
+    // project folder (a generation-3 one's "%PHY" names from its
+    // "appli.cnx").
     int32_t CacheAddVariable(const std::string& projectFolder, const std::string& name);
     int32_t CacheRemoveVariable(int32_t handle);
     int32_t ValidateVariable(int32_t handle);
@@ -227,7 +244,8 @@ public:
     int32_t CacheGetVariableType(int32_t handle, uint16_t& type);
     int32_t CacheGetSharedPlacement(int32_t handle, uint32_t out[5]);
     int32_t SetVarVal(int32_t handle, const std::string& text);
-    // Locks and unlocks of I/O variables, by VA, handle or name.
+    // Locks and unlocks of I/O variables, by VA, handle or name (a
+    // generation-3 variable's by its reference).
     int32_t IoLock(uint32_t va);
     int32_t IoUnlock(uint32_t va);
     int32_t IoLockByHandle(int32_t handle);
@@ -242,7 +260,9 @@ public:
     int32_t IoUnlockNonIoByHandle(int32_t handle, int32_t level);
     int32_t IoLockNonIoByName(const std::string& name);
     int32_t IoUnlockNonIoByName(const std::string& name);
-    // SFC breakpoints and the forced clearing of transitions.
+    // SFC breakpoints and the forced clearing of transitions; a set on a
+    // generation-3 target returns once the survey asked for the
+    // application's information again.
     int32_t BkpSfcSet(uint32_t va, uint8_t kind);
     int32_t BkpSfcRemove(uint32_t va);
     int32_t BkpSfcClearing(uint32_t va);
@@ -418,6 +438,9 @@ private:
         void Close();
     };
     int32_t LoadGeneration3Table(const std::string& path);
+    // Looks a name up in the open generation-3 table, a "%PHY" name in the
+    // application's physical I/O list (the exchange lock held).
+    int32_t Generation3Symbol(strTgxSymInfo& record, uint32_t* generation3Reference);
 
     // Variables.
     Qip_SVarEntry* EntryOf(int32_t handle);
@@ -437,6 +460,17 @@ private:
     // One request on the SID connection under the exchange lock; a failure
     // keeps the system error and is traced with `failureTrace`.
     int32_t Request(const char* failureTrace, const std::function<int16_t()>& request);
+    // The same for a generation-3 request, tried again while the medium is
+    // busy or the target holds no application (`retryTrace`).
+    int32_t Generation3Request(const char* retryTrace, const char* failureTrace,
+                               const std::function<int16_t()>& request);
+    // Waits until the survey told the application's information (again
+    // after a forced request), at most the exchange time-out: false when it
+    // did not.
+    bool AwaitSurveyedInfo();
+    // The names of generation-3 references, from one walk of the symbol
+    // table (empty for one not found).
+    std::vector<std::string> Generation3Names(const std::vector<uint32_t>& references);
     int32_t NonIoLock(bool lock, const char* form, uint32_t va, uint32_t size);
     int32_t NonIoLockName(bool lock, const std::string& name);
     int32_t NonIoLockHandle(bool lock, int32_t handle, int32_t level);
@@ -500,6 +534,7 @@ private:
     strTgxSymInfo m_specialRecords[5] = {};
     std::atomic<int16_t> m_specialReadId{0};
     SymbolSlot m_symbols;
+    Qip_CPhysicalIo m_physicalIo;  // of a generation-3 application
     Survey m_survey;
     std::string m_symbolsPath;  // the file of the loaded table
     // The target's resource checksum for which the file did not do.
@@ -550,6 +585,9 @@ inline constexpr size_t QIP_LIST_REPLY_HEADER = 16, QIP_STACK_REPLY_HEADER = 20;
 // as the target's exchange buffers take (13 request bytes each, the values
 // rounded up to 8 bytes), at least one.
 size_t Qip_ReadBatchSize(const strTgxSymInfo* records, size_t left, uint32_t sendSize, uint32_t receiveSize);
+// The same for a generation-3 target: at most 39 records in a frame of
+// 1024 bytes (11 of its own, 13 for each record and its value's bytes).
+size_t Vmo3BatchSize(const strTgxSymInfo* records, size_t left);
 
 // Cached variables by handle across the registry.
 int32_t ResCacheRemoveVariable(int32_t handle);

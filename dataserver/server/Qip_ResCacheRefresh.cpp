@@ -13,6 +13,7 @@
 #include "dataserver/core/QipTgxAccess.h"
 #include "dataserver/core/Qip_Trace.h"
 #include "dataserver/core/Qip_ValueFormat.h"
+#include "dataserver/server/Qip_CacheSymbols.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
 #include "platform/profile/Profile.h"
@@ -27,6 +28,9 @@ constexpr int16_t kFirstReplyError = 48;
 constexpr uint32_t kRequestBytes = 13;
 constexpr uint32_t kSendCap = 16384, kReceiveCap = 32768;
 constexpr uint32_t kUnknownSend = 512, kUnknownReceive = 1024;
+// A generation-3 read: its frame's own bytes, the most items and bytes.
+constexpr uint32_t kVmo3FrameBytes = 11, kVmo3Bytes = 1024;
+constexpr size_t kVmo3MostItems = 39;
 constexpr int32_t kValueChange = 0x4001, kValueLost = 0x4009, kLockList = 0x400A;
 
 std::atomic<int> g_notifyFd{-1};
@@ -244,6 +248,21 @@ size_t Qip_ReadBatchSize(const strTgxSymInfo* records, size_t left, uint32_t sen
     return size;
 }
 
+size_t Vmo3BatchSize(const strTgxSymInfo* records, size_t left) {
+    uint32_t bytes = kVmo3FrameBytes;
+    size_t count = 0;
+    for (; count < left && count < kVmo3MostItems && bytes + kRequestBytes < kVmo3Bytes; ++count) {
+        const strTgxSymInfo& record = records[count];
+        uint32_t next = bytes + kRequestBytes;
+        if ((record.ucType >= 1 && record.ucType <= 15) || record.ucType == 253 || record.ucType == 254)
+            next += Vmo3TypeSize(record.ucType) * std::max<uint32_t>(record.ulCount, 1);
+        // A record too large for a frame goes alone.
+        if (next >= kVmo3Bytes && count > 0) break;
+        bytes = next;
+    }
+    return count;
+}
+
 int32_t Qip_ResCache::ReadNextBatch() {
     if (CacheLock() != 0) return QIP_ERR_LOCK_TIMEOUT;
     if (m_state != QIP_CNX_CONNECTED || m_readList.empty() || !m_ntf) {
@@ -258,8 +277,9 @@ int32_t Qip_ResCache::ReadNextBatch() {
         return 0;
     }
     m_batchStart += m_batchSize;
-    m_batchSize = Qip_ReadBatchSize(&m_readList[m_batchStart], m_readList.size() - m_recordsDone, m_sendSize,
-                                    m_receiveSize);
+    const size_t left = m_readList.size() - m_recordsDone;
+    m_batchSize = m_generation3 ? Vmo3BatchSize(&m_readList[m_batchStart], left)
+                                : Qip_ReadBatchSize(&m_readList[m_batchStart], left, m_sendSize, m_receiveSize);
     Trace(QIP_TRACE_TGX_CALLS, "TgxRead is reading %ld variables on target %ld.\n", static_cast<long>(m_batchSize),
           static_cast<long>(m_resourceNumber));
     m_readOutstanding = true;
@@ -327,11 +347,9 @@ void Qip_ResCache::RefreshStep(uint32_t now) {
     case QIP_CNX_CONNECTED: {
         if (m_targetRecord.ucByte[kStateByte] == 0) GetInfo(0);
         bool matches = false;
-        if (m_targetRecord.ucByte[kStateByte] != 0 && m_symbols.cnx) {
+        if (m_targetRecord.ucByte[kStateByte] != 0 && m_symbols.Loaded()) {
             Exchange tgx("QipResCacheRefresh");
-            strTgxResInfo symbols{};
-            matches = !m_linkedMoved && tgxSymResInfo(m_symbols.cnx, &symbols) == 0 &&
-                      symbols.ulValue[kResourceChecksum] == m_targetRecord.ulValue[kResourceChecksum];
+            matches = SymbolsMatchTarget() == 0;
         }
         if (!matches) {
             // Values are read only while the loaded symbol table is the

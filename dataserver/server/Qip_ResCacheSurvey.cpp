@@ -23,6 +23,8 @@ using namespace qip_tgxcall;
 constexpr uint32_t kPassMs = 100;
 constexpr uint32_t kInfoEveryMs = 4500, kLockedEveryMs = 2000;
 constexpr uint16_t kLockedCapacity = 200;
+constexpr uint8_t kCycleToCycle = 0x20, kRealTime = 0x21;
+constexpr int kModeBusyRetries = 10;
 constexpr uint8_t kApplicationRunning = 3;
 constexpr size_t kText = 256;
 enum Step { kInfo, kLocked, kCycle };
@@ -39,6 +41,17 @@ struct SurveyConnectLock {
     SurveyConnectLock& operator=(const SurveyConnectLock&) = delete;
     bool taken;
 };
+
+// Polls, every pass of the survey, until `served` (at most the exchange
+// time-out); false when the survey did not serve it in time.
+bool AwaitServed(const std::function<bool()>& served) {
+    const uint32_t since = Qip_NowMs();
+    while (!served()) {
+        if (Qip_NowMs() - since >= ResCacheSettings().tgxTimeOut) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+    }
+    return true;
+}
 
 }  // namespace qip_survey
 
@@ -207,20 +220,20 @@ void Qip_ResCache::SurveyPass(bool pending[3], uint32_t last[3]) {
     }
 }
 
+bool Qip_ResCache::AwaitSurveyedInfo() {
+    return AwaitServed([this] { return m_survey.infoDone.load(); });
+}
+
 int32_t Qip_ResCache::Generation3Info() {
     Trace(QIP_TRACE_TGX_CALLS, "GetInfo -> ASYNC FOR R[%d]\n", m_resourceNumber);
     if (!m_sid) return QIP_ERR_NOT_CONNECTED;
     StartSurvey();
     AskApplicationInfo(false);
     const uint16_t number = m_targetRecord.usNumber;
-    const uint32_t since = Qip_NowMs();
-    while (!m_survey.infoDone) {
-        if (Qip_NowMs() - since >= ResCacheSettings().tgxTimeOut) {
-            m_targetRecord = {};
-            m_targetRecord.usNumber = number;
-            return QIP_ERR_NTF_TIMEOUT;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+    if (!AwaitSurveyedInfo()) {
+        m_targetRecord = {};
+        m_targetRecord.usNumber = number;
+        return QIP_ERR_NTF_TIMEOUT;
     }
     {
         std::lock_guard<std::mutex> results(m_survey.results);
@@ -229,5 +242,52 @@ int32_t Qip_ResCache::Generation3Info() {
     m_targetRecord.usNumber = number;
     // A request the target refused: the next use connects again.
     if (m_survey.error.exchange(false)) Close();
+    return 0;
+}
+
+
+int32_t Qip_ResCache::Vmo3GetCycleInfo(uint32_t cycle[4], int8_t& state) {
+    Trace(QIP_TRACE_TGX_CALLS, "Vmo3GetCycleInfo ASYNC R[%d]\n", m_resourceNumber);
+    m_survey.cycleRequest = true;
+    std::lock_guard<std::mutex> results(m_survey.results);
+    std::copy(std::begin(m_survey.cycle), std::end(m_survey.cycle), cycle);
+    state = static_cast<int8_t>(m_survey.record.ucByte[kStateByte]);
+    return 0;
+}
+
+int32_t Qip_ResCache::Vmo3SetCycleTime(uint32_t cycleTime) {
+    Trace(QIP_TRACE_TGX_CALLS, "Vmo3SetCycleTime R[%d]\n", m_resourceNumber);
+    const int16_t result = WhileMediumBusy("Vmo3SetCycleTime -> MEDIA BUSY -> Retry no.%d\n", [&] {
+        const int16_t set = VMO3_tgxApplSetCycleTiming(m_sid, TgxNextNotifId(1), cycleTime);
+        m_survey.cycleRequest = true;
+        return set;
+    });
+    if (result != 0) {
+        Trace(QIP_TRACE_TGX_CALLS, "Vmo3SetCycleTime R[%d] -> ERROR VMO3_tgxApplSetCycleTiming\n", m_resourceNumber);
+        return Failure(result);
+    }
+    if (!AwaitServed([this] { return !m_survey.cycleRequest; }))
+        Trace(QIP_TRACE_TGX_CALLS, "Vmo3SetCycleTime R[%d] -> the survey did not read the timing in time\n",
+              m_resourceNumber);
+    return 0;
+}
+
+int32_t Qip_ResCache::Vmo3SetMode(uint8_t mode) {
+    Trace(QIP_TRACE_TGX_CALLS, "Vmo3SetMode R[%d]\n", m_resourceNumber);
+    const bool informs = mode == kCycleToCycle || mode == kRealTime;
+    const int16_t result = WhileMediumBusy(
+        "Vmo3SetMode -> MEDIA BUSY -> Retry no.%d\n",
+        [&] {
+            const int16_t set = VMO3_tgxApplSetMode(m_sid, TgxNextNotifId(1), static_cast<char>(mode));
+            if (informs) m_survey.infoRequest = true;
+            return set;
+        },
+        false, kModeBusyRetries);
+    if (result != 0) {
+        Trace(QIP_TRACE_TGX_CALLS, "VMO3_tgxApplSetMode has failed [%d - %X]\n", result, m_lastError);
+        return Failure(result);
+    }
+    if (informs && !AwaitServed([this] { return !m_survey.infoRequest; }))
+        Trace(QIP_TRACE_TGX_CALLS, "Vmo3SetMode R[%d] -> the survey did not ask in time\n", m_resourceNumber);
     return 0;
 }

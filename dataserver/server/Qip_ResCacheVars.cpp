@@ -16,6 +16,7 @@
 #include "dataserver/server/Qip_CacheSymbols.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
+#include "exchange/VmoTGX3.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -82,11 +83,11 @@ int32_t Qip_ResCache::LookUpName(strTgxSymInfo& record, uint32_t* generation3Ref
     {
         Exchange tgx("QipResCacheVars");
         if (generation3Reference) *generation3Reference = 0;
-        // A generation-3 table is read for its resource record only: its
-        // variables are not looked up.
-        if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
-        if (!m_symbols.cnx) return -1;
-        if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
+        if (m_generation3) {
+            if (const int32_t found = Generation3Symbol(record, generation3Reference)) return found;
+        } else if (!m_symbols.cnx) {
+            return -1;
+        } else if (tgxSymInfoFromName(m_symbols.cnx, &record, 1) < 0) {
             KeepError();
             Trace(QIP_TRACE_TGX_CALLS, "tgxSymInfoFromName has failed [%d - %X]\n", -1, m_lastError);
             return -1;
@@ -97,6 +98,40 @@ int32_t Qip_ResCache::LookUpName(strTgxSymInfo& record, uint32_t* generation3Ref
     record.ulCount = count;
     record.ulSize = size;
     return result;
+}
+
+int32_t Qip_ResCache::Generation3Symbol(strTgxSymInfo& record, uint32_t* generation3Reference) {
+    const std::string_view name = record.pszName ? record.pszName : "";
+    constexpr std::string_view kPhysical = "%PHY";
+    if (name.substr(0, kPhysical.size()) != kPhysical) {
+        Qor34_VarDesc description{};
+        if (!m_symbols.generation3 || !hplcGetVarDescription(m_symbols.generation3, record.pszName, &description)) {
+            // The reader sets no error of its own: the name is not there.
+            m_lastError = dsysFctErrnoGet();
+            Trace(QIP_TRACE_TGX_CALLS, "hplcGetVarDescription has failed [%d - %X]\n", -1, m_lastError);
+            return -1;
+        }
+        record.ulVA = description.ulAddress & 0x0FFFFFFFu;
+        record.ucType = static_cast<uint8_t>(description.ulType);
+        record.ulSize = Vmo3TypeSize(description.ulType);
+        if (generation3Reference) *generation3Reference = description.ulReference;
+        return 0;
+    }
+    const std::string physical(name.substr(kPhysical.size()));
+    uint32_t va = 0, type = 0;
+    if (!m_physicalIo.GetPhysicalVarAddress(physical, m_symbols.generation3Folder, va, type)) {
+        record.ulVA = 0;
+        Trace(QIP_TRACE_TGX_CALLS, "symGetInfoFromName -> error getting VA of physical variable <%s>\n",
+              physical.c_str());
+        return -1;
+    }
+    record.ulVA = va;
+    record.ucType = static_cast<uint8_t>(type);
+    record.ulSize = Vmo3TypeSize(type);
+    if (generation3Reference) *generation3Reference = va;
+    Trace(QIP_TRACE_TGX_CALLS, "symGetInfoFromName -> VA = <0x%X> for physical variable <%s> \n", va,
+          physical.c_str());
+    return 0;
 }
 
 int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
@@ -121,9 +156,11 @@ int32_t Qip_ResCache::symGetInfoFromVA(uint32_t va, strTgxSymInfo& record) {
 }
 
 int32_t Qip_ResCache::SymbolsMatchTarget() {
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
     strTgxResInfo symbols{};
-    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &symbols) != 0) {
+    const bool read = m_generation3
+                          ? GetVmo3ResInfo(m_symbols.generation3, m_symbols.generation3Folder, symbols) == 0
+                          : m_symbols.cnx && tgxSymResInfo(m_symbols.cnx, &symbols) == 0;
+    if (!read) {
         KeepError();
         return -1;
     }
@@ -329,6 +366,13 @@ int32_t Qip_ResCache::CacheAddVariable(const std::string& projectFolder, const s
         m_lastError = 0;
         return QIP_ERR_NOT_LINKABLE;
     }
+    // A value the generation-3 exchange cannot carry would fail every read
+    // of the resource's other variables with it.
+    if (m_generation3 && !Vmo3TypeCarried(record.ucType)) {
+        CacheUnlock();
+        m_lastError = 0;
+        return QIP_ERR_NOT_SUPPORTED;
+    }
     int32_t place = -1;
     if (SearchQipVarFromVarName(nameCopy, place)) {
         Qip_SVarEntry& entry = m_vars[static_cast<size_t>(place)];
@@ -513,41 +557,45 @@ int32_t Qip_ResCache::SetVarVal(int32_t handle, const std::string& text) {
         return QIP_ERR_BAD_VALUE_TEXT;
     }
     CacheUnlock();
-    TgxLockAccess(__LINE__, "QipResCacheVars");
-    const bool cacheLocked = CacheLock() == 0;
-    auto release = [&](int32_t result) {
-        if (cacheLocked) CacheUnlock();
-        TgxUnlockAccess();
-        return result;
-    };
-    // The entry may have gone while no lock was held.
-    entry = cacheLocked ? EntryOf(handle) : nullptr;
-    if (!entry) return release(cacheLocked ? QIP_ERR_NOT_FOUND : QIP_ERR_LOCK_TIMEOUT);
-    Trace(QIP_TRACE_DIALOG, "Write %s at VA:0x%X\n", text.c_str(), record.ulVA);
-    if (m_generation3) return release(QIP_ERR_NOT_SUPPORTED);
-    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) {
-        KeepError();
-        return release(-1);
-    }
-    if (m_targetRecord.ucByte[kStateByte] == 0) return release(QIP_ERR_NO_RESOURCE_STATE);
-    if (m_linkedMoved || m_symbolRecord.ulValue[kResourceChecksum] != m_targetRecord.ulValue[kResourceChecksum])
-        return release(QIP_ERR_SYMBOLS_DIFFER);
-    record.pValue = value.data();
-    record.pszName = owned->name.c_str();
-    const int16_t answer = m_sid ? tgxWrite(m_sid, TgxNextNotifId(0), 2, &record, 1)
-                                 : static_cast<int16_t>(QIP_ERR_NOT_CONNECTED);
-    if (answer < 0) {
-        KeepError();
-        Trace(QIP_TRACE_TGX_CALLS, "Write has failed [%d - %X]\n", answer, m_lastError);
+    // A generation-3 target whose medium is busy, or which holds no
+    // application, is asked again a while later.
+    for (int left = kMediumBusyRetries;; --left) {
+        TgxLockAccess(__LINE__, "QipResCacheVars");
+        const bool cacheLocked = CacheLock() == 0;
+        auto release = [&](int32_t result) {
+            if (cacheLocked) CacheUnlock();
+            TgxUnlockAccess();
+            return result;
+        };
+        // The entry may have gone while no lock was held.
+        entry = cacheLocked ? EntryOf(handle) : nullptr;
+        if (!entry) return release(cacheLocked ? QIP_ERR_NOT_FOUND : QIP_ERR_LOCK_TIMEOUT);
+        Trace(QIP_TRACE_DIALOG, "Write %s at VA:0x%X\n", text.c_str(), record.ulVA);
+        if (const int32_t match = SymbolsMatchTarget()) return release(match);
+        record.pValue = value.data();
+        record.pszName = owned->name.c_str();
+        const int16_t answer = m_sid ? tgxWrite(m_sid, TgxNextNotifId(m_generation3), 2, &record, 1)
+                                     : static_cast<int16_t>(QIP_ERR_NOT_CONNECTED);
+        if (answer < 0) {
+            KeepError();
+            if (m_generation3 && left > 0 && (m_lastError == kMediumBusyError || m_lastError == kNoApplicationError)) {
+                Trace(QIP_TRACE_TGX_CALLS, "SetVarVal Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n", left - 1);
+                release(0);
+                Pause(kMediumBusyPauseMs);
+                continue;
+            }
+            Trace(QIP_TRACE_TGX_CALLS, "Write has failed [%d - %X]\n", answer, m_lastError);
+            return release(answer);
+        }
+        if (TextOf(entry->firstText, entry->textSize) != text) {
+            SetTargetText(entry->firstText, entry->textSize, text);
+            if (type != 6)
+                std::memcpy(entry->firstValue, value.data(), std::min<size_t>(entry->valueSize, value.size()));
+        }
+        entry->firstAdvice = entry->secondAdvice = true;
+        entry->writtenAfterRead = m_readsSent;
         return release(answer);
     }
-    if (TextOf(entry->firstText, entry->textSize) != text) {
-        SetTargetText(entry->firstText, entry->textSize, text);
-        if (type != 6) std::memcpy(entry->firstValue, value.data(), std::min<size_t>(entry->valueSize, value.size()));
-    }
-    entry->firstAdvice = entry->secondAdvice = true;
-    entry->writtenAfterRead = m_readsSent;
-    return release(answer);
 }
 
 // ---------------------------------------------------------------- VAs
@@ -594,17 +642,34 @@ int32_t Qip_ResCache::Request(const char* failureTrace, const std::function<int1
     return answer;
 }
 
+int32_t Qip_ResCache::Generation3Request(const char* retryTrace, const char* failureTrace,
+                                         const std::function<int16_t()>& request) {
+    if (!m_sid) return QIP_ERR_NOT_CONNECTED;
+    const int16_t answer = WhileMediumBusy(retryTrace, request, true);
+    if (answer != 0) Trace(QIP_TRACE_TGX_CALLS, failureTrace, answer, m_lastError);
+    return answer;
+}
+
 // ---------------------------------------------------------------- I/O locks
 
 int32_t Qip_ResCache::IoLock(uint32_t va) {
     Trace(QIP_TRACE_DIALOG, "Lock IO at VA:%0xX\n", va);
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    if (m_generation3)
+        return Generation3Request("IoLock Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n",
+                                  "IoLock has failed [%d - %X]\n", [&] {
+                                      return VMO3_tgxApplLockIoVar(m_sid, TgxNextNotifId(1), static_cast<uint16_t>(va));
+                                  });
     return Request("IoLock has failed [%d - %X]\n", [&]() -> int16_t { return tgxIOLock(m_sid, TgxNextNotifId(0), va); });
 }
 
 int32_t Qip_ResCache::IoUnlock(uint32_t va) {
     Trace(QIP_TRACE_DIALOG, "Unlock IO at VA:%0xX\n", va);
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    if (m_generation3)
+        return Generation3Request("IoUnlock Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n",
+                                  "IoUnlock has failed [%d - %X]\n", [&] {
+                                      return VMO3_tgxApplUnlockIoVar(m_sid, TgxNextNotifId(1),
+                                                                     static_cast<uint16_t>(va));
+                                  });
     return Request("IoUnlock has failed [%d - %X]\n", [&]() -> int16_t { return tgxIOUnlock(m_sid, TgxNextNotifId(0), va); });
 }
 
@@ -716,19 +781,42 @@ int32_t Qip_ResCache::IoUnlockNonIoByHandle(int32_t handle, int32_t level) {
 
 int32_t Qip_ResCache::BkpSfcSet(uint32_t va, uint8_t kind) {
     Trace(QIP_TRACE_DIALOG, "Set breakpoint at VA:%0xX\n", va);
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
-    return Request("BkpSfcSet has failed [%d - %X]\n", [&]() -> int16_t { return tgxBkpSfcSet(m_sid, TgxNextNotifId(0), va, kind); });
+    if (!m_generation3)
+        return Request("BkpSfcSet has failed [%d - %X]\n",
+                       [&]() -> int16_t { return tgxBkpSfcSet(m_sid, TgxNextNotifId(0), va, kind); });
+    const int32_t result = Generation3Request(
+        "BkpSfcSet Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n", "BkpSfcSet has failed [%d - %X]\n", [&] {
+            const int16_t set = VMO3_tgxApplSetBreakpoint(m_sid, TgxNextNotifId(1), static_cast<uint16_t>(va), kind);
+            // The application stops at the breakpoint: its state is asked
+            // again at once.
+            AskApplicationInfo(true);
+            return set;
+        });
+    // The survey's time-out leaves the breakpoint set as it is.
+    if (result == 0 && !AwaitSurveyedInfo())
+        Trace(QIP_TRACE_TGX_CALLS, "BkpSfcSet -> the survey of R[%d] did not answer in time\n", m_resourceNumber);
+    return result;
 }
 
 int32_t Qip_ResCache::BkpSfcRemove(uint32_t va) {
     Trace(QIP_TRACE_DIALOG, "Remove breakpoint at VA:%0xX\n", va);
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    if (m_generation3)
+        return Generation3Request("BkpSfcRemove Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n",
+                                  "BkpSfcRemove has failed [%d - %X]\n", [&] {
+                                      return VMO3_tgxApplRemoveBreakpoint(m_sid, TgxNextNotifId(1),
+                                                                          static_cast<uint16_t>(va));
+                                  });
     return Request("BkpSfcRemove has failed [%d - %X]\n", [&]() -> int16_t { return tgxBkpSfcRemove(m_sid, TgxNextNotifId(0), va); });
 }
 
 int32_t Qip_ResCache::BkpSfcClearing(uint32_t va) {
     Trace(QIP_TRACE_DIALOG, "Transition clearing  at VA:%0xX\n", va);
-    if (m_generation3) return QIP_ERR_NOT_SUPPORTED;
+    if (m_generation3)
+        return Generation3Request("BkpSfcClearing Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n",
+                                  "BkpSfcTraClearing has failed [%d - %X]\n", [&] {
+                                      return VMO3_tgxApplClearTransition(m_sid, TgxNextNotifId(1),
+                                                                         static_cast<uint16_t>(va), 1);
+                                  });
     return Request("BkpSfcTraClearing has failed [%d - %X]\n", [&]() -> int16_t { return tgxBkpSfcForceTraClrng(m_sid, TgxNextNotifId(0), va); });
 }
 

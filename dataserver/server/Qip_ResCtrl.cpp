@@ -75,8 +75,9 @@ int32_t Qip_ResCache::Start() {
     return 0;
 }
 
-int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request) {
-    for (int busy = 0;; ++busy) {
+int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function<int16_t()>& request,
+                                      bool noApplication, int retries) {
+    for (int left = retries;; --left) {
         int16_t result = -1;
         {
             Exchange tgx;
@@ -84,8 +85,9 @@ int16_t Qip_ResCache::WhileMediumBusy(const char* busyTrace, const std::function
             if (result == 0) return 0;
             KeepError();
         }
-        if (m_lastError != kMediumBusyError || busy >= kMediumBusyRetries) return result;
-        Trace(QIP_TRACE_TGX_CALLS, busyTrace, kMediumBusyRetries - busy);
+        const bool again = m_lastError == kMediumBusyError || (noApplication && m_lastError == kNoApplicationError);
+        if (!again || left <= 0) return result;
+        Trace(QIP_TRACE_TGX_CALLS, busyTrace, left - 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(kMediumBusyPauseMs));
     }
 }
@@ -321,6 +323,42 @@ std::optional<std::string> Qip_ResCache::NameOfVa(uint32_t va) {
     return std::string(whole.data(), kNameSize - 1);
 }
 
+std::vector<std::string> Qip_ResCache::Generation3Names(const std::vector<uint32_t>& references) {
+    std::vector<std::string> names(references.size());
+    if (references.empty()) return names;
+    if (!m_symbols.generation3) {
+        for (const uint32_t va : references)
+            Trace(QIP_TRACE_TGX_CALLS, "_GetVmo3SymNameFromVa (Va = 0x%X) -> ERROR symbols are not loaded!!!\n", va);
+        return names;
+    }
+    // One walk of the table names every wanted reference: the first
+    // variable there whose name fits a client's buffer.
+    std::unordered_map<uint32_t, std::string> byReference;
+    for (const uint32_t va : references) byReference.emplace(va, std::string());
+    size_t left = byReference.size();
+    char name[QOR34_NAME_SIZE] = {};
+    for (AS_VAR variable = asGetFirstVar(m_symbols.generation3); variable && left > 0;
+         variable = asGetNextVar(variable)) {
+        Qor34_VarDesc description{};
+        if (!asGetVarNameAndDesc(variable, name, &description)) continue;
+        const auto wanted = byReference.find(description.ulReference);
+        if (wanted == byReference.end() || !wanted->second.empty()) continue;
+        const size_t length = strnlen(name, sizeof name);
+        if (length == 0 || length >= kNameSize) continue;
+        wanted->second.assign(name, length);
+        --left;
+    }
+    for (size_t i = 0; i < references.size(); ++i) {
+        names[i] = byReference[references[i]];
+        if (names[i].empty())
+            Trace(QIP_TRACE_TGX_CALLS, "_GetVmo3SymNameFromVa (Va = 0x%X) -> symbol not found!!!\n", references[i]);
+        else
+            Trace(QIP_TRACE_TGX_CALLS, "_GetVmo3SymNameFromVa (Va = 0x%X) -> found symbol name <%s>\n",
+                  references[i], names[i].c_str());
+    }
+    return names;
+}
+
 std::string Qip_ResCache::DebugName(uint32_t va) {
     if (va == 0) return {};
     if (std::optional<std::string> name = NameOfVa(va)) return *name;
@@ -334,8 +372,35 @@ int32_t Qip_ResCache::ReadLockedNames(uint16_t start, std::vector<std::string>& 
     total = 0;
     if (!m_sid) return -1;
     if (m_generation3) {
+        // The list the survey last read; it is asked to read it again.
         Trace(QIP_TRACE_TGX_CALLS, "GetIOlockedList -> ASYNC FOR R[%d]\n", m_resourceNumber);
-        return QIP_ERR_NOT_SUPPORTED;
+        m_survey.lockedRequest = true;
+        std::vector<uint32_t> locked;
+        {
+            std::lock_guard<std::mutex> results(m_survey.results);
+            locked = m_survey.locked;
+        }
+        std::vector<std::string> found;
+        {
+            Exchange tgx;
+            found = Generation3Names(locked);
+        }
+        total = static_cast<uint32_t>(locked.size());
+        int32_t outcome = 0;
+        for (size_t i = 0; i < locked.size(); ++i) {
+            if (outcome == 0 && found[i].empty()) {
+                outcome = -1;
+                KeepError();
+                if (forRefresh)
+                    Trace(QIP_TRACE_TGX_CALLS, "TGX tgxSymNameFromVA failed [%d  -  %X]\n", 0, m_lastError);
+                else
+                    Trace(QIP_TRACE_TGX_CALLS,
+                          "GetIOlockedList -> get sym info failed for VA <0x%X> (%ld of %ld) [%d  -  %X]\n",
+                          locked[i], static_cast<long>(i + 1), static_cast<long>(locked.size()), 0, m_lastError);
+            }
+            names.push_back(outcome == 0 ? found[i] : std::string());
+        }
+        return outcome;
     }
     std::vector<uint32_t> list(kLockedListMax);
     uint16_t count = 0, reported = 0;
@@ -736,21 +801,23 @@ int32_t Qip_ResCache::LoadGeneration3Table(const std::string& path) {
         return kSymbolTableFailed;
     }
     m_symbolsPath = path;
+    m_renewRefusedFor.reset();
+    m_linkedMoved = false;
     return 0;
 }
 
 void Qip_ResCache::RenewSymbolTable() {
-    if (m_generation3 || m_symbolsPath.empty()) return;
+    if (m_symbolsPath.empty()) return;
     ConnectAndExchange locks;
     const uint32_t running = m_targetRecord.ulValue[kResourceChecksum];
-    if (!m_symbols.cnx || m_targetRecord.ucByte[kStateByte] == 0 ||
+    if (!m_symbols.Loaded() || m_targetRecord.ucByte[kStateByte] == 0 ||
         (m_symbolRecord.ulValue[kResourceChecksum] == running && !m_linkedMoved) || m_renewRefusedFor == running)
         return;
     // The loaded tables are shared by resource number: the old one goes
     // before the file is read again.
     struct Linked {
         std::string name;
-        uint32_t va, type, size;
+        uint32_t va, type, size, reference;
     };
     std::vector<Linked> linked;
     if (CacheLock() != 0) return;
@@ -760,32 +827,44 @@ void Qip_ResCache::RenewSymbolTable() {
         const auto place = entry.inUse && entry.first ? places.find(entry.first) : places.end();
         if (place == places.end()) continue;
         const strTgxSymInfo& record = m_readList[place->second];
-        linked.push_back({entry.first->name, record.ulVA, record.ucType, record.ulSize});
+        linked.push_back({entry.first->name, record.ulVA, record.ucType, record.ulSize, entry.generation3Reference});
     }
     CacheUnlock();
-    m_symbols.Close();
-    const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
-    m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
-    strTgxResInfo expected = m_targetRecord;
-    bool renewed = m_symbols.cnx && tgxSymLoad(m_symbols.cnx, &expected, m_symbolsPath.c_str()) == 0;
-    // A file of another resource is still the best table there is; its
-    // checksum keeps the variables from being written or refreshed.
-    if (!renewed && m_symbols.cnx && tgxSymLoad(m_symbols.cnx, nullptr, m_symbolsPath.c_str()) != 0) {
-        KeepError();
-        tgxDisconnect(m_symbols.cnx);
-        m_symbols.cnx = nullptr;
+    bool renewed = false;
+    if (m_generation3) {
+        // The new build's table, read whole again; another resource's
+        // table stays loaded and its checksum keeps the variables as they
+        // are.
+        renewed = LoadGeneration3Table(m_symbolsPath) == 0 && m_symbolRecord.ulValue[kResourceChecksum] == running;
+    } else {
+        m_symbols.Close();
+        const strTgxAddress address{TargetNumber(), nullptr, kModeSid, ResCacheSettings().tgxTimeOut};
+        m_symbols.cnx = tgxConnect(TgxAccessContext(), &address, nullptr, 0);
+        strTgxResInfo expected = m_targetRecord;
+        renewed = m_symbols.cnx && tgxSymLoad(m_symbols.cnx, &expected, m_symbolsPath.c_str()) == 0;
+        // A file of another resource is still the best table there is; its
+        // checksum keeps the variables from being written or refreshed.
+        if (!renewed && m_symbols.cnx && tgxSymLoad(m_symbols.cnx, nullptr, m_symbolsPath.c_str()) != 0) {
+            KeepError();
+            tgxDisconnect(m_symbols.cnx);
+            m_symbols.cnx = nullptr;
+        }
+        if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) m_symbolRecord = {};
     }
-    if (!m_symbols.cnx || tgxSymResInfo(m_symbols.cnx, &m_symbolRecord) != 0) m_symbolRecord = {};
-    // A linked variable that moved would be read and written at its old
-    // place: the table then counts as another resource's.
+    // A linked variable that moved would be read and written (a
+    // generation-3 one also locked) at its old place: the table then counts
+    // as another resource's.
     for (const Linked& variable : linked) {
         if (!renewed) break;
         strTgxSymInfo found{};
         found.pszName = variable.name.c_str();
-        renewed = tgxSymInfoFromName(m_symbols.cnx, &found, 1) >= 0;
+        uint32_t reference = 0;
+        renewed = m_generation3 ? Generation3Symbol(found, &reference) == 0
+                                : tgxSymInfoFromName(m_symbols.cnx, &found, 1) >= 0;
         uint32_t count = found.ulCount, size = found.ulSize;
         renewed = renewed && Qip_CompleteSymbolInfo(found.ulVA, found.ucType, count, size) == 0 &&
-                  found.ulVA == variable.va && found.ucType == variable.type && size == variable.size;
+                  found.ulVA == variable.va && found.ucType == variable.type && size == variable.size &&
+                  reference == variable.reference;
     }
     m_linkedMoved = !renewed;
     if (renewed) {

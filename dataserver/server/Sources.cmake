@@ -31,6 +31,7 @@ list(APPEND QIP_TEST_SOURCES
     server/tests/QipDownloadListTest.cpp
     server/tests/QipDownload3Test.cpp
     server/tests/QipSurveyTest.cpp
+    server/tests/QipGeneration3VariableTest.cpp
     ${PROJECT_SOURCE_DIR}/exchange/tests/Vmo3Target.cpp
     server/tests/QipVariableRoadTest.cpp
     server/tests/QipRefreshSettingsTest.cpp
@@ -52,7 +53,8 @@ list(APPEND QIP_SOURCES
     server/Qip_Server.cpp
 )
 list(APPEND QIP_MAIN_SOURCES server/Qip_Main.cpp)
-list(APPEND QIP_TEST_SOURCES server/tests/QipServerTest.cpp server/tests/QipServerVariableTest.cpp)
+list(APPEND QIP_TEST_SOURCES server/tests/QipServerTest.cpp server/tests/QipServerVariableTest.cpp
+     server/tests/QipServerGeneration3Test.cpp)
 # The server's tests start the built program: build it with them.
 function(qip_tests_start_the_server)
     if(TARGET Qip_tests AND TARGET Qip_srv)

@@ -366,6 +366,45 @@ TEST_F(Vmo3DriverTest, AsynchronousRepliesComeAsNotifications) {
     tgxDisconnect(cnx);
 }
 
+// A synchronous read or write while another connection's read holds the
+// medium says the medium is busy, so that its caller asks again later.
+TEST_F(Vmo3DriverTest, ARequestOnABusyMediumSaysSo) {
+    Vmo3Target target(Vmo3Target::Kind::Tcp);
+    target.SetApplication("AS", 0x0A0B0C0D);
+    const std::string address = "IP:127.0.0.1:" + std::to_string(target.Port());
+    strTgxCnx* async = Connect("VMO3_I", address, 1, 17);
+    strTgxCnx* sync = Connect("VMO3_I", address, 1, 9);
+    ASSERT_NE(async, nullptr) << std::hex << dsysFctErrnoGet();
+    ASSERT_NE(sync, nullptr) << std::hex << dsysFctErrnoGet();
+    g_seen.clear();
+    auto waitFor = [&](size_t n) {
+        for (int i = 0; i < 200 && g_seen.size() < n; ++i) tgxCallbackActiv(&ctx, async);
+        return g_seen.size() >= n;
+    };
+    ASSERT_GE(tgxStartDialog(async, 0), 286);
+    ASSERT_TRUE(waitFor(1));
+    ASSERT_EQ(tgxStartDialog(sync, 0), 0) << std::hex << dsysFctErrnoGet();
+    uint32_t word = 0;
+    strTgxSymInfo list[1] = {{0x00000042, 3, 1, nullptr, 0, &word, 4, {}}};
+    ASSERT_GE(tgxRead(async, 0, TGX_DRV_DATA_KIND, list, 1), 286) << std::hex << dsysFctErrnoGet();
+    const struct {
+        const char* what;
+        int16_t (*request)(strTgxCnx*, strTgxSymInfo*);
+    } cases[] = {
+        {"write", [](strTgxCnx* c, strTgxSymInfo* l) { return tgxWrite(c, 0, TGX_DRV_DATA_KIND, l, 1); }},
+        {"read", [](strTgxCnx* c, strTgxSymInfo* l) { return tgxRead(c, 0, TGX_DRV_DATA_KIND, l, 1); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(c.request(sync, list), 0) << c.what;
+        EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_BUSY) << c.what;
+    }
+    // Once the read is told, the medium is free again.
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(tgxWrite(sync, 0, TGX_DRV_DATA_KIND, list, 1), 0) << std::hex << dsysFctErrnoGet();
+    tgxDisconnect(sync);
+    tgxDisconnect(async);
+}
+
 // A peer window: a datagram socket under the runtime folder that answers
 // the information request with a 288-byte block of its own.
 TEST_F(Vmo3DriverTest, WindowMediumCarriesBlocksBothWays) {

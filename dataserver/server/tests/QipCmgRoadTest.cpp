@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
+#include "dataserver/core/Qip_SharedMem.h"
 #include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/Qip_ResCache.h"
@@ -357,19 +359,72 @@ TEST(QipCmgGeneration3Test, TheStoredInformationIsTheApplicationsSymbolTable) {
     }
 }
 
-// A generation-3 table now loads, yet its variables are not linked: the
-// link says so instead of calling the variable unknown.
-TEST(QipCmgGeneration3Test, AVariableOfALoadedTableIsRefusedAsNotSupported) {
+// The variables of a generation-3 resource are looked up in its
+// application's symbol table, its physical I/O names in "appli.cnx"; no
+// target is needed for the link.
+TEST(QipCmgGeneration3Test, VariablesAreLinkedFromTheApplicationsTables) {
     plat::testsupport::TestEnv env;
-    env.WriteFile("Plant/VMO3/Apl/RES9/appli.tst", "QOR34 Plant Cell1 RES9 7\nSpeed 3 1 0x40000010 0x10\n");
+    env.WriteFile("Plant/VMO3/Apl/RES9/appli.tst",
+                  "QOR34 Plant Cell1 RES9 7\n"
+                  "Speed 3 1 0x40000010 0x10\n"
+                  "Label 6 1 0x40000020 0x20\n"
+                  "Table 3 4 0x40000030 0x30\n"
+                  "Odd 99 1 0x40000040 0x40\n"
+                  "Origin 3 1 0x40000000 0x0\n"
+                  "Count 9 1 0x40000050 0x50\n");
     env.WriteFile("Plant/VMO3/Apl/RES9/appli.avn", std::string(6, '\0'));
+    env.WriteFile("Plant/VMO3/Apl/RES9/appli.cnx", "@BRD\n1:board\nR1:B:+I:1:4\n@ENDBRD\n");
+    if (!SharedMemArea()) {
+        ASSERT_EQ(SharedMemInit(""), 0);
+    }
     ASSERT_EQ(CreateConfigLock(), 0);
     Qip_ResCache* cache = nullptr;
     ASSERT_GE(ResCacheGet(40, "G3_RES9", "RES9", "VMO3_W", {}, &cache, nullptr, 1, env.Path("Plant"), true), 0);
     ASSERT_NE(cache, nullptr);
     ASSERT_EQ(cache->LoadSymbolTable(env.Path("Plant"), true), 0);
     EXPECT_EQ(cache->SymbolRecord().ulValue[2], 7u);
-    EXPECT_EQ(cache->CacheAddVariable(env.Path("Plant"), "Speed"), QIP_ERR_NOT_SUPPORTED);
+    const struct {
+        const char* name;
+        int32_t result;  // 1: a handle
+        uint16_t type;
+        uint32_t size;
+    } cases[] = {
+        {"Speed", 1, 3, 4},
+        {"speed", 1, 3, 4},  // the table's names are case-blind
+        {"Label", 1, 6, 258},
+        // An array's count is not the table's business here: its first
+        // element is read.
+        {"Table", 1, 3, 4},
+        {"%PHY%IX1.0", 1, 1, 1},
+        {"%PHY%IX1.3", 1, 1, 1},
+        {"%PHY%IX9.0", QIP_ERR_UNKNOWN_VARIABLE, 0, 0},
+        {"%PHY%QX1.0", QIP_ERR_UNKNOWN_VARIABLE, 0, 0},
+        {"Missing", QIP_ERR_UNKNOWN_VARIABLE, 0, 0},
+        {"True", QIP_ERR_NOT_LINKABLE, 0, 0},
+        {"Odd", QIP_ERR_UNKNOWN_TYPE, 0, 0},  // a type without a size
+        {"Origin", QIP_ERR_UNKNOWN_VARIABLE, 0, 0},  // address 0 of its area
+        {"Count", QIP_ERR_NOT_SUPPORTED, 0, 0},      // a type the exchange does not read
+    };
+    std::vector<int32_t> handles;
+    for (const auto& c : cases) {
+        const int32_t handle = cache->CacheAddVariable(env.Path("Plant"), c.name);
+        if (c.result != 1) {
+            EXPECT_EQ(handle, c.result) << c.name;
+            continue;
+        }
+        ASSERT_GT(handle, 0) << c.name;
+        EXPECT_EQ(handle >> 15, 40) << c.name;
+        uint16_t type = 0;
+        ASSERT_EQ(cache->CacheGetVariableType(handle, type), 0);
+        EXPECT_EQ(type, c.type) << c.name;
+        uint32_t placement[5] = {};
+        ASSERT_EQ(cache->CacheGetSharedPlacement(handle, placement), 0);
+        EXPECT_EQ(placement[2], c.size) << c.name;
+        handles.push_back(handle);
+    }
+    // "Speed" and "speed" are two names of one variable, two entries.
+    EXPECT_EQ(cache->VariableCount(), handles.size());
+    for (const int32_t handle : handles) EXPECT_EQ(ResCacheRemoveVariable(handle), 0);
     EXPECT_EQ(ResCacheRelease(40), 0);
 }
 

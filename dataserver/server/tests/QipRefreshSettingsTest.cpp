@@ -49,4 +49,25 @@ TEST(QipRefreshSettingsTest, BatchesFollowTheTargetsBuffers) {
     EXPECT_EQ(Qip_ReadBatchSize(strings.data(), 3, 0, 0), 1u);
 }
 
+// A generation-3 read: at most 39 records, 11 bytes of the frame, 13 for
+// each record and its value's bytes, below 1024 in all.
+TEST(QipRefreshSettingsTest, Generation3BatchesFitOneFrame) {
+    const auto records = [](size_t n, uint8_t type, uint32_t count) {
+        return std::vector<strTgxSymInfo>(n, strTgxSymInfo{0x100, type, count, nullptr, 0, nullptr, 0, {}});
+    };
+    const struct {
+        const char* what;
+        std::vector<strTgxSymInfo> list;
+        size_t left, expected;
+    } cases[] = {
+        {"DINTs", records(50, 3, 1), 50, 39},
+        {"the last ones", records(50, 3, 1), 11, 11},
+        {"booleans of count 0", records(50, 1, 0), 50, 39},
+        {"strings of 258 bytes", records(5, 6, 1), 5, 3},  // 11 + 3 * 271 = 824; a fourth makes 1095
+        {"an array too large alone", records(2, 3, 300), 2, 1},
+        {"nothing left", records(1, 3, 1), 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vmo3BatchSize(c.list.data(), c.left), c.expected) << c.what;
+}
+
 }  // namespace qip_refresh_settings_test

@@ -99,6 +99,16 @@ struct Client {
         int32_t status = 0;
         return ReadStatus(&status) == 0 ? status : QIP_ERR_PIPE_BROKEN;
     }
+    // The longs of a reply before its STATUS, and the STATUS.
+    std::vector<int32_t> AskLongs(int32_t code, std::vector<QipItem> items, int longs) {
+        QipPipeStream stream(command);
+        std::vector<int32_t> reply(static_cast<size_t>(longs) + 1);
+        int32_t error = 0;
+        EXPECT_EQ(QipWriteRequest(stream, QipRequest{code, std::move(items)}), 0);
+        for (int i = 0; i < longs; ++i) EXPECT_EQ(QipReadLong(stream, &reply[static_cast<size_t>(i)]), 0);
+        EXPECT_EQ(QipReadStatus(stream, &reply.back(), &error), 0);
+        return reply;
+    }
     int32_t Link(const std::string& path) {
         return Ask(0x8007, {{0, path}, {7, ""}, {0, ""}, {0, ""}, {0, ""}});
     }

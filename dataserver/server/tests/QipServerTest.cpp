@@ -3,6 +3,7 @@
 // and on SIGTERM, starts again at once after a crash; its clients link a
 // resource of the simulator target and lose their links when they die.
 #include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
 #include "simulator/kernel/Sim_ImageCode.h"
@@ -225,14 +226,8 @@ TEST_F(QipServerLinkTest, DebuggingRequestsAnswerInTheirReplyLayouts) {
     const int32_t handle = client.Link("CONFIG1!1");
     ASSERT_EQ(handle, QipMakeHandle(1, 0));
     QipPipeStream stream(client.command);
-    // The longs of a reply before its STATUS, and the STATUS.
     auto ask = [&](int32_t code, std::vector<QipItem> items, int longs) {
-        std::vector<int32_t> reply(static_cast<size_t>(longs) + 1);
-        int32_t error = 0;
-        EXPECT_EQ(QipWriteRequest(stream, QipRequest{code, std::move(items)}), 0);
-        for (int i = 0; i < longs; ++i) EXPECT_EQ(QipReadLong(stream, &reply[static_cast<size_t>(i)]), 0);
-        EXPECT_EQ(QipReadStatus(stream, &reply.back(), &error), 0);
-        return reply;
+        return client.AskLongs(code, std::move(items), longs);
     };
     // Capabilities: two bytes and four values; the simulator debugs.
     const std::vector<int32_t> capabilities = ask(0x805A, {{handle, ""}, {0, "secret"}, {0, ""}}, 6);
@@ -244,7 +239,7 @@ TEST_F(QipServerLinkTest, DebuggingRequestsAnswerInTheirReplyLayouts) {
               (std::vector<int32_t>{0, 0, 0}));
     // The call stack of a resource that is not halted: count, value, status byte.
     EXPECT_EQ(ask(0x8059, {{handle, ""}, {0, ""}, {10, ""}}, 3), (std::vector<int32_t>{0, 0, 0, 0}));
-    // Generation-3 requests are not served here.
+    // The generation-3 requests are not served for a classic resource.
     EXPECT_EQ(ask(0x8061, {{handle, ""}}, 5), (std::vector<int32_t>{0, 0, 0, 0, 0, QIP_ERR_NOT_SUPPORTED}));
     EXPECT_EQ(client.Ask(0x8063, {{handle, ""}}), QIP_ERR_NOT_SUPPORTED);
     // The resource's information: number, name, six values between two

@@ -12,58 +12,13 @@
 
 #include "dataserver/server/Qip_CmgAccess.h"
 #include "dataserver/server/Qip_ResCache.h"
-#include "dataserver/server/tests/QipCacheRoad.h"
-#include "exchange/tests/Vmo3Target.h"
-#include "platform/testsupport/TestEnv.h"
+#include "dataserver/server/tests/QipGeneration3Road.h"
+#include "exchange/VmoTGX3.h"
 
 namespace qip_survey_test {
 
-constexpr uint16_t kResource = 5;
-
-class QipSurveyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        env.Set("VELMORA_REGISTRY_ROOT", env.Path("registry"));
-        env.Set("TZ", "UTC");  // the compile date as the target gives it
-        ASSERT_NO_FATAL_FAILURE(side.Start());
-        Qip_SCacheSettings settings = ResCacheSettings();
-        settings.simulation = false;
-        ResCacheConfigure(settings);
-        // Version 7, date 0x11223344, checksum 0x5A3C0F12.
-        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x5A, 0x3C, 0x0F, 0x12});
-    }
-    void TearDown() override { side.Stop(); }
-    std::vector<uint8_t> Address() {
-        const std::string text = "IP:127.0.0.1:" + std::to_string(target.Port());
-        std::vector<uint8_t> data(text.begin(), text.end());
-        data.push_back(0);
-        return data;
-    }
-    Qip_ResCache* Link() {
-        Qip_ResCache* cache = nullptr;
-        EXPECT_GE(
-            ResCacheGet(kResource, "CONF", "RES5", "VMO3_I", Address(), &cache, nullptr, 1, "/projects/Plant", true),
-            0);
-        return cache;
-    }
-    // The frames of a class and command ('A' 10 with a zero byte 7: the
-    // application information) the target received.
-    size_t Received(uint8_t cls, uint8_t command) {
-        size_t n = 0;
-        for (const auto& f : target.Frames())
-            if (f.size() > 5 && f[1] == cls && f[5] == command && (cls != 'A' || (f.size() > 7 && f[7] == 0))) ++n;
-        return n;
-    }
-    bool WaitFor(uint8_t cls, uint8_t command, size_t count) {
-        for (int i = 0; i < 100 && Received(cls, command) < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Received(cls, command) >= count;
-    }
-
-    plat::testsupport::TestEnv env;
-    qip_cache_road::ServerSide side;
-    Vmo3Target target{Vmo3Target::Kind::Tcp, kResource};
-};
+using qip_generation3_road::kResource;
+using QipSurveyTest = qip_generation3_road::Generation3Road;
 
 TEST_F(QipSurveyTest, TheInformationIsWhatTheSurveyLastSaw) {
     target.SetApplication("APPL1", 0x01020304);
@@ -136,6 +91,37 @@ TEST_F(QipSurveyTest, ALaunchWithStartAsksTheSurveyAgain) {
     ASSERT_EQ(cache->GetInfo(2000), 0);
     EXPECT_STREQ(cache->TargetRecord().szName, "Plant\\CONF\\APPL2");
     EXPECT_EQ(ReleaseConfig(handle), 0);
+}
+
+// The cycle timing is the survey's; the cycle time and the modes go to the
+// target, and the survey reads the timing again after a new cycle time.
+TEST_F(QipSurveyTest, TheCycleTimingAndTheModes) {
+    target.SetApplication("APPL1", 0x01020304);
+    target.SetCommandReply(44, {44, 0, 0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 1, 0, 0, 0, 0, 40});
+    Qip_ResCache* cache = Link();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(WaitFor('C', 44, 1));
+    ASSERT_EQ(cache->GetInfo(2000), 0);
+    uint32_t cycle[4] = {};
+    int8_t state = 0;
+    EXPECT_EQ(cache->Vmo3GetCycleInfo(cycle, state), 0);
+    EXPECT_EQ(std::vector<uint32_t>(cycle, cycle + 4), (std::vector<uint32_t>{10, 20, 256, 40}));
+    EXPECT_EQ(state, static_cast<int8_t>(cache->TargetRecord().ucByte[2]));
+
+    const size_t timings = Received('C', 44);
+    EXPECT_EQ(cache->Vmo3SetCycleTime(250), 0);
+    EXPECT_EQ(LastCommand(43), (std::vector<uint8_t>{0, 0, 0, 250}));
+    EXPECT_GT(Received('C', 44), timings);
+
+    // One cycle goes without waiting; real time and cycle to cycle wait for
+    // the survey's next information, here for the exchange time-out.
+    for (const uint8_t mode : {0x22, 0x21}) {
+        EXPECT_EQ(cache->Vmo3SetMode(mode), 0) << int(mode);
+        EXPECT_TRUE(LastCommand(mode)) << int(mode);
+    }
+    target.SetStatus(0x0105);
+    EXPECT_LT(cache->Vmo3SetMode(0x20), 0);
+    EXPECT_EQ(cache->LastSystemError(), VMO3_TGX_ERR_STATUS);
 }
 
 }  // namespace qip_survey_test
