@@ -63,6 +63,10 @@ public:
     // project, 3 the summary files of one resource, 4 the project summary.
     void _ManageIncCompile(int level, const char* configuration, const char* resource,
                            const char* pou);
+    // Whether a mark would clear anything now: not while the libraries are
+    // linked, nor without a project folder. A caller that must look names up
+    // to mark asks first.
+    bool _MarksIncCompile() const;
     // --- notifications and status -------------------------------------------
     // 1 when the configuration name is not empty.
     int _GetConfigAndResNames(int32_t resourceReference, std::string& configuration,

@@ -45,14 +45,16 @@ bool EndsWithMdb(const std::string& path) {
 // ---------------------------------------------------------------------------
 // Incremental compilation
 
+bool Ruk_CDataServerInternal::_MarksIncCompile() const {
+    // The checksum refresh that follows the linking of the libraries writes
+    // rows without changing what a build makes. Without a project folder the
+    // state paths would be relative to the working folder.
+    return !ds.m_bLinkingLibraries && !ds.m_strOpenedPrjFile.empty();
+}
+
 void Ruk_CDataServerInternal::_ManageIncCompile(int level, const char* configuration, const char* resource,
                                         const char* pou) {
-    // The checksum refresh that follows the linking of the libraries writes
-    // rows without changing what a build makes.
-    if (ds.m_bLinkingLibraries) return;
-    // Without a project folder the state paths would be relative to the
-    // working folder: nothing to mark.
-    if (ds.m_strOpenedPrjFile.empty()) return;
+    if (!_MarksIncCompile()) return;
     INC_CCompileState state;
     state.SetProjectPath(ds.m_strOpenedPrjFile);
 

@@ -380,6 +380,11 @@ int Ruk_CDataServer::DsUpdateFunctionBlocksWithCRC(Ruk_CTFunctionBlocks& row) {
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {ruk_ds::Qualified("DsUpdateFunctionBlockWithCRC")});
         return 0;
     }
+    m_bCRCRefreshNeeded = 1;
+    // The names of the block's resource are looked up only for a mark that
+    // clears something: the refresh after the libraries are linked writes
+    // every block's value and marks nothing.
+    if (!Internal()._MarksIncCompile()) return 1;
     std::string configuration, resource;
     Ruk_CObList pous;
     if (DsGetAPOU(pous, row.m_RefPOUs, 0))
@@ -388,7 +393,6 @@ int Ruk_CDataServer::DsUpdateFunctionBlocksWithCRC(Ruk_CTFunctionBlocks& row) {
         Internal()._ManageIncCompile(1, configuration.c_str(), resource.c_str(), "");
     else
         Internal()._ManageIncCompile(2, "", "", "");
-    m_bCRCRefreshNeeded = 1;
     return 1;
 }
 

@@ -7,8 +7,12 @@
 
 namespace dsi_text {
 
+// The words are compared whole only when their first letter matches: this
+// runs for every token and every line the reader passes over.
 inline bool IsOneOf(const std::string& text, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return text == w; });
+    if (text.empty()) return std::any_of(words.begin(), words.end(), [](const char* w) { return *w == 0; });
+    const char first = text.front();
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return *w == first && text == w; });
 }
 
 inline bool StartsWith(const std::string& text, const char* prefix) {

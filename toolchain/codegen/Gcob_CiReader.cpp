@@ -64,10 +64,16 @@ const std::vector<size_t>& FormsOfLength(size_t count) {
     return count < byLength.size() ? byLength[count] : none;
 }
 
+// The symbol the first word of a line names, looked up once per line.
+struct FirstWord {
+    bool isSymbol = false;
+    int32_t number = -1;
+};
+
 // Matches the words against one form (`pattern` its words); fills the
 // instruction only on a match.
 Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<std::string>& pattern,
-                const std::vector<std::string>& words, cls_gclb0cin& ins) {
+                const std::vector<std::string>& words, const FirstWord& first, cls_gclb0cin& ins) {
     if (pattern.size() != words.size()) return Match::No;
     cls_gclb0tsy* symbols = ctx.GetSymbolTable();
     cls_gclb0tsy* operators = ctx.GetCiOperatorTable();
@@ -87,7 +93,12 @@ Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<st
         switch (p[1]) {
         case 'a': {
             int32_t n = -1;
-            if (!symbols || !symbols->Find(w, n, true)) symbolMissing = true;
+            if (i == 0) {
+                n = first.number;
+                if (!first.isSymbol) symbolMissing = true;
+            } else if (!symbols || !symbols->Find(w, n, true)) {
+                symbolMissing = true;
+            }
             args[slot] = n;
             break;
         }
@@ -125,23 +136,25 @@ Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<st
 }  // namespace
 
 int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber) {
-    std::string line;
-    std::vector<std::string> words;
+    // The line and its words keep their buffers from one line to the next.
+    thread_local std::string line;
+    thread_local std::vector<std::string> words;
+    words.clear();
     while (words.empty()) {
         if (!ctx.Out().ReadLine(line)) return 1;
         ++lineNumber;
-        words = GCLB_SplitWords(line);
+        GCLB_SplitWordsInto(line, words);
     }
     cls_gclb0tsy* symbols = ctx.GetSymbolTable();
-    int32_t unused = -1;
-    const bool firstIsSymbol = symbols && symbols->Find(words[0], unused, true);
+    FirstWord first;
+    first.isSymbol = symbols && symbols->Find(words[0], first.number, true);
     bool symbolMissing = false;
     const std::vector<GCLB_CiForm>& forms = GCLB_CiForms();
     const std::vector<FormPattern>& patterns = FormPatterns();
     for (const size_t f : FormsOfLength(words.size())) {
         const FormPattern& pattern = patterns[f];
-        if (firstIsSymbol && !pattern.startsWithSymbol) continue;
-        const Match m = MatchForm(ctx, forms[f], pattern.words, words, instruction);
+        if (first.isSymbol && !pattern.startsWithSymbol) continue;
+        const Match m = MatchForm(ctx, forms[f], pattern.words, words, first, instruction);
         if (m == Match::Yes) return 0;
         symbolMissing = symbolMissing || m == Match::SymbolMissing;
     }

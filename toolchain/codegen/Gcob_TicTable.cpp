@@ -467,17 +467,32 @@ const Classifier kClassifiers[] = {
 
 }  // namespace
 
-uint8_t cls_gcob0tic::GetCi(const cls_gclb0cin& ci) const {
+namespace {
+
+// The first classifier that takes the instruction: its class and genre.
+const Classifier* ClassifierOf(const cls_gclb0cin& ci, uint8_t& ciClass) {
     for (const Classifier& c : kClassifiers)
-        if (uint8_t v = c.classify(ci)) return v;
+        if ((ciClass = c.classify(ci)) != 0) return &c;
+    return nullptr;
+}
+
+uint8_t GenreOf(const Classifier* classifier) {
+    if (classifier) return classifier->genre;
+    cls_gcob0tic::Trace("cls_gcob0tic : GenreTic : case not managed");
     return 0;
 }
 
+}  // namespace
+
+uint8_t cls_gcob0tic::GetCi(const cls_gclb0cin& ci) const {
+    uint8_t c = 0;
+    ClassifierOf(ci, c);
+    return c;
+}
+
 uint8_t cls_gcob0tic::GenreTic(const cls_gclb0cin& ci) const {
-    for (const Classifier& c : kClassifiers)
-        if (c.classify(ci)) return c.genre;
-    Trace("cls_gcob0tic : GenreTic : case not managed");
-    return 0;
+    uint8_t c = 0;
+    return GenreOf(ClassifierOf(ci, c));
 }
 
 uint8_t cls_gcob0tic::GetTypTrt(const cls_gclb0cin& ci) const {
@@ -486,9 +501,11 @@ uint8_t cls_gcob0tic::GetTypTrt(const cls_gclb0cin& ci) const {
 }
 
 uint16_t cls_gcob0tic::FindTic(const cls_gclb0cin& ci) const {
-    const uint8_t c = GetCi(ci);
+    // The class and the genre come from one walk over the classifiers.
+    uint8_t c = 0;
+    const Classifier* classifier = ClassifierOf(ci, c);
     const uint8_t t = GetTypTrt(ci);
-    const uint8_t g = GenreTic(ci);
+    const uint8_t g = GenreOf(classifier);
     uint16_t k = 0;
     if (gcob::IsByAddressPush(ci, c)) {
         k = ci.GetType() == 9 || gcob::IsHeldAddressPush(ci) ? FindCode("TIC_P2") : FindCode("TIC_P1");

@@ -38,19 +38,26 @@ std::vector<std::string> GCLB_FormWords(const GCLB_CiForm& form) {
 }
 
 std::vector<std::string> GCLB_SplitWords(const std::string& line) {
-    // Each CI line of a POU is split: the words are counted first and each
-    // is made once from its place in the line.
+    std::vector<std::string> words;
+    GCLB_SplitWordsInto(line, words);
+    return words;
+}
+
+void GCLB_SplitWordsInto(const std::string& line, std::vector<std::string>& words) {
+    // Each word is assigned to a string of the list where there is one, so a
+    // list used from line to line keeps its buffers.
     auto separates = [](char c) { return c == ' ' || c == '\n'; };
     size_t count = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-        if (!separates(line[i]) && (i == 0 || separates(line[i - 1]))) ++count;
-    std::vector<std::string> words;
-    words.reserve(count);
     for (size_t i = 0; i < line.size();) {
         while (i < line.size() && separates(line[i])) ++i;
         const size_t start = i;
         while (i < line.size() && !separates(line[i])) ++i;
-        if (i > start) words.emplace_back(line, start, i - start);
+        if (i == start) continue;
+        if (count < words.size())
+            words[count].assign(line, start, i - start);
+        else
+            words.emplace_back(line, start, i - start);
+        ++count;
     }
-    return words;
+    words.resize(count);
 }

@@ -126,3 +126,6 @@ std::vector<std::string> GCLB_FormWords(const GCLB_CiForm& form);
 // The words of a CI line: runs of characters other than blanks and line
 // feeds (a tab is part of a word).
 std::vector<std::string> GCLB_SplitWords(const std::string& line);
+// The same into `words`, whose strings are reused: the reader splits every
+// line of every POU this way without a heap block per word.
+void GCLB_SplitWordsInto(const std::string& line, std::vector<std::string>& words);

@@ -16,10 +16,12 @@ using namespace gclb;
 
 namespace gcst {
 
-cls_gclb0ctx& Ctx() { return *gcst0lex_State().ctx; }
+// Every operand test asks for the context: the compile bound to the thread
+// is found here directly, not through the lexer's entry points.
+cls_gclb0ctx& Ctx() { return *GCST_CCompileScope::Current().lex.ctx; }
 
 namespace {
-std::unique_ptr<gcsc0scc_CScc>& Generator() { return gcst0lex_Compile().generator; }
+std::unique_ptr<gcsc0scc_CScc>& Generator() { return GCST_CCompileScope::Current().generator; }
 }  // namespace
 
 bool CMode() { return Ctx().IsStructuredC(); }

@@ -29,8 +29,8 @@ constexpr size_t kMaxString = 256;
 // The lexer of the compile bound to the thread. Finding it is a
 // thread-local look-up: the entry points below look it up once and hand it
 // to the functions of this namespace, which run for every character.
-GCST_LexerState& Lex() { return gcst0lex_Compile().lex; }
-std::unique_ptr<cls_gclb0smb>& Placeholder() { return gcst0lex_Compile().placeholder; }
+GCST_LexerState& Lex() { return GCST_CCompileScope::Current().lex; }
+std::unique_ptr<cls_gclb0smb>& Placeholder() { return GCST_CCompileScope::Current().placeholder; }
 
 bool IsHexDigit(int c) { return c < kEnd && std::isxdigit(c); }
 bool IsDigit(int c) { return c < kEnd && std::isdigit(c); }

@@ -24,6 +24,15 @@ size_t ReadBytes(void* to, size_t count, std::FILE* from) {
 #endif
 }
 
+// A write of the stream, which only the writing thread uses, the same way.
+size_t WriteBytes(const void* from, size_t count, std::FILE* to) {
+#if defined(__GLIBC__)
+    return fwrite_unlocked(from, 1, count, to);
+#else
+    return std::fwrite(from, 1, count, to);
+#endif
+}
+
 void Append32(std::vector<uint8_t>& p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -70,13 +79,14 @@ bool IsUsed(const cls_gclb0smb* s) { return s->GetUsed() == USED_NOT; }  // the 
 
 // ---------------------------------------------------------------- records
 
-void dri_Crwof::Put(uint16_t tag, const std::vector<uint8_t>& payload, const std::string& what) {
+void dri_Crwof::Put(uint16_t tag, std::span<const uint8_t> payload, std::string_view what) {
     if (payload.size() > DRI_MAX_PAYLOAD) {
         // The length field cannot announce it: the file would not read
         // back, so the record is refused and the compile fails.
+        const std::string named(what);
         Trace("dri_Crwof : record of tag " + std::to_string(tag) + " too long (" + std::to_string(payload.size()) +
-              ") : " + what);
-        if (m_pCtx) m_pCtx->ReportError(tov_msg::MODULE_COMPILER, tov_msg::RECORD_TOO_LONG, what, TOV_NO_LINE);
+              ") : " + named);
+        if (m_pCtx) m_pCtx->ReportError(tov_msg::MODULE_COMPILER, tov_msg::RECORD_TOO_LONG, named, TOV_NO_LINE);
         m_bWriteError = true;
         return;
     }
@@ -84,13 +94,19 @@ void dri_Crwof::Put(uint16_t tag, const std::vector<uint8_t>& payload, const std
         m_bWriteError = true;
         return;
     }
-    // The tag and the length, low byte first, then the payload: written
-    // through the file's buffer without a record of its own in memory.
+    // The tag and the length, low byte first, then the payload: a short
+    // record (most are: a code, a symbol reference) goes to the file's
+    // buffer in one write, a longer one in two.
     const auto length = static_cast<uint16_t>(payload.size());
-    const uint8_t head[4] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
-                             static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
-    if (std::fwrite(head, 1, sizeof head, m_pFile) != sizeof head ||
-        (!payload.empty() && std::fwrite(payload.data(), 1, payload.size(), m_pFile) != payload.size()))
+    uint8_t record[64] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
+                          static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)};
+    constexpr size_t kHead = 4;
+    if (payload.size() <= sizeof record - kHead) {
+        if (!payload.empty()) std::memcpy(record + kHead, payload.data(), payload.size());
+        if (WriteBytes(record, kHead + payload.size(), m_pFile) != kHead + payload.size()) m_bWriteError = true;
+        return;
+    }
+    if (WriteBytes(record, kHead, m_pFile) != kHead || WriteBytes(payload.data(), payload.size(), m_pFile) != payload.size())
         m_bWriteError = true;
 }
 

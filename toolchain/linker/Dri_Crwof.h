@@ -9,9 +9,12 @@
 // records read back one by one, each payload held whole whatever its length.
 // A record whose length does not fit the 16-bit field is refused with a
 // compile error; a failed write is kept until the owner asks.
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class cls_gclb0ctx;
@@ -79,7 +82,7 @@ public:
     void PutVaOffset(uint16_t value) { Put(DRI_TAG_VA_OFFSET, Bytes16(value)); }
     void PutVaOffsetLong(uint32_t value) { Put(DRI_TAG_VA_OFFSET, Bytes32(value)); }
     void PutEndCode() { Put(DRI_TAG_END_CODE, {}); }
-    void PutByte(uint8_t value) { Put(DRI_TAG_BYTE, {value}); }
+    void PutByte(uint8_t value) { Put(DRI_TAG_BYTE, std::span<const uint8_t>(&value, 1)); }
     void PutPadByte() { Put(DRI_TAG_PAD, {}); }
     void PutComment(const std::string& text) { PutText(DRI_TAG_COMMENT, text); }
     void PutCode(uint32_t code);
@@ -118,11 +121,13 @@ protected:
     uint8_t m_ucFilterKind = 0;
 
 private:
-    static std::vector<uint8_t> Bytes16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
-    static std::vector<uint8_t> Bytes32(uint32_t v) {
+    // Small payloads stay on the stack: a record is written for every
+    // operand of every instruction.
+    static std::array<uint8_t, 2> Bytes16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+    static std::array<uint8_t, 4> Bytes32(uint32_t v) {
         return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     }
-    void Put(uint16_t tag, const std::vector<uint8_t>& payload, const std::string& what = "");
+    void Put(uint16_t tag, std::span<const uint8_t> payload, std::string_view what = {});
     void PutText(uint16_t tag, const std::string& text);
     uint16_t AttributeCode(const cls_gclb0smb* s, bool forVariable) const;
     void PutVariable(uint16_t tag, const cls_gclb0smb* s, uint32_t typeNumber, uint32_t size, uint16_t attribute,

@@ -226,6 +226,38 @@ TEST_F(Ruk_DsWriteTest, ThePOUAndItsKindRowGoTogether) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Function blocks] WHERE [RefPOUs] = " + key), 0);
 }
 
+// A block's checksum written on its own clears the compile state of the
+// block's resource; written by the refresh that follows the linking of the
+// libraries, it is stored all the same and clears nothing.
+TEST_F(Ruk_DsWriteTest, ABlocksChecksumMarksItsResourceOutsideTheLibraryLink) {
+    Ruk_CTFunctionBlocks block;
+    {
+        Ruk_CTPOU pou = NewPOU("Counter", 3);
+        int32_t check = 0, resource = 0;
+        std::string text;
+        ASSERT_EQ(Server().DsAddPOUs(pou, &block, check, text, resource, 0, 0, ""), 1);
+        block.m_RefPOUs = pou.m_RefPOUs;
+    }
+    const std::string key = std::to_string(block.m_RefPOUs);
+    const struct {
+        int32_t linking;
+        int32_t crc;
+        bool cleared;
+    } cases[] = {{1, 4321, false}, {0, 1234, true}};
+    for (const auto& c : cases) {
+        Touch("Config1/Resource1/Compile.ics");
+        Touch("Config1/Resource2/Compile.ics");
+        block.m_CRC = c.crc;
+        block.m_strCRC = "Counter=" + std::to_string(c.crc);
+        Server().m_bLinkingLibraries = c.linking;
+        EXPECT_EQ(Server().DsUpdateFunctionBlocksWithCRC(block), 1);
+        Server().m_bLinkingLibraries = 0;
+        EXPECT_EQ(Scalar("SELECT [CRC] FROM [Function blocks] WHERE [RefPOUs] = " + key), c.crc);
+        EXPECT_EQ(Compiled("Config1/Resource1/Compile.ics"), !c.cleared) << c.linking;
+        EXPECT_TRUE(Compiled("Config1/Resource2/Compile.ics")) << c.linking;
+    }
+}
+
 TEST_F(Ruk_DsWriteTest, POUsOfATargetAndOrderOfRows) {
     Sql("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype]) VALUES (301, 'Conv', 0, 4), (302, 'CONV', 0, 4);"
         "INSERT INTO [TargetPOUList] ([RefTarget], [RefPOU]) VALUES (1, 301), (1, 302);");

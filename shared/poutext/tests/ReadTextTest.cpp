@@ -2,6 +2,10 @@
 // shared reading steps (control bytes, grammar).
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <tuple>
+#include <vector>
+
 #include "shared/poutext/tests/PouTextFixture.h"
 
 namespace {
@@ -167,6 +171,45 @@ TEST(ReadTextTest, RefusedTextGivesOneMessageAndNoRecords) {
     EXPECT_EQ(silent->sink.messages[0].args, (std::vector<std::string>{"END_TRANSITION"}));
     EXPECT_EQ(silent->sink.messages[0].line, 2);
     EXPECT_EQ(silent->sink.messages[0].column, 28);
+}
+
+// The texts a thread reads one after the other are checked by the same
+// grammar: each gives what it gives when read first (result, message,
+// records), whatever was read before it, SFC parts built by an earlier
+// text included.
+TEST(ReadTextTest, EachTextOfARowIsCheckedAsIfReadAlone) {
+    const char* const texts[] = {
+        "PROGRAM P\nSTEP S1 : A(N, 12); END_STEP\nEND_PROGRAM\n",
+        "PROGRAM P\nx := 1;\nEND_PROGRAM\n",
+        "PROGRAM P\nTRANSITION FROM S1 TO S2 : END_TRANSITION\nEND_PROGRAM\n",
+        "FUNCTION_BLOCK F\nSTEP S1 : A(D, T#5s); END_STEP\nTRANSITION T1 FROM (S1, S2) TO S3 : "
+        "x END_TRANSITION\nEND_FUNCTION_BLOCK\n",
+        "PROGRAM P\nTRANSITION T1 FROM ( S1 , ) TO S2 : END_TRANSITION\nEND_PROGRAM\n",
+        "FUNCTION F\ny := 2;\nEND_FUNCTION\n",
+        "PROGRAM P\nSTEP S1 : A(X); END_STEP\nEND_PROGRAM\n",
+    };
+    struct Outcome {
+        int32_t result;
+        size_t records;
+        std::vector<std::tuple<int32_t, std::string, int32_t, int32_t>> messages;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [](const poutext_test::Reading& r) {
+        Outcome o{r.result, r.Size(), {}};
+        for (const DSI_CMessage& m : r.sink.messages) o.messages.emplace_back(m.number, m.item, m.line, m.column);
+        return o;
+    };
+    std::vector<Outcome> alone;
+    for (const char* text : texts) {
+        // A thread of its own: nothing read before.
+        std::thread([&] { alone.push_back(outcome(*ReadText(text))); }).join();
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(outcome(*ReadText(texts[i])), alone[i]) << i;
+    EXPECT_EQ(alone[0].result, DSI_READ_REFUSED);
+    EXPECT_EQ(alone[1].result, DSI_READ_DONE);
+    EXPECT_EQ(alone[3].result, DSI_READ_DONE);
+    EXPECT_EQ(alone[6].messages.size(), 1u);
 }
 
 TEST(ReadTextTest, WithoutGrammarCheckTheRecordsAreReadAsFarAsTheyGo) {

@@ -127,6 +127,14 @@ TEST(CiWordsTest, SplitWordsKeepsEveryWordAndOnlyTheWords) {
         {" y", {"y"}},
     };
     for (const auto& c : cases) EXPECT_EQ(GCLB_SplitWords(c.line), c.words) << c.line;
+    // One list split into line after line, longer and shorter, as the reader
+    // does: each time the words of that line alone.
+    std::vector<std::string> reused;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            GCLB_SplitWordsInto(c.line, reused);
+            EXPECT_EQ(reused, c.words) << c.line;
+        }
 }
 
 // The out file reads back each line without its line end: a '\n', or
