@@ -260,17 +260,19 @@ std::string Zam_CDlgViewHistory::RevisionPassword(const std::string& fileName, c
     return Zam_ExtractField(Zam_RevisionBlock(log, working), "PW: ", ';');
 }
 
-bool Zam_CDlgViewHistory::ConfirmPassword(const std::string& nameText, const std::string& password) {
+bool Zam_CDlgViewHistory::ConfirmPassword(const std::string& nameText, const std::string& field, std::string& key) {
     // The password dialog of protected elements, asking until the typed
-    // text is the revision's password (in the element's stored form, or a
-    // check value of the password module) or the user gives up.
+    // text is the revision's password or the user gives up.
     Zoph_IElementPasswordPrompt* prompt = Zoph_GetElementPasswordPrompt();
     if (!prompt) return false;
     const std::string className = m_element ? m_element->GetClassNameA() : m_kindWord;
-    const auto right = [&password](const std::string& typed) {
-        return (!typed.empty() && Zam_PasswordStoredForm(typed) == password) || Zoph_CheckPassword(password, typed);
+    key.clear();
+    const auto right = [&field, &key](const std::string& typed) {
+        key = Zam_RevisionKey(field, typed);
+        return !key.empty();
     };
-    return prompt->DoModal(reinterpret_cast<intptr_t>(this), nameText, className, right) == usermsg::IDOK;
+    return prompt->DoModal(reinterpret_cast<intptr_t>(this), nameText, className, right) == usermsg::IDOK &&
+           !key.empty();
 }
 
 void Zam_CDlgViewHistory::UnscrambleFetched(const std::string& tag) {
@@ -285,8 +287,9 @@ void Zam_CDlgViewHistory::UnscrambleFetched(const std::string& tag) {
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (m_kindWord != "Project" && upper.find(stem) == std::string::npos) continue;
         if (upper.find(".STF") != std::string::npos || !Zam_IsProtectedFile(entry.path().string())) continue;
-        const std::string password = RevisionPassword(name, tag);
-        if (password == " " || !ConfirmPassword(name, password)) continue;
+        const std::string field = RevisionPassword(name, tag);
+        std::string password;
+        if (field == " " || !ConfirmPassword(name, field, password)) continue;
         std::string target = entry.path().string();
         if (name.find(".xml") == std::string::npos) {
             target += ".xml";

@@ -106,7 +106,9 @@ private:
     // `tagOrRevision` names (" " when none is).
     std::string RevisionPassword(const std::string& fileName, const std::string& tagOrRevision);
     // Whether the user typed `password` (its recorded form) for `nameText`.
-    bool ConfirmPassword(const std::string& nameText, const std::string& password);
+    // Asks for the password of a revision whose log holds `field`; true with
+    // `key`, the key that unscrambles it, once the user typed it.
+    bool ConfirmPassword(const std::string& nameText, const std::string& field, std::string& key);
     // Unscrambles the protected documents of the element that Get fetched.
     void UnscrambleFetched(const std::string& tag);
 

@@ -124,18 +124,20 @@ bool Zam_CDlgViewHistory::CheckRevisionSecurity(const std::string& revision, str
         if (QzC_DecryptFile(side.stf, "")) return true;
         // Scrambled with the password of its resource or project, which the
         // revision's log records.
-        const std::string password = RevisionPassword(m_documentName, revision);
-        if (password.empty() || password == " ") {
+        const std::string field = RevisionPassword(m_documentName, revision);
+        if (field.empty() || field == " ") {
             Remove(side.stf);
             return true;
         }
-        if (!ConfirmPassword(m_fileStem + " Version: " + revision, password)) return false;
+        std::string password;
+        if (!ConfirmPassword(m_fileStem + " Version: " + revision, field, password)) return false;
         if (!QzC_DecryptFile(side.stf, password.c_str()) && dropBadSource) Remove(side.stf);
         return true;
     }
-    const std::string password = RevisionPassword(m_documentName, revision);
-    if (password == " ") return true;
-    if (!ConfirmPassword(m_fileStem + " Version: " + revision, password)) return false;
+    const std::string field = RevisionPassword(m_documentName, revision);
+    if (field == " ") return true;
+    std::string password;
+    if (!ConfirmPassword(m_fileStem + " Version: " + revision, field, password)) return false;
     QzC_DecryptFile(side.xml, password.c_str());
     if (m_kindWord == "POU" && !side.stf.empty() && Zam_IsProtectedFile(side.stf) &&
         !QzC_DecryptFile(side.stf, password.c_str()) && dropBadSource)

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "controls/Zoph/Zoph.h"
+#include "platform/crypto/PasswordHash.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+
 namespace {
 
 struct KindWord {
@@ -138,4 +142,24 @@ std::string Zam_HistoryTag(const structDetails& details) {
 std::string Zam_CheckInMessage(const std::string& workbenchVersion, const std::string& password,
                                const std::string& type, const std::string& comment) {
     return "Comment: 0; WBVersion: " + workbenchVersion + "; PW: " + password + "; type: " + type + "|" + comment + " ;";
+}
+
+namespace {
+constexpr char kCheckValueMark[] = "H1";
+constexpr char kCheckValueText[] = "check-in password";
+}  // namespace
+
+std::string Zam_CheckInPasswordField(const std::string& storedForm) {
+    if (storedForm.empty()) return {};
+    const plat::crypto::Sha256Digest digest =
+        plat::crypto::HmacSha256(storedForm.data(), storedForm.size(), kCheckValueText, sizeof kCheckValueText - 1);
+    return kCheckValueMark + plat::crypto::ToHex(digest.data(), digest.size());
+}
+
+std::string Zam_RevisionKey(const std::string& field, const std::string& typed) {
+    if (typed.empty() || field.empty()) return {};
+    const std::string stored = Zam_PasswordStoredForm(typed);
+    if (field.rfind(kCheckValueMark, 0) == 0 && field.size() == 2 + 64)
+        return Zam_CheckInPasswordField(stored) == field ? stored : std::string();
+    return stored == field || Zoph_CheckPassword(field, typed) ? field : std::string();
 }

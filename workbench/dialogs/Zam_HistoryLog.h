@@ -45,5 +45,16 @@ void Zam_ParseHistoryLog(const std::string& log, structHeader& header, std::vect
 std::string Zam_HistoryTag(const structDetails& details);
 
 // The log message of a check-in.
+// The "PW:" field of a check-in of an element protected by a password whose
+// stored form is `storedForm`: a check value ("H1" and 64 hex digits) that
+// tells whether a typed password is that one, never the stored form itself,
+// which is the key the element's files are scrambled with. Empty without a
+// password.
+std::string Zam_CheckInPasswordField(const std::string& storedForm);
+// The key that unscrambles a revision whose log holds `field`, when `typed`
+// is its password: the stored form of `typed`. A field written before check
+// values (the stored form itself, or a check value of the password module)
+// is its own key. Empty when `typed` is not the revision's password.
+std::string Zam_RevisionKey(const std::string& field, const std::string& typed);
 std::string Zam_CheckInMessage(const std::string& workbenchVersion, const std::string& password,
                                const std::string& type, const std::string& comment);

@@ -31,6 +31,7 @@
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/dialogs/Zam_CDlgVersionControl.h"
 #include "workbench/dialogs/Zam_Ciro.h"
+#include "workbench/dialogs/Zam_HistoryLog.h"
 #include "workbench/dialogs/Zam_VersionTrees.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -365,13 +366,14 @@ int Zam_CDocArchitecture::CheckIn(Zam_CProjectElement* element, int kind) {
     ProgressLine(progress, "Performing Check in");
     const std::string code = KindCode(kind);
     std::string label;
-    // A protected element's log records the password in force (stored
-    // form): a POU protected by its resource's or its project's password
-    // has a plain document but a scrambled source, which a later comparison
-    // unscrambles with it.
+    // A protected element's log records a check value of the password in
+    // force: a POU protected by its resource's or its project's password has
+    // a plain document but a scrambled source, which a later comparison
+    // unscrambles once the user typed that password. The log never holds
+    // the key itself.
     std::string password;
     if (auto* guarded = dynamic_cast<Zam_CProtectedElement*>(element); guarded && guarded->IsPasswordProtected())
-        password = guarded->GetPassword();
+        password = Zam_CheckInPasswordField(guarded->GetPassword());
     bool done = Zam_CiroCheckIn(repository, document, Zam_CheckInMessage(version, password, code, dialog.m_comment), false,
                                 label, working) != 0;
     if (done) {

@@ -11,6 +11,7 @@
 
 #include "platform/testsupport/TestEnv.h"
 #include "workbench/dialogs/Zam_Ciro.h"
+#include "projectmodel/Zam_CProtectedElement.h"
 #include "workbench/dialogs/Zam_HistoryLog.h"
 
 namespace historylog {
@@ -185,3 +186,22 @@ TEST(HistoryLogFields, FieldsAndSectionsFollowTheirMarkers) {
 }
 
 }  // namespace historylog
+
+// The "PW:" field tells a typed password from another without being the key
+// it gives; a field of an older check-in, the key itself, still opens its
+// revision.
+TEST(RevisionKey, TheFieldChecksTheTypedPasswordAndGivesItsKey) {
+    const std::string key = Zam_PasswordStoredForm("secret");
+    const std::string field = Zam_CheckInPasswordField(key);
+    EXPECT_EQ(field.size(), 66u);
+    EXPECT_EQ(field.find(key), std::string::npos);
+    EXPECT_EQ(Zam_CheckInPasswordField(""), "");
+    struct Case {
+        std::string field, typed, key;
+    } cases[] = {
+        {field, "secret", key}, {field, "Secret", ""}, {field, "", ""},
+        {key, "secret", key},   {key, "other", ""},    {"", "secret", ""},
+        {"H1" + std::string(64, '0'), "secret", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Zam_RevisionKey(c.field, c.typed), c.key) << c.field << " / " << c.typed;
+}

@@ -28,6 +28,7 @@
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgViewDifferences.h"
 #include "workbench/dialogs/Zam_Ciro.h"
+#include "workbench/dialogs/Zam_HistoryLog.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
@@ -189,10 +190,13 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
 // questions.
 struct TypingPasswordPrompt : Zoph_IElementPasswordPrompt {
     std::string password;
+    std::string wrongFirst;  // typed before `password` when not empty
     int asked = 0;
+    int wrongAccepted = 0;
     int DoModal(intptr_t, const std::string&, const std::string&,
                 const std::function<bool(const std::string&)>& enter) override {
         ++asked;
+        if (!wrongFirst.empty() && enter(wrongFirst)) ++wrongAccepted;
         return enter(password) ? plat::usermsg::IDOK : plat::usermsg::IDCANCEL;
     }
 };
@@ -237,8 +241,18 @@ TEST_F(VersionControlCommandsTest, ADiffOfAPouProtectedByTheProjectsPasswordComp
         checkedIn.assign(std::istreambuf_iterator<char>(in), {});
     }
     EXPECT_EQ(checkedIn.find(clear.front()), std::string::npos) << "the source is kept scrambled";
+    {
+        // The repository keeps a check value of the password, never the key
+        // the sources are scrambled with.
+        std::ifstream in(repository_ + "/" + base + ".xml,v", std::ios::binary);
+        const std::string archive((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(archive.find(program->GetPassword()), std::string::npos);
+        EXPECT_NE(archive.find("PW: " + Zam_CheckInPasswordField(program->GetPassword())), std::string::npos);
+    }
 
+    // A wrong password is asked again; the right one opens the revision.
     TypingPasswordPrompt prompt;
+    prompt.wrongFirst = "Secret";
     prompt.password = "secret";
     Zoph_SetElementPasswordPrompt(&prompt);
     struct Restore {
@@ -259,6 +273,7 @@ TEST_F(VersionControlCommandsTest, ADiffOfAPouProtectedByTheProjectsPasswordComp
     EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
     ASSERT_NE(view, nullptr);
     EXPECT_GE(prompt.asked, 1) << "the revision's password was asked";
+    EXPECT_EQ(prompt.wrongAccepted, 0);
     QTest::mouseClick(view->findChild<QPushButton*>("switchStf"), Qt::LeftButton);
     ASSERT_FALSE(view->Lines().empty());
     bool firstLineSeen = false;
