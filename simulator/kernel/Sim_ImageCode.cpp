@@ -79,6 +79,12 @@ public:
             if (code->Decode(module.bytes, format) != Sim_CodeStatus::Ok) return SIM_STATUS_BAD_MODULE;
             m_pous[static_cast<uint32_t>(number)] = std::move(code);
         }
+        // The calls find their POU by its number in one step.
+        for (const auto& [number, code] : m_pous)
+            if (number < kNumbered) {
+                if (number >= m_numbered.size()) m_numbered.resize(number + 1);
+                m_numbered[number] = code.get();
+            }
         AddCharts();
         return SIM_STATUS_OK;
     }
@@ -183,10 +189,16 @@ private:
         if (m_hooks) m_hooks->OnWarning(std::move(warning));
     }
 
-    Sim_VmStatus RunPou(uint32_t number, Sim_VmFrame& frame) {
+    const Sim_CPouCode* Pou(uint32_t number) const {
+        if (number < m_numbered.size()) return m_numbered[number];
+        if (number < kNumbered) return nullptr;
         const auto it = m_pous.find(number);
-        if (it == m_pous.end()) return Sim_VmStatus::Unsupported;
-        return RunCode(*it->second, nullptr, frame, 0, 0);
+        return it == m_pous.end() ? nullptr : it->second.get();
+    }
+    Sim_VmStatus RunPou(uint32_t number, Sim_VmFrame& frame) {
+        const Sim_CPouCode* pou = Pou(number);
+        if (!pou) return Sim_VmStatus::Unsupported;
+        return RunCode(*pou, nullptr, frame, 0, 0);
     }
 
     // Runs the body of a POU, or one of its blocks (an SFC element's code:
@@ -565,14 +577,18 @@ private:
     }
 
     std::string PouName(uint32_t number) const {
-        const auto it = m_pous.find(number);
-        return it == m_pous.end() ? std::string() : it->second->GetPouName();
+        const Sim_CPouCode* pou = Pou(number);
+        return pou ? pou->GetPouName() : std::string();
     }
 
     std::unique_ptr<Sim_CResourceImage> m_image;
     Sim_TargetSymbols m_symbols;
     Sim_CStdBlocks m_blocks;
     std::map<uint32_t, std::unique_ptr<Sim_CPouCode>> m_pous;
+    // The POUs by number below kNumbered (nullptr where none), the others
+    // looked up in m_pous.
+    static constexpr uint32_t kNumbered = 0x10000;
+    std::vector<const Sim_CPouCode*> m_numbered;
     Sim_CVm m_vm;
     Sim_CSfcEngine m_sfc;
     std::vector<uint32_t> m_badCharts;  // SFC POUs whose chart cannot run
