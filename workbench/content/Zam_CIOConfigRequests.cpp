@@ -293,7 +293,10 @@ void CZamIOConfigView::MoveIOConfiguration(Zam_CProjectElement* configuration,
     if (!data || !data->document || !project) return;
     const std::string folder = project->GetProjectFolder() + "/" + configuration->GetFolderName();
     if (Quenxml_CElement* root = data->document->GetRoot()) {
-        data->document->ReplaceAttribute(root, "path", folder);
+        // The document's path is written with "\" before the folder name
+        // like when it is made; it is read with either separator.
+        data->document->ReplaceAttribute(root, "path",
+                                         project->GetProjectFolder() + "\\" + configuration->GetFolderName());
         data->document->ReplaceAttribute(root, "configName", configuration->GetName());
     }
     namespace fs = std::filesystem;

@@ -29,6 +29,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 
 namespace project_content_test {
 
@@ -214,7 +215,10 @@ TEST_F(EquipmentTabTest, RenamingAConfigurationMovesItsIOConfigurationFile) {
     document->SaveProjectDocument(0);
     EXPECT_FALSE(std::filesystem::exists(install_.SampleProject() + "/Config2/Config1_IOConfig.xml"));
     EXPECT_TRUE(std::filesystem::exists(renamed));
-    EXPECT_EQ(content_->GetConfigData(configuration->GetReference(), false)->filePath, renamed);
+    CIOConfigTreeData* data = content_->GetConfigData(configuration->GetReference(), false);
+    EXPECT_EQ(data->filePath, renamed);
+    EXPECT_EQ(data->document->GetRoot()->GetAttribute(std::string("path")), install_.SampleProject() + "\\Config2");
+    EXPECT_EQ(data->document->GetConfigFolder(), install_.SampleProject() + "/Config2");
     QTabWidget* tabs = content_->GetTabs();
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     EXPECT_EQ(ChildTexts(content_->GetEquipmentTree()->topLevelItem(0)), (Strings{"Config2 (Rack A)"}));
