@@ -845,7 +845,11 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
     // The content window goes out of sight while the editors are checked;
     // it comes back when one of them keeps the workbench open.
     const bool contentShown = m_pProjectContent && !m_pProjectContent->isHidden();
-    if (m_pProjectContent) m_pProjectContent->hide();
+    if (m_pProjectContent) {
+        m_pProjectContent->hide();
+        // The control of the current I/O configuration ends its work.
+        m_pProjectContent->DeactivateCurrentController();
+    }
     if (m_pClient->IsEditorStillOpen() || !m_pClient->CanClose()) {
         if (contentShown) m_pProjectContent->show();
         event->ignore();

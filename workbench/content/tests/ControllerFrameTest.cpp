@@ -132,6 +132,28 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
 }
 
+TEST_F(ControllerFrameTest, ClosingTheWorkbenchHasTheControlLeaveItsNode) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CFrameIOConfig* frame = Rack().GetFrame();
+    ASSERT_NE(frame, nullptr);
+    frame_->GetMdiArea()->setActiveSubWindow(frame);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
+    ASSERT_TRUE(RackWindow()->isVisibleTo(frame));
+    ClearCalls();
+    // What the control was told by the time the main window goes.
+    QStringList atClose;
+    bool shownAtClose = true;
+    QObject::connect(frame_, &Zam_CMainFrame::frameClosing, [&] {
+        atClose = Calls();
+        shownAtClose = RackWindow() && RackWindow()->isVisibleTo(frame);
+    });
+    ASSERT_TRUE(frame_->close());
+    EXPECT_TRUE(atClose.contains("TreeItemLosingFocus 0")) << atClose.join(", ").toStdString();
+    EXPECT_FALSE(shownAtClose);
+}
+
 TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandStateReachesTheFile) {
     InstallPlugins();
     ASSERT_NO_FATAL_FAILURE(Start());
