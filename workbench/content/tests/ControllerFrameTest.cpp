@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -22,14 +23,51 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/tests/ContentFixture.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/requests/Zam_CHookMenuItem.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace project_content_test {
 
-using ControllerFrameTest = EquipmentTabTest;
+class ControllerFrameTest : public EquipmentTabTest {
+protected:
+    // An I/O configuration file without devices, and an instance of DI8 in
+    // Res1.
+    void PutAnInstanceTheFileDoesNotList() {
+        zamtest::WriteText(
+            IOConfigFile(),
+            "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree/>"
+            "<resources><resource name=\"Res1\"><devices/><wiredVars/></resource></resources>"
+            "</ioConfiguration>\n");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "DELETE FROM [Instance of device]; INSERT INTO [Instance of device] "
+                     "(RefDevice, RefResource, "
+                     "[Index], NbOfChannels) VALUES (1, 1, 0, 8)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    // A click on the caption of the resource's box in a shown architecture
+    // view selects it.
+    void ClickResourceBox(const std::string& name) {
+        Zam_CProjectElement* resource = app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE);
+        for (Zam_CViewArchitecture* view : frame_->findChildren<Zam_CViewArchitecture*>())
+            for (Zam_CGraphItem* item : view->GetItems()) {
+                auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item);
+                if (!box || box->GetElement() != resource || !view->isVisible()) continue;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->ViewToClient(box->CaptionRect().topLeft() + QPoint(4, 4)));
+                ASSERT_EQ(frame_->GetActiveElement(), resource);
+                return;
+            }
+        FAIL() << "no box of " << name << " is shown";
+    }
+};
 
 namespace {
 
@@ -152,6 +190,43 @@ TEST_F(ControllerFrameTest, ClosingTheWorkbenchHasTheControlLeaveItsNode) {
     ASSERT_TRUE(frame_->close());
     EXPECT_TRUE(atClose.contains("TreeItemLosingFocus 0")) << atClose.join(", ").toStdString();
     EXPECT_FALSE(shownAtClose);
+}
+
+// "I/O Wiring" on a resource of a configuration with a controller: the user
+// picks the tool. The wiring window first brings the resource's devices in
+// step with the I/O configuration; the controller configuration shows the
+// Equipment tab instead.
+TEST_F(ControllerFrameTest, IOWiringOffersTheWiringWindowOrTheControllerConfiguration) {
+    InstallPlugins();
+    const struct {
+        const char* button;
+        bool wiring;
+    } cases[] = {{"ZamIOToolWiring", true}, {"ZamIOToolConfiguration", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(ClickResourceBox("Res1"));
+        ASSERT_EQ(content_->GetCurrentTab(), 0);
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* button = dialog->findChild<QPushButton*>(c.button);
+            ASSERT_NE(button, nullptr);
+            offered = button->isEnabled();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        ASSERT_TRUE(frame_->RouteCommand(790));
+        QApplication::processEvents();
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(Zam_GetIOWiringTemplate(*app_).GetDocument() != nullptr, c.wiring);
+        EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), c.wiring ? 0 : 1);
+        EXPECT_EQ(content_->GetCurrentTab(), c.wiring ? 0 : 1);
+        if (!c.wiring) EXPECT_EQ(content_->GetEquipmentTree()->currentItem(), Config1Data()->configurationItem);
+        app_->ExitInstance();
+        app_.reset();
+    }
 }
 
 TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandStateReachesTheFile) {
@@ -360,20 +435,7 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
         if (c.value)
             plat::profile::WriteString(install_.TamberlIni(), "Settings", "SyncIODevicesOnOpen",
                                        c.value);
-        // A file without devices, and an instance of DI8 in Res1.
-        zamtest::WriteText(
-            IOConfigFile(),
-            "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree/>"
-            "<resources><resource name=\"Res1\"><devices/><wiredVars/></resource></resources>"
-            "</ioConfiguration>\n");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db,
-                     "DELETE FROM [Instance of device]; INSERT INTO [Instance of device] "
-                     "(RefDevice, RefResource, "
-                     "[Index], NbOfChannels) VALUES (1, 1, 0, 8)",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NE(Config1Data()->document, nullptr);
         EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), c.instanceKept ? 1 : 0);
