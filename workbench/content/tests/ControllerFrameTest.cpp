@@ -170,6 +170,27 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
 }
 
+// "Link architecture" from the Equipment tab: the Programs tab comes back
+// with the architecture frame it left, and the link frame goes in front of
+// it.
+TEST_F(ControllerFrameTest, TheArchitectureCommandsShowTheProgramsTabWithTheFrameItLeft) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QMdiArea* area = frame_->GetMdiArea();
+    ASSERT_TRUE(frame_->ActivateDocumentFrame(103));
+    QMdiSubWindow* hardware = area->activeSubWindow();
+    ClickTab(1);
+    ASSERT_EQ(content_->GetCurrentTab(), 1);
+    ASSERT_EQ(area->activeSubWindow(), Rack().GetFrame());
+    ASSERT_TRUE(frame_->RouteCommand(868));
+    QApplication::processEvents();
+    EXPECT_EQ(content_->GetCurrentTab(), 0);
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GE(stacked.size(), 3);
+    EXPECT_EQ(stacked.back()->property("ZamResourceId").toUInt(), 104u);
+    EXPECT_EQ(stacked[stacked.size() - 2], hardware);
+}
+
 TEST_F(ControllerFrameTest, ClosingTheWorkbenchHasTheControlLeaveItsNode) {
     InstallPlugins();
     ASSERT_NO_FATAL_FAILURE(Start());
