@@ -16,11 +16,13 @@
 
 #include "controls/Bosk/Bosk.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/archview/Zam_CBoxes.h"
@@ -466,6 +468,31 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
             EXPECT_EQ(content_->SynchronizeResourceDevices(1), 1);
             EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), 0);
         }
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// A resource built on an editor's request with embedded sources first writes
+// its devices from the I/O configuration; without them the database stays.
+TEST_F(ControllerFrameTest, ABuildWithEmbeddedSourcesWritesTheResourcesDevicesFirst) {
+    InstallPlugins();
+    for (const bool embed : {false, true}) {
+        SCOPED_TRACE(embed);
+        ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
+        ASSERT_NO_FATAL_FAILURE(Start());
+        auto* resource = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource, nullptr);
+        ASSERT_NE(resource->GetPropertiesRow(), nullptr);
+        resource->GetPropertiesRow()->m_EmbedSource = embed;
+        content_->GetDocument()->BuildGivenResource(resource, 0);
+        EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), embed ? 0 : 1);
+        WaitFor([] { return !Tov_IsThreadRunning(); }, 60000);
+        ASSERT_FALSE(Tov_IsThreadRunning());
         app_->ExitInstance();
         app_.reset();
     }
