@@ -348,3 +348,7 @@ private:
     int32_t m_lFilterResource = 0;
     int32_t m_lFilterConfiguration = 0;
 };
+
+// The main window's project content window recomputes its labels and images
+// (nothing without one).
+void Zam_RefreshContentStates();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/modules/Module.h"
@@ -291,6 +292,38 @@ TEST_F(ProjectContentTest, DebugModeChangesAndStatusRefreshesRedrawTheResourcesI
     app_->SetDebugState(0);
     emit frame_->targetStatusRefreshed();
     EXPECT_TRUE(shows(false));
+}
+
+// A state the model reports for an element (version control, a resource's
+// debug state) reaches the element's item through the architecture views.
+TEST_F(ProjectContentTest, StateChangesOfTheModelRedrawTheItemsImages) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CProject* project = app_->GetOpenProject();
+    auto* config1 = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    auto* res1 = dynamic_cast<Zam_CResource*>(project->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(config1, nullptr);
+    ASSERT_NE(res1, nullptr);
+    app_->SetDebugState(1);
+    const struct {
+        const char* name;
+        Zam_CProjectElement* element;
+        std::function<void()> change;
+    } cases[] = {
+        {"version control", config1, [&] { config1->SetVSCStatus(ZAM_VSC_UNCHANGED, 0, 0); }},
+        {"debug state", res1, [&] { res1->SetDebugState(7); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem* item = content_->FindItem(c.element);
+        ASSERT_NE(item, nullptr);
+        const qint64 before = item->icon(0).cacheKey();
+        c.change();
+        const qint64 expected =
+            CZamIOConfigView::ProgramsIcon(CZamIOConfigView::GetProgramsImage(c.element, true, false)).cacheKey();
+        ASSERT_NE(before, expected);
+        EXPECT_EQ(item->icon(0).cacheKey(), expected);
+    }
+    app_->SetDebugState(0);
 }
 
 }  // namespace project_content_test
