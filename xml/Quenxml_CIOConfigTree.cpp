@@ -9,6 +9,7 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
@@ -65,8 +66,8 @@ Quenxml_CIOConfigTree::Quenxml_CIOConfigTree(const std::string& projectPath, con
     // The document element stands for the root element.
     root->SetDOMNode(xmlDocGetRootElement(GetDOMDocument()));
     const std::string configName = GetConfigName(m_lConfig);
-    SetAttribute(root, "configName", configName);
-    SetAttribute(root, "path", GetProjectPath() + "\\" + configName);
+    CreateAttribute(root, "configName", configName);
+    CreateAttribute(root, "path", GetProjectPath() + "\\" + configName);
     if (dataServer) {
         Ruk_CObList rows;
         dataServer->DsGetResources(rows, m_lConfig);
@@ -87,17 +88,6 @@ void Quenxml_CIOConfigTree::KeepResources() {
     if (Quenxml_CElement* resources = GetResources()) m_savedResources = *resources;
 }
 
-void Quenxml_CIOConfigTree::SetAttribute(Quenxml_CElement* element, const std::string& name,
-                                         const std::string& value) {
-    bool present = false;
-    for (const Quenxml_CAttribute& attribute : element->GetAttributeList())
-        if (EqualsNoCase(attribute.m_strName, name)) present = true;
-    if (present)
-        ReplaceAttribute(element, name, value);
-    else
-        CreateAttribute(element, name, value);
-}
-
 int Quenxml_CIOConfigTree::ReplaceAttribute(Quenxml_CElement* element, const std::string& name,
                                             const std::string& value) {
     if (!element) return 0;
@@ -111,11 +101,17 @@ int Quenxml_CIOConfigTree::ReplaceAttribute(Quenxml_CElement* element, const std
 int Quenxml_CIOConfigTree::CreateAttribute(Quenxml_CElement* element, const std::string& name,
                                            const std::string& value) {
     if (!element) return 0;
-    element->AddAttribute(name, value);
+    // An attribute already there takes the value: a second one of the same
+    // name would make the file unreadable.
+    if (!element->ReplaceAttribute(name, value)) element->AddAttribute(name, value);
     xmlNode* node = element->GetDOMNode();
     if (!node && element == GetRoot()) node = xmlDocGetRootElement(GetDOMDocument());
-    if (node) xmlNewProp(node, X(name), X(value));
+    if (node) xmlSetProp(node, X(name), X(value));
     return 1;
+}
+
+std::string Quenxml_CIOConfigTree::GetConfigFolder() const {
+    return GetRoot() ? plat::paths::ToNative(GetRoot()->GetAttribute(std::string("path"))) : std::string();
 }
 
 void Quenxml_CIOConfigTree::_VerifyResourceTags(Quenxml_CElement* resources, const std::string& resourceName) {

@@ -34,7 +34,12 @@ public:
     int RemoveResource(const std::string& resourceName);
     int VerifyResourceDevices(const char* resourceName);
     int ReplaceAttribute(Quenxml_CElement* element, const std::string& name, const std::string& value);
+    // Sets the attribute, creating it when the element has none of that
+    // name, in memory and on the element's parser node.
     int CreateAttribute(Quenxml_CElement* element, const std::string& name, const std::string& value);
+    // The configuration's folder from the root's "path", written with "\"
+    // and read with either separator.
+    std::string GetConfigFolder() const;
     int WriteDevicesToDatabase();
     int WriteIOWiringToDatabase();
     int WriteDeviceOfResourceToDatabase(Quenxml_CElement* resource);
@@ -44,7 +49,6 @@ public:
 
 private:
     void _VerifyResourceTags(Quenxml_CElement* resources, const std::string& resourceName);
-    void SetAttribute(Quenxml_CElement* element, const std::string& name, const std::string& value);
     void KeepResources();
     void ShowInvalidWiring(const std::string& text) {
         if (m_pNotify) m_pNotify->ShowMessage(text);

@@ -7,6 +7,7 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_Strings.h"
@@ -72,6 +73,7 @@ int Zam_CViewArchiHard::OnElementStateChanged(uint32_t kind, Zam_CProjectElement
             box->GetConfigTree().UpdateResourceItem(resource);
             box->Redraw();
         }
+    Zam_RefreshContentStates();
     return 1;
 }
 

@@ -28,6 +28,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -152,6 +153,7 @@ int Zam_CViewArchitecture::OnElementChanged(uint32_t, Zam_CProjectElement*) { re
 int Zam_CViewArchitecture::OnElementStateChanged(uint32_t, Zam_CProjectElement*) {
     if (Zam_CGraphItem* item = m_pDocument->GetSelectedItem()) item->Redraw();
     RedrawRect();
+    Zam_RefreshContentStates();
     return 1;
 }
 

@@ -23,6 +23,7 @@
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/Zam_BuildNeighbours.h"
 #include "workbench/buildcmds/Zam_CBuildObserver.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -319,6 +320,11 @@ void Zam_CDocArchitecture::BuildGivenResource(Zam_CResource* resource, int rebui
     Zam_CWaitCursor wait;
     ShowEmptyOutput();
     if (rebuild) ClearResourceCompileState(resource);
+    // The embedded sources take the resource's devices and wiring from the
+    // I/O configuration of its configuration.
+    if (EmbedScopeCount(m_pProject, resource) >= 0)
+        if (CZamIOConfigView* content = Frame() ? Frame()->GetProjectContent() : nullptr)
+            content->SynchronizeResourceDevices(resource->GetReference());
     StartBuildThread(resource, rebuild);
 }
 

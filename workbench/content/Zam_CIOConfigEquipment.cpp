@@ -533,16 +533,7 @@ void CZamIOConfigView::OnEquipmentExpanded(QTreeWidgetItem* item, bool expanded)
     Quenxml_CElement* node = FindNodeElement(*data, itemData->id);
     if (!node) return;
     itemData->expand = expanded ? 1 : 0;
-    const std::string value = expanded ? "1" : "0";
-    // An attribute is set once: a second "expand" would make the file
-    // unreadable.
-    const auto& attributes = node->GetAttributeList();
-    if (std::any_of(attributes.begin(), attributes.end(), [](const Quenxml_CAttribute& attribute) {
-            return attribute.m_strName == "expand";
-        }))
-        data->document->ReplaceAttribute(node, "expand", value);
-    else
-        data->document->CreateAttribute(node, "expand", value);
+    data->document->CreateAttribute(node, "expand", expanded ? "1" : "0");
 }
 
 // ---------------------------------------------------------------------------

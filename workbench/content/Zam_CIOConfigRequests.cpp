@@ -13,9 +13,12 @@
 #include "projectmodel/Zam_CResource.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "workbench/archview/Zam_CTreeCtrl.h"
+#include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/content/Zam_ContentParts.h"
 #include "workbench/debugmode/Zam_SpyRequest.h"
+#include "workbench/dialogs/Zam_CDlgWorkbench.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_QtText.h"
@@ -203,6 +206,22 @@ int CZamIOConfigView::SynchronizeResourceDevices(int32_t resourceRef) {
     return 1;
 }
 
+bool CZamIOConfigView::ChooseIOTool(Zam_CProjectElement* resource) {
+    if (!resource || !HasControllers()) return true;
+    Zam_CDlgIOTool dialog(resource->IsLockedByUser() ? 0 : 1, 1, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.m_choice == 0) {
+        Zam_CWaitCursor wait;
+        SynchronizeResourceDevices(resource->GetReference());
+        return true;
+    }
+    if (CZamApp* app = Zam_GetApp())
+        if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app)) dictionary->GetDocument().SaveModified();
+    auto* frame = qobject_cast<Zam_CFrameIOConfig*>(ActiveFrame());
+    if (!frame || !frame->IsControllerShown()) SelectTab(1, true);
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // The model's notices
 
@@ -293,7 +312,10 @@ void CZamIOConfigView::MoveIOConfiguration(Zam_CProjectElement* configuration,
     if (!data || !data->document || !project) return;
     const std::string folder = project->GetProjectFolder() + "/" + configuration->GetFolderName();
     if (Quenxml_CElement* root = data->document->GetRoot()) {
-        data->document->ReplaceAttribute(root, "path", folder);
+        // The document's path is written with "\" before the folder name
+        // like when it is made; it is read with either separator.
+        data->document->ReplaceAttribute(root, "path",
+                                         project->GetProjectFolder() + "\\" + configuration->GetFolderName());
         data->document->ReplaceAttribute(root, "configName", configuration->GetName());
     }
     namespace fs = std::filesystem;

@@ -682,6 +682,12 @@ void CZamIOConfigView::UpdateElementItem(QTreeWidgetItem* item, bool labels) {
     item->setIcon(0, ProgramsIcon(GetProgramsImage(element, IsDebugging(), IsVersionControlled())));
 }
 
+void Zam_RefreshContentStates() {
+    CZamApp* app = Zam_GetApp();
+    if (Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+        if (CZamIOConfigView* content = frame->GetProjectContent()) content->RefreshStates();
+}
+
 void CZamIOConfigView::RefreshStates() {
     Zam_CDocArchitecture* document = GetDocument();
     if (!document) return;

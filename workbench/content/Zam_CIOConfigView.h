@@ -172,6 +172,11 @@ public:
     // The resource's devices and wiring from its configuration's document
     // to the database. Always 1.
     int SynchronizeResourceDevices(int32_t resourceRef);
+    // Command "I/O Wiring" on the resource: with controllers the user picks
+    // the wiring window or the controller configuration. True when the
+    // wiring window is to open; the resource's devices are then in step with
+    // its configuration's I/O configuration.
+    bool ChooseIOTool(Zam_CProjectElement* resource);
     // `variable`: a Zam_SVariableNotice.
     void OnVariableUnwired(void* variable);
     void OnVariableRenamed(void* variable, const std::string& formerText);
@@ -343,3 +348,7 @@ private:
     int32_t m_lFilterResource = 0;
     int32_t m_lFilterConfiguration = 0;
 };
+
+// The main window's project content window recomputes its labels and images
+// (nothing without one).
+void Zam_RefreshContentStates();

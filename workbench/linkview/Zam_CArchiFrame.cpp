@@ -61,7 +61,11 @@ Zam_CArchiFrame::Zam_CArchiFrame(Zam_CDocArchitecture& document, ViewFactory top
             });
 }
 
-Zam_CArchiFrame::~Zam_CArchiFrame() = default;
+Zam_CArchiFrame::~Zam_CArchiFrame() {
+    // The sub-window's own destruction changes its state: no activation
+    // notice reaches the part of the frame that is gone.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+}
 
 bool Zam_CArchiFrame::IsSwitchingLayout() { return g_nSwitchingLayout > 0; }
 

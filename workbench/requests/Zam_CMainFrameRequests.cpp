@@ -10,6 +10,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/requests/Zam_EditorRequests.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -174,7 +175,11 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
 bool Zam_CMainFrame::RunRequestsCommand(int commandId) {
     switch (commandId) {
         case kIOWiring: {
-            if (CZamApp* app = FrameApp(*this)) Zam_GetIOWiringTemplate(*app).OpenNewDocument(true);
+            CZamApp* app = FrameApp(*this);
+            // With controllers the user may choose their configuration instead.
+            CZamIOConfigView* content = GetProjectContent();
+            if (app && (!content || content->ChooseIOTool(GetActiveElement())))
+                Zam_GetIOWiringTemplate(*app).OpenNewDocument(true);
             return true;
         }
         case kProjectProperties: {

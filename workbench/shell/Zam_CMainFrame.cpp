@@ -744,10 +744,11 @@ bool Zam_CMainFrame::RouteCommand(int commandId) {
 bool Zam_CMainFrame::RunFrameCommand(int commandId) {
     if (RunDebugCommand(commandId)) return true;
     switch (commandId) {
+        // The architecture brought forward shows the project's programs.
         case ZAM_CMD_HARDWARE_ARCHITECTURE:
-            return ActivateDocumentFrame(103);
         case ZAM_CMD_LINK_ARCHITECTURE:
-            return ActivateDocumentFrame(104);
+            if (m_pProjectContent) m_pProjectContent->SelectTab(0, false);
+            return ActivateDocumentFrame(commandId == ZAM_CMD_HARDWARE_ARCHITECTURE ? 103 : 104);
         case ZAM_CMD_WINDOW_CASCADE:
             GetMdiArea()->cascadeSubWindows();
             return true;
@@ -845,7 +846,11 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
     // The content window goes out of sight while the editors are checked;
     // it comes back when one of them keeps the workbench open.
     const bool contentShown = m_pProjectContent && !m_pProjectContent->isHidden();
-    if (m_pProjectContent) m_pProjectContent->hide();
+    if (m_pProjectContent) {
+        m_pProjectContent->hide();
+        // The control of the current I/O configuration ends its work.
+        m_pProjectContent->DeactivateCurrentController();
+    }
     if (m_pClient->IsEditorStillOpen() || !m_pClient->CanClose()) {
         if (contentShown) m_pProjectContent->show();
         event->ignore();

@@ -31,6 +31,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -794,6 +795,7 @@ int Zam_CDocArchitecture::UnlockResource(Zam_CResource* resource, int save) {
         SaveProjectDocument(1);
     }
     RedrawAllViews();
+    Zam_RefreshContentStates();
     return 1;
 }
 

@@ -462,6 +462,58 @@ TEST_F(DevicesTest, IOConfigurationOfANewConfigurationHasEveryResourceAndSavesAs
     EXPECT_EQ(saved.find(std::string("E\0x\0t\0r\0a", 9)), std::string::npos);
 }
 
+TEST_F(DevicesTest, IOConfigurationAttributeSetAgainStaysOneAndTheFileReadsBack) {
+    const std::string file = exchange_ + "/Config1_IOConfig.xml";
+    std::ofstream(file, std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree>"
+           "<treeItem id=\"1\" expand=\"1\"/><treeItem id=\"2\"/></ioTree><resources/></ioConfiguration>\n";
+    const auto item = [](Quenxml_CIOConfigTree& doc, const char* id) {
+        return doc.GetRoot()->GetElement(std::string("treeItem"), 1, "id", id, 0, 0);
+    };
+    {
+        Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 0, file.c_str());
+        ASSERT_NE(doc.GetRoot(), nullptr);
+        ASSERT_NE(item(doc, "1"), nullptr);
+        ASSERT_NE(item(doc, "2"), nullptr);
+        // Collapsing an item read expanded; expanding and collapsing one read
+        // without the attribute.
+        EXPECT_EQ(doc.CreateAttribute(item(doc, "1"), "expand", "0"), 1);
+        EXPECT_EQ(doc.CreateAttribute(item(doc, "2"), "expand", "1"), 1);
+        EXPECT_EQ(doc.CreateAttribute(item(doc, "2"), "expand", "0"), 1);
+        EXPECT_EQ(doc.CreateAttribute(nullptr, "expand", "0"), 0);
+        for (const char* id : {"1", "2"}) {
+            const auto& attributes = item(doc, id)->GetAttributeList();
+            EXPECT_EQ(std::count_if(attributes.begin(), attributes.end(),
+                                    [](const Quenxml_CAttribute& attribute) { return attribute.m_strName == "expand"; }),
+                      1)
+                << id;
+        }
+        ASSERT_EQ(doc.SaveToXML(file, 0, 0, 0), 1);
+    }
+    // A file that does not read would give a new document without the items.
+    Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 0, file.c_str());
+    for (const char* id : {"1", "2"}) {
+        ASSERT_NE(item(doc, id), nullptr) << id;
+        EXPECT_EQ(item(doc, id)->GetAttribute(std::string("expand")), "0") << id;
+    }
+}
+
+TEST_F(DevicesTest, IOConfigurationFolderReadsWithEitherSeparator) {
+    Quenxml_CIOConfigTree doc(project_, exchange_, "", source_.get(), 1, 0, nullptr);
+    ASSERT_NE(doc.GetRoot(), nullptr);
+    EXPECT_EQ(doc.GetRoot()->GetAttribute(std::string("path")), project_ + "\\Config1");
+    EXPECT_EQ(doc.GetConfigFolder(), project_ + "/Config1");
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {{"/p/Sample\\Config2", "/p/Sample/Config2"}, {"/p/Sample/Config2", "/p/Sample/Config2"},
+                 {"C:\\p\\Sample\\Config2", "C:/p/Sample/Config2"}};
+    for (const auto& c : cases) {
+        doc.ReplaceAttribute(doc.GetRoot(), "path", c.path);
+        EXPECT_EQ(doc.GetConfigFolder(), c.folder) << c.path;
+    }
+}
+
 TEST_F(DevicesTest, IOConfigurationKeepsTheDatabaseInStepWithItsDevicesAndWiring) {
     DefineDevices(*source_);
     devices_test::AddProgram(*source_);

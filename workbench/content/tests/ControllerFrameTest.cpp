@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -15,21 +16,60 @@
 
 #include "controls/Bosk/Bosk.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "platform/Vok/Vok.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/tests/ContentFixture.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/requests/Zam_CHookMenuItem.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace project_content_test {
 
-using ControllerFrameTest = EquipmentTabTest;
+class ControllerFrameTest : public EquipmentTabTest {
+protected:
+    // An I/O configuration file without devices, and an instance of DI8 in
+    // Res1.
+    void PutAnInstanceTheFileDoesNotList() {
+        zamtest::WriteText(
+            IOConfigFile(),
+            "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree/>"
+            "<resources><resource name=\"Res1\"><devices/><wiredVars/></resource></resources>"
+            "</ioConfiguration>\n");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "DELETE FROM [Instance of device]; INSERT INTO [Instance of device] "
+                     "(RefDevice, RefResource, "
+                     "[Index], NbOfChannels) VALUES (1, 1, 0, 8)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    // A click on the caption of the resource's box in a shown architecture
+    // view selects it.
+    void ClickResourceBox(const std::string& name) {
+        Zam_CProjectElement* resource = app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE);
+        for (Zam_CViewArchitecture* view : frame_->findChildren<Zam_CViewArchitecture*>())
+            for (Zam_CGraphItem* item : view->GetItems()) {
+                auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item);
+                if (!box || box->GetElement() != resource || !view->isVisible()) continue;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->ViewToClient(box->CaptionRect().topLeft() + QPoint(4, 4)));
+                ASSERT_EQ(frame_->GetActiveElement(), resource);
+                return;
+            }
+        FAIL() << "no box of " << name << " is shown";
+    }
+};
 
 namespace {
 
@@ -130,6 +170,86 @@ TEST_F(ControllerFrameTest, TheFrameShowsTheControlOfTheChosenNodeAndThePlacehol
     EXPECT_EQ(area->activeSubWindow(), frame);
     EXPECT_EQ(content_->GetEquipmentTree()->currentItem(), EquipmentItem("Rack 1"));
     EXPECT_TRUE(RackWindow()->isVisibleTo(frame));
+}
+
+// "Link architecture" from the Equipment tab: the Programs tab comes back
+// with the architecture frame it left, and the link frame goes in front of
+// it.
+TEST_F(ControllerFrameTest, TheArchitectureCommandsShowTheProgramsTabWithTheFrameItLeft) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QMdiArea* area = frame_->GetMdiArea();
+    ASSERT_TRUE(frame_->ActivateDocumentFrame(103));
+    QMdiSubWindow* hardware = area->activeSubWindow();
+    ClickTab(1);
+    ASSERT_EQ(content_->GetCurrentTab(), 1);
+    ASSERT_EQ(area->activeSubWindow(), Rack().GetFrame());
+    ASSERT_TRUE(frame_->RouteCommand(868));
+    QApplication::processEvents();
+    EXPECT_EQ(content_->GetCurrentTab(), 0);
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GE(stacked.size(), 3);
+    EXPECT_EQ(stacked.back()->property("ZamResourceId").toUInt(), 104u);
+    EXPECT_EQ(stacked[stacked.size() - 2], hardware);
+}
+
+TEST_F(ControllerFrameTest, ClosingTheWorkbenchHasTheControlLeaveItsNode) {
+    InstallPlugins();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CFrameIOConfig* frame = Rack().GetFrame();
+    ASSERT_NE(frame, nullptr);
+    frame_->GetMdiArea()->setActiveSubWindow(frame);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ClickEquipment(EquipmentItem("Card DI8")));
+    ASSERT_TRUE(RackWindow()->isVisibleTo(frame));
+    ClearCalls();
+    // What the control was told by the time the main window goes.
+    QStringList atClose;
+    bool shownAtClose = true;
+    QObject::connect(frame_, &Zam_CMainFrame::frameClosing, [&] {
+        atClose = Calls();
+        shownAtClose = RackWindow() && RackWindow()->isVisibleTo(frame);
+    });
+    ASSERT_TRUE(frame_->close());
+    EXPECT_TRUE(atClose.contains("TreeItemLosingFocus 0")) << atClose.join(", ").toStdString();
+    EXPECT_FALSE(shownAtClose);
+}
+
+// "I/O Wiring" on a resource of a configuration with a controller: the user
+// picks the tool. The wiring window first brings the resource's devices in
+// step with the I/O configuration; the controller configuration shows the
+// Equipment tab instead.
+TEST_F(ControllerFrameTest, IOWiringOffersTheWiringWindowOrTheControllerConfiguration) {
+    InstallPlugins();
+    const struct {
+        const char* button;
+        bool wiring;
+    } cases[] = {{"ZamIOToolWiring", true}, {"ZamIOToolConfiguration", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(ClickResourceBox("Res1"));
+        ASSERT_EQ(content_->GetCurrentTab(), 0);
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* button = dialog->findChild<QPushButton*>(c.button);
+            ASSERT_NE(button, nullptr);
+            offered = button->isEnabled();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        ASSERT_TRUE(frame_->RouteCommand(790));
+        QApplication::processEvents();
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(Zam_GetIOWiringTemplate(*app_).GetDocument() != nullptr, c.wiring);
+        EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), c.wiring ? 0 : 1);
+        EXPECT_EQ(content_->GetCurrentTab(), c.wiring ? 0 : 1);
+        if (!c.wiring) EXPECT_EQ(content_->GetEquipmentTree()->currentItem(), Config1Data()->configurationItem);
+        app_->ExitInstance();
+        app_.reset();
+    }
 }
 
 TEST_F(ControllerFrameTest, TheControllersNodesFollowTheDocumentAndTheirExpandStateReachesTheFile) {
@@ -338,20 +458,7 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
         if (c.value)
             plat::profile::WriteString(install_.TamberlIni(), "Settings", "SyncIODevicesOnOpen",
                                        c.value);
-        // A file without devices, and an instance of DI8 in Res1.
-        zamtest::WriteText(
-            IOConfigFile(),
-            "<?xml version=\"1.0\"?>\n<ioConfiguration configName=\"Config1\" path=\"x\"><ioTree/>"
-            "<resources><resource name=\"Res1\"><devices/><wiredVars/></resource></resources>"
-            "</ioConfiguration>\n");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db,
-                     "DELETE FROM [Instance of device]; INSERT INTO [Instance of device] "
-                     "(RefDevice, RefResource, "
-                     "[Index], NbOfChannels) VALUES (1, 1, 0, 8)",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NE(Config1Data()->document, nullptr);
         EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), c.instanceKept ? 1 : 0);
@@ -361,6 +468,31 @@ TEST_F(ControllerFrameTest, SyncIODevicesOnOpenDecidesWhetherALoadedFileWritesIt
             EXPECT_EQ(content_->SynchronizeResourceDevices(1), 1);
             EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), 0);
         }
+        app_->ExitInstance();
+        app_.reset();
+    }
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// A resource built on an editor's request with embedded sources first writes
+// its devices from the I/O configuration; without them the database stays.
+TEST_F(ControllerFrameTest, ABuildWithEmbeddedSourcesWritesTheResourcesDevicesFirst) {
+    InstallPlugins();
+    for (const bool embed : {false, true}) {
+        SCOPED_TRACE(embed);
+        ASSERT_NO_FATAL_FAILURE(PutAnInstanceTheFileDoesNotList());
+        ASSERT_NO_FATAL_FAILURE(Start());
+        auto* resource = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+        ASSERT_NE(resource, nullptr);
+        ASSERT_NE(resource->GetPropertiesRow(), nullptr);
+        resource->GetPropertiesRow()->m_EmbedSource = embed;
+        content_->GetDocument()->BuildGivenResource(resource, 0);
+        EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), embed ? 0 : 1);
+        WaitFor([] { return !Tov_IsThreadRunning(); }, 60000);
+        ASSERT_FALSE(Tov_IsThreadRunning());
         app_->ExitInstance();
         app_.reset();
     }

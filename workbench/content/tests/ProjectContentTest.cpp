@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/modules/Module.h"
@@ -29,6 +30,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "xml/Quenxml_CIOConfigTree.h"
 
 namespace project_content_test {
 
@@ -214,7 +216,10 @@ TEST_F(EquipmentTabTest, RenamingAConfigurationMovesItsIOConfigurationFile) {
     document->SaveProjectDocument(0);
     EXPECT_FALSE(std::filesystem::exists(install_.SampleProject() + "/Config2/Config1_IOConfig.xml"));
     EXPECT_TRUE(std::filesystem::exists(renamed));
-    EXPECT_EQ(content_->GetConfigData(configuration->GetReference(), false)->filePath, renamed);
+    CIOConfigTreeData* data = content_->GetConfigData(configuration->GetReference(), false);
+    EXPECT_EQ(data->filePath, renamed);
+    EXPECT_EQ(data->document->GetRoot()->GetAttribute(std::string("path")), install_.SampleProject() + "\\Config2");
+    EXPECT_EQ(data->document->GetConfigFolder(), install_.SampleProject() + "/Config2");
     QTabWidget* tabs = content_->GetTabs();
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     EXPECT_EQ(ChildTexts(content_->GetEquipmentTree()->topLevelItem(0)), (Strings{"Config2 (Rack A)"}));
@@ -287,6 +292,38 @@ TEST_F(ProjectContentTest, DebugModeChangesAndStatusRefreshesRedrawTheResourcesI
     app_->SetDebugState(0);
     emit frame_->targetStatusRefreshed();
     EXPECT_TRUE(shows(false));
+}
+
+// A state the model reports for an element (version control, a resource's
+// debug state) reaches the element's item through the architecture views.
+TEST_F(ProjectContentTest, StateChangesOfTheModelRedrawTheItemsImages) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CProject* project = app_->GetOpenProject();
+    auto* config1 = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    auto* res1 = dynamic_cast<Zam_CResource*>(project->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(config1, nullptr);
+    ASSERT_NE(res1, nullptr);
+    app_->SetDebugState(1);
+    const struct {
+        const char* name;
+        Zam_CProjectElement* element;
+        std::function<void()> change;
+    } cases[] = {
+        {"version control", config1, [&] { config1->SetVSCStatus(ZAM_VSC_UNCHANGED, 0, 0); }},
+        {"debug state", res1, [&] { res1->SetDebugState(7); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem* item = content_->FindItem(c.element);
+        ASSERT_NE(item, nullptr);
+        const qint64 before = item->icon(0).cacheKey();
+        c.change();
+        const qint64 expected =
+            CZamIOConfigView::ProgramsIcon(CZamIOConfigView::GetProgramsImage(c.element, true, false)).cacheKey();
+        ASSERT_NE(before, expected);
+        EXPECT_EQ(item->icon(0).cacheKey(), expected);
+    }
+    app_->SetDebugState(0);
 }
 
 }  // namespace project_content_test
