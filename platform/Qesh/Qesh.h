@@ -269,8 +269,8 @@ QESH_API int32_t QeshShowFindReplaceDialog(const char* projectFolder, const char
 /* ---- Browser and tools ------------------------------------------------ */
 /* The browser window lives in the workbench: these calls hand their request
  * to it (message QESH_MSG_BROWSE_REQUEST, the folder as the request's file)
- * and answer 1 when it got the request, 0 without a workbench. `flag` 1: the
- * folder is a resource's folder, browsed alone; else the project folder.
+ * and answer 1 when it got the request, 0 without a workbench. `flag` not 0:
+ * the folder is a resource's folder, browsed alone; 0: the project folder.
  * Browse opens the window shown; StartHidden opens it hidden and browses
  * (the hidden window closes when its browse ends); Update browses again
  * (hidden when no window is open); UpdateStop ends a running browse. */
@@ -284,6 +284,8 @@ QESH_API int32_t QeshIsBrowserOpen(int32_t flag);
 /* The browser reports the start (1, 0) and end (0, status) of a browse to
  * every program, its own included (the browser window of the workbench). */
 QESH_API int32_t QeshBrowseInfo(int32_t wParam, int32_t lParam);
+/* The events viewer is a program this system does not have: these calls
+ * start nothing and answer 0. */
 QESH_API int32_t QeshIsEventsViewerOpen(int32_t flag);
 QESH_API int32_t QeshEventsLogger(const char* projectFolder);
 QESH_API int32_t QeshEventsViewer(const char* projectFolder);

@@ -667,7 +667,7 @@ int32_t BrowseRequest(int32_t kind, const char* folder, int32_t flag) {
     Context ctx;
     ctx.fileName = In(folder);
     if (kind != QESH_BROWSE_STOP && ctx.fileName.empty()) return 0;
-    Delivery d = Deliver(kWorkbench, QESH_MSG_BROWSE_REQUEST, kind, flag == 1 ? 1 : 0, 0, ctx);
+    Delivery d = Deliver(kWorkbench, QESH_MSG_BROWSE_REQUEST, kind, flag != 0 ? 1 : 0, 0, ctx);
     return d.status == 1 ? 1 : 0;
 }
 

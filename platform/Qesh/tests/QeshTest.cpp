@@ -627,7 +627,7 @@ TEST_F(QeshTest, BrowseRequestsReachTheWorkbenchWithTheirFolderAndBrowseInfoReac
         {QeshBrowse, "/p/Prj", 0, QESH_BROWSE_SHOW, 0},
         {QeshBrowseStartHidden, "/p/Prj", 0, QESH_BROWSE_HIDDEN, 0},
         {QeshBrowseUpdate, "/p/Prj/Config1/Res1", 1, QESH_BROWSE_UPDATE, 1},
-        {QeshBrowseUpdate, "/p/Prj", 7, QESH_BROWSE_UPDATE, 0},
+        {QeshBrowseUpdate, "/p/Prj/Config1/Res2", 2, QESH_BROWSE_UPDATE, 1},  // the build's resource mode
         {[](const char*, int32_t) { return QeshBrowseUpdateStop(); }, "", 0, QESH_BROWSE_STOP, 0},
     };
     for (const Case& c : cases) {
