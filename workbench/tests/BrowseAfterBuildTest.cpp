@@ -115,6 +115,7 @@ TEST_F(BrowseAfterBuildTest, TheCheckStopsWhenNoBrowseRuns) {
 // refused; one for a resource folder of the project browses it alone.
 TEST_F(BrowseAfterBuildTest, RequestsServeOnlyTheProjectsFolders) {
     const std::string project = install_.SampleProject();
+    for (const char* file : {"/Config1/Res1/Res1.brw", "/Config1/Res2/Res2.brw"}) std::filesystem::remove(project + file);
     struct Case {
         std::string folder;
         bool resourceFolder;
@@ -126,6 +127,7 @@ TEST_F(BrowseAfterBuildTest, RequestsServeOnlyTheProjectsFolders) {
         {project + "/Config1/Res1/../../..", false, false},
         {"", false, false},
         {project + "/Config1/Res2", true, true},
+        {project + "\\Config1\\Res1", true, true},
         {project + "/", false, true},
     };
     for (const Case& c : cases) {
@@ -134,6 +136,7 @@ TEST_F(BrowseAfterBuildTest, RequestsServeOnlyTheProjectsFolders) {
         WaitUntil([&] { return !document_->IsBrowsing(); }, 30000);
     }
     EXPECT_TRUE(std::filesystem::exists(project + "/Config1/Res2/Res2.brw"));
+    EXPECT_TRUE(std::filesystem::exists(project + "/Config1/Res1/Res1.brw"));
 }
 
 }  // namespace browse_after_build_test

@@ -389,7 +389,10 @@ bool Zam_CDocArchitecture::ServeBrowseRequest(int kind, const std::string& folde
     std::error_code askedError, projectError;
     // Without a trailing separator, so that "P/" names P.
     auto normal = [](fs::path path) { return path.has_filename() ? path : path.parent_path(); };
-    const fs::path asked = normal(fs::weakly_canonical(fs::path(folder), askedError));
+    // Editors join a resource's folders with backslashes.
+    std::string named = folder;
+    std::replace(named.begin(), named.end(), '\\', '/');
+    const fs::path asked = normal(fs::weakly_canonical(fs::path(named), askedError));
     const fs::path project = normal(fs::weakly_canonical(fs::path(ProjectFolder()), projectError));
     if (folder.empty() || askedError || projectError) return false;
     std::string single;
