@@ -266,6 +266,7 @@ bool Yul_CBrowserWindow::Open() {
     m_mustUpdate = unreadable || outOfDate;
     if (outOfDate) AddOutput("(I):Browse must be updated (re-generate it)");
     UpdateButtons();
+    m_initialised = true;
     return m_mustUpdate;
 }
 
@@ -284,8 +285,11 @@ void Yul_CBrowserWindow::StartBrowse() {
         QMetaObject::invokeMethod(
             qApp, [self, status] { if (self) self->RunEnded(status); }, Qt::QueuedConnection);
     };
+    if (m_notice) m_notice(1, 0);
     m_browsing = m_engine->Start(std::move(jobs), m_filter.flags, DBM_ReadShowDirectionOption(), report, done);
     UpdateButtons();
+    // A run that could not start ends here, so that nobody waits for it.
+    if (!m_browsing && m_notice) m_notice(0, DBP_RUN_FAILED);
 }
 
 void Yul_CBrowserWindow::StopBrowse() {
@@ -301,6 +305,11 @@ void Yul_CBrowserWindow::RunEnded(int status) {
     RebuildTree(files);
     m_mustUpdate = status != DBP_RUN_DONE;
     UpdateButtons();
+    if (!m_initialised) return;
+    if (m_notice) m_notice(0, status);
+    // Shown in the meantime, it stays.
+    if (!isVisible())
+        QMetaObject::invokeMethod(this, [this] { if (!isVisible()) close(); }, Qt::QueuedConnection);
 }
 
 void Yul_CBrowserWindow::AddOutput(const std::string& line) {
@@ -708,10 +717,13 @@ void Yul_CBrowserWindow::closeEvent(QCloseEvent* event) {
     StopBrowse();
     m_engine->Wait();
     m_browsing = false;
-    // The file holds exactly the window's layout and the filter afterwards.
-    std::error_code error;
-    std::filesystem::remove(IniPath(), error);
-    WriteLayout();
+    // The file holds exactly the window's layout and the filter afterwards;
+    // a window never shown has no layout of its own and keeps the one kept.
+    if (m_placed) {
+        std::error_code error;
+        std::filesystem::remove(IniPath(), error);
+        WriteLayout();
+    }
     m_filter.WriteSettings(IniPath());
     QWidget::closeEvent(event);
 }

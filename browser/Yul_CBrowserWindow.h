@@ -69,6 +69,11 @@ public:
     // Browses only this resource (its relative browse-file path).
     void SetSingleResource(std::string relativePath) { m_single = std::move(relativePath); }
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
+    // Told (1, 0) as a run starts and (0, status) as it ends, once the
+    // window was opened; the workbench learns this way that browse
+    // information is being built and when it is finished.
+    using RunNotice = std::function<void(int32_t started, int32_t status)>;
+    void SetRunNotice(RunNotice notice) { m_notice = std::move(notice); }
     // Starts a program with its arguments, without waiting; true when it
     // started. The text editor that Ctrl+N opens a browse file in is
     // `xdg-open` unless one is set.
@@ -82,6 +87,7 @@ public:
     // Reads the browse files of the selected resources and fills the tree;
     // true when they must be updated.
     bool Open();
+    // A window not shown when its run ends closes itself.
     void StartBrowse();
     void StopBrowse();
     bool IsBrowsing() const { return m_browsing; }
@@ -149,6 +155,7 @@ private:
     std::string m_single;
     JobSource m_jobs;
     Opener m_opener;
+    RunNotice m_notice;
     Launcher m_launcher;
     std::string m_editor = "xdg-open";
     Yul_CFilter m_filter;
@@ -157,6 +164,7 @@ private:
     std::unique_ptr<DBP_CBrowseEngine> m_engine;
     bool m_browsing = false;
     bool m_mustUpdate = false;
+    bool m_initialised = false;
 
     // The layout kept in YUL.INI; the splitters are placed once shown.
     bool m_keepVisible = false, m_showTree = true, m_showOutput = false, m_placed = false;

@@ -42,19 +42,32 @@ std::string Yul_SourceOf(const CRefInPouPosition& ref, const std::string& projec
 
 namespace {
 
+// The services module, loaded once and kept.
+plat::modules::Module* Services() {
+    static std::unique_ptr<plat::modules::Module> qesh = plat::modules::Module::Load("Qesh");
+    return qesh.get();
+}
+
 // The services module opens the POU's editor at the reference.
 int EditAtPosition(const CRefInPouPosition& ref, const std::string& projectFolder) {
     const std::string source = Yul_SourceOf(ref, projectFolder);
     if (source.empty()) return 0;
     if (FILE* file = std::fopen(source.c_str(), "rb")) std::fclose(file);
     else return 0;
-    static std::unique_ptr<plat::modules::Module> qesh = plat::modules::Module::Load("Qesh");
     using EditPosition = int32_t (*)(const char*, const char*, int32_t, int32_t, int32_t, int32_t, int32_t);
+    plat::modules::Module* qesh = Services();
     auto edit = qesh ? qesh->Entry<EditPosition>("QeshEditPosition") : nullptr;
     if (!edit) return 0;
     const DBM_Position p = ref.GetPosition();
     edit(ref.m_strLanguage.c_str(), source.c_str(), p.first1, p.first2, p.second1, p.second2, p.action);
     return 1;
+}
+
+// The services module tells every program that a run started or ended.
+void TellBrowseInfo(int32_t started, int32_t status) {
+    plat::modules::Module* qesh = Services();
+    auto info = qesh ? qesh->Entry<int32_t (*)(int32_t, int32_t)>("QeshBrowseInfo") : nullptr;
+    if (info) info(started, status);
 }
 
 }  // namespace
@@ -76,6 +89,7 @@ Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& proje
     window->setObjectName(QStringLiteral("YulBrowser"));
     if (!singleResource.empty()) window->SetSingleResource(singleResource);
     window->SetOpener(EditAtPosition);
+    window->SetRunNotice(TellBrowseInfo);
     return window;
 }
 
@@ -93,11 +107,45 @@ QWidget* Yul_OpenBrowser(Ruk_CDataServer& server, const std::string& projectFold
 Yul_CInterface::~Yul_CInterface() { delete m_window.data(); }
 
 void Yul_CInterface::YulCreateDialog(Ruk_CDataServer* server, QWidget* parent, std::string project) {
-    if (!server) return;
-    Yul_CBrowserWindow* window = MakeWindow(*server, project, {}, parent);
-    m_window = window;
-    window->show();
-    window->Open();
+    YulOpen(server, parent, std::move(project), {}, true);
+}
+
+QWidget* Yul_CInterface::YulOpen(Ruk_CDataServer* server, QWidget* parent, std::string project,
+                                 std::string singleResource, bool shown) {
+    if (m_window && (m_project != project || m_single != singleResource)) {
+        delete m_window.data();
+        m_window = nullptr;
+    }
+    if (!m_window) {
+        if (!server) return nullptr;
+        Yul_CBrowserWindow* window = MakeWindow(*server, project, singleResource, parent);
+        m_window = window;
+        m_project = std::move(project);
+        m_single = std::move(singleResource);
+        if (shown) window->show();
+        window->Open();
+    } else if (shown) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    return m_window;
+}
+
+bool Yul_CInterface::StartBrowse() {
+    auto* window = static_cast<Yul_CBrowserWindow*>(m_window.data());
+    if (!window || window->IsBrowsing()) return false;
+    window->StartBrowse();
+    return window->IsBrowsing();
+}
+
+void Yul_CInterface::StopBrowse() {
+    if (auto* window = static_cast<Yul_CBrowserWindow*>(m_window.data())) window->StopBrowse();
+}
+
+bool Yul_CInterface::IsBrowsing() const {
+    auto* window = static_cast<Yul_CBrowserWindow*>(m_window.data());
+    return window && window->IsBrowsing();
 }
 
 QWidget* Yul_CInterface::YulCreateMainDialog(Ruk_CDataServer* server, QWidget* parent, int, std::string project,

@@ -34,6 +34,17 @@ public:
     // A browser window of the project owned by this object; closing it
     // only hides it.
     void YulCreateDialog(Ruk_CDataServer* server, QWidget* parent, std::string project);
+    // The window of this object on the project (on one resource when
+    // `singleResource`, "CONF\RES\RES.brw", is not empty), made anew for
+    // another project or resource; brought to the front when `shown`, else
+    // left as it is (a new one stays hidden). Null without a server for a
+    // new window.
+    QWidget* YulOpen(Ruk_CDataServer* server, QWidget* parent, std::string project, std::string singleResource,
+                     bool shown);
+    // A browse in the window: true when one started (none runs already).
+    bool StartBrowse();
+    void StopBrowse();
+    bool IsBrowsing() const;
     // A browser window that deletes itself when closed and then ends the
     // application's event loop (a host whose only window it is ends with
     // it). Hidden until the host shows it when `hidden`; a browse starts
@@ -49,6 +60,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+    std::string m_project, m_single;
 };
 
 // YulDoModalDialog without a parent; always 1.

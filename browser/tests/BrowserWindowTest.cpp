@@ -482,6 +482,66 @@ TEST(BrowserWindowTest, PrintGoesOnPastAMissingFile) {
 // only hides, a self-owned one hidden until shown that starts its browse
 // from the queue, and a modal one on a single resource that returns when
 // it is closed.
+TEST(BrowserWindowTest, ARunIsReportedAtItsStartAndEndAndAHiddenWindowThenCloses) {
+    App();
+    Project project;
+    using Notice = std::pair<int32_t, int32_t>;
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        std::vector<Notice> notices;
+        QPointer<Yul_CBrowserWindow> window = new Yul_CBrowserWindow(project.folder, project.resources, project.Jobs());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->SetRunNotice([&](int32_t started, int32_t status) { notices.push_back({started, status}); });
+        if (shown) window->show();
+        window->Open();
+        if (shown) ClickBrowse(*window);
+        else window->StartBrowse();
+        EXPECT_EQ(notices, std::vector<Notice>({{1, 0}}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 5000));
+        EXPECT_EQ(notices.back(), Notice(0, DBP_RUN_DONE));
+        EXPECT_TRUE(std::filesystem::exists(project.folder + "/CONF1/RES1/RES1.brw"));
+        QTest::qWait(50);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window.isNull(), !shown);
+        delete window.data();
+    }
+    // A stopped run ends with a non-zero status.
+    project.extraPous = 300;
+    std::vector<Notice> notices;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.SetRunNotice([&](int32_t started, int32_t status) { notices.push_back({started, status}); });
+    window.show();
+    window.Open();
+    ClickBrowse(window);
+    ClickBrowse(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 5000));
+    EXPECT_NE(notices.back().second, DBP_RUN_DONE);
+}
+
+TEST(BrowserEntryPointsTest, AnOwnedWindowOpensHiddenBrowsesAndIsBroughtToTheFront) {
+    App();
+    TestEnv env;
+    Ruk_CDataServer server;
+    Yul_CInterface owner;
+    EXPECT_FALSE(owner.StartBrowse());
+    QWidget* hidden = owner.YulOpen(&server, nullptr, env.Path(""), {}, false);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_TRUE(owner.StartBrowse());
+    EXPECT_TRUE(owner.IsBrowsing());
+    EXPECT_FALSE(owner.StartBrowse());  // one run at a time
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.IsBrowsing(); }, 5000));
+    // The same project: the same window, now shown.
+    EXPECT_EQ(owner.YulOpen(&server, nullptr, env.Path(""), {}, true), hidden);
+    EXPECT_TRUE(hidden->isVisible());
+    // Another resource: a window of its own.
+    QPointer<QWidget> first = hidden;
+    QWidget* single = owner.YulOpen(&server, nullptr, env.Path(""), "CONF1\\RES1\\RES1.brw", false);
+    EXPECT_FALSE(first);
+    ASSERT_NE(single, nullptr);
+    EXPECT_FALSE(single->isVisible());
+}
+
 TEST(BrowserEntryPointsTest, OwnedSelfOwnedAndModalWindows) {
     App();
     TestEnv env;
@@ -530,6 +590,14 @@ TEST(BrowserEntryPointsTest, OwnedSelfOwnedAndModalWindows) {
         const bool browsed =
             QTest::qWaitFor([&] { return std::filesystem::exists(browser->IniPath()); }, start ? 5000 : 300);
         EXPECT_EQ(browsed, start == 1);
+        if (start) {
+            // Still hidden when its browse ends, the window closes itself.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !main;
+            }, 5000));
+            continue;
+        }
         main->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !browser->IsBrowsing(); }, 5000));
         main->close();

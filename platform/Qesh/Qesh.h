@@ -75,6 +75,8 @@ extern "C" {
 #define QESH_MSG_UPDATE_DOCUMENTS 1107 /* update all documents */
 #define QESH_MSG_ACTIVATE 1108         /* editor: come to the front (the workbench's Window menu) */
 #define QESH_MSG_BROWSE_INFO 1735      /* browse information (wParam, lParam of QeshBrowseInfo) */
+#define QESH_MSG_BROWSE_REQUEST \
+    1768 /* workbench: wParam QESH_BROWSE_*, lParam 1 when the request's file is a resource folder */
 #define QESH_MSG_FIND_REPLACE 1741 /* workbench: show find/replace (wParam scope, lParam owner) */
 #define QESH_MSG_FIND_NEXT 1742
 #define QESH_MSG_REPLACE 1743
@@ -265,16 +267,25 @@ QESH_API int32_t QeshShowFindReplaceDialog(const char* projectFolder, const char
                                            int32_t scope, intptr_t owner);
 
 /* ---- Browser and tools ------------------------------------------------ */
-/* The browser and the events viewer are programs this system does not have:
- * these calls start nothing and answer 0. */
+/* The browser window lives in the workbench: these calls hand their request
+ * to it (message QESH_MSG_BROWSE_REQUEST, the folder as the request's file)
+ * and answer 1 when it got the request, 0 without a workbench. `flag` not 0:
+ * the folder is a resource's folder, browsed alone; 0: the project folder.
+ * Browse opens the window shown; StartHidden opens it hidden and browses
+ * (the hidden window closes when its browse ends); Update browses again
+ * (hidden when no window is open); UpdateStop ends a running browse. */
+enum { QESH_BROWSE_SHOW = 0, QESH_BROWSE_HIDDEN = 1, QESH_BROWSE_UPDATE = 2, QESH_BROWSE_STOP = 3 };
 QESH_API int32_t QeshBrowse(const char* folder, int32_t flag);
 QESH_API int32_t QeshBrowseStartHidden(const char* folder, int32_t flag);
 QESH_API int32_t QeshBrowseUpdate(const char* folder, int32_t flag);
 QESH_API int32_t QeshBrowseUpdateStop(void);
 /* Non-zero while a browser window is registered ("YUL"). */
 QESH_API int32_t QeshIsBrowserOpen(int32_t flag);
-/* The browser reports the start (1, 0) and end (0, status) of a browse. */
+/* The browser reports the start (1, 0) and end (0, status) of a browse to
+ * every program, its own included (the browser window of the workbench). */
 QESH_API int32_t QeshBrowseInfo(int32_t wParam, int32_t lParam);
+/* The events viewer is a program this system does not have: these calls
+ * start nothing and answer 0. */
 QESH_API int32_t QeshIsEventsViewerOpen(int32_t flag);
 QESH_API int32_t QeshEventsLogger(const char* projectFolder);
 QESH_API int32_t QeshEventsViewer(const char* projectFolder);

@@ -661,25 +661,29 @@ int32_t QeshShowFindReplaceDialog(const char* projectFolder, const char* configu
 
 // ---- Browser and tools -------------------------------------------------------------
 
-int32_t QeshBrowse(const char* folder, int32_t flag) {
-    (void)folder;
-    (void)flag;
-    return 0;
+namespace {
+
+int32_t BrowseRequest(int32_t kind, const char* folder, int32_t flag) {
+    Context ctx;
+    ctx.fileName = In(folder);
+    if (kind != QESH_BROWSE_STOP && ctx.fileName.empty()) return 0;
+    Delivery d = Deliver(kWorkbench, QESH_MSG_BROWSE_REQUEST, kind, flag != 0 ? 1 : 0, 0, ctx);
+    return d.status == 1 ? 1 : 0;
 }
 
+}  // namespace
+
+int32_t QeshBrowse(const char* folder, int32_t flag) { return BrowseRequest(QESH_BROWSE_SHOW, folder, flag); }
+
 int32_t QeshBrowseStartHidden(const char* folder, int32_t flag) {
-    (void)folder;
-    (void)flag;
-    return 0;
+    return BrowseRequest(QESH_BROWSE_HIDDEN, folder, flag);
 }
 
 int32_t QeshBrowseUpdate(const char* folder, int32_t flag) {
-    (void)folder;
-    (void)flag;
-    return 0;
+    return BrowseRequest(QESH_BROWSE_UPDATE, folder, flag);
 }
 
-int32_t QeshBrowseUpdateStop(void) { return 0; }
+int32_t QeshBrowseUpdateStop(void) { return BrowseRequest(QESH_BROWSE_STOP, nullptr, 0); }
 
 int32_t QeshIsBrowserOpen(int32_t flag) {
     (void)flag;
@@ -687,7 +691,7 @@ int32_t QeshIsBrowserOpen(int32_t flag) {
 }
 
 int32_t QeshBrowseInfo(int32_t wParam, int32_t lParam) {
-    BroadcastMessage(QESH_MSG_BROWSE_INFO, wParam, lParam, kSkipSelf);
+    BroadcastMessage(QESH_MSG_BROWSE_INFO, wParam, lParam, 0);
     return 1;
 }
 

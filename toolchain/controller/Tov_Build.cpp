@@ -165,8 +165,10 @@ CCompilationInformation Tov_CBuild::_StateInfo(int32_t state) const {
 
 void Tov_CBuild::_NotifyState(const CCompilationInformation& info) {
     if (!m_hOwnerWnd) return;
-    m_hOwnerWnd->OnStateChange(info);
+    // The browse update a finished build asks for is recorded before the
+    // owner hears of the end, so the owner knows it waits for it.
     Tov_OnTovThreadStateChange(info);
+    m_hOwnerWnd->OnStateChange(info);
 }
 
 void Tov_CBuild::_Dispatch() {

@@ -29,6 +29,7 @@ qt_add_resources(ZAM_ICON_SOURCES shell/Zam_Icons.qrc)
 list(APPEND ZAM_SOURCES shell/Zam_Icons.qrc ${ZAM_ICON_SOURCES})
 list(APPEND ZAM_TEST_SOURCES
     tests/AppTest.cpp
+    tests/BrowseAfterBuildTest.cpp
     tests/ClosingTest.cpp
     tests/CommandLineTest.cpp
     tests/EditorLaunchTest.cpp

@@ -524,6 +524,13 @@ void CZamApp::OnQeshNotifications() {
                 case QESH_MSG_REQUEST:
                     answer = m_pMainFrame ? m_pMainFrame->OnEditorRequest(static_cast<uint32_t>(notification.wParam)) : 0;
                     break;
+                case QESH_MSG_BROWSE_REQUEST:
+                    answer = OnBrowseRequest(notification.wParam, notification.lParam);
+                    break;
+                case QESH_MSG_BROWSE_INFO:
+                    if (m_pMainFrame) m_pMainFrame->OnBrowseInfo(static_cast<int>(notification.wParam), static_cast<intptr_t>(notification.lParam));
+                    answer = 1;
+                    break;
                 case ZAM_MSG_SFC_BREAKPOINT:
                     answer = m_pMainFrame ? m_pMainFrame->OnSfcBreakpointMessage(notification.wParam, notification.text) : 0;
                     break;
@@ -631,6 +638,25 @@ int CZamApp::CloseEditorsAndBrowsers() {
 void CZamApp::CloseBrowsers() {
     ZAM_QESH(QeshIsBrowserOpen, 1);
     ZAM_QESH(QeshIsEventsViewerOpen, 1);
+}
+
+void CZamApp::OnBrowseInfo(int ready, intptr_t lParam) { Tov_OnBrowseInfo(ready == 1, static_cast<long>(lParam)); }
+
+bool CZamApp::IsBuildingBrowseInformation() { return Tov_IsBuildingBrowseInformation(); }
+
+bool CZamApp::VerifyBrowser() {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+    if (document && document->IsBrowsing()) return true;
+    Tov_OnBrowseInfo(false, 0);
+    return false;
+}
+
+int32_t CZamApp::OnBrowseRequest(int64_t kind, int64_t resourceFolder) {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+    if (!document) return 0;
+    std::vector<char> folder(4096, '\0');
+    ZAM_QESH(QeshGetFileName, folder.data(), static_cast<int32_t>(folder.size()));
+    return document->ServeBrowseRequest(static_cast<int>(kind), folder.data(), resourceFolder == 1) ? 1 : 0;
 }
 
 void CZamApp::CatchUpDictionary() {

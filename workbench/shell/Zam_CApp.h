@@ -199,6 +199,14 @@ public:
     bool CloseUnmodifiedEditors() override;
     bool IsEditorStillOpen() override;
     void CloseBrowsers() override;
+    // The browser management: a browse's start and end reach the build
+    // library; the check after a build asks the architecture document's
+    // browser window.
+    void OnBrowseInfo(int ready, intptr_t lParam) override;
+    bool IsBuildingBrowseInformation() override;
+    bool VerifyBrowser() override;
+    // A browse request of the services module; 1 when it was served.
+    int32_t OnBrowseRequest(int64_t kind, int64_t resourceFolder);
     void CatchUpDictionary() override;
     int QueryCommand(int commandId) override;
     std::string QueryCommandText(int commandId) override;

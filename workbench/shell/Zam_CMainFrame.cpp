@@ -903,6 +903,7 @@ void Zam_CMainFrame::OnBuildStateChange(uint32_t wParam, uint32_t lParam) {
     m_nBuildWarnings = int32_t(lParam & 0xFFFFu);
     const bool finished = (wParam >> 16) != 0;
     if (finished) {
+        if (m_pClient->IsBuildingBrowseInformation()) StartBrowserCheck();
         m_pClient->PostBuild(m_nBuildErrors);
         if (Zam_CProject* project = m_pClient->GetOpenProject()) {
             project->DeleteAllLinks();
@@ -958,6 +959,18 @@ int Zam_CMainFrame::OnResourceDownloaded(int kind) {
 
 void Zam_CMainFrame::OnBrowseInfo(int wParam, intptr_t lParam) {
     m_pClient->OnBrowseInfo(wParam == 1 ? 1 : 0, lParam);
+    if (wParam != 1 && m_pBrowserTimer) m_pBrowserTimer->stop();
+}
+
+void Zam_CMainFrame::StartBrowserCheck() {
+    if (!m_pBrowserTimer) {
+        m_pBrowserTimer = new QTimer(this);
+        m_pBrowserTimer->setInterval(15000);
+        connect(m_pBrowserTimer, &QTimer::timeout, this, [this] {
+            if (!m_pClient->VerifyBrowser()) m_pBrowserTimer->stop();
+        });
+    }
+    m_pBrowserTimer->start();
 }
 
 void Zam_CMainFrame::OnSaving() {

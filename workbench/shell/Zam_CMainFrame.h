@@ -108,6 +108,11 @@ public:
     virtual void RefreshTargetStatus() {}
     // Browser management notice.
     virtual void OnBrowseInfo(int ready, intptr_t lParam) { (void)ready, (void)lParam; }
+    // True while the build library waits for browse information.
+    virtual bool IsBuildingBrowseInformation() { return false; }
+    // The check of the browser after a build: true while a browse still
+    // runs; when none does, the build library stops waiting for it.
+    virtual bool VerifyBrowser() { return false; }
     // Output-bar double clicks: "4:" element of a resource, "5:" the HMI
     // screen builder in edit mode; the password prompt of a locked POU
     // (gives true when it is unlocked after the prompt).
@@ -195,6 +200,8 @@ public:
 
     // Bars.
     Zam_CBuildBar* GetBuildBar() { return m_pBuildBar; }
+    // The browser check after a build (null before the first).
+    QTimer* GetBrowserCheckTimer() const { return m_pBrowserTimer; }
     CToolBarEx* GetMainToolBar() { return m_pMainToolBar; }
     // Written by the I/O wiring window: set while it is active (it has
     // hidden this window's bars), with the main tool bar's state to give
@@ -415,6 +422,8 @@ public slots:
     void OnProcessEnd(uintptr_t wParam, intptr_t lParam);
     void OnScreenBuilderDone();
     int OnResourceDownloaded(int kind);
+    // wParam 1: a browse started; otherwise it ended, and the browser check
+    // that follows a build stops.
     void OnBrowseInfo(int wParam, intptr_t lParam);
     void OnSaving();
     void OnCleanProject();
@@ -466,6 +475,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Starts (again) the browser check of 15 s.
+    void StartBrowserCheck();
     // The debug commands' update handlers and actions (-1 / false when the
     // command is not one of them).
     int DebugCommandState(int commandId);
@@ -525,6 +536,9 @@ private:
     bool m_bPlacedMaximized = false;
     // The saving notice's one-shot timer, started again by each notice.
     QTimer* m_pSavingTimer = nullptr;
+    // Checks the browser every 15 s after a build that builds browse
+    // information, until the browse is reported finished or none runs.
+    QTimer* m_pBrowserTimer = nullptr;
     bool m_bLayerBarWanted = false;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
+#include <filesystem>
 #include <map>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -201,6 +203,28 @@ TEST_F(DocArchitectureTest, SingleResourceDocumentReservesTheNamedResourceAlone)
         }
         EXPECT_EQ(ResourceUsers(), (Users{{1, ""}, {2, ""}}));
     }
+}
+
+// The browser of a single-resource document works on its resource alone:
+// a browse writes that resource's browse file and no other.
+TEST_F(DocArchitectureTest, SingleResourceBrowserBrowsesItsResourceAlone) {
+    const std::string project = install_.SampleProject();
+    for (const char* file : {"/Config1/Res1/Res1.brw", "/Config1/Res2/Res2.brw"}) std::filesystem::remove(project + file);
+    std::string text = "2";
+    Zam_CDocSingleRes document(&structure_, "pc1.anna", &text);
+    ASSERT_EQ(document.OnNewDocument(), 1);
+    document.UpdateBrowser();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(project + "/Config1/Res2/Res2.brw"); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document.IsBrowsing(); }, 30000));
+    EXPECT_FALSE(std::filesystem::exists(project + "/Config1/Res1/Res1.brw"));
+    // The hidden window closed at the end of its browse; the command's
+    // window is shown.
+    document.OpenBrowser(false);
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "YulBrowser" && w->isVisible()) shown = w;
+    EXPECT_NE(shown, nullptr);
+    ASSERT_TRUE(document.OnCloseDocument());
 }
 
 TEST_F(DocArchitectureTest, SingleResourceHeldByAnotherUserOrNotReservableIsRefused) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -359,25 +360,57 @@ void Zam_CDocArchitecture::UnlockUsedResources() {
 
 void Zam_CDocArchitecture::UpdateBrowser() {
     if (!m_pProject) return;
-    const std::string folder = ProjectFolder();
-    ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 0);
+    RequestBrowse(QESH_BROWSE_UPDATE, ProjectFolder(), false);
 }
 
 void Zam_CDocArchitecture::OpenBrowser(bool hidden) {
     if (!m_pProject) return;
-    const std::string folder = ProjectFolder();
-    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
-    if (hidden || !server) {
-        ZAM_QESH(QeshBrowseStartHidden, folder.c_str(), 0);
-    } else if (QWidget* window = m_pBrowser ? m_pBrowser->Window() : nullptr) {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    } else {
-        m_pBrowser = std::make_unique<Yul_CInterface>();
-        m_pBrowser->YulCreateDialog(server, nullptr, folder);
-    }
+    RequestBrowse(hidden ? QESH_BROWSE_HIDDEN : QESH_BROWSE_SHOW, ProjectFolder(), false);
 }
+
+void Zam_CDocArchitecture::RequestBrowse(int kind, const std::string& folder, bool resourceFolder) {
+    const int32_t flag = resourceFolder ? 1 : 0;
+    int32_t delivered = 0;
+    if (kind == QESH_BROWSE_HIDDEN) delivered = ZAM_QESH(QeshBrowseStartHidden, folder.c_str(), flag);
+    else if (kind == QESH_BROWSE_UPDATE) delivered = ZAM_QESH(QeshBrowseUpdate, folder.c_str(), flag);
+    if (!delivered) ServeBrowseRequest(kind, folder, resourceFolder);
+}
+
+bool Zam_CDocArchitecture::ServeBrowseRequest(int kind, const std::string& folder, bool resourceFolder) {
+    if (!m_pProject) return false;
+    if (kind == QESH_BROWSE_STOP) {
+        if (m_pBrowser) m_pBrowser->StopBrowse();
+        return true;
+    }
+    if (kind != QESH_BROWSE_SHOW && kind != QESH_BROWSE_HIDDEN && kind != QESH_BROWSE_UPDATE) return false;
+    // Any program of the session may ask: only this project's folders are
+    // browsed (a run writes browse files there).
+    namespace fs = std::filesystem;
+    std::error_code askedError, projectError;
+    // Without a trailing separator, so that "P/" names P.
+    auto normal = [](fs::path path) { return path.has_filename() ? path : path.parent_path(); };
+    // Editors join a resource's folders with backslashes.
+    std::string named = folder;
+    std::replace(named.begin(), named.end(), '\\', '/');
+    const fs::path asked = normal(fs::weakly_canonical(fs::path(named), askedError));
+    const fs::path project = normal(fs::weakly_canonical(fs::path(ProjectFolder()), projectError));
+    if (folder.empty() || askedError || projectError) return false;
+    std::string single;
+    if (resourceFolder) {
+        if (asked.parent_path().parent_path() != project) return false;
+        const std::string resource = asked.filename().string();
+        single = asked.parent_path().filename().string() + "\\" + resource + "\\" + resource + ".brw";
+    } else if (asked != project) {
+        return false;
+    }
+    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
+    if (!m_pBrowser) m_pBrowser = std::make_unique<Yul_CInterface>();
+    if (!m_pBrowser->YulOpen(server, nullptr, ProjectFolder(), single, kind == QESH_BROWSE_SHOW)) return false;
+    if (kind != QESH_BROWSE_SHOW) m_pBrowser->StartBrowse();
+    return true;
+}
+
+bool Zam_CDocArchitecture::IsBrowsing() const { return m_pBrowser && m_pBrowser->IsBrowsing(); }
 
 bool Zam_CDocArchitecture::ConfirmClean() {
     if (!m_bConfirmClean) return true;
@@ -667,22 +700,13 @@ std::string Zam_CDocSingleRes::ResourceFolder() const {
 
 void Zam_CDocSingleRes::UpdateBrowser() {
     if (!m_pProject) return;
-    const std::string folder = ResourceFolder();
-    ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
+    RequestBrowse(QESH_BROWSE_UPDATE, ResourceFolder(), true);
 }
 
 void Zam_CDocSingleRes::OpenBrowser(bool hidden) {
     if (!m_pProject) return;
-    const std::string folder = ResourceFolder();
-    Ruk_CDataServer* server = m_pStructure ? m_pStructure->GetDataServer() : nullptr;
-    if (hidden || !server) {
-        ZAM_QESH(QeshBrowseUpdate, folder.c_str(), 1);
-        return;
-    }
-    // The resource's browse file, relative to the project folder.
-    const std::string resource = plat::paths::FileName(folder);
-    const std::string configuration = plat::paths::FileName(plat::paths::DirName(folder));
-    Yul_OpenBrowser(*server, ProjectFolder(), configuration + "\\" + resource + "\\" + resource + ".brw");
+    // A hidden browser of the resource is an update of its browse file.
+    RequestBrowse(hidden ? QESH_BROWSE_UPDATE : QESH_BROWSE_SHOW, ResourceFolder(), true);
 }
 
 // ---------------------------------------------------------------------------

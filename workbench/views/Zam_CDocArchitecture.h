@@ -89,6 +89,14 @@ public:
     bool GetCleanConfirmation() const { return m_bConfirmClean != 0; }
     virtual void UpdateBrowser();
     virtual void OpenBrowser(bool hidden);
+    // A browse request of the services module (QESH_BROWSE_*) on the
+    // project folder, or with `resourceFolder` on one resource's folder,
+    // browsed alone: the document's browser window opens, shown or hidden,
+    // and browses; or its browse stops. False for a folder that is not the
+    // open project's or one of its resources', and when no window opens.
+    bool ServeBrowseRequest(int kind, const std::string& folder, bool resourceFolder);
+    // A browse runs in the document's browser window.
+    bool IsBrowsing() const;
     // True when cleaning may go on (asks when the confirmation flag is set).
     bool ConfirmClean();
 
@@ -347,6 +355,10 @@ public:
     bool IsProjectWritable();
 
 protected:
+    // Hands a browse request to the services module, which passes it back
+    // to the workbench; served here at once when nobody got it, and for the
+    // shown window (the command's own).
+    void RequestBrowse(int kind, const std::string& folder, bool resourceFolder);
     std::optional<bool> IsBuildCommandEnabled(int commandId);
     bool RunBuildCommand(int commandId);
     bool OpenBuild(int saveFlag);

@@ -610,6 +610,48 @@ TEST_F(QeshTest, CodeSettingsRequestsNameThePouAndWaitForTheWorkbench) {
     EXPECT_EQ(requests, 2);
 }
 
+TEST_F(QeshTest, BrowseRequestsReachTheWorkbenchWithTheirFolderAndBrowseInfoReachesItsSender) {
+    ASSERT_EQ(QeshInitExeA("Alpha", 0), 1);
+    // Without a workbench nobody gets the request.
+    EXPECT_EQ(QeshBrowse("/p/Prj", 0), 0);
+    EXPECT_EQ(QeshBrowseUpdateStop(), 0);
+    QeshDisconnect();
+    ASSERT_EQ(QeshInitExeA("Zam", 0), 1);
+    struct Case {
+        int32_t (*call)(const char*, int32_t);
+        const char* folder;
+        int32_t flag;
+        int64_t kind, resource;
+    };
+    const Case cases[] = {
+        {QeshBrowse, "/p/Prj", 0, QESH_BROWSE_SHOW, 0},
+        {QeshBrowseStartHidden, "/p/Prj", 0, QESH_BROWSE_HIDDEN, 0},
+        {QeshBrowseUpdate, "/p/Prj/Config1/Res1", 1, QESH_BROWSE_UPDATE, 1},
+        {QeshBrowseUpdate, "/p/Prj/Config1/Res2", 2, QESH_BROWSE_UPDATE, 1},  // the build's resource mode
+        {[](const char*, int32_t) { return QeshBrowseUpdateStop(); }, "", 0, QESH_BROWSE_STOP, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(c.call(c.folder, c.flag), 1);
+        auto n = WaitNotification([](const QeshNotification& x) { return x.message == QESH_MSG_BROWSE_REQUEST; });
+        ASSERT_TRUE(n.has_value());
+        EXPECT_EQ(n->wParam, c.kind);
+        EXPECT_EQ(n->lParam, c.resource);
+        char folder[256] = {};
+        QeshGetFileName(folder, sizeof folder);
+        EXPECT_STREQ(folder, c.folder);
+    }
+    // A request without a folder is no request.
+    EXPECT_EQ(QeshBrowse("", 0), 0);
+    EXPECT_EQ(QeshBrowseUpdate(nullptr, 0), 0);
+    // The browser window of the workbench tells the workbench itself.
+    EXPECT_EQ(QeshBrowseInfo(0, 2), 1);
+    auto info = WaitNotification([](const QeshNotification& x) { return x.message == QESH_MSG_BROWSE_INFO; });
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->wParam, 0);
+    EXPECT_EQ(info->lParam, 2);
+}
+
 TEST_F(QeshTest, AFloodingProgramIsAnsweredBusyAndTheServiceStaysSmall) {
     // Freed memory is handed back to the allocator at once, so that the
     // resident size shows what the service keeps.
