@@ -272,6 +272,9 @@ bool Yul_CBrowserWindow::Open() {
 
 void Yul_CBrowserWindow::StartBrowse() {
     if (m_browsing) return;
+    // Started while a build blocks the window (the browse that follows a
+    // build): the run's own block takes over, and its end frees the window.
+    m_buildBlocked = false;
     m_output->clear();
     m_filter.WriteSettings(IniPath());
     std::vector<DBP_ResourceJob> jobs = m_jobs ? m_jobs(SelectedResources()) : std::vector<DBP_ResourceJob>{};
@@ -287,6 +290,7 @@ void Yul_CBrowserWindow::StartBrowse() {
     };
     if (m_notice) m_notice(1, 0);
     m_browsing = m_engine->Start(std::move(jobs), m_filter.flags, DBM_ReadShowDirectionOption(), report, done);
+    m_blocked = m_browsing;
     UpdateButtons();
     // A run that could not start ends here, so that nobody waits for it.
     if (!m_browsing && m_notice) m_notice(0, DBP_RUN_FAILED);
@@ -296,9 +300,39 @@ void Yul_CBrowserWindow::StopBrowse() {
     if (m_browsing) m_engine->Stop();
 }
 
+void Yul_CBrowserWindow::Browse(bool forced) {
+    if (m_browsing) {
+        if (!forced && QMessageBox::question(this, QStringLiteral("Stop browse"),
+                                             QStringLiteral("Do you want to stop the current browse?"),
+                                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        StopBrowse();
+        return;
+    }
+    if (!IsBlocked()) StartBrowse();
+}
+
+void Yul_CBrowserWindow::Block(uint32_t w, uint32_t l) {
+    const uint32_t kind = w & 0xFFFF, state = w >> 16;
+    if (kind != 0 && kind != 1) return;
+    if (state != 0) {
+        if (state == 2 || l >= 65536) {
+            m_buildBlocked = false;
+            UpdateButtons();
+        }
+        return;
+    }
+    // Kept apart from the run's own block, which the stopped run's end
+    // clears.
+    StopBrowse();
+    m_buildBlocked = true;
+    UpdateButtons();
+}
+
 void Yul_CBrowserWindow::RunEnded(int status) {
     m_engine->Wait();
     m_browsing = false;
+    m_blocked = false;
     m_opened.clear();
     std::vector<const DBP_CBrowseFile*> files;
     for (const auto& f : m_engine->Files()) files.push_back(f.get());
@@ -360,7 +394,7 @@ void Yul_CBrowserWindow::OnCommand(int id) {
     switch (id) {
     case ID_KEEP_VISIBLE: SetKeepVisible(!m_keepVisible); break;
     case ID_FIND: Find(); break;
-    case ID_BROWSE: IsBrowsing() ? StopBrowse() : StartBrowse(); break;
+    case ID_BROWSE: Browse(false); break;
     case ID_PRINT: Print(); break;
     case ID_CLEAR_OUTPUT: m_output->clear(); break;
     case ID_SHOW_TREE: ShowTree(!m_showTree); break;
@@ -371,7 +405,7 @@ void Yul_CBrowserWindow::OnCommand(int id) {
 }
 
 void Yul_CBrowserWindow::UpdateButtons() {
-    const bool free = !m_browsing;
+    const bool free = !m_browsing && !IsBlocked();
     m_pinBar->setVisible(!m_keepVisible);
     m_pinnedBar->setVisible(m_keepVisible);
     for (CPaneCaptionBar* bar : {m_pinBar, m_pinnedBar}) {
@@ -383,6 +417,8 @@ void Yul_CBrowserWindow::UpdateButtons() {
     m_bar->SetButtonCheck(ID_SHOW_TREE, m_showTree);
     m_bar->SetButtonCheck(ID_SHOW_OUTPUT, m_showOutput);
     for (int id = ID_PRINT; id <= ID_FILTER; ++id) m_bar->EnableButton(id, free);
+    // Browse stops a run, or starts one when nothing blocks the window.
+    m_bar->EnableButton(ID_BROWSE, m_browsing || !IsBlocked());
     m_tree->setEnabled(free);
     m_references->setEnabled(free);
     m_status->setText(m_browsing ? QStringLiteral("Browsing...")

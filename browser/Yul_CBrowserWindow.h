@@ -2,6 +2,7 @@
 // The browser window: the browse tree of the selected resources' names, the
 // properties and references of the selected name, and the output pane, with
 // caption bars to browse, stop and choose the filter.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,15 @@ public:
     void StartBrowse();
     void StopBrowse();
     bool IsBrowsing() const { return m_browsing; }
+    // Browse (the button, Ctrl+B): starts a run when free; while one runs,
+    // stops it, after asking unless `forced`.
+    void Browse(bool forced);
+    // The build's notice of its state (state in the high word of `w`, its
+    // kind 0 or 1 in the low word; errors in the high word of `l`): a build
+    // that starts stops a run without asking and blocks the window; one
+    // that ended (state 2, or with errors) frees it.
+    void Block(uint32_t w, uint32_t l);
+    bool IsBlocked() const { return m_blocked || m_buildBlocked; }
     void OpenSelectedReference();
 
     // Searches the tree for the search box's text from the selected item on
@@ -163,6 +173,8 @@ private:
     std::vector<std::unique_ptr<DBP_CBrowseFile>> m_opened;
     std::unique_ptr<DBP_CBrowseEngine> m_engine;
     bool m_browsing = false;
+    bool m_blocked = false;       // by the window's own run
+    bool m_buildBlocked = false;  // by a build, until one ends stopped or with errors
     bool m_mustUpdate = false;
     bool m_initialised = false;
 

@@ -139,6 +139,10 @@ bool Yul_CInterface::StartBrowse() {
     return window->IsBrowsing();
 }
 
+void Yul_CInterface::Block(uint32_t w, uint32_t l) {
+    if (auto* window = static_cast<Yul_CBrowserWindow*>(m_window.data())) window->Block(w, l);
+}
+
 void Yul_CInterface::StopBrowse() {
     if (auto* window = static_cast<Yul_CBrowserWindow*>(m_window.data())) window->StopBrowse();
 }

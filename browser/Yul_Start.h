@@ -1,5 +1,6 @@
 #pragma once
 // Opening the browser on a project.
+#include <cstdint>
 #include <string>
 
 #include <QPointer>
@@ -45,6 +46,8 @@ public:
     bool StartBrowse();
     void StopBrowse();
     bool IsBrowsing() const;
+    // The build's state notice for the window (Yul_CBrowserWindow::Block).
+    void Block(uint32_t w, uint32_t l);
     // A browser window that deletes itself when closed and then ends the
     // application's event loop (a host whose only window it is ends with
     // it). Hidden until the host shows it when `hidden`; a browse starts

@@ -92,6 +92,26 @@ QTreeWidgetItem* Find(Yul_CBrowserWindow& window, const QString& text) {
     return found.isEmpty() ? nullptr : found.front();
 }
 
+// Answers the message boxes that come up, in order, and keeps their texts.
+struct BoxAnswers {
+    std::vector<QMessageBox::StandardButton> answers;
+    QStringList texts;
+    QTimer timer;
+    explicit BoxAnswers(std::vector<QMessageBox::StandardButton> given) : answers(std::move(given)) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts << box->text();
+            const auto answer = answers.empty() ? QMessageBox::Ok : answers.front();
+            if (!answers.empty()) answers.erase(answers.begin());
+            QAbstractButton* button = box->button(answer) ? box->button(answer) : box->buttons().front();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        timer.start();
+    }
+};
+
 TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     App();
     Project project;
@@ -234,7 +254,15 @@ TEST(BrowserWindowTest, StopAndCloseDuringARun) {
         window.show();
         ClickBrowse(window);
         EXPECT_TRUE(window.IsBrowsing());
-        ClickBrowse(window);  // the same button stops the run
+        {
+            // The same button stops the run once the user says so.
+            BoxAnswers boxes({QMessageBox::No, QMessageBox::Yes});
+            ClickBrowse(window);
+            EXPECT_TRUE(window.IsBrowsing()) << "No lets the run go on";
+            ClickBrowse(window);
+            EXPECT_EQ(boxes.texts, (QStringList{"Do you want to stop the current browse?",
+                                                "Do you want to stop the current browse?"}));
+        }
         ASSERT_TRUE(WaitIdle(window));
         EXPECT_TRUE(window.OutputLines().filter("(I):Current browse unfinished (re-generate it)").size() == 1);
         EXPECT_FALSE(window.OutputLines().contains("Browsing successfully terminated"));
@@ -249,6 +277,60 @@ TEST(BrowserWindowTest, StopAndCloseDuringARun) {
     delete window;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     QApplication::processEvents();  // the run's queued calls find no window
+}
+
+// A build that starts stops a run without asking and blocks the window
+// until a build ends stopped or with errors; notices of other kinds change
+// nothing.
+TEST(BrowserWindowTest, ABuildBlocksTheWindowUntilItEndsStoppedOrWithErrors) {
+    App();
+    Project project;
+    project.extraPous = 300;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.show();
+    QWidget* browse = window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_BROWSE).front();
+    ClickBrowse(window);
+    ASSERT_TRUE(window.IsBrowsing());
+    window.Block(0u << 16 | 0u, 0);  // started
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(window.OutputLines().filter("(I):Current browse unfinished (re-generate it)").size(), 1);
+    EXPECT_TRUE(window.IsBlocked());
+    EXPECT_FALSE(browse->isEnabled());
+    QTest::keyClick(window.Tree(), Qt::Key_B, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.IsBrowsing()) << "a blocked window does not browse";
+    struct Case {
+        uint32_t w, l;
+        bool blocked;
+    } cases[] = {
+        {1u << 16 | 5u, 1u << 16, true},  // another kind of build
+        {1u << 16 | 1u, 3u, true},        // finished without errors: its browse frees it
+        {1u << 16 | 0u, 1u << 16, false}, // finished with an error
+        {0u << 16 | 1u, 0, true},         // started again
+        {2u << 16 | 1u, 0, false},        // stopped
+    };
+    for (const Case& c : cases) {
+        window.Block(c.w, c.l);
+        EXPECT_EQ(window.IsBlocked(), c.blocked) << std::hex << c.w << " " << c.l;
+        EXPECT_EQ(browse->isEnabled(), !c.blocked);
+    }
+    ClickBrowse(window);
+    EXPECT_TRUE(window.IsBrowsing());
+    window.StopBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_FALSE(window.IsBlocked()) << "the end of a run frees the window";
+
+    // The browse that follows a build that finished without errors starts
+    // in the blocked window, and its end frees it.
+    window.Block(0u << 16 | 1u, 0);
+    window.Block(1u << 16 | 1u, 0);
+    ASSERT_TRUE(window.IsBlocked());
+    project.extraPous = 0;
+    window.StartBrowse();
+    EXPECT_TRUE(window.IsBrowsing());
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_FALSE(window.IsBlocked());
+    EXPECT_TRUE(browse->isEnabled());
 }
 
 TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
@@ -288,25 +370,6 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
     EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
 }
 
-// Answers the message boxes that come up, in order, and keeps their texts.
-struct BoxAnswers {
-    std::vector<QMessageBox::StandardButton> answers;
-    QStringList texts;
-    QTimer timer;
-    explicit BoxAnswers(std::vector<QMessageBox::StandardButton> given) : answers(std::move(given)) {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            texts << box->text();
-            const auto answer = answers.empty() ? QMessageBox::Ok : answers.front();
-            if (!answers.empty()) answers.erase(answers.begin());
-            QAbstractButton* button = box->button(answer) ? box->button(answer) : box->buttons().front();
-            QTest::mouseClick(button, Qt::LeftButton);
-        });
-        timer.start();
-    }
-};
 
 std::string Current(const Yul_CBrowserWindow& window) {
     return window.Tree()->currentItem() ? window.Tree()->currentItem()->text(0).toStdString() : std::string();
@@ -513,7 +576,10 @@ TEST(BrowserWindowTest, ARunIsReportedAtItsStartAndEndAndAHiddenWindowThenCloses
     window.show();
     window.Open();
     ClickBrowse(window);
-    ClickBrowse(window);
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        ClickBrowse(window);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 5000));
     EXPECT_NE(notices.back().second, DBP_RUN_DONE);
 }

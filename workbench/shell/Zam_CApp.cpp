@@ -651,6 +651,10 @@ bool CZamApp::VerifyBrowser() {
     return false;
 }
 
+void CZamApp::BlockBrowser(uint32_t w, uint32_t l) {
+    if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument())) document->BlockBrowser(w, l);
+}
+
 int32_t CZamApp::OnBrowseRequest(int64_t kind, int64_t resourceFolder) {
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
     if (!document) return 0;

@@ -205,6 +205,7 @@ public:
     void OnBrowseInfo(int ready, intptr_t lParam) override;
     bool IsBuildingBrowseInformation() override;
     bool VerifyBrowser() override;
+    void BlockBrowser(uint32_t w, uint32_t l) override;
     // A browse request of the services module; 1 when it was served.
     int32_t OnBrowseRequest(int64_t kind, int64_t resourceFolder);
     void CatchUpDictionary() override;

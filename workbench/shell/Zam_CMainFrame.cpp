@@ -902,8 +902,13 @@ void Zam_CMainFrame::OnBuildStateChange(uint32_t wParam, uint32_t lParam) {
     m_nBuildErrors = int32_t(lParam >> 16);
     m_nBuildWarnings = int32_t(lParam & 0xFFFFu);
     const bool finished = (wParam >> 16) != 0;
+    // The browser is blocked while the build runs. A build that ended
+    // without browse information to follow frees it as a stopped one does;
+    // otherwise the end of that browse frees it.
+    const bool browseFollows = finished && m_pClient->IsBuildingBrowseInformation();
+    m_pClient->BlockBrowser(finished && !browseFollows ? (2u << 16) | (wParam & 0xFFFFu) : wParam, lParam);
     if (finished) {
-        if (m_pClient->IsBuildingBrowseInformation()) StartBrowserCheck();
+        if (browseFollows) StartBrowserCheck();
         m_pClient->PostBuild(m_nBuildErrors);
         if (Zam_CProject* project = m_pClient->GetOpenProject()) {
             project->DeleteAllLinks();

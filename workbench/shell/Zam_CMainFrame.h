@@ -113,6 +113,8 @@ public:
     // The check of the browser after a build: true while a browse still
     // runs; when none does, the build library stops waiting for it.
     virtual bool VerifyBrowser() { return false; }
+    // The build's state notice for the browser window.
+    virtual void BlockBrowser(uint32_t w, uint32_t l) {}
     // Output-bar double clicks: "4:" element of a resource, "5:" the HMI
     // screen builder in edit mode; the password prompt of a locked POU
     // (gives true when it is unlocked after the prompt).

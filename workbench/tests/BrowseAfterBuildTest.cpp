@@ -111,6 +111,29 @@ TEST_F(BrowseAfterBuildTest, TheCheckStopsWhenNoBrowseRuns) {
     EXPECT_FALSE(Tov_IsBuildingBrowseInformation());
 }
 
+// The open browser is blocked while a build runs; a build that ends
+// without a browse to follow frees it, one with a browse to follow leaves
+// that browse to free it.
+TEST_F(BrowseAfterBuildTest, ABuildBlocksTheOpenBrowserUntilItsEnd) {
+    frame_->GetCommandAction(714)->trigger();
+    QApplication::processEvents();
+    Yul_CBrowserWindow* browser = Browser();
+    ASSERT_NE(browser, nullptr);
+    const uint32_t started = uint32_t{TOV_STATE_STARTED} << 16, finished = uint32_t{TOV_STATE_FINISHED} << 16;
+    Tov_OnBrowseInfo(false, 0);
+    frame_->OnBuildStateChange(started, 0);
+    EXPECT_TRUE(browser->IsBlocked());
+    frame_->OnBuildStateChange(finished, 0);
+    EXPECT_FALSE(browser->IsBlocked()) << "no browse follows this build";
+
+    frame_->OnBuildStateChange(started, 0);
+    Tov_OnBrowseInfo(true, 0);
+    frame_->OnBuildStateChange(finished, 0);
+    EXPECT_TRUE(browser->IsBlocked()) << "the browse that follows frees it";
+    frame_->OnBrowseInfo(0, 0);
+    Tov_OnBrowseInfo(false, 0);
+}
+
 // A request of another program for a folder that is not the project's is
 // refused; one for a resource folder of the project browses it alone.
 TEST_F(BrowseAfterBuildTest, RequestsServeOnlyTheProjectsFolders) {

@@ -412,6 +412,10 @@ bool Zam_CDocArchitecture::ServeBrowseRequest(int kind, const std::string& folde
 
 bool Zam_CDocArchitecture::IsBrowsing() const { return m_pBrowser && m_pBrowser->IsBrowsing(); }
 
+void Zam_CDocArchitecture::BlockBrowser(uint32_t w, uint32_t l) {
+    if (m_pBrowser) m_pBrowser->Block(w, l);
+}
+
 bool Zam_CDocArchitecture::ConfirmClean() {
     if (!m_bConfirmClean) return true;
     return usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CONFIRM_CLEAN), Zam_AppCaption(),

@@ -95,6 +95,8 @@ public:
     // and browses; or its browse stops. False for a folder that is not the
     // open project's or one of its resources', and when no window opens.
     bool ServeBrowseRequest(int kind, const std::string& folder, bool resourceFolder);
+    // A build's state notice for the document's browser window.
+    void BlockBrowser(uint32_t w, uint32_t l);
     // A browse runs in the document's browser window.
     bool IsBrowsing() const;
     // True when cleaning may go on (asks when the confirmation flag is set).
