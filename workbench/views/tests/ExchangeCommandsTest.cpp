@@ -12,11 +12,13 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWizard>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <filesystem>
@@ -34,6 +36,9 @@
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
@@ -142,6 +147,13 @@ struct WizardPerson {
     }
 };
 
+// On the name page: the option that imports the POU as "CopyOf<name>".
+void ChooseRename(QWizard& wizard) {
+    auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
+    ASSERT_NE(rename, nullptr);
+    QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
+}
+
 class ExchangeCommandsTest : public zamtest::SampleDocumentTest {
 protected:
     void SetUp() override {
@@ -180,13 +192,15 @@ protected:
         Settle();
         ASSERT_TRUE(fs::exists(file + ".pxf"));
     }
-    // File > Import with `person` at the wizard.
-    void ImportWith(WizardPerson& person) {
+    // File > Import of `document` (the fixture's by default) with `person`
+    // at the wizard.
+    void ImportWith(WizardPerson& person, Zam_CDocArchitecture* document = nullptr) {
+        if (!document) document = &Doc();
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&person] { person.Step(); });
         look.start(20);
-        ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
-        EXPECT_TRUE(Doc().OnCommand(kImport));
+        ASSERT_TRUE(document->IsCommandEnabled(kImport));
+        EXPECT_TRUE(document->OnCommand(kImport));
         look.stop();
         Settle();
         EXPECT_TRUE(person.finished);
@@ -400,11 +414,7 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
     view_.reset();
     delete Zam_GetProgressDialog();
     WizardPerson person{file + ".pxf"};
-    person.beforeImport = [](QWizard& wizard) {
-        auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
-        ASSERT_NE(rename, nullptr);
-        QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
-    };
+    person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
     EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
     EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
@@ -417,6 +427,94 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
         if (auto* p = dynamic_cast<Zam_CProgram*>(node)) programs.push_back(p->GetName());
     EXPECT_NE(std::find(programs.begin(), programs.end(), name), programs.end());
     EXPECT_NE(std::find(programs.begin(), programs.end(), "CopyOf" + name), programs.end());
+}
+
+// The texts of the project tree's items, depth first.
+std::vector<std::string> TreeTexts(const QTreeWidget& tree) {
+    std::vector<std::string> texts;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        texts.push_back(item->text(0).toStdString());
+        for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) walk(tree.topLevelItem(i));
+    return texts;
+}
+
+// Whether the tree shows the POU `name` (its item may carry its comment).
+bool Shows(const std::vector<std::string>& texts, const std::string& name) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text == name || text.rfind(name + " (*", 0) == 0; });
+}
+
+// Each architecture view of `document` with the number of its boxes.
+std::vector<size_t> BoxCounts(Zam_CDocArchitecture& document) {
+    std::vector<size_t> counts;
+    for (const auto* views : {&document.GetLinkViews(), &document.GetHardwareViews()})
+        for (Zam_IProjectObserver* observer : *views)
+            if (auto* view = dynamic_cast<Zam_CViewArchitecture*>(observer)) counts.push_back(view->GetItems().size());
+    return counts;
+}
+
+// Each window of the main frame's area: its title, place and state.
+std::vector<std::string> Placements(QWidget& mainFrame) {
+    std::vector<std::string> placements;
+    for (QMdiSubWindow* window : mainFrame.findChild<QMdiArea*>()->subWindowList()) {
+        const QRect box = window->geometry();
+        placements.push_back(window->windowTitle().toStdString() + " " + std::to_string(box.x()) + "," +
+                             std::to_string(box.y()) + " " + std::to_string(box.width()) + "x" +
+                             std::to_string(box.height()) + (window->isMaximized() ? " maximized" : ""));
+    }
+    return placements;
+}
+
+// File > Import in the running workbench: once the import reloaded the
+// project, the project tree shows the reopened project with the imported
+// copy, and the architecture views hold their boxes in their windows as
+// before.
+TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    const std::string name = program->GetName();
+    const std::string file = install_.Env().Path("Counter");
+    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
+    Doc().DeselectItem();
+    view_.reset();
+    template_.CloseAllDocuments();
+    structure_.Close();
+    delete Zam_GetProgressDialog();
+
+    auto app = zamtest::StartOnSample(install_, messages_);
+    ASSERT_NE(app, nullptr);
+    Settle();
+    QTreeWidget* tree = app->GetMainFrame()->GetProjectContent()->GetProgramsTree();
+    const std::vector<std::string> before = TreeTexts(*tree);
+    ASSERT_TRUE(Shows(before, name)) << ::testing::PrintToString(before);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    const std::vector<size_t> boxes = BoxCounts(*document);
+    ASSERT_FALSE(boxes.empty());
+    Screenshot(*app->GetMainFrame(), "import-workbench-before");
+    const std::vector<std::string> placed = Placements(*app->GetMainFrame());
+
+    WizardPerson person{file + ".pxf"};
+    person.beforeImport = ChooseRename;
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person, document));
+    Settle();
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    Screenshot(*app->GetMainFrame(), "import-workbench-reloaded");
+    // The windows of the views are where they were, the maximized one
+    // filling the area again.
+    EXPECT_EQ(Placements(*app->GetMainFrame()), placed);
+    const std::vector<std::string> after = TreeTexts(*tree);
+    EXPECT_TRUE(Shows(after, name)) << ::testing::PrintToString(after);
+    EXPECT_TRUE(Shows(after, "CopyOf" + name));
+    EXPECT_EQ(after.size(), before.size() + 1);
+    auto* reloaded = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(BoxCounts(*reloaded), boxes);
+    app->ExitInstance();
 }
 
 // The project database cannot be opened again after an import: the user is
