@@ -24,3 +24,5 @@ list(APPEND ZAM_TEST_SOURCES
     views/tests/VariableExchangeTest.cpp
     views/tests/VersionControlCommandsTest.cpp
 )
+# The exchange tests read the import wizard's argument text back.
+list(APPEND ZAM_TEST_LIBS kwup_core SQLite::SQLite3)

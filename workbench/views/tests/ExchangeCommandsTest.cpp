@@ -25,6 +25,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sqlite3.h>
+
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -40,6 +42,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "tools/kwup/Kwup_Arguments.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/tests/SampleDocument.h"
@@ -515,6 +518,61 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(BoxCounts(*reloaded), boxes);
     app->ExitInstance();
+}
+
+// The wizard's connection entry of Config1 names the configuration's
+// network with its parameter values, so that an upload goes to that target;
+// without a connection it is the local simulator.
+TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParameters) {
+    struct Case {
+        const char* title;
+        const char* sql;  // on top of the Sample
+        std::string network, connectParams, netParams, resourceNb;
+    } cases[] = {
+        {"no connection", "", "HSD", "", "", "0"},
+        {"TCP/IP", "", "Etcp", "127.0.0.1,1100", "ON:5:OFF", "0"},
+        {"generation 3 over IP", "UPDATE Configurations SET IsVelmora3 = 1; UPDATE Network SET Name = 'VMO3_I';",
+         "VMO3_I", "IP:127.0.0.1:1100", "ON:5:OFF", "2"},
+        {"generation 3 over a serial line", "UPDATE Configurations SET IsVelmora3 = 1;", "Etcp", "RS:127.0.0.1:1100",
+         "ON:5:OFF", "2"},
+    };
+    const std::string network =
+        "INSERT INTO Network (RefNet, Name) VALUES (50, 'Etcp');"
+        "INSERT INTO [Zam Network] (RefZamNetwork, RefNet) VALUES (5, 50);"
+        "INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (6, 5, 1);"
+        // Only the values of order 0 are the connection's.
+        "INSERT INTO [Instance of ConnectPara] VALUES (6, 1, '127.0.0.1', 0), (6, 2, '1100', 0), (6, 3, 'x', 1);"
+        "INSERT INTO [Instance of Net parameters] VALUES (5, 1, 'true'), (5, 2, '5'), (5, 3, 'FALSE');"
+        "UPDATE Resources SET ResourceNb = 258 WHERE Name = 'Res1';";
+    view_.reset();
+    template_.CloseAllDocuments();
+    structure_.Close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "DELETE FROM Network; DELETE FROM [Zam Network]; DELETE FROM Connections;"
+            "DELETE FROM [Instance of ConnectPara]; DELETE FROM [Instance of Net parameters];"
+            "UPDATE Configurations SET IsVelmora3 = 0;" +
+            (c.network == "HSD" ? std::string() : network + c.sql);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        Zam_CProjectStructure structure;
+        ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
+        Zam_CProject& project = *structure.GetProject();
+        const Kwup_SArguments read = Kwup_ReadArguments(
+            Zam_ImportWizardArguments(project, project.FindElement("Res1", ZAM_TYPE_RESOURCE)));
+        ASSERT_EQ(read.connections.size(), 1u);
+        const Kwup_CConfigConnection& entry = read.connections.front();
+        EXPECT_EQ(entry.GetName(), "Config1");
+        EXPECT_EQ(entry.GetCurrent(), 1);
+        EXPECT_EQ(entry.GetNetwork(), c.network);
+        EXPECT_EQ(entry.GetConnectParams(), c.connectParams);
+        EXPECT_EQ(entry.GetNetParams(), c.netParams);
+        EXPECT_EQ(entry.GetPassword(), "");
+        EXPECT_EQ(entry.GetResourceNb(), c.resourceNb);
+    }
 }
 
 // The project database cannot be opened again after an import: the user is
