@@ -575,6 +575,30 @@ TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParamet
     }
 }
 
+// The wizard's list of POUs, which its rename check reads, holds the
+// functions and function blocks of a resource beside its programs.
+TEST_F(ExchangeCommandsTest, TheWizardIsGivenEveryKindOfPou) {
+    view_.reset();
+    template_.CloseAllDocuments();
+    structure_.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO POUs (RefPOUs, RefResource, Name, RefPOUtype, RefLanguage, [Order]) VALUES "
+                           "(130, 1, 'Scale', 2, 2, 5), (131, 1, 'Motor', 3, 2, 6)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    Zam_CProjectStructure structure;
+    ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
+    const std::vector<std::string> pous = Kwup_ReadArguments(Zam_ImportWizardArguments(*structure.GetProject(), nullptr)).pous;
+    for (const char* name : {"Counter", "Scale", "Motor"})
+        EXPECT_NE(std::find(pous.begin(), pous.end(), Kwup_PouEntry(name, Kwup_ResourceEntry("Res1", "Config1"))),
+                  pous.end())
+            << name << " in " << ::testing::PrintToString(pous);
+}
+
 // The project database cannot be opened again after an import: the user is
 // told so and the project is closed, not left open without its database.
 TEST_F(ExchangeCommandsTest, AFailedReconnectAfterAnImportClosesTheProject) {
