@@ -195,6 +195,20 @@ protected:
         Settle();
         ASSERT_TRUE(fs::exists(file + ".pxf"));
     }
+    // The first POU of Res1 as it was exported to "Counter.pxf" by
+    // File > Export POU, the view gone afterwards.
+    struct Exported {
+        std::string name, comment, file;
+    };
+    void ExportFirstPou(Exported& exported) {
+        Zam_CResource* resource = Resource("Res1");
+        ASSERT_NE(resource, nullptr);
+        Zam_CProgram* program = ProgramOf(resource);
+        ASSERT_NE(program, nullptr);
+        exported = {program->GetName(), program->GetSingleLineComment(), install_.Env().Path("Counter")};
+        ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, exported.file));
+        exported.file += ".pxf";
+    }
     // File > Import of `document` (the fixture's by default) with `person`
     // at the wizard.
     void ImportWith(WizardPerson& person, Zam_CDocArchitecture* document = nullptr) {
@@ -475,13 +489,9 @@ std::vector<std::string> Placements(QWidget& mainFrame) {
 // copy, and the architecture views hold their boxes in their windows as
 // before.
 TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
-    Zam_CResource* resource = Resource("Res1");
-    ASSERT_NE(resource, nullptr);
-    Zam_CProgram* program = ProgramOf(resource);
-    ASSERT_NE(program, nullptr);
-    const std::string name = program->GetName();
-    const std::string file = install_.Env().Path("Counter");
-    ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, file));
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    const std::string& name = exported.name;
     Doc().DeselectItem();
     view_.reset();
     template_.CloseAllDocuments();
@@ -501,7 +511,7 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
     Screenshot(*app->GetMainFrame(), "import-workbench-before");
     const std::vector<std::string> placed = Placements(*app->GetMainFrame());
 
-    WizardPerson person{file + ".pxf"};
+    WizardPerson person{exported.file};
     person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person, document));
     Settle();
@@ -597,6 +607,58 @@ TEST_F(ExchangeCommandsTest, TheWizardIsGivenEveryKindOfPou) {
         EXPECT_NE(std::find(pous.begin(), pous.end(), Kwup_PouEntry(name, Kwup_ResourceEntry("Res1", "Config1"))),
                   pous.end())
             << name << " in " << ::testing::PrintToString(pous);
+}
+
+// Without the import wizard File > Import asks for the file itself and
+// imports it through the import and export library: a POU over its changed
+// self once the user agrees to replace it, the project reloaded.
+TEST_F(ExchangeCommandsTest, WithoutTheWizardTheImportAsksForTheFileAndReplacesThePou) {
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    const std::string& name = exported.name;
+    ASSERT_TRUE(Doc().RenameElementTo(ProgramOf(Resource("Res1")), name, "changed after the export"));
+    ASSERT_TRUE(Doc().OnFileSave());
+    Doc().DeselectItem();
+    view_.reset();
+    delete Zam_GetProgressDialog();
+    // A module folder with every module but the wizard, and the schemas.
+    const std::string modules = install_.Env().Path("modules-without-wizard");
+    fs::create_directories(modules);
+    for (const auto& entry : fs::directory_iterator(fs::path(VELMORA_OUT_DIR) / "bin"))
+        if (entry.path().extension() == ".so" && entry.path().filename() != "libKwup.so")
+            fs::create_symlink(entry.path(), fs::path(modules) / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(install_.BinFolder()))
+        if (entry.path().extension() == ".xsd") fs::create_symlink(entry.path(), fs::path(modules) / entry.path().filename());
+    install_.Env().Set("VELMORA_MODULE_DIR", modules);
+    install_.Env().Set("VELMORA_MODULE_PATH", modules);
+
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    bool asked = false;
+    WhenModalShown([&](QDialog& dialog) {
+        asked = dialog.objectName() == "ZamImportDialog";
+        Screenshot(dialog, "import-without-wizard-file");
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromStdString(exported.file));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kImport));
+    Settle();
+    install_.Env().Set("VELMORA_MODULE_DIR", std::nullopt);
+    install_.Env().Set("VELMORA_MODULE_PATH", std::nullopt);
+    EXPECT_TRUE(asked);
+    std::vector<std::string> texts;
+    for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "POU '" + name + "' exists in the project.\nDo you want to replace it?"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr) << ::testing::PrintToString(texts);
+    Zam_CProgram* again = ProgramOf(Resource("Res1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), name);
+    EXPECT_EQ(again->GetSingleLineComment(), exported.comment);
 }
 
 // The project database cannot be opened again after an import: the user is
