@@ -209,6 +209,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, exported.file));
         exported.file += ".pxf";
     }
+    // The sample closed, so that its database can be changed underneath.
+    void CloseSample() {
+        view_.reset();
+        template_.CloseAllDocuments();
+        structure_.Close();
+    }
+    void ExecuteSql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
     // File > Import of `document` (the fixture's by default) with `person`
     // at the wizard.
     void ImportWith(WizardPerson& person, Zam_CDocArchitecture* document = nullptr) {
@@ -493,9 +505,7 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
     ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
     const std::string& name = exported.name;
     Doc().DeselectItem();
-    view_.reset();
-    template_.CloseAllDocuments();
-    structure_.Close();
+    CloseSample();
     delete Zam_GetProgressDialog();
 
     auto app = zamtest::StartOnSample(install_, messages_);
@@ -554,20 +564,14 @@ TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParamet
         "INSERT INTO [Instance of ConnectPara] VALUES (6, 1, '127.0.0.1', 0), (6, 2, '1100', 0), (6, 3, 'x', 1);"
         "INSERT INTO [Instance of Net parameters] VALUES (5, 1, 'true'), (5, 2, '5'), (5, 3, 'FALSE');"
         "UPDATE Resources SET ResourceNb = 258 WHERE Name = 'Res1';";
-    view_.reset();
-    template_.CloseAllDocuments();
-    structure_.Close();
+    CloseSample();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-        const std::string sql =
+        ExecuteSql(
             "DELETE FROM Network; DELETE FROM [Zam Network]; DELETE FROM Connections;"
             "DELETE FROM [Instance of ConnectPara]; DELETE FROM [Instance of Net parameters];"
             "UPDATE Configurations SET IsVelmora3 = 0;" +
-            (c.network == "HSD" ? std::string() : network + c.sql);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+            (c.network == "HSD" ? std::string() : network + c.sql));
         Zam_CProjectStructure structure;
         ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
         Zam_CProject& project = *structure.GetProject();
@@ -588,18 +592,9 @@ TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParamet
 // The wizard's list of POUs, which its rename check reads, holds the
 // functions and function blocks of a resource beside its programs.
 TEST_F(ExchangeCommandsTest, TheWizardIsGivenEveryKindOfPou) {
-    view_.reset();
-    template_.CloseAllDocuments();
-    structure_.Close();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "INSERT INTO POUs (RefPOUs, RefResource, Name, RefPOUtype, RefLanguage, [Order]) VALUES "
-                           "(130, 1, 'Scale', 2, 2, 5), (131, 1, 'Motor', 3, 2, 6)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    CloseSample();
+    ExecuteSql("INSERT INTO POUs (RefPOUs, RefResource, Name, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(130, 1, 'Scale', 2, 2, 5), (131, 1, 'Motor', 3, 2, 6)");
     Zam_CProjectStructure structure;
     ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
     const std::vector<std::string> pous = Kwup_ReadArguments(Zam_ImportWizardArguments(*structure.GetProject(), nullptr)).pous;
@@ -659,6 +654,38 @@ TEST_F(ExchangeCommandsTest, WithoutTheWizardTheImportAsksForTheFileAndReplacesT
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetName(), name);
     EXPECT_EQ(again->GetSingleLineComment(), exported.comment);
+}
+
+// A POU of an IEC 61499 program brought in by the wizard: the user is told
+// to reselect the function block instances.
+TEST_F(ExchangeCommandsTest, AnIec61499PouImportedAsksToReselectTheBlockInstances) {
+    CloseSample();
+    // Counter becomes an IEC 61499 program, its source where those are kept.
+    ExecuteSql("UPDATE POUs SET Is1499 = 1 WHERE RefPOUs = 101");
+    const fs::path project = fs::path(install_.SampleDatabase()).parent_path();
+    fs::create_directories(project / "DATA_IEC61499");
+    fs::copy_file(project / "Config1/Res1/Counter.stf", project / "DATA_IEC61499/Counter.stf");
+    ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+    ASSERT_NE(template_.OpenNewDocument(true), nullptr);
+    view_ = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+    Doc().OnViewActivated(view_.get());
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    Doc().DeselectItem();
+    view_.reset();
+    delete Zam_GetProgressDialog();
+    messages_.ScriptAnswers({plat::usermsg::IDOK});
+    WizardPerson person{exported.file};
+    person.beforeImport = ChooseRename;
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    std::vector<std::string> texts;
+    for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "After saving the latest change, you will need to reselect the function block instances in "
+                        "your IEC 61499 programs."),
+              texts.end())
+        << ::testing::PrintToString(texts);
 }
 
 // The project database cannot be opened again after an import: the user is
