@@ -255,7 +255,15 @@ int32_t Jal_CXmlImport::ImportPou(const std::string& xmlFile, const std::string&
             // The source base name: the document's name without ".xml".
             std::string base = xmlFile;
             for (size_t at; (at = base.find(".xml")) != std::string::npos;) base.erase(at, 4);
-            const int32_t existing = m_bReplace ? document.FindRefPOU(pou, resourceRef) : 0;
+            const int32_t found = document.FindRefPOU(pou, resourceRef);
+            if (found != 0 && !m_bReplace) {
+                // Without the replace flag the POU would be added beside the
+                // one of the same name: the resource is left as it is.
+                Jal_SendLine(m_Window, "jal:The POU " + pou + " already exists in the resource " + resource +
+                                           ": it is not imported.;");
+                return End(0);
+            }
+            const int32_t existing = m_bReplace ? found : 0;
             const int32_t order = m_bReplace ? 0 : document.GetMaxOrder(resourceRef, 0);
             const int32_t written =
                 document.WriteToDatabase(existing, resourceRef, base, 1, 0, order, pou.c_str(), 0);

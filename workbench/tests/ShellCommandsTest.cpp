@@ -383,12 +383,13 @@ TEST_F(ShellTest, ArchitectureFramesHaveTheirOwnTitlesAndPlaces) {
     // A title set again (the project renamed) keeps its architecture.
     link[0]->setWindowTitle(QStringLiteral("Renamed"));
     EXPECT_EQ(link[0]->windowTitle(), "Renamed - Link architecture");
-    // A further frame does not cover the others.
+    // A further link frame opens maximized, like every link frame, filling
+    // the area and not beyond it.
     QWidget* extra = app_->CreateDocumentFrame(104);
     ASSERT_NE(extra, nullptr);
     QTest::qWait(10);
-    for (QMdiSubWindow* other : frame_->GetMdiArea()->subWindowList())
-        if (other != extra) EXPECT_NE(other->pos(), extra->pos());
+    EXPECT_TRUE(extra->isMaximized());
+    EXPECT_EQ(extra->geometry(), frame_->GetMdiArea()->viewport()->rect());
 }
 
 TEST_F(ShellTest, LinkViewCommandsGoToTheActiveLinkViewOnly) {

@@ -30,3 +30,5 @@ if(VELMORA_TESTS)
     set_target_properties(ZamVersionHooks PROPERTIES CXX_VISIBILITY_PRESET hidden)
     cmake_language(DEFER CALL add_dependencies Zam_tests ZamVersionHooks)
 endif()
+# The exchange tests read the import wizard's argument text back.
+list(APPEND ZAM_TEST_LIBS kwup_core SQLite::SQLite3)

@@ -516,3 +516,9 @@ private:
     Zam_CResource* m_pCurrentResource = nullptr;
     std::string* m_pResourceText;
 };
+
+// The argument text the import wizard reads: the project's folders, its
+// tree of configurations, resources and POUs, and one connection entry per
+// connection of each configuration (a configuration without any talks to
+// the local simulator, "HSD"), the one of `selected` marked current.
+std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement* selected);

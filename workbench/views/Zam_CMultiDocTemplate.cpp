@@ -170,6 +170,10 @@ CChildFrame* Zam_CMultiDocTemplate::CreateFrame(Zam_CDocArchitecture& document, 
     // The state a frame asked for at creation (link frames open maximized)
     // is applied with the placement, after the bars are laid out.
     frame->setProperty(kOpenMaximized, bool(frame->windowState() & Qt::WindowMaximized));
+    // Until then it is a normal window: maximized before it is in the area,
+    // it would keep the size it took outside the area, and maximizing it
+    // again would change nothing.
+    frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
     if (QMdiArea* area = m_MdiArea ? m_MdiArea() : nullptr) area->addSubWindow(frame);
     m_Frames.emplace_back(frame);
     return frame;
@@ -180,7 +184,7 @@ void Zam_CMultiDocTemplate::LoadDocPlacement(CChildFrame* only) {
     for (CChildFrame* frame : GetFrames()) {
         if (only && frame != only) continue;
         if (Zam_RestoreDocPlacement(profile, *frame)) continue;
-        if (frame->property(kOpenMaximized).toBool() && frame->isVisible()) frame->showMaximized();
+        if (frame->property(kOpenMaximized).toBool() && !frame->isHidden()) frame->showMaximized();
     }
 }
 

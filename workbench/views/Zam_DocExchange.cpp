@@ -11,11 +11,14 @@
 #include <QXmlStreamReader>
 
 #include "database/recordsets/architecture/Ruk_CTProject.h"
+#include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "importexport/text/Jal_JobSettings.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "platform/modules/Module.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -196,21 +199,59 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
     return result == 1 || result == 3 ? 1 : 0;
 }
 
-// The project as the import wizard reads it: its folders, its tree of
-// configurations, resources and POUs, and one connection entry per
-// configuration (the one of the selection marked current). The
-// configuration passwords are not handed on.
-std::string WizardArguments(Zam_CProject& project, Zam_CProjectElement* selected) {
+// The text of a connection's parameter values: only the values of order 0,
+// joined by ","; for a generation-3 configuration "IP:" (network "VMO3_I")
+// or "RS:" in front and joined by ":".
+std::string ConnectionParameters(Ruk_CDataServer& server, int32_t connection, const std::string& network,
+                                 bool generation3) {
+    Ruk_CObList rows;
+    server.DsGetInstanceOfConnectPara(rows, connection);
+    std::string text = generation3 ? (plat::text::CompareNoCase(network, "VMO3_I") == 0 ? "IP:" : "RS:") : "";
+    bool first = true;
+    for (const auto* row : rows.OfType<Ruk_CTInstanceOfConnectPara>()) {
+        if (row->m_Order != 0) continue;
+        if (!first) text += generation3 ? ":" : ",";
+        text += row->m_Value;
+        first = false;
+    }
+    return text;
+}
+
+// The values of a network's parameters joined by ":", TRUE written ON and
+// FALSE written OFF.
+std::string NetworkParameters(Ruk_CDataServer& server, int32_t zamNetwork) {
+    Ruk_CObList rows;
+    server.DsGetInstanceOfNetParameters(rows, zamNetwork);
+    std::string text;
+    bool first = true;
+    for (const auto* row : rows.OfType<Ruk_CTInstanceOfNetParameters>()) {
+        if (!first) text += ":";
+        const std::string& value = row->m_Value;
+        text += plat::text::CompareNoCase(value, "TRUE") == 0    ? "ON"
+                : plat::text::CompareNoCase(value, "FALSE") == 0 ? "OFF"
+                                                                 : value;
+        first = false;
+    }
+    return text;
+}
+
+}  // namespace
+
+// The configuration passwords are not handed on.
+std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement* selected) {
     const std::string folder = project.GetProjectFolder();
     std::string temporary = Jal_XmlImportFolder(folder);
     if (const size_t slash = temporary.rfind('/'); slash != std::string::npos) temporary.resize(slash);
     std::vector<Kwup_STreeConfiguration> tree;
     std::vector<Kwup_SConnectionFields> connections;
+    Ruk_CDataServer* server = project.GetDataServer();
     const Zam_CConfiguration* current = selected ? selected->GetConfiguration() : nullptr;
     for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(project, ZAM_TYPE_CONFIGURATION)) {
         Kwup_STreeConfiguration entry{configuration->GetName(), {}};
-        for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE)) {
+        const auto resources = Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE);
+        for (Zam_CResource* resource : resources) {
             Kwup_STreeConfiguration::Resource r{resource->GetName(), {}};
+            // Every POU, whatever its kind, is a program element of the model.
             std::vector<Zam_CNode*> all;
             resource->GetEqualizedHierarchy(&all);
             for (Zam_CNode* node : all)
@@ -219,13 +260,26 @@ std::string WizardArguments(Zam_CProject& project, Zam_CProjectElement* selected
             entry.resources.push_back(std::move(r));
         }
         tree.push_back(std::move(entry));
-        connections.push_back({configuration->GetName(), configuration == current, configuration->GetSingleLineComment(),
-                               "HSD", "", "", "", "0"});
+        const bool generation3 = configuration->IsTargetVelmora3() != 0;
+        const std::string resourceNb =
+            generation3 && !resources.empty() ? std::to_string(resources.front()->GetResourceNumber() & 0xFF) : "0";
+        const Kwup_SConnectionFields local{configuration->GetName(), configuration == current,
+                                           configuration->GetSingleLineComment(), "HSD", "", "", "", resourceNb};
+        Ruk_CObList rows;
+        if (server) server->DsGetConnectAndNetForConfig(rows, configuration->GetReference());
+        const size_t before = connections.size();
+        for (const auto* row : rows.OfType<Ruk_CQConnectAndNetForConfig>()) {
+            Kwup_SConnectionFields fields = local;
+            fields.network = row->m_Name;
+            fields.connectParams = ConnectionParameters(*server, row->m_RefConnection, row->m_Name, generation3);
+            fields.netParams = NetworkParameters(*server, row->m_RefZamNetwork);
+            connections.push_back(std::move(fields));
+        }
+        if (connections.size() == before) connections.push_back(local);
     }
     return Kwup_WriteArguments(folder, temporary, plat::paths::ModuleDir(), tree, connections);
 }
 
-}  // namespace
 
 std::optional<bool> Zam_CDocArchitecture::IsExchangeCommandEnabled(int id) {
     const bool building = Tov_IsThreadRunning() != 0;
@@ -328,7 +382,7 @@ int Zam_CDocArchitecture::ImportExchangeFile(const std::string& file) {
     // library writes the project database meanwhile.
     const auto wizard = path.empty() ? plat::modules::Module::Load("Kwup") : nullptr;
     if (auto start = wizard ? wizard->Entry<WizardFn>("Kwup_Start") : nullptr) {
-        const std::string arguments = WizardArguments(*m_pProject, GetSelectedElement());
+        const std::string arguments = Zam_ImportWizardArguments(*m_pProject, GetSelectedElement());
         int32_t result1 = 0, result2 = 0, reselect = 0, noImportRan = 1;
         // The import library shows its progress in the progress dialog,
         // hidden until it writes to it.

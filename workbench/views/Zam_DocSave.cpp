@@ -83,6 +83,10 @@ bool OpenAndShow(Zam_CProjectStructure& structure, Zam_IDocTemplate* docTemplate
         project->SetEnteredStoredPassword(enteredPassword, 1);
     if (!docTemplate || !docTemplate->OpenNewDocument(true)) return false;
     docTemplate->LoadDocPlacement();
+    // The project tree let go of the project with the old document: it is
+    // filled again from the reopened one, and the views drawn on it.
+    if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->OnProjectOpened();
+    if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(docTemplate->GetDocument())) document->RedrawAllViews();
     if (app) app->UpdateCommandStates();
     return true;
 }

@@ -211,6 +211,27 @@ TEST_F(XmlRouteTest, ResourceAndPouPackagesImportIntoAnEmptyProjectAsTheyWere) {
               Sorted(quenxml_test::Normalised(*imported->GetDatabase(), 1)));
     EXPECT_EQ(text_fixture::Read(resourceFolder + "/Scale.stf"),
               text_fixture::Read(second + "/Config1/Resource1/Scale.stf"));
+    imported.reset();
+
+    // Again without the replace flag, under its own name in either case:
+    // refused and said, the resource keeps its one function.
+    for (const char* name : {"Scale", "SCALE"}) {
+        window_.lines.clear();
+        written = 0;
+        EXPECT_EQ(0, Entry<ImportPouFn>("Jal_ImportXMLPOU")("Config1.Resource1.Scale.xml", second.c_str(), schemas_,
+                                                            nullptr, "Config1", "Resource1", name, &written, 0, 0,
+                                                            w_, nullptr, nullptr, nullptr, nullptr))
+            << name;
+        EXPECT_EQ(0, written);
+        EXPECT_NE(std::find(window_.lines.begin(), window_.lines.end(),
+                            "jal:The POU " + std::string(name) +
+                                " already exists in the resource Resource1: it is not imported.;"),
+                  window_.lines.end())
+            << Joined(window_.lines);
+        const std::vector<std::string> rows = quenxml_test::Normalised(*Open(second)->GetDatabase(), 1);
+        EXPECT_EQ(1, std::count_if(rows.begin(), rows.end(),
+                                   [](const std::string& row) { return row.rfind("pou|", 0) == 0; }));
+    }
 }
 
 // A configuration goes into an empty project under another name, the

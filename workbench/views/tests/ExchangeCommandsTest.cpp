@@ -12,16 +12,20 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWizard>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <sqlite3.h>
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -35,7 +39,11 @@
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/tests/AppOnSample.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "tools/kwup/Kwup_Arguments.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "workbench/views/tests/SampleDocument.h"
@@ -143,6 +151,13 @@ struct WizardPerson {
     }
 };
 
+// On the name page: the option that imports the POU as "CopyOf<name>".
+void ChooseRename(QWizard& wizard) {
+    auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
+    ASSERT_NE(rename, nullptr);
+    QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
+}
+
 class ExchangeCommandsTest : public zamtest::SampleDocumentTest {
 protected:
     void SetUp() override {
@@ -181,13 +196,41 @@ protected:
         Settle();
         ASSERT_TRUE(fs::exists(file + ".pxf"));
     }
-    // File > Import with `person` at the wizard.
-    void ImportWith(WizardPerson& person) {
+    // The first POU of Res1 as it was exported to "Counter.pxf" by
+    // File > Export POU, the view gone afterwards.
+    struct Exported {
+        std::string name, comment, file;
+    };
+    void ExportFirstPou(Exported& exported) {
+        Zam_CResource* resource = Resource("Res1");
+        ASSERT_NE(resource, nullptr);
+        Zam_CProgram* program = ProgramOf(resource);
+        ASSERT_NE(program, nullptr);
+        exported = {program->GetName(), program->GetSingleLineComment(), install_.Env().Path("Counter")};
+        ASSERT_NO_FATAL_FAILURE(ExportPou(resource, program, exported.file));
+        exported.file += ".pxf";
+    }
+    // The sample closed, so that its database can be changed underneath.
+    void CloseSample() {
+        view_.reset();
+        template_.CloseAllDocuments();
+        structure_.Close();
+    }
+    void ExecuteSql(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(install_.SampleDatabase().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    // File > Import of `document` (the fixture's by default) with `person`
+    // at the wizard.
+    void ImportWith(WizardPerson& person, Zam_CDocArchitecture* document = nullptr) {
+        if (!document) document = &Doc();
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&person] { person.Step(); });
         look.start(20);
-        ASSERT_TRUE(Doc().IsCommandEnabled(kImport));
-        EXPECT_TRUE(Doc().OnCommand(kImport));
+        ASSERT_TRUE(document->IsCommandEnabled(kImport));
+        EXPECT_TRUE(document->OnCommand(kImport));
         look.stop();
         Settle();
         EXPECT_TRUE(person.finished);
@@ -432,11 +475,7 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
     view_.reset();
     delete Zam_GetProgressDialog();
     WizardPerson person{file + ".pxf"};
-    person.beforeImport = [](QWizard& wizard) {
-        auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
-        ASSERT_NE(rename, nullptr);
-        QTest::mouseClick(rename, Qt::LeftButton, {}, QPoint(8, rename->height() / 2));
-    };
+    person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
     EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
     EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
@@ -449,6 +488,236 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
         if (auto* p = dynamic_cast<Zam_CProgram*>(node)) programs.push_back(p->GetName());
     EXPECT_NE(std::find(programs.begin(), programs.end(), name), programs.end());
     EXPECT_NE(std::find(programs.begin(), programs.end(), "CopyOf" + name), programs.end());
+}
+
+// The texts of the project tree's items, depth first.
+std::vector<std::string> TreeTexts(const QTreeWidget& tree) {
+    std::vector<std::string> texts;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        texts.push_back(item->text(0).toStdString());
+        for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) walk(tree.topLevelItem(i));
+    return texts;
+}
+
+// Whether the tree shows the POU `name` (its item may carry its comment).
+bool Shows(const std::vector<std::string>& texts, const std::string& name) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text == name || text.rfind(name + " (*", 0) == 0; });
+}
+
+// Each architecture view of `document` with the number of its boxes.
+std::vector<size_t> BoxCounts(Zam_CDocArchitecture& document) {
+    std::vector<size_t> counts;
+    for (const auto* views : {&document.GetLinkViews(), &document.GetHardwareViews()})
+        for (Zam_IProjectObserver* observer : *views)
+            if (auto* view = dynamic_cast<Zam_CViewArchitecture*>(observer)) counts.push_back(view->GetItems().size());
+    return counts;
+}
+
+// Each window of the main frame's area: its title, place and state.
+std::vector<std::string> Placements(QWidget& mainFrame) {
+    std::vector<std::string> placements;
+    for (QMdiSubWindow* window : mainFrame.findChild<QMdiArea*>()->subWindowList()) {
+        const QRect box = window->geometry();
+        placements.push_back(window->windowTitle().toStdString() + " " + std::to_string(box.x()) + "," +
+                             std::to_string(box.y()) + " " + std::to_string(box.width()) + "x" +
+                             std::to_string(box.height()) + (window->isMaximized() ? " maximized" : ""));
+    }
+    return placements;
+}
+
+// File > Import in the running workbench: once the import reloaded the
+// project, the project tree shows the reopened project with the imported
+// copy, and the architecture views hold their boxes in their windows as
+// before.
+TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    const std::string& name = exported.name;
+    Doc().DeselectItem();
+    CloseSample();
+    delete Zam_GetProgressDialog();
+
+    auto app = zamtest::StartOnSample(install_, messages_);
+    ASSERT_NE(app, nullptr);
+    Settle();
+    QTreeWidget* tree = app->GetMainFrame()->GetProjectContent()->GetProgramsTree();
+    const std::vector<std::string> before = TreeTexts(*tree);
+    ASSERT_TRUE(Shows(before, name)) << ::testing::PrintToString(before);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    const std::vector<size_t> boxes = BoxCounts(*document);
+    ASSERT_FALSE(boxes.empty());
+    Screenshot(*app->GetMainFrame(), "import-workbench-before");
+    const std::vector<std::string> placed = Placements(*app->GetMainFrame());
+
+    WizardPerson person{exported.file};
+    person.beforeImport = ChooseRename;
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person, document));
+    Settle();
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    Screenshot(*app->GetMainFrame(), "import-workbench-reloaded");
+    // The windows of the views are where they were, the maximized one
+    // filling the area again.
+    EXPECT_EQ(Placements(*app->GetMainFrame()), placed);
+    const std::vector<std::string> after = TreeTexts(*tree);
+    EXPECT_TRUE(Shows(after, name)) << ::testing::PrintToString(after);
+    EXPECT_TRUE(Shows(after, "CopyOf" + name));
+    EXPECT_EQ(after.size(), before.size() + 1);
+    auto* reloaded = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(BoxCounts(*reloaded), boxes);
+    app->ExitInstance();
+}
+
+// The wizard's connection entry of Config1 names the configuration's
+// network with its parameter values, so that an upload goes to that target;
+// without a connection it is the local simulator.
+TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParameters) {
+    struct Case {
+        const char* title;
+        const char* sql;  // on top of the Sample
+        std::string network, connectParams, netParams, resourceNb;
+    } cases[] = {
+        {"no connection", "", "HSD", "", "", "0"},
+        {"TCP/IP", "", "Etcp", "127.0.0.1,1100", "ON:5:OFF", "0"},
+        {"generation 3 over IP", "UPDATE Configurations SET IsVelmora3 = 1; UPDATE Network SET Name = 'VMO3_I';",
+         "VMO3_I", "IP:127.0.0.1:1100", "ON:5:OFF", "2"},
+        {"generation 3 over a serial line", "UPDATE Configurations SET IsVelmora3 = 1;", "Etcp", "RS:127.0.0.1:1100",
+         "ON:5:OFF", "2"},
+    };
+    const std::string network =
+        "INSERT INTO Network (RefNet, Name) VALUES (50, 'Etcp');"
+        "INSERT INTO [Zam Network] (RefZamNetwork, RefNet) VALUES (5, 50);"
+        "INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (6, 5, 1);"
+        // Only the values of order 0 are the connection's.
+        "INSERT INTO [Instance of ConnectPara] VALUES (6, 1, '127.0.0.1', 0), (6, 2, '1100', 0), (6, 3, 'x', 1);"
+        "INSERT INTO [Instance of Net parameters] VALUES (5, 1, 'true'), (5, 2, '5'), (5, 3, 'FALSE');"
+        "UPDATE Resources SET ResourceNb = 258 WHERE Name = 'Res1';";
+    CloseSample();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ExecuteSql(
+            "DELETE FROM Network; DELETE FROM [Zam Network]; DELETE FROM Connections;"
+            "DELETE FROM [Instance of ConnectPara]; DELETE FROM [Instance of Net parameters];"
+            "UPDATE Configurations SET IsVelmora3 = 0;" +
+            (c.network == "HSD" ? std::string() : network + c.sql));
+        Zam_CProjectStructure structure;
+        ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
+        Zam_CProject& project = *structure.GetProject();
+        const Kwup_SArguments read = Kwup_ReadArguments(
+            Zam_ImportWizardArguments(project, project.FindElement("Res1", ZAM_TYPE_RESOURCE)));
+        ASSERT_EQ(read.connections.size(), 1u);
+        const Kwup_CConfigConnection& entry = read.connections.front();
+        EXPECT_EQ(entry.GetName(), "Config1");
+        EXPECT_EQ(entry.GetCurrent(), 1);
+        EXPECT_EQ(entry.GetNetwork(), c.network);
+        EXPECT_EQ(entry.GetConnectParams(), c.connectParams);
+        EXPECT_EQ(entry.GetNetParams(), c.netParams);
+        EXPECT_EQ(entry.GetPassword(), "");
+        EXPECT_EQ(entry.GetResourceNb(), c.resourceNb);
+    }
+}
+
+// The wizard's list of POUs, which its rename check reads, holds the
+// functions and function blocks of a resource beside its programs.
+TEST_F(ExchangeCommandsTest, TheWizardIsGivenEveryKindOfPou) {
+    CloseSample();
+    ExecuteSql("INSERT INTO POUs (RefPOUs, RefResource, Name, RefPOUtype, RefLanguage, [Order]) VALUES "
+               "(130, 1, 'Scale', 2, 2, 5), (131, 1, 'Motor', 3, 2, 6)");
+    Zam_CProjectStructure structure;
+    ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
+    const std::vector<std::string> pous = Kwup_ReadArguments(Zam_ImportWizardArguments(*structure.GetProject(), nullptr)).pous;
+    for (const char* name : {"Counter", "Scale", "Motor"})
+        EXPECT_NE(std::find(pous.begin(), pous.end(), Kwup_PouEntry(name, Kwup_ResourceEntry("Res1", "Config1"))),
+                  pous.end())
+            << name << " in " << ::testing::PrintToString(pous);
+}
+
+// Without the import wizard File > Import asks for the file itself and
+// imports it through the import and export library: a POU over its changed
+// self once the user agrees to replace it, the project reloaded.
+TEST_F(ExchangeCommandsTest, WithoutTheWizardTheImportAsksForTheFileAndReplacesThePou) {
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    const std::string& name = exported.name;
+    ASSERT_TRUE(Doc().RenameElementTo(ProgramOf(Resource("Res1")), name, "changed after the export"));
+    ASSERT_TRUE(Doc().OnFileSave());
+    Doc().DeselectItem();
+    view_.reset();
+    delete Zam_GetProgressDialog();
+    // A module folder with every module but the wizard, and the schemas.
+    const std::string modules = install_.Env().Path("modules-without-wizard");
+    fs::create_directories(modules);
+    for (const auto& entry : fs::directory_iterator(fs::path(VELMORA_OUT_DIR) / "bin"))
+        if (entry.path().extension() == ".so" && entry.path().filename() != "libKwup.so")
+            fs::create_symlink(entry.path(), fs::path(modules) / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(install_.BinFolder()))
+        if (entry.path().extension() == ".xsd") fs::create_symlink(entry.path(), fs::path(modules) / entry.path().filename());
+    install_.Env().Set("VELMORA_MODULE_DIR", modules);
+    install_.Env().Set("VELMORA_MODULE_PATH", modules);
+
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    bool asked = false;
+    WhenModalShown([&](QDialog& dialog) {
+        asked = dialog.objectName() == "ZamImportDialog";
+        Screenshot(dialog, "import-without-wizard-file");
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromStdString(exported.file));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kImport));
+    Settle();
+    install_.Env().Set("VELMORA_MODULE_DIR", std::nullopt);
+    install_.Env().Set("VELMORA_MODULE_PATH", std::nullopt);
+    EXPECT_TRUE(asked);
+    std::vector<std::string> texts;
+    for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "POU '" + name + "' exists in the project.\nDo you want to replace it?"),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr) << ::testing::PrintToString(texts);
+    Zam_CProgram* again = ProgramOf(Resource("Res1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), name);
+    EXPECT_EQ(again->GetSingleLineComment(), exported.comment);
+}
+
+// A POU of an IEC 61499 program brought in by the wizard: the user is told
+// to reselect the function block instances.
+TEST_F(ExchangeCommandsTest, AnIec61499PouImportedAsksToReselectTheBlockInstances) {
+    CloseSample();
+    // Counter becomes an IEC 61499 program, its source where those are kept.
+    ExecuteSql("UPDATE POUs SET Is1499 = 1 WHERE RefPOUs = 101");
+    const fs::path project = fs::path(install_.SampleDatabase()).parent_path();
+    fs::create_directories(project / "DATA_IEC61499");
+    fs::copy_file(project / "Config1/Res1/Counter.stf", project / "DATA_IEC61499/Counter.stf");
+    ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+    ASSERT_NE(template_.OpenNewDocument(true), nullptr);
+    view_ = std::make_unique<Zam_CViewArchitecture>(Doc(), ZAM_VIEW_LINK);
+    Doc().OnViewActivated(view_.get());
+    Exported exported;
+    ASSERT_NO_FATAL_FAILURE(ExportFirstPou(exported));
+    Doc().DeselectItem();
+    view_.reset();
+    delete Zam_GetProgressDialog();
+    messages_.ScriptAnswers({plat::usermsg::IDOK});
+    WizardPerson person{exported.file};
+    person.beforeImport = ChooseRename;
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    std::vector<std::string> texts;
+    for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "After saving the latest change, you will need to reselect the function block instances in "
+                        "your IEC 61499 programs."),
+              texts.end())
+        << ::testing::PrintToString(texts);
 }
 
 // The project database cannot be opened again after an import: the user is
