@@ -13,10 +13,10 @@ namespace dao {
 
 namespace {
 
-std::string Trim(const std::string& s) { return plat::text::Trim(s, plat::text::kWhiteSpace); }
+std::string Trim(std::string_view s) { return plat::text::Trim(s, plat::text::kWhiteSpace); }
 
 // "-- @query name" -> ("query", "name"); other lines give an empty keyword.
-std::pair<std::string, std::string> Directive(const std::string& line) {
+std::pair<std::string, std::string> Directive(std::string_view line) {
     // Most lines are SQL: they are told apart without a copy.
     const size_t first = line.find_first_not_of(plat::text::kWhiteSpace);
     if (first == std::string::npos || line.compare(first, 2, "--") != 0) return {};
@@ -60,10 +60,12 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        // A view of the line: most lines are only appended to the SQL.
+        std::string_view line(text);
+        line = line.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
         pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         auto [keyword, rest] = Directive(line);
         if (keyword == "query") {
@@ -93,11 +95,11 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
         }
         if (!keyword.empty()) fail(lineNo, "unknown directive @" + keyword);
         if (!inQuery) {
-            std::string t = Trim(line);
+            const std::string t = Trim(line);
             if (!t.empty() && t.compare(0, 2, "--") != 0) fail(lineNo, "SQL outside a query");
             continue;
         }
-        sql += line;
+        sql.append(line);
         sql += '\n';
     }
     flush();

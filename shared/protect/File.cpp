@@ -141,6 +141,31 @@ uint32_t CFile::Read(void* buffer, uint32_t count) {
     return done;
 }
 
+bool CFile::ReadUntil(char stop, int drop, std::string& out) {
+    CheckOpen();
+    for (;;) {
+        if (aheadPos_ >= aheadLen_) {
+            ahead_.resize(kReadAhead);
+            aheadPos_ = 0;
+            aheadLen_ = ReadFully(ahead_.data(), kReadAhead);
+            if (aheadLen_ == 0) return false;
+        }
+        const char* begin = reinterpret_cast<const char*>(ahead_.data()) + aheadPos_;
+        const size_t left = aheadLen_ - aheadPos_;
+        const auto* hit = static_cast<const char*>(std::memchr(begin, stop, left));
+        const char* end = hit ? hit : begin + left;
+        for (const char* p = begin; p < end;) {
+            const auto* skip = drop < 0 ? nullptr
+                                        : static_cast<const char*>(std::memchr(p, drop, size_t(end - p)));
+            const char* runEnd = skip ? skip : end;
+            out.append(p, size_t(runEnd - p));
+            p = skip ? skip + 1 : end;
+        }
+        aheadPos_ += size_t(end - begin) + (hit ? 1 : 0);
+        if (hit) return true;
+    }
+}
+
 // Gives back to the descriptor what was read ahead and not used.
 void CFile::DropReadAhead() {
     if (aheadPos_ < aheadLen_ && fd_ >= 0)

@@ -100,6 +100,11 @@ public:
 protected:
     [[noreturn]] void ThrowErrno(int err) const;
     void CheckOpen() const;
+    // What Read gives a byte at a time up to the next `stop`, appended to
+    // `out` without the bytes equal to `drop` (-1: none); `stop` is read and
+    // not appended. True when `stop` ended it, false at the end of the file.
+    // The bytes are taken from the read-ahead buffer a run at a time.
+    bool ReadUntil(char stop, int drop, std::string& out);
 
 private:
     static constexpr uint32_t kReadAhead = 4096;

@@ -318,6 +318,12 @@ void QzC_CCryptFile::Write(const void* buffer, uint32_t count) {
 
 int QzC_CCryptFile::ReadString(std::string& line) {
     line.clear();
+    // A plain file's bytes are what the file holds: a run at a time. The
+    // bytes of a protected one are unscrambled one by one, in order.
+    if (!isProtected_) {
+        const bool ended = ReadUntil('\n', textMode_ ? '\r' : -1, line);
+        return ended || !line.empty() ? 1 : 0;
+    }
     char c = 0;
     while (Read(&c, 1) == 1) {
         if (c == '\n') return 1;

@@ -36,8 +36,8 @@
 // "bench-projects" beside this program). $VELMORA_BENCH_POUS lists the
 // project sizes, e.g. "1000,10000" (default 1000). Each project is made once
 // per process and shared by the cases of its size and place. With
-// $VELMORA_BENCH_KEEP_DIR the full and the rebuild case leave a copy of what
-// they built.
+// $VELMORA_BENCH_KEEP_DIR the full, the rebuild and the process cases leave a
+// copy of what they built.
 // Instruction counts of the measured builds alone: every timed build runs in
 // MeasuredBuild, e.g.
 //     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredBuild*'
@@ -389,7 +389,8 @@ void LabelStop(benchmark::State& state, std::string stoppedAt) {
 // With $VELMORA_BENCH_KEEP_DIR, the configuration folder as the last build
 // of a case left it is copied there (replacing an earlier copy), so that the
 // files of two builds of the library can be compared: "pous<N>" after the
-// rebuild case, "pous<N>-full" after the full build case.
+// rebuild case, "pous<N>-full" after the full build case, "pous<N>-process"
+// after a build in a process of its own.
 void KeepOutputs(const Project& project, const std::string& suffix = "") {
     const char* keep = std::getenv("VELMORA_BENCH_KEEP_DIR");
     if (!keep || !*keep) return;
@@ -531,6 +532,7 @@ void BuildProcessOf(benchmark::State& state, const Project& project) {
                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         state.ResumeTiming();
     }
+    KeepOutputs(project, "-process");
     const double n = static_cast<double>(state.iterations());
     state.counters["errors"] = benchmark::Counter(static_cast<double>(errors) / n);
     state.counters["lines"] = benchmark::Counter(static_cast<double>(lines));

@@ -1,6 +1,7 @@
 #include "toolchain/core/Gclb_Symbol.h"
 
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Temp.h"
 #include "shared/checks/LIT_Literals.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -33,7 +34,10 @@ bool cls_gclb0smb::put_text(const std::string& text) {
               text + ">");
         return false;
     }
-    if (m_bHeld && text != m_strName) NoteHeldChange();
+    // Of a name, only whether it is a temporary's decides a cut: a POU
+    // scope renaming a function's parameters to their short names and back
+    // leaves the next cut its short walk.
+    if (m_bHeld && cls_gclb0tmp::IsTmpName(text) != cls_gclb0tmp::IsTmpName(m_strName)) NoteHeldChange();
     m_strName = text;
     return true;
 }

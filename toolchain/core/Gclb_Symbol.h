@@ -32,11 +32,12 @@ public:
     cls_gclb0smb& operator=(const cls_gclb0smb&) = delete;
 
     // Set once a table has stored the symbol: from then on a change of its
-    // storage or name is counted (HeldChanges), so that a table can tell
-    // that none of its symbols changed in a way that decides a cut.
+    // storage, or of its name to or from a temporary's, is counted
+    // (HeldChanges), so that a table can tell that none of its symbols
+    // changed in a way that decides a cut.
     void MarkHeld() { m_bHeld = true; }
-    // How many times the storage or the name of a stored symbol changed, in
-    // every table of the process.
+    // How many times such a change befell a stored symbol, in every table
+    // of the process.
     static uint64_t HeldChanges();
 
     // Owner and layout, set by the factory.

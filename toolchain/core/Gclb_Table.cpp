@@ -1,6 +1,7 @@
 #include "toolchain/core/Gclb_Table.h"
 
 #include "toolchain/core/Gclb_Context.h"
+#include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/core/Tov_Messages.h"
 
 #include <algorithm>
@@ -411,7 +412,7 @@ void cls_gclb0tsy::DropEmptySlots() {
 }
 
 bool cls_gclb0tsy::MatchesCut(const cls_gclb0smb* s, uint32_t code) {
-    return s->Compare(code) == 0 || s->GetStorage() == STO_T || s->GetName().rfind("__TMP", 0) == 0;
+    return s->Compare(code) == 0 || s->GetStorage() == STO_T || cls_gclb0tmp::IsTmpName(s->GetName());
 }
 
 void cls_gclb0tsy::DeleteMatching(uint32_t code) {

@@ -34,8 +34,9 @@ void cls_gctr0tsy::DeleteMatching(uint32_t code) {
     }
     // After a cut no symbol left in the table is one a cut deletes, but for
     // those put back from hiding, which are listed as added. Unless the
-    // storage or the name of a stored symbol changed since, what this cut
-    // deletes was therefore added since the last one.
+    // storage of a stored symbol changed since, or its name to or from a
+    // temporary's, what this cut deletes was therefore added since the last
+    // one.
     const uint64_t changes = cls_gclb0smb::HeldChanges();
     const bool onlyAdded = m_bLocalsCut && changes == m_ulCutChanges;
     m_bLocalsCut = true;

@@ -523,3 +523,38 @@ TEST_F(CryptFile, ReadAheadKeepsPositionsSeeksAndWritesExact) {
     EXPECT_EQ("XY", std::string(all.data() + 6012, 2));
     EXPECT_EQ(data.substr(6014), std::string(all.data() + 6014, 10000 - 6014));
 }
+
+// Lines of a plain file, in both modes, wherever they fall against the
+// read-ahead buffer's edge; what follows a line is read from the byte after
+// its line feed.
+TEST_F(CryptFile, PlainLinesReadWholeAcrossTheReadAheadEdge) {
+    const std::string longLine(5000, 'w');
+    const std::string edge(4090, 'e');  // its "\r\n" across the first edge
+    const std::string text = "a\r\n\r\n" + edge + "\r\n" + longLine + "\rx\r\n\nlast\r";
+    const std::string path = env.WriteFile("lines.txt", text);
+    const struct {
+        uint32_t mode;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {kReadText, {"a", "", edge, longLine + "x", "", "last"}},
+        {kRead, {"a\r", "\r", edge + "\r", longLine + "\rx\r", "", "last\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        F f;
+        ASSERT_EQ(1, f.Open(path, c.mode, nullptr, ""));
+        ASSERT_EQ(0, f.IsProtectedForm());
+        EXPECT_EQ(c.lines, ReadLines(f));
+        std::string line = "x";
+        EXPECT_EQ(0, f.ReadString(line));
+        EXPECT_EQ("", line);
+
+        F g;
+        ASSERT_EQ(1, g.Open(path, c.mode, nullptr, ""));
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(1, g.ReadString(line));
+        char next = 0;
+        ASSERT_EQ(1u, g.Read(&next, 1));
+        EXPECT_EQ('w', next);
+        EXPECT_EQ(text.find(longLine) + 1, g.GetPosition());
+    }
+}
