@@ -1,5 +1,6 @@
 #include "workbench/dialogs/Zam_CDiagnosticSheet.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/debug/Wib_CResDiagnostic.h"
+#include "iowiring/Hux_CDbiDevices.h"
+#include "platform/folders/Folders.h"
 #include "platform/text/Text.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
@@ -67,6 +70,7 @@ Zam_CLockUnLockVar::Zam_CLockUnLockVar(std::string configuration, std::string re
     : Zam_CPropertyPage("Locked Variables"),
       m_configuration(std::move(configuration)),
       m_resource(std::move(resource)),
+      m_devices(std::make_unique<Hux_CDbiDevices>()),
       m_debugger(std::move(debugger)) {
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
@@ -105,16 +109,45 @@ void Zam_CLockUnLockVar::LoadTables() {
     const int32_t reference = m_resourceElement->GetReference();
     Ruk_CObList variables, parameters;
     std::vector<Ruk_CDataServer::Ruk_SPOUAndFather> pous;
+    m_variables.clear();
+    m_parameters.clear();
+    m_pous.clear();
     m_tablesLoaded = server->DsGetAllVariablesFromResource(variables, reference) != 0 &&
                      server->DsGetFFBParameterForResource(parameters, reference) != 0 &&
                      server->DsGetPOUsAndFatherColumns(pous, reference) != 0;
     for (Ruk_CTSymbols* row : variables.OfType<Ruk_CTSymbols>())
-        m_variables.push_back({row->m_Name, row->m_RefScope, row->m_RefVarInstance, row->m_RefDirection, row->m_RefDefType});
+        m_variables.push_back({row->m_Name, row->m_RefScope, row->m_RefVarInstance, row->m_RefDirection,
+                               row->m_RefDefType, row->m_RefSymbols});
     for (Ruk_CQParameterOfFFB* row : parameters.OfType<Ruk_CQParameterOfFFB>())
         m_parameters.push_back({row->m_RefPOUs, row->m_Name, row->m_RefParamInstance, row->m_RefDefType});
     for (const auto& row : pous)
         m_pous.push_back({row.m_RefPOUs, row.m_Name, row.m_RefPOUtype, row.m_RefLanguage, row.m_FBRefFather});
     m_projectFolder = project->GetProjectFolder();
+    LoadDeviceModel(server);
+}
+
+void Zam_CLockUnLockVar::LoadDeviceModel(Ruk_CDataServer* server) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_devices = std::make_unique<Hux_CDbiDevices>();
+    // The resource's folder lies two levels below the project's, whose last
+    // component is the project's name; a resource whose name can be no
+    // folder has none, and the project's own folder stands in.
+    const std::string resourceFolder = m_resourceElement->GetFolderName();
+    std::string projectFolder = resourceFolder.empty() ? m_projectFolder : resourceFolder;
+    for (int level = 0; level < 2 && !resourceFolder.empty(); ++level) {
+        const std::size_t slash = projectFolder.find_last_of('/');
+        projectFolder = slash == std::string::npos ? std::string() : projectFolder.substr(0, slash);
+    }
+    const std::size_t slash = projectFolder.find_last_of('/');
+    const std::string projectName = slash == std::string::npos ? projectFolder : projectFolder.substr(slash + 1);
+    m_devices->PutResPath(resourceFolder);
+    m_devices->PutDataServer(server);
+    m_devices->PutConfResName(projectName, m_configuration, m_resource);
+    m_devices->PutPrjPath(projectFolder);
+    m_devices->PutUserName(plat::folders::ComputerName() + "." + plat::folders::UserName().value_or(""));
+    m_devices->UpdateRef();
+    m_devices->InitInstOfDeviceForResource();
+    QApplication::restoreOverrideCursor();
 }
 
 void Zam_CLockUnLockVar::SetTables(std::vector<LockedVariable> variables, std::vector<BlockParameter> parameters,
@@ -207,6 +240,7 @@ Zam_CLockUnLockVar::Resolved Zam_CLockUnLockVar::Resolve(const std::string& raw)
     const std::string suffix = at == std::string::npos ? std::string() : raw.substr(at);
     // The nesting of a member of a block instance; 0 for another variable.
     int depth = 0;
+    std::string name = base;
     if (raw.rfind(kDeleted, 0) != 0) {
         const LockedVariable* found = nullptr;
         for (const LockedVariable& v : m_variables)
@@ -217,11 +251,15 @@ Zam_CLockUnLockVar::Resolved Zam_CLockUnLockVar::Resolve(const std::string& raw)
         if (!found) return resolved;
         if (found->kind == 2) depth = CountDepth(raw, found->type);
         resolved.io = found->direction == 1 || found->direction == 2;
+        // The implicit variable of a channel goes by the channel's name.
+        if (found->kind == 4)
+            if (std::string channel = m_devices->GetIOVarDisplayName(found->symbol); !channel.empty())
+                name = std::move(channel);
     } else if (!ResolveDeleted(base, suffix, raw, resolved, depth)) {
         return resolved;
     }
     if (depth == 0) {
-        resolved.display = base + suffix;
+        resolved.display = name + suffix;
     } else {
         // The path down to the innermost block, then its member.
         std::size_t dot = std::string::npos;

@@ -12,10 +12,12 @@
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
+class Hux_CDbiDevices;
 class QLabel;
 class SYM_CSymbolFile;
 class QListWidget;
 class QPushButton;
+class Ruk_CDataServer;
 class Wib_CDebug;
 class Wib_CVarSystemData;
 class Zam_CControlGrid;
@@ -59,7 +61,9 @@ public:
     // resource's variables (and, for a variable deleted from the project,
     // "__DEL__...", against the resource's symbols file): whether it is an
     // I/O variable and what the list shows. A member of a block instance
-    // shows the instance path down to its innermost block and the member.
+    // shows the instance path down to its innermost block and the member;
+    // the implicit variable of a free channel is named as the I/O wiring
+    // names its channel.
     struct Resolved {
         bool ok = false;
         bool io = false;
@@ -72,6 +76,7 @@ public:
     struct LockedVariable {
         std::string name;
         int32_t scope = 0, kind = 0, direction = 0, type = 0;
+        int32_t symbol = 0;  // its reference, which the channels name
     };
     struct BlockParameter {
         int32_t block = 0;  // the block's POU
@@ -86,6 +91,9 @@ public:
     };
     void SetTables(std::vector<LockedVariable> variables, std::vector<BlockParameter> parameters,
                    std::vector<Pou> pous, std::string projectFolder);
+    // Loads the tables and the device model of the resource from the
+    // project database (OnInitDialog does, once a debugger is there).
+    void LoadTables();
 
 private:
     // The number of nested blocks `name` walks through from its first
@@ -95,7 +103,7 @@ private:
     // the file nor the variable can be read.
     bool ResolveDeleted(const std::string& base, const std::string& suffix, const std::string& raw,
                         Resolved& resolved, int& depth);
-    void LoadTables();
+    void LoadDeviceModel(Ruk_CDataServer* server);
 
     std::string m_configuration;
     std::string m_resource;
@@ -107,6 +115,7 @@ private:
     bool m_tablesLoaded = false;
     std::unique_ptr<SYM_CSymbolFile> m_symbols;
     bool m_symbolsFailed = false;
+    std::unique_ptr<Hux_CDbiDevices> m_devices;
     Zam_DiagnosisDebugger m_debugger;
     Wib_CDebug* m_debug = nullptr;
     bool m_initialised = false;

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <memory>
 
+#include "database/recordsets/devices/Ruk_CTInstanceOfDevice.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "debugger/debug/Wib_CResDiagnostic.h"
 #include "workbench/dialogs/Zam_CDiagnosticSheet.h"
 #include "workbench/dialogs/Zam_CPropTiming.h"
@@ -111,6 +113,25 @@ TEST_F(DiagnosisPagesTest, VersionsThatCannotBeReadAreNotAvailable) {
     }
 }
 
+// A locked name, whether it resolves, whether it is an I/O variable and
+// what the locked-variables page shows for it.
+struct LockedCase {
+    const char* raw;
+    bool ok, io;
+    const char* display;
+};
+
+template <std::size_t N>
+void ExpectResolved(Zam_CLockUnLockVar& page, const LockedCase (&cases)[N]) {
+    for (const LockedCase& c : cases) {
+        const Zam_CLockUnLockVar::Resolved resolved = page.Resolve(c.raw);
+        EXPECT_EQ(resolved.ok, c.ok) << c.raw;
+        if (!c.ok) continue;
+        EXPECT_EQ(resolved.io, c.io) << c.raw;
+        EXPECT_EQ(resolved.display, c.display) << c.raw;
+    }
+}
+
 // The resource's variables, block parameters and POUs: TIMER1 an instance
 // of TON (100), FB1 and LFB (local to a program) instances of MYFB (200),
 // whose T1 is a TON; SFC1 an instance of the SFC block SFCB (300), whose
@@ -133,12 +154,7 @@ TEST_F(DiagnosisPagesTest, LockedNamesResolveToTheirVariableOrBlockMember) {
                     {"SFC1", 1, 2, 0, 300}},
                    {{200, "T1", 2, 100}, {200, "X", 1, 7}, {100, "Q", 1, 1}},
                    {{200, "MYFB", 3, 2, 0}, {301, "STEPB", 3, 1, 300}}, env.Path("Prj"));
-    struct Case {
-        const char* raw;
-        bool ok, io;
-        const char* display;
-    };
-    const Case cases[] = {
+    const LockedCase cases[] = {
         {"COUNT", true, false, "COUNT"},
         {"count", true, false, "count"},
         {"TIMER1.ET", true, false, "TIMER1.ET"},
@@ -158,16 +174,48 @@ TEST_F(DiagnosisPagesTest, LockedNamesResolveToTheirVariableOrBlockMember) {
         {"__DEL__OLDFB.T1.Q", true, false, "__DEL__OLDFB.T1.Q"},
         {"__DEL__GONE", false, false, ""},
     };
-    for (const Case& c : cases) {
-        const Zam_CLockUnLockVar::Resolved resolved = page.Resolve(c.raw);
-        EXPECT_EQ(resolved.ok, c.ok) << c.raw;
-        if (!c.ok) continue;
-        EXPECT_EQ(resolved.io, c.io) << c.raw;
-        EXPECT_EQ(resolved.display, c.display) << c.raw;
-    }
+    ExpectResolved(page, cases);
     // Without a symbols file no deleted variable resolves.
     page.SetTables({}, {}, {}, env.Path("Nowhere"));
     EXPECT_FALSE(page.Resolve("__DEL__OLD").ok);
+}
+
+// The sample's Res1 with an eight-input board placed at index 0: its
+// channels are free but the first, which holds the declared input Count.
+class LockedIoNamesTest : public zamsheet::SampleSheetTest {};
+
+TEST_F(LockedIoNamesTest, TheImplicitVariableOfAFreeChannelGoesByTheChannelsName) {
+    OpenSample();
+    Ruk_CDataServer* server = Project().GetDataServer();
+    ASSERT_NE(server, nullptr);
+    Ruk_CTInstanceOfDevice board;
+    board.m_RefDevice = 1;  // DI8
+    board.m_RefResource = resource_->GetReference();
+    board.m_Index = 0;
+    board.m_NbOfChannels = 8;
+    board.m_Order = 1;
+    ASSERT_EQ(server->DsAddOrPutDevice(board, 0), 1);
+    const std::string database = install_.SampleDatabase();
+    const int32_t count = static_cast<int32_t>(zamsheet::Query(database, "SELECT RefSymbols FROM Symbols WHERE Name = 'Count'"));
+    const int32_t first = static_cast<int32_t>(zamsheet::Query(database, "SELECT RefSymbols FROM Symbols WHERE Name = '_IO_IX0_0'"));
+    ASSERT_EQ(server->DsWireVariable(count, first), 1);
+    // An implicit input that no channel holds.
+    zamsheet::Execute(database, "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+                                "RefAttribute, RefDirection, Wiring) VALUES ('_IO_IX9_0', 4, " +
+                                    std::to_string(resource_->GetReference()) + ", 1, 1, 1, 1, '%IX9.0')");
+
+    Zam_CLockUnLockVar page("Config1", "Res1", [] { return nullptr; });
+    page.SetResource(resource_);
+    page.LoadTables();
+    const LockedCase cases[] = {
+        {"_IO_IX0_1", true, true, "%IX0.1"},
+        {"_io_ix0_7", true, true, "%IX0.7"},
+        {"Count", true, false, "Count"},  // wired, but declared internal: its own name
+        {"_IO_IX0_0", false, false, ""},  // the channel's implicit variable went with the wiring
+        {"_IO_IX9_0", true, true, "_IO_IX9_0"},
+        {"_IO_IX0_8", false, false, ""},
+    };
+    ExpectResolved(page, cases);
 }
 
 }  // namespace diagnosis_pages_test
