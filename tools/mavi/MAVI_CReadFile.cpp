@@ -68,7 +68,17 @@ MAVI_CReadFile::MAVI_CReadFile(int mode, Ruk_SettingsHandle* settings)
     : m_iMode(mode),
       m_pServer(std::make_unique<Ruk_CDataServer>(1, settings)),
       m_pErrors(std::make_unique<ERR_CError>()),
-      m_pTarget(std::make_unique<Ruk_CTTarget>()) {}
+      m_pTarget(std::make_unique<Ruk_CTTarget>()) {
+    // The services module refreshes the configurations of a replaced target;
+    // without it (or its entry) nobody is told.
+    m_pServices = plat::modules::Module::Load("Qesh");
+    using Refresh = int32_t (*)(const char*, const char*, int32_t, int32_t, int32_t);
+    if (auto refresh = m_pServices ? m_pServices->Entry<Refresh>("QeshRefreshConfig") : nullptr)
+        m_refreshConfig = [refresh](const std::string& project, const std::string& configuration, int32_t reserved,
+                                    int32_t replaced, int32_t imported) {
+            refresh(project.c_str(), configuration.c_str(), reserved, replaced, imported);
+        };
+}
 
 MAVI_CReadFile::~MAVI_CReadFile() = default;
 
@@ -251,10 +261,12 @@ int MAVI_CReadFile::Run() {
                     m_pServer->DsPutConfig(*configuration, check, checkText, 1);
                 }
         }
-        if (m_bStop || m_bFailed)
+        if (m_bStop || m_bFailed) {
             transaction.Rollback();
-        else
+        } else {
             transaction.Commit();
+            _RefreshReplacedTargetConfigurations();
+        }
     } catch (const Ruk_CDataServer::DatabaseError& failure) {
         _Fail(std::string("The import failed: ") + failure.what());
     }
@@ -704,12 +716,23 @@ int MAVI_CReadFile::_CreateTarget() {
     return result;
 }
 
+void MAVI_CReadFile::_RefreshReplacedTargetConfigurations() {
+    // Told once the import is in the database, so that whoever refreshes
+    // reads what it wrote.
+    if (!m_lReplacedTarget || !m_lWrittenTarget || !m_refreshConfig) return;
+    Ruk_CObList configurations;
+    m_pServer->DsGetConfigurationsForTarget(configurations, m_lWrittenTarget);
+    for (auto* configuration : configurations.OfType<Ruk_CTConfiguration>())
+        m_refreshConfig(m_strProject, configuration->m_Name, 0, m_lReplacedTarget, m_lWrittenTarget);
+}
+
 int MAVI_CReadFile::_DeleteTarget() {
     if (m_iTargetMode != 1 || !m_lExistingTarget || !m_lWrittenTarget || m_bStop) return 1;
     const int32_t old = m_lExistingTarget;
     // Once: the next section that names the target finds the new one.
     m_lExistingTarget = 0;
     const int result = m_pServer->DsDeleteTarget(old);
+    if (result) m_lReplacedTarget = old;
     _Log("Delete the old target " + m_pTarget->m_Name + ".\n", false);
     return result;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "database/recordsets/base/Ruk_CInitFile.h"
+#include "platform/modules/Module.h"
 
 class Ruk_CDataServer;
 class Ruk_CTTarget;
@@ -65,6 +66,12 @@ public:
     void SetLogPath(const std::string& path) { m_strLogPath = path; }
     // Progress in percent, 0 to 100, as the file is read.
     void SetProgressSink(std::function<void(int)> sink) { m_progress = std::move(sink); }
+    // Told of each configuration that uses the imported target after the
+    // target it replaced was deleted (project folder, configuration, 0, the
+    // replaced target's reference, the imported one's). By default the
+    // services module's "QeshRefreshConfig", when the module has it.
+    using ConfigRefresher = std::function<void(const std::string&, const std::string&, int32_t, int32_t, int32_t)>;
+    void SetConfigRefresher(ConfigRefresher refresher) { m_refreshConfig = std::move(refresher); }
 
     // Runs the import; returns the exit code.
     int Run();
@@ -130,6 +137,7 @@ private:
     bool _TargetWritten();
     int _CreateCodeForTarget();
     int _DeleteTarget();
+    void _RefreshReplacedTargetConfigurations();
     int _CreateDevice();
     int _CreateOemParameter();
     int _DeleteUnlistedOemParameters();
@@ -167,6 +175,9 @@ private:
     int m_bInteractive = 0;
     std::string m_strFile;
     std::string m_strProject;
+    ConfigRefresher m_refreshConfig;
+    std::unique_ptr<plat::modules::Module> m_pServices;
+    int32_t m_lReplacedTarget = 0;  // deleted during the run, replaced by m_lWrittenTarget
     std::string m_strLogPath;
     std::function<void(int)> m_progress;
     std::unique_ptr<Ruk_CDataServer> m_pServer;

@@ -187,6 +187,50 @@ TEST_F(MaviImportTest, ChangedParameterFormatResetsTheInstanceValues) {
               std::string::npos);
 }
 
+// A target replaced by a later import: each configuration that uses the
+// imported target is told, with the replaced and the imported references,
+// once the import is in the database; a first import replaces nothing.
+TEST_F(MaviImportTest, AReplacedTargetsConfigurationsAreRefreshed) {
+    struct Call {
+        std::string project, configuration;
+        int32_t reserved, replaced, imported;
+        std::string target;  // of the configuration, read when told
+    };
+    std::vector<Call> calls;
+    const auto run = [&] {
+        MAVI_CReadFile import(0, &install_.Settings());
+        import.SetFile(fixture_);
+        import.SetProjectFolder(project_);
+        import.SetLogPath(log_);
+        import.SetConfigRefresher([&](const std::string& project, const std::string& configuration, int32_t reserved,
+                                      int32_t replaced, int32_t imported) {
+            const std::vector<std::string> target = Query(
+                project_, "SELECT RefTarget FROM Configurations WHERE Name = '" + configuration + "'");
+            calls.push_back({project, configuration, reserved, replaced, imported, target.empty() ? "" : target[0]});
+        });
+        return import.Run();
+    };
+    ASSERT_NE(run(), kMaviExitFailed) << ReadAll(log_);
+    EXPECT_TRUE(calls.empty());
+    const std::vector<std::string> first = Query(project_, "SELECT RefTarget FROM Target WHERE Name = 'TESTPLC'");
+    ASSERT_EQ(first.size(), 1u);
+    const std::vector<std::string> configurations = Query(project_, "SELECT Name FROM Configurations ORDER BY Name");
+    ASSERT_FALSE(configurations.empty());
+    ProjectSql("UPDATE Configurations SET RefTarget = " + first[0] + " WHERE Name = '" + configurations[0] + "'");
+
+    ASSERT_NE(run(), kMaviExitFailed) << ReadAll(log_);
+    const std::vector<std::string> second = Query(project_, "SELECT RefTarget FROM Target WHERE Name = 'TESTPLC'");
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_NE(second[0], first[0]);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].project, project_);
+    EXPECT_EQ(calls[0].configuration, configurations[0]);
+    EXPECT_EQ(calls[0].reserved, 0);
+    EXPECT_EQ(std::to_string(calls[0].replaced), first[0]);
+    EXPECT_EQ(std::to_string(calls[0].imported), second[0]);
+    EXPECT_EQ(calls[0].target, second[0]) << "told after the import is in the database";
+}
+
 TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
     const std::string exported = env_.Path("out/TESTPLC.mvb");
