@@ -51,9 +51,6 @@ protected:
         const int32_t values = project.AddPou(1, "Values", road_test::kProgram, road_test::kSt, 5);
         for (const Case& c : Cases()) project.AddVariable(c.name, values, road_test::kLocal, c.type, road_test::kInternal);
         Source(res1, "VALUES", "PROGRAM Values\nVDINT := VDINT;\nEND_PROGRAM\n");
-        // Each written value is awaited in the server's next refresh: a
-        // short period keeps the many rounds quick.
-        serverSettings = "[REFRESH]\nDefaultRefreshTime=20\n";
         ASSERT_NO_FATAL_FAILURE(ReadVarRoadTest::SetUp());
     }
     std::string Shown(const std::string& name) {
