@@ -27,7 +27,7 @@ protected:
     // `upperNames`: the network configuration names the configuration and
     // the resource in upper case, as the build writes them.
     void SetUpRoad(bool upperNames = false) {
-        ASSERT_NO_FATAL_FAILURE(programs.Prepare());
+        ASSERT_NO_FATAL_FAILURE(programs.Prepare(serverSettings));
         ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
         PrepareLoadFiles(res1, "Resource1", kResource);
         target.AddResource(kResource);
@@ -52,6 +52,9 @@ protected:
     }
     static std::string Upper(const std::string& text) { return plat::text::ToUpperAscii(text); }
 
+    // Sections of the data server's ini file of the test's own, set before
+    // the road is set up.
+    std::string serverSettings;
     qip_server_process::ServerPrograms programs{env_};
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project_), project_ + "/Simulator"};
     Sim_CQueueServer queues{target};

@@ -26,6 +26,10 @@ namespace qip_variable_road_test {
 using namespace sim_built;
 using Clock = std::chrono::steady_clock;
 
+// The refresh period of these tests, and a wait that spans several passes.
+constexpr int kRefreshMs = 50;
+constexpr auto kFewPasses = std::chrono::milliseconds(4 * kRefreshMs);
+
 template <class Target>
 class QipVariableRoadOn : public qip_cache_road::ResourceRoadTestOn<Target> {
 protected:
@@ -36,6 +40,11 @@ protected:
         ASSERT_EQ(::pipe2(notify, O_NONBLOCK | O_CLOEXEC), 0);
         ResCacheSetNotifyFd(notify[1]);
         ASSERT_NO_FATAL_FAILURE(this->StartRoad(false));
+        // A refresh every 50 ms, not 250: the values and advice awaited
+        // below come sooner.
+        Qip_SCacheSettings settings = ResCacheSettings();
+        settings.refreshTime = kRefreshMs;
+        ResCacheConfigure(settings);
         cache = this->LinkCache();
         ASSERT_NE(cache, nullptr);
     }
@@ -60,6 +69,19 @@ protected:
             std::memcpy(&handle, bytes + 4, 4);
             records.emplace_back(kind, handle);
         }
+        return records;
+    }
+    // The advice records that come until one says `handle` changed (at most
+    // 3 s), and those of a few refresh passes more.
+    std::vector<std::pair<int32_t, uint32_t>> AdvicesUntilChanged(int32_t handle) {
+        std::vector<std::pair<int32_t, uint32_t>> records;
+        const auto take = [&] {
+            const auto more = Advices();
+            records.insert(records.end(), more.begin(), more.end());
+        };
+        WaitFor([&] { return take(), Count(records, QIP_EVENT_VALUE_CHANGE, handle) > 0; }, 3000);
+        std::this_thread::sleep_for(kFewPasses);
+        take();
         return records;
     }
     static size_t Count(const std::vector<std::pair<int32_t, uint32_t>>& records, int32_t kind, int32_t handle) {
@@ -146,13 +168,11 @@ TEST_F(QipVariableRoadTest, TheRefreshReadsValuesAndAdvisesEachChangeOnce) {
     // RUN stays TRUE: after the validation's advice nothing more comes for
     // it, while the counter goes on changing.
     Advices();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const auto records = Advices();
+    const auto records = AdvicesUntilChanged(periods);
     EXPECT_EQ(Count(records, QIP_EVENT_VALUE_CHANGE, run), 0u);
     EXPECT_GT(Count(records, QIP_EVENT_VALUE_CHANGE, periods), 0u);
     EXPECT_EQ(cache->ValidateVariable(run), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(Count(Advices(), QIP_EVENT_VALUE_CHANGE, run), 1u);
+    EXPECT_EQ(Count(AdvicesUntilChanged(run), QIP_EVENT_VALUE_CHANGE, run), 1u);
 }
 
 // Records of released variables leave the read list when the refresh has
@@ -190,8 +210,7 @@ TEST_F(QipVariableRoadTest, AFreedPlaceTakenAgainAdvisesOnlyItsNewVariable) {
     EXPECT_TRUE(Becomes(run, "TRUE"));
     ASSERT_TRUE(WaitFor([&] { return Number(Value(periods)) > 2; }, 5000));
     Advices();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const auto records = Advices();
+    const auto records = AdvicesUntilChanged(periods);
     EXPECT_EQ(Count(records, QIP_EVENT_VALUE_CHANGE, run), 0u);  // TRUE all along
     EXPECT_GT(Count(records, QIP_EVENT_VALUE_CHANGE, periods), 0u);
     EXPECT_EQ(Value(run), "TRUE");

@@ -26,7 +26,9 @@ enum : int { kList = 5269, kDownload = 5310, kAbort = 5260 };
 class Gen3DownloadFormTest : public DebugRoadFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(programs.Prepare("TgxCalls=ON\n"));
+        // The target stand-in needs no time to stop before each file: the
+        // server's pause before a transfer is cut from 3 s to 10 ms.
+        ASSERT_NO_FATAL_FAILURE(programs.Prepare("TgxCalls=ON\n[VMO3]\nStopCmdDelay=10\n"));
         InstallMessageFile();
         ASSERT_NO_FATAL_FAILURE(PrepareProject());
         ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());

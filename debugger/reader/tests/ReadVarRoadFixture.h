@@ -60,7 +60,10 @@ class ReadVarRoadTest : public qip_simulated_road::SimulatedRoadTest {
 protected:
     // The names of the network configuration in upper case, as the reader
     // sends them; the resource linked and started.
+    // The server refreshes every 20 ms, not 250: each value awaited comes
+    // sooner.
     void SetUp() override {
+        serverSettings += "[REFRESH]\nDefaultRefreshTime=20\n";
         ASSERT_NO_FATAL_FAILURE(SetUpRoad(true));
         programs.StartReady();
         resources.SetProject(project_);
