@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <system_error>
 
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProjectStructure.h"
