@@ -124,7 +124,7 @@ protected:
         // The target holds that lock only.
         Wib_CStringList lockedNow;
         ASSERT_EQ(frame->GetDebugger()->GetIOLockVarList("Config1", "Res1", &lockedNow, 0), 20);
-        ASSERT_EQ(lockedNow.size(), 1u) << "locked from the spy list";
+        ASSERT_EQ(lockedNow.size(), 1u) << "locked from the spy list " << BarLines();
         if (locked) *locked = lockedNow.front();
     }
     // A breakpoint of the editors on the first step of Counter.
