@@ -110,9 +110,12 @@ public:
         m_image->ApplyInitialValues(m_image->initialValues, memory);
     }
     uint32_t SteppingInfoVa() const override { return m_image->variables.steppingInfoVa; }
+    // A variable the symbols file leaves out (a free channel's implicit
+    // variable) has its channel's size.
     uint32_t VariableSize(uint32_t va) const override {
-        const auto it = m_symbols.variables.find(va);
-        return it == m_symbols.variables.end() ? 0 : it->second.size;
+        if (const uint32_t known = SymbolSize(va)) return known;
+        const auto it = m_channelSizes.find(va);
+        return it == m_channelSizes.end() ? 0 : it->second;
     }
     std::vector<std::pair<uint32_t, uint32_t>> RetainedBlocks() const override {
         std::vector<std::pair<uint32_t, uint32_t>> blocks;
@@ -545,14 +548,19 @@ private:
         return true;
     }
 
+    uint32_t SymbolSize(uint32_t va) const {
+        const auto it = m_symbols.variables.find(va);
+        return it == m_symbols.variables.end() ? 0 : it->second.size;
+    }
     // The channels whose variable and twin are in the memory, as byte runs:
     // the variable's size from the symbols file when it knows the variable
     // (a STRING with its two length bytes and its terminator), else the
     // channel's.
     void MapChannels() {
         for (const Sim_CIoChannel& channel : m_image->ioTables.channels) {
-            const uint32_t known = VariableSize(channel.va);
+            const uint32_t known = SymbolSize(channel.va);
             const size_t size = known ? known : channel.size;
+            if (size != 0 && size <= 0xFFFFFFFFu) m_channelSizes.emplace(channel.va, static_cast<uint32_t>(size));
             Copy copy;
             copy.output = channel.output;
             copy.size = size;
@@ -604,6 +612,7 @@ private:
     };
     std::vector<Copy> m_copies;
     std::unordered_map<uint32_t, uint32_t> m_physical;
+    std::unordered_map<uint32_t, uint32_t> m_channelSizes;  // channel variable's VA -> bytes
     std::unique_ptr<Sim_CResourceBindings> m_bindings;  // none without bindings
     // During a cycle.
     std::vector<uint8_t>* m_memory = nullptr;

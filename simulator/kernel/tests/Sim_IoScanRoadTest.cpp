@@ -8,6 +8,7 @@
 // the input channel set through the physical value of Start reaches Lamp
 // and Lamp's channel.
 #include <cstring>
+#include <filesystem>
 
 #include "simulator/image/Sim_Image.h"
 #include "simulator/kernel/Sim_ImageCode.h"
@@ -28,12 +29,14 @@ protected:
         std::string dump;
         ASSERT_TRUE(BuildAll(&dump)) << dump;
         ReadSymbols("Resource1");
+        BeforeDownload();
         target.AddResource(1);
         ASSERT_NO_FATAL_FAILURE(Download());
         // Cycle to cycle: a cycle runs each time the test asks for one.
         ASSERT_EQ(target.Control(1, Sim_EControl::Stop, 0), SIM_STATUS_OK);
     }
     void TearDown() override { target.Shutdown(); }
+    virtual void BeforeDownload() {}
 
     // The configuration module, then the POU modules in download order, as
     // the data server sends them.
@@ -146,6 +149,29 @@ TEST_F(SimIoScanRoadTest, TheTablesChannelsCarryTheInputInAndTheOutputOut) {
         EXPECT_EQ(ReadBool(Physical(lamp)), step.lampOut);
         EXPECT_EQ(ReadBool(lampChannel), step.lampOut);
     }
+}
+
+// The target knows the resource's variables from its symbols file, which
+// leaves out the implicit variables of free channels: here it has none.
+class SimIoScanNoSymbolsTest : public SimIoScanRoadTest {
+protected:
+    void BeforeDownload() override {
+        std::filesystem::remove(Sim_FindTargetSymbols(project_, "Resource1"));
+    }
+};
+
+// A channel's variable has its channel's size: it is locked and keeps its
+// value against the channel; a variable of no channel is refused.
+TEST_F(SimIoScanNoSymbolsTest, AChannelVariableUnknownToTheSymbolsIsLocked) {
+    const uint32_t start = Va("START"), ticks = Va("TICKS");
+    EXPECT_EQ(target.Lock(1, true, ticks, 0), SIM_STATUS_BAD_ADDRESS);
+    ASSERT_EQ(target.Lock(1, true, start, 0), SIM_STATUS_OK);
+    bool locked = false;
+    ASSERT_EQ(target.IsLocked(1, start, locked), SIM_STATUS_OK);
+    EXPECT_TRUE(locked);
+    ASSERT_NO_FATAL_FAILURE(WriteBool(start, true));
+    ASSERT_TRUE(sim_cycle::RunOneCycle(target, 1)) << "no cycle ran";
+    EXPECT_TRUE(ReadBool(start)) << "the input scan overwrote the locked variable";
 }
 
 }  // namespace sim_io_scan_road_test

@@ -62,6 +62,71 @@ using namespace wib_road_test;
 
 class DebugModeRoadTest : public zam_frame_road::FrameRoadFixture {
 protected:
+    // Connected to the simulated Sample in debug mode with every resource
+    // started: `debug` is the frame's debugger.
+    void StartDebugging(Wib_CDebug*& debug) {
+        ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+        ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+        ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+        debug = frame->GetDebugger();
+        ASSERT_NE(debug, nullptr);
+    }
+    // The program's own windows for the debugger's dialogs, while it lives.
+    struct InstalledForms {
+        InstalledForms() { WibForms_Install(); }
+        ~InstalledForms() { WibForms_Uninstall(); }
+    };
+    // Locks the variable `name` of Res1 (seen from the program `pou`) from
+    // the spy list as a person does it: Return on its row opens its write
+    // dialog, and Lock with the edit left empty locks the value it has. The
+    // debugger's forms are to be installed; the frame is shown. `locked`
+    // gets the target's name of the one variable it then holds locked.
+    void LockFromSpyList(const std::string& pou, const std::string& name, const char* screenshot,
+                         std::string* locked = nullptr) {
+        Yim_CTextDebugList* spy = frame->GetSpyList();
+        Zam_CResource* res1 = Resource("Res1");
+        ASSERT_NE(res1, nullptr);
+        _s_spy record;
+        record.strProjectPath = project_;
+        record.strConfName = "Config1";
+        record.strResName = "Res1";
+        record.strPouName = pou;
+        record.lResRef = res1->GetReference();
+        record.lConfRef = res1->GetConfiguration()->GetReference();
+        record.strVarName = name;
+        ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1) << name;
+        bool lockClicked = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form) return;
+            look.stop();
+            for (QPushButton* button : form->findChildren<QPushButton*>())
+                if (button->text() == "Lock" && button->isVisible()) {
+                    zamsheet::Screenshot(*form, screenshot);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    lockClicked = true;
+                    return;
+                }
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+        look.start(20);
+        frame->show();
+        frame->ShowSpyList(true);
+        zamsheet::Settle();
+        QTreeWidget* rows = spy->GetList();
+        ASSERT_GT(rows->topLevelItemCount(), 0);
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_End);
+        QTest::keyClick(rows, Qt::Key_Return);
+        look.stop();
+        ASSERT_TRUE(lockClicked) << spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+        // The target holds that lock only.
+        Wib_CStringList lockedNow;
+        ASSERT_EQ(frame->GetDebugger()->GetIOLockVarList("Config1", "Res1", &lockedNow, 0), 20);
+        ASSERT_EQ(lockedNow.size(), 1u) << "locked from the spy list " << BarLines();
+        if (locked) *locked = lockedNow.front();
+    }
     // A breakpoint of the editors on the first step of Counter.
     void AddCounterBreakpoint() { ASSERT_NO_FATAL_FAILURE(AddFirstStepBreakpoint("Counter")); }
     // With the breakpoint on Counter, the stand-in editor recording to
@@ -802,60 +867,11 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
     ASSERT_NO_FATAL_FAILURE(SelectResourceBox("Res1"));
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
-    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
-    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
-    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
-    Wib_CDebug* debug = frame->GetDebugger();
-    ASSERT_NE(debug, nullptr);
-    // COUNT is locked from the spy list as a person does it: Return on its
-    // row opens its write dialog, and Lock with the edit left empty locks
-    // the value it has.
-    Yim_CTextDebugList* spy = frame->GetSpyList();
-    Zam_CResource* res1 = Resource("Res1");
-    ASSERT_NE(res1, nullptr);
-    _s_spy record;
-    record.strProjectPath = project_;
-    record.strConfName = "Config1";
-    record.strResName = "Res1";
-    record.strPouName = "Counter";
-    record.lResRef = res1->GetReference();
-    record.lConfRef = res1->GetConfiguration()->GetReference();
-    record.strVarName = "COUNT";
-    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
-    bool lockClicked = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QWidget* form = QApplication::activeModalWidget();
-        if (!form) return;
-        look.stop();
-        for (QPushButton* button : form->findChildren<QPushButton*>())
-            if (button->text() == "Lock" && button->isVisible()) {
-                zamsheet::Screenshot(*form, "diagnosis-spy-list-lock");
-                QTest::mouseClick(button, Qt::LeftButton);
-                lockClicked = true;
-                return;
-            }
-        QTest::keyClick(form, Qt::Key_Escape);
-    });
-    look.start(20);
-    // The program's own windows for the debugger's dialogs.
-    WibForms_Install();
-    struct Uninstall {
-        ~Uninstall() { WibForms_Uninstall(); }
-    } uninstall;
-    frame->show();
-    frame->ShowSpyList(true);
-    zamsheet::Settle();
-    QTreeWidget* rows = spy->GetList();
-    ASSERT_GT(rows->topLevelItemCount(), 0);
-    rows->setFocus();
-    QTest::keyClick(rows, Qt::Key_End);
-    QTest::keyClick(rows, Qt::Key_Return);
-    look.stop();
-    ASSERT_TRUE(lockClicked) << spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
-    Wib_CStringList lockedNow;
-    ASSERT_EQ(debug->GetIOLockVarList("Config1", "Res1", &lockedNow, 0), 20);
-    ASSERT_EQ(lockedNow.size(), 1u) << "locked from the spy list";
+    Wib_CDebug* debug = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDebugging(debug));
+    InstalledForms forms;
+    // COUNT is locked from the spy list as a person does it.
+    ASSERT_NO_FATAL_FAILURE(LockFromSpyList("Counter", "COUNT", "diagnosis-spy-list-lock"));
     frame->UpdateCommandStates();
     ASSERT_TRUE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
 
@@ -947,6 +963,62 @@ TEST_F(DebugModeRoadTest, TheDiagnosisFollowsTheResourceAndUnlocksItsLockedVaria
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     frame->UpdateCommandStates();
     EXPECT_FALSE(frame->IsCommandEnabled(ZAM_CMD_DIAGNOSIS));
+}
+
+// Res1 with the sample target's eight-input board DI8 at index 0, every
+// channel free: each holds its implicit variable, "_IO_IX0_0" to
+// "_IO_IX0_7", as the project database plugs an instance.
+class IoDiagnosisRoadTest : public DebugModeRoadTest {
+protected:
+    void ChangeSample() override {
+        constexpr int32_t kInstance = 10, kDi8 = 1, kRes1 = 1, kGlobalScope = 1, kBoolType = 1, kInput = 1,
+                          kImplicitIo = 4;
+        project.Run("INSERT INTO [Instance of device] (RefInstance, RefDevice, RefResource, [Index], NbOfChannels, "
+                    "Virtual, [Order]) VALUES (10, 1, 1, 0, 8, 0, 1)");
+        for (int32_t channel = 0; channel < 8; ++channel) {
+            const std::string name = "_IO_IX0_" + std::to_string(channel);
+            project.AddVariable(name, kRes1, kGlobalScope, kBoolType, kInput, kImplicitIo);
+            Wire(name, "%IX0." + std::to_string(channel), kInstance, kDi8, channel);
+        }
+    }
+};
+
+// A free channel's implicit variable locked on the target is an I/O
+// variable named after its channel; Unlock releases it by the target's name.
+TEST_F(IoDiagnosisRoadTest, ALockedFreeChannelIsNamedByItsChannelAndUnlocked) {
+    ASSERT_NO_FATAL_FAILURE(SelectResourceBox("Res1"));
+    Wib_CDebug* debug = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartDebugging(debug));
+    InstalledForms forms;
+    std::string raw;
+    ASSERT_NO_FATAL_FAILURE(LockFromSpyList("Counter", "_IO_IX0_1", "diagnosis-spy-list-lock-io", &raw));
+
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<Zam_CDiagnosticSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        zamsheet::ClickTab(*sheet, 2);
+        Zam_CLockUnLockVar* page = sheet->GetLockedPage();
+        const Zam_CLockUnLockVar::Resolved resolved = page->Resolve(raw);
+        EXPECT_TRUE(resolved.ok && resolved.io) << raw;
+        EXPECT_EQ(resolved.display, "%IX0.1") << raw;
+        QListWidget* list = page->GetList();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text().toStdString(), raw) << "an I/O variable shows the target's name";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        zamsheet::Screenshot(*sheet, "diagnosis-locked-io-channel");
+        QTest::mouseClick(page->GetUnlockButton(), Qt::LeftButton);
+        zamsheet::Settle();
+        EXPECT_EQ(list->count(), 0);
+        Wib_CStringList names;
+        EXPECT_EQ(debug->GetIOLockVarList("Config1", "Res1", &names, 0), 20);
+        EXPECT_TRUE(names.empty()) << testing::PrintToString(names);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        driven = true;
+    });
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_DIAGNOSIS));
+    EXPECT_TRUE(driven);
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
 }
 
 // The breakpoints page lists the editors' breakpoints of the resource under
