@@ -89,6 +89,15 @@ protected:
 
     // Exports the global variables of resource 1 as "globals.xml" into the
     // exchange folder, which it answers.
+    // Exports resource 1 of the project as "Config1.Resource1.xml" with its
+    // files into `exchange`.
+    void ExportResource1(const std::string& exchange) {
+        fs::create_directories(exchange);
+        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
+    }
+
     std::string ExportGlobals() {
         const std::string exchange = env_.Path("exchange");
         fs::create_directories(exchange);
@@ -326,12 +335,7 @@ TEST_F(POUTreeTest, StructureWrittenByTwoDocumentsKeepsEachFieldOnce) {
         "('G', 1, 1, 1, 100, 0, 1), ('P', 1, 200, 2, 100, 3, 1)");
     Write(project_ + "/Config1/Resource1/Prg.stf", "P.X := 1.0;\r\n");
     const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportResource1(exchange));
     MakeTarget();
     server_->GetDatabase()->Execute("UPDATE Resources SET Name = 'Other', ResourceNb = 5 WHERE RefResource = 1");
     Quenxml_CResourceTree doc(target_, exchange, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1, nullptr, 1);
@@ -371,12 +375,7 @@ TEST_F(POUTreeTest, ResourceNamedToLeaveItsFolderIsRefusedBeforeAnythingIsTouche
 TEST_F(POUTreeTest, ResourceImportThatFailsHalfWayLeavesDatabaseAndFoldersAsTheyWere) {
     MakeMotor();
     const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportResource1(exchange));
     // The child's source is missing: the resource import fails after the
     // resource, its groups and the block itself were written.
     fs::remove(exchange + "/Config1.Resource1.MotorChild.stf");
@@ -655,12 +654,7 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
 TEST_F(POUTreeTest, ReplacedResourceKeepsTheFoldersOfTheUserAndNotWhatTheBuildMade) {
     MakeMotor();
     const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportResource1(exchange));
     MakeTarget();
     const std::string folder = target_ + "/Config1/Resource1/";
     const struct {
@@ -1339,12 +1333,7 @@ TEST_F(POUTreeTest, ResourceParameterValuesTravelByTheirNames) {
     const std::vector<std::string> expected{"connect|IP|10.0.0.9", "network|Port|502", "target|Stack|4096"};
     ASSERT_EQ(pou_test::ParameterRows(*source_->GetDatabase()), expected);
     const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportResource1(exchange));
     const std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.Resource1.xml");
     EXPECT_NE(text.find("<resPara name=\"Stack\" targetName=\"SIMULATOR\" value=\"4096\"/>"), std::string::npos)
         << text;
@@ -1391,12 +1380,7 @@ TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsV
     Sql("UPDATE [Resource properties] SET OnLineMemoryVariable = 4096 WHERE RefResource = 1");
     fs::create_directories(project_ + "/Config1/Resource1");
     const std::string exchange = env_.Path("exchange");
-    fs::create_directories(exchange);
-    {
-        Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &lines_, source_.get(), 1, nullptr, 0);
-        ASSERT_EQ(doc.MakeFromDatabase(1, 1, 0), 1);
-        ASSERT_EQ(doc.SaveToXML(exchange + "/Config1.Resource1.xml"), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportResource1(exchange));
     std::string text = plat::testsupport::TestEnv::ReadFile(exchange + "/Config1.Resource1.xml");
     EXPECT_NE(text.find("code=\"C\""), std::string::npos) << text;
     // The document asks for number 2, which resource 2 has, and for another

@@ -106,6 +106,33 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
         Settle();
     }
+    // Checks the configuration in with the check-in dialog's empty comment.
+    void CheckInConfiguration(Zam_CConfiguration* config) {
+        WhenModalShown([](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>("comment");
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
+        Settle();
+    }
+    // Gets the configuration's one revision from its history, going on
+    // without the whole project.
+    void GetOnlyRevision(Zam_CConfiguration* config) {
+        messages_.ScriptAnswers({plat::usermsg::IDOK});
+        bool got = false;
+        WhenModalShown([&](QDialog& dialog) {
+            auto* list = dialog.findChild<QTreeWidget*>("revisions");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->topLevelItemCount(), 1);
+            ClickRow(list, 0);
+            got = true;
+            QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
+        });
+        EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
+        Settle();
+        ASSERT_TRUE(got);
+    }
 
     std::unique_ptr<Zam_CViewArchitecture> view_;
     std::string working_, repository_;
@@ -449,31 +476,13 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
     std::error_code error;
     fs::remove(io, error);
     write(folder + "/Config.bmp", "the picture checked in");
-    WhenModalShown([](QDialog& dialog) {
-        auto* edit = dialog.findChild<QLineEdit*>("comment");
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-    ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CheckInConfiguration(config));
     ASSERT_TRUE(fs::exists(repository_ + "/Config.bmp,v"));
     ASSERT_FALSE(fs::exists(repository_ + "/Config1_IOConfig.xml,v"));
 
     write(folder + "/Config.bmp", "a picture changed since");
     write(io, "equipment written since");
-    messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
-    bool got = false;
-    WhenModalShown([&](QDialog& dialog) {
-        auto* list = dialog.findChild<QTreeWidget*>("revisions");
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->topLevelItemCount(), 1);
-        ClickRow(list, 0);
-        got = true;
-        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
-    });
-    EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
-    Settle();
-    ASSERT_TRUE(got);
+    ASSERT_NO_FATAL_FAILURE(GetOnlyRevision(config));
     EXPECT_EQ(read(folder + "/Config.bmp"), "the picture checked in");
     EXPECT_FALSE(fs::exists(working_ + "/Config1_IOConfig.xml"));
     // The version holds no I/O configuration file: the folder keeps its own.
@@ -486,13 +495,7 @@ TEST_F(VersionControlCommandsTest, AConfigurationFromHistoryPutsBackItsPicture) 
 TEST_F(VersionControlCommandsTest, UserHooksStayOffUntilTheReloadAfterAGetFromHistoryHasEnded) {
     auto* config = dynamic_cast<Zam_CConfiguration*>(Project().FindElement("Config1", ZAM_TYPE_CONFIGURATION));
     ASSERT_NE(config, nullptr);
-    WhenModalShown([](QDialog& dialog) {
-        auto* edit = dialog.findChild<QLineEdit*>("comment");
-        ASSERT_NE(edit, nullptr);
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-    ASSERT_EQ(Doc().CheckIn(config, ZAM_TYPE_CONFIGURATION), 1);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CheckInConfiguration(config));
 
     char exe[4096] = {};
     ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
@@ -514,19 +517,7 @@ TEST_F(VersionControlCommandsTest, UserHooksStayOffUntilTheReloadAfterAGetFromHi
         return out;
     };
 
-    messages_.ScriptAnswers({plat::usermsg::IDOK});  // proceed without the whole project
-    bool got = false;
-    WhenModalShown([&](QDialog& dialog) {
-        auto* list = dialog.findChild<QTreeWidget*>("revisions");
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->topLevelItemCount(), 1);
-        ClickRow(list, 0);
-        got = true;
-        QTest::mouseClick(dialog.findChild<QPushButton*>("get"), Qt::LeftButton);
-    });
-    EXPECT_EQ(Doc().GetFromHistory(config, ZAM_TYPE_CONFIGURATION), 1);
-    Settle();
-    ASSERT_TRUE(got);
+    ASSERT_NO_FATAL_FAILURE(GetOnlyRevision(config));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr) << "the project was opened again";
     EXPECT_EQ(lines(), (std::vector<std::string>{"Disable", "Enable"}));
     ProHookAfterPrjLoad("after");
