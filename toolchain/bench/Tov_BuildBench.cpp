@@ -16,7 +16,7 @@
 //   BuildProcess/...  a whole build in a process of its own (this program
 //                     started again with "--build"), from its start to its
 //                     end; "lines_per_s" counts the ST lines of the project.
-//   BuildLibraryProcess/...  the same for 138 small POUs in the style of a
+//   BuildLibraryProcess/...  the same for 138 (and 552) small POUs in the style of a
 //                     utility library (16 lines each) in one resource.
 //   BuildProjectAfterFailedLink/...  the rebuilds of a project whose link
 //                     fails (its target's room for constants and temporaries
@@ -781,9 +781,11 @@ BENCHMARK(BuildProjectAfterFailedLink)->Apply([](benchmark::internal::Benchmark*
 });
 BENCHMARK(BuildOneResource)->Apply(Sizes);
 BENCHMARK(BuildProcess)->Apply(ThroughputProject);
-// 138 utility POUs of 16 lines (2,208 lines), in memory.
+// 138 utility POUs of 16 lines (2,208 lines), in memory; and four times as
+// many in the same resource (8,832 lines), which must link with 0 errors.
 BENCHMARK(BuildLibraryProcess)
     ->Args({138, 0})
+    ->Args({552, 0})
     ->ArgNames({"pous", "disk"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
