@@ -967,7 +967,12 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
     const Sim_RunOp* const ops = m_pou.RunOps().data();
     const Sim_RunLanding* const landings = m_pou.RunLandings().data();
-    const size_t first = block.first, end = block.first + block.count;
+    // The loop steps through the forms by their places; an instruction's
+    // index is its place's distance from the first form.
+    const Sim_RunOp* const first = ops + block.first;
+    const Sim_RunOp* const end = ops + block.first + block.count;
+    auto index = [ops](const Sim_RunOp* at) SIM_INLINE_LAMBDA { return static_cast<size_t>(at - ops); };
+    auto to = [ops](int32_t target) SIM_INLINE_LAMBDA { return ops + target; };
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
     // After a call out of the loop: the memory's view again; a loop made
@@ -976,17 +981,16 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_RETAKE_VIEW(from)                                      \
     TakeView();                                                    \
     if (M != kAsked && ModeNow() != M) {                           \
-        m_at = (from), m_last = last, m_budget = budget;           \
+        m_at = index(from), m_last = index(last), m_budget = budget; \
         m_resume = true;                                           \
         return Sim_VmStatus::Ok;                                   \
     }                                                              \
     mem = Access<M>(m_mem)
     // The instruction being run (m_at keeps it for the general step and the
     // faults, and at the end), the one run last, the one to run next.
-    size_t at = m_at, last = m_last, next = m_at;
-    const Sim_RunOp* op = nullptr;
+    const Sim_RunOp *op = ops + m_at, *last = ops + m_last, *next = op;
     K kind = K::General;
-#define SIM_FAULT(status, text) return (m_at = at, Fault(status, text))
+#define SIM_FAULT(status, text) return (m_at = index(op), Fault(status, text))
     // Each form ends by going to the next instruction's form itself (with
     // GCC's label addresses; a switch elsewhere).
 #if defined(__GNUC__)
@@ -1002,16 +1006,17 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #endif
     // The next instruction: the end of the block, the limit, then its
     // entry (its stepping point, which goes on to its form, or the form).
-#define SIM_NEXT()                        \
-    do {                                  \
-        at = next;                        \
-        if (at >= end) goto done;         \
-        op = ops + at;                    \
-        last = at;                        \
-        if (budget-- == 0) goto limit;    \
-        next = at + 1;                    \
-        kind = op->entry;                 \
-        SIM_GO();                         \
+    // (The limit's test is the borrow of the count's step: nothing counts
+    // on after it.)
+#define SIM_NEXT()                                                 \
+    do {                                                           \
+        op = next;                                                 \
+        if (op >= end) goto done;                                  \
+        last = op;                                                 \
+        if (__builtin_sub_overflow(budget, 1, &budget)) goto limit; \
+        next = op + 1;                                             \
+        kind = op->entry;                                          \
+        SIM_GO();                                                  \
     } while (false)
     // After a jump to `next`: the labels and plain jumps that lead on from
     // there are passed at once, counted as the instructions they are, when
@@ -1023,17 +1028,17 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     do {                                                                                                   \
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
         if (next < end) {                                                                                  \
-            const Sim_RunLanding& landing = landings[next];                                                \
+            const Sim_RunLanding& landing = landings[index(next)];                                         \
             if (landing.skipped <= budget) {                                                               \
                 budget -= landing.skipped;                                                                 \
-                if (landing.last >= 0) last = static_cast<size_t>(landing.last);                           \
-                next = static_cast<size_t>(landing.at);                                                    \
-            } else if (ops[next].entry == K::Nothing && budget) {                                          \
+                if (landing.last >= 0) last = to(landing.last);                                            \
+                next = to(landing.at);                                                                     \
+            } else if (next->entry == K::Nothing && budget) {                                              \
                 --budget;                                                                                  \
                 last = next++;                                                                             \
             }                                                                                              \
         }                                                                                                  \
-        if (next < end && budget && ops[next].entry >= K::Jump && ops[next].entry <= K::JumpIfNot)         \
+        if (next < end && budget && next->entry >= K::Jump && next->entry <= K::JumpIfNot)                 \
             goto follow;                                                                                   \
         SIM_NEXT();                                                                                        \
     } while (false)
@@ -1041,9 +1046,8 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_ON()         \
     do {                 \
         --budget;        \
-        last = ++at;     \
-        op = ops + at;   \
-        next = at + 1;   \
+        last = ++op;     \
+        next = op + 1;   \
     } while (false)
     // An instruction run alone.
 #define SIM_ALONE()        \
@@ -1054,7 +1058,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     // The first two instructions of a run, when the block and the limit
     // leave room for `room` more after the first (else it runs alone).
 #define SIM_FIRST_TWO(first, second, room)                \
-    if (at + (room) >= end || budget < (room)) SIM_ALONE(); \
+    if (end - op <= (room) || budget < (room)) SIM_ALONE();  \
     Held held;                                            \
     if (!first(mem, *op, held)) goto general;             \
     SIM_ON();                                             \
@@ -1070,7 +1074,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     SIM_CASE(name) : {                                    \
         SIM_FIRST_TWO(first, second, 2);                  \
         SIM_ON();                                         \
-        next = static_cast<size_t>(op->target);           \
+        next = to(op->target);                            \
         SIM_JUMP();                                       \
     }
     // Three instructions run together.
@@ -1092,7 +1096,7 @@ dispatch:
         SIM_CASE(General): goto general;
         SIM_CASE(Stepping):
             if (m_env.kernel) {
-                m_at = at;
+                m_at = index(op);
                 if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
                     return Sim_VmStatus::Stopped;
                 // The general step runs the instruction when the view is gone or
@@ -1105,13 +1109,13 @@ dispatch:
             SIM_GO();
         SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
         SIM_CASE(Nothing): SIM_JUMP();  // on to what comes after the label
-        SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;
-        SIM_CASE(Jump): next = static_cast<size_t>(op->target); SIM_JUMP();
+        SIM_CASE(End): m_at = index(op); return Sim_VmStatus::Ok;
+        SIM_CASE(Jump): next = to(op->target); SIM_JUMP();
         SIM_CASE(JumpIf):
         SIM_CASE(JumpIfNot): {
             bool c = false;
             if (!mem.Flag(op->a, c)) goto general;
-            if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+            if (c == (kind == K::JumpIf)) next = to(op->target);
             SIM_JUMP();
         }
         SIM_CASE(CopyRaw): SIM_CASE(CopyBool): SIM_CASE(CopyReal):
@@ -1213,7 +1217,7 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
-            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (end - op <= 1 || budget < 1) SIM_ALONE();
             bool r = false;
             // Most compare DINTs.
             const bool plain = kind == K::CompareSignedJump && op->width == 4 ? Signed4(mem, *op, r)
@@ -1221,8 +1225,9 @@ dispatch:
             if (!plain || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
-            last = ++at;
-            next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
+            last = op + 1;
+            next = r == op->jumpIf ? to(op->target) : op + 2;
+            op = last;
             SIM_JUMP();
         }
         SIM_RUN2(SubMul, Difference, Product);
@@ -1247,11 +1252,11 @@ dispatch:
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
-            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (end - op <= 1 || budget < 1) SIM_ALONE();
             Held held;
             if (!CopyBool(mem, *op, held)) goto general;
             SIM_ON();
-            next = static_cast<size_t>(op->target);
+            next = to(op->target);
             SIM_JUMP();
         }
         // A FOR loop's step (Sim_FuseForSteps): its instructions one by one,
@@ -1262,23 +1267,22 @@ dispatch:
                 kind = K::CopyBoolJump;
                 SIM_GO();
             }
-            // On to the instruction at `index` of the path.
-#define SIM_TO(index)         \
+            // On to the instruction at `place` on the path.
+#define SIM_TO(place)         \
     do {                      \
         --budget;             \
-        last = at = (index);  \
-        op = ops + at;        \
-        next = at + 1;        \
+        last = op = (place);  \
+        next = op + 1;        \
     } while (false)
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
-            SIM_TO(at + 1);
-            const auto head = static_cast<size_t>(op->target);
+            SIM_TO(op + 1);
+            const Sim_RunOp* const head = to(op->target);
             SIM_TO(head);
             SIM_TO(head + 1);
             bool flag = false;
             if (!mem.Flag(op->a, flag)) goto general;
             if (!flag) SIM_JUMP();
-            const auto step = static_cast<size_t>(op->target);
+            const Sim_RunOp* const step = to(op->target);
             SIM_TO(step);
             SIM_TO(step + 1);
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
@@ -1300,19 +1304,19 @@ dispatch:
             SIM_TO(head + 4);
             const bool negative = r;
             if (negative) {
-                const auto below = static_cast<size_t>(op->target);
+                const Sim_RunOp* const below = to(op->target);
                 SIM_TO(below);
                 SIM_TO(below + 1);
             } else {
                 SIM_TO(head + 5);
             }
             if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
-            SIM_TO(at + 1);
+            SIM_TO(op + 1);
             if (r) {
-                next = static_cast<size_t>(op->target);
+                next = to(op->target);
             } else if (!negative) {
                 SIM_TO(head + 7);
-                next = static_cast<size_t>(op->target);
+                next = to(op->target);
             }
             SIM_JUMP();
 #undef SIM_TO
@@ -1366,7 +1370,7 @@ dispatch:
             // The general step's call without its look-up. The loop's view
             // stays while the memory's stamp says it holds.
             if (!m_env.calls) goto general;
-            m_at = at;
+            m_at = index(op);
             const Sim_VmStatus status = Called(m_env.calls->CallFunction(op->b, m_pushed, op->a, op->type));
             if (status != Sim_VmStatus::Ok) return status;
             if (!m_mem.view.stamp || *m_mem.view.stamp != m_mem.view.seen) {
@@ -1380,28 +1384,27 @@ dispatch:
     // A jump reached by a jump, run without going through its entry (it
     // has no stepping point: its entry is its form).
 follow: {
-    at = next;
-    op = ops + at;
-    last = at;
+    op = last = next;
     --budget;
-    next = at + 1;
+    next = op + 1;
     kind = op->entry;
     if (kind == K::Jump) {
-        next = static_cast<size_t>(op->target);
+        next = to(op->target);
     } else {
         bool c = false;
         if (!mem.Flag(op->a, c)) goto general;
-        if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+        if (c == (kind == K::JumpIf)) next = to(op->target);
     }
     SIM_JUMP();
 }
 general: {
-    m_at = at;
-    size_t after = next;
-    const Sim_VmStatus status = Step(m_pou.Instructions()[at], after);
-    next = after;
+    m_at = index(op);
+    size_t after = index(next);
+    const Sim_VmStatus status = Step(m_pou.Instructions()[m_at], after);
     if (status != Sim_VmStatus::Ok || m_ended) return status;
-    if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+    if (after < block.first || after > block.first + block.count)
+        SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+    next = ops + after;
     // The memory's view again after a call out of the interpreter (or when
     // a stepping point took it away or changed it).
     if (op->callsOut || (M != kAsked && ModeNow() != M)) {
@@ -1424,7 +1427,7 @@ done:
 #undef SIM_CASE
 #undef SIM_FAULT
 #undef SIM_RETAKE_VIEW
-    m_at = last;
+    m_at = index(last);
     return Sim_VmStatus::Ok;
 }
 
