@@ -419,30 +419,37 @@ private:
         uint32_t bits = 0;
         bool held = false;
     };
-    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, bool sign, uint64_t& v) {
+    // (Their values are worked on as 32 bits: a sum, difference or product
+    // wraps the same, an index adds to an address the same, signed or not.)
+    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, uint32_t& v) {
         if (h.held && va == h.va) {
-            v = sign ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(h.bits))) : h.bits;
+            v = h.bits;
             return true;
         }
-        return mem.Int(va, 4, sign, v);
+        uint8_t* p = nullptr;
+        if (!mem.Operand(va, 4, p)) return false;
+        v = static_cast<uint32_t>(mem.Raw(p, 4));
+        return true;
     }
-    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint64_t v) {
-        if (!mem.PutInt(va, 4, v)) return false;
-        h = {va, static_cast<uint32_t>(v), true};
+    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint32_t v) {
+        uint8_t* p = nullptr;
+        if (!mem.Operand(va, 4, p)) return false;
+        mem.PutRaw(p, 4, v);
+        h = {va, v, true};
         return true;
     }
     SIM_INLINE static bool Ints4(const auto& mem, const Sim_RunOp& op, Held& h, auto f) {
-        uint64_t x = 0, y = 0;
-        return Read4(mem, h, op.b, false, x) && Read4(mem, h, op.c, false, y) && Write4(mem, h, op.a, f(x, y));
+        uint32_t x = 0, y = 0;
+        return Read4(mem, h, op.b, x) && Read4(mem, h, op.c, y) && Write4(mem, h, op.a, f(x, y));
     }
     SIM_INLINE static bool Sum(const auto& mem, const Sim_RunOp& op, Held& h) {
-        return Ints4(mem, op, h, std::plus<uint64_t>());
+        return Ints4(mem, op, h, std::plus<uint32_t>());
     }
     SIM_INLINE static bool Difference(const auto& mem, const Sim_RunOp& op, Held& h) {
-        return Ints4(mem, op, h, std::minus<uint64_t>());
+        return Ints4(mem, op, h, std::minus<uint32_t>());
     }
     SIM_INLINE static bool Product(const auto& mem, const Sim_RunOp& op, Held& h) {
-        return Ints4(mem, op, h, std::multiplies<uint64_t>());
+        return Ints4(mem, op, h, std::multiplies<uint32_t>());
     }
     SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op, Held& h) {
         bool r = false;
@@ -452,49 +459,44 @@ private:
     // A copy of 4 bytes as they are (their number read and written back in
     // the same order is the same bytes).
     SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t v = 0;
-        return Read4(mem, h, op.b, false, v) && Write4(mem, h, op.a, v);
+        uint32_t v = 0;
+        return Read4(mem, h, op.b, v) && Write4(mem, h, op.a, v);
     }
     SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op, Held& h) {
         h.held = false;
         return mem.CopyAs(1, op.a, op.b, 1);
     }
     SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t index = 0;
+        uint32_t index = 0;
         uint8_t* from = nullptr;
-        if (!Read4(mem, h, op.c, true, index) || !mem.Place(static_cast<uint32_t>(op.b + index), 4, from)) return false;
-        return Write4(mem, h, op.a, mem.Raw(from, 4));
+        if (!Read4(mem, h, op.c, index) || !mem.Place(op.b + index, 4, from)) return false;
+        return Write4(mem, h, op.a, static_cast<uint32_t>(mem.Raw(from, 4)));
     }
-    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t index = 0, v = 0;
+    // Writes v at the place, held there.
+    SIM_INLINE static bool Put4(const auto& mem, Held& h, uint32_t at, uint32_t v) {
         uint8_t* to = nullptr;
-        if (!Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v)) return false;
-        const auto at = static_cast<uint32_t>(op.a + index);
         if (!mem.Place(at, 4, to)) return false;
         mem.PutRaw(to, 4, v);
-        h = {at, static_cast<uint32_t>(v), true};
+        h = {at, v, true};
         return true;
+    }
+    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint32_t index = 0, v = 0;
+        return Read4(mem, h, op.b, index) && Read4(mem, h, op.c, v) && Put4(mem, h, op.a + index, v);
     }
     // The same through the address held at b (a := [*b + index(c)]) or at a
     // ([*a + index(b)] := c).
     SIM_INLINE static bool ElementPtr(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t base = 0, index = 0;
+        uint32_t base = 0, index = 0;
         uint8_t* from = nullptr;
-        if (!Read4(mem, h, op.b, false, base) || !Read4(mem, h, op.c, true, index) ||
-            !mem.Place(static_cast<uint32_t>(base + index), 4, from))
+        if (!Read4(mem, h, op.b, base) || !Read4(mem, h, op.c, index) || !mem.Place(base + index, 4, from))
             return false;
-        return Write4(mem, h, op.a, mem.Raw(from, 4));
+        return Write4(mem, h, op.a, static_cast<uint32_t>(mem.Raw(from, 4)));
     }
     SIM_INLINE static bool StorePtr(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t base = 0, index = 0, v = 0;
-        uint8_t* to = nullptr;
-        if (!Read4(mem, h, op.a, false, base) || !Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v))
-            return false;
-        const auto at = static_cast<uint32_t>(base + index);
-        if (!mem.Place(at, 4, to)) return false;
-        mem.PutRaw(to, 4, v);
-        h = {at, static_cast<uint32_t>(v), true};
-        return true;
+        uint32_t base = 0, index = 0, v = 0;
+        return Read4(mem, h, op.a, base) && Read4(mem, h, op.b, index) && Read4(mem, h, op.c, v) &&
+               Put4(mem, h, base + index, v);
     }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
