@@ -146,7 +146,8 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
     std::vector<std::pair<size_t, size_t>> ranges;
     for (const Sim_CodeBlock& b : m_blocks) ranges.emplace_back(b.first, b.first + b.count);
     Sim_FuseForSteps(m_runOps, ranges);
-    m_landings = Sim_RunLandings(m_runOps, ranges);
+    const std::vector<Sim_RunLanding> landings = Sim_RunLandings(m_runOps, ranges);
+    for (size_t k = 0; k < landings.size(); ++k) m_runOps[k].landing = landings[k];
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;

@@ -119,8 +119,6 @@ public:
     const std::vector<Sim_RunOp>& RunOps() const { return m_runOps; }
     // The memory the run forms' own operands reach.
     const Sim_OperandSpan& RunOperandSpan() const { return m_operandSpan; }
-    // Where the run goes on from each instruction when a jump reaches it.
-    const std::vector<Sim_RunLanding>& RunLandings() const { return m_landings; }
     const std::vector<Sim_CodeBlock>& Blocks() const { return m_blocks; }
     const std::vector<Sim_SteppingPoint>& SteppingPoints() const { return m_steps; }
     // Where the debugger places a stepping point: its 1-based entry in the
@@ -170,7 +168,6 @@ private:
     std::vector<Sim_Instruction> m_code;
     std::vector<Sim_RunOp> m_runOps;
     Sim_OperandSpan m_operandSpan;
-    std::vector<Sim_RunLanding> m_landings;
     std::vector<Sim_CodeBlock> m_blocks;
     std::vector<Sim_SteppingPoint> m_steps;
     std::vector<uint8_t> m_link;

@@ -102,7 +102,16 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
 enum class Sim_RunKind : uint8_t { SIM_RUN_KINDS(SIM_RUN_KIND_NAME) };
 #undef SIM_RUN_KIND_NAME
 
-struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
+// Where a run goes on from an instruction it reaches by a jump (see
+// Sim_RunLandings): at `at`, `skipped` instructions counted, the last of
+// them `last`.
+struct Sim_RunLanding {
+    int32_t at = 0;
+    int32_t last = -1;  // -1: none passed
+    uint32_t skipped = 0;
+};
+
+struct alignas(64) Sim_RunOp {  // 64 bytes: a shift away from its index
     Sim_RunKind kind = Sim_RunKind::General;
     Sim_RunKind alone = Sim_RunKind::General;  // the instruction's form of its own
     uint8_t type = 0;   // TIC type of the instruction
@@ -118,6 +127,9 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     int32_t target = -1;  // a jump's instruction index
     int32_t step = -1;    // stepping point index, -1 when none
     uint32_t a = 0, b = 0, c = 0;
+    // Where a jump to this instruction goes on, kept with it so that a
+    // jump finds it where it lands.
+    Sim_RunLanding landing;
 };
 
 // The run forms of decoded instructions; `steppingPoints` is the number of
@@ -146,12 +158,7 @@ Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops);
 // (`skipped` of them, the last `last`), to the first one that does
 // something or to the block's end. An instruction in no block or in more
 // than one, or a chain of jumps that goes round, leads on from itself.
-struct Sim_RunLanding {
-    int32_t at = 0;
-    int32_t last = -1;  // -1: none passed
-    uint32_t skipped = 0;
-};
-// One landing for each instruction; `blocks` are the [first, end) ranges
+// One landing for each instruction (kept in its op by the decoding); `blocks` are the [first, end) ranges
 // of the POU's blocks.
 std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
                                             const std::vector<std::pair<size_t, size_t>>& blocks);

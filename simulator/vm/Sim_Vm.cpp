@@ -968,7 +968,6 @@ template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
     const Sim_RunOp* const ops = m_pou.RunOps().data();
-    const Sim_RunLanding* const landings = m_pou.RunLandings().data();
     // The loop steps through the forms by their places; an instruction's
     // index is its place's distance from the first form.
     const Sim_RunOp* const first = ops + block.first;
@@ -1030,7 +1029,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     do {                                                                                                   \
         if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
         if (next < end) {                                                                                  \
-            const Sim_RunLanding& landing = landings[index(next)];                                         \
+            const Sim_RunLanding& landing = next->landing;                                                 \
             if (landing.skipped <= budget) {                                                               \
                 budget -= landing.skipped;                                                                 \
                 if (landing.last >= 0) last = to(landing.last);                                            \
