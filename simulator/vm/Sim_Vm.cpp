@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -943,6 +944,15 @@ SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const size_t end = block.first + block.count;
     if (end > code.size() || end > m_pou.RunOps().size())
         return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    // The decoding checked that each jump of a block of the POU lands in it,
+    // so the loop does not check it again: a block that is not one of the
+    // POU's (by its place, else by its range) is refused.
+    const std::vector<Sim_CodeBlock>& blocks = m_pou.Blocks();
+    if ((&block < blocks.data() || &block >= blocks.data() + blocks.size()) &&
+        std::none_of(blocks.begin(), blocks.end(), [&](const Sim_CodeBlock& b) {
+            return b.first == block.first && b.count == block.count;
+        }))
+        return Fault(Sim_VmStatus::BadInstruction, "block not of the POU");
     m_at = m_last = block.first;
     // The instructions the limit allows (no limit: more than a run ever
     // executes).
@@ -970,7 +980,6 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     const Sim_RunOp* const ops = m_pou.RunOps().data();
     // The loop steps through the forms by their places; an instruction's
     // index is its place's distance from the first form.
-    const Sim_RunOp* const first = ops + block.first;
     const Sim_RunOp* const end = ops + block.first + block.count;
     auto index = [ops](const Sim_RunOp* at) SIM_INLINE_LAMBDA { return static_cast<size_t>(at - ops); };
     auto to = [ops](int32_t target) SIM_INLINE_LAMBDA { return ops + target; };
@@ -1027,7 +1036,6 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     // as is a plain one the landing did not pass.
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
-        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
         if (next < end) {                                                                                  \
             const Sim_RunLanding& landing = next->landing;                                                 \
             if (landing.skipped <= budget) {                                                               \

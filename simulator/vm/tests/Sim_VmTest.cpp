@@ -436,6 +436,27 @@ TEST_F(VmTest, JumpsLoopAndSkip) {
     EXPECT_EQ(Get(R, 4), 1u);
 }
 
+// The loop runs a block's jumps without checking that they land in it (the
+// decoding did, for the POU's own blocks): a block with another range is
+// refused, a copy of one of the POU's runs.
+TEST_F(VmTest, ARunTakesOnlyABlockOfThePou) {
+    // GOTO over R := D; return.
+    Set(D, 5, 4);
+    Set(R, 0, 4);
+    ModuleSpec spec;
+    spec.items = {67, 12, 45, R, D, END};
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    Sim_CodeBlock block = pou.Blocks().front();
+    ASSERT_EQ(vm.Run(pou, block, frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(R, 4), 0u);
+    // The jump alone: where it lands lies beyond.
+    block.count = 1;
+    EXPECT_EQ(vm.Run(pou, block, frame), Sim_VmStatus::BadInstruction);
+    EXPECT_EQ(vm.GetError(), "block not of the POU (instruction 0)");
+    EXPECT_EQ(Get(R, 4), 0u);
+}
+
 TEST_F(VmTest, AnEndlessLoopStopsAtTheInstructionLimit) {
     vm.SetInstructionLimit(1000);
     EXPECT_EQ(Run({67, static_cast<uint32_t>(-8), END}), Sim_VmStatus::InstructionLimit);
