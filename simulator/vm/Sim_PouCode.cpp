@@ -141,13 +141,16 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
         status = DecodeLinks();
         if (status != Sim_CodeStatus::Ok) return status;
     }
-    m_runOps = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
-    m_operandSpan = Sim_RunOperandSpan(m_runOps);
+    std::vector<Sim_RunOp> ops = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
+    m_operandSpan = Sim_RunOperandSpan(ops);
     std::vector<std::pair<size_t, size_t>> ranges;
     for (const Sim_CodeBlock& b : m_blocks) ranges.emplace_back(b.first, b.first + b.count);
-    Sim_FuseForSteps(m_runOps, ranges);
-    const std::vector<Sim_RunLanding> landings = Sim_RunLandings(m_runOps, ranges);
-    for (size_t k = 0; k < landings.size(); ++k) m_runOps[k].landing = landings[k];
+    Sim_FuseForSteps(ops, ranges);
+    const std::vector<Sim_RunLanding> landings = Sim_RunLandings(ops, ranges);
+    for (size_t k = 0; k < landings.size(); ++k) ops[k].landing = landings[k];
+    std::vector<size_t> starts;
+    m_runOps = Sim_LayBlockRuns(ops, ranges, starts);
+    for (size_t k = 0; k < m_blocks.size(); ++k) m_blocks[k].run = starts[k];
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;

@@ -68,6 +68,7 @@ struct Sim_CodeBlock {
     uint32_t size = 0;
     size_t first = 0;          // instruction range [first, first + count)
     size_t count = 0;
+    size_t run = 0;            // where its run forms start in RunOps()
 };
 
 struct Sim_SteppingPoint {
@@ -114,8 +115,9 @@ public:
     uint32_t GetTotalBytes() const { return m_totalBytes; }
 
     const std::vector<Sim_Instruction>& Instructions() const { return m_code; }
-    // The instructions in the form the interpreter's loop runs, one for
-    // each of Instructions(), made when the module is decoded.
+    // The instructions in the form the interpreter's loop runs, made when
+    // the module is decoded: for each block, one for each of its
+    // instructions from its `run` on, then its ends (Sim_LayBlockRuns).
     const std::vector<Sim_RunOp>& RunOps() const { return m_runOps; }
     // The memory the run forms' own operands reach.
     const Sim_OperandSpan& RunOperandSpan() const { return m_operandSpan; }

@@ -104,6 +104,37 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
     }
 }
 
+// Runs of instructions that often follow one another.
+struct Run {
+    K fused;
+    std::vector<K> kinds;
+};
+const Run kRuns[] = {
+    {K::SubMulElement, {K::SubInt, K::MulInt, K::IndexRaw}},
+    {K::SubMul, {K::SubInt, K::MulInt}},
+    {K::SubCopy, {K::SubInt, K::CopyRaw}},
+    {K::AddSubMul, {K::AddInt, K::SubInt, K::MulInt}},
+    {K::AddSub, {K::AddInt, K::SubInt}},
+    {K::MulSub, {K::MulInt, K::SubInt}},
+    {K::MulElement, {K::MulInt, K::IndexRaw}},
+    {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
+    {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
+    {K::StoreSub, {K::StoreRaw, K::SubInt}},
+    {K::PtrsAddStore, {K::IndexPtrRaw, K::IndexPtrRaw, K::AddInt, K::StorePtrRaw}},
+    {K::PtrSubStore, {K::IndexPtrRaw, K::SubInt, K::StorePtrRaw}},
+    {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
+    {K::CopyBoolJump, {K::CopyBool, K::Jump}},
+    {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
+};
+
+// The instructions a form reads from its own on (1 for a form of one).
+size_t RunLength(K kind) {
+    if ((kind >= K::CompareSignedJump && kind <= K::CompareLRealJump) || kind == K::ForStep) return 2;
+    for (const Run& run : kRuns)
+        if (run.fused == kind) return run.kinds.size();
+    return 1;
+}
+
 }  // namespace sim_run_ops
 
 uint8_t Sim_ComparisonOrder(uint8_t oper) {
@@ -244,28 +275,6 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
             op.target = jump->target;
         }
     }
-    // Runs of instructions that often follow one another.
-    struct Run {
-        K fused;
-        std::vector<K> kinds;
-    };
-    static const Run kRuns[] = {
-        {K::SubMulElement, {K::SubInt, K::MulInt, K::IndexRaw}},
-        {K::SubMul, {K::SubInt, K::MulInt}},
-        {K::SubCopy, {K::SubInt, K::CopyRaw}},
-        {K::AddSubMul, {K::AddInt, K::SubInt, K::MulInt}},
-        {K::AddSub, {K::AddInt, K::SubInt}},
-        {K::MulSub, {K::MulInt, K::SubInt}},
-        {K::MulElement, {K::MulInt, K::IndexRaw}},
-        {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
-        {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
-        {K::StoreSub, {K::StoreRaw, K::SubInt}},
-        {K::PtrsAddStore, {K::IndexPtrRaw, K::IndexPtrRaw, K::AddInt, K::StorePtrRaw}},
-        {K::PtrSubStore, {K::IndexPtrRaw, K::SubInt, K::StorePtrRaw}},
-        {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
-        {K::CopyBoolJump, {K::CopyBool, K::Jump}},
-        {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
-    };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (ops[k].kind != ops[k].alone) continue;
         for (const Run& run : kRuns) {
@@ -339,4 +348,30 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
         }
     }
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
+}
+
+std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops,
+                                        const std::vector<std::pair<size_t, size_t>>& blocks,
+                                        std::vector<size_t>& starts) {
+    using namespace sim_run_ops;
+    std::vector<Sim_RunOp> laid;
+    starts.clear();
+    for (const auto& [first, end] : blocks) {
+        starts.push_back(laid.size());
+        const size_t stop = std::min(end, ops.size());
+        for (size_t k = first; k < stop; ++k) {
+            Sim_RunOp op = ops[k];
+            if (k + RunLength(op.kind) > end) op.kind = op.alone;
+            if (op.landing.at == static_cast<int32_t>(end)) op.landing.at = static_cast<int32_t>(end + 1);
+            op.entry = op.step >= 0 ? K::Stepping : op.kind;
+            laid.push_back(op);
+        }
+        for (const K kind : {K::After, K::Landed}) {
+            Sim_RunOp past;
+            past.kind = past.alone = past.entry = kind;
+            past.landing = {static_cast<int32_t>(end + 1), -1, 0};
+            laid.push_back(past);
+        }
+    }
+    return laid;
 }

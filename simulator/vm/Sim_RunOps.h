@@ -96,6 +96,10 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     /* The call of a project's function or block b (the pushed list; the result    \
        at a, of the type): the memory's view kept after it while it holds. */     \
     X(CallPou)                                                                       \
+    /* Past a block's last instruction (see Sim_LayBlockRuns): reached in        \
+       sequence (After: the last instruction run is the one before) or by a jump  \
+       (Landed: the last run is the one that jumped or the last one it passed). */ \
+    X(After) X(Landed)                                                               \
     X(Stepping)   /* the instruction's stepping point, then its form */
 
 #define SIM_RUN_KIND_NAME(name) name,
@@ -186,6 +190,16 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
 
 // Instructions a ForStep runs after its first, at the most.
 inline constexpr uint32_t SIM_FOR_STEP_MORE = 15;
+
+// The run forms of each block as the interpreter's loop runs them: a copy
+// of the block's forms (by instruction, from its first), then an After and
+// a Landed. A run of instructions that does not lie all in the block runs
+// its first one alone; a landing at the block's end lands on the Landed, as
+// does a jump to the After. `blocks` are the [first, end) ranges of the
+// POU's blocks; `starts` takes the place of each block's first form.
+std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops,
+                                        const std::vector<std::pair<size_t, size_t>>& blocks,
+                                        std::vector<size_t>& starts);
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

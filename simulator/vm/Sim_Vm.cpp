@@ -942,18 +942,25 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
 SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const std::vector<Sim_Instruction>& code = m_pou.Instructions();
     const size_t end = block.first + block.count;
-    if (end > code.size() || end > m_pou.RunOps().size())
-        return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    if (end > code.size()) return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
     // The decoding checked that each jump of a block of the POU lands in it,
     // so the loop does not check it again: a block that is not one of the
-    // POU's (by its place, else by its range) is refused.
+    // POU's (by its place, else by its range) is refused. The loop runs the
+    // POU's own, whose run forms it knows.
     const std::vector<Sim_CodeBlock>& blocks = m_pou.Blocks();
-    if ((&block < blocks.data() || &block >= blocks.data() + blocks.size()) &&
-        std::none_of(blocks.begin(), blocks.end(), [&](const Sim_CodeBlock& b) {
+    const Sim_CodeBlock* own = &block;
+    if (own < blocks.data() || own >= blocks.data() + blocks.size()) {
+        const auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Sim_CodeBlock& b) {
             return b.first == block.first && b.count == block.count;
-        }))
-        return Fault(Sim_VmStatus::BadInstruction, "block not of the POU");
+        });
+        if (it == blocks.end()) return Fault(Sim_VmStatus::BadInstruction, "block not of the POU");
+        own = &*it;
+    }
     m_at = m_last = block.first;
+    if (block.count == 0 || own->run + block.count + 2 > m_pou.RunOps().size()) {
+        m_vm.m_stop = m_at;
+        return block.count == 0 ? Sim_VmStatus::Ok : Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    }
     // The instructions the limit allows (no limit: more than a run ever
     // executes).
     m_budget = m_vm.m_limit ? m_vm.m_limit : std::numeric_limits<uint64_t>::max();
@@ -962,11 +969,11 @@ SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
         m_resume = false;
         TakeView();
         switch (ModeNow()) {
-        case kHostOrder: status = Loop<kHostOrder>(block); break;
-        case kSwapped: status = Loop<kSwapped>(block); break;
-        case kHostDirect: status = Loop<kHostDirect>(block); break;
-        case kSwappedDirect: status = Loop<kSwappedDirect>(block); break;
-        default: status = Loop<kAsked>(block); break;
+        case kHostOrder: status = Loop<kHostOrder>(*own); break;
+        case kSwapped: status = Loop<kSwapped>(*own); break;
+        case kHostDirect: status = Loop<kHostDirect>(*own); break;
+        case kSwappedDirect: status = Loop<kSwappedDirect>(*own); break;
+        default: status = Loop<kAsked>(*own); break;
         }
     } while (m_resume);
     // The instruction the run stopped at, or its last one.
@@ -977,12 +984,18 @@ SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
 template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
-    const Sim_RunOp* const ops = m_pou.RunOps().data();
-    // The loop steps through the forms by their places; an instruction's
-    // index is its place's distance from the first form.
-    const Sim_RunOp* const end = ops + block.first + block.count;
-    auto index = [ops](const Sim_RunOp* at) SIM_INLINE_LAMBDA { return static_cast<size_t>(at - ops); };
-    auto to = [ops](int32_t target) SIM_INLINE_LAMBDA { return ops + target; };
+    // The loop steps through the block's run forms by their places, which
+    // follow one another as the instructions do: an instruction's place is
+    // `ops` and its index in the units of a form (`ops` itself may lie
+    // before the forms), its index the distance back.
+    constexpr uintptr_t kSize = sizeof(Sim_RunOp);
+    const uintptr_t ops = reinterpret_cast<uintptr_t>(m_pou.RunOps().data() + block.run) - block.first * kSize;
+    auto index = [ops](const Sim_RunOp* at) SIM_INLINE_LAMBDA {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(at) - ops) / kSize);
+    };
+    auto to = [ops](size_t target) SIM_INLINE_LAMBDA {
+        return reinterpret_cast<const Sim_RunOp*>(ops + target * kSize);
+    };
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
     // After a call out of the loop: the memory's view again; a loop made
@@ -991,14 +1004,14 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_RETAKE_VIEW(from)                                      \
     TakeView();                                                    \
     if (M != kAsked && ModeNow() != M) {                           \
-        m_at = index(from), m_last = index(last), m_budget = budget; \
+        m_at = index(from), m_last = index(op), m_budget = budget; \
         m_resume = true;                                           \
         return Sim_VmStatus::Ok;                                   \
     }                                                              \
     mem = Access<M>(m_mem)
     // The instruction being run (m_at keeps it for the general step and the
     // faults, and at the end), the one run last, the one to run next.
-    const Sim_RunOp *op = ops + m_at, *last = ops + m_last, *next = op;
+    const Sim_RunOp *op = to(m_at), *last = to(m_last), *next = op;
     K kind = K::General;
 #define SIM_FAULT(status, text) return (m_at = index(op), Fault(status, text))
     // Each form ends by going to the next instruction's form itself (with
@@ -1014,15 +1027,14 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_GO() goto dispatch
 #define SIM_CASE(name) case K::name
 #endif
-    // The next instruction: the end of the block, the limit, then its
-    // entry (its stepping point, which goes on to its form, or the form).
-    // (The limit's test is the borrow of the count's step: nothing counts
-    // on after it.)
+    // The next instruction: the limit, then its entry (its stepping point,
+    // which goes on to its form, or the form; past the block's end an After
+    // or a Landed). (The limit's test is the borrow of the count's step:
+    // nothing counts on after it.) The last instruction run is known by its
+    // place (the one before an After) or kept by the jumps (`last`).
 #define SIM_NEXT()                                                 \
     do {                                                           \
         op = next;                                                 \
-        if (op >= end) goto done;                                  \
-        last = op;                                                 \
         if (__builtin_sub_overflow(budget, 1, &budget)) goto limit; \
         next = op + 1;                                             \
         kind = op->entry;                                          \
@@ -1036,26 +1048,24 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     // as is a plain one the landing did not pass.
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
-        if (next < end) {                                                                                  \
-            const Sim_RunLanding& landing = next->landing;                                                 \
-            if (landing.skipped <= budget) {                                                               \
-                budget -= landing.skipped;                                                                 \
-                if (landing.last >= 0) last = to(landing.last);                                            \
-                next = to(landing.at);                                                                     \
-            } else if (next->entry == K::Nothing && budget) {                                              \
-                --budget;                                                                                  \
-                last = next++;                                                                             \
-            }                                                                                              \
+        last = op;                                                                                         \
+        const Sim_RunLanding& landing = next->landing;                                                     \
+        if (landing.skipped <= budget) {                                                                   \
+            budget -= landing.skipped;                                                                     \
+            if (landing.last >= 0) last = to(landing.last);                                                \
+            next = to(landing.at);                                                                         \
+        } else if (next->entry == K::Nothing && budget) {                                                  \
+            --budget;                                                                                      \
+            last = next++;                                                                                 \
         }                                                                                                  \
-        if (next < end && budget && next->entry >= K::Jump && next->entry <= K::JumpIfNot)                 \
-            goto follow;                                                                                   \
+        if (budget && next->entry >= K::Jump && next->entry <= K::JumpIfNot) goto follow;                  \
         SIM_NEXT();                                                                                        \
     } while (false)
     // The instruction run together with the one before it.
 #define SIM_ON()         \
     do {                 \
         --budget;        \
-        last = ++op;     \
+        ++op;            \
         next = op + 1;   \
     } while (false)
     // An instruction run alone.
@@ -1064,10 +1074,11 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->alone;  \
         SIM_GO();          \
     } while (false)
-    // The first two instructions of a run, when the block and the limit
-    // leave room for `room` more after the first (else it runs alone).
+    // The first two instructions of a run, when the limit leaves room for
+    // `room` more after the first (else it runs alone; the block holds them
+    // all, see Sim_LayBlockRuns).
 #define SIM_FIRST_TWO(first, second, room)                \
-    if (end - op <= (room) || budget < (room)) SIM_ALONE();  \
+    if (budget < (room)) SIM_ALONE();                     \
     Held held;                                            \
     if (!first(mem, *op, held)) goto general;             \
     SIM_ON();                                             \
@@ -1119,6 +1130,8 @@ dispatch:
         SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
         SIM_CASE(Nothing): SIM_JUMP();  // on to what comes after the label
         SIM_CASE(End): m_at = index(op); return Sim_VmStatus::Ok;
+        SIM_CASE(After): last = op - 1; goto done;
+        SIM_CASE(Landed): goto done;
         SIM_CASE(Jump): next = to(op->target); SIM_JUMP();
         SIM_CASE(JumpIf):
         SIM_CASE(JumpIfNot): {
@@ -1226,7 +1239,7 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
-            if (end - op <= 1 || budget < 1) SIM_ALONE();
+            if (budget < 1) SIM_ALONE();
             bool r = false;
             // Most compare DINTs.
             const bool plain = kind == K::CompareSignedJump && op->width == 4 ? Signed4(mem, *op, r)
@@ -1234,9 +1247,8 @@ dispatch:
             if (!plain || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
-            last = op + 1;
             next = r == op->jumpIf ? to(op->target) : op + 2;
-            op = last;
+            ++op;
             SIM_JUMP();
         }
         SIM_RUN2(SubMul, Difference, Product);
@@ -1261,7 +1273,7 @@ dispatch:
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
-            if (end - op <= 1 || budget < 1) SIM_ALONE();
+            if (budget < 1) SIM_ALONE();
             Held held;
             if (!CopyBool(mem, *op, held)) goto general;
             SIM_ON();
@@ -1280,7 +1292,7 @@ dispatch:
 #define SIM_TO(place)         \
     do {                      \
         --budget;             \
-        last = op = (place);  \
+        op = (place);         \
         next = op + 1;        \
     } while (false)
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
@@ -1393,7 +1405,7 @@ dispatch:
     // A jump reached by a jump, run without going through its entry (it
     // has no stepping point: its entry is its form).
 follow: {
-    op = last = next;
+    op = next;
     --budget;
     next = op + 1;
     kind = op->entry;
@@ -1413,7 +1425,9 @@ general: {
     if (status != Sim_VmStatus::Ok || m_ended) return status;
     if (after < block.first || after > block.first + block.count)
         SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
-    next = ops + after;
+    // To the block's end: its Landed, which takes this one as the last run.
+    last = op;
+    next = to(after == block.first + block.count ? after + 1 : after);
     // The memory's view again after a call out of the interpreter (or when
     // a stepping point took it away or changed it).
     if (op->callsOut || (M != kAsked && ModeNow() != M)) {
@@ -1422,6 +1436,11 @@ general: {
     SIM_NEXT();
 }
 limit:
+    // Past the block's end nothing more is run: no limit is reached there.
+    if (op->entry == K::After || op->entry == K::Landed) {
+        kind = op->entry;
+        SIM_GO();
+    }
     SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
 done:
 #undef SIM_NEXT

@@ -149,6 +149,23 @@ protected:
         return vm.RunBody(pou, frame);
     }
 
+    // Runs `stepped` (a stepping point at each instruction: run one by one)
+    // and `plain`, each from `start()`, and expects of the plain run the
+    // stepped one's status, stop index and memory; gives that status.
+    template <class Start>
+    Sim_VmStatus ExpectAsOneByOne(const std::vector<uint32_t>& plain, const std::vector<uint32_t>& stepped,
+                                  const std::vector<StepEntry>& steps, Start start, const std::string& label) {
+        start();
+        const Sim_VmStatus expected = Run(stepped, steps);
+        const size_t expectedStop = vm.GetStopIndex();
+        const std::vector<uint8_t> expectedBytes = bytes;
+        start();
+        EXPECT_EQ(Run(plain), expected) << label << ": " << vm.GetError();
+        EXPECT_EQ(vm.GetStopIndex(), expectedStop) << label;
+        EXPECT_EQ(bytes, expectedBytes) << label;
+        return expected;
+    }
+
     std::vector<uint8_t> bytes = std::vector<uint8_t>(0x1000, 0);
     Sim_CVmFlatMemory memory;
     Kernel kernel;
@@ -455,6 +472,80 @@ TEST_F(VmTest, ARunTakesOnlyABlockOfThePou) {
     EXPECT_EQ(vm.Run(pou, block, frame), Sim_VmStatus::BadInstruction);
     EXPECT_EQ(vm.GetError(), "block not of the POU (instruction 0)");
     EXPECT_EQ(Get(R, 4), 0u);
+}
+
+// A run that leaves its block, in sequence or by a jump (over labels, by a
+// comparison's jump, after the general step), stops at the last instruction
+// it ran; under each limit it does what the instructions do one by one
+// (each with a stepping point), wherever the limit falls.
+TEST_F(VmTest, ARunThatLeavesItsBlockStopsAtTheLastInstructionItRan) {
+    constexpr uint32_t T = 0x470, Z = 0x474;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint32_t>> code;  // the instructions, none returning
+        size_t stop;                              // without a limit
+        uint64_t r;                               // R then
+    };
+    const Case cases[] = {
+        {"in sequence, a run of two last", {{12, T, A, B}, {4, T, T, Z}}, 1, 0},
+        {"a copy last", {{12, T, A, B}, {45, R, T}}, 1, 2},
+        {"by a jump", {{67, 12}, {45, R, D}}, 0, 0},
+        {"by a comparison's jump", {{15, C, B, A}, {65, C, 12}, {45, R, D}}, 1, 0},
+        {"over labels", {{67, 12}, {45, R, D}, {76, 0}, {76, 0}}, 3, 0},
+        {"the comparison not jumping", {{15, C, A, B}, {65, C, 12}, {45, R, D}}, 2, 5},
+        {"the general step last", {{67, 12}, {45, R, D}, {48, S1, S3}}, 2, 0},
+    };
+    auto start = [&] {
+        std::fill(bytes.begin(), bytes.end(), 0);
+        SetEach({{A, 3}, {B, 1}, {D, 5}, {Z, 4}}, 4);
+        SetString(S1, 5, "");
+        SetString(S3, 10, "ab");
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> plain;
+        std::vector<StepEntry> each;
+        for (const std::vector<uint32_t>& ins : c.code) {
+            each.push_back({static_cast<uint32_t>(4 * plain.size()), static_cast<uint8_t>(ins.size() - 1), ins[0]});
+            plain.insert(plain.end(), ins.begin(), ins.end());
+        }
+        vm.SetInstructionLimit(0);
+        start();
+        ASSERT_EQ(Run(plain), Sim_VmStatus::Ok) << c.name << ": " << vm.GetError();
+        EXPECT_EQ(vm.GetStopIndex(), c.stop) << c.name;
+        EXPECT_EQ(Get(R, 4), c.r) << c.name;
+        for (uint64_t limit = 1; limit <= c.code.size() + 1; ++limit) {
+            vm.SetInstructionLimit(limit);
+            ExpectAsOneByOne(plain, plain, each, start, std::string(c.name) + ", limit " + std::to_string(limit));
+        }
+    }
+    vm.SetInstructionLimit(0);
+}
+
+// Instructions that run together when they lie in one block run one by one
+// when a block ends between them: each block runs its own alone.
+TEST_F(VmTest, InstructionsOfTwoBlocksDoNotRunTogether) {
+    constexpr uint32_t T = 0x470, Z = 0x474;
+    // T := A - B | T := T * Z; R := T.
+    SetEach({{A, 3}, {B, 1}, {Z, 4}}, 4);
+    ModuleSpec spec;
+    spec.items = {12, T, A, B, 4, T, T, Z, 45, R, T};
+    spec.splitAt = 16;
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(pou.Blocks().size(), 2u);
+    ASSERT_EQ(vm.Run(pou, pou.Blocks()[0], frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(vm.GetStopIndex(), 0u);
+    EXPECT_EQ(Get(T, 4), 2u);
+    EXPECT_EQ(Get(R, 4), 0u);
+    ASSERT_EQ(vm.Run(pou, pou.Blocks()[1], frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(vm.GetStopIndex(), 2u);
+    EXPECT_EQ(Get(T, 4), 8u);
+    EXPECT_EQ(Get(R, 4), 8u);
+    // Together when they lie in one block.
+    spec.splitAt = 0;
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_EQ(pou.RunOps()[0].kind, Sim_RunKind::SubMul);
 }
 
 TEST_F(VmTest, AnEndlessLoopStopsAtTheInstructionLimit) {
@@ -1340,15 +1431,9 @@ TEST_F(VmTest, AForLoopsStepDoesWhatItsInstructionsDoOneByOne) {
         bool ended = false;
         for (uint64_t limit = 0; limit < 400 && !ended; ++limit) {
             vm.SetInstructionLimit(limit);
-            start();
-            const Sim_VmStatus expected = Run(stepped, each);
-            const size_t expectedStop = vm.GetStopIndex();
-            const std::vector<uint8_t> expectedBytes = bytes;
-            start();
-            EXPECT_EQ(Run(plain), expected) << c.name << ", limit " << limit << ": " << vm.GetError();
+            const Sim_VmStatus expected =
+                ExpectAsOneByOne(plain, stepped, each, start, std::string(c.name) + ", limit " + std::to_string(limit));
             ASSERT_EQ(pou.RunOps()[fused].kind, Sim_RunKind::ForStep) << c.name;
-            EXPECT_EQ(vm.GetStopIndex(), expectedStop) << c.name << ", limit " << limit;
-            EXPECT_EQ(bytes, expectedBytes) << c.name << ", limit " << limit;
             ended = limit > 0 && expected == Sim_VmStatus::Ok;
         }
         EXPECT_TRUE(ended) << c.name;
