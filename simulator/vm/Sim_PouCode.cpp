@@ -146,10 +146,8 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
     std::vector<std::pair<size_t, size_t>> ranges;
     for (const Sim_CodeBlock& b : m_blocks) ranges.emplace_back(b.first, b.first + b.count);
     Sim_FuseForSteps(ops, ranges);
-    const std::vector<Sim_RunLanding> landings = Sim_RunLandings(ops, ranges);
-    for (size_t k = 0; k < landings.size(); ++k) ops[k].landing = landings[k];
     std::vector<size_t> starts;
-    m_runOps = Sim_LayBlockRuns(ops, ranges, starts);
+    m_runOps = Sim_LayBlockRuns(ops, Sim_RunLandings(ops, ranges), ranges, starts);
     for (size_t k = 0; k < m_blocks.size(); ++k) m_blocks[k].run = starts[k];
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;

@@ -1,6 +1,7 @@
 #include "simulator/vm/Sim_RunOps.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "simulator/vm/Sim_PouCode.h"
@@ -245,8 +246,7 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         op.kind = KindOf(ins, relativeLinks);
         op.type = ins.info->type;
         op.width = static_cast<uint8_t>(Sim_TypeWidth(op.type));
-        op.oper = ins.info->oper;
-        op.order = Sim_ComparisonOrder(op.oper);
+        op.order = Sim_ComparisonOrder(ins.info->oper);
         op.target = ins.target;
         switch (ins.info->family) {
         case Sim_Family::Call: case Sim_Family::CallSeq: case Sim_Family::CallBlock: case Sim_Family::CallStd:
@@ -350,10 +350,22 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
 }
 
-std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops,
+std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops, const std::vector<Sim_RunLanding>& landings,
                                         const std::vector<std::pair<size_t, size_t>>& blocks,
                                         std::vector<size_t>& starts) {
     using namespace sim_run_ops;
+    // A landing whose places lie too far for the op's fields is none: the
+    // loop then runs what it lands on one by one.
+    auto land = [](Sim_RunOp& op, int64_t self, int64_t at, int64_t last, uint32_t skipped) {
+        const int64_t most = std::numeric_limits<int16_t>::max(), least = std::numeric_limits<int16_t>::min();
+        const int64_t toAt = at - self, toLast = last - self;
+        if (skipped > std::numeric_limits<uint8_t>::max() || toAt < least || toAt > most ||
+            (skipped && (toLast < least || toLast > most)))
+            return;
+        op.landSkipped = static_cast<uint8_t>(skipped);
+        op.landAt = static_cast<int16_t>(toAt);
+        op.landLast = skipped ? static_cast<int16_t>(toLast) : 0;
+    };
     std::vector<Sim_RunOp> laid;
     starts.clear();
     for (const auto& [first, end] : blocks) {
@@ -362,14 +374,20 @@ std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops,
         for (size_t k = first; k < stop; ++k) {
             Sim_RunOp op = ops[k];
             if (k + RunLength(op.kind) > end) op.kind = op.alone;
-            if (op.landing.at == static_cast<int32_t>(end)) op.landing.at = static_cast<int32_t>(end + 1);
             op.entry = op.step >= 0 ? K::Stepping : op.kind;
+            op.landSkipped = 0, op.landAt = 0, op.landLast = 0;
+            if (k < landings.size()) {
+                const Sim_RunLanding& l = landings[k];
+                const int64_t at = l.at == static_cast<int32_t>(end) ? static_cast<int64_t>(end) + 1 : l.at;
+                land(op, static_cast<int64_t>(k), at, l.last, l.skipped);
+            }
             laid.push_back(op);
         }
         for (const K kind : {K::After, K::Landed}) {
             Sim_RunOp past;
             past.kind = past.alone = past.entry = kind;
-            past.landing = {static_cast<int32_t>(end + 1), -1, 0};
+            // Both lead to the Landed, where a jump that comes there ends.
+            past.landAt = kind == K::After ? 1 : 0;
             laid.push_back(past);
         }
     }

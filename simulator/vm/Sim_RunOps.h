@@ -115,27 +115,30 @@ struct Sim_RunLanding {
     uint32_t skipped = 0;
 };
 
-struct alignas(64) Sim_RunOp {  // 64 bytes: a shift away from its index
+struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     Sim_RunKind kind = Sim_RunKind::General;
     Sim_RunKind alone = Sim_RunKind::General;  // the instruction's form of its own
     uint8_t type = 0;   // TIC type of the instruction
     uint8_t width = 0;  // bytes of its values
-    uint8_t oper = 0;   // SIM_OP_* of a comparison
     // The results of a comparison by the order of its values: bit 0 when
     // the first is less, 1 equal, 2 greater, 3 unordered (a NaN).
     uint8_t order = 0;
-    bool jumpIf = false;  // the jump of a comparison run with it: on TRUE
-    bool callsOut = false;  // its general step may call out of the interpreter (calls, SFC, system)
+    bool jumpIf : 1 = false;    // the jump of a comparison run with it: on TRUE
+    bool callsOut : 1 = false;  // its general step may call out of the interpreter (calls, SFC, system)
     // Where the loop enters it: Stepping at a stepping point, else `kind`.
     Sim_RunKind entry = Sim_RunKind::General;
+    // Where a jump to this instruction goes on (its Sim_RunLanding), kept
+    // with it so that a jump finds it where it lands: `landSkipped`
+    // instructions passed, the run going on `landAt` instructions from
+    // here, the last passed `landLast` from here (when any is).
+    uint8_t landSkipped = 0;
+    int16_t landAt = 0;
+    int16_t landLast = 0;
     int32_t target = -1;  // a jump's instruction index
     int32_t step = -1;    // stepping point index, -1 when none
     uint32_t a = 0, b = 0, c = 0;
-    // Where a jump to this instruction goes on, kept with it so that a
-    // jump finds it where it lands.
-    Sim_RunLanding landing;
 };
-
+static_assert(sizeof(Sim_RunOp) == 32);
 // The run forms of decoded instructions; `steppingPoints` is the number of
 // the POU's stepping points (an instruction's point beyond them is none),
 // `relativeLinks` whether the POU's chart links are relative to its
@@ -162,7 +165,7 @@ Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops);
 // (`skipped` of them, the last `last`), to the first one that does
 // something or to the block's end. An instruction in no block or in more
 // than one, or a chain of jumps that goes round, leads on from itself.
-// One landing for each instruction (kept in its op by the decoding); `blocks` are the [first, end) ranges
+// One landing for each instruction (kept in its op, see Sim_LayBlockRuns); `blocks` are the [first, end) ranges
 // of the POU's blocks.
 std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
                                             const std::vector<std::pair<size_t, size_t>>& blocks);
@@ -192,12 +195,12 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
 inline constexpr uint32_t SIM_FOR_STEP_MORE = 15;
 
 // The run forms of each block as the interpreter's loop runs them: a copy
-// of the block's forms (by instruction, from its first), then an After and
-// a Landed. A run of instructions that does not lie all in the block runs
+// of the block's forms (by instruction, from its first) with their
+// landings, then an After and a Landed. A run of instructions that does not lie all in the block runs
 // its first one alone; a landing at the block's end lands on the Landed, as
 // does a jump to the After. `blocks` are the [first, end) ranges of the
 // POU's blocks; `starts` takes the place of each block's first form.
-std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops,
+std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops, const std::vector<Sim_RunLanding>& landings,
                                         const std::vector<std::pair<size_t, size_t>>& blocks,
                                         std::vector<size_t>& starts);
 

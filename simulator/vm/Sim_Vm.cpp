@@ -1049,11 +1049,11 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
         last = op;                                                                                         \
-        const Sim_RunLanding& landing = next->landing;                                                     \
-        if (landing.skipped <= budget) {                                                                   \
-            budget -= landing.skipped;                                                                     \
-            if (landing.last >= 0) last = to(landing.last);                                                \
-            next = to(landing.at);                                                                         \
+        const uint32_t skipped = next->landSkipped;                                                        \
+        if (skipped <= budget) {                                                                           \
+            budget -= skipped;                                                                             \
+            if (skipped) last = next + next->landLast;                                                     \
+            next += next->landAt;                                                                          \
         } else if (next->entry == K::Nothing && budget) {                                                  \
             --budget;                                                                                      \
             last = next++;                                                                                 \
