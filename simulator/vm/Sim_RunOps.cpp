@@ -131,6 +131,7 @@ const Run kRuns[] = {
 // The instructions a form reads from its own on (1 for a form of one).
 size_t RunLength(K kind) {
     if ((kind >= K::CompareSignedJump && kind <= K::CompareLRealJump) || kind == K::ForStep) return 2;
+    if (kind == K::ChainSubMulElement || kind == K::ChainAddSubMul) return 3;
     for (const Run& run : kRuns)
         if (run.fused == kind) return run.kinds.size();
     return 1;
@@ -291,6 +292,12 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
                 break;
             }
         }
+        // The chained forms of a run of three: the second's first value the
+        // first's result, the third's (its index for an element) the second's.
+        const K kind = ops[k].kind;
+        if ((kind == K::SubMulElement || kind == K::AddSubMul) && ops[k + 1].b == ops[k].a &&
+            (kind == K::SubMulElement ? ops[k + 2].c : ops[k + 2].b) == ops[k + 1].a)
+            ops[k].kind = kind == K::SubMulElement ? K::ChainSubMulElement : K::ChainAddSubMul;
     }
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
     return ops;

@@ -84,6 +84,11 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
     X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
     X(AddSubMul) X(StoreSubCopy) X(PtrsAddStore) X(PtrSubStore)                      \
+    /* A SubMulElement or an AddSubMul whose later instructions each take the   \
+       one before's result as their first value (an element as its index), the  \
+       offset of an element as a statement computes it: that value is taken as   \
+       it was computed, not read back. */                                        \
+    X(ChainSubMulElement) X(ChainAddSubMul)                                          \
     /* The step of a FOR loop as the ST compiler makes it, from the end of its      \
        body to the start of the next round (see Sim_FuseForSteps); run as a         \
        CopyBoolJump when the limit leaves no room for it all. */                    \

@@ -422,20 +422,27 @@ private:
     };
     // (Their values are worked on as 32 bits: a sum, difference or product
     // wraps the same, an index adds to an address the same, signed or not.)
-    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, uint32_t& v) {
-        if (h.held && va == h.va) {
-            v = h.bits;
-            return true;
-        }
+    SIM_INLINE static bool Load4(const auto& mem, uint32_t va, uint32_t& v) {
         uint8_t* p = nullptr;
         if (!mem.Operand(va, 4, p)) return false;
         v = static_cast<uint32_t>(mem.Raw(p, 4));
         return true;
     }
-    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint32_t v) {
+    SIM_INLINE static bool Store4(const auto& mem, uint32_t va, uint32_t v) {
         uint8_t* p = nullptr;
         if (!mem.Operand(va, 4, p)) return false;
         mem.PutRaw(p, 4, v);
+        return true;
+    }
+    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, uint32_t& v) {
+        if (h.held && va == h.va) {
+            v = h.bits;
+            return true;
+        }
+        return Load4(mem, va, v);
+    }
+    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint32_t v) {
+        if (!Store4(mem, va, v)) return false;
         h = {va, v, true};
         return true;
     }
@@ -1268,6 +1275,28 @@ dispatch:
             if (!Sum(mem, *op, held)) goto general;
             SIM_ON();
             if (!StorePtr(mem, *op, held)) goto general;
+            SIM_NEXT();
+        }
+        // The chained runs: `t` the result the next one takes.
+        SIM_CASE(ChainSubMulElement): SIM_CASE(ChainAddSubMul): {
+            if (budget < 2) SIM_ALONE();
+            const bool element = kind == K::ChainSubMulElement;
+            uint32_t x = 0, y = 0;
+            if (!Load4(mem, op->b, x) || !Load4(mem, op->c, y)) goto general;
+            uint32_t t = element ? x - y : x + y;
+            if (!Store4(mem, op->a, t)) goto general;
+            SIM_ON();
+            if (!Load4(mem, op->c, y)) goto general;
+            t = element ? t * y : t - y;
+            if (!Store4(mem, op->a, t)) goto general;
+            SIM_ON();
+            if (element) {
+                uint8_t* from = nullptr;
+                if (!mem.Place(op->b + t, 4, from) || !Store4(mem, op->a, static_cast<uint32_t>(mem.Raw(from, 4))))
+                    goto general;
+            } else if (!Load4(mem, op->c, y) || !Store4(mem, op->a, t * y)) {
+                goto general;
+            }
             SIM_NEXT();
         }
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);

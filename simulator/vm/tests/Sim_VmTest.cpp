@@ -31,6 +31,15 @@ uint64_t Bits(double d) {
     return b;
 }
 
+// The items of instructions laid one after the other, and a stepping
+// point at each of them.
+void Lay(const std::vector<std::vector<uint32_t>>& code, std::vector<uint32_t>& items, std::vector<StepEntry>& each) {
+    for (const std::vector<uint32_t>& ins : code) {
+        each.push_back({static_cast<uint32_t>(4 * items.size()), static_cast<uint8_t>(ins.size() - 1), ins[0]});
+        items.insert(items.end(), ins.begin(), ins.end());
+    }
+}
+
 class Kernel : public Sim_IVmKernel {
 public:
     void DivideByZero(uint32_t warning) override { warnings.push_back(warning); }
@@ -504,10 +513,7 @@ TEST_F(VmTest, ARunThatLeavesItsBlockStopsAtTheLastInstructionItRan) {
     for (const Case& c : cases) {
         std::vector<uint32_t> plain;
         std::vector<StepEntry> each;
-        for (const std::vector<uint32_t>& ins : c.code) {
-            each.push_back({static_cast<uint32_t>(4 * plain.size()), static_cast<uint8_t>(ins.size() - 1), ins[0]});
-            plain.insert(plain.end(), ins.begin(), ins.end());
-        }
+        Lay(c.code, plain, each);
         vm.SetInstructionLimit(0);
         start();
         ASSERT_EQ(Run(plain), Sim_VmStatus::Ok) << c.name << ": " << vm.GetError();
@@ -1018,6 +1024,47 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
         EXPECT_EQ(Get(P + 12, 4), f.element) << f.at;
         EXPECT_EQ(Get(J, 4), f.j) << f.at;
     }
+}
+
+// The offset of an element as a statement computes it (T := J - 1 or
+// J + 1 - 1, times the element's size, an element read there) runs as one
+// form taking each result on as it was computed; whatever the values and
+// places, under each limit, it does what its instructions do one by one.
+TEST_F(VmTest, AChainedElementOffsetDoesWhatItsInstructionsDoOneByOne) {
+    constexpr uint32_t T = 0x470, U = 0x474, J = A, ONE = B, SIZE = C;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint32_t>> code;
+        Sim_RunKind fused;  // the first's form
+        int32_t j;
+    };
+    const Case cases[] = {
+        {"an element at J - 1", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, R, P, T}}, Sim_RunKind::ChainSubMulElement, 2},
+        {"its product by itself", {{12, T, J, ONE}, {4, T, T, T}, {56, R, P, T}}, Sim_RunKind::ChainSubMulElement, 3},
+        {"an index beyond the memory", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, R, P, T}},
+         Sim_RunKind::ChainSubMulElement, 0x1000},
+        {"the element's index another", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, R, P, U}}, Sim_RunKind::SubMulElement, 2},
+        {"the offset at J + 1 - 1", {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}}, Sim_RunKind::ChainAddSubMul, 2},
+        {"its difference from itself", {{8, T, J, ONE}, {12, T, T, T}, {4, T, T, SIZE}}, Sim_RunKind::ChainAddSubMul, 2},
+        {"the product of another", {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, U, SIZE}}, Sim_RunKind::AddSubMul, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> plain;
+        std::vector<StepEntry> each;
+        Lay(c.code, plain, each);
+        plain.push_back(END);
+        auto start = [&] {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            SetEach({{J, static_cast<uint32_t>(c.j)}, {ONE, 1}, {SIZE, 4}, {U, 8}}, 4);
+            for (uint32_t k = 0; k < 8; ++k) Set(P + 4 * k, 100 + k, 4);
+        };
+        for (uint64_t limit = 0; limit <= c.code.size() + 1; ++limit) {
+            vm.SetInstructionLimit(limit);
+            ExpectAsOneByOne(plain, plain, each, start, std::string(c.name) + ", limit " + std::to_string(limit));
+            EXPECT_EQ(pou.RunOps()[0].kind, c.fused) << c.name;
+        }
+    }
+    vm.SetInstructionLimit(0);
 }
 
 // A block's body reads its instance's values through the instance's
