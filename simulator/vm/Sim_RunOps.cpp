@@ -381,6 +381,7 @@ std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops, const
         for (size_t k = first; k < stop; ++k) {
             Sim_RunOp op = ops[k];
             if (k + RunLength(op.kind) > end) op.kind = op.alone;
+            if (op.target >= 0) op.target -= static_cast<int32_t>(k);
             op.entry = op.step >= 0 ? K::Stepping : op.kind;
             op.landSkipped = 0, op.landAt = 0, op.landLast = 0;
             if (k < landings.size()) {

@@ -139,7 +139,7 @@ struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     uint8_t landSkipped = 0;
     int16_t landAt = 0;
     int16_t landLast = 0;
-    int32_t target = -1;  // a jump's instruction index
+    int32_t target = -1;  // a jump's instruction index (laid out for a block: its distance from the jump)
     int32_t step = -1;    // stepping point index, -1 when none
     uint32_t a = 0, b = 0, c = 0;
 };
@@ -201,9 +201,10 @@ inline constexpr uint32_t SIM_FOR_STEP_MORE = 15;
 
 // The run forms of each block as the interpreter's loop runs them: a copy
 // of the block's forms (by instruction, from its first) with their
-// landings, then an After and a Landed. A run of instructions that does not lie all in the block runs
-// its first one alone; a landing at the block's end lands on the Landed, as
-// does a jump to the After. `blocks` are the [first, end) ranges of the
+// landings and their jumps' distances, then an After and a Landed. A run
+// of instructions that does not lie all in the block runs its first one
+// alone; a landing at the block's end lands on the Landed, as does a jump
+// to the After. `blocks` are the [first, end) ranges of the
 // POU's blocks; `starts` takes the place of each block's first form.
 std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops, const std::vector<Sim_RunLanding>& landings,
                                         const std::vector<std::pair<size_t, size_t>>& blocks,

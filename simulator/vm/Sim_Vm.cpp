@@ -138,7 +138,7 @@ private:
                 // Below the first VA the difference is beyond any size.
                 const uint64_t at = uint64_t{va} - view.firstVa;
                 if (at > view.size - w) return false;
-                p = view.base + at;
+                p = reinterpret_cast<uint8_t*>(origin + va);
                 return true;
             }
             p = memory->At(va, w);
@@ -265,6 +265,7 @@ private:
         }
         m_mem.view = known;
         m_mem.linear = m_vm.m_viewLinear;
+        m_mem.origin = reinterpret_cast<uintptr_t>(known.base) - known.firstVa;
     }
     // The loop's mode for the view as it was taken last.
     int ModeNow() const {
@@ -1003,6 +1004,8 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     auto to = [ops](size_t target) SIM_INLINE_LAMBDA {
         return reinterpret_cast<const Sim_RunOp*>(ops + target * kSize);
     };
+    // Where a jump goes: its target is its distance from the jump.
+    auto target = [](const Sim_RunOp* jump) SIM_INLINE_LAMBDA { return jump + jump->target; };
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
     // After a call out of the loop: the memory's view again; a loop made
@@ -1101,7 +1104,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     SIM_CASE(name) : {                                    \
         SIM_FIRST_TWO(first, second, 2);                  \
         SIM_ON();                                         \
-        next = to(op->target);                            \
+        next = target(op);                            \
         SIM_JUMP();                                       \
     }
     // Three instructions run together.
@@ -1139,12 +1142,12 @@ dispatch:
         SIM_CASE(End): m_at = index(op); return Sim_VmStatus::Ok;
         SIM_CASE(After): last = op - 1; goto done;
         SIM_CASE(Landed): goto done;
-        SIM_CASE(Jump): next = to(op->target); SIM_JUMP();
+        SIM_CASE(Jump): next = target(op); SIM_JUMP();
         SIM_CASE(JumpIf):
         SIM_CASE(JumpIfNot): {
             bool c = false;
             if (!mem.Flag(op->a, c)) goto general;
-            if (c == (kind == K::JumpIf)) next = to(op->target);
+            if (c == (kind == K::JumpIf)) next = target(op);
             SIM_JUMP();
         }
         SIM_CASE(CopyRaw): SIM_CASE(CopyBool): SIM_CASE(CopyReal):
@@ -1254,7 +1257,7 @@ dispatch:
             if (!plain || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
-            next = r == op->jumpIf ? to(op->target) : op + 2;
+            next = r == op->jumpIf ? target(op) : op + 2;
             ++op;
             SIM_JUMP();
         }
@@ -1306,7 +1309,7 @@ dispatch:
             Held held;
             if (!CopyBool(mem, *op, held)) goto general;
             SIM_ON();
-            next = to(op->target);
+            next = target(op);
             SIM_JUMP();
         }
         // A FOR loop's step (Sim_FuseForSteps): its instructions one by one,
@@ -1326,13 +1329,13 @@ dispatch:
     } while (false)
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
             SIM_TO(op + 1);
-            const Sim_RunOp* const head = to(op->target);
+            const Sim_RunOp* const head = target(op);
             SIM_TO(head);
             SIM_TO(head + 1);
             bool flag = false;
             if (!mem.Flag(op->a, flag)) goto general;
             if (!flag) SIM_JUMP();
-            const Sim_RunOp* const step = to(op->target);
+            const Sim_RunOp* const step = target(op);
             SIM_TO(step);
             SIM_TO(step + 1);
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
@@ -1354,7 +1357,7 @@ dispatch:
             SIM_TO(head + 4);
             const bool negative = r;
             if (negative) {
-                const Sim_RunOp* const below = to(op->target);
+                const Sim_RunOp* const below = target(op);
                 SIM_TO(below);
                 SIM_TO(below + 1);
             } else {
@@ -1363,10 +1366,10 @@ dispatch:
             if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
             SIM_TO(op + 1);
             if (r) {
-                next = to(op->target);
+                next = target(op);
             } else if (!negative) {
                 SIM_TO(head + 7);
-                next = to(op->target);
+                next = target(op);
             }
             SIM_JUMP();
 #undef SIM_TO
@@ -1439,11 +1442,11 @@ follow: {
     next = op + 1;
     kind = op->entry;
     if (kind == K::Jump) {
-        next = to(op->target);
+        next = target(op);
     } else {
         bool c = false;
         if (!mem.Flag(op->a, c)) goto general;
-        if (c == (kind == K::JumpIf)) next = to(op->target);
+        if (c == (kind == K::JumpIf)) next = target(op);
     }
     SIM_JUMP();
 }
