@@ -132,6 +132,8 @@ const Run kRuns[] = {
 size_t RunLength(K kind) {
     if ((kind >= K::CompareSignedJump && kind <= K::CompareLRealJump) || kind == K::ForStep) return 2;
     if (kind == K::ChainSubMulElement || kind == K::ChainAddSubMul) return 3;
+    if (kind == K::ChainElementTest) return 5;
+    if (kind == K::ChainElementCopy) return 7;
     for (const Run& run : kRuns)
         if (run.fused == kind) return run.kinds.size();
     return 1;
@@ -298,6 +300,20 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         if ((kind == K::SubMulElement || kind == K::AddSubMul) && ops[k + 1].b == ops[k].a &&
             (kind == K::SubMulElement ? ops[k + 2].c : ops[k + 2].b) == ops[k + 1].a)
             ops[k].kind = kind == K::SubMulElement ? K::ChainSubMulElement : K::ChainAddSubMul;
+    }
+    // Statements of chains (the ops after the first without stepping points).
+    auto plain = [&](size_t k, K kind) { return k < ops.size() && ops[k].kind == kind && ops[k].step < 0; };
+    auto apart = [](uint32_t x, uint32_t y) { return (x > y ? x - y : y - x) >= 4; };
+    for (size_t k = 0; k < ops.size(); ++k) {
+        Sim_RunOp& op = ops[k];
+        if (op.kind == K::ChainSubMulElement && plain(k + 3, K::CompareSignedJump) && ops[k + 3].width == 4 &&
+            ops[k + 3].b == ops[k + 2].a)
+            op.kind = K::ChainElementTest;
+        else if (op.kind == K::ChainAddSubMul && plain(k + 3, K::ChainSubMulElement) && k + 6 < ops.size() &&
+                 ops[k + 6].alone == K::StoreRaw && ops[k + 6].width == 4 && ops[k + 6].step < 0 &&
+                 ops[k + 6].b == ops[k + 2].a && ops[k + 6].c == ops[k + 5].a && apart(ops[k + 3].a, ops[k + 2].a) &&
+                 apart(ops[k + 4].a, ops[k + 2].a) && apart(ops[k + 5].a, ops[k + 2].a))
+            op.kind = K::ChainElementCopy;
     }
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
     return ops;

@@ -89,6 +89,12 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
        offset of an element as a statement computes it: that value is taken as   \
        it was computed, not read back. */                                        \
     X(ChainSubMulElement) X(ChainAddSubMul)                                          \
+    /* Statements of them: an element compared (the comparison, its first value  \
+       the element, run with its jump: IF a[i] > x), an element copied (a chained \
+       offset, a chained element, the element written at the offset: a[i] :=     \
+       a[j], the offset's place not written in between); run as their first      \
+       chain when the limit leaves no room for them all. */                       \
+    X(ChainElementTest) X(ChainElementCopy)                                          \
     /* The step of a FOR loop as the ST compiler makes it, from the end of its      \
        body to the start of the next round (see Sim_FuseForSteps); run as a         \
        CopyBoolJump when the limit leaves no room for it all. */                    \

@@ -405,11 +405,13 @@ private:
         return Integers(mem, op, std::multiplies<uint64_t>());
     }
     // The result of a signed comparison of 4-byte values.
+    SIM_INLINE static bool Ordered4(const Sim_RunOp& op, int32_t x, int32_t y) {
+        return (op.order >> ((x > y) - (x < y) + 1)) & 1;
+    }
     SIM_INLINE static bool Signed4(const auto& mem, const Sim_RunOp& op, bool& result) {
         uint64_t x = 0, y = 0;
         if (!mem.Int(op.b, 4, true, x) || !mem.Int(op.c, 4, true, y)) return false;
-        const int at = (static_cast<int64_t>(x) > static_cast<int64_t>(y)) - (static_cast<int64_t>(x) < static_cast<int64_t>(y)) + 1;
-        result = (op.order >> at) & 1;
+        result = Ordered4(op, static_cast<int32_t>(x), static_cast<int32_t>(y));
         return true;
     }
     // Instructions run together (their values of 4 bytes, a BOOL copy's
@@ -1084,6 +1086,13 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->alone;  \
         SIM_GO();          \
     } while (false)
+    // A run of instructions as the shorter run `shorter` when the limit
+    // leaves room for fewer than `room` more after its first.
+#define SIM_SHORT_OF(room, shorter) \
+    if (budget < (room)) {          \
+        kind = K::shorter;          \
+        SIM_GO();                   \
+    }
     // The first two instructions of a run, when the limit leaves room for
     // `room` more after the first (else it runs alone; the block holds them
     // all, see Sim_LayBlockRuns).
@@ -1280,28 +1289,63 @@ dispatch:
             if (!StorePtr(mem, *op, held)) goto general;
             SIM_NEXT();
         }
-        // The chained runs: `t` the result the next one takes.
+        // The chained runs: `t` the result the next one takes, at the end
+        // the third's (the element's value, or the offset).
+#define SIM_CHAIN(element, t)                                                                              \
+    do {                                                                                                   \
+        uint32_t x = 0, y = 0;                                                                             \
+        if (!Load4(mem, op->b, x) || !Load4(mem, op->c, y)) goto general;                                  \
+        t = (element) ? x - y : x + y;                                                                     \
+        if (!Store4(mem, op->a, t)) goto general;                                                          \
+        SIM_ON();                                                                                          \
+        if (!Load4(mem, op->c, y)) goto general;                                                           \
+        t = (element) ? t * y : t - y;                                                                     \
+        if (!Store4(mem, op->a, t)) goto general;                                                          \
+        SIM_ON();                                                                                          \
+        if (element) {                                                                                     \
+            uint8_t* from = nullptr;                                                                       \
+            if (!mem.Place(op->b + t, 4, from)) goto general;                                              \
+            t = static_cast<uint32_t>(mem.Raw(from, 4));                                                   \
+        } else {                                                                                           \
+            if (!Load4(mem, op->c, y)) goto general;                                                       \
+            t *= y;                                                                                        \
+        }                                                                                                  \
+        if (!Store4(mem, op->a, t)) goto general;                                                          \
+    } while (false)
         SIM_CASE(ChainSubMulElement): SIM_CASE(ChainAddSubMul): {
             if (budget < 2) SIM_ALONE();
-            const bool element = kind == K::ChainSubMulElement;
-            uint32_t x = 0, y = 0;
-            if (!Load4(mem, op->b, x) || !Load4(mem, op->c, y)) goto general;
-            uint32_t t = element ? x - y : x + y;
-            if (!Store4(mem, op->a, t)) goto general;
-            SIM_ON();
-            if (!Load4(mem, op->c, y)) goto general;
-            t = element ? t * y : t - y;
-            if (!Store4(mem, op->a, t)) goto general;
-            SIM_ON();
-            if (element) {
-                uint8_t* from = nullptr;
-                if (!mem.Place(op->b + t, 4, from) || !Store4(mem, op->a, static_cast<uint32_t>(mem.Raw(from, 4))))
-                    goto general;
-            } else if (!Load4(mem, op->c, y) || !Store4(mem, op->a, t * y)) {
-                goto general;
-            }
+            uint32_t t = 0;
+            SIM_CHAIN(kind == K::ChainSubMulElement, t);
             SIM_NEXT();
         }
+        SIM_CASE(ChainElementTest): {
+            SIM_SHORT_OF(4, ChainSubMulElement);
+            uint32_t t = 0, y = 0;
+            SIM_CHAIN(true, t);
+            // The comparison of the element, then its jump.
+            SIM_ON();
+            if (!Load4(mem, op->c, y)) goto general;
+            const bool r = Ordered4(*op, static_cast<int32_t>(t), static_cast<int32_t>(y));
+            if (!mem.PutFlag(op->a, r)) goto general;
+            --budget;
+            next = r == op->jumpIf ? target(op) : op + 2;
+            ++op;
+            SIM_JUMP();
+        }
+        SIM_CASE(ChainElementCopy): {
+            SIM_SHORT_OF(6, ChainAddSubMul);
+            uint32_t offset = 0, value = 0;
+            SIM_CHAIN(false, offset);
+            SIM_ON();
+            SIM_CHAIN(true, value);
+            // The element written at the offset.
+            SIM_ON();
+            uint8_t* to = nullptr;
+            if (!mem.Place(op->a + offset, 4, to)) goto general;
+            mem.PutRaw(to, 4, value);
+            SIM_NEXT();
+        }
+#undef SIM_CHAIN
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
@@ -1316,10 +1360,7 @@ dispatch:
         // each counted; where a value leads elsewhere than the step's path
         // (the flag, a comparison), the run goes on there.
         SIM_CASE(ForStep): {
-            if (budget < SIM_FOR_STEP_MORE) {
-                kind = K::CopyBoolJump;
-                SIM_GO();
-            }
+            SIM_SHORT_OF(SIM_FOR_STEP_MORE, CopyBoolJump);
             // On to the instruction at `place` on the path.
 #define SIM_TO(place)         \
     do {                      \
@@ -1479,6 +1520,7 @@ done:
 #undef SIM_JUMP
 #undef SIM_ON
 #undef SIM_ALONE
+#undef SIM_SHORT_OF
 #undef SIM_RUN2
 #undef SIM_RUN2_JUMP
 #undef SIM_RUN3

@@ -1028,10 +1028,13 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
 
 // The offset of an element as a statement computes it (T := J - 1 or
 // J + 1 - 1, times the element's size, an element read there) runs as one
-// form taking each result on as it was computed; whatever the values and
-// places, under each limit, it does what its instructions do one by one.
+// form taking each result on as it was computed, as do the statements made
+// of them (IF a[J - 1] > V, a[J + 1 - 1] := a[K - 1]); whatever the values
+// and places, under each limit, they do what their instructions do one by
+// one.
 TEST_F(VmTest, AChainedElementOffsetDoesWhatItsInstructionsDoOneByOne) {
-    constexpr uint32_t T = 0x470, U = 0x474, J = A, ONE = B, SIZE = C;
+    constexpr uint32_t T = 0x470, U = 0x474, W = 0x47C, Q = 0x480, X = 0x484, K = 0x488, J = A, ONE = B, SIZE = C,
+                       V = E;
     struct Case {
         const char* name;
         std::vector<std::vector<uint32_t>> code;
@@ -1047,6 +1050,33 @@ TEST_F(VmTest, AChainedElementOffsetDoesWhatItsInstructionsDoOneByOne) {
         {"the offset at J + 1 - 1", {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}}, Sim_RunKind::ChainAddSubMul, 2},
         {"its difference from itself", {{8, T, J, ONE}, {12, T, T, T}, {4, T, T, SIZE}}, Sim_RunKind::ChainAddSubMul, 2},
         {"the product of another", {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, U, SIZE}}, Sim_RunKind::AddSubMul, 2},
+        // IF NOT a[J - 1] > V GOTO over R := D.
+        {"an element not greater", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, V}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 2},
+        {"an element greater", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, V}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 3},
+        {"an element compared with itself",
+         {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, U}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 3},
+        {"a compared element beyond the memory",
+         {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, V}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 0x1000},
+        {"another value compared", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, V, U}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainSubMulElement, 3},
+        // [P + (J + 1 - 1) * SIZE] := [P + (K - 1) * SIZE].
+        {"an element copied",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, W, K, ONE}, {4, W, W, SIZE}, {56, Q, P, W}, {61, P, T, Q}},
+         Sim_RunKind::ChainElementCopy, 2},
+        {"an element copied beyond the memory",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, W, K, ONE}, {4, W, W, SIZE}, {56, Q, P, W}, {61, P, T, Q}},
+         Sim_RunKind::ChainElementCopy, 0x1000},
+        {"the offset's place written again",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, T, K, ONE}, {4, T, T, SIZE}, {56, Q, P, T}, {61, P, T, Q}},
+         Sim_RunKind::ChainAddSubMul, 2},
+        {"the offset's place written in part",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, T + 2, K, ONE}, {4, T + 2, T + 2, SIZE},
+          {56, Q, P, T + 2}, {61, P, T, Q}},
+         Sim_RunKind::ChainAddSubMul, 2},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> plain;
@@ -1055,7 +1085,7 @@ TEST_F(VmTest, AChainedElementOffsetDoesWhatItsInstructionsDoOneByOne) {
         plain.push_back(END);
         auto start = [&] {
             std::fill(bytes.begin(), bytes.end(), 0);
-            SetEach({{J, static_cast<uint32_t>(c.j)}, {ONE, 1}, {SIZE, 4}, {U, 8}}, 4);
+            SetEach({{J, static_cast<uint32_t>(c.j)}, {ONE, 1}, {SIZE, 4}, {U, 8}, {K, 3}, {V, 101}, {D, 5}}, 4);
             for (uint32_t k = 0; k < 8; ++k) Set(P + 4 * k, 100 + k, 4);
         };
         for (uint64_t limit = 0; limit <= c.code.size() + 1; ++limit) {
