@@ -995,9 +995,10 @@ template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
     // The loop steps through the block's run forms by their places, which
-    // follow one another as the instructions do: an instruction's place is
-    // `ops` and its index in the units of a form (`ops` itself may lie
-    // before the forms), its index the distance back.
+    // follow one another as the instructions do: the place of the
+    // instruction at index i lies i forms from `ops` (which may lie before
+    // the block's forms and is never read), and a place's index is its
+    // distance from there.
     constexpr uintptr_t kSize = sizeof(Sim_RunOp);
     const uintptr_t ops = reinterpret_cast<uintptr_t>(m_pou.RunOps().data() + block.run) - block.first * kSize;
     auto index = [ops](const Sim_RunOp* at) SIM_INLINE_LAMBDA {
@@ -1022,7 +1023,8 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     }                                                              \
     mem = Access<M>(m_mem)
     // The instruction being run (m_at keeps it for the general step and the
-    // faults, and at the end), the one run last, the one to run next.
+    // faults, and at the end), the last one a jump ran or passed (see
+    // SIM_NEXT), the one to run next.
     const Sim_RunOp *op = to(m_at), *last = to(m_last), *next = op;
     K kind = K::General;
 #define SIM_FAULT(status, text) return (m_at = index(op), Fault(status, text))
