@@ -141,12 +141,14 @@ Sim_CodeStatus Sim_CPouCode::Decode(const uint8_t* bytes, size_t size, const Sim
         status = DecodeLinks();
         if (status != Sim_CodeStatus::Ok) return status;
     }
-    m_runOps = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
-    m_operandSpan = Sim_RunOperandSpan(m_runOps);
+    std::vector<Sim_RunOp> ops = Sim_PrepareRunOps(m_code, m_steps.size(), m_relativeLinks);
+    m_operandSpan = Sim_RunOperandSpan(ops);
     std::vector<std::pair<size_t, size_t>> ranges;
     for (const Sim_CodeBlock& b : m_blocks) ranges.emplace_back(b.first, b.first + b.count);
-    Sim_FuseForSteps(m_runOps, ranges);
-    m_landings = Sim_RunLandings(m_runOps, ranges);
+    Sim_FuseForSteps(ops, ranges);
+    std::vector<size_t> starts;
+    m_runOps = Sim_LayBlockRuns(ops, Sim_RunLandings(ops, ranges), ranges, starts);
+    for (size_t k = 0; k < m_blocks.size(); ++k) m_blocks[k].run = starts[k];
     m_status = Sim_CodeStatus::Ok;
     m_bytes = nullptr;
     return m_status;

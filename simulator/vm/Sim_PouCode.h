@@ -68,6 +68,7 @@ struct Sim_CodeBlock {
     uint32_t size = 0;
     size_t first = 0;          // instruction range [first, first + count)
     size_t count = 0;
+    size_t run = 0;            // where its run forms start in RunOps()
 };
 
 struct Sim_SteppingPoint {
@@ -114,13 +115,12 @@ public:
     uint32_t GetTotalBytes() const { return m_totalBytes; }
 
     const std::vector<Sim_Instruction>& Instructions() const { return m_code; }
-    // The instructions in the form the interpreter's loop runs, one for
-    // each of Instructions(), made when the module is decoded.
+    // The instructions in the form the interpreter's loop runs, made when
+    // the module is decoded: for each block, one for each of its
+    // instructions from its `run` on, then its ends (Sim_LayBlockRuns).
     const std::vector<Sim_RunOp>& RunOps() const { return m_runOps; }
     // The memory the run forms' own operands reach.
     const Sim_OperandSpan& RunOperandSpan() const { return m_operandSpan; }
-    // Where the run goes on from each instruction when a jump reaches it.
-    const std::vector<Sim_RunLanding>& RunLandings() const { return m_landings; }
     const std::vector<Sim_CodeBlock>& Blocks() const { return m_blocks; }
     const std::vector<Sim_SteppingPoint>& SteppingPoints() const { return m_steps; }
     // Where the debugger places a stepping point: its 1-based entry in the
@@ -170,7 +170,6 @@ private:
     std::vector<Sim_Instruction> m_code;
     std::vector<Sim_RunOp> m_runOps;
     Sim_OperandSpan m_operandSpan;
-    std::vector<Sim_RunLanding> m_landings;
     std::vector<Sim_CodeBlock> m_blocks;
     std::vector<Sim_SteppingPoint> m_steps;
     std::vector<uint8_t> m_link;

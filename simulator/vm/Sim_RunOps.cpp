@@ -1,6 +1,7 @@
 #include "simulator/vm/Sim_RunOps.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "simulator/vm/Sim_PouCode.h"
@@ -102,6 +103,40 @@ K KindOf(const Sim_Instruction& ins, bool relativeLinks) {
     case Sim_Family::Call: return K::CallPou;
     default: return K::General;
     }
+}
+
+// Runs of instructions that often follow one another.
+struct Run {
+    K fused;
+    std::vector<K> kinds;
+};
+const Run kRuns[] = {
+    {K::SubMulElement, {K::SubInt, K::MulInt, K::IndexRaw}},
+    {K::SubMul, {K::SubInt, K::MulInt}},
+    {K::SubCopy, {K::SubInt, K::CopyRaw}},
+    {K::AddSubMul, {K::AddInt, K::SubInt, K::MulInt}},
+    {K::AddSub, {K::AddInt, K::SubInt}},
+    {K::MulSub, {K::MulInt, K::SubInt}},
+    {K::MulElement, {K::MulInt, K::IndexRaw}},
+    {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
+    {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
+    {K::StoreSub, {K::StoreRaw, K::SubInt}},
+    {K::PtrsAddStore, {K::IndexPtrRaw, K::IndexPtrRaw, K::AddInt, K::StorePtrRaw}},
+    {K::PtrSubStore, {K::IndexPtrRaw, K::SubInt, K::StorePtrRaw}},
+    {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
+    {K::CopyBoolJump, {K::CopyBool, K::Jump}},
+    {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
+};
+
+// The instructions a form reads from its own on (1 for a form of one).
+size_t RunLength(K kind) {
+    if ((kind >= K::CompareSignedJump && kind <= K::CompareLRealJump) || kind == K::ForStep) return 2;
+    if (kind == K::ChainSubMulElement || kind == K::ChainAddSubMul) return 3;
+    if (kind == K::ChainElementTest) return 5;
+    if (kind == K::ChainElementCopy) return 7;
+    for (const Run& run : kRuns)
+        if (run.fused == kind) return run.kinds.size();
+    return 1;
 }
 
 }  // namespace sim_run_ops
@@ -214,8 +249,7 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
         op.kind = KindOf(ins, relativeLinks);
         op.type = ins.info->type;
         op.width = static_cast<uint8_t>(Sim_TypeWidth(op.type));
-        op.oper = ins.info->oper;
-        op.order = Sim_ComparisonOrder(op.oper);
+        op.order = Sim_ComparisonOrder(ins.info->oper);
         op.target = ins.target;
         switch (ins.info->family) {
         case Sim_Family::Call: case Sim_Family::CallSeq: case Sim_Family::CallBlock: case Sim_Family::CallStd:
@@ -244,28 +278,6 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
             op.target = jump->target;
         }
     }
-    // Runs of instructions that often follow one another.
-    struct Run {
-        K fused;
-        std::vector<K> kinds;
-    };
-    static const Run kRuns[] = {
-        {K::SubMulElement, {K::SubInt, K::MulInt, K::IndexRaw}},
-        {K::SubMul, {K::SubInt, K::MulInt}},
-        {K::SubCopy, {K::SubInt, K::CopyRaw}},
-        {K::AddSubMul, {K::AddInt, K::SubInt, K::MulInt}},
-        {K::AddSub, {K::AddInt, K::SubInt}},
-        {K::MulSub, {K::MulInt, K::SubInt}},
-        {K::MulElement, {K::MulInt, K::IndexRaw}},
-        {K::ElementStore, {K::IndexRaw, K::StoreRaw}},
-        {K::StoreSubCopy, {K::StoreRaw, K::SubInt, K::CopyRaw}},
-        {K::StoreSub, {K::StoreRaw, K::SubInt}},
-        {K::PtrsAddStore, {K::IndexPtrRaw, K::IndexPtrRaw, K::AddInt, K::StorePtrRaw}},
-        {K::PtrSubStore, {K::IndexPtrRaw, K::SubInt, K::StorePtrRaw}},
-        {K::CopyAddJump, {K::CopyBool, K::AddInt, K::Jump}},
-        {K::CopyBoolJump, {K::CopyBool, K::Jump}},
-        {K::CompareCopyJump, {K::CompareSigned, K::CopyBool, K::Jump}},
-    };
     for (size_t k = 0; k < ops.size(); ++k) {
         if (ops[k].kind != ops[k].alone) continue;
         for (const Run& run : kRuns) {
@@ -282,6 +294,26 @@ std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& cod
                 break;
             }
         }
+        // The chained forms of a run of three: the second's first value the
+        // first's result, the third's (its index for an element) the second's.
+        const K kind = ops[k].kind;
+        if ((kind == K::SubMulElement || kind == K::AddSubMul) && ops[k + 1].b == ops[k].a &&
+            (kind == K::SubMulElement ? ops[k + 2].c : ops[k + 2].b) == ops[k + 1].a)
+            ops[k].kind = kind == K::SubMulElement ? K::ChainSubMulElement : K::ChainAddSubMul;
+    }
+    // Statements of chains (the ops after the first without stepping points).
+    auto plain = [&](size_t k, K kind) { return k < ops.size() && ops[k].kind == kind && ops[k].step < 0; };
+    auto apart = [](uint32_t x, uint32_t y) { return (x > y ? x - y : y - x) >= 4; };
+    for (size_t k = 0; k < ops.size(); ++k) {
+        Sim_RunOp& op = ops[k];
+        if (op.kind == K::ChainSubMulElement && plain(k + 3, K::CompareSignedJump) && ops[k + 3].width == 4 &&
+            ops[k + 3].b == ops[k + 2].a)
+            op.kind = K::ChainElementTest;
+        else if (op.kind == K::ChainAddSubMul && plain(k + 3, K::ChainSubMulElement) && k + 6 < ops.size() &&
+                 ops[k + 6].alone == K::StoreRaw && ops[k + 6].width == 4 && ops[k + 6].step < 0 &&
+                 ops[k + 6].b == ops[k + 2].a && ops[k + 6].c == ops[k + 5].a && apart(ops[k + 3].a, ops[k + 2].a) &&
+                 apart(ops[k + 4].a, ops[k + 2].a) && apart(ops[k + 5].a, ops[k + 2].a))
+            op.kind = K::ChainElementCopy;
     }
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
     return ops;
@@ -339,4 +371,49 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
         }
     }
     for (Sim_RunOp& op : ops) op.entry = op.step >= 0 ? K::Stepping : op.kind;
+}
+
+std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops, const std::vector<Sim_RunLanding>& landings,
+                                        const std::vector<std::pair<size_t, size_t>>& blocks,
+                                        std::vector<size_t>& starts) {
+    using namespace sim_run_ops;
+    // A landing whose places lie too far for the op's fields is none: the
+    // loop then runs what it lands on one by one.
+    auto land = [](Sim_RunOp& op, int64_t self, int64_t at, int64_t last, uint32_t skipped) {
+        const int64_t most = std::numeric_limits<int16_t>::max(), least = std::numeric_limits<int16_t>::min();
+        const int64_t toAt = at - self, toLast = last - self;
+        if (skipped > std::numeric_limits<uint8_t>::max() || toAt < least || toAt > most ||
+            (skipped && (toLast < least || toLast > most)))
+            return;
+        op.landSkipped = static_cast<uint8_t>(skipped);
+        op.landAt = static_cast<int16_t>(toAt);
+        op.landLast = skipped ? static_cast<int16_t>(toLast) : 0;
+    };
+    std::vector<Sim_RunOp> laid;
+    starts.clear();
+    for (const auto& [first, end] : blocks) {
+        starts.push_back(laid.size());
+        const size_t stop = std::min(end, ops.size());
+        for (size_t k = first; k < stop; ++k) {
+            Sim_RunOp op = ops[k];
+            if (k + RunLength(op.kind) > end) op.kind = op.alone;
+            if (op.target >= 0) op.target -= static_cast<int32_t>(k);
+            op.entry = op.step >= 0 ? K::Stepping : op.kind;
+            op.landSkipped = 0, op.landAt = 0, op.landLast = 0;
+            if (k < landings.size()) {
+                const Sim_RunLanding& l = landings[k];
+                const int64_t at = l.at == static_cast<int32_t>(end) ? static_cast<int64_t>(end) + 1 : l.at;
+                land(op, static_cast<int64_t>(k), at, l.last, l.skipped);
+            }
+            laid.push_back(op);
+        }
+        for (const K kind : {K::After, K::Landed}) {
+            Sim_RunOp past;
+            past.kind = past.alone = past.entry = kind;
+            // Both lead to the Landed, where a jump that comes there ends.
+            past.landAt = kind == K::After ? 1 : 0;
+            laid.push_back(past);
+        }
+    }
+    return laid;
 }

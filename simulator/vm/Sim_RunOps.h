@@ -84,6 +84,17 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     X(SubMul) X(SubCopy) X(AddSub) X(MulSub) X(MulElement) X(ElementStore)           \
     X(StoreSub) X(SubMulElement) X(CopyBoolJump) X(CopyAddJump) X(CompareCopyJump)   \
     X(AddSubMul) X(StoreSubCopy) X(PtrsAddStore) X(PtrSubStore)                      \
+    /* A SubMulElement or an AddSubMul whose later instructions each take the   \
+       one before's result as their first value (an element as its index), the  \
+       offset of an element as a statement computes it: that value is taken as   \
+       it was computed, not read back. */                                        \
+    X(ChainSubMulElement) X(ChainAddSubMul)                                          \
+    /* Statements of them: an element compared (the comparison, its first value  \
+       the element, run with its jump: IF a[i] > x), an element copied (a chained \
+       offset, a chained element, the element written at the offset: a[i] :=     \
+       a[j], the offset's place not written in between); run as their first      \
+       chain when the limit leaves no room for them all. */                       \
+    X(ChainElementTest) X(ChainElementCopy)                                          \
     /* The step of a FOR loop as the ST compiler makes it, from the end of its      \
        body to the start of the next round (see Sim_FuseForSteps); run as a         \
        CopyBoolJump when the limit leaves no room for it all. */                    \
@@ -96,30 +107,49 @@ constexpr bool Sim_TypeSigned(uint8_t t) {
     /* The call of a project's function or block b (the pushed list; the result    \
        at a, of the type): the memory's view kept after it while it holds. */     \
     X(CallPou)                                                                       \
+    /* Past a block's last instruction (see Sim_LayBlockRuns): reached in        \
+       sequence (After: the last instruction run is the one before) or by a jump  \
+       (Landed: the last run is the one that jumped or the last one it passed). */ \
+    X(After) X(Landed)                                                               \
     X(Stepping)   /* the instruction's stepping point, then its form */
 
 #define SIM_RUN_KIND_NAME(name) name,
 enum class Sim_RunKind : uint8_t { SIM_RUN_KINDS(SIM_RUN_KIND_NAME) };
 #undef SIM_RUN_KIND_NAME
 
+// Where a run goes on from an instruction it reaches by a jump (see
+// Sim_RunLandings): at `at`, `skipped` instructions counted, the last of
+// them `last`.
+struct Sim_RunLanding {
+    int32_t at = 0;
+    int32_t last = -1;  // -1: none passed
+    uint32_t skipped = 0;
+};
+
 struct alignas(32) Sim_RunOp {  // 32 bytes: a shift away from its index
     Sim_RunKind kind = Sim_RunKind::General;
     Sim_RunKind alone = Sim_RunKind::General;  // the instruction's form of its own
     uint8_t type = 0;   // TIC type of the instruction
     uint8_t width = 0;  // bytes of its values
-    uint8_t oper = 0;   // SIM_OP_* of a comparison
     // The results of a comparison by the order of its values: bit 0 when
     // the first is less, 1 equal, 2 greater, 3 unordered (a NaN).
     uint8_t order = 0;
-    bool jumpIf = false;  // the jump of a comparison run with it: on TRUE
-    bool callsOut = false;  // its general step may call out of the interpreter (calls, SFC, system)
+    bool jumpIf : 1 = false;    // the jump of a comparison run with it: on TRUE
+    bool callsOut : 1 = false;  // its general step may call out of the interpreter (calls, SFC, system)
     // Where the loop enters it: Stepping at a stepping point, else `kind`.
     Sim_RunKind entry = Sim_RunKind::General;
-    int32_t target = -1;  // a jump's instruction index
+    // Where a jump to this instruction goes on (its Sim_RunLanding), kept
+    // with it so that a jump finds it where it lands: `landSkipped`
+    // instructions passed, the run going on `landAt` instructions from
+    // here, the last passed `landLast` from here (when any is).
+    uint8_t landSkipped = 0;
+    int16_t landAt = 0;
+    int16_t landLast = 0;
+    int32_t target = -1;  // a jump's instruction index (laid out for a block: its distance from the jump)
     int32_t step = -1;    // stepping point index, -1 when none
     uint32_t a = 0, b = 0, c = 0;
 };
-
+static_assert(sizeof(Sim_RunOp) == 32);
 // The run forms of decoded instructions; `steppingPoints` is the number of
 // the POU's stepping points (an instruction's point beyond them is none),
 // `relativeLinks` whether the POU's chart links are relative to its
@@ -146,12 +176,7 @@ Sim_OperandSpan Sim_RunOperandSpan(const std::vector<Sim_RunOp>& ops);
 // (`skipped` of them, the last `last`), to the first one that does
 // something or to the block's end. An instruction in no block or in more
 // than one, or a chain of jumps that goes round, leads on from itself.
-struct Sim_RunLanding {
-    int32_t at = 0;
-    int32_t last = -1;  // -1: none passed
-    uint32_t skipped = 0;
-};
-// One landing for each instruction; `blocks` are the [first, end) ranges
+// One landing for each instruction (kept in its op, see Sim_LayBlockRuns); `blocks` are the [first, end) ranges
 // of the POU's blocks.
 std::vector<Sim_RunLanding> Sim_RunLandings(const std::vector<Sim_RunOp>& ops,
                                             const std::vector<std::pair<size_t, size_t>>& blocks);
@@ -179,6 +204,17 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
 
 // Instructions a ForStep runs after its first, at the most.
 inline constexpr uint32_t SIM_FOR_STEP_MORE = 15;
+
+// The run forms of each block as the interpreter's loop runs them: a copy
+// of the block's forms (by instruction, from its first) with their
+// landings and their jumps' distances, then an After and a Landed. A run
+// of instructions that does not lie all in the block runs its first one
+// alone; a landing at the block's end lands on the Landed, as does a jump
+// to the After. `blocks` are the [first, end) ranges of the
+// POU's blocks; `starts` takes the place of each block's first form.
+std::vector<Sim_RunOp> Sim_LayBlockRuns(const std::vector<Sim_RunOp>& ops, const std::vector<Sim_RunLanding>& landings,
+                                        const std::vector<std::pair<size_t, size_t>>& blocks,
+                                        std::vector<size_t>& starts);
 
 std::vector<Sim_RunOp> Sim_PrepareRunOps(const std::vector<Sim_Instruction>& code, size_t steppingPoints,
                                          bool relativeLinks);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -137,7 +138,7 @@ private:
                 // Below the first VA the difference is beyond any size.
                 const uint64_t at = uint64_t{va} - view.firstVa;
                 if (at > view.size - w) return false;
-                p = view.base + at;
+                p = reinterpret_cast<uint8_t*>(origin + va);
                 return true;
             }
             p = memory->At(va, w);
@@ -264,6 +265,7 @@ private:
         }
         m_mem.view = known;
         m_mem.linear = m_vm.m_viewLinear;
+        m_mem.origin = reinterpret_cast<uintptr_t>(known.base) - known.firstVa;
     }
     // The loop's mode for the view as it was taken last.
     int ModeNow() const {
@@ -403,11 +405,13 @@ private:
         return Integers(mem, op, std::multiplies<uint64_t>());
     }
     // The result of a signed comparison of 4-byte values.
+    SIM_INLINE static bool Ordered4(const Sim_RunOp& op, int32_t x, int32_t y) {
+        return (op.order >> ((x > y) - (x < y) + 1)) & 1;
+    }
     SIM_INLINE static bool Signed4(const auto& mem, const Sim_RunOp& op, bool& result) {
         uint64_t x = 0, y = 0;
         if (!mem.Int(op.b, 4, true, x) || !mem.Int(op.c, 4, true, y)) return false;
-        const int at = (static_cast<int64_t>(x) > static_cast<int64_t>(y)) - (static_cast<int64_t>(x) < static_cast<int64_t>(y)) + 1;
-        result = (op.order >> at) & 1;
+        result = Ordered4(op, static_cast<int32_t>(x), static_cast<int32_t>(y));
         return true;
     }
     // Instructions run together (their values of 4 bytes, a BOOL copy's
@@ -419,30 +423,44 @@ private:
         uint32_t bits = 0;
         bool held = false;
     };
-    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, bool sign, uint64_t& v) {
+    // (Their values are worked on as 32 bits: a sum, difference or product
+    // wraps the same, an index adds to an address the same, signed or not.)
+    SIM_INLINE static bool Load4(const auto& mem, uint32_t va, uint32_t& v) {
+        uint8_t* p = nullptr;
+        if (!mem.Operand(va, 4, p)) return false;
+        v = static_cast<uint32_t>(mem.Raw(p, 4));
+        return true;
+    }
+    SIM_INLINE static bool Store4(const auto& mem, uint32_t va, uint32_t v) {
+        uint8_t* p = nullptr;
+        if (!mem.Operand(va, 4, p)) return false;
+        mem.PutRaw(p, 4, v);
+        return true;
+    }
+    SIM_INLINE static bool Read4(const auto& mem, const Held& h, uint32_t va, uint32_t& v) {
         if (h.held && va == h.va) {
-            v = sign ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(h.bits))) : h.bits;
+            v = h.bits;
             return true;
         }
-        return mem.Int(va, 4, sign, v);
+        return Load4(mem, va, v);
     }
-    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint64_t v) {
-        if (!mem.PutInt(va, 4, v)) return false;
-        h = {va, static_cast<uint32_t>(v), true};
+    SIM_INLINE static bool Write4(const auto& mem, Held& h, uint32_t va, uint32_t v) {
+        if (!Store4(mem, va, v)) return false;
+        h = {va, v, true};
         return true;
     }
     SIM_INLINE static bool Ints4(const auto& mem, const Sim_RunOp& op, Held& h, auto f) {
-        uint64_t x = 0, y = 0;
-        return Read4(mem, h, op.b, false, x) && Read4(mem, h, op.c, false, y) && Write4(mem, h, op.a, f(x, y));
+        uint32_t x = 0, y = 0;
+        return Read4(mem, h, op.b, x) && Read4(mem, h, op.c, y) && Write4(mem, h, op.a, f(x, y));
     }
     SIM_INLINE static bool Sum(const auto& mem, const Sim_RunOp& op, Held& h) {
-        return Ints4(mem, op, h, std::plus<uint64_t>());
+        return Ints4(mem, op, h, std::plus<uint32_t>());
     }
     SIM_INLINE static bool Difference(const auto& mem, const Sim_RunOp& op, Held& h) {
-        return Ints4(mem, op, h, std::minus<uint64_t>());
+        return Ints4(mem, op, h, std::minus<uint32_t>());
     }
     SIM_INLINE static bool Product(const auto& mem, const Sim_RunOp& op, Held& h) {
-        return Ints4(mem, op, h, std::multiplies<uint64_t>());
+        return Ints4(mem, op, h, std::multiplies<uint32_t>());
     }
     SIM_INLINE static bool CompareSigned(const auto& mem, const Sim_RunOp& op, Held& h) {
         bool r = false;
@@ -452,49 +470,44 @@ private:
     // A copy of 4 bytes as they are (their number read and written back in
     // the same order is the same bytes).
     SIM_INLINE static bool CopyRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t v = 0;
-        return Read4(mem, h, op.b, false, v) && Write4(mem, h, op.a, v);
+        uint32_t v = 0;
+        return Read4(mem, h, op.b, v) && Write4(mem, h, op.a, v);
     }
     SIM_INLINE static bool CopyBool(const auto& mem, const Sim_RunOp& op, Held& h) {
         h.held = false;
         return mem.CopyAs(1, op.a, op.b, 1);
     }
     SIM_INLINE static bool Element(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t index = 0;
+        uint32_t index = 0;
         uint8_t* from = nullptr;
-        if (!Read4(mem, h, op.c, true, index) || !mem.Place(static_cast<uint32_t>(op.b + index), 4, from)) return false;
-        return Write4(mem, h, op.a, mem.Raw(from, 4));
+        if (!Read4(mem, h, op.c, index) || !mem.Place(op.b + index, 4, from)) return false;
+        return Write4(mem, h, op.a, static_cast<uint32_t>(mem.Raw(from, 4)));
     }
-    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t index = 0, v = 0;
+    // Writes v at the place, held there.
+    SIM_INLINE static bool Put4(const auto& mem, Held& h, uint32_t at, uint32_t v) {
         uint8_t* to = nullptr;
-        if (!Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v)) return false;
-        const auto at = static_cast<uint32_t>(op.a + index);
         if (!mem.Place(at, 4, to)) return false;
         mem.PutRaw(to, 4, v);
-        h = {at, static_cast<uint32_t>(v), true};
+        h = {at, v, true};
         return true;
+    }
+    SIM_INLINE static bool StoreRaw(const auto& mem, const Sim_RunOp& op, Held& h) {
+        uint32_t index = 0, v = 0;
+        return Read4(mem, h, op.b, index) && Read4(mem, h, op.c, v) && Put4(mem, h, op.a + index, v);
     }
     // The same through the address held at b (a := [*b + index(c)]) or at a
     // ([*a + index(b)] := c).
     SIM_INLINE static bool ElementPtr(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t base = 0, index = 0;
+        uint32_t base = 0, index = 0;
         uint8_t* from = nullptr;
-        if (!Read4(mem, h, op.b, false, base) || !Read4(mem, h, op.c, true, index) ||
-            !mem.Place(static_cast<uint32_t>(base + index), 4, from))
+        if (!Read4(mem, h, op.b, base) || !Read4(mem, h, op.c, index) || !mem.Place(base + index, 4, from))
             return false;
-        return Write4(mem, h, op.a, mem.Raw(from, 4));
+        return Write4(mem, h, op.a, static_cast<uint32_t>(mem.Raw(from, 4)));
     }
     SIM_INLINE static bool StorePtr(const auto& mem, const Sim_RunOp& op, Held& h) {
-        uint64_t base = 0, index = 0, v = 0;
-        uint8_t* to = nullptr;
-        if (!Read4(mem, h, op.a, false, base) || !Read4(mem, h, op.b, true, index) || !Read4(mem, h, op.c, false, v))
-            return false;
-        const auto at = static_cast<uint32_t>(base + index);
-        if (!mem.Place(at, 4, to)) return false;
-        mem.PutRaw(to, 4, v);
-        h = {at, static_cast<uint32_t>(v), true};
-        return true;
+        uint32_t base = 0, index = 0, v = 0;
+        return Read4(mem, h, op.a, base) && Read4(mem, h, op.b, index) && Read4(mem, h, op.c, v) &&
+               Put4(mem, h, base + index, v);
     }
     SIM_INLINE static bool Ordered(uint8_t op, int c) {
         switch (op) {
@@ -939,9 +952,25 @@ Sim_VmStatus Sim_CVm::Run_::Step(const Ins& ins, size_t& next) {
 SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
     const std::vector<Sim_Instruction>& code = m_pou.Instructions();
     const size_t end = block.first + block.count;
-    if (end > code.size() || end > m_pou.RunOps().size())
-        return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    if (end > code.size()) return Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    // The decoding checked that each jump of a block of the POU lands in it,
+    // so the loop does not check it again: a block that is not one of the
+    // POU's (by its place, else by its range) is refused. The loop runs the
+    // POU's own, whose run forms it knows.
+    const std::vector<Sim_CodeBlock>& blocks = m_pou.Blocks();
+    const Sim_CodeBlock* own = &block;
+    if (own < blocks.data() || own >= blocks.data() + blocks.size()) {
+        const auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Sim_CodeBlock& b) {
+            return b.first == block.first && b.count == block.count;
+        });
+        if (it == blocks.end()) return Fault(Sim_VmStatus::BadInstruction, "block not of the POU");
+        own = &*it;
+    }
     m_at = m_last = block.first;
+    if (block.count == 0 || own->run + block.count + 2 > m_pou.RunOps().size()) {
+        m_vm.m_stop = m_at;
+        return block.count == 0 ? Sim_VmStatus::Ok : Fault(Sim_VmStatus::BadInstruction, "block beyond the code");
+    }
     // The instructions the limit allows (no limit: more than a run ever
     // executes).
     m_budget = m_vm.m_limit ? m_vm.m_limit : std::numeric_limits<uint64_t>::max();
@@ -950,11 +979,11 @@ SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
         m_resume = false;
         TakeView();
         switch (ModeNow()) {
-        case kHostOrder: status = Loop<kHostOrder>(block); break;
-        case kSwapped: status = Loop<kSwapped>(block); break;
-        case kHostDirect: status = Loop<kHostDirect>(block); break;
-        case kSwappedDirect: status = Loop<kSwappedDirect>(block); break;
-        default: status = Loop<kAsked>(block); break;
+        case kHostOrder: status = Loop<kHostOrder>(*own); break;
+        case kSwapped: status = Loop<kSwapped>(*own); break;
+        case kHostDirect: status = Loop<kHostDirect>(*own); break;
+        case kSwappedDirect: status = Loop<kSwappedDirect>(*own); break;
+        default: status = Loop<kAsked>(*own); break;
         }
     } while (m_resume);
     // The instruction the run stopped at, or its last one.
@@ -965,9 +994,21 @@ SIM_INLINE Sim_VmStatus Sim_CVm::Run_::Execute(const Sim_CodeBlock& block) {
 template <int M>
 Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     using K = Sim_RunKind;
-    const Sim_RunOp* const ops = m_pou.RunOps().data();
-    const Sim_RunLanding* const landings = m_pou.RunLandings().data();
-    const size_t first = block.first, end = block.first + block.count;
+    // The loop steps through the block's run forms by their places, which
+    // follow one another as the instructions do: the place of the
+    // instruction at index i lies i forms from `ops` (which may lie before
+    // the block's forms and is never read), and a place's index is its
+    // distance from there.
+    constexpr uintptr_t kSize = sizeof(Sim_RunOp);
+    const uintptr_t ops = reinterpret_cast<uintptr_t>(m_pou.RunOps().data() + block.run) - block.first * kSize;
+    auto index = [ops](const Sim_RunOp* at) SIM_INLINE_LAMBDA {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(at) - ops) / kSize);
+    };
+    auto to = [ops](size_t target) SIM_INLINE_LAMBDA {
+        return reinterpret_cast<const Sim_RunOp*>(ops + target * kSize);
+    };
+    // Where a jump goes: its target is its distance from the jump.
+    auto target = [](const Sim_RunOp* jump) SIM_INLINE_LAMBDA { return jump + jump->target; };
     uint64_t budget = m_budget;
     Access<M> mem(m_mem);
     // After a call out of the loop: the memory's view again; a loop made
@@ -976,17 +1017,17 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_RETAKE_VIEW(from)                                      \
     TakeView();                                                    \
     if (M != kAsked && ModeNow() != M) {                           \
-        m_at = (from), m_last = last, m_budget = budget;           \
+        m_at = index(from), m_last = index(op), m_budget = budget; \
         m_resume = true;                                           \
         return Sim_VmStatus::Ok;                                   \
     }                                                              \
     mem = Access<M>(m_mem)
     // The instruction being run (m_at keeps it for the general step and the
-    // faults, and at the end), the one run last, the one to run next.
-    size_t at = m_at, last = m_last, next = m_at;
-    const Sim_RunOp* op = nullptr;
+    // faults, and at the end), the last one a jump ran or passed (see
+    // SIM_NEXT), the one to run next.
+    const Sim_RunOp *op = to(m_at), *last = to(m_last), *next = op;
     K kind = K::General;
-#define SIM_FAULT(status, text) return (m_at = at, Fault(status, text))
+#define SIM_FAULT(status, text) return (m_at = index(op), Fault(status, text))
     // Each form ends by going to the next instruction's form itself (with
     // GCC's label addresses; a switch elsewhere).
 #if defined(__GNUC__)
@@ -1000,18 +1041,18 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
 #define SIM_GO() goto dispatch
 #define SIM_CASE(name) case K::name
 #endif
-    // The next instruction: the end of the block, the limit, then its
-    // entry (its stepping point, which goes on to its form, or the form).
-#define SIM_NEXT()                        \
-    do {                                  \
-        at = next;                        \
-        if (at >= end) goto done;         \
-        op = ops + at;                    \
-        last = at;                        \
-        if (budget-- == 0) goto limit;    \
-        next = at + 1;                    \
-        kind = op->entry;                 \
-        SIM_GO();                         \
+    // The next instruction: the limit, then its entry (its stepping point,
+    // which goes on to its form, or the form; past the block's end an After
+    // or a Landed). (The limit's test is the borrow of the count's step:
+    // nothing counts on after it.) The last instruction run is known by its
+    // place (the one before an After) or kept by the jumps (`last`).
+#define SIM_NEXT()                                                 \
+    do {                                                           \
+        op = next;                                                 \
+        if (__builtin_sub_overflow(budget, 1, &budget)) goto limit; \
+        next = op + 1;                                             \
+        kind = op->entry;                                          \
+        SIM_GO();                                                  \
     } while (false)
     // After a jump to `next`: the labels and plain jumps that lead on from
     // there are passed at once, counted as the instructions they are, when
@@ -1021,29 +1062,25 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     // as is a plain one the landing did not pass.
 #define SIM_JUMP()                                                                                         \
     do {                                                                                                   \
-        if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block"); \
-        if (next < end) {                                                                                  \
-            const Sim_RunLanding& landing = landings[next];                                                \
-            if (landing.skipped <= budget) {                                                               \
-                budget -= landing.skipped;                                                                 \
-                if (landing.last >= 0) last = static_cast<size_t>(landing.last);                           \
-                next = static_cast<size_t>(landing.at);                                                    \
-            } else if (ops[next].entry == K::Nothing && budget) {                                          \
-                --budget;                                                                                  \
-                last = next++;                                                                             \
-            }                                                                                              \
+        last = op;                                                                                         \
+        const uint32_t skipped = next->landSkipped;                                                        \
+        if (skipped <= budget) {                                                                           \
+            budget -= skipped;                                                                             \
+            if (skipped) last = next + next->landLast;                                                     \
+            next += next->landAt;                                                                          \
+        } else if (next->entry == K::Nothing && budget) {                                                  \
+            --budget;                                                                                      \
+            last = next++;                                                                                 \
         }                                                                                                  \
-        if (next < end && budget && ops[next].entry >= K::Jump && ops[next].entry <= K::JumpIfNot)         \
-            goto follow;                                                                                   \
+        if (budget && next->entry >= K::Jump && next->entry <= K::JumpIfNot) goto follow;                  \
         SIM_NEXT();                                                                                        \
     } while (false)
     // The instruction run together with the one before it.
 #define SIM_ON()         \
     do {                 \
         --budget;        \
-        last = ++at;     \
-        op = ops + at;   \
-        next = at + 1;   \
+        ++op;            \
+        next = op + 1;   \
     } while (false)
     // An instruction run alone.
 #define SIM_ALONE()        \
@@ -1051,10 +1088,18 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
         kind = op->alone;  \
         SIM_GO();          \
     } while (false)
-    // The first two instructions of a run, when the block and the limit
-    // leave room for `room` more after the first (else it runs alone).
+    // A run of instructions as the shorter run `shorter` when the limit
+    // leaves room for fewer than `room` more after its first.
+#define SIM_SHORT_OF(room, shorter) \
+    if (budget < (room)) {          \
+        kind = K::shorter;          \
+        SIM_GO();                   \
+    }
+    // The first two instructions of a run, when the limit leaves room for
+    // `room` more after the first (else it runs alone; the block holds them
+    // all, see Sim_LayBlockRuns).
 #define SIM_FIRST_TWO(first, second, room)                \
-    if (at + (room) >= end || budget < (room)) SIM_ALONE(); \
+    if (budget < (room)) SIM_ALONE();                     \
     Held held;                                            \
     if (!first(mem, *op, held)) goto general;             \
     SIM_ON();                                             \
@@ -1070,7 +1115,7 @@ Sim_VmStatus Sim_CVm::Run_::Loop(const Sim_CodeBlock& block) {
     SIM_CASE(name) : {                                    \
         SIM_FIRST_TWO(first, second, 2);                  \
         SIM_ON();                                         \
-        next = static_cast<size_t>(op->target);           \
+        next = target(op);                            \
         SIM_JUMP();                                       \
     }
     // Three instructions run together.
@@ -1092,7 +1137,7 @@ dispatch:
         SIM_CASE(General): goto general;
         SIM_CASE(Stepping):
             if (m_env.kernel) {
-                m_at = at;
+                m_at = index(op);
                 if (!m_env.kernel->SteppingPoint(m_pou, m_pou.SteppingPoints()[static_cast<size_t>(op->step)]))
                     return Sim_VmStatus::Stopped;
                 // The general step runs the instruction when the view is gone or
@@ -1105,13 +1150,15 @@ dispatch:
             SIM_GO();
         SIM_CASE(Missing): SIM_FAULT(Sim_VmStatus::BadInstruction, "operands missing");
         SIM_CASE(Nothing): SIM_JUMP();  // on to what comes after the label
-        SIM_CASE(End): m_at = at; return Sim_VmStatus::Ok;
-        SIM_CASE(Jump): next = static_cast<size_t>(op->target); SIM_JUMP();
+        SIM_CASE(End): m_at = index(op); return Sim_VmStatus::Ok;
+        SIM_CASE(After): last = op - 1; goto done;
+        SIM_CASE(Landed): goto done;
+        SIM_CASE(Jump): next = target(op); SIM_JUMP();
         SIM_CASE(JumpIf):
         SIM_CASE(JumpIfNot): {
             bool c = false;
             if (!mem.Flag(op->a, c)) goto general;
-            if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+            if (c == (kind == K::JumpIf)) next = target(op);
             SIM_JUMP();
         }
         SIM_CASE(CopyRaw): SIM_CASE(CopyBool): SIM_CASE(CopyReal):
@@ -1213,7 +1260,7 @@ dispatch:
             SIM_NEXT();
         }
         SIM_CASE(CompareSignedJump): SIM_CASE(CompareUnsignedJump): SIM_CASE(CompareRealJump): SIM_CASE(CompareLRealJump): {
-            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (budget < 1) SIM_ALONE();
             bool r = false;
             // Most compare DINTs.
             const bool plain = kind == K::CompareSignedJump && op->width == 4 ? Signed4(mem, *op, r)
@@ -1221,8 +1268,8 @@ dispatch:
             if (!plain || !mem.PutFlag(op->a, r)) goto general;
             // The jump.
             --budget;
-            last = ++at;
-            next = r == op->jumpIf ? static_cast<size_t>(op->target) : at + 1;
+            next = r == op->jumpIf ? target(op) : op + 2;
+            ++op;
             SIM_JUMP();
         }
         SIM_RUN2(SubMul, Difference, Product);
@@ -1244,41 +1291,94 @@ dispatch:
             if (!StorePtr(mem, *op, held)) goto general;
             SIM_NEXT();
         }
+        // The chained runs: `t` the result the next one takes, at the end
+        // the third's (the element's value, or the offset).
+#define SIM_CHAIN(element, t)                                                                              \
+    do {                                                                                                   \
+        uint32_t x = 0, y = 0;                                                                             \
+        if (!Load4(mem, op->b, x) || !Load4(mem, op->c, y)) goto general;                                  \
+        t = (element) ? x - y : x + y;                                                                     \
+        if (!Store4(mem, op->a, t)) goto general;                                                          \
+        SIM_ON();                                                                                          \
+        if (!Load4(mem, op->c, y)) goto general;                                                           \
+        t = (element) ? t * y : t - y;                                                                     \
+        if (!Store4(mem, op->a, t)) goto general;                                                          \
+        SIM_ON();                                                                                          \
+        if (element) {                                                                                     \
+            uint8_t* from = nullptr;                                                                       \
+            if (!mem.Place(op->b + t, 4, from)) goto general;                                              \
+            t = static_cast<uint32_t>(mem.Raw(from, 4));                                                   \
+        } else {                                                                                           \
+            if (!Load4(mem, op->c, y)) goto general;                                                       \
+            t *= y;                                                                                        \
+        }                                                                                                  \
+        if (!Store4(mem, op->a, t)) goto general;                                                          \
+    } while (false)
+        SIM_CASE(ChainSubMulElement): SIM_CASE(ChainAddSubMul): {
+            if (budget < 2) SIM_ALONE();
+            uint32_t t = 0;
+            SIM_CHAIN(kind == K::ChainSubMulElement, t);
+            SIM_NEXT();
+        }
+        SIM_CASE(ChainElementTest): {
+            SIM_SHORT_OF(4, ChainSubMulElement);
+            uint32_t t = 0, y = 0;
+            SIM_CHAIN(true, t);
+            // The comparison of the element, then its jump.
+            SIM_ON();
+            if (!Load4(mem, op->c, y)) goto general;
+            const bool r = Ordered4(*op, static_cast<int32_t>(t), static_cast<int32_t>(y));
+            if (!mem.PutFlag(op->a, r)) goto general;
+            --budget;
+            next = r == op->jumpIf ? target(op) : op + 2;
+            ++op;
+            SIM_JUMP();
+        }
+        SIM_CASE(ChainElementCopy): {
+            SIM_SHORT_OF(6, ChainAddSubMul);
+            uint32_t offset = 0, value = 0;
+            SIM_CHAIN(false, offset);
+            SIM_ON();
+            SIM_CHAIN(true, value);
+            // The element written at the offset.
+            SIM_ON();
+            uint8_t* to = nullptr;
+            if (!mem.Place(op->a + offset, 4, to)) goto general;
+            mem.PutRaw(to, 4, value);
+            SIM_NEXT();
+        }
+#undef SIM_CHAIN
         SIM_RUN2_JUMP(CopyAddJump, CopyBool, Sum);
         SIM_RUN2_JUMP(CompareCopyJump, CompareSigned, CopyBool);
         SIM_CASE(CopyBoolJump): {
-            if (at + 1 >= end || budget < 1) SIM_ALONE();
+            if (budget < 1) SIM_ALONE();
             Held held;
             if (!CopyBool(mem, *op, held)) goto general;
             SIM_ON();
-            next = static_cast<size_t>(op->target);
+            next = target(op);
             SIM_JUMP();
         }
         // A FOR loop's step (Sim_FuseForSteps): its instructions one by one,
         // each counted; where a value leads elsewhere than the step's path
         // (the flag, a comparison), the run goes on there.
         SIM_CASE(ForStep): {
-            if (budget < SIM_FOR_STEP_MORE) {
-                kind = K::CopyBoolJump;
-                SIM_GO();
-            }
-            // On to the instruction at `index` of the path.
-#define SIM_TO(index)         \
+            SIM_SHORT_OF(SIM_FOR_STEP_MORE, CopyBoolJump);
+            // On to the instruction at `place` on the path.
+#define SIM_TO(place)         \
     do {                      \
         --budget;             \
-        last = at = (index);  \
-        op = ops + at;        \
-        next = at + 1;        \
+        op = (place);         \
+        next = op + 1;        \
     } while (false)
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
-            SIM_TO(at + 1);
-            const auto head = static_cast<size_t>(op->target);
+            SIM_TO(op + 1);
+            const Sim_RunOp* const head = target(op);
             SIM_TO(head);
             SIM_TO(head + 1);
             bool flag = false;
             if (!mem.Flag(op->a, flag)) goto general;
             if (!flag) SIM_JUMP();
-            const auto step = static_cast<size_t>(op->target);
+            const Sim_RunOp* const step = target(op);
             SIM_TO(step);
             SIM_TO(step + 1);
             if (!mem.CopyAs(1, op->a, op->b, 1)) goto general;
@@ -1300,19 +1400,19 @@ dispatch:
             SIM_TO(head + 4);
             const bool negative = r;
             if (negative) {
-                const auto below = static_cast<size_t>(op->target);
+                const Sim_RunOp* const below = target(op);
                 SIM_TO(below);
                 SIM_TO(below + 1);
             } else {
                 SIM_TO(head + 5);
             }
             if (!Signed4(mem, *op, r) || !mem.PutFlag(op->a, r)) goto general;
-            SIM_TO(at + 1);
+            SIM_TO(op + 1);
             if (r) {
-                next = static_cast<size_t>(op->target);
+                next = target(op);
             } else if (!negative) {
                 SIM_TO(head + 7);
-                next = static_cast<size_t>(op->target);
+                next = target(op);
             }
             SIM_JUMP();
 #undef SIM_TO
@@ -1366,7 +1466,7 @@ dispatch:
             // The general step's call without its look-up. The loop's view
             // stays while the memory's stamp says it holds.
             if (!m_env.calls) goto general;
-            m_at = at;
+            m_at = index(op);
             const Sim_VmStatus status = Called(m_env.calls->CallFunction(op->b, m_pushed, op->a, op->type));
             if (status != Sim_VmStatus::Ok) return status;
             if (!m_mem.view.stamp || *m_mem.view.stamp != m_mem.view.seen) {
@@ -1380,28 +1480,29 @@ dispatch:
     // A jump reached by a jump, run without going through its entry (it
     // has no stepping point: its entry is its form).
 follow: {
-    at = next;
-    op = ops + at;
-    last = at;
+    op = next;
     --budget;
-    next = at + 1;
+    next = op + 1;
     kind = op->entry;
     if (kind == K::Jump) {
-        next = static_cast<size_t>(op->target);
+        next = target(op);
     } else {
         bool c = false;
         if (!mem.Flag(op->a, c)) goto general;
-        if (c == (kind == K::JumpIf)) next = static_cast<size_t>(op->target);
+        if (c == (kind == K::JumpIf)) next = target(op);
     }
     SIM_JUMP();
 }
 general: {
-    m_at = at;
-    size_t after = next;
-    const Sim_VmStatus status = Step(m_pou.Instructions()[at], after);
-    next = after;
+    m_at = index(op);
+    size_t after = index(next);
+    const Sim_VmStatus status = Step(m_pou.Instructions()[m_at], after);
     if (status != Sim_VmStatus::Ok || m_ended) return status;
-    if (next < first || next > end) SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+    if (after < block.first || after > block.first + block.count)
+        SIM_FAULT(Sim_VmStatus::BadInstruction, "jump out of the block");
+    // To the block's end: its Landed, which takes this one as the last run.
+    last = op;
+    next = to(after == block.first + block.count ? after + 1 : after);
     // The memory's view again after a call out of the interpreter (or when
     // a stepping point took it away or changed it).
     if (op->callsOut || (M != kAsked && ModeNow() != M)) {
@@ -1410,12 +1511,18 @@ general: {
     SIM_NEXT();
 }
 limit:
+    // Past the block's end nothing more is run: no limit is reached there.
+    if (op->entry == K::After || op->entry == K::Landed) {
+        kind = op->entry;
+        SIM_GO();
+    }
     SIM_FAULT(Sim_VmStatus::InstructionLimit, "instruction limit reached");
 done:
 #undef SIM_NEXT
 #undef SIM_JUMP
 #undef SIM_ON
 #undef SIM_ALONE
+#undef SIM_SHORT_OF
 #undef SIM_RUN2
 #undef SIM_RUN2_JUMP
 #undef SIM_RUN3
@@ -1424,7 +1531,7 @@ done:
 #undef SIM_CASE
 #undef SIM_FAULT
 #undef SIM_RETAKE_VIEW
-    m_at = last;
+    m_at = index(last);
     return Sim_VmStatus::Ok;
 }
 

@@ -31,6 +31,15 @@ uint64_t Bits(double d) {
     return b;
 }
 
+// The items of instructions laid one after the other, and a stepping
+// point at each of them.
+void Lay(const std::vector<std::vector<uint32_t>>& code, std::vector<uint32_t>& items, std::vector<StepEntry>& each) {
+    for (const std::vector<uint32_t>& ins : code) {
+        each.push_back({static_cast<uint32_t>(4 * items.size()), static_cast<uint8_t>(ins.size() - 1), ins[0]});
+        items.insert(items.end(), ins.begin(), ins.end());
+    }
+}
+
 class Kernel : public Sim_IVmKernel {
 public:
     void DivideByZero(uint32_t warning) override { warnings.push_back(warning); }
@@ -147,6 +156,23 @@ protected:
         module = BuildModule(spec);
         EXPECT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
         return vm.RunBody(pou, frame);
+    }
+
+    // Runs `stepped` (a stepping point at each instruction: run one by one)
+    // and `plain`, each from `start()`, and expects of the plain run the
+    // stepped one's status, stop index and memory; gives that status.
+    template <class Start>
+    Sim_VmStatus ExpectAsOneByOne(const std::vector<uint32_t>& plain, const std::vector<uint32_t>& stepped,
+                                  const std::vector<StepEntry>& steps, Start start, const std::string& label) {
+        start();
+        const Sim_VmStatus expected = Run(stepped, steps);
+        const size_t expectedStop = vm.GetStopIndex();
+        const std::vector<uint8_t> expectedBytes = bytes;
+        start();
+        EXPECT_EQ(Run(plain), expected) << label << ": " << vm.GetError();
+        EXPECT_EQ(vm.GetStopIndex(), expectedStop) << label;
+        EXPECT_EQ(bytes, expectedBytes) << label;
+        return expected;
     }
 
     std::vector<uint8_t> bytes = std::vector<uint8_t>(0x1000, 0);
@@ -434,6 +460,98 @@ TEST_F(VmTest, JumpsLoopAndSkip) {
     Set(R, 0, 4);
     ASSERT_EQ(Run({344, 20, 45, R, D, 67, 20, 345, 28, 45, R, E, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 4), 1u);
+}
+
+// The loop runs a block's jumps without checking that they land in it (the
+// decoding did, for the POU's own blocks): a block with another range is
+// refused, a copy of one of the POU's runs.
+TEST_F(VmTest, ARunTakesOnlyABlockOfThePou) {
+    // GOTO over R := D; return.
+    Set(D, 5, 4);
+    Set(R, 0, 4);
+    ModuleSpec spec;
+    spec.items = {67, 12, 45, R, D, END};
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    Sim_CodeBlock block = pou.Blocks().front();
+    ASSERT_EQ(vm.Run(pou, block, frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(Get(R, 4), 0u);
+    // The jump alone: where it lands lies beyond.
+    block.count = 1;
+    EXPECT_EQ(vm.Run(pou, block, frame), Sim_VmStatus::BadInstruction);
+    EXPECT_EQ(vm.GetError(), "block not of the POU (instruction 0)");
+    EXPECT_EQ(Get(R, 4), 0u);
+}
+
+// A run that leaves its block, in sequence or by a jump (over labels, by a
+// comparison's jump, after the general step), stops at the last instruction
+// it ran; under each limit it does what the instructions do one by one
+// (each with a stepping point), wherever the limit falls.
+TEST_F(VmTest, ARunThatLeavesItsBlockStopsAtTheLastInstructionItRan) {
+    constexpr uint32_t T = 0x470, Z = 0x474;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint32_t>> code;  // the instructions, none returning
+        size_t stop;                              // without a limit
+        uint64_t r;                               // R then
+    };
+    const Case cases[] = {
+        {"in sequence, a run of two last", {{12, T, A, B}, {4, T, T, Z}}, 1, 0},
+        {"a copy last", {{12, T, A, B}, {45, R, T}}, 1, 2},
+        {"by a jump", {{67, 12}, {45, R, D}}, 0, 0},
+        {"by a comparison's jump", {{15, C, B, A}, {65, C, 12}, {45, R, D}}, 1, 0},
+        {"over labels", {{67, 12}, {45, R, D}, {76, 0}, {76, 0}}, 3, 0},
+        {"the comparison not jumping", {{15, C, A, B}, {65, C, 12}, {45, R, D}}, 2, 5},
+        {"the general step last", {{67, 12}, {45, R, D}, {48, S1, S3}}, 2, 0},
+    };
+    auto start = [&] {
+        std::fill(bytes.begin(), bytes.end(), 0);
+        SetEach({{A, 3}, {B, 1}, {D, 5}, {Z, 4}}, 4);
+        SetString(S1, 5, "");
+        SetString(S3, 10, "ab");
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> plain;
+        std::vector<StepEntry> each;
+        Lay(c.code, plain, each);
+        vm.SetInstructionLimit(0);
+        start();
+        ASSERT_EQ(Run(plain), Sim_VmStatus::Ok) << c.name << ": " << vm.GetError();
+        EXPECT_EQ(vm.GetStopIndex(), c.stop) << c.name;
+        EXPECT_EQ(Get(R, 4), c.r) << c.name;
+        for (uint64_t limit = 1; limit <= c.code.size() + 1; ++limit) {
+            vm.SetInstructionLimit(limit);
+            ExpectAsOneByOne(plain, plain, each, start, std::string(c.name) + ", limit " + std::to_string(limit));
+        }
+    }
+    vm.SetInstructionLimit(0);
+}
+
+// Instructions that run together when they lie in one block run one by one
+// when a block ends between them: each block runs its own alone.
+TEST_F(VmTest, InstructionsOfTwoBlocksDoNotRunTogether) {
+    constexpr uint32_t T = 0x470, Z = 0x474;
+    // T := A - B | T := T * Z; R := T.
+    SetEach({{A, 3}, {B, 1}, {Z, 4}}, 4);
+    ModuleSpec spec;
+    spec.items = {12, T, A, B, 4, T, T, Z, 45, R, T};
+    spec.splitAt = 16;
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    ASSERT_EQ(pou.Blocks().size(), 2u);
+    ASSERT_EQ(vm.Run(pou, pou.Blocks()[0], frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(vm.GetStopIndex(), 0u);
+    EXPECT_EQ(Get(T, 4), 2u);
+    EXPECT_EQ(Get(R, 4), 0u);
+    ASSERT_EQ(vm.Run(pou, pou.Blocks()[1], frame), Sim_VmStatus::Ok) << vm.GetError();
+    EXPECT_EQ(vm.GetStopIndex(), 2u);
+    EXPECT_EQ(Get(T, 4), 8u);
+    EXPECT_EQ(Get(R, 4), 8u);
+    // Together when they lie in one block.
+    spec.splitAt = 0;
+    module = BuildModule(spec);
+    ASSERT_EQ(pou.Decode(module), Sim_CodeStatus::Ok) << pou.GetError();
+    EXPECT_EQ(pou.RunOps()[0].kind, Sim_RunKind::SubMul);
 }
 
 TEST_F(VmTest, AnEndlessLoopStopsAtTheInstructionLimit) {
@@ -908,6 +1026,77 @@ TEST_F(VmTest, RunsOfThreeKeepEachResultFaultAndLimit) {
     }
 }
 
+// The offset of an element as a statement computes it (T := J - 1 or
+// J + 1 - 1, times the element's size, an element read there) runs as one
+// form taking each result on as it was computed, as do the statements made
+// of them (IF a[J - 1] > V, a[J + 1 - 1] := a[K - 1]); whatever the values
+// and places, under each limit, they do what their instructions do one by
+// one.
+TEST_F(VmTest, AChainedElementOffsetDoesWhatItsInstructionsDoOneByOne) {
+    constexpr uint32_t T = 0x470, U = 0x474, W = 0x47C, Q = 0x480, X = 0x484, K = 0x488, J = A, ONE = B, SIZE = C,
+                       V = E;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint32_t>> code;
+        Sim_RunKind fused;  // the first's form
+        int32_t j;
+    };
+    const Case cases[] = {
+        {"an element at J - 1", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, R, P, T}}, Sim_RunKind::ChainSubMulElement, 2},
+        {"its product by itself", {{12, T, J, ONE}, {4, T, T, T}, {56, R, P, T}}, Sim_RunKind::ChainSubMulElement, 3},
+        {"an index beyond the memory", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, R, P, T}},
+         Sim_RunKind::ChainSubMulElement, 0x1000},
+        {"the element's index another", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, R, P, U}}, Sim_RunKind::SubMulElement, 2},
+        {"the offset at J + 1 - 1", {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}}, Sim_RunKind::ChainAddSubMul, 2},
+        {"its difference from itself", {{8, T, J, ONE}, {12, T, T, T}, {4, T, T, SIZE}}, Sim_RunKind::ChainAddSubMul, 2},
+        {"the product of another", {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, U, SIZE}}, Sim_RunKind::AddSubMul, 2},
+        // IF NOT a[J - 1] > V GOTO over R := D.
+        {"an element not greater", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, V}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 2},
+        {"an element greater", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, V}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 3},
+        {"an element compared with itself",
+         {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, U}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 3},
+        {"a compared element beyond the memory",
+         {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, U, V}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainElementTest, 0x1000},
+        {"another value compared", {{12, T, J, ONE}, {4, T, T, SIZE}, {56, U, P, T}, {19, X, V, U}, {66, X, 12}, {45, R, D}},
+         Sim_RunKind::ChainSubMulElement, 3},
+        // [P + (J + 1 - 1) * SIZE] := [P + (K - 1) * SIZE].
+        {"an element copied",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, W, K, ONE}, {4, W, W, SIZE}, {56, Q, P, W}, {61, P, T, Q}},
+         Sim_RunKind::ChainElementCopy, 2},
+        {"an element copied beyond the memory",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, W, K, ONE}, {4, W, W, SIZE}, {56, Q, P, W}, {61, P, T, Q}},
+         Sim_RunKind::ChainElementCopy, 0x1000},
+        {"the offset's place written again",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, T, K, ONE}, {4, T, T, SIZE}, {56, Q, P, T}, {61, P, T, Q}},
+         Sim_RunKind::ChainAddSubMul, 2},
+        {"the offset's place written in part",
+         {{8, T, J, ONE}, {12, T, T, ONE}, {4, T, T, SIZE}, {12, T + 2, K, ONE}, {4, T + 2, T + 2, SIZE},
+          {56, Q, P, T + 2}, {61, P, T, Q}},
+         Sim_RunKind::ChainAddSubMul, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> plain;
+        std::vector<StepEntry> each;
+        Lay(c.code, plain, each);
+        plain.push_back(END);
+        auto start = [&] {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            SetEach({{J, static_cast<uint32_t>(c.j)}, {ONE, 1}, {SIZE, 4}, {U, 8}, {K, 3}, {V, 101}, {D, 5}}, 4);
+            for (uint32_t k = 0; k < 8; ++k) Set(P + 4 * k, 100 + k, 4);
+        };
+        for (uint64_t limit = 0; limit <= c.code.size() + 1; ++limit) {
+            vm.SetInstructionLimit(limit);
+            ExpectAsOneByOne(plain, plain, each, start, std::string(c.name) + ", limit " + std::to_string(limit));
+            EXPECT_EQ(pou.RunOps()[0].kind, c.fused) << c.name;
+        }
+    }
+    vm.SetInstructionLimit(0);
+}
+
 // A block's body reads its instance's values through the instance's
 // address and writes them back there: two elements, their sum stored, and
 // an element, a difference stored, run together. Each instruction counts,
@@ -1319,15 +1508,9 @@ TEST_F(VmTest, AForLoopsStepDoesWhatItsInstructionsDoOneByOne) {
         bool ended = false;
         for (uint64_t limit = 0; limit < 400 && !ended; ++limit) {
             vm.SetInstructionLimit(limit);
-            start();
-            const Sim_VmStatus expected = Run(stepped, each);
-            const size_t expectedStop = vm.GetStopIndex();
-            const std::vector<uint8_t> expectedBytes = bytes;
-            start();
-            EXPECT_EQ(Run(plain), expected) << c.name << ", limit " << limit << ": " << vm.GetError();
+            const Sim_VmStatus expected =
+                ExpectAsOneByOne(plain, stepped, each, start, std::string(c.name) + ", limit " + std::to_string(limit));
             ASSERT_EQ(pou.RunOps()[fused].kind, Sim_RunKind::ForStep) << c.name;
-            EXPECT_EQ(vm.GetStopIndex(), expectedStop) << c.name << ", limit " << limit;
-            EXPECT_EQ(bytes, expectedBytes) << c.name << ", limit " << limit;
             ended = limit > 0 && expected == Sim_VmStatus::Ok;
         }
         EXPECT_TRUE(ended) << c.name;

@@ -1,7 +1,7 @@
 #pragma once
 // Hand-made POU code modules laid out as the image generator lays out the
 // simulator's (big endian): a module header, "__MAIN", a code table with one body block
-// and, when asked, a stepping table; 32-bit items.
+// (or, when asked, two blocks) and, when asked, a stepping table; 32-bit items.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +40,9 @@ struct ModuleSpec {
     std::vector<StepEntry> steps;
     std::vector<uint8_t> link;        // a link table (absolute: then no stepping address)
     bool relativeLinks = false;       // the link table relative, behind the code table
+    // When set, the body's bytes from there on are a block of their own (an
+    // N action of the same step).
+    uint32_t splitAt = 0;
 };
 
 // Header fields by index (after the 16 characters of the target name).
@@ -73,7 +76,9 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
     Put16(m, 4);
     Put16(m, 0);
     const uint32_t bodySize = static_cast<uint32_t>(4 * spec.items.size()) + spec.extraBodyBytes;
-    for (uint32_t v : {kBodyOffset, bodySize, 0u, 0u, 0u, 0u}) Put16(m, v);
+    const uint32_t firstSize = spec.splitAt ? spec.splitAt : bodySize;
+    const uint32_t rest = spec.splitAt ? bodySize - spec.splitAt : 0;
+    for (uint32_t v : {kBodyOffset, firstSize, rest ? kBodyOffset + firstSize : 0u, rest, 0u, 0u}) Put16(m, v);
     for (uint32_t v : spec.items) Put32(m, v);
     if (spec.relativeLinks) {
         relative = m.size();
