@@ -158,8 +158,42 @@ bool dri_Crwof::ReportWriteError(const std::string& path) const {
     return false;
 }
 
+void dri_Crwof::SetBytes(std::string_view bytes) {
+    m_pFile = nullptr;
+    m_pBytes = reinterpret_cast<const uint8_t*>(bytes.data());
+    m_lByteCount = bytes.size();
+    m_lByteAt = 0;
+}
+
+bool dri_Crwof::Rewind() {
+    if (m_pBytes) {
+        m_lByteAt = 0;
+        return true;
+    }
+    return m_pFile && std::fseek(m_pFile, 0, SEEK_SET) == 0;
+}
+
 int dri_Crwof::GetRecord(dri_Record& record) {
     m_bTruncated = false;
+    if (m_pBytes) {
+        const size_t left = m_lByteCount - m_lByteAt;
+        if (left < 4) {
+            m_bTruncated = left != 0;
+            m_lByteAt = m_lByteCount;
+            return 0;
+        }
+        const uint8_t* head = m_pBytes + m_lByteAt;
+        record.tag = static_cast<uint16_t>(head[0] | (head[1] << 8));
+        record.length = static_cast<uint16_t>(head[2] | (head[3] << 8));
+        if (record.length > left - 4) {
+            m_bTruncated = true;
+            m_lByteAt = m_lByteCount;
+            return 0;
+        }
+        record.payload.assign(head + 4, head + 4 + record.length);
+        m_lByteAt += 4 + size_t(record.length);
+        return 1;
+    }
     if (!m_pFile) return 0;
     uint8_t head[4];
     const size_t got = ReadBytes(head, 4, m_pFile);

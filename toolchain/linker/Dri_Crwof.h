@@ -55,8 +55,14 @@ public:
     explicit dri_Crwof(std::FILE* stream = nullptr) : m_pFile(stream) {}
     virtual ~dri_Crwof() = default;
 
-    void SetFile(std::FILE* stream) { m_pFile = stream; }
+    void SetFile(std::FILE* stream) { m_pFile = stream, m_pBytes = nullptr; }
     std::FILE* GetFile() const { return m_pFile; }
+    // Records read from `bytes` (which must stay in place while they are
+    // read) instead of a stream; none: no source.
+    void SetBytes(std::string_view bytes);
+    // Back to the first record of the source: false when there is none or
+    // the stream cannot be positioned.
+    bool Rewind();
     void SetSymbTable(cls_gclb0tsy* table) { m_pTable = table; }
     void SetContext(cls_gclb0ctx* ctx) { m_pCtx = ctx; }
     void SetAddressMode(uint16_t mode) { m_sAddressMode = mode; }
@@ -144,6 +150,9 @@ private:
     cls_gclb0smb* TypvaSymbol(int32_t& number) const;
 
     std::FILE* m_pFile;
+    // The bytes records are read from when they are read from memory.
+    const uint8_t* m_pBytes = nullptr;
+    size_t m_lByteCount = 0, m_lByteAt = 0;
     cls_gclb0tsy* m_pTable = nullptr;
     cls_gclb0ctx* m_pCtx = nullptr;
     uint16_t m_sAddressMode = 1;
