@@ -149,7 +149,15 @@ private:
     void PutTableSymbols();
     cls_gclb0smb* TypvaSymbol(int32_t& number) const;
 
+    // The payload of the record being made, emptied for each: its room is
+    // kept from one record to the next.
+    std::vector<uint8_t>& Payload() {
+        m_payload.clear();
+        return m_payload;
+    }
+
     std::FILE* m_pFile;
+    std::vector<uint8_t> m_payload;
     // The bytes records are read from when they are read from memory.
     const uint8_t* m_pBytes = nullptr;
     size_t m_lByteCount = 0, m_lByteAt = 0;
