@@ -242,7 +242,10 @@ void cls_gclb0cin::TrtCodeCi() {
 void cls_gclb0cin::Print(uint8_t code, const Operands& operands, bool sfcCall) {
     const GCLB_CiForm* form = FormOf(code, sfcCall);
     if (!form || !m_pCtx) return;
-    std::string line;
+    // Made in a text each thread keeps from line to line (every instruction
+    // of every POU is written here; nothing called below writes a line).
+    thread_local std::string line;
+    line.clear();
     bool missing = false;
     auto name = [&](const cls_gclb0smb* s) {
         if (!s) {
@@ -250,19 +253,26 @@ void cls_gclb0cin::Print(uint8_t code, const Operands& operands, bool sfcCall) {
             line += "? ";
             return;
         }
-        line += s->GetName() + " ";
+        line += s->GetName();
+        line += ' ';
     };
     for (const char* p = form->text; *p; ++p) {
         if (*p != '{') {
-            line += *p;
+            // The form's own text up to the next placeholder, at once.
+            const char* run = p;
+            while (p[1] && p[1] != '{') ++p;
+            line.append(run, p + 1);
             continue;
         }
-        const std::string key(p + 1, p[2] == '}' ? 1 : 2);
-        p += key.size() + 1;
-        if (key == "o") name(operands.op);
-        else if (key == "g") line += GetStdOperatorName(code);
-        else if (key[0] == 'n') line += std::to_string(operands.n[key[1] - '1']);
-        else name(operands.a[key[1] - '1']);
+        // "{x}" or "{xN}": p is left on the closing brace.
+        const char kind = p[1];
+        const bool numbered = p[2] != '}';
+        const int index = numbered ? p[2] - '1' : 0;
+        p += numbered ? 3 : 2;
+        if (kind == 'o' && !numbered) name(operands.op);
+        else if (kind == 'g' && !numbered) line += GetStdOperatorName(code);
+        else if (kind == 'n') line += std::to_string(operands.n[index]);
+        else name(operands.a[index]);
     }
     if (missing) {
         // A line without one of its operands would read back with the others
