@@ -5,6 +5,7 @@
 #include "toolchain/core/Tov_Messages.h"
 #include "platform/trace/QzCTrace.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,11 +39,21 @@ const StdOperator kStdOperators[] = {
 
 bool IsActionCode(int32_t code) { return (code >= 13 && code <= 16) || code == 43 || code == 44; }
 
-const GCLB_CiForm* FormOf(uint8_t code, bool sfcCall) {
+const GCLB_CiForm* FirstFormOf(uint8_t code, bool sfcCall) {
     for (const GCLB_CiForm& f : GCLB_CiForms()) {
         if (f.action ? IsActionCode(code) : f.code == code && f.sfcCall == sfcCall) return &f;
     }
     return nullptr;
+}
+
+// The first form of each code and call kind, found once.
+const GCLB_CiForm* FormOf(uint8_t code, bool sfcCall) {
+    static const std::array<const GCLB_CiForm*, 512> forms = [] {
+        std::array<const GCLB_CiForm*, 512> made{};
+        for (size_t k = 0; k < made.size(); ++k) made[k] = FirstFormOf(uint8_t(k >> 1), (k & 1) != 0);
+        return made;
+    }();
+    return forms[(size_t{code} << 1) | (sfcCall ? 1 : 0)];
 }
 
 }  // namespace
@@ -244,7 +255,8 @@ void cls_gclb0cin::Print(uint8_t code, const Operands& operands, bool sfcCall) {
     if (!form || !m_pCtx) return;
     // Made in a text each thread keeps from line to line (every instruction
     // of every POU is written here; nothing called below writes a line).
-    thread_local std::string line;
+    thread_local std::string room;
+    std::string& line = room;
     line.clear();
     bool missing = false;
     auto name = [&](const cls_gclb0smb* s) {
