@@ -570,6 +570,17 @@ int dri_Crwof::AcceptSymbol(cls_gclb0smb* s) {
     return 0;
 }
 
+dri_Crwof::QuickRefusal dri_Crwof::RefusedAtSight() const {
+    // A POU file takes the locals, and of the others only those in use.
+    if (m_ucFilterKind == 2) return {true, MASK_USED, USED_NOT};
+    return {};
+}
+
+dri_Crwof::QuickRefusal dri_CrwofPou::RefusedAtSight() const {
+    // The locals, and of the others only those the C code generator marked.
+    return {true, USED_OPT_MARK, USED_OPT_MARK};
+}
+
 int dri_CrwofPou::AcceptSymbol(cls_gclb0smb* s) {
     // Marked by the C code generator, whatever else the optimizer marked.
     if (s->GetUsed() & USED_OPT_MARK) {
@@ -589,7 +600,9 @@ void dri_Crwof::GenBinSymbTable(uint8_t kind) {
             m_lLocalTemps = 1;
     }
     if (m_pTable) {
+        const QuickRefusal quick = RefusedAtSight();
         m_pTable->ForEach([&](cls_gclb0smb* s) {
+            if (quick.on && s->GetStorage() != STO_L && (s->GetUsed() & quick.usedMask) != quick.usedValue) return;
             if (AcceptSymbol(s) != 1) return;
             s->SetListingFile(m_pFile);
             GenBinSymb(s);

@@ -121,6 +121,15 @@ public:
 
 protected:
     virtual int AcceptSymbol(cls_gclb0smb* symbol);
+    // What AcceptSymbol refuses at sight, told from a symbol's code alone:
+    // with `on`, a symbol stored elsewhere than with the locals whose use
+    // field masked with `usedMask` is not `usedValue` (the walk of a POU's
+    // table passes over most of its symbols so, without a call).
+    struct QuickRefusal {
+        bool on = false;
+        uint32_t usedMask = 0, usedValue = 0;
+    };
+    virtual QuickRefusal RefusedAtSight() const;
     // Whether the temporaries of a program are written as its own (they are
     // for functions and function blocks).
     virtual bool TemporariesOfThePou() const { return false; }
@@ -178,6 +187,7 @@ public:
 
 protected:
     int AcceptSymbol(cls_gclb0smb* symbol) override;
+    QuickRefusal RefusedAtSight() const override;
     // The C code names every temporary after its POU: each is the POU's own.
     bool TemporariesOfThePou() const override { return true; }
 };
