@@ -10,6 +10,7 @@
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Tov_Messages.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 
@@ -80,7 +81,10 @@ Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<st
     int32_t args[3] = {-1, -1, -1};
     int32_t oper = -1;
     int32_t code = form.code;
-    std::vector<std::pair<int, std::string>> labels;
+    // The label words, met before the line is known to match (a form has
+    // two at most).
+    std::array<std::pair<int, const std::string*>, 3> labels;
+    size_t labelCount = 0;
     bool symbolMissing = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& p = pattern[i];
@@ -102,7 +106,10 @@ Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<st
             args[slot] = n;
             break;
         }
-        case 'l': labels.emplace_back(slot, w); break;
+        case 'l':
+            if (labelCount == labels.size()) return Match::No;
+            labels[labelCount++] = {slot, &w};
+            break;
         case 'n':
             if (!ReadNumber(w, args[slot])) return Match::No;
             break;
@@ -118,8 +125,9 @@ Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<st
     }
     if (symbolMissing) return Match::SymbolMissing;
     cls_gclb0tsy* labelTable = ctx.GetLabelTable();
-    for (const auto& [slot, word] : labels) {
-        const int32_t n = labelTable ? labelTable->AddLabel(&word) : -1;
+    for (size_t k = 0; k < labelCount; ++k) {
+        const auto& [slot, word] = labels[k];
+        const int32_t n = labelTable ? labelTable->AddLabel(word) : -1;
         if (n < 0) return Match::No;
         args[slot] = n;
         if (code == CI_L1) args[1] = labelTable->GetAt(n)->GetMark();
@@ -136,9 +144,15 @@ Match MatchForm(cls_gclb0ctx& ctx, const GCLB_CiForm& form, const std::vector<st
 }  // namespace
 
 int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber) {
-    // The line and its words keep their buffers from one line to the next.
-    thread_local std::string line;
-    thread_local std::vector<std::string> words;
+    // The line and its words keep their buffers from one line to the next
+    // (fetched from the thread's storage once a line).
+    struct Room {
+        std::string line;
+        std::vector<std::string> words;
+    };
+    thread_local Room room;
+    std::string& line = room.line;
+    std::vector<std::string>& words = room.words;
     words.clear();
     while (words.empty()) {
         if (!ctx.Out().ReadLine(line)) return 1;

@@ -5,6 +5,7 @@
 #include "toolchain/core/Tov_Messages.h"
 #include "platform/trace/QzCTrace.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,11 +39,21 @@ const StdOperator kStdOperators[] = {
 
 bool IsActionCode(int32_t code) { return (code >= 13 && code <= 16) || code == 43 || code == 44; }
 
-const GCLB_CiForm* FormOf(uint8_t code, bool sfcCall) {
+const GCLB_CiForm* FirstFormOf(uint8_t code, bool sfcCall) {
     for (const GCLB_CiForm& f : GCLB_CiForms()) {
         if (f.action ? IsActionCode(code) : f.code == code && f.sfcCall == sfcCall) return &f;
     }
     return nullptr;
+}
+
+// The first form of each code and call kind, found once.
+const GCLB_CiForm* FormOf(uint8_t code, bool sfcCall) {
+    static const std::array<const GCLB_CiForm*, 512> forms = [] {
+        std::array<const GCLB_CiForm*, 512> made{};
+        for (size_t k = 0; k < made.size(); ++k) made[k] = FirstFormOf(uint8_t(k >> 1), (k & 1) != 0);
+        return made;
+    }();
+    return forms[(size_t{code} << 1) | (sfcCall ? 1 : 0)];
 }
 
 }  // namespace
@@ -242,7 +253,11 @@ void cls_gclb0cin::TrtCodeCi() {
 void cls_gclb0cin::Print(uint8_t code, const Operands& operands, bool sfcCall) {
     const GCLB_CiForm* form = FormOf(code, sfcCall);
     if (!form || !m_pCtx) return;
-    std::string line;
+    // Made in a text each thread keeps from line to line (every instruction
+    // of every POU is written here; nothing called below writes a line).
+    thread_local std::string room;
+    std::string& line = room;
+    line.clear();
     bool missing = false;
     auto name = [&](const cls_gclb0smb* s) {
         if (!s) {
@@ -250,19 +265,26 @@ void cls_gclb0cin::Print(uint8_t code, const Operands& operands, bool sfcCall) {
             line += "? ";
             return;
         }
-        line += s->GetName() + " ";
+        line += s->GetName();
+        line += ' ';
     };
     for (const char* p = form->text; *p; ++p) {
         if (*p != '{') {
-            line += *p;
+            // The form's own text up to the next placeholder, at once.
+            const char* run = p;
+            while (p[1] && p[1] != '{') ++p;
+            line.append(run, p + 1);
             continue;
         }
-        const std::string key(p + 1, p[2] == '}' ? 1 : 2);
-        p += key.size() + 1;
-        if (key == "o") name(operands.op);
-        else if (key == "g") line += GetStdOperatorName(code);
-        else if (key[0] == 'n') line += std::to_string(operands.n[key[1] - '1']);
-        else name(operands.a[key[1] - '1']);
+        // "{x}" or "{xN}": p is left on the closing brace.
+        const char kind = p[1];
+        const bool numbered = p[2] != '}';
+        const int index = numbered ? p[2] - '1' : 0;
+        p += numbered ? 3 : 2;
+        if (kind == 'o' && !numbered) name(operands.op);
+        else if (kind == 'g' && !numbered) line += GetStdOperatorName(code);
+        else if (kind == 'n') line += std::to_string(operands.n[index]);
+        else name(operands.a[index]);
     }
     if (missing) {
         // A line without one of its operands would read back with the others

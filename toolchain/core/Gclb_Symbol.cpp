@@ -189,6 +189,15 @@ bool gclb::ReadIntegerText(const std::string& text, uint64_t& bits, int& negativ
     return last.read;
 }
 
+bool gclb::IntegerFitsType(uint32_t type, uint64_t bits, int negative) {
+    const ElementaryType* t = FindElementaryType(type);
+    if (!t || !t->range.isInteger) return false;
+    // Each type's own range: the magnitude of a negative value against the
+    // type's negative limit, a positive value against its positive limit.
+    if (negative) return (UINT64_C(0) - bits) <= t->range.negativeLimit;
+    return bits <= t->range.positiveLimit;
+}
+
 bool cls_gclb0smb::FitsType(uint32_t type) const {
     const ElementaryType* t = FindElementaryType(type);
     const std::string* value = get_valeur();
@@ -196,8 +205,5 @@ bool cls_gclb0smb::FitsType(uint32_t type) const {
     int negative = 0;
     uint64_t bits = 0;
     if (!gclb::ReadIntegerText(*value, bits, negative)) return false;
-    // Each type's own range: the magnitude of a negative value against the
-    // type's negative limit, a positive value against its positive limit.
-    if (negative) return (UINT64_C(0) - bits) <= t->range.negativeLimit;
-    return bits <= t->range.positiveLimit;
+    return gclb::IntegerFitsType(type, bits, negative);
 }

@@ -309,4 +309,7 @@ inline bool IsKind(const cls_gclb0smb* s, uint32_t kind) { return s && s->GetObj
 // literal. The text read last is kept: a literal is declared in every
 // integer type one after the other.
 bool ReadIntegerText(const std::string& text, uint64_t& bits, int& negative);
+// Whether a value ReadIntegerText gave lies in the range of the integer type
+// `type` (false for other types).
+bool IntegerFitsType(uint32_t type, uint64_t bits, int negative);
 }  // namespace gclb

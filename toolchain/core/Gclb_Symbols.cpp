@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 
 using namespace gclb;
 
@@ -69,6 +70,12 @@ std::string GCLB_ConstantName(uint32_t type, const std::string& valueText) {
     int negative = 0;
     if (!gclb::ReadIntegerText(valueText, bits, negative))
         bits = static_cast<uint64_t>(std::strtoll(valueText.c_str(), nullptr, 10));
+    return GCLB_IntegerConstantName(type, bits);
+}
+
+std::string GCLB_IntegerConstantName(uint32_t type, uint64_t bits) {
+    const ElementaryType* t = FindElementaryType(type);
+    if (!t || !*t->constPrefix) return {};
     const bool wide = type == T_LINT || type == T_ULINT;
     if (!wide) bits &= UINT32_MAX;
     if (bits == 0 && *t->nullName) return t->nullName;
@@ -77,9 +84,10 @@ std::string GCLB_ConstantName(uint32_t type, const std::string& valueText) {
     char digits[16];
     size_t count = 0;
     for (uint64_t rest = bits; rest != 0 || count < 8; rest >>= 4) digits[count++] = "0123456789ABCDEF"[rest & 0xF];
-    std::string name(t->constPrefix);
-    name.reserve(name.size() + count);
-    while (count > 0) name += digits[--count];
+    const size_t prefix = std::strlen(t->constPrefix);
+    std::string name(prefix + count, '\0');
+    std::memcpy(name.data(), t->constPrefix, prefix);
+    for (size_t k = 0; k < count; ++k) name[prefix + k] = digits[count - 1 - k];
     return name;
 }
 

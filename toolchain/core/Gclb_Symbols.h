@@ -74,6 +74,8 @@ private:
 // eight hexadecimal digits, "__DINT_NULL" for zero); empty for types without
 // generated names.
 std::string GCLB_ConstantName(uint32_t type, const std::string& valueText);
+// The same for an integer value as gclb::ReadIntegerText gives it.
+std::string GCLB_IntegerConstantName(uint32_t type, uint64_t bits);
 
 // REAL and LREAL constant texts. A value is written in one canonical form,
 // the shortest decimal text that reads back to the same value, with a

@@ -112,6 +112,7 @@ cls_gclb0smb* Gclb_NameIndex::Find(const std::string& name) const {
 }
 
 void Gclb_NameIndex::Set(const std::string& name, cls_gclb0smb* symbol) {
+    ++m_changes;
     const size_t hash = std::hash<std::string>{}(name);
     if (const int64_t i = PlaceOf(name, hash); i >= 0) {
         // nullptr is no entry, as a look-up of it finds nothing either.
@@ -134,6 +135,7 @@ void Gclb_NameIndex::Set(const std::string& name, cls_gclb0smb* symbol) {
 void Gclb_NameIndex::EraseIf(const std::string& name, const cls_gclb0smb* symbol) {
     int64_t found = PlaceOf(name, std::hash<std::string>{}(name));
     if (found < 0 || m_places[size_t(found)].symbol != symbol) return;
+    ++m_changes;
     const size_t mask = m_places.size() - 1;
     size_t hole = size_t(found);
     // Each later place of the run moves into the hole unless its first
@@ -150,6 +152,7 @@ void Gclb_NameIndex::EraseIf(const std::string& name, const cls_gclb0smb* symbol
 }
 
 void Gclb_NameIndex::Clear() {
+    ++m_changes;
     if (m_count == 0) return;
     for (Place& place : m_places) {
         place.symbol = nullptr;
@@ -270,6 +273,18 @@ cls_gclb0smb* cls_gclb0tsy::Find(const std::string& name, int32_t& number, bool 
 cls_gclb0smb* cls_gclb0tsy::FindByName(const std::string& name) const {
     cls_gclb0smb* found = m_names.Find(name);
     return found ? RegisterCheck(found) : nullptr;
+}
+
+cls_gclb0smb* cls_gclb0tsy::FindTypeOfCode(uint32_t type) const {
+    if ((type & ~MASK_TYPE) != 0) return FindByName(cls_gclb0smb::TypeName(type));
+    FoundType& found = m_typesByCode[(type & MASK_TYPE) >> 10];
+    if (!found.held || found.changes != m_names.Changes() || found.restricted != m_bRestricted) {
+        found.symbol = FindByName(cls_gclb0smb::TypeName(type));
+        found.changes = m_names.Changes();
+        found.restricted = m_bRestricted;
+        found.held = true;
+    }
+    return found.symbol;
 }
 
 cls_gclb0smb* cls_gclb0tsy::FindByDescriptor(uint32_t word) const {
@@ -448,21 +463,62 @@ cls_gclb0smb* cls_gclb0tsy::DeclareIntegerConstant(uint32_t type, const std::str
     // A literal is declared in every integer type it fits, so that operands
     // of any integer type find it; the requested type's constant is the result.
     static const uint32_t kOrder[] = {T_SINT, T_USINT, T_INT, T_UINT, T_DINT, T_UDINT, T_LINT, T_ULINT};
+    // Its value is read once for all of them; a text no constant holds, or
+    // no integer, goes the general way, which refuses it.
+    uint64_t bits = 0;
+    int negative = 0;
+    const bool read = value.size() <= GCLB_MAX_STRING && ReadIntegerText(value, bits, negative);
     cls_gclb0smb* requested = nullptr;
     for (uint32_t t : kOrder) {
-        cls_gclb0smb* c = DeclareConstant(t, value);
+        cls_gclb0smb* c = read ? _DeclareIntegerOfType(t, value, bits, negative) : DeclareConstant(t, value);
         if (t == type) requested = c;
     }
     return requested;
 }
 
-cls_gclb0smb* cls_gclb0tsy::DeclareConstant(uint32_t type, const std::string& value) {
-    cls_gclb0tsy* current = m_pContext && m_pContext->GetSymbolTable() ? m_pContext->GetSymbolTable() : this;
-    cls_gclb0tsy* types = m_pContext ? m_pContext->GetTypeTable() : nullptr;
+cls_gclb0tsy* cls_gclb0tsy::_ConstantTable() {
+    return m_pContext && m_pContext->GetSymbolTable() ? m_pContext->GetSymbolTable() : this;
+}
+
+std::unique_ptr<cls_gclb0smb> cls_gclb0tsy::_NewConstant(cls_gclb0tsy* current, uint32_t type,
+                                                         const std::string& value) {
     std::unique_ptr<cls_gclb0smb> c(current->NewSymbol(OBJ_C));
     c->SetCode(type | 0x1A8330);
     c->SetUsed(USED_NOT);
     c->put_valeur(value);
+    return c;
+}
+
+cls_gclb0smb* cls_gclb0tsy::_AddConstant(cls_gclb0tsy* current, std::unique_ptr<cls_gclb0smb> c,
+                                         const std::string& name, uint32_t type) const {
+    cls_gclb0tsy* types = m_pContext ? m_pContext->GetTypeTable() : nullptr;
+    c->put_text(name);
+    c->SetNumber(current->GetCount());
+    if (types) c->SetTypeSymbol(types->FindTypeOfCode(type));
+    c->ComputeSize();
+    cls_gclb0smb* result = c.release();
+    current->Add(result);
+    return result;
+}
+
+// DeclareConstant of an integer type for a value read before: the range and
+// the name are known before a symbol is made.
+cls_gclb0smb* cls_gclb0tsy::_DeclareIntegerOfType(uint32_t type, const std::string& value, uint64_t bits,
+                                                  int negative) {
+    if (!IntegerFitsType(type, bits, negative)) return nullptr;
+    cls_gclb0tsy* current = _ConstantTable();
+    const std::string name = GCLB_IntegerConstantName(type, bits);
+    if (!name.empty()) {
+        int32_t number = -1;
+        if (cls_gclb0smb* existing = current->Find(name, number, false); existing && existing->GetType() == type)
+            return existing;
+    }
+    return _AddConstant(current, _NewConstant(current, type, value), name, type);
+}
+
+cls_gclb0smb* cls_gclb0tsy::DeclareConstant(uint32_t type, const std::string& value) {
+    cls_gclb0tsy* current = _ConstantTable();
+    std::unique_ptr<cls_gclb0smb> c = _NewConstant(current, type, value);
     if (IsIntegerTypeCode(type) && !c->FitsType(type)) return nullptr;
     const std::string name = c->GetConstantName();
     if (!name.empty()) {
@@ -471,13 +527,7 @@ cls_gclb0smb* cls_gclb0tsy::DeclareConstant(uint32_t type, const std::string& va
         if (cls_gclb0smb* existing = current->Find(name, number, false); existing && existing->GetType() == type)
             return existing;
     }
-    c->put_text(name);
-    c->SetNumber(current->GetCount());
-    if (types) c->SetTypeSymbol(types->FindByName(cls_gclb0smb::TypeName(type)));
-    c->ComputeSize();
-    cls_gclb0smb* result = c.release();
-    current->Add(result);
-    return result;
+    return _AddConstant(current, std::move(c), name, type);
 }
 
 // ---------------------------------------------------------------- keywords

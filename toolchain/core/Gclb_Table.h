@@ -32,6 +32,9 @@ public:
     void Reserve(size_t count);
     void Clear();
     size_t Size() const { return m_count; }
+    // Counts the changes of what the names find: a look-up remembered at
+    // one count holds while the count stays.
+    uint64_t Changes() const { return m_changes; }
 
 private:
     struct Place {
@@ -43,6 +46,7 @@ private:
 
     std::vector<Place> m_places;
     size_t m_count = 0;
+    uint64_t m_changes = 0;
 };
 
 // Names to symbols in one flat array of places (open addressing, probed in
@@ -60,6 +64,9 @@ public:
     void EraseIf(const std::string& name, const cls_gclb0smb* symbol);
     void Clear();
     size_t Size() const { return m_count; }
+    // Counts the changes of what the names find: a look-up remembered at
+    // one count holds while the count stays.
+    uint64_t Changes() const { return m_changes; }
 
 private:
     struct Place {
@@ -74,6 +81,7 @@ private:
 
     std::vector<Place> m_places;
     size_t m_count = 0;
+    uint64_t m_changes = 0;
 };
 
 class cls_gclb0tsy {
@@ -98,6 +106,9 @@ public:
     int32_t GetCount() const { return m_lCount; }
     cls_gclb0smb* Find(const std::string& name, int32_t& number, bool check) const;
     cls_gclb0smb* FindByName(const std::string& name) const;
+    // The symbol FindByName(cls_gclb0smb::TypeName(type)) gives, remembered
+    // per type code until the names of the table change.
+    cls_gclb0smb* FindTypeOfCode(uint32_t type) const;
     cls_gclb0smb* FindByDescriptor(uint32_t word) const;
     // The first variable (kind V), in number order, of exactly that name.
     cls_gclb0smb* FindVariable(const std::string& name) const;
@@ -226,6 +237,22 @@ private:
     // The first slot that may have been emptied since the last deletion
     // pass (npos: none), where that pass starts closing the gaps.
     mutable size_t m_firstHole = std::string::npos;
+
+    // What FindTypeOfCode found, by type code: at which count of the names'
+    // changes and whether the table was restricted then.
+    struct FoundType {
+        uint64_t changes = 0;
+        bool held = false, restricted = false;
+        cls_gclb0smb* symbol = nullptr;
+    };
+    mutable std::array<FoundType, 32> m_typesByCode{};
+    // The steps of DeclareConstant: the new constant of a type and value in
+    // the table `current`, and the checked constant named and added there.
+    cls_gclb0smb* _DeclareIntegerOfType(uint32_t type, const std::string& value, uint64_t bits, int negative);
+    static std::unique_ptr<cls_gclb0smb> _NewConstant(cls_gclb0tsy* current, uint32_t type, const std::string& value);
+    cls_gclb0smb* _AddConstant(cls_gclb0tsy* current, std::unique_ptr<cls_gclb0smb> constant, const std::string& name,
+                               uint32_t type) const;
+    cls_gclb0tsy* _ConstantTable();
 
     const gclb::TargetLayout* m_pLayout;
     cls_gclb0ctx* m_pContext;

@@ -227,6 +227,19 @@ void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& 
         dxi_kept_symbols::PutRanks(key, std::move(kept));
         return;
     }
+    if (!IsDebug()) {
+        // The target's list is most often the debug generator's, whose
+        // ranks were just computed: taken when sorted from the same list.
+        const std::string debugKey = _KeptKey(which, DXI_SYMBOLS_DEBUG);
+        dxi_kept_symbols::Ranks debug = dxi_kept_symbols::TakeRanks(debugKey);
+        const bool same = debug.SortedFrom(list);
+        if (same) {
+            orders.alpha = debug.alpha;
+            orders.userAddress = debug.userAddress;
+        }
+        dxi_kept_symbols::PutRanks(debugKey, std::move(debug));
+        if (same) return;
+    }
     std::vector<uint32_t> places(list.size());
     std::iota(places.begin(), places.end(), 0u);
     std::stable_sort(places.begin(), places.end(),
@@ -263,10 +276,10 @@ void DXI_CGenerateSymbols::_ComputeOrders(const Dlk_VariableList& list, Orders& 
     dxi_kept_symbols::PutRanks(key, std::move(kept));
 }
 
-std::string DXI_CGenerateSymbols::_KeptKey(char which) const {
+std::string DXI_CGenerateSymbols::_KeptKey(char which, int32_t kind) const {
     std::string key = m_strResource;
     key += '\0';
-    key += static_cast<char>('0' + m_lKind);
+    key += static_cast<char>('0' + (kind ? kind : m_lKind));
     key += which;
     return key;
 }

@@ -145,8 +145,9 @@ private:
     // `which` tells the list ('V' variables, 'T' temporaries) in the key of
     // what is kept of it.
     void _ComputeOrders(const Dlk_VariableList& list, Orders& orders, char which) const;
-    // The key of what is kept of one of the generator's lists.
-    std::string _KeptKey(char which) const;
+    // The key of what is kept of one of the generator's lists (of the
+    // generator of kind `kind`, 0: this one's).
+    std::string _KeptKey(char which, int32_t kind = 0) const;
     void _MakePouList();
     void _MakeTypeList();
     void _ComputeDataTypeFlags();

@@ -481,6 +481,15 @@ void DXI_CGenerateSymbols::_VariableLines(const Dlk_VariableList& list, const Or
                                           char which) {
     const std::string key = _KeptKey(which);
     std::vector<dxi_kept_symbols::Line> kept = dxi_kept_symbols::TakeLines(key);
+    if (kept.empty() && !IsDebug()) {
+        // The target's first image of the resource: its lines start from the
+        // debug generator's of the same list, just made (a line whose values
+        // differ is formatted as ever).
+        const std::string debugKey = _KeptKey(which, DXI_SYMBOLS_DEBUG);
+        std::vector<dxi_kept_symbols::Line> debug = dxi_kept_symbols::TakeLines(debugKey);
+        kept = debug;
+        dxi_kept_symbols::PutLines(debugKey, std::move(debug));
+    }
     kept.resize(list.size());
     const bool listing = m_lListing == 1;
     // The locals of one POU follow one another: its P number is looked up

@@ -111,7 +111,7 @@ void dri_Crwof::Put(uint16_t tag, std::span<const uint8_t> payload, std::string_
 }
 
 void dri_Crwof::PutText(uint16_t tag, const std::string& text) {
-    std::vector<uint8_t> p;
+    std::vector<uint8_t>& p = Payload();
     AppendText(p, text);
     Put(tag, p, text.substr(0, 64));
 }
@@ -146,7 +146,8 @@ void dri_Crwof::PutOffset(uint32_t value) {
 }
 
 void dri_Crwof::PutLongLong(uint64_t value) {
-    std::vector<uint8_t> p(4, 0);
+    std::vector<uint8_t>& p = Payload();
+    p.assign(4, 0);
     Append32(p, static_cast<uint32_t>(value));
     Append32(p, static_cast<uint32_t>(value >> 32));
     Put(DRI_TAG_CONST64, p);
@@ -158,8 +159,42 @@ bool dri_Crwof::ReportWriteError(const std::string& path) const {
     return false;
 }
 
+void dri_Crwof::SetBytes(std::string_view bytes) {
+    m_pFile = nullptr;
+    m_pBytes = reinterpret_cast<const uint8_t*>(bytes.data());
+    m_lByteCount = bytes.size();
+    m_lByteAt = 0;
+}
+
+bool dri_Crwof::Rewind() {
+    if (m_pBytes) {
+        m_lByteAt = 0;
+        return true;
+    }
+    return m_pFile && std::fseek(m_pFile, 0, SEEK_SET) == 0;
+}
+
 int dri_Crwof::GetRecord(dri_Record& record) {
     m_bTruncated = false;
+    if (m_pBytes) {
+        const size_t left = m_lByteCount - m_lByteAt;
+        if (left < 4) {
+            m_bTruncated = left != 0;
+            m_lByteAt = m_lByteCount;
+            return 0;
+        }
+        const uint8_t* head = m_pBytes + m_lByteAt;
+        record.tag = static_cast<uint16_t>(head[0] | (head[1] << 8));
+        record.length = static_cast<uint16_t>(head[2] | (head[3] << 8));
+        if (record.length > left - 4) {
+            m_bTruncated = true;
+            m_lByteAt = m_lByteCount;
+            return 0;
+        }
+        record.payload.assign(head + 4, head + 4 + record.length);
+        m_lByteAt += 4 + size_t(record.length);
+        return 1;
+    }
     if (!m_pFile) return 0;
     uint8_t head[4];
     const size_t got = ReadBytes(head, 4, m_pFile);
@@ -273,7 +308,7 @@ uint16_t dri_Crwof::AttributeCode(const cls_gclb0smb* s, bool forVariable) const
 void dri_Crwof::PutVariable(uint16_t tag, const cls_gclb0smb* s, uint32_t typeNumber, uint32_t size, uint16_t attribute,
                             uint16_t valueKind, const std::string& name, uint32_t userAddress) {
     const std::string* value = valueKind ? s->get_valeur() : nullptr;
-    std::vector<uint8_t> p;
+    std::vector<uint8_t>& p = Payload();
     Append32(p, tag == DRI_TAG_SYS ? 0 : static_cast<uint32_t>(s->GetArrayTableRef()));
     Append32(p, typeNumber);
     Append32(p, size);
@@ -299,8 +334,9 @@ void dri_Crwof::GenVariable(cls_gclb0smb* s) {
     const uint16_t target = input || s->GetType() == T_CHILD ? 0 : TargetCode(s->GetAttribute());
     const uint32_t user = static_cast<uint32_t>(s->GetUserAddress());
     const uint32_t typeNumber = static_cast<uint32_t>(s->GetTypeNumber());
-    const std::string plainTrace = "dri_Crwof : _GenBinSymbOfVariable : STOCKAGE of symbol (" + s->GetName() +
-                                   ") not managed";
+    const auto plainTrace = [s] {
+        Trace("dri_Crwof : _GenBinSymbOfVariable : STOCKAGE of symbol (" + s->GetName() + ") not managed");
+    };
     if (s->GetOriginField() == ORG_SYS) {
         PutVariable(DRI_TAG_SYS, s, typeNumber, static_cast<uint32_t>(s->GetSize()), 0, 0, s->GetName(), user);
         return;
@@ -324,7 +360,7 @@ void dri_Crwof::GenVariable(cls_gclb0smb* s) {
             }
             PutVariable(tempTag, s, b, c, 0, 0, s->GetName(), user);
         } else {
-            Trace(plainTrace);
+            plainTrace();
         }
         return;
     }
@@ -335,11 +371,11 @@ void dri_Crwof::GenVariable(cls_gclb0smb* s) {
             PutVariable(storage == STO_G ? DRI_TAG_GLOBAL : DRI_TAG_LOCAL, s, typeNumber,
                         static_cast<uint32_t>(s->GetSize()), g, 2, s->GetAliasOrName(), user);
         else
-            Trace(plainTrace);
+            plainTrace();
         return;
     }
     if (s->GetType() == T_CHILD) {
-        std::vector<uint8_t> p;
+        std::vector<uint8_t>& p = Payload();
         Append32(p, static_cast<uint32_t>(s->GetNumber()));
         AppendText(p, s->GetName());
         Put(DRI_TAG_FATHER_CHILD, p, s->GetName());
@@ -359,7 +395,7 @@ void dri_Crwof::GenVariable(cls_gclb0smb* s) {
         PutVariable(tempTag, s, static_cast<uint32_t>(s->GetTypeNumber()), static_cast<uint32_t>(s->GetSize()), g, 0,
                     s->GetName(), user);
     } else {
-        Trace(plainTrace);
+        plainTrace();
     }
 }
 
@@ -415,7 +451,7 @@ void dri_Crwof::GenInstance(cls_gclb0smb* s) {
     const cls_gclb0smb* type = cls && cls->GetTypeSymbol() ? cls->GetTypeSymbol() : cls;
     const std::string* value = s->get_valeur();
     const bool withValue = value && !value->empty();
-    std::vector<uint8_t> p;
+    std::vector<uint8_t>& p = Payload();
     Append32(p, static_cast<uint32_t>(s->GetNumber()));
     Append32(p, type ? static_cast<uint32_t>(type->GetNumber()) : 0);
     Append32(p, type ? static_cast<uint32_t>(type->GetSize()) : 0);
@@ -429,7 +465,7 @@ void dri_Crwof::GenInstance(cls_gclb0smb* s) {
 }
 
 void dri_Crwof::GenBlock(cls_gclb0smb* s) {
-    std::vector<uint8_t> p;
+    std::vector<uint8_t>& p = Payload();
     Append32(p, static_cast<uint32_t>(s->GetNumber()));
     uint16_t tag = 0;
     const uint32_t targetInit = static_cast<uint32_t>(static_cast<int32_t>(s->GetTargetInit()));
@@ -467,7 +503,7 @@ void dri_Crwof::GenFunction(cls_gclb0smb* s) {
         s->SetLocalMark(0);
         return;
     }
-    std::vector<uint8_t> p;
+    std::vector<uint8_t>& p = Payload();
     Append32(p, static_cast<uint32_t>(s->GetNumber()));
     uint16_t tag = 0;
     switch (s->GetOriginField()) {
@@ -534,6 +570,17 @@ int dri_Crwof::AcceptSymbol(cls_gclb0smb* s) {
     return 0;
 }
 
+dri_Crwof::QuickRefusal dri_Crwof::RefusedAtSight() const {
+    // A POU file takes the locals, and of the others only those in use.
+    if (m_ucFilterKind == 2) return {true, MASK_USED, USED_NOT};
+    return {};
+}
+
+dri_Crwof::QuickRefusal dri_CrwofPou::RefusedAtSight() const {
+    // The locals, and of the others only those the C code generator marked.
+    return {true, USED_OPT_MARK, USED_OPT_MARK};
+}
+
 int dri_CrwofPou::AcceptSymbol(cls_gclb0smb* s) {
     // Marked by the C code generator, whatever else the optimizer marked.
     if (s->GetUsed() & USED_OPT_MARK) {
@@ -553,7 +600,9 @@ void dri_Crwof::GenBinSymbTable(uint8_t kind) {
             m_lLocalTemps = 1;
     }
     if (m_pTable) {
+        const QuickRefusal quick = RefusedAtSight();
         m_pTable->ForEach([&](cls_gclb0smb* s) {
+            if (quick.on && s->GetStorage() != STO_L && (s->GetUsed() & quick.usedMask) != quick.usedValue) return;
             if (AcceptSymbol(s) != 1) return;
             s->SetListingFile(m_pFile);
             GenBinSymb(s);

@@ -55,8 +55,14 @@ public:
     explicit dri_Crwof(std::FILE* stream = nullptr) : m_pFile(stream) {}
     virtual ~dri_Crwof() = default;
 
-    void SetFile(std::FILE* stream) { m_pFile = stream; }
+    void SetFile(std::FILE* stream) { m_pFile = stream, m_pBytes = nullptr; }
     std::FILE* GetFile() const { return m_pFile; }
+    // Records read from `bytes` (which must stay in place while they are
+    // read) instead of a stream; none: no source.
+    void SetBytes(std::string_view bytes);
+    // Back to the first record of the source: false when there is none or
+    // the stream cannot be positioned.
+    bool Rewind();
     void SetSymbTable(cls_gclb0tsy* table) { m_pTable = table; }
     void SetContext(cls_gclb0ctx* ctx) { m_pCtx = ctx; }
     void SetAddressMode(uint16_t mode) { m_sAddressMode = mode; }
@@ -115,6 +121,15 @@ public:
 
 protected:
     virtual int AcceptSymbol(cls_gclb0smb* symbol);
+    // What AcceptSymbol refuses at sight, told from a symbol's code alone:
+    // with `on`, a symbol stored elsewhere than with the locals whose use
+    // field masked with `usedMask` is not `usedValue` (the walk of a POU's
+    // table passes over most of its symbols so, without a call).
+    struct QuickRefusal {
+        bool on = false;
+        uint32_t usedMask = 0, usedValue = 0;
+    };
+    virtual QuickRefusal RefusedAtSight() const;
     // Whether the temporaries of a program are written as its own (they are
     // for functions and function blocks).
     virtual bool TemporariesOfThePou() const { return false; }
@@ -143,7 +158,18 @@ private:
     void PutTableSymbols();
     cls_gclb0smb* TypvaSymbol(int32_t& number) const;
 
+    // The payload of the record being made, emptied for each: its room is
+    // kept from one record to the next.
+    std::vector<uint8_t>& Payload() {
+        m_payload.clear();
+        return m_payload;
+    }
+
     std::FILE* m_pFile;
+    std::vector<uint8_t> m_payload;
+    // The bytes records are read from when they are read from memory.
+    const uint8_t* m_pBytes = nullptr;
+    size_t m_lByteCount = 0, m_lByteAt = 0;
     cls_gclb0tsy* m_pTable = nullptr;
     cls_gclb0ctx* m_pCtx = nullptr;
     uint16_t m_sAddressMode = 1;
@@ -161,6 +187,7 @@ public:
 
 protected:
     int AcceptSymbol(cls_gclb0smb* symbol) override;
+    QuickRefusal RefusedAtSight() const override;
     // The C code names every temporary after its POU: each is the POU's own.
     bool TemporariesOfThePou() const override { return true; }
 };

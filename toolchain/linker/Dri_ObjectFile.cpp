@@ -228,18 +228,13 @@ int Dri_CObjectFile::OpenObjectFile(const std::string& path) {
 }
 
 int Dri_CObjectFile::OpenObjectBytes(const std::string& path, const std::string& bytes) {
-    // A stream over no bytes at all is not to be had everywhere: an empty
-    // file is opened as itself.
+    // No bytes: the file is read as itself (an empty file reads as no
+    // records, a missing one is not opened).
     if (bytes.empty()) return OpenObjectFile(path);
     CloseObjectFile();
     m_bDamaged = false;
     m_strPath = path;
-    m_pStream = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (!m_pStream) {
-        Trace("Dri_CObjectFile:OpenObjectBytes -> cannot read the bytes of the object file " + path + " ");
-        return 0;
-    }
-    m_rwof.SetFile(m_pStream);
+    m_rwof.SetBytes(bytes);
     return 1;
 }
 
@@ -548,8 +543,7 @@ dri_CObjectFileWithSymb::dri_CObjectFileWithSymb(const gclb::TargetLayout* layou
 dri_CObjectFileWithSymb::~dri_CObjectFileWithSymb() = default;
 
 int dri_CObjectFileWithSymb::GetSymbTable() {
-    std::FILE* f = GetRwof().GetFile();
-    if (!f || std::fseek(f, 0, SEEK_SET) != 0) {
+    if (!GetRwof().Rewind()) {
         Trace("dri_Crwof::GetSymbTable -> can't put on the object code beginning");
         return 1;
     }
@@ -823,8 +817,7 @@ bool dri_CObjectFileWithManyTables::PutVarRefOffset(uint32_t number, const std::
 }
 
 int dri_CObjectFileWithManyTables::GetSymbTables() {
-    std::FILE* f = GetRwof().GetFile();
-    if (!f || std::fseek(f, 0, SEEK_SET) != 0) {
+    if (!GetRwof().Rewind()) {
         Trace("dri_Crwof::GetSymbTable -> can't put on the object code beginning");
         return 1;
     }

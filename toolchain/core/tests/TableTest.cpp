@@ -409,4 +409,66 @@ TEST_F(TableTest, IntegerLiteralsAreDeclaredOnlyInTheTypesTheyFit) {
     EXPECT_EQ(symbols.DeclareIntegerConstant(T_REAL, "1.0"), nullptr);
 }
 
+// A literal declared in all integer types at once gives, type by type, the
+// constant each declaration of its own gives: the same numbers, names,
+// values, types and sizes, and none where the value does not fit or the
+// text is no integer a constant holds.
+TEST_F(TableTest, ALiteralDeclaredInEveryIntegerTypeIsEachTypesOwnDeclaration) {
+    for (const ElementaryType& t : ElementaryTypes()) Make(types, OBJ_V, t.lookupName, t.code);
+    const uint32_t kTypes[] = {T_SINT, T_USINT, T_INT, T_UINT, T_DINT, T_UDINT, T_LINT, T_ULINT};
+    const std::string texts[] = {"0", "5", "-1", "127", "128", "-128", "-129", "255", "256",
+                                 "65535", "-32769", "4294967295", "4294967296", "-2147483649",
+                                 "-9223372036854775808", "18446744073709551615", "16#FF", "2#1010",
+                                 "1_000", "5", "abc", std::string(300, '7')};
+    const auto listing = [](const cls_gclb0tsy& table) {
+        std::vector<std::string> lines;
+        table.ForEach([&](cls_gclb0smb* s) {
+            const std::string* value = s->get_valeur();
+            lines.push_back(std::to_string(s->GetNumber()) + " " + s->GetName() + " " + std::to_string(s->GetCode()) +
+                            " " + (value ? *value : "-") + " " + std::to_string(s->GetSize()) + " " +
+                            (s->GetTypeSymbol() ? s->GetTypeSymbol()->GetName() : "-"));
+        });
+        return lines;
+    };
+    cls_gclb0tsy alone{&layout, &ctx};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 24));
+        ctx.SetSymbolTable(&symbols);
+        cls_gclb0smb* all = symbols.DeclareIntegerConstant(T_INT, text);
+        ctx.SetSymbolTable(&alone);
+        cls_gclb0smb* own = nullptr;
+        for (uint32_t t : kTypes) {
+            cls_gclb0smb* c = alone.DeclareConstant(t, text);
+            if (t == T_INT) own = c;
+        }
+        EXPECT_EQ(all == nullptr, own == nullptr);
+        if (all && own) EXPECT_EQ(all->GetNumber(), own->GetNumber());
+        EXPECT_EQ(listing(symbols), listing(alone));
+    }
+    ctx.SetSymbolTable(&symbols);
+    EXPECT_NE(symbols.FindByName("__CUSINT000000FF"), nullptr);
+}
+
+// A type looked up by its code is looked up again once the names of the
+// type table changed: a type put in another's place, a type taken out, a
+// table whose view became restricted.
+TEST_F(TableTest, ATypeFoundByItsCodeFollowsTheChangesOfTheTypeTable) {
+    cls_gclb0smb* first = Make(types, OBJ_V, "DINT", T_DINT);
+    EXPECT_EQ(types.FindTypeOfCode(T_DINT), first);
+    EXPECT_EQ(types.FindTypeOfCode(T_DINT), first);
+    EXPECT_EQ(types.FindTypeOfCode(T_INT), nullptr);
+    types.Remove(first);
+    delete first;
+    EXPECT_EQ(types.FindTypeOfCode(T_DINT), nullptr);
+    cls_gclb0smb* second = Make(types, OBJ_V, "DINT", T_DINT);
+    EXPECT_EQ(types.FindTypeOfCode(T_DINT), second);
+    cls_gclb0smb* block = Make(types, OBJ_B, "INT", 0);
+    EXPECT_EQ(types.FindTypeOfCode(T_INT), block);
+    types.SetRestricted(true);
+    EXPECT_EQ(types.FindTypeOfCode(T_INT), nullptr);
+    EXPECT_EQ(types.FindTypeOfCode(T_DINT), second);
+    types.SetRestricted(false);
+    EXPECT_EQ(types.FindTypeOfCode(T_INT), block);
+}
+
 }  // namespace

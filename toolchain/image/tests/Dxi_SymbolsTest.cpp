@@ -374,6 +374,47 @@ TEST_F(SymbolsTest, TargetFileHasNoTemporariesNorDevicesButTheirCounts) {
     EXPECT_TRUE(target.FindTable(DXI_KIND_SYMBOLS_DEVICE)->GetBytes().empty());
 }
 
+// The target generator starts from the ranks and lines the debug generator
+// just made of its lists: its module is the one a target generator makes
+// with nothing kept, whether its list is the debug one or a part of it.
+TEST_F(SymbolsTest, TheTargetModuleAfterTheDebugOneIsTheOneMadeAlone) {
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        int32_t listing;
+    };
+    const Case cases[] = {
+        {"every variable", DXI_SELECT_ALL, 0},
+        {"every variable, listed", DXI_SELECT_ALL, 1},
+        {"user addresses only", 0, 0},
+        {"the POUs of listed locals", DXI_SELECT_OWNER_POUS, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto targetModule = [&](bool afterDebug) {
+            DXI_CGenerateSymbols::ForgetKept();
+            DXI_CGenerateSymbols d, t;
+            Inputs(d, DXI_SYMBOLS_DEBUG, c.listing);
+            d.BuildTables();
+            if (!afterDebug) DXI_CGenerateSymbols::ForgetKept();
+            Inputs(t, DXI_SYMBOLS_TARGET, c.listing);
+            t.SetSelectionMode(c.mode);
+            t.SetCheckSum(d.GetCheckSum());
+            t.BuildTables();
+            std::string text = ModuleText(t);
+            if (c.listing) {
+                EXPECT_EQ(t.CreateSymbX(folder.string(), "xtc", 1, "_SymbolsTarget"), DXI_FILE_WRITTEN);
+                text += ReadText(FilePath("_SymbolsTarget", "ttc"));
+            }
+            return text;
+        };
+        const std::string alone = targetModule(false);
+        EXPECT_EQ(targetModule(true), alone);
+        EXPECT_NE(alone.find("V1="), std::string::npos);
+    }
+    DXI_CGenerateSymbols::ForgetKept();
+}
+
 TEST_F(SymbolsTest, OwnerPousOnlyListsThePousOfListedLocals) {
     variables.back()->m_lUserAddress = 0x30;  // "Added"
     variables[3]->m_lUserAddress = 0x31;      // "beta" of Main

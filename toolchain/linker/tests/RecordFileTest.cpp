@@ -254,4 +254,55 @@ TEST_F(RecordFileTest, CodeTables) {
     EXPECT_EQ(dri_Crwof::SmbSto(40), 40u);
 }
 
+// The writers' filters as they decide symbol by symbol.
+template <class Writer>
+struct Probe : Writer {
+    using Writer::AcceptSymbol;
+};
+
+// A POU file's symbol part is, symbol by symbol, what the writer's filter
+// takes, for every kind, storage, use and data class: the walk passes over
+// a symbol only where the filter refuses it.
+TEST_F(RecordFileTest, ThePouSymbolPartIsWhatTheFilterTakesSymbolBySymbol) {
+    int32_t n = 0;
+    for (uint32_t kind : {OBJ_V, OBJ_A, OBJ_C, OBJ_F, OBJ_B, OBJ_O})
+        for (uint32_t storage : {STO_G, STO_L, STO_T})
+            for (uint32_t used : {0u, USED_NOT, USED_OPT_MARK, USED_NOT | USED_OPT_MARK})
+                for (uint32_t dataClass : {DC_DATA, DC_PARAM}) {
+                    cls_gclb0smb* s = Make(pou, kind, "S" + std::to_string(n++), storage | used | dataClass | T_DINT);
+                    if (kind == OBJ_C) s->put_valeur("5");
+                }
+    const auto check = [&](auto& writer, auto& probe, const char* what) {
+        SCOPED_TRACE(what);
+        const std::string expectedPath = path + "_expected";
+        std::FILE* expected = std::fopen(expectedPath.c_str(), "wb");
+        ASSERT_NE(expected, nullptr);
+        probe.SetFile(expected);
+        probe.SetContext(&ctx);
+        probe.GenBinSymbTable(2);  // no table: the filter and the temporaries' records set
+        size_t taken = 0;
+        pou.ForEach([&](cls_gclb0smb* s) {
+            if (probe.AcceptSymbol(s) != 1) return;
+            probe.GenBinSymb(s);
+            ++taken;
+        });
+        std::fclose(expected);
+        writer.GenBinSymbTable(2);
+        std::ifstream in(expectedPath, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_GT(taken, 0u);
+        EXPECT_EQ(Bytes(), bytes);
+    };
+    Probe<dri_Crwof> plain;
+    check(writer, plain, "POU object file");
+
+    std::fclose(file);
+    file = std::fopen(path.c_str(), "wb");
+    dri_CrwofPou cWriter(file);
+    cWriter.SetContext(&ctx);
+    cWriter.SetSymbTable(&pou);
+    Probe<dri_CrwofPou> c;
+    check(cWriter, c, "C code object file");
+}
+
 }  // namespace record_file_test
