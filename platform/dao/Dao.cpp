@@ -26,6 +26,16 @@
 
 namespace dao {
 
+namespace {
+
+// SQLite keeps no statistics of its memory: nothing here reads them, and
+// keeping them takes a process-wide lock at every allocation it makes. Set
+// when the library is loaded, before SQLite starts (once it has started it
+// refuses the setting and the statistics stay on).
+const bool kMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Exception, Value, parameters
 
