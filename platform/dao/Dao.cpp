@@ -26,6 +26,16 @@
 
 namespace dao {
 
+namespace {
+
+// SQLite keeps no statistics of its memory: nothing here reads them, and
+// keeping them takes a process-wide lock at every allocation it makes. Set
+// when the library is loaded, before SQLite starts (once it has started it
+// refuses the setting and the statistics stay on).
+const bool kMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Exception, Value, parameters
 
@@ -933,35 +943,39 @@ std::string JoinParams(const std::vector<std::string>& params) {
 
 void Database::LoadQueries(const std::vector<StoredQuery>& queries) {
     std::map<std::string, StoredQuery> next;
-    for (const auto& q : queries) next[plat::text::ToLowerAscii(q.name)] = q;
+    // The shipped set comes ordered by its keys: each goes in at the end.
+    for (const auto& q : queries) next.insert_or_assign(next.end(), plat::text::ToLowerAscii(q.name), q);
     if (!readOnly_) {
-        // Rewrite the table only when it differs from the set to load.
-        Execute(std::string("CREATE TABLE IF NOT EXISTS ") + QuoteId(kStoredQueriesTable) +
-                " (Name TEXT PRIMARY KEY COLLATE NOCASE, Parameters TEXT, SQL TEXT)");
-        std::map<std::string, std::pair<std::string, std::string>> stored;
-        {
-            OwnedStmt st;
-            st.s = Prepare(std::string("SELECT Name, Parameters, SQL FROM ") + QuoteId(kStoredQueriesTable));
+        // Rewrite the table only when it differs from the set to load. Its
+        // rows are compared as they come, in the order of the keys (the
+        // names compare case-blind, as the lower-cased keys do).
+        bool same = false;
+        OwnedStmt st;
+        try {
+            st.s = Prepare(std::string("SELECT Name, Parameters, SQL FROM ") + QuoteId(kStoredQueriesTable) +
+                           " ORDER BY Name COLLATE NOCASE");
+        } catch (const Exception&) {
+            // A file that never held stored queries.
+            Execute(std::string("CREATE TABLE IF NOT EXISTS ") + QuoteId(kStoredQueriesTable) +
+                    " (Name TEXT PRIMARY KEY COLLATE NOCASE, Parameters TEXT, SQL TEXT)");
+        }
+        if (st.s) {
+            auto column = [&](int i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.s, i));
+                return std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st.s, i)));
+            };
+            same = true;
+            auto it = next.begin();
             int rc;
             while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-                auto col = [&](int i) {
-                    const unsigned char* t = sqlite3_column_text(st.s, i);
-                    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-                };
-                stored[col(0)] = {col(1), col(2)};
+                if (same && (it == next.end() || column(0) != it->second.name ||
+                             column(1) != JoinParams(it->second.parameters) || column(2) != it->second.sql))
+                    same = false;
+                if (it != next.end()) ++it;
             }
             if (rc != SQLITE_DONE) ThrowLastError();
-        }
-        bool same = stored.size() == next.size();
-        if (same) {
-            for (const auto& [key, q] : next) {
-                auto it = stored.find(q.name);
-                if (it == stored.end() || it->second.first != JoinParams(q.parameters) ||
-                    it->second.second != q.sql) {
-                    same = false;
-                    break;
-                }
-            }
+            same = same && it == next.end();
+            sqlite3_finalize(std::exchange(st.s, nullptr));
         }
         if (!same) {
             Transaction t(*this);

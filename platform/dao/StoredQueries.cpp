@@ -13,20 +13,32 @@ namespace dao {
 
 namespace {
 
-std::string Trim(std::string_view s) { return plat::text::Trim(s, plat::text::kWhiteSpace); }
+// What isspace() accepts, without a call per character.
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// "-- @query name" -> ("query", "name"); other lines give an empty keyword.
-std::pair<std::string, std::string> Directive(std::string_view line) {
-    // Most lines are SQL: they are told apart without a copy.
-    const size_t first = line.find_first_not_of(plat::text::kWhiteSpace);
-    if (first == std::string::npos || line.compare(first, 2, "--") != 0) return {};
-    std::string t = Trim(line);
-    if (t.compare(0, 2, "--") != 0) return {};
-    t = Trim(t.substr(2));
+std::string_view TrimView(std::string_view s) {
+    size_t first = 0;
+    while (first < s.size() && IsWhite(s[first])) ++first;
+    size_t last = s.size();
+    while (last > first && IsWhite(s[last - 1])) --last;
+    return s.substr(first, last - first);
+}
+
+struct Directive {
+    std::string_view keyword;  // empty on a line that is no directive
+    std::string_view rest;
+};
+
+// "-- @query name" -> ("query", "name").
+Directive DirectiveOf(std::string_view line) {
+    std::string_view t = TrimView(line);
+    // Most lines are SQL: they are told apart at their first characters.
+    if (t.substr(0, 2) != "--") return {};
+    t = TrimView(t.substr(2));
     if (t.empty() || t[0] != '@') return {};
     size_t end = 1;
     while (end < t.size() && std::isalpha(static_cast<unsigned char>(t[end]))) ++end;
-    return {t.substr(1, end - 1), Trim(t.substr(end))};
+    return {t.substr(1, end - 1), TrimView(t.substr(end))};
 }
 
 }  // namespace
@@ -37,6 +49,7 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
     StoredQuery current;
     bool inQuery = false;
     bool haveParams = false;
+    // The SQL of the current query, its lines as they come.
     std::string sql;
     int lineNo = 0;
     int queryLine = 0;
@@ -46,10 +59,10 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
     };
     auto flush = [&]() {
         if (!inQuery) return;
-        std::string body = Trim(sql);
-        while (!body.empty() && body.back() == ';') body = Trim(body.substr(0, body.size() - 1));
+        std::string_view body = TrimView(sql);
+        while (!body.empty() && body.back() == ';') body = TrimView(body.substr(0, body.size() - 1));
         if (body.empty()) fail(queryLine, "query '" + current.name + "' has no SQL");
-        current.sql = body;
+        current.sql.assign(body);
         out.push_back(std::move(current));
         current = StoredQuery();
         sql.clear();
@@ -57,46 +70,46 @@ std::vector<StoredQuery> ParseQueryFile(const std::string& text, const std::stri
         haveParams = false;
     };
 
+    const std::string_view all(text);
     size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t nl = text.find('\n', pos);
-        // A view of the line: most lines are only appended to the SQL.
-        std::string_view line(text);
-        line = line.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
+    while (pos <= all.size()) {
+        const size_t nl = all.find('\n', pos);
+        std::string_view line = all.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? all.size() + 1 : nl + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-        auto [keyword, rest] = Directive(line);
+        const auto [keyword, rest] = DirectiveOf(line);
         if (keyword == "query") {
             flush();
             if (rest.empty()) fail(lineNo, "@query without a name");
-            std::string key = plat::text::ToLowerAscii(rest);
-            if (!seen.insert(key).second) fail(lineNo, "query '" + rest + "' defined twice");
-            current.name = rest;
+            current.name.assign(rest);
+            if (!seen.insert(plat::text::ToLowerAscii(current.name)).second)
+                fail(lineNo, "query '" + current.name + "' defined twice");
             inQuery = true;
             queryLine = lineNo;
             continue;
         }
         if (keyword == "params") {
             if (!inQuery) fail(lineNo, "@params outside a query");
-            if (haveParams || !Trim(sql).empty()) fail(lineNo, "@params must follow @query once");
+            if (haveParams || !TrimView(sql).empty()) fail(lineNo, "@params must follow @query once");
             haveParams = true;
             size_t start = 0;
             while (start <= rest.size()) {
-                size_t comma = rest.find(',', start);
-                std::string name = Trim(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                const size_t comma = rest.find(',', start);
+                const std::string_view name =
+                    TrimView(rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
                 if (name.empty()) fail(lineNo, "empty parameter name");
-                current.parameters.push_back(name);
-                if (comma == std::string::npos) break;
+                current.parameters.emplace_back(name);
+                if (comma == std::string_view::npos) break;
                 start = comma + 1;
             }
             continue;
         }
-        if (!keyword.empty()) fail(lineNo, "unknown directive @" + keyword);
+        if (!keyword.empty()) fail(lineNo, "unknown directive @" + std::string(keyword));
         if (!inQuery) {
-            const std::string t = Trim(line);
-            if (!t.empty() && t.compare(0, 2, "--") != 0) fail(lineNo, "SQL outside a query");
+            const std::string_view t = TrimView(line);
+            if (!t.empty() && t.substr(0, 2) != "--") fail(lineNo, "SQL outside a query");
             continue;
         }
         sql.append(line);

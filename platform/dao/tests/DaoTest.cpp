@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/dao/Dao.h"
 #include "platform/testsupport/TestEnv.h"
@@ -205,6 +207,54 @@ TEST_F(DaoFixture, StoredQueriesAreWrittenAndRefreshed) {
     EXPECT_NE(q->sql, "SELECT 1");
     // Internal table is not a table of the project.
     EXPECT_FALSE(db.TableExists("__StoredQueries"));
+}
+
+// An open writes the stored queries again only when the file's set is not
+// the shipped one, whatever part of it differs.
+TEST_F(DaoFixture, StoredQueriesAreRewrittenOnlyWhenTheyDiffer) {
+    db_.Close();
+    const struct {
+        const char* what;
+        const char* change;  // nullptr: the file keeps the shipped set
+    } cases[] = {
+        {"nothing changed", nullptr},
+        {"an SQL text", "UPDATE __StoredQueries SET SQL = SQL || ' ' WHERE rowid = (SELECT max(rowid) FROM __StoredQueries)"},
+        {"a row missing", "DELETE FROM __StoredQueries WHERE rowid = (SELECT min(rowid) FROM __StoredQueries)"},
+        {"a row more", "INSERT INTO __StoredQueries VALUES ('zzz other', '', 'SELECT 2')"},
+        {"a parameter list", "UPDATE __StoredQueries SET Parameters = 'X' WHERE rowid = (SELECT min(rowid) FROM __StoredQueries)"},
+        {"a name's case", "UPDATE __StoredQueries SET Name = upper(Name) WHERE rowid = (SELECT max(rowid) FROM __StoredQueries)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dao::Database db;
+        db.Open(path_);
+        if (c.change) {
+            db.Execute(c.change);
+            ASSERT_EQ(db.GetRecordsAffected(), 1);
+        }
+        db.Close();
+        // A connection of its own, so that its count of changes is the open's.
+        dao::Database::CloseKeptConnections();
+        db.Open(path_);
+        EXPECT_EQ(sqlite3_total_changes(db.Handle()) > 0, c.change != nullptr);
+        // The file holds the shipped set, exactly.
+        std::set<std::vector<std::string>> stored, shipped;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "SELECT Name, Parameters, SQL FROM __StoredQueries", -1, &st, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < 3; ++i) row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            stored.insert(row);
+        }
+        sqlite3_finalize(st);
+        for (const auto& q : dao::BuiltinQueries()) {
+            std::string parameters;
+            for (const auto& p : q.parameters) parameters += (parameters.empty() ? "" : ", ") + p;
+            shipped.insert({q.name, parameters, q.sql});
+        }
+        EXPECT_TRUE(stored == shipped);
+    }
 }
 
 // --- record sets ---------------------------------------------------------------------

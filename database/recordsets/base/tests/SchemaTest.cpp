@@ -58,6 +58,18 @@ std::map<std::string, std::vector<Column>> ReadExpected() {
     return tables;
 }
 
+// The lines of SQLite's plan for a statement; "(not prepared: ...)" when
+// it does not compile.
+std::string QueryPlan(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return std::string("(not prepared: ") + sqlite3_errmsg(db) + ")";
+    std::string plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+    sqlite3_finalize(st);
+    return plan;
+}
+
 }  // namespace
 
 TEST(RukSchema, RecordSetTablesHaveTheirColumnsKindsAndDefaults) {
@@ -118,15 +130,22 @@ TEST(RukSchema, LookUpsOfOneElementUseAnIndex) {
     };
     for (const char* sql : lookups) {
         SCOPED_TRACE(sql);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, (std::string("EXPLAIN QUERY PLAN ") + sql).c_str(), -1, &st, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(db);
-        std::string plan;
-        while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
-        sqlite3_finalize(st);
+        const std::string plan = QueryPlan(db, sql);
         EXPECT_EQ(plan.find("SCAN "), std::string::npos) << plan;
         EXPECT_NE(plan.find("INDEX"), std::string::npos) << plan;
+    }
+}
+
+// No stored query joins through a column without an index: SQLite would
+// build a temporary index over the whole table at every run.
+TEST(RukSchema, NoStoredQueryBuildsATemporaryIndex) {
+    Ruk_TestDatabase t;
+    sqlite3* db = t.Db().Handle();
+    for (const auto& q : dao::BuiltinQueries()) {
+        SCOPED_TRACE(q.name);
+        const std::string plan = QueryPlan(db, q.sql);
+        EXPECT_EQ(plan.find("(not prepared"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("AUTOMATIC"), std::string::npos) << plan;
     }
 }
 
