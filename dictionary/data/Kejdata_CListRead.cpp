@@ -224,6 +224,7 @@ bool Kejdata_CList::_Contains(const Ruk_CRowInfo* row) const {
     // answers every look-up of a full repaint in constant time.
     if (!m_bRowIndexValid) {
         m_RowIndex.clear();
+        m_RowIndex.reserve(m_RowList.GetCount());
         for (const auto& item : m_RowList) m_RowIndex.insert(item.get());
         m_bRowIndexValid = true;
     }
