@@ -177,7 +177,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeView(parent), m_pModel(std::mak
 
 CListCtrlEx::~CListCtrlEx() {
     setModel(nullptr);
-    for (CRowObj* row : m_Rows) delete row;
+    for (CRowObj* row : RowsInTreeOrder()) delete row;
 }
 
 CRowObj* CListCtrlEx::RowOf(const QModelIndex& index) const {
@@ -211,7 +211,7 @@ int CListCtrlEx::InsertColumn(int column, const std::string& title, uint32_t typ
     widths.insert(widths.begin() + column, width);
     m_pModel->BeginReset();
     m_Columns.insert(m_Columns.begin() + column, std::move(info));
-    for (CRowObj* row : m_Rows) row->InsertCell(column);
+    m_Rows.ForEach([column](CRowObj* row, bool) { row->InsertCell(column); });
     m_pModel->EndReset();
     for (size_t i = 0; i < widths.size(); ++i) header()->resizeSection(static_cast<int>(i), widths[i]);
     return column;
@@ -221,7 +221,7 @@ int CListCtrlEx::DeleteColumn(int column) {
     if (column < 0 || column >= static_cast<int>(m_Columns.size())) return 0;
     m_pModel->BeginReset();
     m_Columns.erase(m_Columns.begin() + column);
-    for (CRowObj* row : m_Rows) row->RemoveCell(column);
+    m_Rows.ForEach([column](CRowObj* row, bool) { row->RemoveCell(column); });
     m_pModel->EndReset();
     return 1;
 }
@@ -314,10 +314,16 @@ void CListCtrlEx::SetRedraw(bool on) {
     if (m_iRedrawOff == 0 || --m_iRedrawOff > 0) return;
     m_pModel->EndReset();
     UpdateInternalTree();
-    // A reset closes every row: the open ones are opened again (quietly).
+    ReopenRows();
+}
+
+void CListCtrlEx::ReopenRows() {
     m_bOpening = true;
-    for (CRowObj* r : m_Rows)
-        if (!r->IsCollapsed()) expand(IndexOf(r));
+    std::vector<CRowObj*> open;
+    m_Rows.ForEach([&open](CRowObj* row, bool) {
+        if (!row->IsCollapsed()) open.push_back(row);
+    });
+    for (CRowObj* row : open) expand(IndexOf(row));
     m_bOpening = false;
     UpdateInternalTree();
 }
@@ -338,6 +344,23 @@ void CListCtrlEx::SetImageList(std::vector<QPixmap> images) {
 }
 
 void CListCtrlEx::RefreshRows() { m_pModel->Everything(); }
+
+std::vector<CRowObj*> CListCtrlEx::RowsInTreeOrder() const {
+    std::vector<CRowObj*> rows;
+    rows.reserve(m_Rows.size());
+    std::vector<CRowObj*> pending(m_Top.rbegin(), m_Top.rend());
+    while (!pending.empty()) {
+        CRowObj* row = pending.back();
+        pending.pop_back();
+        if (!m_Rows.count(row)) continue;
+        rows.push_back(row);
+        const auto& children = row->GetChildList();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    // A row the tree does not reach (its owner moved it by hand) is still ours.
+    if (rows.size() != m_Rows.size()) return m_Rows.Keys();
+    return rows;
+}
 
 void CListCtrlEx::DeleteTree(CRowObj* row) {
     for (CRowObj* child : row->GetChildList()) DeleteTree(child);
@@ -368,9 +391,12 @@ void CListCtrlEx::RemoveRow(CRowObj* row) {
 void CListCtrlEx::DeleteAllItems() {
     const bool live = m_iRedrawOff == 0;
     if (live) m_pModel->BeginReset();
+    // The rows go in list order, so the heap takes back neighbouring blocks
+    // one after the other.
+    const std::vector<CRowObj*> rows = RowsInTreeOrder();
     if (OnDeleteItem)
-        for (CRowObj* row : m_Rows) OnDeleteItem(row);
-    for (CRowObj* row : m_Rows) delete row;
+        for (CRowObj* row : rows) OnDeleteItem(row);
+    for (CRowObj* row : rows) delete row;
     m_Rows.clear();
     m_Top.clear();
     m_Shown.clear();
@@ -378,7 +404,7 @@ void CListCtrlEx::DeleteAllItems() {
 }
 
 void CListCtrlEx::ClearCellDatas() {
-    for (CRowObj* row : m_Rows) row->ClearCellDatas();
+    m_Rows.ForEach([](CRowObj* row, bool) { row->ClearCellDatas(); });
 }
 
 CRowObj* CListCtrlEx::GetRow(int index) const {
@@ -538,16 +564,9 @@ void CListCtrlEx::Sort(int column) {
     };
     m_pModel->BeginReset();
     std::stable_sort(m_Top.begin(), m_Top.end(), less);
-    for (CRowObj* row : m_Rows) row->SortChildren(less);
+    m_Rows.ForEach([&less](CRowObj* row, bool) { row->SortChildren(less); });
     m_pModel->EndReset();
-    // A reset closes every row: the open ones are opened again (quietly).
-    m_bOpening = true;
-    std::vector<CRowObj*> open;
-    for (CRowObj* row : m_Rows)
-        if (!row->IsCollapsed()) open.push_back(row);
-    for (CRowObj* row : open) expand(IndexOf(row));
-    m_bOpening = false;
-    UpdateInternalTree();
+    ReopenRows();
 }
 
 void CListCtrlEx::UpdateInternalTree() {

@@ -33,9 +33,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "controls/Quillist/CPointerTable.h"
 #include "shared/rows/CRowObj.h"
 
 // Extended style bits.
@@ -173,6 +173,10 @@ private:
     friend class CListCtrlExDelegate;
     void DropAction(int event, QDropEvent* drop);
     void DeleteTree(CRowObj* row);
+    // Every row in list order (children after their parent), open or not.
+    std::vector<CRowObj*> RowsInTreeOrder() const;
+    // A reset closes every row: the open ones are opened again (quietly).
+    void ReopenRows();
     void ShowAddedRow(CRowObj* row);
     void Opened(const QModelIndex& index);
     void NotifyOpening(CRowObj* row);
@@ -181,7 +185,7 @@ private:
     std::unique_ptr<CListCtrlExModel> m_pModel;
     std::vector<std::unique_ptr<CColumnInfo>> m_Columns;
     std::vector<CRowObj*> m_Top;
-    std::unordered_set<CRowObj*> m_Rows;  // every row, owned
+    CPointerTable<CRowObj> m_Rows;  // every row, owned
     std::vector<CRowObj*> m_Shown;
     bool m_bShownStale = false;  // rows changed while the redraw was off
     std::vector<QPixmap> m_Images;

@@ -199,18 +199,35 @@ const std::vector<Ruk_CRowInfo*>& Kejdata_CList::GetRowList() {
     }
     Ruk_CNodeTree* node = m_pNodeTree;
     if (!node) return m_ShownRows;
-    auto keep = [&](Ruk_CRowInfo& row) -> bool {
-        if (node->m_lSourceType == 3) {
-            if (SameText(node->m_strClass, "Global variables")) return SameText(CellText(row, col::kVarScope), m_strGlobal);
-            return SameText(node->m_strClass, "All variables");
+    // What the node shows is decided once; each row then compares one cell.
+    enum class Shows { Nothing, All, Globals, PouAndGlobals, Pou, Group };
+    Shows shows = Shows::Nothing;
+    if (node->m_lSourceType == 3) {
+        if (SameText(node->m_strClass, "Global variables"))
+            shows = Shows::Globals;
+        else if (SameText(node->m_strClass, "All variables"))
+            shows = Shows::All;
+    } else if (node->m_strReferenceColumn == "RefPOUs") {
+        shows = SameText(node->m_strClass, "Functions") ? Shows::Pou : Shows::PouAndGlobals;
+    } else if (node->m_strReferenceColumn == "RefGroup") {
+        shows = Shows::Group;
+    }
+    if (shows == Shows::Nothing) return m_ShownRows;
+    static const std::string none;
+    auto text = [](const Ruk_CRowInfo& row, int column) -> const std::string& {
+        const Ruk_CFieldValue* cell = Cell(row, column);
+        return cell ? cell->m_strValue : none;
+    };
+    auto keep = [&](const Ruk_CRowInfo& row) -> bool {
+        switch (shows) {
+            case Shows::All: return true;
+            case Shows::Globals: return SameText(text(row, col::kVarScope), m_strGlobal);
+            case Shows::Group: return SameText(text(row, col::kVarGroup), node->m_strName);
+            default: break;
         }
-        if (node->m_strReferenceColumn == "RefPOUs") {
-            const std::string scope = CellText(row, col::kVarScope);
-            if (SameText(scope, node->m_strName)) return true;
-            return SameText(scope, m_strGlobal) && !SameText(node->m_strClass, "Functions");
-        }
-        if (node->m_strReferenceColumn == "RefGroup") return SameText(CellText(row, col::kVarGroup), node->m_strName);
-        return false;
+        const std::string& scope = text(row, col::kVarScope);
+        if (SameText(scope, node->m_strName)) return true;
+        return shows == Shows::PouAndGlobals && SameText(scope, m_strGlobal);
     };
     for (const auto& item : m_RowList)
         if (auto* row = AsRow(item); row && keep(*row)) m_ShownRows.push_back(row);
@@ -224,6 +241,7 @@ bool Kejdata_CList::_Contains(const Ruk_CRowInfo* row) const {
     // answers every look-up of a full repaint in constant time.
     if (!m_bRowIndexValid) {
         m_RowIndex.clear();
+        m_RowIndex.reserve(m_RowList.GetCount());
         for (const auto& item : m_RowList) m_RowIndex.insert(item.get());
         m_bRowIndexValid = true;
     }

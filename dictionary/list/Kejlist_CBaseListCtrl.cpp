@@ -963,9 +963,9 @@ void Kejlist_CBaseListCtrl::_SetRowObjColors(CDicRowObj* row) {
 
 CDicRowObj* Kejlist_CBaseListCtrl::FindRowInfo(const Ruk_CRowInfo* info) const {
     if (!info) return nullptr;
-    const auto found = m_RowsByInfo.find(info);
-    if (found == m_RowsByInfo.end()) return nullptr;
-    CDicRowObj* row = found->second;
+    CDicRowObj* const* found = m_RowsByInfo.find(info);
+    if (!found) return nullptr;
+    CDicRowObj* row = *found;
     return HasRow(row) && !row->GetParent() && row->GetRowInfo() == info ? row : nullptr;
 }
 

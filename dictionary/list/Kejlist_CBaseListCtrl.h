@@ -445,7 +445,7 @@ protected:
     // The top row of each database row, so that finding one does not walk
     // the list. An entry may outlive its row: it is trusted only while the
     // list holds the row as a top row showing that database row.
-    std::unordered_map<const Ruk_CRowInfo*, CDicRowObj*> m_RowsByInfo;
+    CPointerTable<const Ruk_CRowInfo, CDicRowObj*> m_RowsByInfo;
     int m_nTimerDelay = 5;
     // Column key to its column, for saving widths.
     std::vector<std::pair<std::string, CColumnInfo*>> m_mapColumnWidths;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <new>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
@@ -56,6 +58,62 @@ void Ruk_CFieldInfo::GetParameterRefAndRefLibrary(const std::string& name, int32
 }
 
 // --- Ruk_CRowInfo -----------------------------------------------------------------
+
+// Each cell is preceded by the block it lies in (null: a cell made alone).
+struct Ruk_CFieldValue::Block::Shared {
+    size_t live;  // the cells made in it, and the Block while it lives
+    size_t used;
+    size_t capacity;
+};
+
+namespace {
+
+constexpr size_t kCellPrefix = alignof(std::max_align_t);
+constexpr size_t kCellSlot = kCellPrefix + (sizeof(Ruk_CFieldValue) + kCellPrefix - 1) / kCellPrefix * kCellPrefix;
+constexpr size_t kBlockHead =
+    (sizeof(Ruk_CFieldValue::Block::Shared) + kCellPrefix - 1) / kCellPrefix * kCellPrefix;
+
+thread_local Ruk_CFieldValue::Block* t_pCellBlock = nullptr;
+
+void ReleaseBlock(Ruk_CFieldValue::Block::Shared* shared) {
+    if (--shared->live == 0) ::operator delete(shared);
+}
+
+}  // namespace
+
+Ruk_CFieldValue::Block::Block(size_t cells)
+    : m_pShared(static_cast<Shared*>(::operator new(kBlockHead + cells * kCellSlot))), m_pOuter(t_pCellBlock) {
+    *m_pShared = Shared{1, 0, cells};
+    t_pCellBlock = this;
+}
+
+Ruk_CFieldValue::Block::~Block() {
+    t_pCellBlock = m_pOuter;
+    ReleaseBlock(m_pShared);
+}
+
+void* Ruk_CFieldValue::operator new(size_t size) {
+    Block::Shared* shared = t_pCellBlock ? t_pCellBlock->m_pShared : nullptr;
+    char* slot = nullptr;
+    if (shared && size == sizeof(Ruk_CFieldValue) && shared->used < shared->capacity) {
+        slot = reinterpret_cast<char*>(shared) + kBlockHead + shared->used++ * kCellSlot;
+        ++shared->live;
+    } else {
+        slot = static_cast<char*>(::operator new(kCellPrefix + size));
+        shared = nullptr;
+    }
+    *reinterpret_cast<Block::Shared**>(slot) = shared;
+    return slot + kCellPrefix;
+}
+
+void Ruk_CFieldValue::operator delete(void* cell) {
+    if (!cell) return;
+    char* slot = static_cast<char*>(cell) - kCellPrefix;
+    if (Block::Shared* shared = *reinterpret_cast<Block::Shared**>(slot))
+        ReleaseBlock(shared);
+    else
+        ::operator delete(slot);
+}
 
 Ruk_CFieldValue* Ruk_CRowInfo::AddCell(std::unique_ptr<Ruk_CFieldValue> cell) {
     Ruk_CFieldValue* raw = cell.get();

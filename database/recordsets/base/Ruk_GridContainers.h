@@ -7,6 +7,7 @@
 // Ownership: a row owns its cells; a column owns its choices but only refers
 // to its cells (the same cells its rows own), so a grid's rows must outlive
 // the use of its columns' cell lists.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,26 @@ class Ruk_CFieldValue : public Ruk_CObject {
 public:
     RUK_DECLARE_RUNTIME_CLASS(Ruk_CFieldValue)
     Ruk_CFieldValue() = default;
+
+    // A grid read makes a cell for every column of every row. While a Block
+    // lives on a thread, the cells made there share one heap block (as many
+    // as it was made for; the others are made alone), which goes with the
+    // last of them: whoever holds a cell deletes it as any other.
+    class Block {
+    public:
+        explicit Block(size_t cells);
+        ~Block();
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        struct Shared;
+
+    private:
+        Shared* m_pShared;
+        Block* m_pOuter;
+        friend class Ruk_CFieldValue;
+    };
+    static void* operator new(size_t size);
+    static void operator delete(void* cell);
 
     std::string m_strValue;     // shown text; for a choice cell the choice's name
     int32_t m_iValue = 0;       // value of boolean cells

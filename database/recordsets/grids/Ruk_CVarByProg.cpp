@@ -187,6 +187,7 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     if (!qp.m_pRowList || m_Columns.size() != kCellCount) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
     row->m_Cells.reserve(kCellCount);
+    Ruk_CFieldValue::Block cells(kCellCount);
     const bool localEvent = Ruk_CFbParam::IsLocalEventInputParamName(m_Name) != 0;
     const bool instance = m_RefVarInstance != RUK_VAR_ORDINARY;
 

@@ -1,6 +1,8 @@
 // Grid columns, rows, cells and choices, and the initial-value codec.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "database/recordsets/base/Ruk_GridContainers.h"
 
 namespace {
@@ -203,4 +205,66 @@ TEST(RukParameter, AssignmentLeavesTheEventBlockFlag) {
     Ruk_CLibraryEntry entry;
     EXPECT_EQ(entry.m_lStatus, 0);
     EXPECT_EQ(entry.m_lRefLibrary, 0);
+}
+
+// Cells made while a block lives lie in it, one after the other; the block
+// goes with the last of them, whichever order they go in and whether the
+// block's scope ends before or after. Each cell keeps only its own values,
+// and a cell made beyond the block's room, or on another thread, is made alone.
+TEST(RukFieldValue, CellsOfABlockLieTogetherAndEachGoesOnItsOwn) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;  // of the deletes (cell 4 is the one beyond the room)
+        bool scopeEndsFirst;
+    };
+    const Case cases[] = {
+        {"forwards", {0, 1, 2, 3, 4}, true},
+        {"backwards", {4, 3, 2, 1, 0}, false},
+        {"middle first", {2, 0, 4, 1, 3}, true},
+        {"the block's cells before the scope ends", {0, 1, 2, 3, 4}, false},
+    };
+    auto text = [](int i) { return "cell number " + std::to_string(i) + " with a text of its own"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<Ruk_CFieldValue>> cells;
+        std::unique_ptr<Ruk_CFieldValue> otherThread;
+        auto block = std::make_unique<Ruk_CFieldValue::Block>(4);
+        for (int i = 0; i < 5; ++i) {
+            cells.push_back(std::make_unique<Ruk_CFieldValue>());
+            cells.back()->m_strValue = text(i);
+            cells.back()->m_lValue = i;
+            if (i == 1) std::thread([&] { otherThread = std::make_unique<Ruk_CFieldValue>(); }).join();
+        }
+        auto at = [&](int i) { return reinterpret_cast<const char*>(cells[static_cast<size_t>(i)].get()); };
+        const std::ptrdiff_t step = at(1) - at(0);
+        EXPECT_GE(step, static_cast<std::ptrdiff_t>(sizeof(Ruk_CFieldValue)));
+        EXPECT_LT(step, static_cast<std::ptrdiff_t>(2 * sizeof(Ruk_CFieldValue)));
+        for (int i = 2; i < 4; ++i) EXPECT_EQ(at(i) - at(i - 1), step);
+        auto inBlock = [&](const void* cell) {
+            const std::ptrdiff_t offset = static_cast<const char*>(cell) - at(0);
+            return offset >= 0 && offset < 4 * step;
+        };
+        EXPECT_FALSE(inBlock(cells[4].get()));
+        EXPECT_FALSE(inBlock(otherThread.get()));
+        EXPECT_EQ(otherThread->m_strValue, "");
+        EXPECT_EQ(otherThread->m_bEditable, 1);
+        if (!c.scopeEndsFirst)
+            for (int i : c.order)
+                if (i != 4) cells[static_cast<size_t>(i)].reset();
+        block.reset();
+        for (int i : c.order) {
+            auto& cell = cells[static_cast<size_t>(i)];
+            if (!cell) continue;
+            EXPECT_EQ(cell->m_lValue, i);
+            EXPECT_EQ(cell->m_strValue, text(i));
+            cell.reset();
+        }
+        // Through the base class, as the object lists delete.
+        std::unique_ptr<Ruk_CObject> object;
+        {
+            Ruk_CFieldValue::Block one(1);
+            object = std::make_unique<Ruk_CFieldValue>();
+        }
+        object.reset();
+    }
 }
