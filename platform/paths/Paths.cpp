@@ -24,7 +24,9 @@ namespace plat::paths {
 
 std::string ToNative(const std::string& path) {
     std::string out = path;
-    std::replace(out.begin(), out.end(), '\\', '/');
+    // Most paths hold no '\\': the first one is looked for at memchr's pace.
+    const size_t first = out.find('\\');
+    if (first != std::string::npos) std::replace(out.begin() + first, out.end(), '\\', '/');
     return out;
 }
 
@@ -61,8 +63,9 @@ std::optional<std::string> JoinName(const std::string& folder, std::string_view 
 }
 
 static size_t LastSeparator(const std::string& path) {
-    size_t pos = path.find_last_of("/\\");
-    return pos;
+    for (size_t pos = path.size(); pos-- > 0;)
+        if (IsSeparator(path[pos])) return pos;
+    return std::string::npos;
 }
 
 std::string DirName(const std::string& path) {
@@ -182,7 +185,10 @@ int OpenFile(const std::string& native, int flags) {
 
 bool Exists(const std::string& path) {
     struct stat st;
-    return !path.empty() && StatFile(ToNative(path), st) == 0;
+    if (path.empty()) return false;
+    // A path without '\\' is native as it stands: no copy of it is made.
+    if (path.find('\\') == std::string::npos) return StatFile(path, st) == 0;
+    return StatFile(ToNative(path), st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -271,6 +277,8 @@ std::optional<std::string> FindInListing(const std::string& folder, const std::s
 
 // FindNoCase without the exact path and the paths found before.
 std::optional<std::string> FindNoCaseByComponents(const std::string& native);
+// FindOtherSpelling of a path already in native form.
+std::optional<std::string> OtherSpellingOfNative(const std::string& native);
 
 }  // namespace
 
@@ -303,11 +311,16 @@ std::optional<std::string> FindNoCase(const std::string& path) {
     std::string native = ToNative(path);
     if (native.empty()) return std::nullopt;
     if (Exists(native)) return native;
-    return FindOtherSpelling(native);
+    return OtherSpellingOfNative(native);
 }
 
 std::optional<std::string> FindOtherSpelling(const std::string& path) {
-    std::string native = ToNative(path);
+    return OtherSpellingOfNative(ToNative(path));
+}
+
+namespace {
+
+std::optional<std::string> OtherSpellingOfNative(const std::string& native) {
     if (native.empty()) return std::nullopt;
     if (t_listings.depth == 0) return FindNoCaseByComponents(native);
     // A path found before is taken again while it exists.
@@ -350,8 +363,6 @@ std::optional<std::string> FindOtherSpelling(const std::string& path) {
     if (result) t_listings.found.insert_or_assign(native, *result);
     return result;
 }
-
-namespace {
 
 std::optional<std::string> FindNoCaseByComponents(const std::string& native) {
     bool absolute = native[0] == '/';
