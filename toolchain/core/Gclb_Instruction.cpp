@@ -110,17 +110,23 @@ uint8_t cls_gclb0cin::GetTypeArg(int n) const {
     }
 }
 
-bool cls_gclb0cin::IsCallOf(uint32_t code) const {
-    if (_m_ucCodeCi != CI_A4) return false;
-    const cls_gclb0smb* called = Symbol(_m_lArg2);
+const cls_gclb0smb* cls_gclb0cin::CalledSymbol() const {
+    return _m_ucCodeCi == CI_A4 ? Symbol(_m_lArg2) : nullptr;
+}
+
+bool cls_gclb0cin::CallsOf(const cls_gclb0smb* called, uint32_t code) {
     if (!called) return false;
     if (code == ORG_STD && called->GetObject() == OBJ_O && called->GetBlockType()) called = called->GetBlockType();
     return called->Compare(code) == 0;
 }
 
-bool cls_gclb0cin::IsSystemCall() const {
-    return IsCallOf(OBJ_X) || IsCallOf(ORG_SYS) || IsCallOf(ORG_C) || IsCallOf(ORG_STD);
+bool cls_gclb0cin::CallsSystem(const cls_gclb0smb* called) {
+    return CallsOf(called, OBJ_X) || CallsOf(called, ORG_SYS) || CallsOf(called, ORG_C) || CallsOf(called, ORG_STD);
 }
+
+bool cls_gclb0cin::IsCallOf(uint32_t code) const { return CallsOf(CalledSymbol(), code); }
+
+bool cls_gclb0cin::IsSystemCall() const { return CallsSystem(CalledSymbol()); }
 
 int32_t cls_gclb0cin::StdCallValue() const {
     if (!IsCallOf(ORG_STD)) return 0;
@@ -397,7 +403,10 @@ std::string cls_gclb0cin::GetStdOperatorName(int32_t code) {
 }
 
 int32_t cls_gclb0cin::GetStdOperatorCode(int32_t symbolNumber) const {
-    const cls_gclb0smb* s = Symbol(symbolNumber);
+    return StdOperatorCodeOf(Symbol(symbolNumber));
+}
+
+int32_t cls_gclb0cin::StdOperatorCodeOf(const cls_gclb0smb* s) {
     if (!s) return 0;
     for (const StdOperator& op : kStdOperators)
         if (s->GetName() == op.name) return op.code;
