@@ -181,67 +181,70 @@ bool cls_gclb0cin::ElementBelongsToStep() const {
 }
 
 void cls_gclb0cin::TrtCodeCi() {
-    auto ci = [this](int32_t n) -> uint8_t {
-        const cls_gclb0smb* s = Symbol(n);
-        return s ? TradTypeSmbToCi(s->GetType()) : 0;
-    };
-    auto inputParam = [this](int32_t n) -> uint8_t {
-        const cls_gclb0smb* s = Symbol(n);
-        return s && s->IsInputParam() ? 1 : 0;
-    };
-    auto destination = [&](bool withTrans) {
-        const cls_gclb0smb* d = Symbol(_m_lArg1);
-        _m_ucTypArg1 = ci(_m_lArg1);
+    // Each case looks the symbols of the arguments it reads up once.
+    auto ci = [](const cls_gclb0smb* s) -> uint8_t { return s ? TradTypeSmbToCi(s->GetType()) : 0; };
+    auto inputParam = [](const cls_gclb0smb* s) -> uint8_t { return s && s->IsInputParam() ? 1 : 0; };
+    auto destination = [&](const cls_gclb0smb* d, bool withTrans) {
+        _m_ucTypArg1 = ci(d);
         _m_ucOutFnc = d && d->IsOutputParam() ? 1 : 0;
         _m_ucOutVar = d && d->IsOutputVar() ? 1 : 0;
         if (withTrans) _m_ucTrans = d && d->GetDataClass() == DC_TRANS ? 1 : 0;
     };
     switch (_m_ucCodeCi) {
     case CI_A1:
-    case CI_A3:
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
-        destination(true);
+    case CI_A3: {
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
+        destination(Symbol(_m_lArg1), true);
         break;
+    }
     case CI_A2:
-    case CI_A6:
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
-        _m_ucTypArg3 = ci(_m_lArg3);
-        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(_m_lArg3);
-        destination(true);
+    case CI_A6: {
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
+        const cls_gclb0smb* s3 = Symbol(_m_lArg3);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
+        _m_ucTypArg3 = ci(s3);
+        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(s3);
+        destination(Symbol(_m_lArg1), true);
         break;
+    }
     case CI_A4: {
-        destination(false);
-        _m_ucTypArg2 = ci(_m_lArg2);
+        destination(Symbol(_m_lArg1), false);
         const cls_gclb0smb* called = Symbol(_m_lArg2);
+        _m_ucTypArg2 = ci(called);
         _m_ucTrans = called && called->GetDataClass() == DC_TRANS ? 1 : 0;
         break;
     }
     case CI_A5: {
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
-        destination(true);
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
         const cls_gclb0smb* d = Symbol(_m_lArg1);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
+        destination(d, true);
         _m_ucStpAct = ElementBelongsToStep() && !(d && d->GetType() == T_TIME) ? 1 : 0;
         break;
     }
     case CI_C1:
     case CI_C2:
-    case CI_P1:
-        _m_ucTypArg1 = ci(_m_lArg1);
-        _m_ucOutBlk = inputParam(_m_lArg1);
+    case CI_P1: {
+        const cls_gclb0smb* s1 = Symbol(_m_lArg1);
+        _m_ucTypArg1 = ci(s1);
+        _m_ucOutBlk = inputParam(s1);
         break;
+    }
     case CI_LIST1:
     case CI_LIST2: {
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
         const int32_t first = m_operands.empty() ? -1 : m_operands.front();
-        _m_ucTypArg3 = ci(first);
-        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(first);
-        const cls_gclb0smb* d = Symbol(_m_lArg1);
         const cls_gclb0smb* f = Symbol(first);
-        _m_ucTypArg1 = ci(_m_lArg1);
+        _m_ucTypArg3 = ci(f);
+        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(f);
+        const cls_gclb0smb* d = Symbol(_m_lArg1);
+        _m_ucTypArg1 = ci(d);
         _m_ucOutVar = d && d->IsOutputVar() ? 1 : 0;
         _m_ucOutFnc = (f && f->IsOutputParam()) || (d && d->IsOutputParam()) ? 1 : 0;
         _m_ucTrans = d && d->GetDataClass() == DC_TRANS ? 1 : 0;
