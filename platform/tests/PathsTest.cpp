@@ -201,7 +201,8 @@ TEST(Paths, FindOtherSpellingAnswersAsFindNoCaseForAMissingSpelling) {
     env.WriteFile("Res/Main.stf", "x");
     env.WriteFile("Res/Sub/Deep.ict", "x");
     const char* asked[] = {"Res/MAIN.STF", "res/main.stf",  "RES/Sub/deep.ICT",
-                           "Res/none.stf", "None/Main.stf", "Res/Sub/none/Deep.ict"};
+                           "Res/none.stf", "None/Main.stf", "Res/Sub/none/Deep.ict",
+                           "res\\Sub\\DEEP.ict", "Res//MAIN.STF", "RES/Sub/"};
     for (const bool scoped : {false, true}) {
         std::optional<ListingScope> scope;
         if (scoped) scope.emplace();
