@@ -24,7 +24,9 @@ namespace plat::paths {
 
 std::string ToNative(const std::string& path) {
     std::string out = path;
-    std::replace(out.begin(), out.end(), '\\', '/');
+    // Most paths hold no '\\': the first one is looked for at memchr's pace.
+    const size_t first = out.find('\\');
+    if (first != std::string::npos) std::replace(out.begin() + first, out.end(), '\\', '/');
     return out;
 }
 
@@ -61,8 +63,9 @@ std::optional<std::string> JoinName(const std::string& folder, std::string_view 
 }
 
 static size_t LastSeparator(const std::string& path) {
-    size_t pos = path.find_last_of("/\\");
-    return pos;
+    for (size_t pos = path.size(); pos-- > 0;)
+        if (IsSeparator(path[pos])) return pos;
+    return std::string::npos;
 }
 
 std::string DirName(const std::string& path) {
@@ -182,7 +185,10 @@ int OpenFile(const std::string& native, int flags) {
 
 bool Exists(const std::string& path) {
     struct stat st;
-    return !path.empty() && StatFile(ToNative(path), st) == 0;
+    if (path.empty()) return false;
+    // A path without '\\' is native as it stands: no copy of it is made.
+    if (path.find('\\') == std::string::npos) return StatFile(path, st) == 0;
+    return StatFile(ToNative(path), st) == 0;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -215,15 +221,20 @@ using ListedNames = std::unordered_map<std::string, bool, text::NoCaseHash, text
 
 // The listings of a ListingScope: folder -> its names; and the paths found
 // so far: path asked -> real path.
+// Both are looked up by views of a path as well.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
 struct Listings {
     int depth = 0;
-    std::unordered_map<std::string, ListedNames> folders;
-    std::unordered_map<std::string, std::string> found;
+    std::unordered_map<std::string, ListedNames, PathHash, std::equal_to<>> folders;
+    std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> found;
 };
 thread_local Listings t_listings;
 
 // The real name in `folder` of `name` ignoring case, by reading the folder.
-std::optional<std::string> ScanFolder(const std::string& folder, const std::string& name) {
+std::optional<std::string> ScanFolder(const std::string& folder, std::string_view name) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::nullopt;
     std::optional<std::string> found;
@@ -237,8 +248,11 @@ std::optional<std::string> ScanFolder(const std::string& folder, const std::stri
     return found;
 }
 
+// The same from `names`, the scope's listing of `folder`.
+std::optional<std::string> FindInNames(const std::string& folder, ListedNames& names, std::string_view name);
+
 // The same from the scope's listing of `folder`, made on first use.
-std::optional<std::string> FindInListing(const std::string& folder, const std::string& name) {
+std::optional<std::string> FindInListing(const std::string& folder, std::string_view name) {
     auto it = t_listings.folders.find(folder);
     if (it == t_listings.folders.end()) {
         DIR* dir = ::opendir(folder.c_str());
@@ -251,8 +265,11 @@ std::optional<std::string> FindInListing(const std::string& folder, const std::s
         ::closedir(dir);
         it = t_listings.folders.emplace(folder, std::move(names)).first;
     }
-    ListedNames& names = it->second;
-    auto found = names.find(std::string_view(name));
+    return FindInNames(folder, it->second, name);
+}
+
+std::optional<std::string> FindInNames(const std::string& folder, ListedNames& names, std::string_view name) {
+    auto found = names.find(name);
     if (found == names.end()) return std::nullopt;
     if (!Exists(folder == "/" ? "/" + found->first : folder + "/" + found->first)) {
         // Removed since it was listed: another spelling of it can be left
@@ -271,6 +288,8 @@ std::optional<std::string> FindInListing(const std::string& folder, const std::s
 
 // FindNoCase without the exact path and the paths found before.
 std::optional<std::string> FindNoCaseByComponents(const std::string& native);
+// FindOtherSpelling of a path already in native form.
+std::optional<std::string> OtherSpellingOfNative(const std::string& native);
 
 }  // namespace
 
@@ -303,11 +322,16 @@ std::optional<std::string> FindNoCase(const std::string& path) {
     std::string native = ToNative(path);
     if (native.empty()) return std::nullopt;
     if (Exists(native)) return native;
-    return FindOtherSpelling(native);
+    return OtherSpellingOfNative(native);
 }
 
 std::optional<std::string> FindOtherSpelling(const std::string& path) {
-    std::string native = ToNative(path);
+    return OtherSpellingOfNative(ToNative(path));
+}
+
+namespace {
+
+std::optional<std::string> OtherSpellingOfNative(const std::string& native) {
     if (native.empty()) return std::nullopt;
     if (t_listings.depth == 0) return FindNoCaseByComponents(native);
     // A path found before is taken again while it exists.
@@ -317,32 +341,39 @@ std::optional<std::string> FindOtherSpelling(const std::string& path) {
         t_listings.found.erase(known);
     }
     std::optional<std::string> result;
-    const std::string folder = DirName(native), name = FileName(native);
-    if (folder.size() > 1 && folder[0] == '/' && folder.back() != '/' && !name.empty() &&
-        name != "." && name != "..") {
+    // An absolute path of a name in a folder other than the root (the path
+    // is native: '/' is its only separator).
+    const size_t slash = native.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view() : std::string_view(native).substr(slash + 1);
+    if (slash != std::string::npos && slash > 1 && native[0] == '/' && native[slash - 1] != '/' &&
+        !name.empty() && name != "." && name != "..") {
         // The folder the same way (found once for all its names), then the
         // name in it: its exact spelling first, else the folder's listing.
         // A folder found before under another spelling, while it is not
         // there as asked, is taken again when the name is there in it as
-        // asked (which shows that folder to be there too).
-        std::optional<std::string> real;
-        if (t_listings.folders.count(folder)) {
-            real = folder;
-        } else if (const auto knownFolder = t_listings.found.find(folder);
-                   knownFolder != t_listings.found.end() && knownFolder->second != folder &&
-                   !Exists(folder) && Exists(knownFolder->second + "/" + name)) {
-            result = knownFolder->second + "/" + name;
-            t_listings.found.insert_or_assign(native, *result);
-            return result;
+        // asked (which shows that folder to be there too). A folder listed
+        // as asked, the common case in a build, is looked up without a copy
+        // of the path.
+        if (auto listed = t_listings.folders.find(std::string_view(native.data(), slash));
+            listed != t_listings.folders.end()) {
+            if (std::optional<std::string> inListing = FindInNames(listed->first, listed->second, name))
+                result = listed->first + "/" + *inListing;
         } else {
-            real = FindNoCase(folder);
-        }
-        if (!real) return std::nullopt;
-        const std::string exact = *real + "/" + name;
-        if (*real != folder && Exists(exact)) {
-            result = exact;
-        } else if (std::optional<std::string> listed = FindInListing(*real, name)) {
-            result = *real + "/" + *listed;
+            const std::string folder = native.substr(0, slash);
+            const std::string slashName = native.substr(slash);
+            if (const auto knownFolder = t_listings.found.find(folder);
+                knownFolder != t_listings.found.end() && knownFolder->second != folder &&
+                !Exists(folder) && Exists(knownFolder->second + slashName)) {
+                result = knownFolder->second + slashName;
+            } else if (const std::optional<std::string> real = FindNoCase(folder)) {
+                const std::string exact = *real + slashName;
+                if (*real != folder && Exists(exact)) {
+                    result = exact;
+                } else if (std::optional<std::string> listed = FindInListing(*real, name)) {
+                    result = *real + "/" + *listed;
+                }
+            }
         }
     } else {
         result = FindNoCaseByComponents(native);
@@ -350,8 +381,6 @@ std::optional<std::string> FindOtherSpelling(const std::string& path) {
     if (result) t_listings.found.insert_or_assign(native, *result);
     return result;
 }
-
-namespace {
 
 std::optional<std::string> FindNoCaseByComponents(const std::string& native) {
     bool absolute = native[0] == '/';

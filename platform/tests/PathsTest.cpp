@@ -37,6 +37,34 @@ TEST(Paths, SplitsWithEitherSeparator) {
     EXPECT_EQ(Components("\\a//b\\c"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// The last separator of either kind splits; one at the start leaves the
+// root as the folder. ToNative turns every '\\' wherever it stands.
+TEST(Paths, SplitsAtTheLastSeparatorOfEitherKind) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* file;
+        const char* native;
+    } cases[] = {
+        {"", "", "", ""},
+        {"Main.stf", "", "Main.stf", "Main.stf"},
+        {"/", "/", "", "/"},
+        {"\\", "\\", "", "/"},
+        {"/Main.stf", "/", "Main.stf", "/Main.stf"},
+        {"a/b\\c", "a/b", "c", "a/b/c"},
+        {"a\\b/c", "a\\b", "c", "a/b/c"},
+        {"a/b/", "a/b", "", "a/b/"},
+        {"a\\", "a", "", "a/"},
+        {"/x/y/z", "/x/y", "z", "/x/y/z"},
+        {"x\\\\y\\z\\", "x\\\\y\\z", "", "x//y/z/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DirName(c.path), c.dir) << c.path;
+        EXPECT_EQ(FileName(c.path), c.file) << c.path;
+        EXPECT_EQ(ToNative(c.path), c.native) << c.path;
+    }
+}
+
 TEST(Paths, FindNoCaseResolvesEveryComponent) {
     plat::testsupport::TestEnv env;
     env.WriteFile("Projects/Sample/PrjLibrary.mdb", "x");
@@ -47,6 +75,18 @@ TEST(Paths, FindNoCaseResolvesEveryComponent) {
     EXPECT_TRUE(CreateDirectories(env.Path("a/b/c")));
     EXPECT_TRUE(IsDirectory(env.Path("a/b/c")));
     EXPECT_FALSE(IsFile(env.Path("a/b/c")));
+}
+
+TEST(Paths, ExistsTakesEitherSeparator) {
+    plat::testsupport::TestEnv env;
+    env.WriteFile("Res/Main.stf", "x");
+    const std::string root = env.Path("");
+    EXPECT_TRUE(Exists(root + "/Res/Main.stf"));
+    EXPECT_TRUE(Exists(root + "\\Res\\Main.stf"));
+    EXPECT_TRUE(Exists(root + "/Res\\Main.stf"));
+    EXPECT_FALSE(Exists(root + "/Res/main.stf"));
+    EXPECT_FALSE(Exists(root + "\\Res\\Other.stf"));
+    EXPECT_FALSE(Exists(""));
 }
 
 // Inside a listing scope a folder is read once; what the scope's owner
@@ -161,7 +201,8 @@ TEST(Paths, FindOtherSpellingAnswersAsFindNoCaseForAMissingSpelling) {
     env.WriteFile("Res/Main.stf", "x");
     env.WriteFile("Res/Sub/Deep.ict", "x");
     const char* asked[] = {"Res/MAIN.STF", "res/main.stf",  "RES/Sub/deep.ICT",
-                           "Res/none.stf", "None/Main.stf", "Res/Sub/none/Deep.ict"};
+                           "Res/none.stf", "None/Main.stf", "Res/Sub/none/Deep.ict",
+                           "res\\Sub\\DEEP.ict", "Res//MAIN.STF", "RES/Sub/"};
     for (const bool scoped : {false, true}) {
         std::optional<ListingScope> scope;
         if (scoped) scope.emplace();

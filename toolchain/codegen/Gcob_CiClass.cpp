@@ -13,9 +13,9 @@ namespace {
 bool Present(int32_t n) { return n != -1; }
 
 // The reserved operator code of the called symbol of a call of that kind.
-int32_t CalledOperatorCode(const cls_gclb0cin& ci, uint32_t calledKind) {
-    if (!ci.IsCallOf(calledKind)) return 0;
-    return ci.GetStdOperatorCode(ci._m_lArg2);
+int32_t CalledOperatorCode(const cls_gclb0smb* called, uint32_t calledKind) {
+    if (!cls_gclb0cin::CallsOf(called, calledKind)) return 0;
+    return cls_gclb0cin::StdOperatorCodeOf(called);
 }
 
 bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
@@ -32,49 +32,70 @@ const cls_gclb0smb* ArgSymbol(const cls_gclb0cin& ci, int32_t number) {
     return table ? table->GetAt(number) : nullptr;
 }
 
-uint8_t GetPlainCode(const cls_gclb0cin& ci) {
+uint8_t GetPlainCode(const cls_gclb0cin& ci, const cls_gclb0smb* called) {
     const uint8_t code = ci._m_ucCodeCi;
     if ((code >= 1 && code <= 3) || (code >= 5 && code <= 12) || (code >= 31 && code <= 33) || code == 45 ||
         code == 46)
         return code;
-    if (code == CI_A4 && !ci.IsSystemCall() && (ci.IsCallOf(OBJ_F) || ci.IsCallOf(OBJ_B))) return code;
+    if (code == CI_A4 && !cls_gclb0cin::CallsSystem(called) &&
+        (cls_gclb0cin::CallsOf(called, OBJ_F) || cls_gclb0cin::CallsOf(called, OBJ_B)))
+        return code;
     return 0;
 }
 
-uint8_t GetSfcControlCode(const cls_gclb0cin& ci) {
-    const int32_t c = CalledOperatorCode(ci, OBJ_X);
+uint8_t GetSfcControlCode(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    const int32_t c = CalledOperatorCode(called, OBJ_X);
     return InRange(c, 13, 16) || c == 43 || c == 44 ? static_cast<uint8_t>(c) : 0;
 }
 
-uint8_t GetTimerCode(const cls_gclb0cin& ci) {
-    const int32_t c = CalledOperatorCode(ci, OBJ_X);
+uint8_t GetTimerCode(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    const int32_t c = CalledOperatorCode(called, OBJ_X);
     return c == 18 || c == 19 ? static_cast<uint8_t>(c) : 0;
 }
 
-uint8_t GetSystemCode(const cls_gclb0cin& ci) {
-    const int32_t c = CalledOperatorCode(ci, ORG_SYS);
+uint8_t GetSystemCode(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    const int32_t c = CalledOperatorCode(called, ORG_SYS);
     return c == 17 || InRange(c, 20, 23) ? static_cast<uint8_t>(c) : 0;
 }
 
-uint8_t GetConversionCode(const cls_gclb0cin& ci) {
-    const int32_t c = CalledOperatorCode(ci, ORG_SYS);
+uint8_t GetConversionCode(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    const int32_t c = CalledOperatorCode(called, ORG_SYS);
     return InRange(c, 24, 29) || InRange(c, 34, 41) ? static_cast<uint8_t>(c) : 0;
 }
 
-uint8_t IsSubDateDateCall(const cls_gclb0cin& ci) { return CalledOperatorCode(ci, ORG_SYS) == 42 ? 40 : 0; }
-
-uint8_t IsCFunctionCall(const cls_gclb0cin& ci) { return ci.IsCallOf(OBJ_F) && ci.IsCallOf(ORG_C) ? 4 : 0; }
-
-uint8_t IsStdFunctionCall(const cls_gclb0cin& ci) { return ci.IsCallOf(OBJ_F) && ci.IsCallOf(ORG_STD) ? 4 : 0; }
-
-uint8_t IsUserBlockCall(const cls_gclb0cin& ci) { return ci.IsCallOf(OBJ_B) && !ci.IsCallOf(ORG_STD) ? 4 : 0; }
-
-uint8_t IsStdBlockCall(const cls_gclb0cin& ci) {
-    // As for every test of the standard origin, an instance stands for its block type.
-    const cls_gclb0smb* called = ArgSymbol(ci, ci._m_lArg2);
-    if (called && called->GetObject() == OBJ_O && called->GetBlockType()) called = called->GetBlockType();
-    return called && called->GetObject() == OBJ_B && ci.IsCallOf(ORG_STD) ? 4 : 0;
+uint8_t IsSubDateDateCall(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    return CalledOperatorCode(called, ORG_SYS) == 42 ? 40 : 0;
 }
+
+uint8_t IsCFunctionCall(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    return cls_gclb0cin::CallsOf(called, OBJ_F) && cls_gclb0cin::CallsOf(called, ORG_C) ? 4 : 0;
+}
+
+uint8_t IsStdFunctionCall(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    return cls_gclb0cin::CallsOf(called, OBJ_F) && cls_gclb0cin::CallsOf(called, ORG_STD) ? 4 : 0;
+}
+
+uint8_t IsUserBlockCall(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    return cls_gclb0cin::CallsOf(called, OBJ_B) && !cls_gclb0cin::CallsOf(called, ORG_STD) ? 4 : 0;
+}
+
+uint8_t IsStdBlockCall(const cls_gclb0cin&, const cls_gclb0smb* called) {
+    // As for every test of the standard origin, an instance stands for its block type.
+    const cls_gclb0smb* type = called;
+    if (type && type->GetObject() == OBJ_O && type->GetBlockType()) type = type->GetBlockType();
+    return type && type->GetObject() == OBJ_B && cls_gclb0cin::CallsOf(called, ORG_STD) ? 4 : 0;
+}
+
+uint8_t GetPlainCode(const cls_gclb0cin& ci) { return GetPlainCode(ci, ci.CalledSymbol()); }
+uint8_t GetSfcControlCode(const cls_gclb0cin& ci) { return GetSfcControlCode(ci, ci.CalledSymbol()); }
+uint8_t GetTimerCode(const cls_gclb0cin& ci) { return GetTimerCode(ci, ci.CalledSymbol()); }
+uint8_t GetSystemCode(const cls_gclb0cin& ci) { return GetSystemCode(ci, ci.CalledSymbol()); }
+uint8_t GetConversionCode(const cls_gclb0cin& ci) { return GetConversionCode(ci, ci.CalledSymbol()); }
+uint8_t IsSubDateDateCall(const cls_gclb0cin& ci) { return IsSubDateDateCall(ci, ci.CalledSymbol()); }
+uint8_t IsCFunctionCall(const cls_gclb0cin& ci) { return IsCFunctionCall(ci, ci.CalledSymbol()); }
+uint8_t IsStdFunctionCall(const cls_gclb0cin& ci) { return IsStdFunctionCall(ci, ci.CalledSymbol()); }
+uint8_t IsUserBlockCall(const cls_gclb0cin& ci) { return IsUserBlockCall(ci, ci.CalledSymbol()); }
+uint8_t IsStdBlockCall(const cls_gclb0cin& ci) { return IsStdBlockCall(ci, ci.CalledSymbol()); }
 
 uint8_t IsCBlockCall(const cls_gclb0cin& ci) { return ci.IsCallOf(OBJ_B) && ci.IsCallOf(ORG_C) ? 4 : 0; }
 

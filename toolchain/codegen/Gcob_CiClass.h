@@ -30,6 +30,18 @@ uint8_t IsStdFunctionCall(const cls_gclb0cin& ci);
 uint8_t IsUserBlockCall(const cls_gclb0cin& ci);
 uint8_t IsStdBlockCall(const cls_gclb0cin& ci);
 uint8_t IsCBlockCall(const cls_gclb0cin& ci);
+// The ten above, of an instruction whose called symbol (CalledSymbol) the
+// caller looked up once for a walk over several of them.
+uint8_t GetPlainCode(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t GetSfcControlCode(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t GetTimerCode(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t GetSystemCode(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t GetConversionCode(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t IsSubDateDateCall(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t IsCFunctionCall(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t IsStdFunctionCall(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t IsUserBlockCall(const cls_gclb0cin& ci, const cls_gclb0smb* called);
+uint8_t IsStdBlockCall(const cls_gclb0cin& ci, const cls_gclb0smb* called);
 uint8_t IsPouInstanceCall(const cls_gclb0cin& ci);
 
 // Classifiers that give a flag.

@@ -455,7 +455,7 @@ namespace {
 
 // The classifiers in the order that decides the class and the genre.
 struct Classifier {
-    uint8_t (*classify)(const cls_gclb0cin&);
+    uint8_t (*classify)(const cls_gclb0cin&, const cls_gclb0smb* called);
     uint8_t genre;
 };
 const Classifier kClassifiers[] = {
@@ -471,8 +471,10 @@ namespace {
 
 // The first classifier that takes the instruction: its class and genre.
 const Classifier* ClassifierOf(const cls_gclb0cin& ci, uint8_t& ciClass) {
+    // The called symbol is looked up once for all of them.
+    const cls_gclb0smb* called = ci.CalledSymbol();
     for (const Classifier& c : kClassifiers)
-        if ((ciClass = c.classify(ci)) != 0) return &c;
+        if ((ciClass = c.classify(ci, called)) != 0) return &c;
     return nullptr;
 }
 

@@ -110,17 +110,23 @@ uint8_t cls_gclb0cin::GetTypeArg(int n) const {
     }
 }
 
-bool cls_gclb0cin::IsCallOf(uint32_t code) const {
-    if (_m_ucCodeCi != CI_A4) return false;
-    const cls_gclb0smb* called = Symbol(_m_lArg2);
+const cls_gclb0smb* cls_gclb0cin::CalledSymbol() const {
+    return _m_ucCodeCi == CI_A4 ? Symbol(_m_lArg2) : nullptr;
+}
+
+bool cls_gclb0cin::CallsOf(const cls_gclb0smb* called, uint32_t code) {
     if (!called) return false;
     if (code == ORG_STD && called->GetObject() == OBJ_O && called->GetBlockType()) called = called->GetBlockType();
     return called->Compare(code) == 0;
 }
 
-bool cls_gclb0cin::IsSystemCall() const {
-    return IsCallOf(OBJ_X) || IsCallOf(ORG_SYS) || IsCallOf(ORG_C) || IsCallOf(ORG_STD);
+bool cls_gclb0cin::CallsSystem(const cls_gclb0smb* called) {
+    return CallsOf(called, OBJ_X) || CallsOf(called, ORG_SYS) || CallsOf(called, ORG_C) || CallsOf(called, ORG_STD);
 }
+
+bool cls_gclb0cin::IsCallOf(uint32_t code) const { return CallsOf(CalledSymbol(), code); }
+
+bool cls_gclb0cin::IsSystemCall() const { return CallsSystem(CalledSymbol()); }
 
 int32_t cls_gclb0cin::StdCallValue() const {
     if (!IsCallOf(ORG_STD)) return 0;
@@ -175,67 +181,70 @@ bool cls_gclb0cin::ElementBelongsToStep() const {
 }
 
 void cls_gclb0cin::TrtCodeCi() {
-    auto ci = [this](int32_t n) -> uint8_t {
-        const cls_gclb0smb* s = Symbol(n);
-        return s ? TradTypeSmbToCi(s->GetType()) : 0;
-    };
-    auto inputParam = [this](int32_t n) -> uint8_t {
-        const cls_gclb0smb* s = Symbol(n);
-        return s && s->IsInputParam() ? 1 : 0;
-    };
-    auto destination = [&](bool withTrans) {
-        const cls_gclb0smb* d = Symbol(_m_lArg1);
-        _m_ucTypArg1 = ci(_m_lArg1);
+    // Each case looks the symbols of the arguments it reads up once.
+    auto ci = [](const cls_gclb0smb* s) -> uint8_t { return s ? TradTypeSmbToCi(s->GetType()) : 0; };
+    auto inputParam = [](const cls_gclb0smb* s) -> uint8_t { return s && s->IsInputParam() ? 1 : 0; };
+    auto destination = [&](const cls_gclb0smb* d, bool withTrans) {
+        _m_ucTypArg1 = ci(d);
         _m_ucOutFnc = d && d->IsOutputParam() ? 1 : 0;
         _m_ucOutVar = d && d->IsOutputVar() ? 1 : 0;
         if (withTrans) _m_ucTrans = d && d->GetDataClass() == DC_TRANS ? 1 : 0;
     };
     switch (_m_ucCodeCi) {
     case CI_A1:
-    case CI_A3:
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
-        destination(true);
+    case CI_A3: {
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
+        destination(Symbol(_m_lArg1), true);
         break;
+    }
     case CI_A2:
-    case CI_A6:
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
-        _m_ucTypArg3 = ci(_m_lArg3);
-        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(_m_lArg3);
-        destination(true);
+    case CI_A6: {
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
+        const cls_gclb0smb* s3 = Symbol(_m_lArg3);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
+        _m_ucTypArg3 = ci(s3);
+        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(s3);
+        destination(Symbol(_m_lArg1), true);
         break;
+    }
     case CI_A4: {
-        destination(false);
-        _m_ucTypArg2 = ci(_m_lArg2);
+        destination(Symbol(_m_lArg1), false);
         const cls_gclb0smb* called = Symbol(_m_lArg2);
+        _m_ucTypArg2 = ci(called);
         _m_ucTrans = called && called->GetDataClass() == DC_TRANS ? 1 : 0;
         break;
     }
     case CI_A5: {
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
-        destination(true);
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
         const cls_gclb0smb* d = Symbol(_m_lArg1);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
+        destination(d, true);
         _m_ucStpAct = ElementBelongsToStep() && !(d && d->GetType() == T_TIME) ? 1 : 0;
         break;
     }
     case CI_C1:
     case CI_C2:
-    case CI_P1:
-        _m_ucTypArg1 = ci(_m_lArg1);
-        _m_ucOutBlk = inputParam(_m_lArg1);
+    case CI_P1: {
+        const cls_gclb0smb* s1 = Symbol(_m_lArg1);
+        _m_ucTypArg1 = ci(s1);
+        _m_ucOutBlk = inputParam(s1);
         break;
+    }
     case CI_LIST1:
     case CI_LIST2: {
-        _m_ucTypArg2 = ci(_m_lArg2);
-        _m_ucOutBlk = inputParam(_m_lArg2);
+        const cls_gclb0smb* s2 = Symbol(_m_lArg2);
+        _m_ucTypArg2 = ci(s2);
+        _m_ucOutBlk = inputParam(s2);
         const int32_t first = m_operands.empty() ? -1 : m_operands.front();
-        _m_ucTypArg3 = ci(first);
-        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(first);
-        const cls_gclb0smb* d = Symbol(_m_lArg1);
         const cls_gclb0smb* f = Symbol(first);
-        _m_ucTypArg1 = ci(_m_lArg1);
+        _m_ucTypArg3 = ci(f);
+        if (!_m_ucOutBlk) _m_ucOutBlk = inputParam(f);
+        const cls_gclb0smb* d = Symbol(_m_lArg1);
+        _m_ucTypArg1 = ci(d);
         _m_ucOutVar = d && d->IsOutputVar() ? 1 : 0;
         _m_ucOutFnc = (f && f->IsOutputParam()) || (d && d->IsOutputParam()) ? 1 : 0;
         _m_ucTrans = d && d->GetDataClass() == DC_TRANS ? 1 : 0;
@@ -397,7 +406,10 @@ std::string cls_gclb0cin::GetStdOperatorName(int32_t code) {
 }
 
 int32_t cls_gclb0cin::GetStdOperatorCode(int32_t symbolNumber) const {
-    const cls_gclb0smb* s = Symbol(symbolNumber);
+    return StdOperatorCodeOf(Symbol(symbolNumber));
+}
+
+int32_t cls_gclb0cin::StdOperatorCodeOf(const cls_gclb0smb* s) {
     if (!s) return 0;
     for (const StdOperator& op : kStdOperators)
         if (s->GetName() == op.name) return op.code;

@@ -63,6 +63,12 @@ public:
     uint8_t GetTypeArg(int n) const;
     bool IsCallOf(uint32_t code) const;
     bool IsSystemCall() const;
+    // The symbol a call (CI_A4) calls, nullptr for any other instruction: for
+    // the tests below, which take it instead of looking it up again.
+    const cls_gclb0smb* CalledSymbol() const;
+    // IsCallOf and IsSystemCall of an instruction whose CalledSymbol is `called`.
+    static bool CallsOf(const cls_gclb0smb* called, uint32_t code);
+    static bool CallsSystem(const cls_gclb0smb* called);
     int32_t StdCallValue() const;
     bool IsSfcAction() const;
     void Dump(const std::string& text) const;
@@ -95,6 +101,8 @@ public:
     // Standard operators.
     static std::string GetStdOperatorName(int32_t code);
     int32_t GetStdOperatorCode(int32_t symbolNumber) const;
+    // The same of the symbol itself (0 for nullptr).
+    static int32_t StdOperatorCodeOf(const cls_gclb0smb* symbol);
     static int32_t GetSfcActionCode(const std::string& name);
     int CompareStdOperator(int32_t symbolNumber, int group) const;
     uint32_t GetCiOperatorDescriptor(int32_t n) const;

@@ -36,7 +36,7 @@ struct CiTranslateTest : CodegenFixture {
         Sym(OBJ_F, "CFUN", ORG_C);
         Sym(OBJ_F, "SFUN", ORG_STD);
         Sym(OBJ_F, "PFUN", ORG_PRJ);
-        Sym(OBJ_B, "SBLK", ORG_STD);
+        Sym(OBJ_O, "SINST", STO_L)->SetBlockType(Sym(OBJ_B, "SBLK", ORG_STD));
         Sym(OBJ_B, "CBLK", ORG_C);
         Sym(OBJ_B, "PBLK", ORG_PRJ)->SetIndex(3);
         Sym(OBJ_C, "K3", T_DINT);
@@ -76,6 +76,7 @@ TEST_F(CiTranslateTest, InstructionsTranslateIntoTheirCodes) {
         {"standard function", Ins(CI_A4, N("A"), N("SFUN")), 222},
         {"project function", Ins(CI_A4, N("A"), N("PFUN")), 51},
         {"standard block", Ins(CI_A4, N("C"), N("SBLK")), 326},
+        {"instance of a standard block", Ins(CI_A4, N("C"), N("SINST")), 326},
         {"C block", Ins(CI_A4, N("C"), N("CBLK")), 325},
         {"push of an array", Ins(CI_P1, N("ARR")), 295},
         {"push of an address array", Ins(CI_P1, N("ARRVA")), 296},
@@ -114,6 +115,21 @@ TEST_F(CiTranslateTest, ClassifiersAnswerForEachKindOfInstruction) {
     EXPECT_EQ(gcob::GetArgCount(Ins(CI_L1, 4, 0)), 1);
     EXPECT_TRUE(gcob::AllArgsByAddress(Ins(CI_A3, N("ARR"), N("ARRVA"))));
     EXPECT_FALSE(gcob::AllArgsByAddress(Ins(CI_A3, N("ARR"), N("A"))));
+}
+
+// Only a call's second argument is what it calls: an instruction of another
+// code naming a called symbol there is classed by its code alone.
+TEST_F(CiTranslateTest, OnlyACallIsClassedByTheSymbolItCalls) {
+    for (const char* called : {"GSTART", "TSTART", "GSTATUS", "ANY_TO_DINT", "SUB_DATE_DATE", "CFUN", "SFUN",
+                               "PFUN", "SBLK", "SINST"}) {
+        const cls_gclb0cin call = Ins(CI_A4, N("C"), N(called));
+        const cls_gclb0cin other = Ins(13, N("C"), N(called));
+        EXPECT_EQ(call.CalledSymbol(), gcob::ArgSymbol(call, N(called))) << called;
+        EXPECT_NE(table.GetCi(call), 0) << called;
+        EXPECT_EQ(other.CalledSymbol(), nullptr) << called;
+        EXPECT_EQ(table.GetCi(other), 0) << called;
+        EXPECT_EQ(table.FindTic(other), 0) << called;
+    }
 }
 
 }  // namespace

@@ -243,6 +243,50 @@ TEST_F(InstructionTest, OperandTypingSetsTypesAndFlags) {
     EXPECT_EQ(cls_gclb0cin::TradTypeCiToSmb(19), 0u);
 }
 
+// Each argument's flags come from that argument's own symbol, in every form
+// the typing knows: symbols that differ in type and in each flag show an
+// argument read in another's place.
+TEST_F(InstructionTest, OperandTypingReadsEachArgumentFromItsOwnSymbol) {
+    const int32_t outPar = Make(pou, OBJ_V, "OUTPAR", STO_L | T_BOOL | DC_PARAM | ACC_W)->GetNumber();
+    const int32_t outVar = Make(pou, OBJ_V, "OUTVAR", STO_L | T_DINT | ATT_OUTPUT)->GetNumber();
+    const int32_t inPar = Make(pou, OBJ_P, "INPAR", STO_L | T_UINT | DC_PARAM | ACC_R)->GetNumber();
+    const int32_t trans = Make(pou, OBJ_V, "TRANS", STO_L | T_BOOL | DC_TRANS)->GetNumber();
+    const int32_t real = Make(pou, OBJ_V, "REAL", STO_L | T_LREAL)->GetNumber();
+    const uint8_t b = cls_gclb0cin::TradTypeSmbToCi(T_BOOL), d = cls_gclb0cin::TradTypeSmbToCi(T_DINT),
+                  u = cls_gclb0cin::TradTypeSmbToCi(T_UINT), l = cls_gclb0cin::TradTypeSmbToCi(T_LREAL);
+    struct Case {
+        const char* what;
+        cls_gclb0cin ci;
+        std::vector<int32_t> operands;
+        uint8_t typ1, typ2, typ3, outBlk, outFnc, outVar, trans;
+    };
+    const Case cases[] = {
+        {"copy to an output parameter", Record(CI_A3, outPar, inPar), {}, b, u, 0, 1, 1, 0, 0},
+        {"copy in a transition", Record(CI_A3, trans, real), {}, b, l, 0, 0, 0, 0, 1},
+        {"operation, input third", Record(CI_A2, outVar, real, inPar), {}, d, l, u, 1, 0, 1, 0},
+        {"indexed write in a transition", Record(CI_A6, trans, inPar, real), {}, b, u, l, 1, 0, 0, 1},
+        {"call of a transition", Record(CI_A4, outPar, trans), {}, b, b, 0, 0, 1, 0, 1},
+        {"call from a transition", Record(CI_A4, trans, real), {}, b, l, 0, 0, 0, 0, 0},
+        {"indexed read", Record(CI_A5, outVar, inPar, N("Z")), {}, d, u, 0, 1, 0, 1, 0},
+        {"jump on an input", Record(CI_C1, inPar), {}, u, 0, 0, 1, 0, 0, 0},
+        {"push", Record(CI_P1, real), {}, l, 0, 0, 0, 0, 0, 0},
+        {"list into a transition", Record(CI_LIST1, trans, real), {inPar, outPar}, b, l, u, 1, 0, 0, 1},
+        {"list of an output parameter into an output", Record(CI_LIST2, outVar, real), {outPar}, d, l, b, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        cls_gclb0cin ci = c.ci;
+        ci.m_operands = c.operands;
+        ci.TrtCodeCi();
+        EXPECT_EQ(ci._m_ucTypArg1, c.typ1) << c.what;
+        EXPECT_EQ(ci._m_ucTypArg2, c.typ2) << c.what;
+        EXPECT_EQ(ci._m_ucTypArg3, c.typ3) << c.what;
+        EXPECT_EQ(ci._m_ucOutBlk, c.outBlk) << c.what;
+        EXPECT_EQ(ci._m_ucOutFnc, c.outFnc) << c.what;
+        EXPECT_EQ(ci._m_ucOutVar, c.outVar) << c.what;
+        EXPECT_EQ(ci._m_ucTrans, c.trans) << c.what;
+    }
+}
+
 TEST_F(InstructionTest, CallsAndStepElements) {
     cls_gclb0smb* std = Make(pou, OBJ_B, "TON", ORG_STD);
     std->SetValueC(7);
