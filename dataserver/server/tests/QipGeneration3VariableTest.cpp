@@ -47,6 +47,17 @@ protected:
         speed = cache ? cache->CacheAddVariable(Project(), "Speed") : 0;
         return speed > 0 ? cache : nullptr;
     }
+    // The target's answer to the application survey: the running build's
+    // checksum, most significant byte first.
+    void TargetRuns(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, a, b, c, d});
+    }
+    // The same, and the cache asking the target again.
+    void TargetNowRuns(Qip_ResCache& cache, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+        TargetRuns(a, b, c, d);
+        cache.AskApplicationInfo(true);
+        ASSERT_EQ(cache.GetInfo(2000), 0);
+    }
     std::string Value(Qip_ResCache& cache, int32_t handle) {
         std::string text, second;
         EXPECT_EQ(cache.CacheGetValue(handle, text, second), 0);
@@ -127,9 +138,7 @@ TEST_F(QipGeneration3VariableTest, WritesGoWhileTheTableIsTheRunningApplications
             EXPECT_EQ(LastCommand('V'), c.sent) << c.text;
     }
     // The target runs another build: the write is refused unsent.
-    target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x01, 0x02, 0x03, 0x04});
-    cache->AskApplicationInfo(true);
-    ASSERT_EQ(cache->GetInfo(2000), 0);
+    ASSERT_NO_FATAL_FAILURE(TargetNowRuns(*cache, 0x01, 0x02, 0x03, 0x04));
     const size_t writes = Received('C', 'V');
     EXPECT_EQ(cache->SetVarVal(speed, "1"), QIP_ERR_SYMBOLS_DIFFER);
     EXPECT_EQ(Received('C', 'V'), writes);
@@ -148,16 +157,14 @@ TEST_F(QipGeneration3VariableTest, ANewBuildsTableIsTakenWhenTheLinkedVariablesS
         {"another reference", "0x40000010 0x124", QIP_ERR_SYMBOLS_DIFFER},
     };
     for (const auto& c : cases) {
-        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x5A, 0x3C, 0x0F, 0x12});
+        TargetRuns(0x5A, 0x3C, 0x0F, 0x12);
         int32_t speed = 0;
         Qip_ResCache* cache = LinkSpeed(speed);
         ASSERT_NE(cache, nullptr) << c.what;
         ASSERT_EQ(cache->SetVarVal(speed, "1"), 0) << c.what;
         // The new build runs on the target.
         WriteApplication("0x01020304", c.speed);
-        target.SetCommandReply(72, {72, 0, 0, 0, 7, 0x11, 0x22, 0x33, 0x44, 0x01, 0x02, 0x03, 0x04});
-        cache->AskApplicationInfo(true);
-        ASSERT_EQ(cache->GetInfo(2000), 0);
+        ASSERT_NO_FATAL_FAILURE(TargetNowRuns(*cache, 0x01, 0x02, 0x03, 0x04)) << c.what;
         EXPECT_EQ(cache->SetVarVal(speed, "2"), c.result) << c.what;
         EXPECT_EQ(cache->SymbolRecord().ulValue[2], 0x01020304u) << c.what;
         EXPECT_EQ(ResCacheRemoveVariable(speed), 0);

@@ -106,6 +106,17 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
         Settle();
     }
+    // Presses the history dialog's "diff" for the selected revision; the
+    // differences window it shows, then the history closed with Escape.
+    static Zam_CDlgViewDifferences* ShowDifferences(QDialog& dialog, QTreeWidget* list) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("diff"), Qt::LeftButton);
+        Settle();
+        Zam_CDlgViewDifferences* view = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<Zam_CDlgViewDifferences*>(top); shown && shown->isVisible()) view = shown;
+        QTest::keyClick(list, Qt::Key_Escape);
+        return view;
+    }
     // Checks the configuration in with the check-in dialog's empty comment.
     void CheckInConfiguration(Zam_CConfiguration* config) {
         WhenModalShown([](QDialog& dialog) {
@@ -179,11 +190,7 @@ TEST_F(VersionControlCommandsTest, PouCheckInKeepsDocumentAndSourceUnderItsTagAn
         EXPECT_TRUE(dialog.findChild<QPushButton*>("get")->isEnabled());
         listed = true;
         Screenshot(dialog, "vcs-history-pou");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("diff"), Qt::LeftButton);
-        Settle();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<Zam_CDlgViewDifferences*>(top); shown && shown->isVisible()) view = shown;
-        QTest::keyClick(list, Qt::Key_Escape);
+        view = ShowDifferences(dialog, list);
     });
     EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
     EXPECT_TRUE(listed);
@@ -291,11 +298,7 @@ TEST_F(VersionControlCommandsTest, ADiffOfAPouProtectedByTheProjectsPasswordComp
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->topLevelItemCount(), 1);
         ClickRow(list, 0);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("diff"), Qt::LeftButton);
-        Settle();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* shown = qobject_cast<Zam_CDlgViewDifferences*>(top); shown && shown->isVisible()) view = shown;
-        QTest::keyClick(list, Qt::Key_Escape);
+        view = ShowDifferences(dialog, list);
     });
     EXPECT_TRUE(Doc().OnCommand(kHistoryPou));
     ASSERT_NE(view, nullptr);
