@@ -2,6 +2,7 @@
 #include "database/recordsets/base/Ruk_GridContainers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstddef>
 #include <new>
@@ -60,8 +61,10 @@ void Ruk_CFieldInfo::GetParameterRefAndRefLibrary(const std::string& name, int32
 // --- Ruk_CRowInfo -----------------------------------------------------------------
 
 // Each cell is preceded by the block it lies in (null: a cell made alone).
+// The count of what lives in it is shared by owners that may delete their
+// cells on other threads.
 struct Ruk_CFieldValue::Block::Shared {
-    size_t live;  // the cells made in it, and the Block while it lives
+    std::atomic<size_t> live;  // the cells made in it, and the Block while it lives
     size_t used;
     size_t capacity;
 };
@@ -76,14 +79,17 @@ constexpr size_t kBlockHead =
 thread_local Ruk_CFieldValue::Block* t_pCellBlock = nullptr;
 
 void ReleaseBlock(Ruk_CFieldValue::Block::Shared* shared) {
-    if (--shared->live == 0) ::operator delete(shared);
+    if (shared->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        shared->~Shared();
+        ::operator delete(shared);
+    }
 }
 
 }  // namespace
 
 Ruk_CFieldValue::Block::Block(size_t cells)
     : m_pShared(static_cast<Shared*>(::operator new(kBlockHead + cells * kCellSlot))), m_pOuter(t_pCellBlock) {
-    *m_pShared = Shared{1, 0, cells};
+    new (m_pShared) Shared{{1}, 0, cells};
     t_pCellBlock = this;
 }
 
@@ -97,7 +103,7 @@ void* Ruk_CFieldValue::operator new(size_t size) {
     char* slot = nullptr;
     if (shared && size == sizeof(Ruk_CFieldValue) && shared->used < shared->capacity) {
         slot = reinterpret_cast<char*>(shared) + kBlockHead + shared->used++ * kCellSlot;
-        ++shared->live;
+        shared->live.fetch_add(1, std::memory_order_relaxed);
     } else {
         slot = static_cast<char*>(::operator new(kCellPrefix + size));
         shared = nullptr;
