@@ -124,6 +124,11 @@ bool AliveByProc(const ProcessMark& mark) {
     return ::kill(mark.pid, 0) == 0 || errno == EPERM;
 }
 
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace detail {
 // Processes found alive once, each with a process descriptor that becomes
 // readable when the process ends: a waiting end asks about its peer several
 // times a second, and polling the descriptor costs far less than reading
@@ -180,10 +185,14 @@ private:
     std::vector<Entry> entries_;
 };
 
-Watched& WatchedProcesses() {
+inline Watched& WatchedProcesses() {
     static Watched* watched = new Watched;  // asked by waiting ends until the process ends
     return *watched;
 }
+}  // namespace detail
+
+namespace {
+using detail::WatchedProcesses;
 
 }  // namespace
 
@@ -482,16 +491,26 @@ int RemoveOwnObjectsUnder(const std::string& head) {
     return removed;
 }
 
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace detail {
 // The heads under which this process created synchronisation objects; what
 // it owns there is removed when it ends normally.
 struct OwnHeads {
     std::mutex guard;
     std::set<std::string> heads;
 };
-OwnHeads& Heads() {
+inline OwnHeads& Heads() {
     static OwnHeads* heads = new OwnHeads;  // read by the exit handler
     return *heads;
 }
+}  // namespace detail
+
+namespace {
+using detail::Heads;
+using detail::OwnHeads;
 
 void NoteOwnHead(const std::string& name) {
     const std::string marker = "pipe.";

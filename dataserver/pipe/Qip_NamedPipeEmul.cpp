@@ -28,14 +28,16 @@ void Trace(int type, const char* text) {
     if (QipPipeTraceHook hook = g_trace.load()) hook(type, text);
 }
 
-// The process's list of open ends and the lock that guards it.
+// The process's list of open ends and the lock that guards it. Each
+// library linking this code has its own copy of it; the statics of inline
+// functions have one definition for all the copies.
 struct EndList {
     std::mutex guard;  // guards `lock` itself
     qip_named::NamedSync lock;
     PipeHandle* head = nullptr;
 };
 
-EndList& Ends() {
+inline EndList& Ends() {
     static EndList* list = new EndList;  // lives as long as the process
     return *list;
 }
@@ -47,11 +49,19 @@ bool OpenListLock(EndList& list) {
 
 // Announcement blocks that existed before this process's instance of the
 // pipe: kept open for the life of the process, the first view of each name.
+struct KeptAnnouncements {
+    std::mutex guard;
+    std::map<std::string, std::unique_ptr<qip_named::SharedBlock>> blocks;
+};
+inline KeptAnnouncements& Announcements() {
+    static auto* kept = new KeptAnnouncements;  // lives as long as the process
+    return *kept;
+}
+
 int32_t* KeepAnnouncement(const std::string& name, std::unique_ptr<qip_named::SharedBlock> block) {
-    static std::mutex guard;
-    static auto* kept = new std::map<std::string, std::unique_ptr<qip_named::SharedBlock>>;
-    std::lock_guard<std::mutex> hold(guard);
-    std::unique_ptr<qip_named::SharedBlock>& slot = (*kept)[name];
+    KeptAnnouncements& kept = Announcements();
+    std::lock_guard<std::mutex> hold(kept.guard);
+    std::unique_ptr<qip_named::SharedBlock>& slot = kept.blocks[name];
     if (!slot) slot = std::move(block);
     return static_cast<int32_t*>(slot->Data());
 }

@@ -109,14 +109,20 @@ std::vector<std::string> Components(const std::string& path) {
     return out;
 }
 
-namespace {
-
+// The state below is the process's (or its thread's) one: each library
+// linking this code has its own copy of it, and inline variables make all
+// the copies use the same ones.
+namespace detail {
 // The folders of the FolderScopes of this thread, innermost last.
 struct OpenFolder {
     std::string folder;
     int fd = -1;
 };
-thread_local std::vector<OpenFolder> t_openFolders;
+inline thread_local std::vector<OpenFolder> t_openFolders;
+}  // namespace detail
+using detail::t_openFolders;
+
+namespace {
 
 // The descriptor of the open folder that `native` lies directly in, and
 // the name in it; -1 when there is none.
@@ -211,7 +217,7 @@ bool CreateDirectories(const std::string& path) {
     return true;
 }
 
-namespace {
+namespace detail {
 
 // The names of a listed folder, each in its real spelling, looked up by any
 // spelling: whether the folder held another spelling of it (a name
@@ -231,7 +237,12 @@ struct Listings {
     std::unordered_map<std::string, ListedNames, PathHash, std::equal_to<>> folders;
     std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> found;
 };
-thread_local Listings t_listings;
+inline thread_local Listings t_listings;
+}  // namespace detail
+using detail::ListedNames;
+using detail::t_listings;
+
+namespace {
 
 // The real name in `folder` of `name` ignoring case, by reading the folder.
 std::optional<std::string> ScanFolder(const std::string& folder, std::string_view name) {
@@ -425,16 +436,21 @@ bool IdentitySettled(const FileIdentity& identity, int64_t settleNs, int64_t now
     return identity.modifiedNs <= nowNs - settleNs && identity.changedNs <= nowNs - settleNs;
 }
 
-namespace {
-
+namespace detail {
 // The last reading of the kernel's real-time clock and the moment of the
 // process's steady clock it was taken at; a reading is taken again once
 // the steady clock has moved on by kFileClockReuseNs (or back). Every value
 // stored is a past reading, so whatever mix of them a thread sees is a time
 // before now.
-std::atomic<int64_t> g_fileClockNs{0};
-std::atomic<int64_t> g_fileClockTakenAt{-1};  // none yet
-std::atomic<int64_t> g_fileClockShiftNs{0};
+inline std::atomic<int64_t> g_fileClockNs{0};
+inline std::atomic<int64_t> g_fileClockTakenAt{-1};  // none yet
+inline std::atomic<int64_t> g_fileClockShiftNs{0};
+}  // namespace detail
+using detail::g_fileClockNs;
+using detail::g_fileClockShiftNs;
+using detail::g_fileClockTakenAt;
+
+namespace {
 constexpr int64_t kFileClockReuseNs = 20'000'000;
 
 int64_t ReadKernelRealTimeNs() {

@@ -7,11 +7,17 @@
 #include "platform/paths/Paths.h"
 
 namespace plat::trace {
-namespace {
-std::mutex g_mutex;
-std::string g_file;
-bool g_set = false;
-}  // namespace
+// One trace file for the process, whichever library's copy of this code is
+// asked (inline variables: one definition for all copies).
+namespace detail {
+inline std::mutex g_mutex;
+inline std::string g_file;
+inline bool g_set = false;
+inline std::mutex g_writeMutex;
+}  // namespace detail
+using detail::g_file;
+using detail::g_mutex;
+using detail::g_set;
 
 void SetTraceFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -34,8 +40,7 @@ QzCTrace_CTrace::~QzCTrace_CTrace() = default;
 void QzCTrace_CTrace::Trace(const std::string& text) {
     std::string file = plat::trace::TraceFile();
     if (file.empty()) return;
-    static std::mutex writeMutex;
-    std::lock_guard<std::mutex> lock(writeMutex);
+    std::lock_guard<std::mutex> lock(plat::trace::detail::g_writeMutex);
     std::ofstream out(plat::paths::ToNative(file), std::ios::binary | std::ios::app);
     if (out) out << text << "\r\n";
 }

@@ -4,11 +4,16 @@
 #include <cstdio>
 
 namespace plat::usermsg {
-namespace {
-StderrMessages g_stderr;
-std::atomic<IUserMessages*> g_sink{nullptr};
-thread_local IUserMessages* t_sink = nullptr;
-}  // namespace
+// One sink for the process: each library linking this code has its own copy
+// of it, and inline variables make all the copies read the same ones.
+namespace detail {
+inline StderrMessages g_stderr;
+inline std::atomic<IUserMessages*> g_sink{nullptr};
+inline thread_local IUserMessages* t_sink = nullptr;
+}  // namespace detail
+using detail::g_sink;
+using detail::g_stderr;
+using detail::t_sink;
 
 int DefaultAnswer(uint32_t flags) {
     static const int kButtons[][3] = {

@@ -7,8 +7,17 @@
 
 namespace {
 
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace compilestate_detail {
 // The instance files of the resources.
-INC_CTextCopies<INC_AutoInstancation::AinMap> g_ainCopies;
+inline INC_CTextCopies<INC_AutoInstancation::AinMap> g_ainCopies;
+}  // namespace compilestate_detail
+
+namespace {
+using compilestate_detail::g_ainCopies;
 
 // True when the separators of the text stand in no key or item, so that
 // reading the written text gives the map again.

@@ -111,10 +111,19 @@ std::string StripTrailingSeparators(std::string path) {
     return path;
 }
 
-INC_CPouNumbers& ProcessPouNumbers() {
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace compilestate_detail {
+inline INC_CPouNumbers& ProcessPouNumbers() {
     static INC_CPouNumbers table;
     return table;
 }
+}  // namespace compilestate_detail
+
+namespace {
+using compilestate_detail::ProcessPouNumbers;
 
 }  // namespace
 
@@ -129,6 +138,11 @@ namespace {
 // a read again. A build reads the state of each POU several times.
 using StateFileIdentity = plat::paths::FileIdentity;
 
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace compilestate_detail {
 class StateFileCopies {
 public:
     // The identity and state last kept for `native`, if any.
@@ -176,10 +190,14 @@ private:
     std::unordered_map<std::string, std::pair<StateFileIdentity, int>> m_states;
 };
 
-StateFileCopies& StateCopies() {
+inline StateFileCopies& StateCopies() {
     static StateFileCopies copies;
     return copies;
 }
+}  // namespace compilestate_detail
+
+namespace {
+using compilestate_detail::StateCopies;
 
 // The state a state file's text stands for.
 int StateOfText(std::string_view text) {
@@ -245,6 +263,11 @@ namespace {
 // each file name (lower case, hashed: two names that share a hash only
 // make an answer be asked again), the count at its last write, and the
 // count when a batch dropped the compiled marks it kept.
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace compilestate_detail {
 class StateWriteLog {
 public:
     uint64_t Count() const {
@@ -289,10 +312,14 @@ private:
     std::unordered_map<uint64_t, uint64_t> m_lastByName;
 };
 
-StateWriteLog& StateWrites() {
+inline StateWriteLog& StateWrites() {
     static StateWriteLog log;
     return log;
 }
+}  // namespace compilestate_detail
+
+namespace {
+using compilestate_detail::StateWrites;
 
 }  // namespace
 
@@ -300,6 +327,11 @@ StateWriteLog& StateWrites() {
 
 namespace {
 
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace compilestate_detail {
 // A uses file a live batch keeps as its map: its text is made once, when
 // the batch ends or a read asks for it. While a compile state has the map
 // on loan, the text is the one that state read.
@@ -329,10 +361,17 @@ struct KeptWrites {
     std::map<std::string, std::time_t> marks;
 };
 
-KeptWrites& Kept() {
+inline KeptWrites& Kept() {
     static KeptWrites kept;
     return kept;
 }
+}  // namespace compilestate_detail
+
+namespace {
+using compilestate_detail::KeptInstances;
+using compilestate_detail::KeptUses;
+using compilestate_detail::KeptWrites;
+using compilestate_detail::Kept;
 
 // True when no live batch keeps a compiled mark: a state file missing on
 // disk then has no state for this process either.
@@ -1055,9 +1094,18 @@ const INC_CPouNumbers& INC_CCompileState::PouNumbers() const {
 
 namespace {
 
+}  // namespace
+
+// Process-wide: each library linking this code has its own copy of it, and
+// the statics of inline functions have one definition for all the copies.
+namespace compilestate_detail {
 // The uses files, kept while their map does not depend on a POU number
 // table.
-INC_CTextCopies<INC_CCompileState::IcpMap> g_icpCopies;
+inline INC_CTextCopies<INC_CCompileState::IcpMap> g_icpCopies;
+}  // namespace compilestate_detail
+
+namespace {
+using compilestate_detail::g_icpCopies;
 
 // True when each item of the map carries its number in its value, so that
 // reading the text again gives the same map whatever the table, and the

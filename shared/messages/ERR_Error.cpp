@@ -8,13 +8,19 @@
 
 #include "platform/paths/Paths.h"
 
-namespace {
-
 // Clock marks shared by every reporter of the process (no lock: the build
-// runs one reporter at a time).
-int64_t g_splitMark = 0;
-int64_t g_startMark = 0;
-ERR_ClockSource g_clockSource = nullptr;
+// runs one reporter at a time). Inline variables: each library linking this
+// code has its own copy of it, and all the copies use these ones.
+namespace err_detail {
+inline int64_t g_splitMark = 0;
+inline int64_t g_startMark = 0;
+inline ERR_ClockSource g_clockSource = nullptr;
+}  // namespace err_detail
+
+namespace {
+using err_detail::g_clockSource;
+using err_detail::g_splitMark;
+using err_detail::g_startMark;
 
 int64_t Now() {
     if (g_clockSource) return g_clockSource();

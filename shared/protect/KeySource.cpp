@@ -20,9 +20,16 @@ std::string QzC_CBuiltInKeySource::ProtectionValue(const std::string&, const std
     return "";
 }
 
+// One key source for the process, whichever library's copy of this code is
+// asked (inline variables: one definition for all the copies).
+namespace protect_detail {
+inline QzC_CBuiltInKeySource g_builtIn;
+inline std::atomic<QzC_IKeySource*> g_source{nullptr};
+}  // namespace protect_detail
+
 namespace {
-QzC_CBuiltInKeySource g_builtIn;
-std::atomic<QzC_IKeySource*> g_source{nullptr};
+using protect_detail::g_builtIn;
+using protect_detail::g_source;
 }  // namespace
 
 void QzC_SetKeySource(QzC_IKeySource* source) { g_source.store(source); }

@@ -6,11 +6,19 @@
 #include "platform/profile/Profile.h"
 #include "shared/settings/OptFunctions.h"
 
+// The process's parameters, whichever library's copy of this code is asked
+// (inline variables: one definition for all the copies).
+namespace protect_detail {
+inline std::mutex g_paramsMutex;
+inline std::optional<QzC_ScrambleParameters> g_override;
+inline std::optional<QzC_ScrambleParameters> g_fromIni;
+}  // namespace protect_detail
+
 namespace {
 
-std::mutex g_mutex;
-std::optional<QzC_ScrambleParameters> g_override;
-std::optional<QzC_ScrambleParameters> g_fromIni;
+using protect_detail::g_fromIni;
+using protect_detail::g_override;
+std::mutex& g_mutex = protect_detail::g_paramsMutex;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

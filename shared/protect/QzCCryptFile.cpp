@@ -21,14 +21,21 @@ namespace fs = std::filesystem;
 using qzc::CFile;
 using qzc::CFileException;
 
-namespace {
-
-using Key20 = std::array<unsigned char, QZC_KEY_SIZE>;
+using QzCKey20 = std::array<unsigned char, QZC_KEY_SIZE>;
 
 // The key of the last open or block operation, and whether OpenRead has
-// succeeded once in this process.
-Key20 g_currentKey{};
-bool g_openReadSucceeded = false;
+// succeeded once in this process. Inline variables: each library linking
+// this code has its own copy of it, and all the copies use these ones.
+namespace protect_detail {
+inline QzCKey20 g_currentKey{};
+inline bool g_openReadSucceeded = false;
+}  // namespace protect_detail
+
+namespace {
+
+using Key20 = QzCKey20;
+using protect_detail::g_currentKey;
+using protect_detail::g_openReadSucceeded;
 
 Key20 MakeKey(const std::string& text) {
     Key20 key{};

@@ -104,14 +104,20 @@ bool QeshModuleHolder::EnsureLoaded() {
     return m_Module != nullptr;
 }
 
-QeshModuleHolder& QeshModule() {
-    struct Started {
-        QeshModuleHolder holder;
-        Started() { holder.Start(); }
-    };
-    static Started started;
+namespace settings_detail {
+// The process's one holder, whichever library's copy of this code asks
+// first (the static of an inline function has one definition for all).
+struct StartedQeshModule {
+    QeshModuleHolder holder;
+    StartedQeshModule() { holder.Start(); }
+};
+inline QeshModuleHolder& StartedQesh() {
+    static StartedQeshModule started;
     return started.holder;
 }
+}  // namespace settings_detail
+
+QeshModuleHolder& QeshModule() { return settings_detail::StartedQesh(); }
 
 // ---------------------------------------------------------------------------
 // QeshEntryPoint

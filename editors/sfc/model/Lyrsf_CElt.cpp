@@ -604,10 +604,16 @@ void Lyrsf_CStep::Draw(Lyrsf_CCtx& context) {
 
 // ------------------------------------------------------------------ transitions
 
-std::string& Lyrsf_CTrs::DefaultLanguage() {
+namespace lyrsf_detail {
+// One for the process: each library linking this code has its own copy of
+// it, and the static of an inline function has one definition for all.
+inline std::string& DefaultTransitionLanguage() {
     static std::string language;
     return language;
 }
+}  // namespace lyrsf_detail
+
+std::string& Lyrsf_CTrs::DefaultLanguage() { return lyrsf_detail::DefaultTransitionLanguage(); }
 
 bool Lyrsf_CTrs::AcceptsAbove(int32_t kind) const {
     return kind == KIND_OR_DIV || kind == KIND_AND_CONV || kind == KIND_STEP || kind == KIND_LINK;
