@@ -15,6 +15,13 @@ if(VELMORA_FAST_LINKER)
     endforeach()
 endif()
 
+# A library's calls to its own functions go straight to them, not through
+# the symbol table: one library cannot replace another's functions. The
+# state of the static theme libraries linked into several libraries is
+# therefore kept where every copy of their code finds the same one.
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+
 # Debug information of a Debug build. A sanitizer build defaults to line
 # tables (-g1): its reports still name the function, file and line of every
 # frame, at a good part less compile and link time. -DVELMORA_DEBUG_INFO=-g
