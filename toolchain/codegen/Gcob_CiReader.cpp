@@ -9,6 +9,7 @@
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Tov_Messages.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 
 #include <array>
 #include <cerrno>
@@ -150,7 +151,7 @@ int ReadCiLine(cls_gclb0ctx& ctx, cls_gclb0cin& instruction, int32_t& lineNumber
         std::string line;
         std::vector<std::string> words;
     };
-    thread_local Room room;
+    TOV_INITIAL_EXEC thread_local Room room;
     std::string& line = room.line;
     std::vector<std::string>& words = room.words;
     words.clear();

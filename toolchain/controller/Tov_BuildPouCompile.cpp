@@ -17,6 +17,7 @@
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Types.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
@@ -99,14 +100,14 @@ public:
     }
 
 private:
-    static thread_local UptodatePassFiles* t_current;
+    TOV_INITIAL_EXEC static thread_local UptodatePassFiles* t_current;
     const std::string& m_folder;
     const plat::paths::FolderScope m_scope;
     const std::string m_pouPrefix;
     std::string m_name;
     UptodatePassFiles* m_outer = nullptr;
 };
-thread_local UptodatePassFiles* UptodatePassFiles::t_current = nullptr;
+TOV_INITIAL_EXEC thread_local UptodatePassFiles* UptodatePassFiles::t_current = nullptr;
 
 void DeleteIfPresent(const std::string& path) {
     if (path.empty()) return;

@@ -18,6 +18,7 @@
 
 #include "platform/folders/SharedObjects.h"
 #include "platform/trace/QzCTrace.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ int32_t Tov_CurrentThreadId() { return static_cast<int32_t>(::syscall(SYS_gettid
 
 namespace {
 // Depth of the build lock held by the calling thread.
-thread_local int32_t t_buildLockDepth = 0;
+TOV_INITIAL_EXEC thread_local int32_t t_buildLockDepth = 0;
 }  // namespace
 
 Tov_CBuildLock::Tov_CBuildLock() {

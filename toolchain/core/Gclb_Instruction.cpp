@@ -3,6 +3,7 @@
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Tov_Messages.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 #include "platform/trace/QzCTrace.h"
 
 #include <array>
@@ -264,7 +265,7 @@ void cls_gclb0cin::Print(uint8_t code, const Operands& operands, bool sfcCall) {
     if (!form || !m_pCtx) return;
     // Made in a text each thread keeps from line to line (every instruction
     // of every POU is written here; nothing called below writes a line).
-    thread_local std::string room;
+    TOV_INITIAL_EXEC thread_local std::string room;
     std::string& line = room;
     line.clear();
     bool missing = false;

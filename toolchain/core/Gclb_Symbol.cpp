@@ -2,6 +2,7 @@
 
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Gclb_Temp.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 #include "shared/checks/LIT_Literals.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -175,7 +176,7 @@ bool gclb::ReadIntegerText(const std::string& text, uint64_t& bits, int& negativ
         uint64_t bits = 0;
         int negative = 0;
     };
-    thread_local Last last;
+    TOV_INITIAL_EXEC thread_local Last last;
     if (!last.held || last.text != text) {
         LIT_CIntegerLiteral literal;
         last.bits = 0;

@@ -8,6 +8,8 @@
 // process, so two builds or compiles on two threads never share it.
 // Bindings nest: the previous one is back when a binding ends. Outside any
 // binding each thread has a state of its own.
+#include "toolchain/core/Tov_ThreadLocal.h"
+
 template <class T>
 class Tov_CBinding {
 public:
@@ -19,13 +21,13 @@ public:
     // The state bound on the calling thread, else the thread's own.
     static T& Current() {
         if (T* bound = Slot()) return *bound;
-        thread_local T own;
+        TOV_INITIAL_EXEC thread_local T own;
         return own;
     }
 
 private:
     static T*& Slot() {
-        thread_local T* bound = nullptr;
+        TOV_INITIAL_EXEC thread_local T* bound = nullptr;
         return bound;
     }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "toolchain/image/Dxi_PouCodeTable.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 #include "toolchain/linker/Dxi_Header.h"
 
 
@@ -63,7 +64,7 @@ static_assert(dxi_CMadeHeader::kLongFields == dxi_module_header::kLongFields);
 // of its own module: the look starts where the last one of the thread found
 // its table, so that a list of many modules is not walked once per module.
 size_t dxi_module_header::PositionOf(const dxi_CTableList& tables, const dxi_CBinTable* table) {
-    thread_local size_t lastFound = 0;
+    TOV_INITIAL_EXEC thread_local size_t lastFound = 0;
     const size_t count = tables.size();
     const size_t start = lastFound < count ? lastFound : 0;
     for (size_t k = start; k < count; ++k)

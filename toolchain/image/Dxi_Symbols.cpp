@@ -9,6 +9,7 @@
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/image/Dxi_KeptSymbols.h"
 #include "toolchain/image/Dxi_ModuleHeader.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 #include "platform/text/Text.h"
 
 namespace dxi_symbols {
@@ -360,7 +361,7 @@ void DXI_CGenerateSymbols::_MakePouList() {
 int32_t DXI_CGenerateSymbols::_PouNumber(const std::string& name) const {
     // The name in lower case, as ToLowerAscii gives it, in a text reused
     // from one look-up to the next.
-    thread_local std::string lower;
+    TOV_INITIAL_EXEC thread_local std::string lower;
     lower.resize(name.size());
     std::transform(name.begin(), name.end(), lower.begin(), [](char c) {
         return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "toolchain/core/Gclb_Symbol.h"
+#include "toolchain/core/Tov_ThreadLocal.h"
 #include "platform/text/Text.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -636,7 +637,7 @@ int dri_CPouFile::ReadOpenedFile(const std::string& path, const cls_gclb0tsy* gl
     SetFallbackTable(globals);
     // Noted into a list each reading thread keeps from one file to the
     // next, then copied at its size: one allocation a file.
-    thread_local std::vector<dri_CFallbackReference> notes;
+    TOV_INITIAL_EXEC thread_local std::vector<dri_CFallbackReference> notes;
     notes.clear();
     SetFallbackNotes(&notes);
     int result = DRI_READ_OK;
