@@ -126,13 +126,13 @@ bool AliveByProc(const ProcessMark& mark) {
 
 }  // namespace
 
-// Process-wide: each library linking this code has its own copy of it, and
-// the statics of inline functions have one definition for all the copies.
-namespace detail {
 // Processes found alive once, each with a process descriptor that becomes
 // readable when the process ends: a waiting end asks about its peer several
 // times a second, and polling the descriptor costs far less than reading
-// /proc again. Kept to a few marks, the oldest closed first.
+// /proc again. Kept to a few marks, the oldest closed first. Process-wide:
+// each library linking this code has its own copy of it, and the statics of
+// inline functions have one definition for all the copies.
+namespace detail {
 class Watched {
 public:
     // Alive when the mark's process is known and has not ended; nullopt
@@ -193,7 +193,6 @@ inline Watched& WatchedProcesses() {
 
 namespace {
 using detail::WatchedProcesses;
-
 }  // namespace
 
 bool IsAlive(const ProcessMark& mark) {
@@ -493,11 +492,9 @@ int RemoveOwnObjectsUnder(const std::string& head) {
 
 }  // namespace
 
-// Process-wide: each library linking this code has its own copy of it, and
-// the statics of inline functions have one definition for all the copies.
-namespace detail {
 // The heads under which this process created synchronisation objects; what
-// it owns there is removed when it ends normally.
+// it owns there is removed when it ends normally. Process-wide, as above.
+namespace detail {
 struct OwnHeads {
     std::mutex guard;
     std::set<std::string> heads;

@@ -5,14 +5,10 @@
 #include "platform/trace/QzCTrace.h"
 #include "platform/usermsg/UserMessages.h"
 
-namespace {
-
-}  // namespace
-
-// Process-wide: each library linking this code has its own copy of it, and
-// the statics of inline functions have one definition for all the copies.
+// The instance files of the resources. Process-wide: each library linking
+// this code has its own copy of it, and an inline variable has one
+// definition for all the copies.
 namespace compilestate_detail {
-// The instance files of the resources.
 inline INC_CTextCopies<INC_AutoInstancation::AinMap> g_ainCopies;
 }  // namespace compilestate_detail
 

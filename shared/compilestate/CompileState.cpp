@@ -124,7 +124,6 @@ inline INC_CPouNumbers& ProcessPouNumbers() {
 
 namespace {
 using compilestate_detail::ProcessPouNumbers;
-
 }  // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -257,16 +256,12 @@ bool HoldsText(const std::string& native, const struct stat& st, const char* tex
 
 // ------------------------------------------------------------ write log
 
-namespace {
-
 // The writes and removals of state files by this process, counted: for
 // each file name (lower case, hashed: two names that share a hash only
 // make an answer be asked again), the count at its last write, and the
-// count when a batch dropped the compiled marks it kept.
-}  // namespace
-
-// Process-wide: each library linking this code has its own copy of it, and
-// the statics of inline functions have one definition for all the copies.
+// count when a batch dropped the compiled marks it kept. Process-wide:
+// each library linking this code has its own copy of it, and the statics
+// of inline functions have one definition for all the copies.
 namespace compilestate_detail {
 class StateWriteLog {
 public:
@@ -318,20 +313,13 @@ inline StateWriteLog& StateWrites() {
 }
 }  // namespace compilestate_detail
 
-namespace {
-using compilestate_detail::StateWrites;
-
-}  // namespace
-
 // ------------------------------------------------------------ write batch
 
-namespace {
-
-}  // namespace
-
-// Process-wide: each library linking this code has its own copy of it, and
-// the statics of inline functions have one definition for all the copies.
+// What the live batches keep is the process's (Kept). Process-wide: each
+// library linking this code has its own copy of it, and the statics of
+// inline functions have one definition for all the copies.
 namespace compilestate_detail {
+
 // A uses file a live batch keeps as its map: its text is made once, when
 // the batch ends or a read asks for it. While a compile state has the map
 // on loan, the text is the one that state read.
@@ -368,6 +356,7 @@ inline KeptWrites& Kept() {
 }  // namespace compilestate_detail
 
 namespace {
+using compilestate_detail::StateWrites;
 using compilestate_detail::KeptInstances;
 using compilestate_detail::KeptUses;
 using compilestate_detail::KeptWrites;
@@ -1092,15 +1081,10 @@ const INC_CPouNumbers& INC_CCompileState::PouNumbers() const {
     return m_pouNumbers ? *m_pouNumbers : ProcessPouNumbers();
 }
 
-namespace {
-
-}  // namespace
-
-// Process-wide: each library linking this code has its own copy of it, and
-// the statics of inline functions have one definition for all the copies.
-namespace compilestate_detail {
 // The uses files, kept while their map does not depend on a POU number
-// table.
+// table. Process-wide: each library linking this code has its own copy of
+// it, and an inline variable has one definition for all the copies.
+namespace compilestate_detail {
 inline INC_CTextCopies<INC_CCompileState::IcpMap> g_icpCopies;
 }  // namespace compilestate_detail
 
