@@ -18,7 +18,7 @@ namespace {
 
 using protect_detail::g_fromIni;
 using protect_detail::g_override;
-std::mutex& g_mutex = protect_detail::g_paramsMutex;
+using protect_detail::g_paramsMutex;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -84,7 +84,7 @@ QzC_ScrambleParameters QzC_ReadProtectionParameters(const std::string& iniPath) 
 }
 
 QzC_ScrambleParameters QzC_CurrentDefaultParameters() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_paramsMutex);
     if (g_override) return *g_override;
     if (!g_fromIni) {
         std::string iniPath;
@@ -96,13 +96,13 @@ QzC_ScrambleParameters QzC_CurrentDefaultParameters() {
 
 bool QzC_SetDefaultParameters(const QzC_ScrambleParameters& params) {
     if (params.modulus == 0) return false;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_paramsMutex);
     g_override = params;
     return true;
 }
 
 void QzC_ResetDefaultParameters() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_paramsMutex);
     g_override.reset();
     g_fromIni.reset();
 }
