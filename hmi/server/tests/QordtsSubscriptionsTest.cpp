@@ -55,7 +55,7 @@ struct HmiClient {
 
 struct ListFixture {
     std::filesystem::path folder;
-    Passwords passwords{3, 4};
+    Passwords passwords{3, 4, {}};
     ScriptedReader reader;
     Subscriptions subs{reader};
     Commands commands;
