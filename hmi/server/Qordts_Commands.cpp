@@ -1,6 +1,8 @@
 // Commands of the HMI data server's TCP service.
 #include "hmi/server/Qordts_Commands.h"
 
+#include <cstdio>
+
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 
@@ -41,6 +43,17 @@ constexpr const char* kVersionText = "1.00";
 
 }  // namespace
 
+void Commands::RefuseChange(ClientSession& client, uint8_t code,
+                            std::vector<FrameWriter>& replies) {
+    if (!client.endAfterReply)
+        std::fprintf(
+            stderr,
+            "Data Server: request %u refused: the password that grants changes was not given\n",
+            unsigned(code));
+    client.endAfterReply = true;
+    replies.push_back(ReplyStatus(code, kStatusBadUser));
+}
+
 Commands::Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder)
     : m_passwords(passwords), m_writer(subs), m_subs(&subs), m_dataFolder(std::move(dataFolder)) {}
 
@@ -56,6 +69,12 @@ void Commands::Dispatch(ClientSession& client, const uint8_t* body, size_t size,
     const uint8_t code = body[0];
     FrameReader in(body + 1, size - 1);
     DispatchOne(client, code, in, replies);
+    // What keeps a connection that is not granted alive: the requests that
+    // change its subscriptions, acknowledge its notifications or hold a
+    // recorder read.
+    client.heard = code == kOpenSubscriber || code == kCloseSubscriber || code == kSubscribe ||
+                   code == kUnsubscribe || code == kListAdd || code == kListRemove ||
+                   code == kAcknowledge || code == kAcknowledgeAgain || code == 14 || code == 15;
     // After the commands that change links the reading is planned again.
     const bool linksChanged = code == kCloseSubscriber || code == kSubscribe || code == kUnsubscribe ||
                               code == kListAdd || code == kListRemove;
@@ -100,7 +119,8 @@ void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in,
             const uint32_t password = in.U32();
             const uint32_t number = in.U32();
             if (!in.Ok()) return replies.push_back(ReplyStatus(code, kStatusMalformed));
-            if (!UserOk(password)) return replies.push_back(ReplyStatus(code, kStatusBadUser));
+            if (!UserOk(client, password))
+                return replies.push_back(ReplyStatus(code, kStatusBadUser));
             if (client.subscriber == 0 || number != client.subscriber)
                 return replies.push_back(ReplyStatus(code, kStatusNotOwnSubscriber));
             FrameWriter reply(code);
@@ -118,7 +138,8 @@ void Commands::OpenSubscriber(ClientSession& client, FrameReader& in, std::vecto
     in.U32();
     in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kOpenSubscriber, kStatusMalformed));
-    if (!UserOk(password)) return replies.push_back(ReplyStatus(kOpenSubscriber, kStatusBadUser));
+    if (!UserOk(client, password))
+        return replies.push_back(ReplyStatus(kOpenSubscriber, kStatusBadUser));
     if (client.subscriber == 0 && m_subs) {
         client.subscriber = m_subs->CreateSubscriber(Notify, &client);
         if (client.subscriber == 0) return replies.push_back(ReplyStatus(kOpenSubscriber, kStatusError | 0x20001));
@@ -155,7 +176,8 @@ void Commands::CloseSubscriber(ClientSession& client, FrameReader& in, std::vect
     const uint32_t password = in.U32();
     const uint32_t number = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kCloseSubscriber, kStatusMalformed));
-    if (!UserOk(password)) return replies.push_back(ReplyStatus(kCloseSubscriber, kStatusBadUser));
+    if (!UserOk(client, password))
+        return replies.push_back(ReplyStatus(kCloseSubscriber, kStatusBadUser));
     if (client.subscriber == 0 || number != client.subscriber)
         return replies.push_back(ReplyStatus(kCloseSubscriber, kStatusNotOwnSubscriber));
     DropSubscriber(client);
@@ -169,6 +191,7 @@ void Commands::WriteVariables(ClientSession& client, FrameReader& in, std::vecto
     if (!in.Ok()) return replies.push_back(ReplyStatus(kWrite, kStatusMalformed));
     // Writes reach the controller: only with a configured user password.
     if (!Matches(m_passwords.user, password)) return replies.push_back(ReplyStatus(kWrite, kStatusBadUser));
+    ChangeGranted(client, password);
     if (client.subscriber == 0 || number != client.subscriber)
         return replies.push_back(ReplyStatus(kWrite, kStatusNotOwnSubscriber));
     struct Failed {
@@ -217,7 +240,7 @@ bool Commands::Admit(ClientSession& client, uint8_t code, FrameReader& in, std::
         replies.push_back(ReplyStatus(code, kStatusMalformed));
         return false;
     }
-    if (!UserOk(password)) {
+    if (!UserOk(client, password)) {
         replies.push_back(ReplyStatus(code, kStatusBadUser));
         return false;
     }
@@ -333,7 +356,9 @@ void Commands::Acknowledge(ClientSession& client, uint8_t code, FrameReader& in)
     const uint8_t count = in.U8();
     std::vector<uint32_t> handles;
     for (unsigned i = 0; i < count && in.Ok(); ++i) handles.push_back(in.U32());
-    if (!in.Ok() || !UserOk(password) || client.subscriber == 0 || number != client.subscriber) return;
+    if (!in.Ok() || !UserOk(client, password) || client.subscriber == 0 ||
+        number != client.subscriber)
+        return;
     if (code != kAcknowledge) return;  // the second acknowledgement has no effect
     for (uint32_t handle : handles) m_subs->Acknowledge(client.subscriber, handle);
 }

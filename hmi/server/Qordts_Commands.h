@@ -36,6 +36,10 @@ enum : uint32_t {
 struct Passwords {
     std::optional<uint32_t> user;
     std::optional<uint32_t> admin;
+    // The secret drawn for the run and handed to the owner's programs in a
+    // file only the owner may read: without a user password it grants the
+    // changes of the owner's recorders and files.
+    std::optional<uint32_t> owner;
 };
 
 // Where written values go: the text of each value, for the variable named
@@ -50,6 +54,16 @@ public:
 struct ClientSession {
     uint16_t subscriber = 0;  // 0: none
     uint16_t openRecorder = 0;  // opened for reading by code 14; 0: none
+    // Set once the client gave the password that grants changes (the user
+    // password, or the owner's secret without one): its connection is the
+    // owner's and keeps its slot.
+    bool granted = false;
+    // The last request kept the connection alive: a request that changes
+    // nothing (a version, an echo, a read) does not, unless it is granted.
+    bool heard = false;
+    // A change was refused: the connection ends once the reply is sent, so
+    // that each guess of the secret costs a connection.
+    bool endAfterReply = false;
     // Notifications gathered since the last service, in one code-10 frame.
     std::vector<FrameWriter> notices;
 };
@@ -81,7 +95,25 @@ public:
 private:
     void DispatchOne(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     void DropSubscriber(ClientSession& client);
-    bool UserOk(uint32_t given) const { return !m_passwords.user || *m_passwords.user == given; }
+    // Whether `given` may use the service; notes a client that gave the
+    // password that grants changes.
+    bool UserOk(ClientSession& client, uint32_t given) {
+        ChangeGranted(client, given);
+        return !m_passwords.user || *m_passwords.user == given;
+    }
+    // Whether `given` grants the changes of the owner's recorders and files:
+    // the user password when there is one, else the owner's secret (nothing
+    // without either).
+    bool ChangeGranted(ClientSession& client, uint32_t given) {
+        const std::optional<uint32_t>& grant =
+            m_passwords.user ? m_passwords.user : m_passwords.owner;
+        const bool granted = grant && *grant == given;
+        if (granted) client.granted = true;
+        return granted;
+    }
+    // A refused change: its reply, the log line (once a connection), the
+    // connection's end.
+    void RefuseChange(ClientSession& client, uint8_t code, std::vector<FrameWriter>& replies);
     static bool Matches(const std::optional<uint32_t>& configured, uint32_t given) {
         return configured && *configured == given;
     }

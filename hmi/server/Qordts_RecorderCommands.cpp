@@ -57,7 +57,12 @@ void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader&
     if (code == kOpen) return OpenRecorder(client, in, replies);
     const uint32_t password = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(code, kStatusMalformed));
-    if (!UserOk(password)) return replies.push_back(ReplyStatus(code, kStatusBadUser));
+    if (!UserOk(client, password)) return replies.push_back(ReplyStatus(code, kStatusBadUser));
+    // Creating, deleting, saving and loading change the owner's recorders
+    // and files: granted only to the owner's clients. Reads stay open.
+    const bool changes = code == kCreate || code == kDelete || code == kSave || code == kLoad ||
+                         code == kUnload || code == kDeleteAll;
+    if (changes && !ChangeGranted(client, password)) return RefuseChange(client, code, replies);
     switch (code) {
         case kCreate: return CreateRecorder(in, replies);
         case kDelete: {
@@ -103,7 +108,8 @@ void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader&
 
 void Commands::CreateRecorder(FrameReader& in, std::vector<FrameWriter>& replies) {
     std::string name;
-    if (!in.String(kRecorderNameLimit, name)) return replies.push_back(ReplyStatus(kCreate, kStatusRecorderName));
+    if (!in.String(kRecorderNameLimit, name) || !RecorderNameFits(name))
+        return replies.push_back(ReplyStatus(kCreate, kStatusRecorderName));
     RecorderSettings settings;
     settings.flags = in.U32();
     settings.periodMs = in.U32();
@@ -131,7 +137,7 @@ void Commands::OpenRecorder(ClientSession& client, FrameReader& in, std::vector<
     const bool fits = in.String(kRecorderNameLimit, name);
     const uint32_t tag = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kOpen, kStatusMalformed));
-    if (!UserOk(password)) return replies.push_back(ReplyStatus(kOpen, kStatusBadUser));
+    if (!UserOk(client, password)) return replies.push_back(ReplyStatus(kOpen, kStatusBadUser));
     FrameWriter reply(kOpen);
     if (!fits) return replies.push_back(std::move(reply.U32(kStatusRecorderName).U32(tag)));
     if (client.openRecorder != 0) return replies.push_back(std::move(reply.U32(kStatusAlreadyOpen).U32(tag)));

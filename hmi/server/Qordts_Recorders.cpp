@@ -1,9 +1,12 @@
 // Recorders, triggers and recorder files of the HMI data server.
 #include "hmi/server/Qordts_Recorders.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -142,7 +145,50 @@ uint32_t ParseTrigger(std::istringstream& in, Trigger& t, int depth) {
     }
 }
 
+// Writes `text` to a file beside `path`, flushed to the disk, then renamed
+// over `path`: on any failure (a full disk) the old file stays whole and
+// the new one is removed.
+bool WriteReplacing(const std::string& path, const std::string& text) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    std::string temporary = path;
+    temporary.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+    temporary += "." + std::to_string(::getpid()) + ".new";
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool RecorderNameFits(const std::string& name) {
+    // The name is the file's "[name]" line: no bracket or line end in it.
+    return !name.empty() && name.find_first_of("]\r\n") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
 
 // Fires when every field of the pattern matches the time now, or when the
 // moment of the first field that does not match was stepped over since the
@@ -245,8 +291,11 @@ const Recorders::Recorder* Recorders::Find(uint16_t number) const {
 uint32_t Recorders::Create(const std::string& name, const RecorderSettings& settings, const ResourceKey& key,
                            const Descriptor& d, uint32_t linkPeriodMs, const Value& defaultValue,
                            const Trigger triggers[3]) {
+    if (!RecorderNameFits(name)) return kRecFileFormat;
     if (Find(name)) return kRecNameInUse;
     if (settings.count == 0) return kRecCountZero;
+    // A period of 0 would keep the sampling loop from ever ending a step.
+    if (settings.periodMs == 0) return kRecFileFormat;
     if (d.type == kString || ValueWidth(d.type) == 0) return kRecNotRecordable;
     for (int i = 0; i < 3; ++i)
         if (!TriggerSupported(triggers[i])) return kRecBadTrigger;
@@ -400,6 +449,14 @@ void Recorders::SampleOne(Recorder& r, uint64_t nowMs) {
             Start(r, nowMs);
         return;
     }
+    // After a jump of the clock (or a long stall) the periods the ring could
+    // not hold anyway are stepped over: at most a ring's worth of samples is
+    // taken in one step.
+    if (r.recording && nowMs >= r.nextPeriodMs) {
+        const uint64_t behind = (nowMs - r.nextPeriodMs) / r.settings.periodMs;
+        if (behind > r.ring.Size())
+            r.nextPeriodMs += (behind - r.ring.Size()) * r.settings.periodMs;
+    }
     while (r.recording && nowMs >= r.nextPeriodMs) {
         if (r.triggers[kStop].type != Trigger::kNone && Fires(r, r.triggers[kStop], nowMs)) {
             r.recording = false;
@@ -488,9 +545,8 @@ uint32_t Recorders::Save(const std::string& name) const {
                 out << kTriggerKeys[i] << "=" << TriggerText(r->triggers[i]) << "\r\n";
         out << "\r\n";
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    return file.good() ? 0 : kRecFileFailed;
+    if (!WriteReplacing(path, out.str())) return kRecFileFailed;
+    return 0;
 }
 
 // "[name]": the name.
@@ -536,6 +592,8 @@ uint32_t Recorders::Load(const std::string& name) {
         settings.periodMs = Number(Field(recIn));
         settings.count = static_cast<uint16_t>(Number(Field(recIn)));
         settings.flags = Number(Field(recIn));
+        if (settings.periodMs == 0)
+            return kRecFileFormat;  // no step of the sampling loop would end
         std::istringstream varIn(var);
         ResourceKey key;
         Descriptor d;

@@ -135,7 +135,9 @@ public:
     // One polling step: samples every recorder at the clock `nowMs`.
     void SampleAll(uint64_t nowMs);
 
-    // Files "<name>.hrf" (empty name: "default.hrf") in the data folder.
+    // Files "<name>.hrf" (empty name: "default.hrf") in the data folder. A
+    // save writes a new file renamed over the old one once it is on the
+    // disk: on a failure the old file stays whole.
     uint32_t Save(const std::string& name) const;
     uint32_t Load(const std::string& name);
     // Deletes every recorder the file names.
@@ -186,6 +188,9 @@ private:
     std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
 };
 
+// A recorder name the files can hold: not empty, without "]", CR, LF or
+// NUL.
+bool RecorderNameFits(const std::string& name);
 // The file name of a save or load request: plain names only.
 bool RecorderFileName(const std::string& name, std::string& file);
 

@@ -97,15 +97,48 @@ void Server::Poll() {
     }
 }
 
-void Server::Accept(uint64_t now) {
-    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
-    // Beyond the limit the connection is closed at once: the peer sees an
-    // orderly end instead of waiting for a reply that never comes. So it is
-    // when the pool has no room for the connection or its receive buffer.
-    if (m_clientCount >= m_settings.maxClients) {
-        ShutAndClose(fd);
+void Server::Drop(Client& client) {
+    for (Client** at = &m_clients; *at; at = &(*at)->next) {
+        if (*at != &client) continue;
+        *at = client.next;
+        Close(client);
+        PoolDelete()(&client);
+        --m_clientCount;
         return;
+    }
+}
+
+void Server::Accept(uint64_t now) {
+    // A few a step, so that a crowd waiting to be accepted does not keep a
+    // new client waiting for long.
+    for (int n = 0; n < kAcceptsPerPoll; ++n) {
+        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        AcceptOne(fd, now);
+    }
+}
+
+Server::Client* Server::OldestUngranted() {
+    Client* oldest = nullptr;
+    for (Client* c = m_clients; c; c = c->next)
+        if (!c->session.granted && !c->close) oldest = c;
+    return oldest;
+}
+
+void Server::AcceptOne(int fd, uint64_t now) {
+    // With every slot held, the oldest connection that is not granted makes
+    // room: connections of other users cannot keep the owner's clients out.
+    // When every one is granted, the new connection is closed at once: the
+    // peer sees an orderly end instead of waiting for a reply that never
+    // comes. So it is when the pool has no room for the connection or its
+    // receive buffer.
+    if (m_clientCount >= m_settings.maxClients) {
+        Client* oldest = OldestUngranted();
+        if (!oldest) {
+            ShutAndClose(fd);
+            return;
+        }
+        Drop(*oldest);
     }
     PoolPtr<Client> client = PoolNew<Client>();
     if (!client || !client->decoder.Reserve()) {
@@ -138,13 +171,20 @@ void Server::Service(Client& client, uint64_t now) {
             client.close = true;
         return;
     }
-    client.lastHeardMs = now;
     std::vector<FrameWriter> replies;
     client.decoder.Feed(data, static_cast<size_t>(got), [&](const uint8_t* body, size_t size) {
+        if (client.session.endAfterReply) return;
         m_commands.Dispatch(client.session, body, size, replies);
+        // A connection that is not granted lives on only through requests
+        // that change something: versions or reads sent now and then do not
+        // keep it past the idle limit.
+        if (client.session.granted || client.session.heard) client.lastHeardMs = now;
     });
+    if (m_settings.idleTimeoutMs != 0 && now - client.lastHeardMs >= m_settings.idleTimeoutMs)
+        client.close = true;
     Queue(client, replies);
-    if (client.pendingBytes > m_settings.maxPendingBytes) {
+    if (client.pendingBytes > m_settings.maxPendingBytes || client.session.endAfterReply) {
+        Flush(client);
         client.close = true;
         return;
     }

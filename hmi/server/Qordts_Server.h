@@ -21,9 +21,12 @@ struct ServerSettings {
     // The address to listen on; the loopback unless widened on purpose.
     std::string listenAddress = "127.0.0.1";
     Passwords passwords;
-    // Clients served at once; one more is accepted and closed at once.
+    // Clients served at once. One more takes the slot of the oldest client
+    // that is not granted (see ClientSession::granted); when every client is
+    // granted it is accepted and closed at once.
     unsigned maxClients = 64;
-    // A client that sends nothing this long is closed (0: never).
+    // A client that sends nothing this long is closed (0: never); one that
+    // is not granted counts only its requests that change something.
     uint32_t idleTimeoutMs = 300000;
     // Replies waiting for a slow reader beyond this close its connection.
     size_t maxPendingBytes = 256 * 1024;
@@ -40,6 +43,8 @@ public:
 
     void UseRecorders(Recorders& recorders) { m_commands.UseRecorders(recorders); }
     void UseSlots(ResourceSlots& slots) { m_commands.UseSlots(slots); }
+    // The secret of the run that grants changes to the owner's clients.
+    void GrantOwner(uint32_t secret) { m_settings.passwords.owner = secret; }
     // 0, or kErrorListen when the socket cannot be made, bound or listened on.
     uint32_t Start();
     // One polling step: accepts at most one client, services every client.
@@ -74,6 +79,11 @@ private:
         ClientSession session;
     };
     void Accept(uint64_t now);
+    void AcceptOne(int fd, uint64_t now);
+    // The connection longest held that is not granted; nullptr when none.
+    Client* OldestUngranted();
+    // Closes and forgets one connection now.
+    void Drop(Client& client);
     void Service(Client& client, uint64_t now);
     void Flush(Client& client);
     void Queue(Client& client, const std::vector<FrameWriter>& replies);
@@ -81,6 +91,8 @@ private:
     // for its pieces (the reply is given up).
     bool QueueBytes(Client& client, const std::vector<uint8_t>& wire);
     void Close(Client& client);
+
+    static constexpr int kAcceptsPerPoll = 16;
 
     ServerSettings m_settings;
     Commands m_commands;

@@ -23,9 +23,14 @@ public:
     explicit Scanner(std::string text) : m_text(std::move(text)) {}
     bool AtEnd() const { return m_pos >= m_text.size(); }
     char Next() { return AtEnd() ? '\0' : m_text[m_pos++]; }
-    void Seek(size_t pos) { m_pos = pos; }
+    // False, and nothing moves, for a position past the end of the text.
+    bool Seek(size_t pos) {
+        if (pos > m_text.size()) return false;
+        m_pos = pos;
+        return true;
+    }
     bool Expect(const std::string& s) {
-        if (m_text.compare(m_pos, s.size(), s) != 0) return false;
+        if (m_pos > m_text.size() || m_text.compare(m_pos, s.size(), s) != 0) return false;
         m_pos += s.size();
         return true;
     }
@@ -114,7 +119,8 @@ uint32_t VariableListApply(Subscriptions& subs, const std::string& dataFolder, L
         for (uint32_t i = 0; i <= entry; ++i)
             if (!in.Number(offset, stop)) return kListFormat;
     }
-    in.Seek(offset);
+    // The entry's offset is the file's word: one past its end is refused.
+    if (!in.Seek(offset)) return kListFormat;
     uint32_t number, items;
     if (!in.Expect("{") || !in.Number(number, stop) || stop != ',' || number != entry) return kListFormat;
     if (!in.Number(items, stop)) return kListFormat;

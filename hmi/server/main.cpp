@@ -1,5 +1,8 @@
 // qordts: the HMI data server. Serves target variables to HMI clients over
 // TCP; stops on SIGINT or SIGTERM.
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "hmi/server/Qordts_Subscriptions.h"
 #include "hmi/server/Qordts_WibReader.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/Zgx/ZgxPool.h"
 
 namespace {
@@ -23,7 +27,33 @@ volatile std::sig_atomic_t g_stop = 0;
 constexpr uint32_t kLayerKind = 7;
 constexpr uint32_t kLayerProcess = 4061;
 
-void OnStopSignal(int) { g_stop = 1; }
+// The polling loop ends at its next step (its wait is cut in pieces for
+// that); should the end not come within a second (a step that cannot end),
+// the timer ends the process.
+void OnStopSignal(int) {
+    g_stop = 1;
+    itimerval deadline{};
+    deadline.it_value.tv_usec = 800000;
+    setitimer(ITIMER_REAL, &deadline, nullptr);
+}
+
+// Sleeps `ms` in pieces, ending early on a stop.
+void WaitUnlessStopped(uint32_t ms) {
+    constexpr uint32_t kPieceMs = 100;
+    for (uint32_t left = ms; left > 0 && !g_stop;) {
+        const uint32_t piece = left < kPieceMs ? left : kPieceMs;
+        dsysTimeWait(piece);
+        left -= piece;
+    }
+}
+
+void OnStopTimeout(int) {
+    static const char kText[] =
+        "Data Server: stopped without shutting down (the polling loop did not end)\n";
+    const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    (void)written;
+    _exit(1);
+}
 
 // A setting of section "HSS" as text; empty when it is not set.
 std::string Setting(const char* section, const char* key) {
@@ -74,7 +104,12 @@ int main(int argc, char** argv) {
     zgxPool pool{};
     zgxPoolSetup(&pool);
     qordts::UsePool(&pool);
+    // A stop asked for at any time, also while the recorders load.
+    std::signal(SIGALRM, OnStopTimeout);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     uint32_t startError = 0;
+    std::optional<std::string> grantFile;
     {
         qordts::ResourceSlots slots(pool);
         qordts::WibReader reader;
@@ -84,10 +119,18 @@ int main(int argc, char** argv) {
         server.UseRecorders(recorders);
         server.UseSlots(slots);
         recorders.Load("");  // the recorders of "default.hrf", when there are some
-        startError = server.Start();
-        if (startError == 0 && !line.initOnly) {
-            std::signal(SIGINT, OnStopSignal);
-            std::signal(SIGTERM, OnStopSignal);
+        startError = g_stop ? 0 : server.Start();
+        if (startError == 0 && !line.initOnly && !g_stop) {
+            // The owner's programs find the secret of this run in the
+            // runtime folder, where no other user can read it.
+            if (const std::optional<uint32_t> secret = vmosys::DrawHmiGrant(server.Port())) {
+                server.GrantOwner(*secret);
+                grantFile = vmosys::HmiGrantFile(server.Port());
+            } else if (!settings.passwords.user) {
+                std::printf(
+                    "Data Server: no secret can be kept in the runtime folder: recorder changes "
+                    "are refused\n");
+            }
             WibInitRead(line.projectFolder.c_str());
             WibPutFormatValue(10, 3);
             std::printf("Data Server: running\n\n");
@@ -101,7 +144,7 @@ int main(int argc, char** argv) {
                 subscriptions.Dispatch();
                 recorders.SampleAll(qordts::Recorders::ClockMs());
                 server.Poll();
-                dsysTimeWait(timer.WaitAfterStep(CounterNow()));
+                WaitUnlessStopped(timer.WaitAfterStep(CounterNow()));
                 timer.Woke(CounterNow());
             }
         }
@@ -109,6 +152,7 @@ int main(int argc, char** argv) {
         // the recorders, the reader's variables, the slots; the records go
         // back to the pool with the tables.
         server.Stop();
+        if (grantFile) unlink(grantFile->c_str());
         recorders.DeleteAll();
         if (startError == 0) WibRemoveAllVar();
         slots.FreeAll();

@@ -141,6 +141,35 @@ std::optional<std::string> ReadTcpPassword(const std::string& endpoint) {
     return password;
 }
 
+std::optional<std::string> HmiGrantFile(uint16_t port) {
+    const std::optional<std::string> folder = RuntimeFolder();
+    if (!folder) return std::nullopt;
+    return plat::paths::Join(*folder, "hmi-" + std::to_string(port) + ".grant");
+}
+
+std::optional<uint32_t> DrawHmiGrant(uint16_t port) {
+    const std::optional<std::string> file = HmiGrantFile(port);
+    uint32_t secret = 0;
+    ssize_t n = -1;
+    while ((n = ::getrandom(&secret, sizeof secret, 0)) < 0 && errno == EINTR) {
+    }
+    if (!file || n != static_cast<ssize_t>(sizeof secret)) return std::nullopt;
+    if (!WriteSecretFile(*file, std::to_string(secret))) return std::nullopt;
+    return secret;
+}
+
+std::optional<uint32_t> ReadHmiGrant(uint16_t port) {
+    const std::optional<std::string> file = HmiGrantFile(port);
+    std::string text;
+    if (!file || !ReadSecretFile(*file, 10, &text, nullptr)) return std::nullopt;
+    const bool digits =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const unsigned long long value = digits ? std::strtoull(text.c_str(), nullptr, 10) : ~0ull;
+    Wipe(text);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
 std::optional<std::string> PasswordKey() {
     const std::string given = Setting("PasswordKey", "");
     if (!given.empty()) return given;

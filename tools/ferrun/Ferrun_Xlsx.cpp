@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "tools/ferrun/Ferrun_Sheet.h"
@@ -72,16 +73,74 @@ private:
     lxw_error failure_ = LXW_NO_ERROR;
 };
 
-// The whole of one member of the zip file; false when it is not there.
-bool ReadMember(unzFile zip, const char* name, std::string& data) {
-    data.clear();
-    if (unzLocateFile(zip, name, 2) != UNZ_OK) return false;
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-    char buf[65536];
-    int n;
-    while ((n = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) data.append(buf, static_cast<size_t>(n));
-    unzCloseCurrentFile(zip);
-    return n == 0;
+// What a workbook may inflate to: each member at most kMaxMemberBytes, and
+// beyond its first kRatioFloorBytes at most kMaxRatio times its compressed
+// size. An exported workbook of 100,000 variables in the 49 columns of the
+// advanced layout has a worksheet of about 200 MB at a ratio near 10.
+constexpr uint64_t kMaxMemberBytes = uint64_t(1) << 30;
+constexpr uint64_t kRatioFloorBytes = uint64_t(8) << 20;
+constexpr uint64_t kMaxRatio = 100;
+// What the rows read may hold: texts of the shared strings, cells.
+constexpr uint64_t kMaxSharedBytes = uint64_t(256) << 20;
+constexpr uint64_t kMaxCells = uint64_t(16) << 20;
+
+enum class Member { kMissing, kRead, kDamaged, kTooLarge };
+
+// One member of the zip file as the XML reader takes it, inflated piece by
+// piece: it is never held whole, and its inflating stops at the bounds.
+struct MemberStream {
+    unzFile zip;
+    uint64_t compressed = 0;
+    uint64_t declared = 0;
+    uint64_t inflated = 0;
+    bool tooLarge = false;
+    bool failed = false;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto& m = *static_cast<MemberStream*>(context);
+        const int n = unzReadCurrentFile(m.zip, buffer, static_cast<unsigned>(length));
+        if (n < 0) {
+            m.failed = true;
+            return -1;
+        }
+        m.inflated += static_cast<uint64_t>(n);
+        if (m.inflated > kMaxMemberBytes || m.inflated > m.declared ||
+            (m.inflated > kRatioFloorBytes && m.inflated > m.compressed * kMaxRatio)) {
+            m.tooLarge = true;
+            return -1;
+        }
+        return n;
+    }
+    static int Close(void*) { return 0; }
+};
+
+// Walks the XML nodes of one member of the zip file.
+template <typename OnNode>
+Member WalkMember(unzFile zip, const char* name, OnNode onNode) {
+    if (unzLocateFile(zip, name, 2) != UNZ_OK) return Member::kMissing;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Member::kDamaged;
+    MemberStream stream{zip};
+    stream.compressed = info.compressed_size;
+    stream.declared = info.uncompressed_size;
+    // What the directory tells already refuses most members too large.
+    if (stream.declared > kMaxMemberBytes ||
+        (stream.declared > kRatioFloorBytes && stream.declared > stream.compressed * kMaxRatio))
+        return Member::kTooLarge;
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return Member::kDamaged;
+    xmlTextReaderPtr reader =
+        xmlReaderForIO(MemberStream::Read, MemberStream::Close, &stream, nullptr, nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    int rc = -1;
+    if (reader) {
+        while ((rc = xmlTextReaderRead(reader)) == 1 && onNode(reader)) {
+        }
+        xmlFreeTextReader(reader);
+    }
+    const bool closed = unzCloseCurrentFile(zip) == UNZ_OK;
+    if (stream.tooLarge) return Member::kTooLarge;
+    return rc == 0 && closed && !stream.failed ? Member::kRead : Member::kDamaged;
 }
 
 std::string Attr(xmlTextReaderPtr reader, const char* name) {
@@ -96,32 +155,21 @@ bool Is(xmlTextReaderPtr reader, const char* local) {
     return n && std::strcmp(reinterpret_cast<const char*>(n), local) == 0;
 }
 
-template <typename OnNode>
-bool Walk(const std::string& xml, OnNode onNode) {
-    xmlTextReaderPtr reader = xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!reader) return false;
-    int rc;
-    while ((rc = xmlTextReaderRead(reader)) == 1) onNode(reader);
-    xmlFreeTextReader(reader);
-    return rc == 0;
-}
-
 // The path in the zip file of the workbook's first worksheet.
 std::string FirstSheetPath(unzFile zip) {
-    std::string book, rels;
     std::string id;
-    if (ReadMember(zip, "xl/workbook.xml", book))
-        Walk(book, [&](xmlTextReaderPtr r) {
-            if (id.empty() && xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT && Is(r, "sheet"))
-                id = Attr(r, "r:id");
-        });
+    WalkMember(zip, "xl/workbook.xml", [&](xmlTextReaderPtr r) {
+        if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT && Is(r, "sheet"))
+            id = Attr(r, "r:id");
+        return id.empty();
+    });
     std::string target;
-    if (!id.empty() && ReadMember(zip, "xl/_rels/workbook.xml.rels", rels))
-        Walk(rels, [&](xmlTextReaderPtr r) {
-            if (target.empty() && xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT &&
-                Is(r, "Relationship") && Attr(r, "Id") == id)
+    if (!id.empty())
+        WalkMember(zip, "xl/_rels/workbook.xml.rels", [&](xmlTextReaderPtr r) {
+            if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT && Is(r, "Relationship") &&
+                Attr(r, "Id") == id)
                 target = Attr(r, "Target");
+            return target.empty();
         });
     if (target.empty()) return "xl/worksheets/sheet1.xml";
     if (target[0] == '/') return target.substr(1);
@@ -156,39 +204,51 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error)
         error = "not a spreadsheet workbook";
         return false;
     }
-    std::string xml;
-    std::vector<std::string> shared;
-    if (ReadMember(zip, "xl/sharedStrings.xml", xml)) {
-        bool inSi = false, inText = false, inPhonetic = false;
-        Walk(xml, [&](xmlTextReaderPtr r) {
-            int type = xmlTextReaderNodeType(r);
-            if (type == XML_READER_TYPE_ELEMENT) {
-                if (Is(r, "si")) inSi = true, shared.emplace_back();
-                else if (Is(r, "rPh")) inPhonetic = !xmlTextReaderIsEmptyElement(r);
-                else if (Is(r, "t")) inText = !xmlTextReaderIsEmptyElement(r);
-            } else if (type == XML_READER_TYPE_END_ELEMENT) {
-                if (Is(r, "si")) inSi = false;
-                else if (Is(r, "rPh")) inPhonetic = false;
-                else if (Is(r, "t")) inText = false;
-            } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) &&
-                       inSi && inText && !inPhonetic) {
-                shared.back() += reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
-            }
-        });
-    }
-    std::string sheetPath = FirstSheetPath(zip);
-    if (!ReadMember(zip, sheetPath.c_str(), xml)) {
+    const auto tooLarge = [&] {
         unzClose(zip);
-        error = "the workbook has no worksheet";
+        rows.clear();
+        error =
+            "the workbook \"" + path + "\" inflates to more than a workbook of the exchange holds";
         return false;
-    }
-    unzClose(zip);
+    };
+    std::vector<std::string> shared;
+    uint64_t sharedBytes = 0;
+    bool inSi = false, inText = false, inPhonetic = false;
+    const Member strings = WalkMember(zip, "xl/sharedStrings.xml", [&](xmlTextReaderPtr r) {
+        int type = xmlTextReaderNodeType(r);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            if (Is(r, "si"))
+                inSi = true, shared.emplace_back();
+            else if (Is(r, "rPh"))
+                inPhonetic = !xmlTextReaderIsEmptyElement(r);
+            else if (Is(r, "t"))
+                inText = !xmlTextReaderIsEmptyElement(r);
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            if (Is(r, "si"))
+                inSi = false;
+            else if (Is(r, "rPh"))
+                inPhonetic = false;
+            else if (Is(r, "t"))
+                inText = false;
+        } else if ((type == XML_READER_TYPE_TEXT ||
+                    type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) &&
+                   inSi && inText && !inPhonetic && !shared.empty()) {
+            const char* text = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+            sharedBytes += std::strlen(text);
+            if (sharedBytes > kMaxSharedBytes) return false;
+            shared.back() += text;
+        }
+        return true;
+    });
+    if (strings == Member::kTooLarge || sharedBytes > kMaxSharedBytes) return tooLarge();
+
     long rowNo = 0, col = -1;
     std::string type, value;
     bool inValue = false, inCell = false;
+    uint64_t cellCount = 0;
     // Cells beyond the sheet's width of the exchange layouts carry nothing.
     constexpr long kMaxColumn = 256;
-    bool ok = Walk(xml, [&](xmlTextReaderPtr r) {
+    const Member sheet = WalkMember(zip, FirstSheetPath(zip).c_str(), [&](xmlTextReaderPtr r) {
         int t = xmlTextReaderNodeType(r);
         if (t == XML_READER_TYPE_ELEMENT) {
             if (Is(r, "row")) {
@@ -217,17 +277,35 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error)
                     text = value == "1" ? "TRUE" : "FALSE";
                 }
                 if (rowNo >= 1 && rowNo <= 1048576 && col >= 0 && col < kMaxColumn) {
-                    if (rows.size() < static_cast<size_t>(rowNo)) rows.resize(rowNo);
-                    auto& cells = rows[rowNo - 1];
-                    if (cells.size() <= static_cast<size_t>(col)) cells.resize(col + 1);
+                    // The rows and cells a far reference opens count too.
+                    const size_t row = static_cast<size_t>(rowNo);
+                    if (rows.size() < row) {
+                        cellCount += row - rows.size();
+                        if (cellCount > kMaxCells) return false;
+                        rows.resize(row);
+                    }
+                    auto& cells = rows[row - 1];
+                    if (cells.size() <= static_cast<size_t>(col)) {
+                        cellCount += static_cast<size_t>(col) + 1 - cells.size();
+                        if (cellCount > kMaxCells) return false;
+                        cells.resize(col + 1);
+                    }
                     cells[col] = std::move(text);
                 }
             }
         } else if ((t == XML_READER_TYPE_TEXT || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) && inValue) {
             value += reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
         }
+        return true;
     });
-    if (!ok) {
+    if (sheet == Member::kTooLarge || cellCount > kMaxCells) return tooLarge();
+    unzClose(zip);
+    if (sheet == Member::kMissing) {
+        error = "the workbook has no worksheet";
+        return false;
+    }
+    if (sheet != Member::kRead) {
+        rows.clear();
         error = "the worksheet is damaged";
         return false;
     }

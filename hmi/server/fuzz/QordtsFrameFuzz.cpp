@@ -11,29 +11,9 @@
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Slots.h"
 #include "hmi/server/Qordts_Subscriptions.h"
+#include "hmi/server/fuzz/QordtsFuzzReader.h"
 
 namespace {
-
-// A reader that reports the same change of every variable it was given.
-class EchoReader : public qordts::VariableReader {
-public:
-    bool Add(const std::string&, const std::string&, const std::string&, uint32_t, int32_t user) override {
-        users.push_back(user);
-        return true;
-    }
-    void Remove(const std::string&, const std::string&, const std::string&) override {}
-    bool TakeChange(std::string& value, int32_t& user) override {
-        if (next >= users.size()) return false;
-        user = users[next++];
-        value = "T#1s";
-        return true;
-    }
-    int32_t Write(const std::string&, const std::string&, const std::string&, const std::string&) override {
-        return 0;
-    }
-    std::vector<int32_t> users;
-    size_t next = 0;
-};
 
 // No connection keys: every default connection is the "HSD" one.
 uint16_t NoSettings(uint32_t, const char*, const char*, void* out, uint32_t size, uint32_t, uint32_t) {
@@ -47,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qordts::Passwords passwords;
     passwords.user = 0;
     passwords.admin = 0;
-    EchoReader reader;
+    qordts_fuzz::EchoReader reader;
     qordts::Subscriptions subs(reader);
     qordts::Recorders recorders(subs, "");
     qordts::Commands commands(passwords, subs, "");

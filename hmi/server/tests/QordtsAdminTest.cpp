@@ -52,7 +52,7 @@ public:
 struct QordtsAdmin : ::testing::Test {
     zgxPool pool{};
     ResourceSlots slots{pool, ZgxTestSettings};
-    Passwords passwords{kUser, kAdmin};
+    Passwords passwords{kUser, kAdmin, {}};
     AdminNoWriter writer;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qordts-admin-" + std::to_string(::getpid()));

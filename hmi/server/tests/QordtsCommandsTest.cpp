@@ -76,7 +76,7 @@ TEST(QordtsCommands, WithoutConfiguredPasswordsWritesAndPasswordChangesAreRefuse
 
     // Configured: the administrator password changes both; the user password
     // alone does not.
-    f.passwords = {7, 8};
+    f.passwords = {7, 8, {}};
     EXPECT_EQ(f.Status(FrameWriter(23).U32(7).U32(1).U32(2)), kStatusBadAdmin);
     EXPECT_EQ(f.Status(FrameWriter(23).U32(8).U32(1).U32(2)), kStatusOk);
     EXPECT_EQ(f.passwords.admin, 1u);
@@ -121,7 +121,7 @@ TEST(QordtsCommands, WritesGiveUnsignedAndFullPrecisionTexts) {
 
 TEST(QordtsCommands, ShortRequestsGiveTheirMalformedStatus) {
     CommandFixture f;
-    f.passwords = {5, 6};
+    f.passwords = {5, 6, {}};
     const uint32_t subscriber = f.OpenSubscriber(5);
     // 255 items announced, three payload bytes follow.
     FrameWriter many = WriteRequest(5, subscriber, 255);

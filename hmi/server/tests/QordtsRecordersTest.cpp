@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -47,22 +51,25 @@ std::filesystem::path NewFolder() {
 
 struct RecorderFixture {
     std::filesystem::path folder;
-    Passwords passwords{3, 4};
+    Passwords passwords;
+    uint32_t pw = 3;  // the password the requests give
     LevelReader reader;
     Subscriptions subs{reader};
     Recorders recorders;
     Commands commands;
     ClientSession session;
 
-    RecorderFixture()
+    explicit RecorderFixture(Passwords given = {3, 4, std::nullopt}, uint32_t password = 3)
         : folder(NewFolder()),
+          passwords(given),
+          pw(password),
           recorders(subs, folder.string()),
           commands(passwords, subs, folder.string()) {
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "plant.hpf") << "#HPF=7,plant,1,18,{0,1,<1,0,(1,10,0,100,C1:R1:Level,5,100,1)>";
         commands.UseRecorders(recorders);
-        Run(FrameWriter(2).U32(3).U32(0).U32(0));
-        Run(FrameWriter(18).U32(3).U32(session.subscriber).String("plant").U32(7).U8(1).U32(0));
+        Run(FrameWriter(2).U32(pw).U32(0).U32(0));
+        Run(FrameWriter(18).U32(pw).U32(session.subscriber).String("plant").U32(7).U8(1).U32(0));
     }
     ~RecorderFixture() { std::filesystem::remove_all(folder); }
 
@@ -83,7 +90,7 @@ struct RecorderFixture {
     // started at once, never stopped nor reset.
     uint32_t Create(const std::string& name, uint16_t count = 4) {
         FrameWriter w(12);
-        w.U32(3).String(name).U32(0).U32(100).U16(count).U32(100).U8(1).U32(1).U32(0);
+        w.U32(pw).String(name).U32(0).U32(100).U16(count).U32(100).U8(1).U32(1).U32(0);
         w.U8(kKindPlain).U32(100).U8(kReal).U8(0);
         w.U8(Trigger::kAlways).U8(Trigger::kNever).U8(Trigger::kNever);
         return Status(w);
@@ -367,4 +374,154 @@ TEST(QordtsRecorders, EveryTriggerTypeGoesThroughARecorderFile) {
     EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), kRecBadYear | kStatusError);
     std::ofstream(fresh.folder / "bad.hrf") << "[odd]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\nOn=9\r\n";
     EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), kRecFileFormat | kStatusError);
+}
+
+namespace {
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+// Without a user password only the owner's secret grants the changes of
+// recorders and their files; with one, the user password does. A refused
+// change answers the refused-password status and ends the connection.
+TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
+    constexpr uint32_t kSecret = 0x5EC2E7;
+    struct Case {
+        const char* what;
+        FrameWriter request;
+    };
+    const auto changes = [](uint32_t password) {
+        return std::vector<Case>{
+            {"create", std::move(FrameWriter(12)
+                                     .U32(password)
+                                     .String("default")
+                                     .U32(0)
+                                     .U32(100)
+                                     .U16(4)
+                                     .U32(100)
+                                     .U8(1)
+                                     .U32(1)
+                                     .U32(0)
+                                     .U8(kKindPlain)
+                                     .U32(100)
+                                     .U8(kReal)
+                                     .U8(0)
+                                     .U8(Trigger::kAlways)
+                                     .U8(Trigger::kNever)
+                                     .U8(Trigger::kNever))},
+            {"delete", std::move(FrameWriter(13).U32(password).String("level"))},
+            {"save", std::move(FrameWriter(20).U32(password).String(""))},
+            {"load", std::move(FrameWriter(21).U32(password).String("other"))},
+            {"unload", std::move(FrameWriter(22).U32(password).String(""))},
+            {"delete all", std::move(FrameWriter(24).U32(password))},
+        };
+    };
+    RecorderFixture owner({std::nullopt, 4, kSecret}, kSecret);
+    ASSERT_EQ(owner.Create("level"), 0u);
+    ASSERT_EQ(owner.Status(FrameWriter(20).U32(kSecret).String("")), 0u);
+    const std::string saved = FileText(owner.folder / "default.hrf");
+    ASSERT_NE(saved.find("[level]"), std::string::npos);
+    std::ofstream(owner.folder / "other.hrf")
+        << "[other]\r\nRec=100,4,0\r\nVar=1,0,0,8,0,0x64,100,0\r\n";
+    EXPECT_TRUE(owner.session.granted);
+
+    for (uint32_t guess : {0u, kSecret + 1}) {
+        for (Case& c : changes(guess)) {
+            ClientSession other;
+            const auto replies =
+                qordts_test::RunCommand(owner.commands, other, std::move(c.request));
+            EXPECT_EQ(qordts_test::FirstStatus(replies), kStatusBadUser) << c.what;
+            EXPECT_TRUE(other.endAfterReply) << c.what;
+            EXPECT_FALSE(other.granted) << c.what;
+        }
+    }
+    EXPECT_EQ(FileText(owner.folder / "default.hrf"), saved);
+    uint16_t number = 0;
+    EXPECT_EQ(owner.recorders.ReadBegin("level", number), 0u)
+        << "the owner's recorder is still there";
+    owner.recorders.ReadEnd(number);
+    EXPECT_NE(owner.recorders.ReadBegin("other", number), 0u)
+        << "the other user's load did not happen";
+
+    // Reading stays open to anyone.
+    ClientSession reader;
+    const auto opened = qordts_test::RunCommand(owner.commands, reader,
+                                                FrameWriter(14).U32(0).String("level").U32(1));
+    EXPECT_EQ(qordts_test::FirstStatus(opened), 0u);
+    EXPECT_FALSE(reader.endAfterReply);
+
+    // With a user password, that password grants, not the secret.
+    RecorderFixture withUser({3, 4, kSecret}, 3);
+    EXPECT_EQ(withUser.Create("level"), 0u);
+    EXPECT_EQ(withUser.Status(FrameWriter(20).U32(kSecret).String("")), kStatusBadUser);
+    EXPECT_EQ(withUser.Status(FrameWriter(20).U32(3).String("")), 0u);
+}
+
+// A recorder name is its file's "[name]" line: a bracket or line end in it
+// would shape what the next load reads.
+TEST(QordtsRecorders, NamesThatWouldBreakTheirFileAreRefused) {
+    RecorderFixture f;
+    for (const char* name : {"a]b", "a\rb", "a\nb", "]"})
+        EXPECT_EQ(f.Create(name), 0x20030010u) << name;
+    ASSERT_EQ(f.Create("good"), 0u);
+    EXPECT_EQ(f.Status(FrameWriter(20).U32(3).String("plant")), 0u);
+    EXPECT_EQ(FileText(f.folder / "plant.hrf").find("[good]\r\nRec="), 0u);
+}
+
+// A full file system during a save: the old file stays whole, no new file is
+// left beside it, and the client gets the failure.
+TEST(QordtsRecorders, ASaveThatCannotBeWrittenWholeLeavesTheOldFile) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Create("level"), 0u);
+    ASSERT_EQ(f.Status(FrameWriter(20).U32(3).String("plant")), 0u);
+    const std::string old = FileText(f.folder / "plant.hrf");
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(f.Create("level" + std::to_string(i)), 0u);
+
+    // Writes beyond the limit fail as on a full disk (EFBIG, its signal
+    // ignored).
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = old.size() + 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const uint32_t status = f.Status(FrameWriter(20).U32(3).String("plant"));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(status, kRecFileFailed);
+    EXPECT_EQ(FileText(f.folder / "plant.hrf"), old);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(f.folder))
+        files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"plant.hpf", "plant.hrf"}));
+    // With room again the save goes through.
+    EXPECT_EQ(f.Status(FrameWriter(20).U32(3).String("plant")), 0u);
+    EXPECT_NE(FileText(f.folder / "plant.hrf").find("[level39]"), std::string::npos);
+}
+
+// A period the sampling loop cannot step with is refused when the file is
+// read; a jump of the clock takes at most a ring's worth of samples.
+TEST(QordtsRecorders, EverySamplingStepEnds) {
+    RecorderFixture f;
+    std::ofstream(f.folder / "default.hrf")
+        << "[stuck]\r\nRec=0,4,0\r\nVar=1,0,0,8,0,0x64,100,0\r\n";
+    EXPECT_EQ(f.recorders.Load(""), kRecFileFormat);
+    uint16_t number = 0;
+    EXPECT_EQ(f.recorders.ReadBegin("stuck", number), kRecUnknown);
+
+    ASSERT_EQ(f.Create("level", 4), 0u);
+    f.Change("1.5");
+    f.recorders.SampleAll(kT0);  // the start
+    const auto start = std::chrono::steady_clock::now();
+    f.recorders.SampleAll(kT0 + 20ull * 365 * 24 * 3600 * 1000);  // twenty years on
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{1.5f, 1.5f, 1.5f, 1.5f}));
 }

@@ -103,7 +103,7 @@ TEST_F(QordtsRoadTest, ListEntriesNotifyWritesReachTheSimulatorAndReadsAnswer) {
     WibPutFormatValue(10, 3);
     WibReader reader;
     Subscriptions subs(reader);
-    Passwords passwords{3, 4};
+    Passwords passwords{3, 4, {}};
     Commands commands(passwords, subs, project_);
     Client a, b;
     Open(commands, a);

@@ -1,15 +1,18 @@
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "hmi/server/Qordts_Server.h"
 #include "hmi/server/tests/QordtsTestHelpers.h"
@@ -104,50 +107,112 @@ TEST(QordtsServer, AnotherAddressIsUsedOnlyWhenSet) {
     EXPECT_EQ(refused.Start(), kErrorListen);
 }
 
-TEST(QordtsServer, SurplusAndSilentClientsAreClosed) {
-    NoWriter writer;
-    ServerSettings settings = TestSettings();
-    settings.maxClients = 2;
-    settings.idleTimeoutMs = 150;
-    Server server(settings, writer);
-    ASSERT_EQ(server.Start(), 0u);
-    const int a = Connect(server.Port());
-    const int b = Connect(server.Port());
-    for (int k = 0; k < 10 && server.ClientCount() < 2; ++k) server.Poll();
-    ASSERT_EQ(server.ClientCount(), 2u);
-    const int surplus = Connect(server.Port());
-    EXPECT_TRUE(ReadWhilePolling(server, surplus, 1, 1000).closed);
-    // `a` keeps talking, `b` stays silent past the time-out.
-    const uint64_t end = NowMs() + 400;
-    while (NowMs() < end) {
-        Send(a, Hex("7E 01 03 80 07 80 8E"));
-        ReadWhilePolling(server, a, 17, 50);
-    }
-    EXPECT_TRUE(ReadWhilePolling(server, b, 1, 500).closed);
-    EXPECT_EQ(server.ClientCount(), 1u);
-    Send(a, Hex("7E 01 03 80 07 80 8E"));
-    EXPECT_EQ(HexOf(ReadWhilePolling(server, a, 17, 1000).bytes), kVersionReply);
-    for (int fd : {a, b, surplus}) close(fd);
+namespace {
+
+constexpr uint32_t kOwnerSecret = 7;
+
+// An open-subscriber request with `password`; a connection that gives the
+// owner's secret is granted.
+std::vector<uint8_t> OpenSubscriberRequest(uint32_t password) {
+    return FrameWriter(2).U32(password).U32(0).U32(0).Wire();
 }
 
-TEST(QordtsServer, TwoHundredClientsAtOnceAreServedOrRefused) {
+bool Answered(Server& server, int fd, const std::vector<uint8_t>& request) {
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+        return false;
+    const Reading r = ReadWhilePolling(server, fd, 1, 1000);
+    return !r.bytes.empty();
+}
+
+ServerSettings OwnedSettings(unsigned maxClients, uint32_t idleMs) {
+    ServerSettings s = TestSettings();
+    s.maxClients = maxClients;
+    s.idleTimeoutMs = idleMs;
+    s.passwords.owner = kOwnerSecret;
+    return s;
+}
+
+}  // namespace
+
+// With every slot held a new client takes the slot of the oldest one that
+// is not granted; granted clients keep theirs, and once all are granted a
+// surplus client is closed at once.
+TEST(QordtsServer, GrantedClientsKeepTheirSlots) {
     NoWriter writer;
-    ServerSettings settings = TestSettings();
-    settings.maxClients = 150;
-    Server server(settings, writer);
+    Server server(OwnedSettings(2, 0), writer);
+    ASSERT_EQ(server.Start(), 0u);
+    const int owner = Connect(server.Port());
+    ASSERT_TRUE(Answered(server, owner, OpenSubscriberRequest(kOwnerSecret)));
+    const int other = Connect(server.Port());
+    for (int k = 0; k < 10 && server.ClientCount() < 2; ++k) server.Poll();
+    ASSERT_EQ(server.ClientCount(), 2u);
+
+    const int newcomer = Connect(server.Port());
+    EXPECT_TRUE(Answered(server, newcomer, Hex("7E 01 03 80 07 80 8E")));
+    EXPECT_TRUE(ReadWhilePolling(server, other, 1, 1000).closed)
+        << "the oldest client not granted made room";
+    EXPECT_TRUE(Answered(server, owner, Hex("7E 01 03 80 07 80 8E")));
+
+    // A wrong secret grants nothing; the right one does.
+    const int guesser = Connect(server.Port());
+    EXPECT_TRUE(Answered(server, guesser, OpenSubscriberRequest(kOwnerSecret + 1)));
+    EXPECT_TRUE(ReadWhilePolling(server, newcomer, 1, 1000).closed);
+    ASSERT_TRUE(Answered(server, guesser, OpenSubscriberRequest(kOwnerSecret)));
+    const int surplus = Connect(server.Port());
+    const Reading refused = ReadWhilePolling(server, surplus, 1, 1000);
+    EXPECT_TRUE(refused.closed && refused.bytes.empty()) << "every slot is granted";
+    EXPECT_EQ(server.ClientCount(), 2u);
+    for (int fd : {owner, other, newcomer, guesser, surplus}) close(fd);
+}
+
+// Versions sent now and then keep a granted client past the idle limit, not
+// one that is not granted; a silent one goes too.
+TEST(QordtsServer, OnlyChangesKeepAClientThatIsNotGrantedPastTheIdleLimit) {
+    NoWriter writer;
+    Server server(OwnedSettings(8, 150), writer);
+    ASSERT_EQ(server.Start(), 0u);
+    const int owner = Connect(server.Port());
+    ASSERT_TRUE(Answered(server, owner, OpenSubscriberRequest(kOwnerSecret)));
+    const int chatty = Connect(server.Port());
+    const int subscriber = Connect(server.Port());
+    ASSERT_TRUE(Answered(server, subscriber, OpenSubscriberRequest(1)));
+    const int silent = Connect(server.Port());
+    const std::vector<uint8_t> version = Hex("7E 01 03 80 07 80 8E");
+    const uint64_t end = NowMs() + 400;
+    while (NowMs() < end) {
+        Send(owner, Hex("7E 01 03 80 07 80 8E"));
+        (void)send(chatty, version.data(), version.size(),
+                   MSG_NOSIGNAL);  // fails once it is closed
+        // Opening its subscriber again changes a link of the other user's
+        // viewer: that keeps it.
+        Send(subscriber, OpenSubscriberRequest(1));
+        ReadWhilePolling(server, owner, 17, 50);
+    }
+    EXPECT_TRUE(ReadWhilePolling(server, chatty, 1 << 20, 300).closed);
+    EXPECT_TRUE(ReadWhilePolling(server, silent, 1, 300).closed);
+    EXPECT_EQ(server.ClientCount(), 2u);
+    EXPECT_TRUE(Answered(server, owner, Hex("7E 01 03 80 07 80 8E")));
+    for (int fd : {owner, chatty, subscriber, silent}) close(fd);
+}
+
+TEST(QordtsServer, TwoHundredGrantedClientsAtOnceAreServedOrRefused) {
+    NoWriter writer;
+    Server server(OwnedSettings(150, 300000), writer);
     ASSERT_EQ(server.Start(), 0u);
     std::vector<int> fds;
     for (int i = 0; i < 200; ++i) {
         fds.push_back(Connect(server.Port()));
         ASSERT_GE(fds.back(), 0);
-        Send(fds.back(), Hex("7E 01 03 80 07 80 8E"));
+        Send(fds.back(), OpenSubscriberRequest(kOwnerSecret));
     }
     int served = 0;
     int refused = 0;
     for (int fd : fds) {
-        const Reading r = ReadWhilePolling(server, fd, 17, 3000);
-        if (HexOf(r.bytes) == kVersionReply) ++served;
-        else if (r.closed && r.bytes.empty()) ++refused;
+        const Reading r = ReadWhilePolling(server, fd, 1, 3000);
+        if (!r.bytes.empty())
+            ++served;
+        else if (r.closed)
+            ++refused;
     }
     EXPECT_EQ(served, 150);
     EXPECT_EQ(refused, 50);
@@ -254,4 +319,35 @@ TEST(QordtsProgram, InitialisesAndExitsOrFailsOnAPortInUse) {
     std::string fine;
     EXPECT_EQ(RunProgram("-Port=" + port + " \"-PrjPath=/tmp\" -QipPrjPath=/tmp -?", fine), 0) << fine;
     EXPECT_NE(fine.find("Data Server - Build"), std::string::npos);
+}
+
+// SIGTERM ends the program within a second whatever it is doing: with a
+// recorder file whose period is 0 (refused when it is read) and in a
+// polling step of a minute.
+TEST(QordtsProgram, EndsWithinASecondOfSIGTERM) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("qordts-term-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "default.hrf") << "[stuck]\r\nRec=0,4,0\r\nVar=1,0,0,8,0,0x64,100,0\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"a recorder of period 0", {"-Port=0", "-PrjPath=" + folder.string()}},
+        {"a step of a minute", {"-Port=0", "-PollingPeriod=60000"}},
+    };
+    for (const Case& c : cases) {
+        qordts_test::Program program;
+        ASSERT_TRUE(program.Start(QORDTS_PROGRAM, c.arguments)) << c.what;
+        ASSERT_TRUE(program.WaitFor("running", 10000)) << c.what << ": " << program.printed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(program.pid, SIGTERM), 0);
+        const int status = program.WaitEnd(1000);
+        EXPECT_NE(status, -1) << c.what << ": still running a second after SIGTERM";
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1100))
+            << c.what;
+    }
+    std::filesystem::remove_all(folder);
 }

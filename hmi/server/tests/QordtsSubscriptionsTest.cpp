@@ -55,7 +55,7 @@ struct HmiClient {
 
 struct ListFixture {
     std::filesystem::path folder;
-    Passwords passwords{3, 4};
+    Passwords passwords{3, 4, {}};
     ScriptedReader reader;
     Subscriptions subs{reader};
     Commands commands;
@@ -384,4 +384,30 @@ TEST(QordtsSubscriptions, RecordsComeFromThePoolAndItsExhaustionIsAnItemStatus) 
     }
     UsePool(nullptr);
     zgxPoolRelease(&pool);
+}
+
+// Offsets and counts of a list file are the file's word: one that lies past
+// its end (or a file cut short) is refused with the format status, and the
+// good list still loads after it.
+TEST(QordtsSubscriptions, ListFilesWithOffsetsPastTheirEndAreRefused) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    const std::string entry = "{0,1,<1,0,(1,10,0,100,C1:R1:Level,5,100,1)>";
+    const char* bad[] = {
+        "#HPF=7,bad,1,4000000000,",         // the offset of entry 0 far past the end
+        "#HPF=7,bad,1,26,",                 // just past the end
+        "#HPF=7,bad,1,18,{0,1,<1,0,(1,10",  // cut inside the item
+        "#HPF=7,bad,4294967295,18,",
+        "#HPF=7,bad,",
+    };
+    for (const char* text : bad) {
+        std::ofstream(f.folder / "bad.hpf", std::ios::binary | std::ios::trunc) << text;
+        EXPECT_EQ(f.List(c, 18, "bad"), 0x20020011u) << text;
+    }
+    EXPECT_TRUE(f.reader.added.empty());
+    std::ofstream(f.folder / "bad.hpf", std::ios::binary | std::ios::trunc)
+        << "#HPF=7,bad,1,16," << entry;
+    EXPECT_EQ(f.List(c, 18, "bad"), 0u);
+    EXPECT_EQ(f.reader.added.size(), 1u);
 }

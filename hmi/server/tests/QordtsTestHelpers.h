@@ -1,8 +1,16 @@
 #pragma once
-// Helpers of the HMI data server's tests: hexadecimal frames.
+// Helpers of the HMI data server's tests: hexadecimal frames, the program.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hmi/server/Qordts_Commands.h"
@@ -53,5 +61,76 @@ inline uint32_t FirstStatus(const std::vector<qordts::FrameWriter>& replies) {
     qordts::FrameReader in(replies[0].Body().data() + 1, replies[0].Size() - 1);
     return in.U32();
 }
+
+}  // namespace qordts_test
+
+namespace qordts_test {
+
+// The program `qordts` run beside the test with its output in a pipe.
+struct Program {
+    pid_t pid = -1;
+    int output = -1;
+    std::string printed;
+
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (output >= 0) ::close(output);
+    }
+
+    // Starts `path` with `arguments`; false when it cannot.
+    bool Start(const std::string& path, const std::vector<std::string>& arguments) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+        std::vector<std::string> all{path};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::dup2(fds[1], 2);
+            ::execv(path.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        output = fds[0];
+        return pid > 0;
+    }
+
+    // Reads its output until `text` shows or `ms` pass; whether it showed.
+    bool WaitFor(const std::string& text, int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (printed.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p{output, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::read(output, buffer, sizeof buffer);
+            if (n <= 0) break;
+            printed.append(buffer, static_cast<size_t>(n));
+        }
+        return printed.find(text) != std::string::npos;
+    }
+
+    // Waits at most `ms` for it to end; its wait status, or -1 while it runs.
+    int WaitEnd(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        int status = 0;
+        while (true) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return status;
+            }
+            if (std::chrono::steady_clock::now() >= end) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
 
 }  // namespace qordts_test

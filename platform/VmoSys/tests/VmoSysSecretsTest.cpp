@@ -79,4 +79,30 @@ TEST(VmoSysSecrets, TcpPasswordFilesAreOwnerOnlyAndNamedByTheEndpoint) {
     EXPECT_FALSE(vmosys::ReadTcpPassword("127.0.0.1:5001"));
 }
 
+// The secret of an HMI data server's run: drawn afresh each run, kept
+// owner-only in the runtime folder under its port, and read back only
+// while no one else may read it.
+TEST(VmoSysSecrets, HmiGrantsAreOwnerOnlyAndDrawnEachRun) {
+    plat::testsupport::TestEnv env;
+    const std::optional<std::string> file = vmosys::HmiGrantFile(6001);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, env.Path("run/velmora/hmi-6001.grant"));
+    EXPECT_FALSE(vmosys::ReadHmiGrant(6001));
+    const std::optional<uint32_t> first = vmosys::DrawHmiGrant(6001);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ModeOf(*file), 0600u);
+    EXPECT_EQ(vmosys::ReadHmiGrant(6001), first);
+    EXPECT_FALSE(vmosys::ReadHmiGrant(6002));
+    std::set<uint32_t> drawn{*first};
+    for (int i = 0; i < 8; ++i) drawn.insert(vmosys::DrawHmiGrant(6001).value_or(0));
+    EXPECT_GE(drawn.size(), 8u);
+    ASSERT_EQ(::chmod(file->c_str(), 0644), 0);
+    EXPECT_FALSE(vmosys::ReadHmiGrant(6001));
+    // Only a number of 32 bits is a secret.
+    for (const char* bad : {"x12", "99999999999", "-1"}) {
+        ASSERT_TRUE(vmosys::WriteSecretFile(*file, bad));
+        EXPECT_FALSE(vmosys::ReadHmiGrant(6001)) << bad;
+    }
+}
+
 }  // namespace vmosys_secrets_test
