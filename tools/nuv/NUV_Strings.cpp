@@ -35,6 +35,7 @@ const Text kTexts[] = {
     {272, "Impossible to open NetworkConf file"},
     {NUV_IDS_REFUSED, "Not a value of the channel's type, nothing written: "},
     {NUV_IDS_NO_HELP, "The help module is not installed"},
+    {NUV_IDS_PROJECT_FOLDER, "Project folder"},
     {NUV_IDS_READY, "Ready"},
     {NUV_IDS_CAPS, "CAP"},
     {NUV_IDS_NUM, "NUM"},

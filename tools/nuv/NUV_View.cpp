@@ -194,7 +194,22 @@ void NUV_CView::UpdateHeader() {
 
 void NUV_CView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_list->setColumnWidth(0, std::max(100, m_list->viewport()->width() / 2));
+    // The names are shown whole while the values keep room of their own.
+    const int half = m_list->viewport()->width() / 2;
+    m_list->resizeColumnToContents(0);
+    const int names = std::min(m_list->columnWidth(0), m_list->viewport()->width() - 100);
+    m_list->setColumnWidth(0, std::max({100, half, names}));
+}
+
+QSize NUV_CView::sizeHint() const {
+    constexpr int kValueRoom = 150, kMargins = 24;
+    QSize hint = QWidget::sizeHint();
+    const QFontMetrics metrics(m_list->font());
+    int names = 0;
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        names = std::max(names, metrics.horizontalAdvance(m_model.index(r, 0).data().toString()));
+    hint.setWidth(std::max(hint.width(), names + m_list->indentation() + kMargins + kValueRoom));
+    return hint;
 }
 
 void NUV_CView::Refresh() {

@@ -70,6 +70,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Wide enough for the longest name beside a value.
+    QSize sizeHint() const override;
 
 private:
     NUV_CDocument& m_doc;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -271,6 +272,26 @@ TEST_F(NuvRoadTest, TheProgramConnectsBesideTheRunningSimulation) {
     const std::string ini = plat::testsupport::TestEnv::ReadFile(project_ + "/Nuv.INI");
     EXPECT_NE(ini.find("[CMainFrame]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[DRIVER]"), std::string::npos) << ini;
+}
+
+// The command line: the usage on request, and a project folder that is not
+// there said in one line with a failure code instead of an empty window.
+TEST(NuvProgramTest, HelpAndAMissingProjectFolder) {
+    const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "Nuv").string();
+    const auto run = [&](const std::string& arguments, std::string& out) {
+        out.clear();
+        FILE* pipe = ::popen(("timeout 30 '" + program + "' " + arguments + " 2>&1").c_str(), "r");
+        if (!pipe) return -1;
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(run("--help", out), 0);
+    EXPECT_EQ(out.rfind("usage: Nuv", 0), 0u) << out;
+    EXPECT_EQ(run("/no/such/project", out), 1);
+    EXPECT_EQ(out, "Nuv: the project folder /no/such/project does not exist\n");
 }
 
 }  // namespace nuv_road_test

@@ -4,6 +4,8 @@
 // out/artifacts/.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,6 +29,7 @@
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
 #include "tools/nuv/tests/NuvFakeLayer.h"
+#include "tools/nuv/tests/NuvHandModel.h"
 
 namespace {
 
@@ -352,6 +355,56 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     EXPECT_TRUE(f->Documents().empty());
     QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+// Without a project the command asks for the folder of one and shows it.
+TEST_F(WindowFixture, CtrlOWithoutAProjectAsksForTheProjectFolder) {
+    NUV_CMainFrame f;
+    f.Start(NUV_CCommandLineInfo{});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.windowTitle(), "I/O Panel Simulation - None");
+    const std::string chosen = env.Path("Plant2");
+    std::filesystem::create_directories(chosen);
+    bool asked = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser || asked) return;
+        asked = chooser->objectName() == "projectFolderDialog";
+        Screenshot(*chooser, "nuv_project_folder_chooser");
+        chooser->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    person.start(20);
+    QTest::keyPress(&f, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(&f, Qt::Key_O, Qt::ControlModifier);
+    person.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(f.windowTitle(), "I/O Panel Simulation - PLANT2");
+    EXPECT_EQ(f.m_strProjectPath, chosen);
+    ASSERT_NE(Find(f.Tree(), "PLANT2"), QModelIndex());
+    f.close();
+}
+
+// The Name column shows a long channel name whole at the window's first size.
+TEST_F(WindowFixture, TheNameColumnShowsWholeNames) {
+    NUV_CMainFrame f;
+    f.m_strProjectName = "P1";
+    AddHandMadeResource(f.Model(), NUV_BOOL, 2, "DI", 3, 100, 1, "_IO_IX_LONG_NAME_OF_A_PUMP_CHANNEL_");
+    f.Model().ConnectAll();
+    f.Model().Cycle();
+    f.FillTree();
+    f.resize(900, 600);
+    f.LoadSettings();
+    DoubleClick(f.Tree(), Find(f.Tree(), "3:DI"));
+    ASSERT_EQ(f.Documents().size(), 1u);
+    QTreeView* list = static_cast<QTreeView*>(f.Documents().front()->FirstView()->List());
+    QCoreApplication::processEvents();
+    const QString name = list->model()->index(0, 0).data().toString();
+    ASSERT_TRUE(name.contains("PUMP")) << name.toStdString();
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(name) + list->indentation());
+    Screenshot(f, "nuv_whole_names");
+    f.close();
 }
 
 TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
