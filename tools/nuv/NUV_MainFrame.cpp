@@ -426,6 +426,8 @@ void NUV_CMainFrame::UpdateIndicators() {
 void NUV_CMainFrame::Tick() {
     for (NUV_CChildFrame* d : Documents()) d->Refresh();
     m_treeModel.Cycle();
+    if (const int lost = m_treeModel.TakeWritesLost())
+        statusBar()->showMessage(NUV_Text(NUV_IDS_NOT_WRITTEN) + QString::number(lost));
 }
 
 void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {

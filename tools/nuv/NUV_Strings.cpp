@@ -36,6 +36,8 @@ const Text kTexts[] = {
     {NUV_IDS_REFUSED, "Not a value of the channel's type, nothing written: "},
     {NUV_IDS_NO_HELP, "The help module is not installed"},
     {NUV_IDS_PROJECT_FOLDER, "Project folder"},
+    {NUV_IDS_NOT_CONNECTED, "Nothing written: the target of this device is not connected"},
+    {NUV_IDS_NOT_WRITTEN, "The target did not take the values written; values not written: "},
     {NUV_IDS_READY, "Ready"},
     {NUV_IDS_CAPS, "CAP"},
     {NUV_IDS_NUM, "NUM"},

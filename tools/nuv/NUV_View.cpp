@@ -96,9 +96,16 @@ Qt::ItemFlags NUV_CRowModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+bool NUV_CRowModel::WriteRefusedOffline() {
+    if (m_doc.IsConnected()) return false;
+    emit Refused(NUV_Text(NUV_IDS_NOT_CONNECTED));
+    return true;
+}
+
 bool NUV_CRowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     NUV_SChannelRow* row = Row(index);
     if (role != Qt::EditRole || index.column() != 1 || !row) return false;
+    if (WriteRefusedOffline()) return false;
     if (!m_doc.WriteRowText(*row, value.toString().toStdString())) {
         emit Refused(NUV_Text(NUV_IDS_REFUSED) + value.toString());
         return false;
@@ -110,6 +117,7 @@ bool NUV_CRowModel::setData(const QModelIndex& index, const QVariant& value, int
 bool NUV_CRowModel::ToggleBool(const QModelIndex& index) {
     NUV_SChannelRow* row = Row(index);
     if (!row || row->type != NUV_BOOL) return false;
+    if (WriteRefusedOffline()) return true;
     m_doc.WriteRowText(*row, row->text == "TRUE" ? "FALSE" : "TRUE");
     const QModelIndex value = index.siblingAtColumn(1);
     emit dataChanged(value, value);

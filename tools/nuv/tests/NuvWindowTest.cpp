@@ -231,6 +231,52 @@ TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
     Screenshot(*f, "nuv_value_refused");
 }
 
+// A write the target does not take is said in the status bar, and the row
+// shows the value read again: offline it is refused at once, refused by the
+// target it is given up when the answer comes.
+TEST_F(WindowFixture, AWriteThatDoesNotReachTheTargetSaysSoAndShowsTheValueRead) {
+    layer.readByte = 0;
+    auto f = Frame(NUV_BOOL, 2);
+    f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
+    ASSERT_EQ(f->Documents().size(), 1u);
+    NUV_CChildFrame* doc = f->Documents().front();
+    QTreeView* list = doc->FirstView()->List();
+    const auto shown = [&] { return doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(); };
+    const auto doubleClickValue = [&] {
+        const QPoint at = list->visualRect(doc->Rows().index(0, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    ASSERT_EQ(shown(), "FALSE");
+
+    resource->m_nLastStatus = 0;  // the target went away (the panel's lamp red)
+    doubleClickValue();
+    EXPECT_EQ(shown(), "FALSE");
+    EXPECT_FALSE(doc->Rows().Row(0)->element->m_bWritePending);
+    EXPECT_TRUE(f->statusBar()->currentMessage().contains("not connected")) << f->statusBar()->currentMessage().toStdString();
+    QCoreApplication::processEvents();
+    Screenshot(*f, "nuv_write_offline");
+
+    resource->m_nLastStatus = ZGX_ST_CONNECTED;
+    doubleClickValue();
+    EXPECT_EQ(shown(), "TRUE");  // while the write travels
+    bool writeSent = false;
+    for (int i = 0; i < 12; ++i) {
+        f->Tick();
+        for (const Sent& s : layer.sent) {
+            writeSent |= s.write;
+            layer.answers.push_back({s.number, static_cast<int16_t>(s.write ? -2 : 0)});
+        }
+        layer.sent.clear();
+    }
+    EXPECT_TRUE(writeSent);
+    EXPECT_FALSE(doc->Rows().Row(0)->element->m_bWritePending);
+    EXPECT_EQ(shown(), "FALSE");
+    EXPECT_TRUE(f->statusBar()->currentMessage().contains("did not take")) << f->statusBar()->currentMessage().toStdString();
+    QCoreApplication::processEvents();
+    Screenshot(*f, "nuv_write_refused_by_target");
+}
+
 TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
     std::vector<QRect> places;
     {
