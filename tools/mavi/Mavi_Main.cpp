@@ -28,10 +28,7 @@ bool ProjectFolderFound(const Mavi_SRun& run) {
     if (run.folder.empty() || run.kind == Mavi_SRun::Window || run.kind == Mavi_SRun::Help ||
         run.kind == Mavi_SRun::Nothing)
         return true;
-    const std::string folder = plat::paths::ToNative(run.folder);
-    if (plat::paths::IsDirectory(folder)) return true;
-    const auto found = plat::paths::FindNoCase(folder);
-    if (found && plat::paths::IsDirectory(*found)) return true;
+    if (plat::paths::IsDirectoryNoCase(run.folder)) return true;
     std::fprintf(stderr, "mavi: the project folder %s does not exist\n", run.folder.c_str());
     return false;
 }

@@ -19,13 +19,6 @@ const char* const kUsage =
     "  on the targets or the simulator; /res NUMBER shows only that resource.\n"
     "  Without a folder, File > Open I/O device asks for one.\n";
 
-// The project folder as given, or as found when its case differs.
-bool FolderFound(const std::string& folder) {
-    if (plat::paths::IsDirectory(plat::paths::ToNative(folder))) return true;
-    const auto found = plat::paths::FindNoCase(plat::paths::ToNative(folder));
-    return found && plat::paths::IsDirectory(*found);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,7 +30,7 @@ int main(int argc, char** argv) {
     }
     NUV_CCommandLineInfo info;
     info.Parse(args);
-    if (!info.fileName.empty() && !FolderFound(info.fileName)) {
+    if (!info.fileName.empty() && !plat::paths::IsDirectoryNoCase(info.fileName)) {
         std::fprintf(stderr, "Nuv: the project folder %s does not exist\n", info.fileName.c_str());
         return 1;
     }
