@@ -13,7 +13,12 @@ struct CommandLine {
     uint32_t pollingPeriodMs = 11;
     std::optional<uint16_t> port;  // -Port= over the setting
     bool initOnly = false;         // -?
+    bool help = false;             // --help
+    std::string error;             // why the line cannot be served, or empty
 };
+
+// What "--help" prints.
+extern const char* const kUsage;
 
 // Names compare without regard to case; values may stand in double quotes.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -3,9 +3,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "hmi/server/Qordts_CommandLine.h"
@@ -18,6 +20,7 @@
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/Zgx/ZgxPool.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 
@@ -78,9 +81,28 @@ uint32_t NumberSetting(const char* key, uint32_t def) {
     const std::string text = Setting("HSS", key);
     return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
 }
+
+// A folder named on the command line must be there: a server over a
+// missing one would serve nothing without a word.
+bool FolderGiven(const std::string& folder, const char* option) {
+    if (folder.empty() || plat::paths::IsDirectoryNoCase(folder)) return true;
+    std::fprintf(stderr, "qordts: the folder %s of %s does not exist\n", folder.c_str(), option);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.help) {
+        std::fputs(qordts::kUsage, stdout);
+        return 0;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "qordts: %s\n", line.error.c_str());
+        return 1;
+    }
+    if (!FolderGiven(line.dataFolder, "-PrjPath") || !FolderGiven(line.projectFolder, "-DtaPrjPath")) return 1;
     std::printf("Data Server - Build 2010.5.22.130_(100706)\n");
     std::fflush(stdout);
     if (dsysInit(kLayerKind, kLayerProcess, argc, argv) != 0) {
@@ -88,7 +110,6 @@ int main(int argc, char** argv) {
         std::printf("system layer error 0x%lx\n", static_cast<unsigned long>(dsysFctErrnoGet()));
         return 1;
     }
-    const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 
     qordts::ServerSettings settings;
     settings.port = line.port ? *line.port : static_cast<uint16_t>(NumberSetting("Port", 6001));
@@ -110,6 +131,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
     uint32_t startError = 0;
     std::optional<std::string> grantFile;
+    int listenError = 0;
     {
         qordts::ResourceSlots slots(pool);
         qordts::WibReader reader;
@@ -120,6 +142,13 @@ int main(int argc, char** argv) {
         server.UseSlots(slots);
         recorders.Load("");  // the recorders of "default.hrf", when there are some
         startError = g_stop ? 0 : server.Start();
+        listenError = errno;
+        if (startError == 0 && !g_stop) {
+            std::printf("Data Server: port %u on %s, project %s\n", static_cast<unsigned>(server.Port()),
+                        settings.listenAddress.c_str(),
+                        line.projectFolder.empty() ? "(none: -DtaPrjPath not given)" : line.projectFolder.c_str());
+            std::fflush(stdout);
+        }
         if (startError == 0 && !line.initOnly && !g_stop) {
             // The owner's programs find the secret of this run in the
             // runtime folder, where no other user can read it.
@@ -162,6 +191,9 @@ int main(int argc, char** argv) {
     dsysExit(kLayerKind, kLayerProcess);
     if (startError != 0) {
         std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(startError));
+        std::printf("The server cannot listen on %s port %u: %s\n", settings.listenAddress.c_str(),
+                    static_cast<unsigned>(settings.port),
+                    listenError == EADDRINUSE ? "the port is taken by another program" : std::strerror(listenError));
         return 1;
     }
     return 0;

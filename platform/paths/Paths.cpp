@@ -202,6 +202,12 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && ::stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsDirectoryNoCase(const std::string& path) {
+    if (IsDirectory(path)) return true;
+    const auto found = FindNoCase(ToNative(path));
+    return found && IsDirectory(*found);
+}
+
 bool IsFile(const std::string& path) {
     struct stat st;
     return !path.empty() && ::stat(ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

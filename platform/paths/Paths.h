@@ -59,6 +59,9 @@ bool CreateDirectories(const std::string& path);
 // Finds an existing file or folder whose path equals `path` when case is
 // ignored component by component. Exact matches win. Returns the real path.
 std::optional<std::string> FindNoCase(const std::string& path);
+// True when `path` names a folder, as spelt or with another case (either
+// separator): the check of a folder a user named on a command line.
+bool IsDirectoryNoCase(const std::string& path);
 // FindNoCase of a path the caller has just found missing as it is spelt:
 // the same answer without looking at that spelling once more first.
 std::optional<std::string> FindOtherSpelling(const std::string& path);

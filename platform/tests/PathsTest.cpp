@@ -75,6 +75,9 @@ TEST(Paths, FindNoCaseResolvesEveryComponent) {
     EXPECT_TRUE(CreateDirectories(env.Path("a/b/c")));
     EXPECT_TRUE(IsDirectory(env.Path("a/b/c")));
     EXPECT_FALSE(IsFile(env.Path("a/b/c")));
+    EXPECT_TRUE(IsDirectoryNoCase(env.Path("A\\b/C")));
+    EXPECT_FALSE(IsDirectoryNoCase(env.Path("projects/sample/prjlibrary.mdb")));  // a file
+    EXPECT_FALSE(IsDirectoryNoCase(env.Path("a/none")));
 }
 
 TEST(Paths, ExistsTakesEitherSeparator) {

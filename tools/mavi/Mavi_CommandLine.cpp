@@ -24,9 +24,23 @@ std::string LegacyFolder(const std::string& text) {
 
 }  // namespace
 
+const char* const kMaviUsage =
+    "usage: mavi                                  the window \"Plc Import Utility\"\n"
+    "       mavi FOLDER [-F FILE | -O FILE]       import FILE into the project in FOLDER\n"
+    "                                             (-O: update the devices of the target);\n"
+    "                                             without a file, a file dialog asks for it\n"
+    "       mavi -I -D FOLDER -F FILE             import FILE into the project in FOLDER\n"
+    "       mavi -E -D FOLDER -F FILE -R TARGET   export the target (number or name) to FILE\n"
+    "       mavi --help                           this text\n"
+    "exit code: 1 done, 0 imported with lines in the log, 2 failed\n";
+
 Mavi_SRun Mavi_ParseCommandLine(const std::vector<std::string>& arguments) {
     Mavi_SRun run;
     if (arguments.empty()) return run;
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        run.kind = Mavi_SRun::Help;
+        return run;
+    }
     // The arguments arrive split: a switch is an argument of its own, so a
     // folder whose name holds "-d" or "-f" is never taken for one.
     const auto startsNoCase = [](const std::string& text, char letter) {

@@ -1,5 +1,6 @@
 #pragma once
 // The two command-line forms of the target definition tool.
+// "--help" (or "-h") alone asks for the usage.
 //
 // Legacy form (the workbench): the project folder, then "-F" (import) or
 // "-O" (import in device-update mode) and the definition file, with no
@@ -11,7 +12,7 @@
 #include <vector>
 
 struct Mavi_SRun {
-    enum Kind { Window, Import, Export, AskFile, Nothing };
+    enum Kind { Window, Import, Export, AskFile, Nothing, Help };
     Kind kind = Window;
     std::string folder;
     std::string file;
@@ -22,3 +23,6 @@ struct Mavi_SRun {
 
 // `arguments`: the program's arguments without the program name.
 Mavi_SRun Mavi_ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text printed for "--help".
+extern const char* const kMaviUsage;

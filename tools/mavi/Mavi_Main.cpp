@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/settings/OptFunctions.h"
 #include "shared/settings/VelmoraSettings.h"
@@ -19,10 +20,29 @@
 
 namespace usermsg = plat::usermsg;
 
+namespace {
+
+// A run that names a project folder needs it to be there: a missing one is
+// said in one line, before any file dialog opens on it.
+bool ProjectFolderFound(const Mavi_SRun& run) {
+    if (run.folder.empty() || run.kind == Mavi_SRun::Window || run.kind == Mavi_SRun::Help ||
+        run.kind == Mavi_SRun::Nothing)
+        return true;
+    if (plat::paths::IsDirectoryNoCase(run.folder)) return true;
+    std::fprintf(stderr, "mavi: the project folder %s does not exist\n", run.folder.c_str());
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const Mavi_SRun run = Mavi_ParseCommandLine(arguments);
+    if (!ProjectFolderFound(run)) return kMaviExitFailed;
     switch (run.kind) {
+        case Mavi_SRun::Help:
+            std::fputs(kMaviUsage, stdout);
+            return 0;
         case Mavi_SRun::Import: {
             usermsg::StderrMessages messages;
             usermsg::SetSink(&messages);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +21,8 @@
 
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "shared/settings/OptFunctions.h"
+#include "shared/settings/VelmoraSettings.h"
 #include "tools/nuv/NUV_Icons.h"
 #include "tools/nuv/NUV_LockKeys.h"
 #include "tools/nuv/NUV_Settings.h"
@@ -214,6 +217,13 @@ QAction* NUV_CMainFrame::Action(const char* name) const { return findChild<QActi
 void NUV_CMainFrame::MakeActions() {
     QMenu* file = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_FILE));
     AddAction(file, "open", NUV_ID_OPEN, false, [this] {
+        // With no project, or one that has nothing to open, the command asks
+        // for the project folder to show.
+        QStandardItem* project = m_items->item(0);
+        if (!project || !project->hasChildren()) {
+            AskProject();
+            return;
+        }
         m_treeBar->show();
         m_tree->setFocus();
         if (!m_tree->currentIndex().isValid() && m_items->rowCount() > 0)
@@ -416,6 +426,8 @@ void NUV_CMainFrame::UpdateIndicators() {
 void NUV_CMainFrame::Tick() {
     for (NUV_CChildFrame* d : Documents()) d->Refresh();
     m_treeModel.Cycle();
+    if (const int lost = m_treeModel.TakeWritesLost())
+        statusBar()->showMessage(NUV_Text(NUV_IDS_NOT_WRITTEN) + QString::number(lost));
 }
 
 void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {
@@ -432,6 +444,25 @@ void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
     FillTree();
     LoadSettings();
     RefreshAll();
+}
+
+void NUV_CMainFrame::AskProject() {
+    QFileDialog chooser(this, NUV_Text(NUV_IDS_PROJECT_FOLDER));
+    chooser.setObjectName("projectFolderDialog");
+    // It opens on the installation's projects folder.
+    std::string projects;
+    OPT_CVelmoraSettings().GetFolder(OPT_FOLDER_PROJECTS, projects);
+    if (!projects.empty() && plat::paths::IsDirectory(projects))
+        chooser.setDirectory(QString::fromStdString(projects));
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+    // The documents and the model of the project shown so far go first.
+    for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
+    m_treeModel.Clear();
+    NUV_CCommandLineInfo info;
+    info.fileName = chooser.selectedFiles().front().toStdString();
+    Start(info);
 }
 
 void NUV_CMainFrame::FillTree() {

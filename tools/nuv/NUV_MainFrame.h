@@ -33,6 +33,8 @@ public:
     // The deferred start-up: title, settings path, tree model, tree bar,
     // the documents of the last run.
     void Start(const NUV_CCommandLineInfo& info);
+    // Asks for a project folder in a folder chooser and shows that project.
+    void AskProject();
     // The tree bar's items from the model (after the model was built).
     void FillTree();
     NUV_CTreeModel& Model() { return m_treeModel; }

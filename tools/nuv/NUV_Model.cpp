@@ -131,6 +131,22 @@ void NUV_CElement::AppendWriteRequests(std::vector<NUV_SRequest>& chain) {
     for (auto& child : m_children) child->AppendWriteRequests(chain);
 }
 
+int NUV_CElement::DropPendingWrites() {
+    int dropped = 0;
+    for (auto& child : m_children) dropped += child->DropPendingWrites();
+    return dropped;
+}
+
+int NUV_CChannelElement::DropPendingWrites() {
+    int dropped = NUV_CElement::DropPendingWrites();
+    if (m_bWritePending) {
+        m_bWritePending = 0;
+        m_nHoldReads = 0;
+        ++dropped;
+    }
+    return dropped;
+}
+
 void NUV_CChannelElement::SetWriteValue(const uint8_t* value) {
     std::memcpy(m_writeValue, value, NUV_VALUE_SIZE);
     m_bWritePending = 1;
@@ -151,6 +167,12 @@ void NUV_CChannelElement::WriteAcknowledged(uint32_t seq) {
     if (seq != m_writeSeq) return;
     m_bWritePending = 0;
     m_nHoldReads = 2;
+}
+
+void NUV_CChannelElement::WriteFailed(uint32_t seq) {
+    if (seq != m_writeSeq) return;
+    m_bWritePending = 0;
+    m_nHoldReads = 0;
 }
 
 void NUV_CChannelElement::AppendReadRequests(std::vector<NUV_SRequest>& chain) {
@@ -332,9 +354,21 @@ int NUV_CResource::Collect(const NUV_Identity& id, NUV_Rows& rows, NUV_CResource
 // same way. Both steps share the state, so a pass of one kind starts only
 // when no pass of the other runs; the write step goes first.
 uint32_t NUV_CResource::Cycle() {
-    if (m_nConnectStatus != 0) return m_nConnectStatus;
+    // Without a connection a typed value cannot reach the target: it is
+    // given up (and said) rather than sent whenever the target comes back.
+    const auto dropWrites = [this] {
+        for (auto& d : m_simpleDevices) m_nWritesLost += d->DropPendingWrites();
+        for (auto& d : m_complexDevices) m_nWritesLost += d->DropPendingWrites();
+    };
+    if (m_nConnectStatus != 0) {
+        dropWrites();
+        return m_nConnectStatus;
+    }
     m_nLastStatus = zgxCnxInfoGet(static_cast<uint32_t>(m_nNumber), nullptr, nullptr, nullptr);
-    if (m_nLastStatus != ZGX_ST_CONNECTED) return m_nLastStatus;
+    if (m_nLastStatus != ZGX_ST_CONNECTED) {
+        dropWrites();
+        return m_nLastStatus;
+    }
     WriteStep();
     return static_cast<uint32_t>(ReadStep());
 }
@@ -396,11 +430,18 @@ int NUV_CResource::PassStep(bool write) {
     if (m_nState == more || m_nState == last) {
         const uint32_t status = zgxReqStatus(request);
         if (status == ZGX_PENDING) return 1;
-        if (status == 0 && write) {
-            // Only an acknowledged block ends the writes it carried.
+        if (write) {
+            // Only an acknowledged block ends the writes it carried; a
+            // refused one gives them up, so the values read show again.
             NUV_SRequest* r = m_pBlockStart;
-            for (uint16_t i = 0; i < m_nBlockCount && r; ++i, r = r->next)
-                r->element->WriteAcknowledged(r->writeSeq);
+            for (uint16_t i = 0; i < m_nBlockCount && r; ++i, r = r->next) {
+                if (status == 0) {
+                    r->element->WriteAcknowledged(r->writeSeq);
+                } else {
+                    r->element->WriteFailed(r->writeSeq);
+                    ++m_nWritesLost;
+                }
+            }
         }
         zgxReqFree(request);
         request = nullptr;
@@ -518,6 +559,17 @@ int NUV_CTreeModel::CollectRows(const NUV_Identity& id, NUV_Rows& rows, NUV_CRes
     for (auto& c : m_configurations)
         if (c->GetKey(id) == c->GetName()) return c->Collect(id, rows, resource);
     return 0;
+}
+
+int NUV_CTreeModel::TakeWritesLost() {
+    int lost = 0;
+    for (auto& c : m_configurations)
+        for (auto& r : c->GetChildren()) {
+            auto* resource = static_cast<NUV_CResource*>(r.get());
+            lost += resource->m_nWritesLost;
+            resource->m_nWritesLost = 0;
+        }
+    return lost;
 }
 
 void NUV_CTreeModel::Cycle() {

@@ -92,6 +92,9 @@ public:
     static int SplitNumberedName(std::string& text);
     virtual void AppendReadRequests(std::vector<NUV_SRequest>& chain);
     virtual void AppendWriteRequests(std::vector<NUV_SRequest>& chain);
+    // Gives up every write still waiting below this element (the target
+    // cannot take it); answers how many there were.
+    virtual int DropPendingWrites();
     std::string ItemText() const;
 
 protected:
@@ -126,6 +129,9 @@ public:
     int MakeRows(int channel, NUV_Rows& rows, NUV_SChannelRow* parent);
     // The write of the record `seq` was acknowledged by the target.
     void WriteAcknowledged(uint32_t seq);
+    // The write of the record `seq` failed: the value read is shown again.
+    void WriteFailed(uint32_t seq);
+    int DropPendingWrites() override;
     void AppendReadRequests(std::vector<NUV_SRequest>& chain) override;
     void AppendWriteRequests(std::vector<NUV_SRequest>& chain) override;
 };
@@ -184,6 +190,8 @@ public:
     uint32_t m_nConnectStatus = static_cast<uint32_t>(-1);
     uint32_t m_nLastStatus = 0;
     int m_nState = 0;
+    // Writes the target did not take since the main frame last asked.
+    int m_nWritesLost = 0;
 
 private:
     int ReadStep();
@@ -231,6 +239,8 @@ public:
     int FindDevice(const NUV_Identity& id, int* resource, int* type, int* direction, int* number);
     int CollectRows(const NUV_Identity& id, NUV_Rows& rows, NUV_CResource** resource);
     void Cycle();
+    // The writes that did not reach a target since the last call.
+    int TakeWritesLost();
     std::vector<std::unique_ptr<NUV_CConfiguration>>& Configurations() { return m_configurations; }
     // Every simple device's identity below a tree item path (for opening).
     void Clear();

@@ -96,9 +96,16 @@ Qt::ItemFlags NUV_CRowModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+bool NUV_CRowModel::WriteRefusedOffline() {
+    if (m_doc.IsConnected()) return false;
+    emit Refused(NUV_Text(NUV_IDS_NOT_CONNECTED));
+    return true;
+}
+
 bool NUV_CRowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     NUV_SChannelRow* row = Row(index);
     if (role != Qt::EditRole || index.column() != 1 || !row) return false;
+    if (WriteRefusedOffline()) return false;
     if (!m_doc.WriteRowText(*row, value.toString().toStdString())) {
         emit Refused(NUV_Text(NUV_IDS_REFUSED) + value.toString());
         return false;
@@ -110,6 +117,7 @@ bool NUV_CRowModel::setData(const QModelIndex& index, const QVariant& value, int
 bool NUV_CRowModel::ToggleBool(const QModelIndex& index) {
     NUV_SChannelRow* row = Row(index);
     if (!row || row->type != NUV_BOOL) return false;
+    if (WriteRefusedOffline()) return true;
     m_doc.WriteRowText(*row, row->text == "TRUE" ? "FALSE" : "TRUE");
     const QModelIndex value = index.siblingAtColumn(1);
     emit dataChanged(value, value);
@@ -194,7 +202,22 @@ void NUV_CView::UpdateHeader() {
 
 void NUV_CView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    m_list->setColumnWidth(0, std::max(100, m_list->viewport()->width() / 2));
+    // The names are shown whole while the values keep room of their own.
+    const int half = m_list->viewport()->width() / 2;
+    m_list->resizeColumnToContents(0);
+    const int names = std::min(m_list->columnWidth(0), m_list->viewport()->width() - 100);
+    m_list->setColumnWidth(0, std::max({100, half, names}));
+}
+
+QSize NUV_CView::sizeHint() const {
+    constexpr int kValueRoom = 150, kMargins = 24;
+    QSize hint = QWidget::sizeHint();
+    const QFontMetrics metrics(m_list->font());
+    int names = 0;
+    for (int r = 0; r < m_model.rowCount(); ++r)
+        names = std::max(names, metrics.horizontalAdvance(m_model.index(r, 0).data().toString()));
+    hint.setWidth(std::max(hint.width(), names + m_list->indentation() + kMargins + kValueRoom));
+    return hint;
 }
 
 void NUV_CView::Refresh() {

@@ -36,13 +36,17 @@ public:
     // Refreshes the row of `index` and marks it for reading.
     void RefreshRow(const QModelIndex& index);
     void ReformatAll();
-    // A BOOL row's value is toggled; false for another type.
+    // A BOOL row's value is toggled (or, without a connection, refused);
+    // false for another type.
     bool ToggleBool(const QModelIndex& index);
 signals:
-    // A typed text was not a value of the row's type: nothing was written.
+    // A typed text was not a value of the row's type, or the target is not
+    // connected: nothing was written.
     void Refused(const QString& why);
 
 private:
+    // True (and the refusal told) when the device's target is not connected.
+    bool WriteRefusedOffline();
     const NUV_Rows& Siblings(const NUV_SChannelRow* row) const;
     // Emits the change of every row below `parent` (depth first).
     void ChangedBelow(const QModelIndex& parent);
@@ -70,6 +74,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Wide enough for the longest name beside a value.
+    QSize sizeHint() const override;
 
 private:
     NUV_CDocument& m_doc;

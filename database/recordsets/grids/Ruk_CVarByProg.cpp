@@ -183,13 +183,24 @@ int Ruk_CVarByProg::AfterRecordSetOpen(Ruk_CQueryParameter& qp) {
     return 1;
 }
 
+int32_t Ruk_CVarByProg::_StoredKind(int32_t symbolReference) {
+    Ruk_CTSymbols reader(m_pDatabase, m_pDataServer);
+    Ruk_CObList symbols;
+    if (reader.GetInfoFromSource(&symbols, symbolReference, "Symbols", "Select a symbol", RUK_SOURCE_QUERY) != 1)
+        return 0;
+    const auto* symbol = symbols.GetAt<Ruk_CTSymbols>(0);
+    return symbol ? symbol->m_RefVarInstance : 0;
+}
+
 void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
     if (!qp.m_pRowList || m_Columns.size() != kCellCount) return;
     auto row = std::make_unique<Ruk_CRowInfo>();
     row->m_Cells.reserve(kCellCount);
     Ruk_CFieldValue::Block cells(kCellCount);
     const bool localEvent = Ruk_CFbParam::IsLocalEventInputParamName(m_Name) != 0;
-    const bool instance = m_RefVarInstance != RUK_VAR_ORDINARY;
+    // A free channel's variable (kind 4) is typed like a declared one: its
+    // type is the channel's, never a block.
+    const bool instance = m_RefVarInstance == RUK_VAR_FB_INSTANCE;
 
     row->m_lRowState = localEvent || (m_RefDirection >= 5 && m_RefDirection <= 8) ? 2 : 0;
     // Access check: the entered attributes of the project or of the POU.
@@ -214,7 +225,7 @@ void Ruk_CVarByProg::WorkOnTheRecord(Ruk_CQueryParameter& qp) {
 
     // Type: the choice of the variable's kind with its reference and library.
     const char* source =
-        m_RefVarInstance == RUK_VAR_ORDINARY ? RUK_CHOICE_DEFINITION_TYPE : RUK_CHOICE_PROJECT_FB;
+        m_RefVarInstance == RUK_VAR_FB_INSTANCE ? RUK_CHOICE_PROJECT_FB : RUK_CHOICE_DEFINITION_TYPE;
     const Ruk_CParameter* type = FirstChoice(m_TypeChoices, {source, m_RefDefType, m_RefLibrary});
     c = row->AddCell(WriteFieldValue(m_Columns[kType]->m_Cells, type ? type->m_lIdentifier : 0));
     c->m_strValue = type ? type->m_strName : std::string();
@@ -393,6 +404,11 @@ int32_t Ruk_CVarByProg::ListInfo(Ruk_CNodeTree* node, Ruk_CObList& rows, int32_t
             m_RefVarInstance = !type || type->m_strSource == RUK_CHOICE_DEFINITION_TYPE
                                    ? RUK_VAR_ORDINARY
                                    : RUK_VAR_FB_INSTANCE;
+            // A free channel's variable edited here (its comment, say) stays
+            // the channel's as long as it keeps a data type.
+            if (m_RefVarInstance == RUK_VAR_ORDINARY && reference != 0 && name.rfind("_IO_", 0) == 0 &&
+                _StoredKind(reference) == RUK_VAR_IMPLICIT_IO)
+                m_RefVarInstance = RUK_VAR_IMPLICIT_IO;
             m_StringSize = value(kStringSize);
             m_InitialValue = text(kInitialValue);
             const std::string groupText =

@@ -131,4 +131,6 @@ private:
     static int _IsVarBinded(const Ruk_CObList& bindings, int32_t symbolReference);
     bool _IsDisableInternalState() const;
     void _VerifyInternalStateSetting(int32_t pouReference);
+    // The kind (RefVarInstance) of the stored symbol, 0 when it is not found.
+    int32_t _StoredKind(int32_t symbolReference);
 };

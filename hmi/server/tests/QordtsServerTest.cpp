@@ -314,11 +314,40 @@ TEST(QordtsProgram, InitialisesAndExitsOrFailsOnAPortInUse) {
     std::string busy;
     EXPECT_EQ(RunProgram("-Port=" + port + " -?", busy), 1);
     EXPECT_NE(busy.find("FATAL ERROR 30014"), std::string::npos) << busy;
+    EXPECT_NE(busy.find("cannot listen on 127.0.0.1 port " + port + ": the port is taken by another program"),
+              std::string::npos)
+        << busy;
 
     holder.Stop();
     std::string fine;
     EXPECT_EQ(RunProgram("-Port=" + port + " \"-PrjPath=/tmp\" -QipPrjPath=/tmp -?", fine), 0) << fine;
     EXPECT_NE(fine.find("Data Server - Build"), std::string::npos);
+    EXPECT_NE(fine.find("Data Server: port " + port + " on 127.0.0.1, project /tmp"), std::string::npos) << fine;
+}
+
+// What cannot be served is said in one line, with a failure code, before
+// anything starts; --help prints the usage.
+TEST(QordtsProgram, RefusesACommandLineItCannotServe) {
+    const struct {
+        const char* arguments;
+        int code;
+        const char* said;
+    } cases[] = {
+        {"--help", 0, "usage: qordts"},
+        {"-Port=abc -?", 1, "qordts: the port \"abc\" of -Port is not a number from 1 to 65535\n"},
+        {"-Port=99999 -?", 1, "qordts: the port \"99999\" of -Port is not a number from 1 to 65535\n"},
+        {"-Port=0 -?", 1, "qordts: the port \"0\" of -Port is not a number from 1 to 65535\n"},
+        {"-PrjPath=/no/such/data -?", 1, "qordts: the folder /no/such/data of -PrjPath does not exist\n"},
+        {"-DtaPrjPath=/no/such/project -?", 1, "qordts: the folder /no/such/project of -DtaPrjPath does not exist\n"},
+    };
+    for (const auto& c : cases) {
+        std::string output;
+        EXPECT_EQ(RunProgram(c.arguments, output), c.code) << c.arguments;
+        if (c.code == 0)
+            EXPECT_EQ(output.rfind(c.said, 0), 0u) << output;
+        else
+            EXPECT_EQ(output, c.said) << c.arguments;
+    }
 }
 
 // SIGTERM ends the program within a second whatever it is doing: with a

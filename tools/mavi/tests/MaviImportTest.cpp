@@ -361,12 +361,19 @@ TEST_F(MaviImportTest, DescriptionFileOutsideTheDefinitionFolderIsRefused) {
 }
 
 TEST_F(MaviImportTest, ProgramExitCodes) {
-    const auto run = [](const std::vector<std::string>& arguments) {
-        std::string command = std::string("'") + MAVI_PROGRAM + "'";
+    // A run that would wait on a file dialog is ended by the time-out (124).
+    const auto run = [this](const std::vector<std::string>& arguments) {
+        std::string command = std::string("timeout 60 '") + MAVI_PROGRAM + "'";
         for (const std::string& argument : arguments) command += " '" + argument + "'";
-        const int status = std::system((command + " 2>/dev/null").c_str());
+        const int status = std::system((command + " >'" + env_.Path("out.txt") + "' 2>'" + env_.Path("err.txt") + "'").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_NE(ReadAll(env_.Path("out.txt")).find("usage: mavi"), std::string::npos);
+    // A project folder that is not there: one line, no file dialog.
+    EXPECT_EQ(run({env_.Path("nosuch")}), 2);
+    EXPECT_EQ(ReadAll(env_.Path("err.txt")), "mavi: the project folder " + env_.Path("nosuch") + " does not exist\n");
+    EXPECT_EQ(run({"-I", "-D", env_.Path("nosuch")}), 2);
     EXPECT_EQ(run({"-I", "-D", project_, "-F", fixture_}), 1);
     EXPECT_EQ(run({project_, "-F" + fixture_}), 0);  // the old target replaced: logged
     EXPECT_EQ(run({"-I", "-D", env_.Path("none"), "-F", fixture_}), 2);

@@ -55,6 +55,11 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     EXPECT_EQ(frame.windowTitle().toStdString(), "Plc Import Utility");
+    // The menus speak the product's language.
+    std::vector<std::string> menuTexts;
+    for (QAction* menu : frame.menuBar()->actions())
+        for (QAction* item : menu->menu()->actions()) menuTexts.push_back(item->text().toStdString());
+    EXPECT_EQ(menuTexts, (std::vector<std::string>{"Database and text file", "&About mavi..."}));
     Screenshot(frame, "mavi-window.png");
 
     // What a person does in each modal window, as it comes up.

@@ -12,7 +12,8 @@ namespace nuv_test {
 
 inline NUV_CResource* AddHandMadeResource(NUV_CTreeModel& model, int type, int count,
                                           const std::string& device = "DI", int number = 3,
-                                          int firstVa = 100, int step = 1) {
+                                          int firstVa = 100, int step = 1,
+                                          const std::string& namePrefix = "_IO_IX") {
     auto configuration = std::make_unique<NUV_CConfiguration>();
     configuration->SetName("Config1");
     auto res = std::make_unique<NUV_CResource>();
@@ -26,7 +27,7 @@ inline NUV_CResource* AddHandMadeResource(NUV_CTreeModel& model, int type, int c
         auto channel = std::make_unique<NUV_CChannel>();
         channel->m_nChannel = i;
         auto element = std::make_unique<NUV_CChannelElement>();
-        element->SetName("_IO_IX" + std::to_string(number) + "_" + std::to_string(i));
+        element->SetName(namePrefix + std::to_string(number) + "_" + std::to_string(i));
         element->SetType(type);
         element->m_nVarNumber = firstVa + step * i;
         channel->GetChildren().push_back(std::move(element));

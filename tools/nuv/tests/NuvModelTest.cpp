@@ -64,7 +64,10 @@ TEST_F(ModelFixture, AnInvalidTextWritesNothing) {
     EXPECT_EQ(layer.sent.back().firstBytes, std::vector<uint8_t>{0xF9});
 }
 
-TEST_F(ModelFixture, AFailedWriteStaysPendingAndGoesAtTheNextPass) {
+// A block the target refuses gives its writes up (the values read show
+// again and the loss is counted for the status bar); the writes of the
+// blocks not sent yet go at the next pass.
+TEST_F(ModelFixture, AFailedWriteIsGivenUpAndTheRestGoAtTheNextPass) {
     Make(NUV_BOOL, 45);
     NUV_CDocument doc(model, options);
     ASSERT_TRUE(doc.OpenFromIdentity(Id()));
@@ -73,19 +76,26 @@ TEST_F(ModelFixture, AFailedWriteStaysPendingAndGoesAtTheNextPass) {
     model.Cycle();  // chain built
     model.Cycle();  // first block sent
     ASSERT_EQ(Writes(), 1u);
-    layer.AnswerAll(5);  // a target status: the block failed
+    const size_t refused = layer.sent.back().vas.size();
+    ASSERT_LT(refused, 45u);
+    layer.AnswerAll(-2);  // a target status: the block failed
     model.Cycle();
     model.Cycle();  // the pass ends
-    for (auto& row : doc.GetRows()) EXPECT_TRUE(row->element->m_bWritePending) << row->name;
-    EXPECT_EQ(doc.RefreshRow(*doc.GetRows()[44]), "TRUE");  // the typed value is still shown
-    // The next pass sends all of them again, and they are acknowledged.
+    EXPECT_EQ(model.TakeWritesLost(), static_cast<int>(refused));
+    EXPECT_EQ(model.TakeWritesLost(), 0);
+    const auto& rows = doc.GetRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->element->m_bWritePending != 0, i >= refused) << rows[i]->name;
+    EXPECT_EQ(doc.RefreshRow(*rows[0]), "FALSE");  // the value read, not the one typed
+    EXPECT_EQ(doc.RefreshRow(*rows[44]), "TRUE");  // still on its way
     layer.sent.clear();
     for (int tick = 0; tick < 10; ++tick) {
         model.Cycle();
         layer.AnswerAll(0);
         layer.sent.erase(layer.sent.begin(), layer.sent.end());
     }
-    for (auto& row : doc.GetRows()) EXPECT_FALSE(row->element->m_bWritePending) << row->name;
+    for (auto& row : rows) EXPECT_FALSE(row->element->m_bWritePending) << row->name;
+    EXPECT_EQ(model.TakeWritesLost(), 0);
 }
 
 TEST_F(ModelFixture, AWrittenValueIsShownUntilTwoReadPassesIncludedIt) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -162,10 +163,11 @@ Sim_PasswordForm PasswordForm(const char* password) {
 }
 
 // The target's owner sets a password while the viewer is connected: the
-// simulator refuses the viewer's write (the viewer gave no password), the
-// value stays pending and shown, and once the password is lifted again the
-// next write pass sends it without the user typing it again.
-TEST_F(NuvRoadTest, AWriteTheSimulatorRefusesStaysPendingAndIsSentAtTheNextPass) {
+// simulator refuses the viewer's write (the viewer gave no password). The
+// write is given up and counted for the status bar, the row shows the value
+// the target holds, and once the password is lifted and the connection is
+// back the rows show the target's values; a value typed again is written.
+TEST_F(NuvRoadTest, AWriteTheSimulatorRefusesIsGivenUpAndTheRowShowsTheTargetsValue) {
     model.Build(project_, 1);
     NUV_CDocument in(model, options);
     ASSERT_TRUE(in.OpenFromIdentity(Device(3)));
@@ -184,18 +186,22 @@ TEST_F(NuvRoadTest, AWriteTheSimulatorRefusesStaysPendingAndIsSentAtTheNextPass)
     int ticks = 0;
     TickUntil(in, [&] { return ++ticks == 50; });  // half a second of ticks
     EXPECT_FALSE(ReadBool(Va("START")));
-    EXPECT_TRUE(start->element->m_bWritePending);
-    EXPECT_EQ(in.RefreshRow(*start), "TRUE");
+    EXPECT_FALSE(start->element->m_bWritePending);
+    EXPECT_GE(model.TakeWritesLost(), 1);
+    EXPECT_EQ(in.RefreshRow(*start), "FALSE");
 
     ASSERT_EQ(target->PasswordChange(1, PasswordForm("secret"), PasswordForm("")), SIM_STATUS_OK);
-    // The connection comes back within its retry period and the next write
-    // pass carries the value.
-    bool written = false;
-    for (int i = 0; i < 4 && !written; ++i)
-        written = TickUntil(in, [&] { return !start->element->m_bWritePending; });
-    EXPECT_TRUE(written);
+    // The connection comes back within its retry period; nothing typed
+    // before is sent behind the user's back.
+    bool back = false;
+    for (int i = 0; i < 4 && !back; ++i) back = TickUntil(in, [&] { return in.IsConnected(); });
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(TickUntil(in, [&] { return start->text == "FALSE"; }));
+    EXPECT_FALSE(ReadBool(Va("START")));
+    ASSERT_TRUE(in.WriteRowText(*start, "TRUE"));
     EXPECT_TRUE(TickUntil(in, [&] { return ReadBool(Va("START")); }));
     EXPECT_TRUE(TickUntil(in, [&] { return start->text == "TRUE" && start->element->m_nHoldReads == 0; }));
+    EXPECT_EQ(model.TakeWritesLost(), 0);
 }
 
 // The program's window over the same road: started with the project folder,
@@ -271,6 +277,26 @@ TEST_F(NuvRoadTest, TheProgramConnectsBesideTheRunningSimulation) {
     const std::string ini = plat::testsupport::TestEnv::ReadFile(project_ + "/Nuv.INI");
     EXPECT_NE(ini.find("[CMainFrame]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[DRIVER]"), std::string::npos) << ini;
+}
+
+// The command line: the usage on request, and a project folder that is not
+// there said in one line with a failure code instead of an empty window.
+TEST(NuvProgramTest, HelpAndAMissingProjectFolder) {
+    const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "Nuv").string();
+    const auto run = [&](const std::string& arguments, std::string& out) {
+        out.clear();
+        FILE* pipe = ::popen(("timeout 30 '" + program + "' " + arguments + " 2>&1").c_str(), "r");
+        if (!pipe) return -1;
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(run("--help", out), 0);
+    EXPECT_EQ(out.rfind("usage: Nuv", 0), 0u) << out;
+    EXPECT_EQ(run("/no/such/project", out), 1);
+    EXPECT_EQ(out, "Nuv: the project folder /no/such/project does not exist\n");
 }
 
 }  // namespace nuv_road_test

@@ -4,6 +4,8 @@
 // out/artifacts/.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,6 +29,7 @@
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
 #include "tools/nuv/tests/NuvFakeLayer.h"
+#include "tools/nuv/tests/NuvHandModel.h"
 
 namespace {
 
@@ -228,6 +231,52 @@ TEST_F(WindowFixture, TypingAValueWritesItAndARefusalIsShown) {
     Screenshot(*f, "nuv_value_refused");
 }
 
+// A write the target does not take is said in the status bar, and the row
+// shows the value read again: offline it is refused at once, refused by the
+// target it is given up when the answer comes.
+TEST_F(WindowFixture, AWriteThatDoesNotReachTheTargetSaysSoAndShowsTheValueRead) {
+    layer.readByte = 0;
+    auto f = Frame(NUV_BOOL, 2);
+    f->OpenItem(static_cast<QStandardItemModel*>(f->Tree()->model())->item(0));
+    ASSERT_EQ(f->Documents().size(), 1u);
+    NUV_CChildFrame* doc = f->Documents().front();
+    QTreeView* list = doc->FirstView()->List();
+    const auto shown = [&] { return doc->Rows().data(doc->Rows().index(0, 1), Qt::DisplayRole).toString(); };
+    const auto doubleClickValue = [&] {
+        const QPoint at = list->visualRect(doc->Rows().index(0, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    ASSERT_EQ(shown(), "FALSE");
+
+    resource->m_nLastStatus = 0;  // the target went away (the panel's lamp red)
+    doubleClickValue();
+    EXPECT_EQ(shown(), "FALSE");
+    EXPECT_FALSE(doc->Rows().Row(0)->element->m_bWritePending);
+    EXPECT_TRUE(f->statusBar()->currentMessage().contains("not connected")) << f->statusBar()->currentMessage().toStdString();
+    QCoreApplication::processEvents();
+    Screenshot(*f, "nuv_write_offline");
+
+    resource->m_nLastStatus = ZGX_ST_CONNECTED;
+    doubleClickValue();
+    EXPECT_EQ(shown(), "TRUE");  // while the write travels
+    bool writeSent = false;
+    for (int i = 0; i < 12; ++i) {
+        f->Tick();
+        for (const Sent& s : layer.sent) {
+            writeSent |= s.write;
+            layer.answers.push_back({s.number, static_cast<int16_t>(s.write ? -2 : 0)});
+        }
+        layer.sent.clear();
+    }
+    EXPECT_TRUE(writeSent);
+    EXPECT_FALSE(doc->Rows().Row(0)->element->m_bWritePending);
+    EXPECT_EQ(shown(), "FALSE");
+    EXPECT_TRUE(f->statusBar()->currentMessage().contains("did not take")) << f->statusBar()->currentMessage().toStdString();
+    QCoreApplication::processEvents();
+    Screenshot(*f, "nuv_write_refused_by_target");
+}
+
 TEST_F(WindowFixture, TheSettingsFileRestoresThreeDocumentsWithTheirPlaces) {
     std::vector<QRect> places;
     {
@@ -352,6 +401,56 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     EXPECT_TRUE(f->Documents().empty());
     QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+// Without a project the command asks for the folder of one and shows it.
+TEST_F(WindowFixture, CtrlOWithoutAProjectAsksForTheProjectFolder) {
+    NUV_CMainFrame f;
+    f.Start(NUV_CCommandLineInfo{});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.windowTitle(), "I/O Panel Simulation - None");
+    const std::string chosen = env.Path("Plant2");
+    std::filesystem::create_directories(chosen);
+    bool asked = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser || asked) return;
+        asked = chooser->objectName() == "projectFolderDialog";
+        Screenshot(*chooser, "nuv_project_folder_chooser");
+        chooser->selectFile(QString::fromStdString(chosen));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    person.start(20);
+    QTest::keyPress(&f, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(&f, Qt::Key_O, Qt::ControlModifier);
+    person.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(f.windowTitle(), "I/O Panel Simulation - PLANT2");
+    EXPECT_EQ(f.m_strProjectPath, chosen);
+    ASSERT_NE(Find(f.Tree(), "PLANT2"), QModelIndex());
+    f.close();
+}
+
+// The Name column shows a long channel name whole at the window's first size.
+TEST_F(WindowFixture, TheNameColumnShowsWholeNames) {
+    NUV_CMainFrame f;
+    f.m_strProjectName = "P1";
+    AddHandMadeResource(f.Model(), NUV_BOOL, 2, "DI", 3, 100, 1, "_IO_IX_LONG_NAME_OF_A_PUMP_CHANNEL_");
+    f.Model().ConnectAll();
+    f.Model().Cycle();
+    f.FillTree();
+    f.resize(900, 600);
+    f.LoadSettings();
+    DoubleClick(f.Tree(), Find(f.Tree(), "3:DI"));
+    ASSERT_EQ(f.Documents().size(), 1u);
+    QTreeView* list = static_cast<QTreeView*>(f.Documents().front()->FirstView()->List());
+    QCoreApplication::processEvents();
+    const QString name = list->model()->index(0, 0).data().toString();
+    ASSERT_TRUE(name.contains("PUMP")) << name.toStdString();
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(name) + list->indentation());
+    Screenshot(f, "nuv_whole_names");
+    f.close();
 }
 
 TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {

@@ -251,6 +251,28 @@ TEST_F(VarByProgTest, RowsCarryTheVariablesAndTheirLocks) {
     EXPECT_EQ(in1->GetCell(kType)->m_bInstance, 0);
 }
 
+// The variable of a free I/O channel (kind 4) shows the channel's data
+// type, not a block of the same key, and a write-back of it (its comment
+// edited) keeps it the channel's.
+TEST_F(VarByProgTest, AFreeChannelVariableShowsItsDataTypeAndStaysTheChannels) {
+    db.Db().Execute(
+        "INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU], [RefScope], "
+        "[RefDefType], [RefAttribute], [RefDirection], [Wiring], [Order]) "
+        "VALUES (530, '_IO_IX0_0_1', 4, 10, 1, 1, 1, 1, '%IX0.0.1', 6)");
+    Grid grid;
+    ReadGlobals(grid);
+    Ruk_CRowInfo* channel = grid.Row("_IO_IX0_0_1");
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->GetCell(kType)->m_strValue, "BOOL");
+    for (int i : {kName, kType, kComment}) EXPECT_EQ(channel->GetCell(i)->m_bInstance, 0) << i;
+    channel->GetCell(kComment)->m_strValue = "pump running";
+    channel->m_cEditState = RUK_ROW_WRITE;
+    Write(grid);
+    EXPECT_EQ(db.Texts("SELECT RefVarInstance || ',' || RefDefType || ',' || SingleTextLine FROM Symbols "
+                       "WHERE RefSymbols = 530"),
+              "4,1,pump running");
+}
+
 TEST_F(VarByProgTest, EnteredAttributesLockRows) {
     server.projectStatus = 3;
     Grid globals;
