@@ -363,8 +363,8 @@ TEST(QordtsProgram, EndsWithinASecondOfSIGTERM) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {"a recorder of period 0", {"-Port=0", "-PrjPath=" + folder.string()}},
-        {"a step of a minute", {"-Port=0", "-PollingPeriod=60000"}},
+        {"a recorder of period 0", {"-Port=" + qordts_test::FreePort(), "-PrjPath=" + folder.string()}},
+        {"a step of a minute", {"-Port=" + qordts_test::FreePort(), "-PollingPeriod=60000"}},
     };
     for (const Case& c : cases) {
         qordts_test::Program program;

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers of the HMI data server's tests: hexadecimal frames, the program.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +68,20 @@ inline uint32_t FirstStatus(const std::vector<qordts::FrameWriter>& replies) {
 }  // namespace qordts_test
 
 namespace qordts_test {
+
+// A TCP port of the loopback that was free a moment ago (the program takes
+// only ports from 1 to 65535, so a test cannot let it choose one).
+inline std::string FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0) ::close(fd);
+    return bound ? std::to_string(ntohs(address.sin_port)) : "6001";
+}
 
 // The program `qordts` run beside the test with its output in a pipe.
 struct Program {
