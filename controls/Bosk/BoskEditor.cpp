@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStatusBar>
 #include <QToolTip>
 #include <QMessageBox>
 
@@ -186,7 +187,13 @@ void CBaseDocument::PrintPOU(QWidget* parent, const std::function<bool()>& isFen
     request.isFennrickMode = isFennrickMode;
     request.beforeDialog = beforeDialog;
     request.parent = parent;
+    // What the print did is said in the editor's status bar.
+    auto* frame = parent ? qobject_cast<QMainWindow*>(parent->window()) : nullptr;
+    Pog_SetOutcomeSink([frame](const std::string& text) {
+        if (frame) frame->statusBar()->showMessage(QString::fromStdString(text));
+    });
     Pog_PrintPOU(request);
+    Pog_SetOutcomeSink(nullptr);
 }
 
 bool CBaseDocument::LoadPOUListVar(Bosk_CListVar& list) const {

@@ -370,7 +370,9 @@ std::vector<Pog_SPage> Pog_LayoutListing(const std::vector<Pog_SPrintItem>& item
     if (linesPerPage < 1) linesPerPage = 1;
     if (columns < 16) columns = 16;
     std::vector<Pog_SPage> pages;
-    for (const Pog_SPrintItem& item : items) {
+    for (size_t itemIndex = 0; itemIndex < items.size(); ++itemIndex) {
+        const Pog_SPrintItem& item = items[itemIndex];
+        const size_t firstPage = pages.size();
         std::vector<std::string> header{"Project: " + item.project,
                                         "Configuration: " + item.configuration + "   Resource: " + item.resource,
                                         "POU: " + item.pou + (item.language.empty() ? "" : "   Language: " + item.language)};
@@ -382,6 +384,7 @@ std::vector<Pog_SPage> Pog_LayoutListing(const std::vector<Pog_SPrintItem>& item
                 page.header.insert(page.header.begin(), header.begin(), header.end());
                 pages.push_back(std::move(page));
             }
+            for (size_t i = firstPage; i < pages.size(); ++i) pages[i].item = itemIndex;
             continue;
         }
         std::vector<std::string> body = item.notes;
@@ -403,11 +406,19 @@ std::vector<Pog_SPage> Pog_LayoutListing(const std::vector<Pog_SPrintItem>& item
             Pog_SPage page{header, {}};
             const size_t end = std::min(body.size(), at + static_cast<size_t>(linesPerPage));
             page.body.assign(body.begin() + static_cast<std::ptrdiff_t>(at), body.begin() + static_cast<std::ptrdiff_t>(end));
+            page.item = itemIndex;
             pages.push_back(std::move(page));
         }
     }
-    const std::string total = std::to_string(pages.size());
-    for (size_t i = 0; i < pages.size(); ++i) pages[i].header.push_back("Page " + std::to_string(i + 1) + " of " + total);
+    // Each POU's pages are numbered within that POU.
+    for (size_t first = 0; first < pages.size();) {
+        size_t end = first + 1;
+        while (end < pages.size() && pages[end].item == pages[first].item) ++end;
+        const std::string total = std::to_string(end - first);
+        for (size_t i = first; i < end; ++i)
+            pages[i].header.push_back("Page " + std::to_string(i - first + 1) + " of " + total);
+        first = end;
+    }
     return pages;
 }
 
@@ -443,6 +454,30 @@ std::unique_ptr<Pog_IFolioSource> Pog_MakeFolioSource(const std::string& languag
     std::lock_guard<std::mutex> lock(g_pogSeamMutex);
     const auto found = FolioSources().find(plat::text::ToUpperAscii(language));
     return found != FolioSources().end() ? found->second() : nullptr;
+}
+
+namespace {
+std::function<void(const std::string&)> g_pogOutcomeSink;
+}  // namespace
+
+void Pog_SetOutcomeSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> lock(g_pogSeamMutex);
+    g_pogOutcomeSink = std::move(sink);
+}
+
+std::string Pog_OutcomeText(int pages, const std::string& pdfFile, const std::string& printer) {
+    const std::string count = std::to_string(pages) + (pages == 1 ? " page" : " pages");
+    return pdfFile.empty() ? count + " printed on the printer " + printer
+                           : count + " printed into the PDF file " + pdfFile;
+}
+
+void Pog_TellOutcome(const std::string& text) {
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(g_pogSeamMutex);
+        sink = g_pogOutcomeSink;
+    }
+    if (sink) sink(text);
 }
 
 void Pog_SetCallLog(std::vector<std::string>* log) {

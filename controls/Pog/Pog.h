@@ -115,12 +115,13 @@ int Pog_PrintPOU(const Pog_SPouPrint& request);
 struct Pog_SPage {
     std::vector<std::string> header;
     std::vector<std::string> body;
+    size_t item = 0;  // the index of the item whose page it is
 };
 
 // Lays the items out on pages of `linesPerPage` body lines (at least 1),
 // each item from a new page. Source lines are numbered, tabs expanded to
 // stops of 4, and lines longer than `columns` characters continue on the
-// next line. The header's last line is "Page n of m" over the whole job.
+// next line. The header's last line is "Page n of m" within the page's item.
 // A POU of a language with a folio source (below) takes its pages from it.
 std::vector<Pog_SPage> Pog_LayoutListing(const std::vector<Pog_SPrintItem>& items, int linesPerPage,
                                          int columns);
@@ -171,6 +172,14 @@ using Pog_FolioSourceFactory = std::function<std::unique_ptr<Pog_IFolioSource>()
 // Registers (or, with an empty factory, removes) the folio source of a
 // language name ("SFC", "LD" ...).
 void Pog_RegisterFolioSource(const std::string& language, Pog_FolioSourceFactory factory);
+
+// What a print did, told once it is done: "5 pages printed into the PDF file
+// <path>" or "... on the printer <name>". The workbench shows it in its
+// output bar, an editor in its status bar; nothing is told without a sink.
+// The sink is the process's (set it from the user-interface thread).
+void Pog_SetOutcomeSink(std::function<void(const std::string&)> sink);
+// The text told for `pages` pages into `pdfFile` (empty: on `printer`).
+std::string Pog_OutcomeText(int pages, const std::string& pdfFile, const std::string& printer);
 
 // ---- for the tests of the callers ------------------------------------------
 

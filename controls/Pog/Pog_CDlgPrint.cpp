@@ -26,8 +26,11 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
 
 bool Pog_PrnShowDialogLogged();
+// Tells the outcome sink, in Pog.cpp.
+void Pog_TellOutcome(const std::string& text);
 
 namespace {
 
@@ -92,6 +95,8 @@ bool Pog_PageSetup(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+namespace usermsg = plat::usermsg;
+
 namespace {
 
 // The plug-in that prints the POUs of a language as pictures of their own,
@@ -132,7 +137,7 @@ int PrintThroughPlugin(const Pog_CPrintPlugin& plugin, const Pog_SPrintItem& ite
         const std::vector<std::string> header{
             "Project: " + item.project, "Configuration: " + item.configuration + "   Resource: " + item.resource,
             "POU: " + item.pou + "   Language: " + item.language,
-            "Folio " + std::to_string(folio + 1) + " of " + std::to_string(folios)};
+            "Page " + std::to_string(folio + 1) + " of " + std::to_string(folios)};
         for (size_t row = 0; row < header.size(); ++row) surface.DrawLine(static_cast<int>(row), true, header[row]);
         job.folio = static_cast<uint32_t>(folio);
         plugin.PrnDrawFolio(job);
@@ -300,6 +305,14 @@ bool Pog_CDlgPrint::Print() {
             m_pError->setText("Give the PDF file to print to.");
             return false;
         }
+        // A file that is there (the last printout, say) is replaced only when
+        // the user says so.
+        if (QFileInfo::exists(file) &&
+            usermsg::MessageBox("The file " + file.toStdString() + " exists already.\nReplace it?", "Print",
+                                usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES) {
+            m_pError->setText("Choose another PDF file, or answer Yes to replace this one.");
+            return false;
+        }
         QFile::remove(file);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
@@ -318,6 +331,8 @@ bool Pog_CDlgPrint::Print() {
     }
     m_pError->clear();
     SaveHistory();
+    Pog_TellOutcome(Pog_OutcomeText(m_nPages, m_pToPdf->isChecked() ? printer.outputFileName().toStdString() : "",
+                                    printer.printerName().toStdString()));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "workbench/shell/Zam_CApp.h"
 
+#include "controls/Pog/Pog.h"
 #include "shared/settings/OptionsDll.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 
@@ -259,6 +260,10 @@ bool CZamApp::CreateMainFrame() {
     Zam_SetWorkbench(m_pMainFrame);
     if (!m_pMainFrame->LoadFrame(m_strProfileFile, m_pDataServer)) return false;
     m_pOutputBar = m_pMainFrame->GetBuildBar();
+    // What a print did goes to the output bar, whichever window printed.
+    Pog_SetOutcomeSink([this](const std::string& text) {
+        if (m_pOutputBar) m_pOutputBar->AddLine(0, text);
+    });
     m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
     InstallBuildCommands();
     InstallLaunchPrograms();
@@ -418,6 +423,7 @@ int CZamApp::ExitInstance() {
     }
     if (m_bOwnsMainFrame && m_pMainFrame) delete m_pMainFrame.data();
     m_pMainFrame = nullptr;
+    Pog_SetOutcomeSink(nullptr);
     m_pOutputBar = nullptr;
     Zam_SetWorkbench(nullptr);
     // The language module.

@@ -18,6 +18,7 @@
 #include "controls/Pog/Pog_CDlgPrint.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {
@@ -35,20 +36,21 @@ Pog_SPrintItem Item(const std::string& pou, std::vector<std::string> lines) {
     return item;
 }
 
-TEST(PogLayout, HeadersNumberingAndPagesOfTheWholeJob) {
+TEST(PogLayout, HeadersAndPagesNumberedWithinEachPou) {
     // Five lines at two lines a page take three pages, the second POU starts
-    // a fourth page: "Page n of 4" throughout.
+    // a page of its own: each POU's pages are numbered within that POU.
     const auto pages = Pog_LayoutListing(
         {Item("Counter", {"a", "b", "c", "d", "e"}), Item("Blink", {"x := NOT x;"})}, 2, 80);
     ASSERT_EQ(pages.size(), 4u);
     const std::vector<std::string> firstHeader{"Project: Plant", "Configuration: Conf   Resource: Res",
-                                               "POU: Counter   Language: ST", "Page 1 of 4"};
+                                               "POU: Counter   Language: ST", "Page 1 of 3"};
     EXPECT_EQ(pages[0].header, firstHeader);
     EXPECT_EQ(pages[0].body, (std::vector<std::string>{"1  a", "2  b"}));
     EXPECT_EQ(pages[2].body, (std::vector<std::string>{"5  e"}));
-    EXPECT_EQ(pages[2].header[3], "Page 3 of 4");
+    EXPECT_EQ(pages[1].header[3], "Page 2 of 3");
+    EXPECT_EQ(pages[2].header[3], "Page 3 of 3");
     EXPECT_EQ(pages[3].header[2], "POU: Blink   Language: ST");
-    EXPECT_EQ(pages[3].header[3], "Page 4 of 4");
+    EXPECT_EQ(pages[3].header[3], "Page 1 of 1");
     EXPECT_EQ(pages[3].body, (std::vector<std::string>{"1  x := NOT x;"}));
 }
 
@@ -108,9 +110,9 @@ TEST(PogLayout, PagesAreDrawnInOrderAndARefusedPageIsAnError) {
     std::string error;
     ASSERT_TRUE(Pog_RenderPages(pages, surface, error));
     const std::vector<std::string> expected{
-        "H0 Project: Plant", "H1 Configuration: Conf   Resource: Res", "H2 POU: A   Language: ST", "H3 Page 1 of 2",
+        "H0 Project: Plant", "H1 Configuration: Conf   Resource: Res", "H2 POU: A   Language: ST", "H3 Page 1 of 1",
         "B0 1  x",           "--",
-        "H0 Project: Plant", "H1 Configuration: Conf   Resource: Res", "H2 POU: B   Language: ST", "H3 Page 2 of 2",
+        "H0 Project: Plant", "H1 Configuration: Conf   Resource: Res", "H2 POU: B   Language: ST", "H3 Page 1 of 1",
         "B0 1  y"};
     EXPECT_EQ(surface.m_lines, expected);
 
@@ -138,8 +140,9 @@ TEST(PogLayout, AFolioSourceGivesTheLanguagesPages) {
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[1].body, (std::vector<std::string>{"chart 1"}));
     EXPECT_EQ(pages[1].header[2], "POU: Fill   Language: SFC");
-    EXPECT_EQ(pages[1].header[3], "Page 2 of 3");
+    EXPECT_EQ(pages[1].header[3], "Page 2 of 2");
     EXPECT_EQ(pages[2].body, (std::vector<std::string>{"1  y"}));
+    EXPECT_EQ(pages[2].header[3], "Page 1 of 1");
 }
 
 // ---- the sample project ------------------------------------------------------------
@@ -365,10 +368,38 @@ TEST_F(PogProjectTest, TheDialogPrintsWhatIsCheckedIntoAPdf) {
             driven = true;
         });
     });
+    std::vector<std::string> told;
+    Pog_SetOutcomeSink([&](const std::string& text) { told.push_back(text); });
     EXPECT_EQ(pog.PrnShowDialog(), 1);
     EXPECT_TRUE(driven);
     EXPECT_NE(firstError.find("could not be written"), std::string::npos) << firstError;
     EXPECT_EQ(PdfPages(good), 2);  // Counter and Main, one short page each
+    EXPECT_EQ(told, std::vector<std::string>{"2 pages printed into the PDF file " + good});
+
+    // The file is there now: it is replaced only when the user says so.
+    plat::usermsg::CollectingMessages questions;
+    plat::usermsg::ScopedSink sink(&questions);
+    std::string refused;
+    Pog_SetDialogObserver([&](QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            questions.ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDYES});
+            auto* print = dialog->findChild<QPushButton*>("PogPrint");
+            QTest::mouseClick(print, Qt::LeftButton);  // answered No: the dialog stays
+            EXPECT_TRUE(dialog->isVisible());
+            refused = static_cast<Pog_CDlgPrint*>(dialog)->GetError().toStdString();
+            QTest::mouseClick(print, Qt::LeftButton);  // answered Yes
+        });
+    });
+    std::filesystem::resize_file(good, 10);
+    told.clear();
+    EXPECT_EQ(pog.PrnShowDialog(), 1);
+    ASSERT_EQ(questions.Entries().size(), 2u);
+    EXPECT_EQ(questions.Entries()[0].text, "The file " + good + " exists already.\nReplace it?");
+    EXPECT_NE(refused.find("Choose another PDF file"), std::string::npos) << refused;
+    const int pages = PdfPages(good);  // every POU of the resource this time
+    EXPECT_GT(pages, 2);
+    EXPECT_EQ(told, std::vector<std::string>{Pog_OutcomeText(pages, good, "")});
+    Pog_SetOutcomeSink(nullptr);
     const std::string ini = Project() + "/Pog.INI";
     EXPECT_EQ(plat::profile::GetString(ini, "HISTORY", "Output"), "PDF");
     EXPECT_EQ(plat::profile::GetString(ini, "HISTORY", "PdfFile"), good);
