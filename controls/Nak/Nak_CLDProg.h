@@ -167,10 +167,11 @@ private:
     // Replaces rungs [first, first + count) by `with` as one recorded step.
     void ReplaceRange(int32_t first, int32_t count, std::vector<NakRung> with);
     void ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung> with);
-    void UpdateTops(int32_t from);
 
     std::vector<NakRung> m_rungs;
+    // Each rung's first row and height.
     std::vector<int32_t> m_tops;
+    std::vector<int32_t> m_heights;
     std::vector<std::string> m_header, m_footer, m_pragmas;
     std::vector<std::string> m_fbNames;
     int32_t m_nNextId = 1;

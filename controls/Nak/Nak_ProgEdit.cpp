@@ -256,12 +256,16 @@ void CLDProg::SetFBList(const std::vector<std::string>& functionBlockNames) { m_
 
 // ---------------------------------------------------------------- rungs and rows
 
-int32_t CLDProg::RungHeight(int32_t index) const {
-    const NakRung& rung = Rung(index);
+namespace {
+// The rows a rung takes: its elements' and its comment's.
+int32_t NakRungHeight(const NakRung& rung) {
     int32_t right = 0, bottom = 1;
     NakExtent(rung.elements, right, bottom);
     return bottom + (rung.comment.empty() ? 0 : 1);
 }
+}  // namespace
+
+int32_t CLDProg::RungHeight(int32_t index) const { return m_heights[static_cast<size_t>(index)]; }
 
 NakPoint CLDProg::CellOfCompilerPosition(int x, int y) const {
     const int rungs = RungCount();
@@ -297,15 +301,6 @@ void CLDProg::GiveSize(NakPoint& size) const {
     }
     size.x = columns;
     size.y = m_rungs.empty() ? 0 : RungTop(RungCount() - 1) + RungHeight(RungCount() - 1);
-}
-
-void CLDProg::UpdateTops(int32_t from) {
-    m_tops.resize(m_rungs.size());
-    int32_t row = from > 0 ? RungTop(from - 1) + RungHeight(from - 1) : 0;
-    for (int32_t i = std::max(from, 0); i < RungCount(); ++i) {
-        m_tops[static_cast<size_t>(i)] = row;
-        row += RungHeight(i);
-    }
 }
 
 const NakElement* CLDProg::ElementAt(NakPoint cell, int32_t* kind) const {
@@ -554,13 +549,48 @@ void CLDProg::ReplaceRungs(std::vector<NakRung> rungs) { ReplaceRange(0, RungCou
 // ---------------------------------------------------------------- undo history
 
 void CLDProg::ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung> with) {
-    const auto begin = m_rungs.begin() + first;
-    m_rungs.erase(begin, begin + count);
-    m_rungs.insert(m_rungs.begin() + first, std::make_move_iterator(with.begin()),
-                   std::make_move_iterator(with.end()));
-    // The rung's y is its number: the compiler's step line of a breakpoint.
-    for (int32_t i = first; i < RungCount(); ++i) m_rungs[static_cast<size_t>(i)].y = i + 1;
-    UpdateTops(first);
+    const auto at = static_cast<size_t>(first);
+    const auto removed = static_cast<size_t>(count);
+    const size_t added = with.size();
+    std::vector<int32_t> heights(added);
+    for (size_t i = 0; i < added; ++i) heights[i] = NakRungHeight(with[i]);
+    if (added == removed) {
+        // In place (an edit of rungs): the rungs after them stay where they are.
+        for (size_t i = 0; i < added; ++i) {
+            m_rungs[at + i] = std::move(with[i]);
+            m_rungs[at + i].y = static_cast<int32_t>(at + i) + 1;
+        }
+        std::copy(heights.begin(), heights.end(),
+                  m_heights.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+        const auto begin = m_rungs.begin() + first;
+        m_rungs.erase(begin, begin + count);
+        m_rungs.insert(m_rungs.begin() + first, std::make_move_iterator(with.begin()),
+                       std::make_move_iterator(with.end()));
+        // The rung's y is its number: the compiler's step line of a breakpoint.
+        for (int32_t i = first; i < RungCount(); ++i) m_rungs[static_cast<size_t>(i)].y = i + 1;
+        const auto hbegin = m_heights.begin() + first;
+        m_heights.erase(hbegin, hbegin + count);
+        m_heights.insert(m_heights.begin() + first, heights.begin(), heights.end());
+    }
+    // The first rows: counted again over the new rungs, moved by the
+    // change of their height after them.
+    const size_t rungs = m_rungs.size();
+    const int32_t oldNext = at + removed < m_tops.size() ? m_tops[at + removed] : 0;
+    m_tops.resize(rungs);
+    int32_t row = at > 0 ? m_tops[at - 1] + m_heights[at - 1] : 0;
+    for (size_t i = at; i < at + added; ++i) {
+        m_tops[i] = row;
+        row += m_heights[i];
+    }
+    if (added != removed) {
+        for (size_t i = at + added; i < rungs; ++i) {
+            m_tops[i] = row;
+            row += m_heights[i];
+        }
+    } else if (const int32_t shift = row - oldNext; shift != 0) {
+        for (size_t i = at + added; i < rungs; ++i) m_tops[i] += shift;
+    }
 }
 
 void CLDProg::ReplaceRange(int32_t first, int32_t count, std::vector<NakRung> with) {

@@ -124,9 +124,9 @@ inline int64_t BoolType(Raw& raw) {
 }
 
 // N programs and N global variables of Resource1 written straight into the
-// project database.
-inline void FillProject(const Project& project, int64_t n) {
-    Raw raw(project.Database());
+// project database (a project of the template "prjmonoresource").
+inline void FillProject(const std::string& database, int64_t n) {
+    Raw raw(database);
     raw.Exec("BEGIN");
     {
         Raw::Statement pou(raw, "INSERT INTO POUs (Name, RefResource, RefPOUtype, [Order]) VALUES (?1, 1, 1, ?2)");
@@ -143,6 +143,7 @@ inline void FillProject(const Project& project, int64_t n) {
     }
     raw.Exec("COMMIT");
 }
+inline void FillProject(const Project& project, int64_t n) { FillProject(project.Database(), n); }
 
 inline void Fail(benchmark::State& state, const char* what) { state.SkipWithError(what); }
 

@@ -3,23 +3,25 @@
 // user hooks and the services module; and the few status columns the
 // workbench writes directly (user of a resource, version-control status),
 // and the status of a project file that is not open.
+#include <sqlite3.h>
+
 #include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "database/server/Ruk_CDataServer.h"
-#include "database/server/Ruk_DataServerInternal.h"
-#include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "shared/compilestate/CompileState.h"
-#include "platform/paths/Paths.h"
+#include "database/recordsets/base/Ruk_Strings.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "database/server/Ruk_DataServerInternal.h"
+#include "platform/paths/Paths.h"
+#include "shared/compilestate/CompileState.h"
 
 namespace {
 
@@ -106,13 +108,31 @@ int Ruk_CDataServerInternal::_GetConfigAndResNames(int32_t resourceReference, st
                                            std::string& resource) {
     configuration.clear();
     resource.clear();
-    Ruk_CObList resources;
-    ds.DsGetAResource(resources, resourceReference);
-    if (auto* row = resources.GetAt<Ruk_CTResource>(0)) {
-        resource = row->m_Name;
-        Ruk_CObList configurations;
-        ds.DsGetAConfiguration(configurations, row->m_RefConfiguration);
-        if (auto* conf = configurations.GetAt<Ruk_CTConfiguration>(0)) configuration = conf->m_Name;
+    // One statement for both names: each change of a resource asks them.
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!db) return 0;
+    try {
+        dao::CachedStatement statement(
+            *db,
+            "SELECT R.[Name], C.[Name] FROM [Resources] AS R "
+            "LEFT JOIN [Configurations] AS C ON C.[RefConfiguration] = R.[RefConfiguration] "
+            "WHERE R.[RefResource] = :Resource");
+        db->Bind(statement.get(), {{"Resource", dao::Value(resourceReference)}});
+        if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+            const auto text = [&](int column) {
+                const unsigned char* value = sqlite3_column_text(statement.get(), column);
+                return value
+                           ? std::string(
+                                 reinterpret_cast<const char*>(value),
+                                 static_cast<size_t>(sqlite3_column_bytes(statement.get(), column)))
+                           : std::string();
+            };
+            resource = text(0);
+            configuration = text(1);
+        }
+    } catch (const dao::Exception&) {
+        resource.clear();
+        configuration.clear();
     }
     return configuration.empty() ? 0 : 1;
 }

@@ -502,11 +502,7 @@ void Zam_CDlg1499Resource::FillTree() {
     std::function<void(Zam_CProjectElement*)> add = [&](Zam_CProjectElement* parent) {
         for (Zam_CNode* node : parent->GetChildren()) {
             auto* element = dynamic_cast<Zam_CProjectElement*>(node);
-            if (!element || element->IsDeletedState()) continue;
-            const uint16_t type = element->GetType();
-            if (type != ZAM_TYPE_TITLE && type != ZAM_TYPE_VARIABLE_GROUP &&
-                type != ZAM_TYPE_PROGRAM)
-                continue;
+            if (!Zam_CTreeResource::Shows(element)) continue;
             GetResourceTree().InsertElement(element);
             if (!before.empty() && !before.count(element)) last = element;
             add(element);

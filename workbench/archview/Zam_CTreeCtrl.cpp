@@ -62,6 +62,12 @@ std::string Zam_GetStateText(int state) {
 // ---------------------------------------------------------------------------
 // Item store
 
+namespace {
+uint64_t g_insertedItems = 0;
+}  // namespace
+
+uint64_t Zam_CTreeCtrl::InsertedItems() { return g_insertedItems; }
+
 Zam_CTreeCtrl::Item* Zam_CTreeCtrl::InsertItem(Item* parent, const std::string& text,
                                                Zam_CProjectElement* element, int image) {
     auto item = std::make_unique<Item>();
@@ -71,7 +77,60 @@ Zam_CTreeCtrl::Item* Zam_CTreeCtrl::InsertItem(Item* parent, const std::string& 
     item->parent = parent;
     Item* raw = item.get();
     (parent ? parent->children : m_roots).push_back(std::move(item));
+    m_items.insert(raw);
+    if (element) m_index.emplace(element, raw);
+    ++g_insertedItems;
     return raw;
+}
+
+Zam_CTreeCtrl::Item* Zam_CTreeCtrl::InsertItemInOrder(Item* parent, const Zam_CNode* modelParent,
+                                                      const std::string& text,
+                                                      Zam_CProjectElement* element, int image) {
+    auto& level = parent ? parent->children : m_roots;
+    const std::vector<Zam_CNode*> none;
+    const auto& order = modelParent ? modelParent->GetChildren() : none;
+    const auto at = [&](size_t index) -> const Zam_CNode* { return order[index]; };
+    // The level's last item still where it was placed: the element comes
+    // after it when it is found further on.
+    size_t from = 0;
+    if (!level.empty()) {
+        const Item* last = level.back().get();
+        from = last->modelIndex < order.size() && at(last->modelIndex) == last->element
+                   ? last->modelIndex + 1
+                   : order.size();
+    }
+    for (size_t index = from; index < order.size(); ++index)
+        if (at(index) == element) {
+            Item* item = InsertItem(parent, text, element, image);
+            item->modelIndex = index;
+            return item;
+        }
+    // Elsewhere: after the item of the nearest element before it.
+    const auto found = std::find(order.begin(), order.end(), element);
+    Item* item = InsertItem(parent, text, element, image);
+    if (found == order.end()) return item;
+    item->modelIndex = static_cast<size_t>(found - order.begin());
+    auto place = level.begin();
+    for (auto before = found; before != order.begin();) {
+        --before;
+        const auto known = m_index.find(dynamic_cast<const Zam_CProjectElement*>(*before));
+        if (known == m_index.end() || known->second->parent != parent) continue;
+        place = std::find_if(level.begin(), level.end(),
+                             [&](const auto& entry) { return entry.get() == known->second; });
+        if (place != level.end()) ++place;
+        break;
+    }
+    // The new item is the level's last one: it moves to its place.
+    std::rotate(place, level.end() - 1, level.end());
+    return item;
+}
+
+void Zam_CTreeCtrl::Forget(const Item* item) {
+    m_items.erase(item);
+    if (const auto found = m_index.find(item->element);
+        found != m_index.end() && found->second == item)
+        m_index.erase(found);
+    for (const auto& child : item->children) Forget(child.get());
 }
 
 void Zam_CTreeCtrl::DeleteItem(Item* item) {
@@ -82,6 +141,7 @@ void Zam_CTreeCtrl::DeleteItem(Item* item) {
             m_pSelected = nullptr;
             break;
         }
+    Forget(item);
     auto& list = item->parent ? item->parent->children : m_roots;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [item](const auto& entry) { return entry.get() == item; }),
@@ -91,10 +151,13 @@ void Zam_CTreeCtrl::DeleteItem(Item* item) {
 void Zam_CTreeCtrl::DeleteAllItems() {
     m_pSelected = nullptr;
     m_roots.clear();
+    m_items.clear();
+    m_index.clear();
 }
 
 Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindItem(const Zam_CProjectElement* element) const {
-    return m_roots.empty() ? nullptr : FindTreeItem(m_roots.front().get(), element);
+    const auto found = element ? m_index.find(element) : m_index.end();
+    return found == m_index.end() ? nullptr : found->second;
 }
 
 Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindTreeItem(const Item* from,
@@ -111,16 +174,7 @@ Zam_CTreeCtrl::Item* Zam_CTreeCtrl::FindTreeItem(const Item* from,
     return nullptr;
 }
 
-bool Zam_CTreeCtrl::Contains(const Item* item) const {
-    if (!item) return false;
-    std::function<bool(const std::vector<std::unique_ptr<Item>>&)> search =
-        [&](const std::vector<std::unique_ptr<Item>>& items) {
-            for (const auto& entry : items)
-                if (entry.get() == item || search(entry->children)) return true;
-            return false;
-        };
-    return search(m_roots);
-}
+bool Zam_CTreeCtrl::Contains(const Item* item) const { return item && m_items.count(item) != 0; }
 
 int Zam_CTreeCtrl::SelectElement(const Zam_CProjectElement* element) {
     Item* item = FindItem(element);
@@ -155,23 +209,34 @@ QRect Zam_CTreeCtrl::ItemRect(const Item* item) const {
     const auto rows = VisibleItems();
     const auto found = std::find(rows.begin(), rows.end(), item);
     if (found == rows.end()) return {};
-    const int row = static_cast<int>(found - rows.begin());
+    return RowRect(item, static_cast<int>(found - rows.begin()));
+}
+
+QRect Zam_CTreeCtrl::RowRect(const Item* item, int row) const {
     const int left = 2 + (Depth(item) + (HasButtons() ? 1 : 0)) * kIndent;
     return {left, 2 + row * kRowHeight, 10000, kRowHeight};
 }
 
+namespace {
+QRect ImageOfRow(const QRect& rect) {
+    return {rect.left(), rect.top() + 1, Zam_CTreeCtrl::kImageSize, Zam_CTreeCtrl::kImageSize};
+}
+QRect TextOfRow(const QRect& image, const QFontMetrics& metrics, const std::string& text) {
+    return {image.right() + 3, image.top() - 1, metrics.horizontalAdvance(zam_qttext::Db(text)) + 4,
+            Zam_CTreeCtrl::kRowHeight};
+}
+}  // namespace
+
 QRect Zam_CTreeCtrl::ImageRect(const Item* item) const {
     const QRect rect = ItemRect(item);
     if (rect.isNull()) return {};
-    return {rect.left(), rect.top() + 1, kImageSize, kImageSize};
+    return ImageOfRow(rect);
 }
 
 QRect Zam_CTreeCtrl::TextRect(const Item* item) const {
     const QRect image = ImageRect(item);
     if (image.isNull()) return {};
-    const QFontMetrics metrics(Font());
-    return {image.right() + 3, image.top() - 1,
-            metrics.horizontalAdvance(zam_qttext::Db(item->text)) + 4, kRowHeight};
+    return TextOfRow(image, QFontMetrics(Font()), item->text);
 }
 
 QFont Zam_CTreeCtrl::Font() {
@@ -202,8 +267,11 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
     painter.setClipRect(area);
     painter.fillRect(area, m_bEnabled ? Qt::white : QColor(240, 240, 240));
     painter.setFont(Font());
-    for (const Item* item : VisibleItems()) {
-        const QRect rect = ItemRect(item).translated(area.topLeft());
+    const QFontMetrics metrics(Font());
+    const auto rows = VisibleItems();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const Item* item = rows[row];
+        const QRect rect = RowRect(item, static_cast<int>(row)).translated(area.topLeft());
         if (rect.top() > area.bottom()) break;
         // Expand button.
         if (!item->children.empty()) {
@@ -218,9 +286,9 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
                 painter.drawLine(button.center().x(), button.top() + 2, button.center().x(),
                                  button.bottom() - 2);
         }
-        const QRect image = ImageRect(item).translated(area.topLeft());
+        const QRect image = ImageOfRow(rect);
         Zam_DrawTreeImage(painter, image, GetTreeKind(), item->image);
-        const QRect label = TextRect(item).translated(area.topLeft());
+        const QRect label = TextOfRow(image, metrics, item->text);
         const bool selected = item == m_pSelected;
         if (selected) painter.fillRect(label, focused ? QColor(0, 0, 128) : QColor(200, 200, 200));
         painter.setPen(selected && focused ? Qt::white : (m_bEnabled ? Qt::black : Qt::gray));
@@ -271,8 +339,9 @@ int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging,
 
 void Zam_CTreeConfig::AddResourceItem(Zam_CResource* resource) {
     if (!resource || FindItem(resource)) return;
-    InsertItem(nullptr, ResourceLabel(resource, false), resource,
-               GetResourceImage(resource, Zam_IsDebugging(), Zam_IsVersionControlled(m_pBox)));
+    InsertItemInOrder(
+        nullptr, resource->GetParent(), ResourceLabel(resource, false), resource,
+        GetResourceImage(resource, Zam_IsDebugging(), Zam_IsVersionControlled(m_pBox)));
 }
 
 void Zam_CTreeConfig::UpdateResourceItem(Zam_CResource* resource) {
@@ -327,7 +396,7 @@ void Zam_CTreeResource::InsertElement(Zam_CProjectElement* element) {
     auto* parent = dynamic_cast<Zam_CProjectElement*>(element->GetParent());
     Item* item = nullptr;
     if (parent && parent->GetType() == ZAM_TYPE_RESOURCE) {
-        item = InsertItem(nullptr, element->GetName(), element, image);
+        item = InsertItemInOrder(nullptr, parent, element->GetName(), element, image);
     } else {
         Item* parentItem = FindItem(parent);
         if (!parentItem) return;
@@ -335,12 +404,31 @@ void Zam_CTreeResource::InsertElement(Zam_CProjectElement* element) {
         std::string text = element->GetName();
         if (type == ZAM_TYPE_PROGRAM || type == ZAM_TYPE_VARIABLE_GROUP)
             text += Zam_CommentPart(element->GetSingleLineComment());
-        item = InsertItem(parentItem, text, element, image);
+        item = InsertItemInOrder(parentItem, parent, text, element, image);
         if (parent->IsExpanded()) parentItem->expanded = true;
     }
     if (element->GetType() == ZAM_TYPE_TITLE) item->expanded = element->IsExpanded() != 0;
     m_pLastInserted = item;
     m_bExpandSync = true;
+}
+
+bool Zam_CTreeResource::Shows(const Zam_CProjectElement* element) {
+    if (!element || element->IsDeletedState()) return false;
+    const uint16_t type = element->GetType();
+    return type == ZAM_TYPE_TITLE || type == ZAM_TYPE_VARIABLE_GROUP || type == ZAM_TYPE_PROGRAM;
+}
+
+void Zam_CTreeResource::InsertBranch(Zam_CProjectElement* element) {
+    if (!Shows(element)) return;
+    const bool known = FindItem(element) != nullptr;
+    InsertElement(element);
+    Item* item = FindItem(element);
+    if (!item) return;
+    for (Zam_CNode* node : element->GetChildren()) {
+        auto* child = dynamic_cast<Zam_CProjectElement*>(node);
+        if (Shows(child)) InsertBranch(child);
+    }
+    if (!known) m_pLastInserted = item;
 }
 
 void Zam_CTreeResource::EditLastInsertedLabel() {
@@ -372,12 +460,15 @@ void Zam_CTreeResource::SortChildren(Zam_CProjectElement* element) {
     Item* item = FindItem(element);
     if (!item) return;
     const auto& order = element->GetChildren();
-    const auto position = [&](const Zam_CProjectElement* child) {
-        return std::find(order.begin(), order.end(), child) - order.begin();
+    std::unordered_map<const Zam_CNode*, size_t> position;
+    for (size_t i = 0; i < order.size(); ++i) position.emplace(order[i], i);
+    const auto at = [&](const Item& child) {
+        const auto found = position.find(child.element);
+        return found == position.end() ? order.size() : found->second;
     };
-    std::stable_sort(
-        item->children.begin(), item->children.end(),
-        [&](const auto& a, const auto& b) { return position(a->element) < position(b->element); });
+    for (const auto& child : item->children) child->modelIndex = at(*child);
+    std::stable_sort(item->children.begin(), item->children.end(),
+                     [&](const auto& a, const auto& b) { return a->modelIndex < b->modelIndex; });
 }
 
 void Zam_CTreeResource::SyncExpandState(Zam_CProjectElement* element) {

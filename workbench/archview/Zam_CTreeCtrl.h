@@ -11,9 +11,12 @@
 #include <QRect>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QPainter;
+class Zam_CNode;
 class Zam_CProjectElement;
 class Zam_CResource;
 class Zam_CGraphItem;
@@ -27,6 +30,9 @@ public:
         bool expanded = false;
         Item* parent = nullptr;
         std::vector<std::unique_ptr<Item>> children;
+        // Where the element was among its model parent's children when the
+        // item was placed (checked before it is relied on).
+        size_t modelIndex = 0;
     };
     static constexpr int kRowHeight = 18;
     static constexpr int kIndent = 16;
@@ -39,10 +45,15 @@ public:
 
     Item* InsertItem(Item* parent, const std::string& text, Zam_CProjectElement* element,
                      int image);
+    // The same, the item placed among its siblings as `element` lies among
+    // the children of `modelParent` (the items keep the model's order). An
+    // element added after the ones the level holds (an open, a new element
+    // at the end) is appended without a search.
+    Item* InsertItemInOrder(Item* parent, const Zam_CNode* modelParent, const std::string& text,
+                            Zam_CProjectElement* element, int image);
     void DeleteItem(Item* item);
     void DeleteAllItems();
-    // Depth first from the first root item, children before the next
-    // sibling.
+    // The element's item (the first one inserted when several hold it).
     Item* FindItem(const Zam_CProjectElement* element) const;
     // The same lookup from a given item: the item itself, then its children
     // (depth first), then its following siblings.
@@ -85,9 +96,19 @@ public:
     // Draws the shown rows into `area` (view pixels), clipped to it.
     void Paint(QPainter& painter, const QRect& area, bool focused) const;
 
+    // Items inserted by every tree of the process so far.
+    static uint64_t InsertedItems();
+
 protected:
+    // The label rectangle of an item shown at `row`.
+    QRect RowRect(const Item* item, int row) const;
+    void Forget(const Item* item);
+
     Zam_CGraphItem* m_pBox;
     std::vector<std::unique_ptr<Item>> m_roots;
+    // Every item of the tree, and the first item of each element.
+    std::unordered_set<const Item*> m_items;
+    std::unordered_map<const Zam_CProjectElement*, Item*> m_index;
     Item* m_pSelected = nullptr;
     bool m_bEnabled = true;
 };
@@ -129,6 +150,12 @@ public:
     // Adds the element's item: at the root for a child of the resource,
     // otherwise as the last child of its parent's item.
     void InsertElement(Zam_CProjectElement* element);
+    // The element's item and those of its shown descendants not in the tree
+    // yet; a new element's item becomes the last inserted one.
+    void InsertBranch(Zam_CProjectElement* element);
+    // Whether the tree has an item for the element: a title, a group or a
+    // program not deleted.
+    static bool Shows(const Zam_CProjectElement* element);
     void RemoveElement(Zam_CProjectElement* element);
     void UpdateElementText(Zam_CProjectElement* element);
     // Orders the children of the element's item as the model does.

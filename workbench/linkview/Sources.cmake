@@ -18,6 +18,7 @@ list(APPEND ZAM_TEST_SOURCES
     linkview/tests/ArchiFrameTest.cpp
     linkview/tests/BindingCheckTest.cpp
     linkview/tests/LinkGeometryTest.cpp
+    linkview/tests/LargeOpenTest.cpp
     linkview/tests/LinkItemsTest.cpp
     linkview/tests/LinkViewTest.cpp
 )

@@ -232,8 +232,12 @@ int Zam_CView1499ArchiHard::OnElementAdded(uint32_t kind, Zam_CProjectElement* e
             break;
         case ZAM_TYPE_RESOURCE:
             // The resource's item goes into its configuration's tree.
-            if (auto* box = dynamic_cast<Zam_CBoxItem*>(FindBox(element->GetConfiguration())))
-                box->FillTree();
+            if (auto* box = dynamic_cast<Zam_CDlg1499Config*>(FindBox(element->GetConfiguration())))
+                if (auto* resource = dynamic_cast<Zam_CResource*>(element);
+                    resource && !resource->IsDeletedState()) {
+                    box->GetConfigTree().AddResourceItem(resource);
+                    box->GetConfigTree().UpdateResourceItem(resource);
+                }
             break;
         case ZAM_TYPE_NETWORK:
             if (auto* network = dynamic_cast<Zam_CNetwork*>(element)) AddNetworkLine(network, true);

@@ -102,9 +102,9 @@ int Zam_CView1499ArchiLink::OnElementRemoved(uint32_t kind, Zam_CProjectElement*
         if (auto* resource = dynamic_cast<Zam_CResource*>(element)) OnResourceRemoved(resource);
         UpdateExtent(false, QSize(0, 0));
     } else if (kind >= ZAM_TYPE_TITLE && kind <= ZAM_TYPE_PROGRAM) {
-        if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) {
+        if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element))) {
             EnsureVisible(box);
-            box->FillTree();
+            box->GetResourceTree().RemoveElement(element);
         }
     }
     return Zam_CViewArchitecture::OnElementRemoved(kind, element);
@@ -114,7 +114,10 @@ int Zam_CView1499ArchiLink::OnElementAdded(uint32_t kind, Zam_CProjectElement* e
     if (kind == ZAM_TYPE_RESOURCE) {
         if (auto* resource = dynamic_cast<Zam_CResource*>(element)) OnResourceAdded(resource);
     } else if (kind >= ZAM_TYPE_TITLE && kind <= ZAM_TYPE_PROGRAM) {
-        if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) box->FillTree();
+        // The element's branch goes into the tree where the model has it
+        // (an open adds every element in turn).
+        if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element)))
+            box->GetResourceTree().InsertBranch(element);
     }
     return Zam_CViewArchitecture::OnElementAdded(kind, element);
 }

@@ -6,16 +6,22 @@
 // With VELMORA_EXIT_AFTER_START set (the start check of scripts/run-main
 // --check), the program ends 3 s after start-up, saying whether its main
 // window is shown: exit code 0 when it is, 1 when not.
+// With VELMORA_EXIT_AT_IDLE set (the open benchmark), the program ends once
+// start-up is through and its event loop has nothing left to do, saying
+// the CPU time the process had spent when the loop went idle.
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,16 +43,22 @@ bool WithoutDisplay() {
     return !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
+// The main window shown, or none.
+const QMainWindow* ShownMainWindow() {
+    const QMainWindow* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QMainWindow*>(widget);
+        if (window && window->isVisible()) shown = window;
+    }
+    return shown;
+}
+
 // The start check: the main window is shown once start-up is through and
 // what start-up left for the event loop (the splash box's end, the first
 // project's open) has run.
 void ExitAfterStart(int& rc) {
     QTimer::singleShot(3000, [&rc] {
-        const QMainWindow* shown = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<QMainWindow*>(widget);
-            if (window && window->isVisible()) shown = window;
-        }
+        const QMainWindow* shown = ShownMainWindow();
         if (shown)
             std::printf("Zam: started; the main window \"%s\" is shown\n", shown->windowTitle().toUtf8().constData());
         else
@@ -56,6 +68,42 @@ void ExitAfterStart(int& rc) {
         QApplication::closeAllWindows();
         QApplication::quit();
     });
+}
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The end at the first idle: each time the event loop is about to wait,
+// the process's CPU time is noted; once a tenth of a second has passed with
+// next to no work (the loop woke for this check alone), the time noted at
+// the last wait is the time to idle.
+void ExitAtIdle(int& rc) {
+    struct Idle {
+        double atWait = 0;
+        double atCheck = -1;
+    };
+    auto idle = std::make_shared<Idle>();
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     qApp, [idle] { idle->atWait = ProcessCpuMs(); });
+    auto* check = new QTimer(qApp);
+    QObject::connect(check, &QTimer::timeout, qApp, [idle, check, &rc] {
+        const double now = ProcessCpuMs();
+        const bool quiet = idle->atCheck >= 0 && now - idle->atCheck < 1.0;
+        idle->atCheck = now;
+        if (!quiet) return;
+        check->stop();
+        const QMainWindow* shown = ShownMainWindow();
+        std::printf("Zam: idle after %.3f ms of CPU; %s\n", idle->atWait,
+                    shown ? "the main window is shown" : "no main window is shown");
+        std::fflush(stdout);
+        rc = shown ? 0 : 1;
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    check->start(100);
 }
 
 void OnTerminate(int) {
@@ -115,9 +163,15 @@ int main(int argc, char** argv) {
     {
         CZamApp app;
         const char* check = std::getenv("VELMORA_EXIT_AFTER_START");
+        const char* atIdle = std::getenv("VELMORA_EXIT_AT_IDLE");
         int checked = 1;
         if (app.InitInstance(arguments) && !g_terminated) {
-            if (check && *check) ExitAfterStart(checked);
+            if (check && *check) {
+                ExitAfterStart(checked);
+            } else if (atIdle && *atIdle) {
+                check = atIdle;
+                ExitAtIdle(checked);
+            }
             rc = application.exec();
             if (check && *check && rc == 0) rc = checked;
         } else if (check && *check) {

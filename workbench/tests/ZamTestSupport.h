@@ -23,6 +23,7 @@
 
 #include "database/recordsets/base/Ruk_CInitFile.h"
 #include "platform/testsupport/TestEnv.h"
+#include "workbench/tests/ZamInstallCopy.h"
 
 #ifndef VELMORA_INSTALL_ROOT
 #error "VELMORA_INSTALL_ROOT must name the generated installation"
@@ -67,52 +68,16 @@ bool WaitFor(F done, int ms = 30000) {
     return true;
 }
 
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using zaminstall::ReadText;
+using zaminstall::WriteText;
 
 class Installation {
 public:
     Installation() {
-        namespace fs = std::filesystem;
         // The installation's settings are read once per process: forget
         // those of an earlier installation.
         Ruk_CInitFile::ResetProcessState();
-        const std::string source = VELMORA_INSTALL_ROOT;
-        const std::pair<const char*, const char*> parts[] = {
-            {"Program Files", "ProgramFiles"}, {"Documents", "Documents"}, {"AppData", "AppData"},
-            {"Registry", "Registry"}};
-        for (const auto& [from, to] : parts) {
-            std::error_code ec;
-            fs::copy(source + "/" + from, env_.Path(to), fs::copy_options::recursive, ec);
-        }
-        // Paths written into the installation's text files follow the copy.
-        for (const auto& entry : fs::recursive_directory_iterator(env_.Root())) {
-            if (!entry.is_regular_file()) continue;
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".ini" && ext != ".reg" && ext != ".INI") continue;
-            std::string text = ReadText(entry.path().string());
-            bool changed = false;
-            for (const auto& [from, to] : parts) {
-                const std::string oldPrefix = source + "/" + from;
-                const std::string newPrefix = env_.Path(to);
-                for (size_t at = text.find(oldPrefix); at != std::string::npos;
-                     at = text.find(oldPrefix, at + newPrefix.size())) {
-                    text.replace(at, oldPrefix.size(), newPrefix);
-                    changed = true;
-                }
-            }
-            if (changed) WriteText(entry.path().string(), text);
-        }
-        env_.Set("VELMORA_TAMBERL_INI", TamberlIni());
+        zaminstall::CopyInstallation(VELMORA_INSTALL_ROOT, env_);
     }
 
     ~Installation() { Ruk_CInitFile::ResetProcessState(); }

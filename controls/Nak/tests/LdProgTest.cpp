@@ -384,3 +384,40 @@ TEST(LdProgTest, PastedRungsGoBeforeOrAfterTheSelectedRung) {
     EXPECT_FALSE(prog.PasteRungs({1, 0}, "BOF\nEOF\n", nak_paste::kBefore));
     EXPECT_EQ(prog.RungCount(), 1);
 }
+
+TEST(LdProgTest, RowsOfTheRungsFollowEditsThatChangeTheirHeightAndTheirUndo) {
+    // Three rungs of one row each; the rows of every rung are compared with
+    // those of the same text read afresh after each step.
+    const std::string rung =
+        "(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*C*) (**) EOR [3,0]\n";
+    CLDProg prog;
+    LoadRungs(prog, rung + rung + rung);
+    const auto expectRowsAsRead = [&](const char* step) {
+        SCOPED_TRACE(step);
+        CLDProg fresh;
+        ASSERT_TRUE(fresh.LoadSourceText("#info= RVL\n" + prog.RungsText(0, prog.RungCount() - 1) +
+                                         "#end_info\n"));
+        ASSERT_EQ(fresh.RungCount(), prog.RungCount());
+        for (int32_t r = 0; r < prog.RungCount(); ++r) {
+            EXPECT_EQ(prog.RungTop(r), fresh.RungTop(r)) << "rung " << r;
+            EXPECT_EQ(prog.RungHeight(r), fresh.RungHeight(r)) << "rung " << r;
+            EXPECT_EQ(prog.RungAtRow(fresh.RungTop(r)), r);
+        }
+    };
+    expectRowsAsRead("read");
+    ASSERT_EQ(prog.RungTop(2), 2);
+    // A parallel contact makes the middle rung two rows high: the last rung
+    // moves down a row.
+    prog.Insert({1, prog.RungElementRow(1)}, nak_kind::kContactNegated, false, true);
+    EXPECT_EQ(prog.RungHeight(1), 2);
+    EXPECT_EQ(prog.RungTop(2), 3);
+    expectRowsAsRead("parallel contact");
+    // A new rung below the last one, then the first rung deleted.
+    prog.Insert({0, prog.RungTop(2) + prog.RungHeight(2)}, nak_kind::kContact, true, false);
+    expectRowsAsRead("new rung");
+    ASSERT_TRUE(prog.DeleteRect({0, 0, 0, 0}));
+    expectRowsAsRead("first rung deleted");
+    while (prog.UndoRequest(nak_undo::kUndo, 0)) expectRowsAsRead("undo");
+    EXPECT_EQ(prog.RungTop(2), 2);
+    while (prog.UndoRequest(nak_undo::kRedo, 0)) expectRowsAsRead("redo");
+}

@@ -89,13 +89,19 @@ int Ruk_CTResource::AddResource(dao::Database* db, Ruk_CTResource& row) {
 }
 
 int Ruk_CTResource::UpdateResourceModifDate(dao::Database* db, int32_t key, int32_t time) {
-    return ruk_row::WriteRow(
-               *this, db,
-               {.table = "Resources",
-                .filter = ruk_row::KeyFilter("RefResource", key),
-                .mode = ruk_row::Mode::UpdateOnly},
-               [&](dao::Recordset& rs, bool) { rs.SetFieldValue("[LastModifDate]", time); })
-        .result;
+    // One statement: each change of a resource stamps it.
+    try {
+        if (!db || !db->IsOpen())
+            throw dao::Exception(dao::Exception::kNotOpen, "The database is not open.");
+        return db->Execute(
+                   "UPDATE [Resources] SET [LastModifDate] = :Time WHERE [RefResource] = :Key",
+                   {{"Time", dao::Value(time)}, {"Key", dao::Value(key)}}) > 0
+                   ? 1
+                   : 0;
+    } catch (const std::exception& e) {
+        ruk_row::ShowDaoError(e);
+        return 0;
+    }
 }
 
 int Ruk_CTResource::UpdateVSCStatus(dao::Database* db, int32_t key, std::string status) {

@@ -1,8 +1,11 @@
 // A diagram of 2,000 variables and 1,000 links (1,000 assignments of one
-// variable to another), and one ten times as large, opened from its source
-// file, drawn by the view at every screen of a scroll from top to bottom
-// and at its last screen alone, and saved. Run by hand:
-//   QT_QPA_PLATFORM=offscreen out-release/bin/Vek_fbd_bench --benchmark_min_time=0.5
+// variable to another), and one ten times as large; and one of 2,000 AND
+// blocks (each with two input variables, an output variable and three
+// links), and one of 20,000. Each is opened from its source file, drawn by
+// the view at every screen of a scroll from top to bottom and at its last
+// screen alone, and saved. The second argument of a case is the diagram:
+// 0 assignments, 1 blocks. Run by hand:
+//   QT_QPA_PLATFORM=offscreen taskset -c 13 out-rel/bin/Vek_fbd_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,12 +36,45 @@ std::string DiagramText(int pairs) {
            "#end_info\r\n#info= ID_MAX\r\nNextId=" + ids + "\r\n#end_info\r\nEND_PROGRAM";
 }
 
-std::string SourceFile(int pairs) {
-    const auto file = std::filesystem::temp_directory_path() / ("vek_fbd_bench_" + std::to_string(pairs) + ".stf");
+// AND blocks one under the other, each fed by two variables and feeding a
+// third one.
+std::string BlocksText(int blocks) {
+    std::string records;
+    for (int k = 1; k <= blocks; ++k) {
+        const int y = 14 * k;
+        const std::string box = std::to_string(4 * k - 3), a = std::to_string(4 * k - 2),
+                          b = std::to_string(4 * k - 1), q = std::to_string(4 * k);
+        records +=
+            "@BOX:" + box + ",P=(20," + std::to_string(y) + "),S=(15,10),C=(2,1),X=AND\r\nT=0\r\n";
+        records += "@VAR:" + a + ",P=(0," + std::to_string(y + 2) + "),S=(8,2),C=(1,1),X=Start\r\n";
+        records += "@VAR:" + b + ",P=(0," + std::to_string(y + 6) + "),S=(8,2),C=(1,1),X=Stop\r\n";
+        records += "@VAR:" + q + ",P=(50," + std::to_string(y + 2) + "),S=(8,2),C=(1,1),X=Lamp\r\n";
+        records += "@ARC:D=0,Z=(0,0),F=(" + a + ",0),T=(" + box + ",0)\r\nP=(\r\n";
+        records += "@ARC:D=0,Z=(0,0),F=(" + b + ",0),T=(" + box + ",1)\r\nP=(\r\n";
+        records += "@ARC:D=0,Z=(0,0),F=(" + box + ",0),T=(" + q + ",0)\r\nP=(\r\n";
+    }
+    const std::string ids = std::to_string(4 * blocks);
+    return "PROGRAM Main\r\n#info= FBD\r\n@@NBID=" + ids + "\r\n" + records +
+           "#end_info\r\n#info= ID_MAX\r\nNextId=" + ids + "\r\n#end_info\r\nEND_PROGRAM";
+}
+
+enum Diagram { kAssignments = 0, kBlocks = 1 };
+
+// The diagram's source file and the number of elements it opens to.
+struct Source {
+    std::string path;
+    size_t elements;
+};
+Source SourceFile(int count, int diagram) {
+    const auto file =
+        std::filesystem::temp_directory_path() /
+        ("vek_fbd_bench_" + std::to_string(diagram) + "_" + std::to_string(count) + ".stf");
     // Written once a run, so that a file of an older run is never read.
-    static std::set<int> written;
-    if (written.insert(pairs).second) std::ofstream(file, std::ios::binary) << DiagramText(pairs);
-    return file.string();
+    static std::set<std::pair<int, int>> written;
+    if (written.insert({count, diagram}).second)
+        std::ofstream(file, std::ios::binary)
+            << (diagram == kBlocks ? BlocksText(count) : DiagramText(count));
+    return {file.string(), diagram == kBlocks ? 7u * count : 3u * count};
 }
 
 QApplication& App() {
@@ -49,39 +85,54 @@ QApplication& App() {
     return app;
 }
 
-void Open(EDFB_CDoc& doc, int pairs) {
-    if (!doc.LoadSourceFile(SourceFile(pairs)) || doc.GetElements().size() != 3u * pairs)
+void Open(EDFB_CDoc& doc, int count, int diagram) {
+    const Source source = SourceFile(count, diagram);
+    if (!doc.LoadSourceFile(source.path) || doc.GetElements().size() != source.elements)
         std::abort();  // a benchmark of nothing would mislead
+}
+void Open(EDFB_CDoc& doc, const benchmark::State& state) {
+    Open(doc, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+// 1,000 and 10,000 assignments, 2,000 and 20,000 blocks.
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({1000, kAssignments})
+        ->Args({10000, kAssignments})
+        ->Args({2000, kBlocks})
+        ->Args({20000, kBlocks});
+    b->Unit(benchmark::kMillisecond);
 }
 
 void BM_Open(benchmark::State& state) {
     App();
     for (auto _ : state) {
         EDFB_CDoc doc;
-        Open(doc, static_cast<int>(state.range(0)));
+        Open(doc, state);
         benchmark::DoNotOptimize(doc.GetElements().data());
     }
 }
-BENCHMARK(BM_Open)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Apply(Sizes);
 
 // The diagram opened in an 800 by 600 view that paints on an image.
 struct ShownDiagram {
-    explicit ShownDiagram(int pairs) {
-        App();
-        Open(doc, pairs);
+    explicit ShownDiagram(const benchmark::State& state) {
+        Open(doc, state);
         view.resize(800, 600);
         view.SetElementList(&doc.GetElements());
     }
     ~ShownDiagram() { view.SetElementList(nullptr); }
     void Paint() { view.viewport()->render(&canvas); }
+    // The application comes before the view (a case run alone makes it).
+    QApplication& app = App();
     EDFB_CDoc doc;
     EDFB_CView view;
     QImage canvas{800, 600, QImage::Format_RGB32};
 };
 
-// One paint of every screen from the top of the diagram to its bottom.
+// One paint of every screen from the top of the diagram to its bottom; the
+// counter "per_screen" is the CPU time of one screen.
 void BM_DrawWhileScrolling(benchmark::State& state) {
-    ShownDiagram shown(static_cast<int>(state.range(0)));
+    ShownDiagram shown(state);
     int screens = 0;
     for (auto _ : state) {
         QScrollBar* bar = shown.view.verticalScrollBar();
@@ -92,28 +143,32 @@ void BM_DrawWhileScrolling(benchmark::State& state) {
         }
     }
     state.counters["screens"] = benchmark::Counter(screens, benchmark::Counter::kAvgIterations);
+    state.counters["per_screen"] =
+        benchmark::Counter(screens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DrawWhileScrolling)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWhileScrolling)->Apply(Sizes);
 
 // One paint of the last screen: a repaint where the diagram ends.
 void BM_RepaintLastScreen(benchmark::State& state) {
-    ShownDiagram shown(static_cast<int>(state.range(0)));
+    ShownDiagram shown(state);
     shown.view.verticalScrollBar()->setValue(shown.view.verticalScrollBar()->maximum());
     for (auto _ : state) shown.Paint();
 }
-BENCHMARK(BM_RepaintLastScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintLastScreen)->Apply(Sizes);
 
 void BM_Save(benchmark::State& state) {
     App();
     EDFB_CDoc doc;
-    Open(doc, static_cast<int>(state.range(0)));
+    Open(doc, state);
     doc.SetPOUKind(1);
-    const std::string copy = SourceFile(static_cast<int>(state.range(0))) + ".saved";
+    const std::string copy =
+        SourceFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).path +
+        ".saved";
     for (auto _ : state)
         if (!doc.WriteSourceFile(copy)) std::abort();
     std::filesystem::remove(copy);
 }
-BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Apply(Sizes);
 
 }  // namespace
 

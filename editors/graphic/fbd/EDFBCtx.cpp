@@ -506,9 +506,12 @@ struct JunctionPass {
 }  // namespace
 
 void EDFBCtx::ComputeJunctions() {
-    if (m_pElements == nullptr) return;
+    if (m_pElements != nullptr) ComputeJunctions(*m_pElements);
+}
+
+void EDFBCtx::ComputeJunctions(const std::vector<EDFB_CElt*>& elements) {
     std::vector<JunctionPass::Route> forward, backward;
-    for (EDFB_CElt* e : *m_pElements) {
+    for (EDFB_CElt* e : elements) {
         auto* link = dynamic_cast<EDFB_CLnk*>(e);
         if (link == nullptr) continue;
         link->ClearJunctions();

@@ -187,7 +187,10 @@ public:
     void SetModified();
 
     // ---- other services ----
+    // The junction dots of the diagram's links, or of the links among
+    // `elements` (those a paint draws), parting where they leave each other.
     void ComputeJunctions();
+    void ComputeJunctions(const std::vector<EDFB_CElt*>& elements);
     void DrawAreaSeparators(const std::vector<int>& visibleAreaWidths);
     void SetTextSize(int size);
     int GetTextSize() const { return m_nTextSize; }

@@ -10,15 +10,16 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <set>
 #include <unordered_set>
 
+#include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
-#include "database/server/Ruk_CDataServer.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
@@ -470,7 +471,7 @@ void EDFB_CView::focusOutEvent(QFocusEvent* event) {
 
 // --------------------------------------------------------------- IView
 
-void EDFB_CView::InvalidateView() { viewport()->update(); }
+void EDFB_CView::InvalidateView() { RequestRepaint(); }
 
 void EDFB_CView::SetScrollSizes(QSize size) {
     m_scrollSize = size;
@@ -577,7 +578,7 @@ void EDFB_CView::XorElements(EDFBCtx& ctx, const EDFB_CEltList& list) {
     for (EDFB_CElt* e : list) e->Draw(ctx, 0);
     ctx.SetGhostMode(0);
     ctx.SetDC(before);
-    viewport()->update();
+    RequestRepaint();
 }
 
 void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
@@ -588,7 +589,7 @@ void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
     painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
-    viewport()->update();
+    RequestRepaint();
 }
 
 void EDFB_CView::ShowMessageTip(const std::string& text) { ShowTip(plat::codepage::ToQString(text)); }
@@ -610,13 +611,75 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
-void EDFB_CView::RefreshComments() {
+const EDFB_CView::NearIndex& EDFB_CView::CurrentNearIndex() const {
     const EDFB_CEltList* list = m_ctx.GetElementList();
-    if (list == nullptr || !m_commentLookup) return;
+    NearIndex& index = m_nearIndex;
+    if (index.list == list && list != nullptr && index.size == list->size()) return index;
+    index.list = list;
+    index.size = list ? list->size() : 0;
+    index.rects.resize(index.size);
+    index.bands.clear();
+    if (index.size == 0) return index;
+    int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    for (size_t i = 0; i < index.size; ++i) {
+        EDFB_SRect& r = index.rects[i];
+        (*list)[i]->GetRedrawRect(r, &m_ctx);
+        top = std::min(top, r.top);
+        bottom = std::max(bottom, r.bottom);
+    }
+    index.top = top;
+    index.bands.resize(static_cast<size_t>((int64_t{bottom} - top) / kBandHeight + 1));
+    for (size_t i = 0; i < index.size; ++i) {
+        const EDFB_SRect& r = index.rects[i];
+        const int64_t first = (int64_t{r.top} - top) / kBandHeight;
+        const int64_t last = (int64_t{std::max(r.top, r.bottom)} - top) / kBandHeight;
+        for (int64_t band = first; band <= last; ++band)
+            index.bands[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
+    }
+    return index;
+}
+
+std::vector<EDFB_CElt*> EDFB_CView::ElementsNearScreen() const {
+    std::vector<EDFB_CElt*> near;
+    const EDFB_CEltList* list = m_ctx.GetElementList();
+    if (list == nullptr) return near;
+    const QPoint scroll = GetScrollPosition();
+    const EDFB_SRect screen =
+        m_ctx.DeviceRectToUnits({scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
+                                 scroll.y() + viewport()->height()});
+    // Some elements draw beyond their redraw rectangles (a contact's name,
+    // a comment below its variable): those of a margin around the screen
+    // are drawn too.
+    const int32_t mx = std::max<int32_t>(kNearMargin, screen.Width() / 2);
+    const int32_t my = std::max<int32_t>(kNearMargin, screen.Height() / 2);
+    const EDFB_SRect around{screen.left - mx, screen.top - my, screen.right + mx,
+                            screen.bottom + my};
+    const NearIndex& index = CurrentNearIndex();
+    if (index.bands.empty()) return near;
+    const int64_t last = static_cast<int64_t>(index.bands.size()) - 1;
+    const int64_t first =
+        std::clamp<int64_t>((int64_t{around.top} - index.top) / kBandHeight, 0, last);
+    const int64_t end =
+        std::clamp<int64_t>((int64_t{around.bottom} - index.top) / kBandHeight, 0, last);
+    std::vector<uint32_t> positions;
+    for (int64_t band = first; band <= end; ++band)
+        for (uint32_t i : index.bands[static_cast<size_t>(band)])
+            if (index.rects[i].Intersects(around)) positions.push_back(i);
+    // In the list's order, which is the drawing order; an element of
+    // several bands once.
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    near.reserve(positions.size());
+    for (uint32_t i : positions) near.push_back((*list)[i]);
+    return near;
+}
+
+void EDFB_CView::RefreshComments(const std::vector<EDFB_CElt*>& near) {
+    if (!m_commentLookup) return;
     const QPoint scroll = GetScrollPosition();
     const EDFB_SRect visible = m_ctx.DeviceRectToUnits(
         {scroll.x(), scroll.y(), scroll.x() + viewport()->width(), scroll.y() + viewport()->height()});
-    for (EDFB_CElt* e : *list) {
+    for (EDFB_CElt* e : near) {
         const int32_t kind = e->GetKind();
         if (kind != EDFB_KIND_VARIABLE && kind != EDFB_KIND_CONTACT && kind != EDFB_KIND_BLOCK) continue;
         const EDFB_SRect box{e->x(), e->y(), e->x() + e->Width(), e->y() + e->Height()};
@@ -632,7 +695,9 @@ void EDFB_CView::RefreshComments() {
 void EDFB_CView::DrawDiagram(QPainter& painter) {
     const EDFB_CEltList* list = m_ctx.GetElementList();
     if (list == nullptr) return;
-    RefreshComments();
+    // A paint costs what the screen shows, not the whole diagram.
+    const std::vector<EDFB_CElt*> near = ElementsNearScreen();
+    RefreshComments(near);
     const QPoint scroll = GetScrollPosition();
     m_ctx.SetScrollPosition(scroll);
     painter.save();
@@ -643,17 +708,17 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
     EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                                      scroll.y() + viewport()->height()});
     m_ctx.PrepareDC(&adapter);
-    for (EDFB_CElt* e : *list)
+    for (EDFB_CElt* e : near)
         if (e->GetKind() != EDFB_KIND_LINK) e->Draw(m_ctx, 0);
-    if (m_ctx.Settings().showWiringIntersectDots) m_ctx.ComputeJunctions();
-    for (EDFB_CElt* e : *list)
+    if (m_ctx.Settings().showWiringIntersectDots) m_ctx.ComputeJunctions(near);
+    for (EDFB_CElt* e : near)
         if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
     // The value boxes of block outputs lie over the links.
-    for (EDFB_CElt* e : *list)
+    for (EDFB_CElt* e : near)
         if (EDFB_IsBlockKind(e->GetKind()))
             for (EDFB_CElt* pin : e->OutputPins())
                 if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->DrawOutputValue(m_ctx);
-    for (EDFB_CElt* e : *list)
+    for (EDFB_CElt* e : near)
         if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
     if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     m_ctx.SetDC(nullptr);
@@ -681,6 +746,8 @@ void EDFB_CView::RedrawElements(const std::vector<EDFB_CElt*>& elements) {
             if (auto* out = dynamic_cast<EDFB_CEltConnect*>(e)) out->DrawOutputValue(m_ctx);
         }
     });
+    // The elements may have moved or changed size.
+    ForgetNearIndex();
     if (!area.isEmpty()) viewport()->update(area);
 }
 

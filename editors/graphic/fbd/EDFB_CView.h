@@ -363,9 +363,32 @@ private:
     void ResetOverlay();
     // Applies the source's settings when they differ from those applied.
     void FollowDisplaySettings();
-    // The comments of the variables, contacts, coils and blocks the window
-    // shows follow their declarations.
-    void RefreshComments();
+    // The elements whose redraw rectangles meet the window or a margin
+    // around it (at least kNearMargin units, half the window aside): what a
+    // paint draws.
+    static constexpr int32_t kNearMargin = 40;
+    std::vector<EDFB_CElt*> ElementsNearScreen() const;
+    // The redraw rectangles of the diagram's elements by bands of
+    // kBandHeight units, made at a paint and dropped whenever the view is
+    // asked to redraw for another reason than a scroll (an edit, a move, a
+    // drag's ghost), or when the list's length changed.
+    static constexpr int32_t kBandHeight = 32;
+    struct NearIndex {
+        const EDFB_CEltList* list = nullptr;
+        size_t size = 0;
+        int32_t top = 0;
+        std::vector<EDFB_SRect> rects;             // by list position
+        std::vector<std::vector<uint32_t>> bands;  // list positions
+    };
+    const NearIndex& CurrentNearIndex() const;
+    void ForgetNearIndex() { m_nearIndex.list = nullptr; }
+    void RequestRepaint() {
+        ForgetNearIndex();
+        viewport()->update();
+    }
+    // The comments of the variables, contacts, coils and blocks among
+    // `near` that the window shows follow their declarations.
+    void RefreshComments(const std::vector<EDFB_CElt*>& near);
     void DrawDiagram(QPainter& painter);
     // The window pixels that drawing runs over, as `draw` runs it.
     QRegion AreaOf(const std::function<void()>& draw);
@@ -379,6 +402,7 @@ private:
     EDFB_CPALink m_link;
     EDFB_CPAZoom m_zoom;
     EDFB_CPA* m_pCurrent = nullptr;
+    mutable NearIndex m_nearIndex;
     QImage m_overlay;
     QSize m_scrollSize;
     EDFB_CBkg m_bkg;

@@ -319,6 +319,52 @@ TEST_F(FbdView, PressOnAnElementDragsItAndAnOverlappingDropIsPutBack) {
     EXPECT_EQ(steps.size(), 1u);
 }
 
+// A variable that counts the times it is drawn.
+struct CountedVariable : EDFB_CEltVariable {
+    using EDFB_CEltVariable::EDFB_CEltVariable;
+    int Draw(EDFBCtx& ctx, int pass) override {
+        ++draws;
+        return EDFB_CEltVariable::Draw(ctx, pass);
+    }
+    static inline int draws = 0;
+};
+
+TEST_F(FbdView, APaintDrawsTheElementsNearTheScreenOnlyAndWhatAnEditPutsThere) {
+    // 3,000 variables one under the other, 10 units apart: some 8 of them
+    // on a screen.
+    constexpr int kCount = 3000;
+    for (int k = 0; k < kCount; ++k)
+        elements.push_back(new CountedVariable(k + 1, "V" + std::to_string(k), 10, 10 * k, 25, 5));
+    view.SetElementList(&elements);
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10 * kCount * 5 - 2 * 420);
+    // The screen of the last variables (the diagram's extent runs on
+    // below them).
+    bar->setValue(bar->maximum() - 400);
+    QImage canvas(view.viewport()->size(), QImage::Format_RGB32);
+    CountedVariable::draws = 0;
+    view.viewport()->render(&canvas);
+    // Each element drawn is drawn twice (the element, then its comment).
+    EXPECT_GT(CountedVariable::draws, 0);
+    EXPECT_LT(CountedVariable::draws, 100);
+
+    // A variable placed on that screen by the user is drawn at once, though
+    // the screen was painted before (the paint's index knew nothing of it).
+    PlaceAt(new EDFB_CEltVariable(0, "NEW", 0, 0, 25, 5), {60, 20});
+    ASSERT_EQ(elements.size(), static_cast<size_t>(kCount + 1));
+    const EDFB_CElt* placed = elements.back();
+    CountedVariable::draws = 0;
+    view.viewport()->render(&canvas);
+    EXPECT_LT(CountedVariable::draws, 100);
+    const int y = (placed->y() + 1) * 5 - bar->value();
+    ASSERT_TRUE(y > 0 && y < canvas.height());
+    int marked = 0;
+    for (int x = placed->x() * 3; x < (placed->x() + placed->Width()) * 3; ++x)
+        if (canvas.pixel(x, y) != canvas.pixel(canvas.width() - 4, y)) ++marked;
+    EXPECT_GT(marked, 10);
+    Shot("fbd-large-diagram-last-screen.png");
+}
+
 TEST_F(FbdView, RightHandleResizesABlockAndAResizeOntoANeighbourIsTakenBack) {
     PlaceAt(OneInOneOut("NOT", kBool, kBool), {60, 8});
     PlaceAt(new EDFB_CEltVariable(0, "B", 0, 0, 25, 5), {100, 10});
