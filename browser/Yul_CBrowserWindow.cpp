@@ -155,11 +155,21 @@ QMimeData* Yul_CRefListBox::mimeData(const QList<QListWidgetItem*>& items) const
 
 // ---- the window -----------------------------------------------------------------
 
-Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, std::vector<std::string> resources,
+Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder,
+                                       std::vector<std::string> resources, JobSource jobs,
+                                       QWidget* parent)
+    : Yul_CBrowserWindow(
+          std::move(projectFolder),
+          [resources = std::move(resources)]() -> std::optional<std::vector<std::string>> {
+              return resources;
+          },
+          std::move(jobs), parent) {}
+
+Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource resources,
                                        JobSource jobs, QWidget* parent)
     : QWidget(parent),
       m_projectFolder(std::move(projectFolder)),
-      m_resources(std::move(resources)),
+      m_resourceSource(std::move(resources)),
       m_jobs(std::move(jobs)),
       m_engine(std::make_unique<DBP_CBrowseEngine>()) {
     const std::string folderName = m_projectFolder.substr(m_projectFolder.find_last_of("/\\") + 1);
@@ -242,10 +252,19 @@ std::vector<std::string> Yul_CBrowserWindow::SelectedResources() const {
     return m_filter.Selected(m_resources, m_single);
 }
 
+bool Yul_CBrowserWindow::ReloadResources() {
+    std::optional<std::vector<std::string>> read =
+        m_resourceSource ? m_resourceSource() : std::nullopt;
+    if (!read) AddOutput("(E):Problem to access to the project database");
+    m_resources = read ? std::move(*read) : std::vector<std::string>();
+    return read.has_value();
+}
+
 bool Yul_CBrowserWindow::Open() {
     m_opened.clear();
     m_output->clear();
-    bool unreadable = false, outOfDate = false;
+    // Nothing was read when the resources could not be: no success.
+    bool unreadable = !ReloadResources(), outOfDate = false;
     for (const std::string& relative : SelectedResources()) {
         const std::string path = Join(m_projectFolder, relative);
         auto file = std::make_unique<DBP_CBrowseFile>(path);
@@ -277,6 +296,8 @@ void Yul_CBrowserWindow::StartBrowse() {
     m_buildBlocked = false;
     m_output->clear();
     m_filter.WriteSettings(IniPath());
+    // Without the project's resources the run has nothing to browse.
+    m_resourcesUnread = !ReloadResources();
     std::vector<DBP_ResourceJob> jobs = m_jobs ? m_jobs(SelectedResources()) : std::vector<DBP_ResourceJob>{};
     // The worker's lines and its end come back as queued calls.
     QPointer<Yul_CBrowserWindow> self(this);
@@ -337,7 +358,7 @@ void Yul_CBrowserWindow::RunEnded(int status) {
     std::vector<const DBP_CBrowseFile*> files;
     for (const auto& f : m_engine->Files()) files.push_back(f.get());
     RebuildTree(files);
-    m_mustUpdate = status != DBP_RUN_DONE;
+    m_mustUpdate = status != DBP_RUN_DONE || m_resourcesUnread;
     UpdateButtons();
     if (!m_initialised) return;
     if (m_notice) m_notice(0, status);
@@ -427,6 +448,7 @@ void Yul_CBrowserWindow::UpdateButtons() {
 }
 
 void Yul_CBrowserWindow::ShowFilterPopup() {
+    ReloadResources();
     // A popup closes at a click anywhere outside it; the choices are kept
     // in YUL.INI as they change.
     auto* popup = new QWidget(this, Qt::Popup);

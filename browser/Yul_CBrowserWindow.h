@@ -2,14 +2,14 @@
 // The browser window: the browse tree of the selected resources' names, the
 // properties and references of the selected name, and the output pane, with
 // caption bars to browse, stop and choose the filter.
+#include <QListWidget>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <QListWidget>
-#include <QWidget>
 
 #include "browser/Yul_BrowseEngine.h"
 #include "browser/Yul_CFilter.h"
@@ -63,6 +63,14 @@ public:
     // Opens a reference in its POU's editor; 1 when the editor was asked.
     using Opener = std::function<int(const CRefInPouPosition& ref, const std::string& projectFolder)>;
 
+    // The project's resources (relative browse-file paths), read again for
+    // each open, browse and filter popup; nullopt when the project database
+    // cannot be read.
+    using ResourceSource = std::function<std::optional<std::vector<std::string>>()>;
+
+    Yul_CBrowserWindow(std::string projectFolder, ResourceSource resources, JobSource jobs,
+                       QWidget* parent = nullptr);
+    // A fixed list of resources.
     Yul_CBrowserWindow(std::string projectFolder, std::vector<std::string> resources, JobSource jobs,
                        QWidget* parent = nullptr);
     ~Yul_CBrowserWindow() override;
@@ -159,9 +167,14 @@ private:
     void ApplyLayout();
     void WriteLayout() const;
     std::vector<std::string> SelectedResources() const;
+    // Reads the project's resources again; when that fails the list is
+    // empty, the output says so and the result is false.
+    bool ReloadResources();
 
     std::string m_projectFolder;
+    ResourceSource m_resourceSource;
     std::vector<std::string> m_resources;
+    bool m_resourcesUnread = false;  // at the start of the last run
     std::string m_single;
     JobSource m_jobs;
     Opener m_opener;

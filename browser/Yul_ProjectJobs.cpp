@@ -405,10 +405,10 @@ DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t r
     return name;
 }
 
-std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server) {
+std::optional<std::vector<std::string>> Yul_ProjectResources(Ruk_CDataServer& server) {
     std::vector<std::string> paths;
     Ruk_CObList rows;
-    if (!server.DsGetAllResourcesOfProject(rows)) return paths;
+    if (!server.DsGetAllResourcesOfProject(rows)) return std::nullopt;
     for (auto* r : rows.OfType<Ruk_CQAllResourceOfProject>()) paths.push_back(RelativePath(*r));
     return paths;
 }

@@ -4,6 +4,7 @@
 // names to search (variables, programs, functions, function blocks).
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 
 class Ruk_CDataServer;
 
-// The relative browse-file paths ("CONF\RES\RES.brw") of the project's resources.
-std::vector<std::string> Yul_ProjectResources(Ruk_CDataServer& server);
+// The relative browse-file paths ("CONF\RES\RES.brw") of the project's
+// resources; nullopt when the project database cannot be read.
+std::optional<std::vector<std::string>> Yul_ProjectResources(Ruk_CDataServer& server);
 
 // What the runs of one browser window keep of each resource between them:
 // its variables, the functions and blocks of the standard, its target and

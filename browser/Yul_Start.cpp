@@ -80,7 +80,7 @@ Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& proje
     // The lists kept between the runs of this window.
     auto lists = std::make_shared<Yul_CProjectLists>();
     auto* window = new Yul_CBrowserWindow(
-        projectFolder, Yul_ProjectResources(server),
+        projectFolder, [db] { return Yul_ProjectResources(*db); },
         [db, projectFolder, lists](const std::vector<std::string>& selected) {
             return Yul_ProjectJobs(*db, projectFolder, selected, *lists);
         },

@@ -1,18 +1,24 @@
 #include "xml/Quenxml_CProjectTree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/grids/Ruk_CFbParam.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
+#include "database/recordsets/targets/Ruk_IODevices.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "xml/Quenxml_CConfigTree.h"
-#include "xml/Quenxml_VelscopeDependencies.h"
+#include "xml/Quenxml_Caches.h"
 #include "xml/Quenxml_Values.h"
+#include "xml/Quenxml_VelscopeDependencies.h"
 
 using quenxml_values::Format;
 using quenxml_values::Number;
@@ -245,6 +251,7 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
     }
     return RunImport([&]() -> int32_t {
         int32_t result = projectRef;
+        BackupTargetData();
         TraceTitle(Format("Updating %s data.", "Project"));
         Ruk_CTProject row;
         row.m_VersionNb = Number(content->GetAttribute(5u));
@@ -307,8 +314,77 @@ int32_t Quenxml_CProjectTree::WriteToDatabase(int32_t projectRef, int replace, c
                  !DeleteNonImportedResources() || !DeleteNonImportedPOUs() || !DeleteNonImportedSymbols()))
                 result = 0;
         }
+        if (result && !IsNested()) RestoreTargetData();
         return result;
     });
+}
+
+void Quenxml_CProjectTree::BackupTargetData() {
+    m_deviceTypes.clear();
+    m_parameterTypes.clear();
+    Ruk_CDataServer* server = GetDataServer();
+    Ruk_CObList targets;
+    server->DsGetTarget(targets);
+    for (const Ruk_CTTarget* target : targets.OfType<Ruk_CTTarget>()) {
+        Ruk_CObList devices;
+        server->DsGetDeviceForTarget(devices, target->m_RefTarget);
+        for (const Ruk_CTIODevice* device : devices.OfType<Ruk_CTIODevice>())
+            m_deviceTypes.emplace_back(device->m_RefDevice, GetDefType(device->m_RefDefType));
+    }
+    // The functions and blocks of the targets are those of no resource.
+    Ruk_CObList parameters;
+    server->DsGetFFBParameterForResource(parameters, 0);
+    for (const Ruk_CQParameterOfFFB* parameter : parameters.OfType<Ruk_CQParameterOfFFB>())
+        // A block instance parameter names a block, not a type.
+        if (parameter->m_RefParamInstance != 2 && IsTypeUserDefined(parameter->m_RefDefType))
+            m_parameterTypes.emplace_back(parameter->m_RefParameter,
+                                          GetDefType(parameter->m_RefDefType));
+}
+
+void Quenxml_CProjectTree::RestoreTargetData() {
+    Ruk_CDataServer* server = GetDataServer();
+    // The types as the import left them, not as they were looked up before.
+    quenxml_caches::Caches().Clear();
+    for (const auto& [reference, typeName] : m_deviceTypes) {
+        Ruk_CObList rows;
+        Ruk_CTIODevice* device =
+            server->DsGetAnIODevice(rows, reference) ? rows.GetAt<Ruk_CTIODevice>(0) : nullptr;
+        if (!device) continue;
+        const int32_t type = FindRefType(typeName);
+        if (device->m_RefDefType == type) continue;
+        device->m_RefDefType = type;
+        server->DsAddOrUpdateIODevice(*device);
+    }
+    if (!m_parameterTypes.empty()) {
+        Ruk_CObList parameters;
+        server->DsGetFFBParameterForResource(parameters, 0);
+        for (const Ruk_CQParameterOfFFB* kept : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+            const auto found = std::find_if(
+                m_parameterTypes.begin(), m_parameterTypes.end(),
+                [&](const auto& entry) { return entry.first == kept->m_RefParameter; });
+            if (found == m_parameterTypes.end()) continue;
+            const int32_t type = FindRefType(found->second);
+            if (kept->m_RefDefType == type) continue;
+            Ruk_CFbParam row(nullptr, "FB");
+            row.m_RefParameter = kept->m_RefParameter;
+            row.m_RefPOUs = kept->m_RefPOUs;
+            row.m_Name = kept->m_Name;
+            row.m_ShortName = kept->m_ShortName;
+            row.m_Order = kept->m_Order;
+            row.m_RefParDirection = kept->m_RefParDirection;
+            row.m_Extend = kept->m_Extend;
+            row.m_NbMaxExtend = kept->m_NbMaxExtend;
+            row.m_SingleTextLine = kept->m_SingleTextLine;
+            row.m_StringSize = kept->m_StringSize;
+            row.m_RefParamInstance = kept->m_RefParamInstance;
+            row.m_InitValue = kept->m_InitValue;
+            row.m_RefLibrary = kept->m_RefLibrary;
+            row.m_RefDefType = type;
+            server->DsAddOrUpdateParameters(row);
+        }
+    }
+    m_deviceTypes.clear();
+    m_parameterTypes.clear();
 }
 
 void Quenxml_CProjectTree::DeleteUnusedNetworks(int replace) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "xml/Quenxml_CWBTree.h"
 
@@ -50,6 +52,15 @@ private:
     void DeleteUnusedNetworks(int replace);
     int WriteConfigurationsToDatabase(Quenxml_CElement* root, int32_t projectRef, int replace, int dependentFiles);
 
+    // The targets' I/O devices and the parameters of the targets' functions
+    // and blocks that have a user-defined type, with the type's name, kept
+    // before the import writes and deletes types; after it each is given
+    // the type that bears that name then (none when the import removed it).
+    void BackupTargetData();
+    void RestoreTargetData();
+
     std::string m_strPassword;
     std::string m_strProductVersion;
+    std::vector<std::pair<int32_t, std::string>> m_deviceTypes;     // device, type name
+    std::vector<std::pair<int32_t, std::string>> m_parameterTypes;  // parameter, type name
 };

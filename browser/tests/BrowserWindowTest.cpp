@@ -3,13 +3,11 @@
 // reference, find a name, print, hide and show the panes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -17,15 +15,17 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSplitter>
-#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
+#include <filesystem>
+#include <optional>
 
 #include "browser/Yul_CBrowserWindow.h"
 #include "browser/Yul_Start.h"
-#include "database/server/Ruk_CDataServer.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TestEnv.h"
 
@@ -331,6 +331,54 @@ TEST(BrowserWindowTest, ABuildBlocksTheWindowUntilItEndsStoppedOrWithErrors) {
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_FALSE(window.IsBlocked());
     EXPECT_TRUE(browse->isEnabled());
+}
+
+// The project's resources are read again at each open, browse and filter:
+// a read that fails says so in the output and leaves nothing to browse.
+TEST(BrowserWindowTest, AFailedReadOfTheResourcesIsAnOutputLine) {
+    App();
+    Project project;
+    bool readable = false;
+    Yul_CBrowserWindow window(
+        project.folder,
+        [&]() -> std::optional<std::vector<std::string>> {
+            if (!readable) return std::nullopt;
+            return project.resources;
+        },
+        project.Jobs());
+    window.resize(700, 400);
+    window.show();
+    const QString problem = QStringLiteral("(E):Problem to access to the project database");
+    EXPECT_TRUE(window.Open());
+    EXPECT_EQ(window.OutputLines(), QStringList{problem});
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    window.grab().save(
+        QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-browser-database-problem.png"));
+
+    // A browse goes over nothing and leaves the browse to be made again.
+    project.asked = {"untouched"};
+    ClickBrowse(window);
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(window.OutputLines().front(), problem)
+        << window.OutputLines().join("\n").toStdString();
+    EXPECT_TRUE(project.asked.empty());
+    EXPECT_TRUE(window.MustUpdate());
+
+    QTest::mouseClick(window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front(),
+                      Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
+    ASSERT_NE(popup, nullptr);
+    for (QCheckBox* check : popup->findChildren<QCheckBox*>())
+        EXPECT_EQ(check->text().indexOf(".brw"), -1) << check->text().toStdString();
+    popup->close();
+    QApplication::processEvents();
+
+    // Readable again: the resources are back.
+    readable = true;
+    window.Open();
+    EXPECT_FALSE(window.OutputLines().contains(problem));
+    EXPECT_EQ(window.OutputLines().filter("Impossible to find the browse file").size(), 2);
 }
 
 TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {

@@ -30,7 +30,7 @@ TEST_F(ProjectJobsTest, BlockInstancesAndUnknownResources) {
         "(90003, 203, 'Inner', 202, 1, 1, 2, 0), (90004, 203, 'Ghost', 999, 1, 2, 2, 0);");
     plat::trace::SetTraceFile(env_.Path("trace.txt"));
     auto server = ConnectedServer();
-    const std::vector<std::string> resources = Yul_ProjectResources(*server);
+    const std::vector<std::string> resources = Yul_ProjectResources(*server).value();
     ASSERT_EQ(resources.size(), 1u);
     Yul_CProjectLists lists;
     const auto jobs = Yul_ProjectJobs(*server, project_, {resources[0], "Config1\\Gone\\Gone.brw"}, lists);
@@ -68,7 +68,8 @@ TEST_F(ProjectJobsTest, BlockInstancesShowTheirBlockAsType) {
         "(90004, 'Other', 2, 201, 2, 251, 3);");
     auto server = ConnectedServer();
     Yul_CProjectLists lists;
-    const auto jobs = Yul_ProjectJobs(*server, project_, Yul_ProjectResources(*server), lists);
+    const auto jobs =
+        Yul_ProjectJobs(*server, project_, Yul_ProjectResources(*server).value(), lists);
     ASSERT_EQ(jobs.size(), 1u);
     std::map<std::string, std::string> types;
     for (const DBP_SearchedName& n : jobs[0].names)
@@ -83,7 +84,7 @@ TEST_F(ProjectJobsTest, BlockInstancesShowTheirBlockAsType) {
 // file is gone; its POUs are read at every run.
 TEST_F(ProjectJobsTest, ListsAreKeptUntilTheResourceChanges) {
     auto server = ConnectedServer();
-    const std::vector<std::string> selected = Yul_ProjectResources(*server);
+    const std::vector<std::string> selected = Yul_ProjectResources(*server).value();
     ASSERT_EQ(selected.size(), 1u);
     auto has = [](const DBP_ResourceJob& job, int32_t kind, const std::string& key) {
         return std::any_of(job.names.begin(), job.names.end(),
@@ -129,6 +130,15 @@ TEST_F(ProjectJobsTest, ListsAreKeptUntilTheResourceChanges) {
         EXPECT_TRUE(has(jobs[0], DBP_ENTRY_VARIABLE, "EARLY")) << step.what;
         EXPECT_TRUE(has(jobs[0], DBP_ENTRY_PROGRAM, "MAIN")) << step.what;
     }
+}
+
+// A project database whose resources cannot be read gives no list at all,
+// not an empty one.
+TEST_F(ProjectJobsTest, ResourcesThatCannotBeReadAreNoList) {
+    auto server = ConnectedServer();
+    ASSERT_TRUE(Yul_ProjectResources(*server).has_value());
+    ProjectSql("DROP TABLE [Configurations];");
+    EXPECT_FALSE(Yul_ProjectResources(*server).has_value());
 }
 
 }  // namespace project_jobs_test

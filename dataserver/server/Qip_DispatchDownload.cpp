@@ -101,10 +101,16 @@ std::optional<int32_t> Qip_CDispatcher::DispatchDownload(const QipRequest& reque
                 break;
             }
             const CmgConnectionForRequest cmg(cache);
-            answer = OnLineModification(cache, client, folder, cache.ResourceName(),
-                                        cache.ConfigurationName(), QIP_LIST_ONLINE_CHANGE,
-                                        static_cast<uint32_t>(items[1].number),
-                                        static_cast<uint32_t>(items[2].number));
+            const auto acceptMode = static_cast<uint32_t>(items[1].number);
+            const auto acceptAtEnd = static_cast<uint32_t>(items[2].number);
+            answer = cache.Generation3()
+                         ? OnLineModificationGen3(cache, client, folder, cache.ResourceName(),
+                                                  cache.ConfigurationName(), QIP_LIST_ONLINE_CHANGE,
+                                                  acceptMode, acceptAtEnd,
+                                                  static_cast<uint32_t>(items[5].number))
+                         : OnLineModification(cache, client, folder, cache.ResourceName(),
+                                              cache.ConfigurationName(), QIP_LIST_ONLINE_CHANGE,
+                                              acceptMode, acceptAtEnd);
             break;
         }
         case kOnlineClean:

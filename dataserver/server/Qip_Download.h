@@ -179,6 +179,9 @@ int32_t DownloadResource(Qip_ResCache& cache, Qip_IDownloadClient& client,
 
 // The file kinds passed to the target at the begin and end of a transfer.
 inline constexpr char QIP_VMO3_APPLICATION = '1', QIP_VMO3_TEST_FILE = '2';
+// The application sent by an on-line change: applied at the end of its
+// transfer, or kept until the change is accepted.
+inline constexpr char QIP_VMO3_CHANGE_APPLIED = '5', QIP_VMO3_CHANGE_KEPT = '6';
 // File data bytes in one packet, and the markers of more data to come and
 // of the last packet.
 inline constexpr uint32_t QIP_VMO3_PACKET = 78;
@@ -239,3 +242,10 @@ int32_t DownloadGeneration3(Qip_ResCache& cache, Qip_IDownloadClient& client, Qi
 // section "VMO3" key "StopCmdDelay" (ms, default 3000).
 int32_t DownloadGeneration3(Qip_ResCache& cache, Qip_IDownloadClient& client, const std::string& folder,
                             uint32_t options);
+
+// The symbol table download to a generation-3 target: the symbol file
+// "appli.tst" that the build made for the resource in `folder`, sent with
+// the file kind '2' while the application runs. The bytes sent, -1 when the
+// file is missing or cannot be read, or the exchange's code.
+int32_t DownloadSymbolTableGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                                Qip_IVmo3Exchange& tgx, const std::string& folder);

@@ -189,3 +189,22 @@ int32_t DownloadGeneration3(Qip_ResCache& cache, Qip_IDownloadClient& client, co
     Qip_CVmo3Exchange tgx(cache.SidConnection());
     return DownloadGeneration3(cache, client, tgx, folder, options, pauseMs);
 }
+
+int32_t DownloadSymbolTableGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                                Qip_IVmo3Exchange& tgx, const std::string& folder) {
+    const uint32_t started = Qip_NowMs();
+    std::string name;
+    std::string path;
+    const int32_t size = GetVelmora3DownloadSize(folder, QIP_VMO3_TEST_FILE, name, path);
+    if (size < 0) return -1;
+    if (const int32_t written = client.WriteWord(size)) return written;
+    qip_tgxcall::Exchange lock("QipDownloadOption");
+    uint32_t bytesSent = 0;
+    if (const int32_t result =
+            DownloadVelmora3(cache, client, tgx, name, path, static_cast<uint32_t>(size),
+                             QIP_VMO3_TEST_FILE, 0, bytesSent))
+        return result;
+    Trace(QIP_TRACE_LOW_LEVEL, "Download symbol table in %lu ms\n",
+          static_cast<unsigned long>(Qip_NowMs() - started));
+    return static_cast<int32_t>(bytesSent);
+}

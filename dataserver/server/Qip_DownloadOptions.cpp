@@ -221,7 +221,10 @@ int32_t DownloadOptionModules(Qip_ResCache& cache, Qip_IDownloadClient& client, 
 int32_t DownloadSymbolTable(Qip_ResCache& cache, Qip_IDownloadClient& client,
                             const std::string& folder, const std::string& name) {
     if (!cache.SidConnection()) return QIP_ERR_NOT_CONNECTED;
-    if (cache.Generation3()) return QIP_ERR_NOT_SUPPORTED;
+    if (cache.Generation3()) {
+        Qip_CVmo3Exchange tgx(cache.SidConnection());
+        return DownloadSymbolTableGen3(cache, client, tgx, folder);
+    }
     const uint32_t started = Qip_NowMs();
     Qip_OptionModules modules;
     uint32_t total = 0;

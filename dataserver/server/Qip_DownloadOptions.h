@@ -125,8 +125,8 @@ int32_t DownloadOptionModules(Qip_ResCache& cache, Qip_IDownloadClient& client, 
                               uint32_t& bytesSent, Qip_OptionModules& modules);
 
 // The symbol table download of the resource `name` in `folder`: its target
-// symbols module alone, in the download conversation. The bytes sent, or
-// -544 (no connection), -511 (generation-3 target), -1 or the sending's
-// code.
+// symbols module alone, in the download conversation (a generation-3
+// target: its symbol file, DownloadSymbolTableGen3). The bytes sent, or
+// -544 (no connection), -1 or the sending's code.
 int32_t DownloadSymbolTable(Qip_ResCache& cache, Qip_IDownloadClient& client,
                             const std::string& folder, const std::string& name);

@@ -10,6 +10,8 @@
 #include "dataserver/server/Qip_ModuleHeader.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/Qip_TgxCall.h"
+#include "exchange/VmoTGX3.h"
+#include "platform/Qor34/Qor34.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 
@@ -114,11 +116,21 @@ int32_t SendDeltas(Qip_ResCache& cache, Qip_IDownloadClient& client,
     return 0;
 }
 
+// The answer of a request about the change waiting on the target, traced.
+int32_t WaitingChangeResult(Qip_ResCache& cache, int16_t result, const char* failure,
+                            const char* success) {
+    if (result != 0) {
+        Trace(QIP_TRACE_DIALOG, failure, Failure(result), cache.LastSystemError());
+        return Failure(result);
+    }
+    Trace(QIP_TRACE_DIALOG, "%s", success);
+    return 0;
+}
+
 // One request about the change waiting on the target (discard, accept):
 // 0, or the exchange layer's failure with its system error kept.
 int32_t WaitingChangeRequest(Qip_ResCache& cache, const char* trace, const char* failure,
                              const char* success, const std::function<int16_t()>& send) {
-    if (cache.Generation3()) return QIP_ERR_NOT_SUPPORTED;
     if (!cache.SidConnection()) return QIP_ERR_NOT_CONNECTED;
     int16_t result = 0;
     {
@@ -127,12 +139,7 @@ int32_t WaitingChangeRequest(Qip_ResCache& cache, const char* trace, const char*
         result = send();
         if (result != 0) cache.KeepSystemError();
     }
-    if (result != 0) {
-        Trace(QIP_TRACE_DIALOG, failure, Failure(result), cache.LastSystemError());
-        return Failure(result);
-    }
-    Trace(QIP_TRACE_DIALOG, "%s", success);
-    return 0;
+    return WaitingChangeResult(cache, result, failure, success);
 }
 
 }  // namespace qip_online_change
@@ -151,6 +158,19 @@ int32_t OnLineClean(Qip_ResCache& cache) {
 }
 
 int32_t OnLineAccept(Qip_ResCache& cache, uint32_t option) {
+    if (cache.Generation3()) {
+        // The target applies the change it keeps waiting, once its medium
+        // is free; the accept mode does not apply.
+        if (!cache.SidConnection()) return QIP_ERR_NOT_CONNECTED;
+        const int16_t result = cache.WhileMediumBusy(
+            "OnLineAccept Velmora 3 -> MEDIA BUSY or NO APPL -> Retry no.%d\n", [&] {
+                Trace(QIP_TRACE_LOW_LEVEL, "TGX VMO3_tgxApplRealizeDelayedOnlineModif\n");
+                return VMO3_tgxApplRealizeDelayedOnlineModif(cache.SidConnection(),
+                                                             TgxNextNotifId(1));
+            });
+        return WaitingChangeResult(cache, result, "Accept has failed   [%d  -  %X]\n",
+                                   "Accept success\n");
+    }
     const uint32_t mode = OnLineAcceptMode(option);
     return WaitingChangeRequest(
         cache, "TGX DwnMdfDltAccept\n", "Accept has failed   [%d  -  %X]\n", "Accept success\n",
@@ -217,9 +237,10 @@ int32_t OnLineModification(Qip_ResCache& cache, Qip_IDownloadClient& client,
                            const std::string& folder, const std::string& name,
                            const std::string& configuration, int32_t listKind, uint32_t acceptMode,
                            uint32_t acceptAtEnd) {
-    // A generation-3 target takes its changes through its own exchange
-    // functions.
-    if (cache.Generation3()) return QIP_ERR_NOT_SUPPORTED;
+    // A generation-3 target takes its changes as whole application files.
+    if (cache.Generation3())
+        return OnLineModificationGen3(cache, client, folder, name, configuration, listKind,
+                                      acceptMode, acceptAtEnd, 0);
     const std::string reportPath = DownloadModulePath(folder, name + "_MdfLinkReport.mtc");
     if (!plat::paths::IsFile(reportPath)) return QIP_ERR_MDF_NO_REPORT;
     const LinkReport report(reportPath);
@@ -296,4 +317,56 @@ int32_t OnLineModification(Qip_ResCache& cache, Qip_IDownloadClient& client,
         return result;
     }
     return acceptAtEnd ? OnLineAccept(cache, acceptMode) : 0;
+}
+
+int32_t OnLineModificationGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                               const std::string& folder, const std::string& /*name*/,
+                               const std::string& /*configuration*/, int32_t /*listKind*/,
+                               uint32_t /*acceptMode*/, uint32_t acceptAtEnd,
+                               uint32_t withTestFile) {
+    Qip_CVmo3Exchange tgx(cache.SidConnection());
+    return OnLineModificationGen3(cache, client, tgx, folder, acceptAtEnd, withTestFile);
+}
+
+int32_t OnLineModificationGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                               Qip_IVmo3Exchange& tgx, const std::string& folder,
+                               uint32_t acceptAtEnd, uint32_t withTestFile) {
+    // Sent with '5' the target applies the change at the end of its
+    // transfer; with '6' it keeps it until the change is accepted.
+    const char kind = acceptAtEnd ? QIP_VMO3_CHANGE_APPLIED : QIP_VMO3_CHANGE_KEPT;
+    std::string resourceName, application, test;
+    const int32_t applicationSize =
+        GetVelmora3DownloadSize(folder, kind, resourceName, application);
+    if (applicationSize < 0) return QIP_ERR_MDF_NO_REPORT;
+    int32_t testSize = 0;
+    if (withTestFile) {
+        testSize = GetVelmora3DownloadSize(folder, QIP_VMO3_TEST_FILE, resourceName, test);
+        if (testSize < 0) return QIP_ERR_MDF_NO_REPORT;
+    }
+
+    // The change was made from the build that the target runs.
+    std::string applFolder;
+    GetGen3ApplFolder(folder, resourceName, applFolder);
+    const std::string symbolsPath = DownloadModulePath(applFolder, "appli.tst");
+    HPLC_HANDLE symbols = hplcOpenExt(symbolsPath.c_str(), QOR34_OPEN_READ);
+    if (!symbols) return Refuse(client, QIP_ERR_MDF_OTHER_RESOURCE, 0);
+    const uint32_t changeChecksum = hplcGetResCRC(symbols);
+    hplcClose(symbols);
+    if (const int32_t result = cache.GetInfo(kInfoWaitMs)) return result;
+    const uint32_t running = cache.TargetRecord().ulValue[kInfoChecksum];
+    if (changeChecksum != running) return Refuse(client, QIP_ERR_MDF_OTHER_RESOURCE, running);
+
+    const int64_t total = static_cast<int64_t>(applicationSize) + testSize;
+    if (total == 0) return 0;
+    if (const int32_t result = client.WriteWord(static_cast<int32_t>(total))) return result;
+    Exchange lock("QipModificationOnLine");
+    uint32_t bytesSent = 0;
+    if (testSize != 0 &&
+        DownloadVelmora3(cache, client, tgx, resourceName, test, static_cast<uint32_t>(testSize),
+                         QIP_VMO3_TEST_FILE, 0, bytesSent) != 0)
+        return -1;
+    return DownloadVelmora3(cache, client, tgx, resourceName, application,
+                            static_cast<uint32_t>(applicationSize), kind, 0, bytesSent) != 0
+               ? -1
+               : 0;
 }

@@ -43,19 +43,38 @@ uint32_t OnLineAcceptMode(uint32_t option);
 // The on-line change of the resource `name` in its resource folder
 // `folder`, of the configuration `configuration` (list kind 3), accepted at
 // its end with `acceptMode` (an option word) when `acceptAtEnd` is
-// non-zero. 0 or a negative code; a generation-3 target answers
-// QIP_ERR_NOT_SUPPORTED.
+// non-zero. 0 or a negative code; on a generation-3 target it is
+// OnLineModificationGen3 without the test file.
 int32_t OnLineModification(Qip_ResCache& cache, Qip_IDownloadClient& client,
                            const std::string& folder, const std::string& name,
                            const std::string& configuration, int32_t listKind, uint32_t acceptMode,
                            uint32_t acceptAtEnd);
+
+// The on-line change of a resource running on a generation-3 target: the
+// application file that its build made ("appli.x8m", or "appli.x6m"),
+// after the symbol file "appli.tst" when `withTestFile` is set, sent whole
+// while the application runs, the exchange lock held for both. The target
+// applies it at the end of the transfer when `acceptAtEnd` is set, else
+// when the change is accepted. -554 when a file is missing, -548 (two words
+// first: -548 and the running checksum, or 0) when the symbol file is not
+// the one of the build the target runs, -1 when a transfer failed, else 0.
+// The name, configuration, list kind and accept mode are not used.
+int32_t OnLineModificationGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                               const std::string& folder, const std::string& name,
+                               const std::string& configuration, int32_t listKind,
+                               uint32_t acceptMode, uint32_t acceptAtEnd, uint32_t withTestFile);
+// The same through `tgx`.
+int32_t OnLineModificationGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
+                               Qip_IVmo3Exchange& tgx, const std::string& folder,
+                               uint32_t acceptAtEnd, uint32_t withTestFile);
 
 // Discards the change waiting on the target: 0 or the exchange layer's
 // failure.
 int32_t OnLineClean(Qip_ResCache& cache);
 
 // Accepts the change waiting on the target with the accept mode of
-// `option`: 0 or the exchange layer's failure.
+// `option` (a generation-3 target: applies the change it keeps, tried
+// again while its medium is busy): 0 or the exchange layer's failure.
 int32_t OnLineAccept(Qip_ResCache& cache, uint32_t option);
 
 // Keeps in `list` only what the change must send: the POU modules whose

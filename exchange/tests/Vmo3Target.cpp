@@ -65,6 +65,12 @@ std::vector<uint8_t> Vmo3Target::Wire() {
     return m_wire;
 }
 
+std::vector<uint8_t> Vmo3Target::Received(char kind) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_transfers.find(kind);
+    return found == m_transfers.end() ? std::vector<uint8_t>() : found->second;
+}
+
 void Vmo3Target::Run() {
     std::vector<uint8_t> pending;
     while (!m_stop) {
@@ -124,6 +130,7 @@ void Vmo3Target::Answer(const std::vector<uint8_t>& frame) {
     uint32_t id = 0;
     std::vector<uint8_t> raw;
     std::vector<uint8_t> given;
+    std::map<uint32_t, std::vector<uint8_t>> memory;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (frame.size() > 5 && frame[1] == 'C' && m_commandReplies.count(frame[5]))
@@ -131,6 +138,8 @@ void Vmo3Target::Answer(const std::vector<uint8_t>& frame) {
         appl = m_appl;
         id = m_applId;
         raw.swap(m_raw);
+        if (frame[0] == m_station) Keep(frame);
+        memory = m_memory;
     }
     if (frame[0] != m_station) return;
     if (!raw.empty()) {
@@ -164,7 +173,10 @@ void Vmo3Target::Answer(const std::vector<uint8_t>& frame) {
             const uint8_t size = frame[7 + 4 * i + 3];
             const uint8_t low = frame[7 + 4 * i + 1];
             r.push_back(size);
-            if (size == 1 || size == 7 || size == 8) {
+            if (const auto written = memory.find(Place(frame.data() + 7 + 4 * i));
+                written != memory.end()) {
+                r.insert(r.end(), written->second.begin(), written->second.end());
+            } else if (size == 1 || size == 7 || size == 8) {
                 r.push_back(low);
             } else if (size == 4) {
                 r.insert(r.end(), {2, 'o', 'k', 0});
@@ -177,5 +189,39 @@ void Vmo3Target::Answer(const std::vector<uint8_t>& frame) {
         Send('C', 0, {'V', 0, 0});
     } else if (cls == 'C' || cls == 'E' || cls == 'F') {
         Send(cls, 0, {command, hi, lo});
+    }
+}
+
+uint32_t Vmo3Target::Place(const uint8_t* item) {
+    return static_cast<uint32_t>(item[2]) << 16 | static_cast<uint32_t>(item[0]) << 8 | item[1];
+}
+
+void Vmo3Target::Keep(const std::vector<uint8_t>& frame) {
+    const uint8_t cls = frame[1];
+    const uint8_t command = frame.size() > 5 ? frame[5] : 0;
+    if (cls == 'C' && command == 'V' && frame.size() > 6) {
+        // Items: address (two bytes), area, size code, then the value: one
+        // byte for the codes 1, 7 and 8, a string's length byte, characters
+        // and one byte more for 4, four bytes for the others.
+        size_t at = 7;
+        for (uint8_t i = 0; i < frame[6] && at + 4 <= frame.size(); ++i) {
+            const uint32_t place = Place(frame.data() + at);
+            const uint8_t size = frame[at + 3];
+            at += 4;
+            size_t bytes = size == 1 || size == 7 || size == 8 ? 1 : 4;
+            if (size == 4) bytes = at < frame.size() ? frame[at] + 2u : 0;
+            if (bytes == 0 || at + bytes > frame.size()) break;
+            m_memory[place].assign(frame.begin() + static_cast<long>(at),
+                                   frame.begin() + static_cast<long>(at + bytes));
+            at += bytes;
+        }
+    } else if (cls == 'E') {
+        m_transfer.clear();
+    } else if (cls == 'F') {
+        m_transfer.insert(m_transfer.end(), frame.begin() + 5, frame.end());
+    } else if (cls == 'C' && command == 63 && frame.size() > 7) {
+        const char kind = static_cast<char>(frame[7]);
+        m_transfers[kind] = m_transfer;
+        if (kind == '1') m_memory.clear();
     }
 }

@@ -1,6 +1,10 @@
 // A generation-3 target for the tests: answers the classes A, C, D, E and F
 // over a TCP socket on the loopback or over the master side of a
-// pseudo-terminal, and keeps every frame it received.
+// pseudo-terminal, and keeps every frame it received. The values written
+// ('V') are read back ('U') until a whole application is downloaded (the
+// end of a transfer of kind '1'): the application then starts again from
+// its initial values, while an on-line change (kinds '5' and '6') keeps
+// them; the application sent by the last transfer is kept by its kind.
 #pragma once
 
 #include <atomic>
@@ -33,11 +37,18 @@ public:
     // raw bytes of the serial line.
     std::vector<std::vector<uint8_t>> Frames();
     std::vector<uint8_t> Wire();
+    // The bytes of the last application transfer that ended with `kind`
+    // (begin, packets, end); empty when none did.
+    std::vector<uint8_t> Received(char kind);
 
 private:
     void Run();
     void Answer(const std::vector<uint8_t>& frame);
     void Send(uint8_t cls, uint8_t more, const std::vector<uint8_t>& payload);
+    // What a frame changes in the target (m_lock held).
+    void Keep(const std::vector<uint8_t>& frame);
+    // The key of an item's address: area, address high and low bytes.
+    static uint32_t Place(const uint8_t* item);
 
     Kind m_kind;
     uint8_t m_station;
@@ -52,6 +63,10 @@ private:
     uint32_t m_applId = 0;
     std::vector<uint8_t> m_raw;
     std::map<uint8_t, std::vector<uint8_t>> m_commandReplies;
+    // Written values by area and address; the transfer under way.
+    std::map<uint32_t, std::vector<uint8_t>> m_memory;
+    std::vector<uint8_t> m_transfer;
+    std::map<char, std::vector<uint8_t>> m_transfers;
     std::vector<std::vector<uint8_t>> m_frames;
     std::vector<uint8_t> m_wire;
     std::thread m_thread;

@@ -491,9 +491,9 @@ protected:
     // resource keeps function internal states; true when switched.
     virtual bool _PouSetLookupMode();
     virtual bool _PouStopRequested();
-    virtual int _PouEnteredAttributes(const DDI_CPouEntry& entry);
-    // Generation-3 application file of a code kind and output n (0 to 2) of
-    // a POU; empty when unknown (the outputs then count as out of date).
+    // Generation-3 application file of a code kind (the simulator's, or the
+    // target's "appli.x8m", "appli.x6m" when only that one is there) and
+    // output n (0 to 2) of a POU.
     virtual std::string _PouVmo3ApplFile(const DDI_CTargetEntry& kind);
     virtual std::string _PouVmo3PouFile(const DDI_CTargetEntry& kind, const DDI_CPouEntry& entry,
                                         int32_t file);
@@ -918,6 +918,14 @@ public:
     // a POU's file of a kind (0 ".rws", 1 ".r8m", 2 ".r6m", other none).
     void _GetVmo3ApplFile(int32_t codeOption, std::string& out) const;
     void _GetVmo3PouFile(int32_t kind, std::string& out, const std::string& name) const;
+    // The POUs' entered attributes asked of the services module, in compile
+    // order until one fails (message 31); each entry keeps its answer. With
+    // `flag` 0 nothing is asked. 1 when every POU asked passes.
+    int32_t _CheckPOUsEnteredAttributes(int32_t flag);
+    // 1 when the POU passes: it has no password, or the services module
+    // leaves the attribute value asked with unchanged (5). A POU fails
+    // when the module or its entry point is missing.
+    int32_t _GetPOUEnteredAttributes(const DDI_CPouEntry& entry);
     // The generation-3 build of the current resource: the tool's folders and
     // ini file, the project the make tool reads, the make tool's run; the
     // tool's registry value is cleared in every case.

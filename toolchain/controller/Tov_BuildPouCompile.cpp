@@ -314,7 +314,7 @@ void Tov_CBuild::_FillPouRequest(const DDI_CPouEntry& entry) {
     request.m_lUsesResourcePassword = entry.m_lUseResPassword;
     request.m_strProtection = entry.GetFirstText();
     request.m_lBuildValue =
-        entry.m_lBuildValue1 ? entry.m_lBuildValue2 : _PouEnteredAttributes(entry);
+        entry.m_lBuildValue1 ? entry.m_lBuildValue2 : _GetPOUEnteredAttributes(entry);
     int32_t debug = 0, monitoring = 0;
     switch (entry.GetLanguage()) {
         case 2:

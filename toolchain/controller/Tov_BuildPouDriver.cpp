@@ -3,6 +3,7 @@
 // the counts, followed by the pass over the blocks and library functions
 // that the compiled POUs depend on.
 #include <algorithm>
+#include <filesystem>
 #include "platform/paths/Paths.h"
 #include <set>
 
@@ -224,13 +225,29 @@ bool Tov_CBuild::_PouSetLookupMode() {
 
 bool Tov_CBuild::_PouStopRequested() { return Tov_IsStopRequested(); }
 
-int Tov_CBuild::_PouEnteredAttributes(const DDI_CPouEntry& entry) { return entry.m_lBuildValue2; }
-
-std::string Tov_CBuild::_PouVmo3ApplFile(const DDI_CTargetEntry& /*kind*/) { return {}; }
+std::string Tov_CBuild::_PouVmo3ApplFile(const DDI_CTargetEntry& kind) {
+    // Code options of the application file: 0 the target's "appli.x8m", 1
+    // its "appli.x6m", any other the simulator's.
+    std::string path;
+    if (kind.IsSimulatorCode()) {
+        _GetVmo3ApplFile(-1, path);
+        return path;
+    }
+    _GetVmo3ApplFile(0, path);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::string other;
+        _GetVmo3ApplFile(1, other);
+        if (std::filesystem::exists(other, ec)) path = other;
+    }
+    return path;
+}
 
 std::string Tov_CBuild::_PouVmo3PouFile(const DDI_CTargetEntry& /*kind*/,
-                                        const DDI_CPouEntry& /*entry*/, int32_t /*file*/) {
-    return {};
+                                        const DDI_CPouEntry& entry, int32_t file) {
+    std::string path;
+    _GetVmo3PouFile(file, path, entry.m_strName);
+    return path;
 }
 
 void Tov_CBuild::_PouCollectBindingsAndIo(const DDI_CPouEntry& entry, bool compiled,

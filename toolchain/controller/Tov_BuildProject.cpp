@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "toolchain/compiler/Gctr_Messages.h"
 #include "toolchain/config/DDC_ConversionFunctions.h"
@@ -36,8 +37,14 @@ enum : int32_t {
     kMsgLibReportResource = 27,
     kMsgLibReportCode = 28,
     kMsgItemChanged = 29,
+    kMsgPouNotEntered = 31,
     kMsgHookRefused = 32,
 };
+
+// The value that the services module leaves as it is for a POU whose
+// entered attributes let the build compile it.
+constexpr int32_t kEnteredUnchanged = 5;
+constexpr size_t kEnteredPasswordSize = 256;
 
 // The database check's answer for a variable named like a POU of its
 // resource (message 82 of module 6; its texts: the resource, the variable).
@@ -674,11 +681,15 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
                 m_bResourceUpToDate = 0;
         }
         if (m_bResourceUpToDate && !_HeaderFilesExist()) m_bResourceUpToDate = 0;
-        if (!m_bResourceUpToDate) {
+        // The make tool decides what of a generation-3 resource it makes
+        // again: such a resource is always handed to it.
+        const bool generation3 = _IsConfigVmo3() != 0;
+        if (!m_bResourceUpToDate || generation3) {
             if (!m_bCheckOnly) {
                 m_CompileState.ClearResourceSummary(_ConfigFolderName(), _ResourceFolderName());
                 _IncrementCompileVersion();
             }
+            if (!_CheckPOUsEnteredAttributes(generation3 ? 1 : 0) && generation3) ++m_nResErrors;
             if (!inProjectBuild) {
                 int32_t wordsOk = 0;
                 const int32_t databaseWarnings = m_Db.m_lWarningCount;
@@ -712,6 +723,35 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
         }
     }
     return failed ? 0 : 1;
+}
+
+int32_t Tov_CBuild::_CheckPOUsEnteredAttributes(int32_t flag) {
+    if (!flag || !m_pPouList) return 1;
+    for (const auto& entry : *m_pPouList) {
+        entry->m_lBuildValue2 = _GetPOUEnteredAttributes(*entry);
+        entry->m_lBuildValue1 = 1;
+        if (!entry->m_lBuildValue2) {
+            _ReportMessageValue(kMsgPouNotEntered, 0);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t Tov_CBuild::_GetPOUEnteredAttributes(const DDI_CPouEntry& entry) {
+    using GetPouAttributes = int32_t (*)(int32_t, int32_t, char*, int32_t, int32_t*);
+    int32_t value = kEnteredUnchanged;
+    if (!m_hServices) return 0;
+    const std::string password = entry.GetFirstText();
+    if (password.empty()) return 1;
+    const auto get = m_hServices->Entry<GetPouAttributes>("QeshGetPOUEnteredAttributes");
+    if (!get) return 0;
+    // The module writes the password it keeps for the POU over the one
+    // handed in.
+    std::vector<char> text(std::max<size_t>(password.size() + 1, kEnteredPasswordSize), '\0');
+    std::copy(password.begin(), password.end(), text.begin());
+    get(0, entry.m_lRefPou, text.data(), static_cast<int32_t>(text.size()), &value);
+    return value == kEnteredUnchanged ? 1 : 0;
 }
 
 bool Tov_CBuild::_LoadResourcePOUList() {

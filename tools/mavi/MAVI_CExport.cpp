@@ -13,6 +13,9 @@
 #include "database/recordsets/targets/Ruk_IODevices.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/types/Ruk_CTArrayDimension.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
+#include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
 #include "database/server/Ruk_CDataServer.h"
@@ -61,6 +64,148 @@ std::string NameOf(const std::map<int32_t, std::string>& names, int32_t referenc
     const auto found = names.find(reference);
     return found == names.end() ? std::string() : found->second;
 }
+
+// The user types that the target's POU parameters and devices use, closed
+// over array elements and structure fields and ordered so that every type
+// comes after the types it is made of: the element structures (structures
+// that arrays are made of) first, then the arrays, then the other
+// structures. The rows belong to `m_all`.
+class TypeClosure {
+public:
+    using Rows = std::vector<Ruk_CTDefinitionType*>;
+
+    explicit TypeClosure(Ruk_CDataServer& server) : m_server(server) {}
+
+    // A type in use (the discovery of step key, 0, 0), or a level
+    // adjustment for a structure `key` met inside the structure `container`
+    // at level `level`. True when a row of the key is an array or a
+    // structure.
+    bool Add(int32_t key, int32_t container = 0, int32_t level = 0) {
+        if (m_all.IsEmpty()) m_server.DsGetTypes(m_all, nullptr);
+        bool compound = false;
+        for (auto* row : m_all.OfType<Ruk_CTDefinitionType>()) {
+            if (row->m_RefDefType != key) continue;
+            const bool listed = In(structures, key) || In(arrays, key);
+            if (row->m_RefDataType == RUK_DATATYPE_ARRAY) {
+                if (!listed) arrays.push_back(row);
+                compound = true;
+            } else if (row->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
+                if (!listed && container == 0) {
+                    row->m_lSortKey = row->m_RefDefType;
+                    structures.push_back(row);
+                } else if (container > 0 && row->m_lSortKey >= container) {
+                    row->m_lSortKey = container - 1;
+                } else if (container > 0 && row->m_lSortKey >= level) {
+                    row->m_lSortKey = level - 1;
+                }
+                compound = true;
+            } else if (container == 0 && !listed && !In(others, key)) {
+                others.push_back(row);
+            }
+        }
+        return compound;
+    }
+
+    // Closes the types found so far over array elements and structure
+    // fields, moves the structures that arrays are made of to the element
+    // structures, and orders both structure lists by level.
+    void Close() {
+        // An entry appended while the last one is handled is not visited.
+        for (size_t i = 0; i < arrays.size(); ++i) {
+            const bool last = i + 1 == arrays.size();
+            Add(arrays[i]->m_RefDefType1);
+            if (last) break;
+        }
+        for (size_t i = 0; i < structures.size(); ++i) {
+            const bool last = i + 1 == structures.size();
+            AddFieldTypes(structures[i]->m_RefDefType);
+            if (last) break;
+        }
+        for (Ruk_CTDefinitionType* structure : Rows(structures))
+            Levels(structure->m_RefDefType, structure->m_lSortKey);
+        for (const Ruk_CTDefinitionType* array : arrays)
+            CollectElements(array->m_RefDefType1, true);
+        const auto byLevel = [](const Ruk_CTDefinitionType* a, const Ruk_CTDefinitionType* b) {
+            return a->m_lSortKey < b->m_lSortKey;
+        };
+        std::stable_sort(structures.begin(), structures.end(), byLevel);
+        std::stable_sort(elementStructures.begin(), elementStructures.end(), byLevel);
+    }
+
+    // A field of a structure as the export uses it.
+    struct Field {
+        int32_t owner = 0, type = 0, stringSize = 0;
+        std::string name, singleTextLine;
+    };
+    // The fields of a structure, in their order; none when they cannot be
+    // read.
+    std::vector<Field> Fields(int32_t structure) {
+        Ruk_CObList rows;
+        std::vector<Field> fields;
+        if (!m_server.DsGetFieldsOfStructure(rows, structure)) return fields;
+        for (const auto* f : rows.OfType<Ruk_CTFields>())
+            fields.push_back({f->m_RefDefType, f->m_RefDefType1, f->m_StringSize, f->m_Name,
+                              f->m_SingleTextLine});
+        return fields;
+    }
+
+    // The name of a type from the lists (other types, arrays, structures,
+    // element structures); empty when none holds it.
+    std::string Name(int32_t reference) const {
+        for (const Rows* list : {&others, &arrays, &structures, &elementStructures})
+            for (const Ruk_CTDefinitionType* row : *list)
+                if (row->m_RefDefType == reference) return row->m_Name;
+        return {};
+    }
+
+    Rows arrays, structures, elementStructures, others;
+
+private:
+    static bool In(const Rows& rows, int32_t key) {
+        return std::any_of(rows.begin(), rows.end(), [key](const Ruk_CTDefinitionType* row) {
+            return row->m_RefDefType == key;
+        });
+    }
+    void AddFieldTypes(int32_t structure) {
+        for (const Field& field : Fields(structure))
+            if (Add(field.type)) AddFieldTypes(field.type);
+    }
+    // A structure gets a level below that of every structure holding it.
+    void Levels(int32_t structure, int32_t level) {
+        const std::vector<Field> fields = Fields(structure);
+        if (fields.empty()) Add(structure, structure, level);
+        for (const Field& field : fields)
+            if (Add(field.type, structure, level)) Levels(field.type, level);
+    }
+    // Moves the structures of an array's element type (for the element
+    // itself only through its first field) to the element structures.
+    void CollectElements(int32_t type, bool first) {
+        const std::vector<Field> fields = Fields(type);
+        for (size_t i = 0; i < fields.size() && (!first || i == 0); ++i)
+            if (Move(fields[i].owner)) CollectElements(fields[i].type, false);
+    }
+    bool Move(int32_t key) {
+        if (structures.empty()) return false;
+        Ruk_CTDefinitionType* row = nullptr;
+        for (auto* candidate : m_all.OfType<Ruk_CTDefinitionType>())
+            if (candidate->m_RefDefType == key &&
+                candidate->m_RefDataType == RUK_DATATYPE_STRUCTURE) {
+                row = candidate;
+                break;
+            }
+        if (!row) return false;
+        if (In(elementStructures, key)) return true;
+        CollectElements(row->m_RefDefType1, false);
+        elementStructures.push_back(row);
+        std::erase_if(structures, [key](const Ruk_CTDefinitionType* entry) {
+            return entry->m_RefDefType == key;
+        });
+        return true;
+    }
+
+    Ruk_CDataServer& m_server;
+    Ruk_CObList m_all;
+};
 
 }  // namespace
 
@@ -162,12 +307,54 @@ int MAVI_CExport::StartExport() {
     };
     for (const auto* p : parameters.OfType<Ruk_CTResParameters>()) parameter("[resParam] ", *p);
 
-    std::vector<std::string> typesUsed;
+    // The types in use: those of the POUs' parameters and of the devices,
+    // with what they are made of.
+    Ruk_CObList pous;
+    m_pServer->DsGetPOUForTarget(pous, t.m_RefTarget);
+    Ruk_CObList devices;
+    m_pServer->DsGetDeviceForTarget(devices, t.m_RefTarget);
+    TypeClosure used(*m_pServer);
+    for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
+        Ruk_CObList rows;
+        m_pServer->DsGetParameterFromPOU(rows, pou->m_RefPOUs);
+        for (const auto* p : rows.OfType<Ruk_CQParameterOfFFB>()) used.Add(p->m_RefDefType);
+    }
+    for (const auto* d : devices.OfType<Ruk_CTIODevice>()) used.Add(d->m_RefDefType);
+    used.Close();
+    Ruk_CObList dimensions;
+    m_pServer->DsGetDimensionForArrays(dimensions);
     const auto typeName = [&](int32_t reference) {
-        const std::string name = NameOf(types, reference);
-        if (std::find(typesUsed.begin(), typesUsed.end(), name) == typesUsed.end()) typesUsed.push_back(name);
-        return name;
+        const std::string name = used.Name(reference);
+        return name.empty() ? NameOf(types, reference) : name;
     };
+
+    const auto structure = [&](const Ruk_CTDefinitionType& type) {
+        file.Add("[structure] " + type.m_Name);
+        file.KeyIfAny("SingleTextLine", type.m_SingleTextLine);
+        file.End();
+        file.Add("[display] " + std::to_string(type.m_zOrderOfFieldToDisplay - 1));
+        for (const TypeClosure::Field& field : used.Fields(type.m_RefDefType)) {
+            file.Add("[field] " + field.name);
+            file.Key("Type", typeName(field.type));
+            if (field.type == kStringTypeRef) file.Key("StringLength", field.stringSize);
+            file.KeyIfAny("SingleTextLine", field.singleTextLine);
+            file.End();
+        }
+    };
+    for (const Ruk_CTDefinitionType* type : used.elementStructures) structure(*type);
+    for (const Ruk_CTDefinitionType* array : used.arrays) {
+        file.Add("[array] " + array->m_Name);
+        file.Key("Type", typeName(array->m_RefDefType1));
+        if (array->m_RefDefType1 == kStringTypeRef) file.Key("StringLength", array->m_StringSize);
+        // The bounds of the array's last dimension row.
+        std::string bounds;
+        for (const auto* d : dimensions.OfType<Ruk_CTArrayDimension>())
+            if (d->m_RefDefType == array->m_RefDefType)
+                bounds = "[" + std::to_string(d->m_Start) + ".." + std::to_string(d->m_End) + "]";
+        file.Key("Dimension", bounds);
+        file.End();
+    }
+    for (const Ruk_CTDefinitionType* type : used.structures) structure(*type);
     // POUs: functions, function blocks and conversions with their parameters.
     static const char* const kDirections[] = {"",      "Input",       "Hidden",       "Output", "Local",
                                               "Event Input", "Event Output", "INIT", "INIT0"};
@@ -192,8 +379,6 @@ int MAVI_CExport::StartExport() {
             file.End();
         }
     };
-    Ruk_CObList pous;
-    m_pServer->DsGetPOUForTarget(pous, t.m_RefTarget);
     for (const auto* pou : pous.OfType<Ruk_CTPOU>()) {
         if (pou->m_RefPOUtype == kFunctionBlockKind) {
             Ruk_CObList blocks;
@@ -246,8 +431,6 @@ int MAVI_CExport::StartExport() {
         pouParameters(pou->m_RefPOUs, true);
     }
 
-    Ruk_CObList devices;
-    m_pServer->DsGetDeviceForTarget(devices, t.m_RefTarget);
     for (const auto* d : devices.OfType<Ruk_CTIODevice>()) {
         file.Add(std::string(d->m_IsSimple ? "[device] " : "[complex] ") + d->m_Name);
         file.Key("PackageName", d->m_PackageName);
@@ -327,7 +510,8 @@ int MAVI_CExport::StartExport() {
     for (const auto* pou : pous.OfType<Ruk_CTPOU>()) file.Add(";$$:" + pou->m_Name);
     for (const auto* d : devices.OfType<Ruk_CTIODevice>())
         file.Add(";$$:" + d->m_Name + "&" + d->m_PackageName + d->m_DriverName);
-    for (const std::string& type : typesUsed) file.Add(";$$:" + type);
+    for (const TypeClosure::Rows* list : {&used.others, &used.arrays, &used.structures})
+        for (const Ruk_CTDefinitionType* type : *list) file.Add(";$$:" + type->m_Name);
     for (const Ruk_CTNetwork& n : networks) file.Add(";$$:" + n.m_Name);
     file.Add(":$$>Default");
     file.Add(";$$[end]");

@@ -1,8 +1,10 @@
 #pragma once
 // MAVI_CExport: writes one target of a project database, chosen by number
 // or by name, into a target definition file: the target with its codes,
-// its resource parameters, its I/O devices with their parameters, the
-// description blocks and the set list. The file is written under a
+// its resource parameters, the structure and array types that its POUs and
+// devices use (each after the types it is made of), its POUs, its I/O
+// devices and networks with their parameters, the description blocks and
+// the set list. The file is written under a
 // temporary name and renamed, so a failed export leaves no partial file.
 #include <cstdint>
 #include <memory>

@@ -574,6 +574,61 @@ TEST_F(POUTreeTest, FoldersOfConfigurationsAProjectImportDropsGoOnlyWhenItSuccee
               std::vector<std::string>{"Config1"});
 }
 
+// The targets' devices and block parameters of a user type take, after a
+// project import, the type of that name as the import left it: none when
+// the import removed the type, never a reference to a deleted type.
+TEST_F(POUTreeTest, TargetDevicesAndParametersFollowTheirTypesThroughAProjectImport) {
+    MakeMotor();
+    const std::string first = env_.Path("first");
+    pou_test::ExportProject(project_, *source_, first, lines_);
+    MakeTarget();
+    dao::Database& db = *server_->GetDatabase();
+    // "Gone" is not in the document; "Pair" is.
+    db.Execute(
+        "INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, RefTypeAccess) "
+        "VALUES "
+        "(150, 'Gone', 5, 0, 1), (151, 'Pair', 5, 0, 1)");
+    db.Execute(
+        "INSERT INTO Fields (RefDefType, Name, RefDefType1, [Order]) VALUES (150, 'x', 3, 1), "
+        "(151, 'a', 3, 1)");
+    db.Execute(
+        "INSERT INTO [I/O device] (RefDevice, Name, RefDefType, RefTarget) SELECT 900, 'OLDIO', "
+        "150, "
+        "MIN(RefTarget) FROM Target; INSERT INTO [I/O device] (RefDevice, Name, RefDefType, "
+        "RefTarget) "
+        "SELECT 901, 'PAIRIO', 151, MIN(RefTarget) FROM Target");
+    db.Execute(
+        "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage) VALUES (950, "
+        "'TBLOCK', 0, 3, 1)");
+    db.Execute("INSERT INTO [Function blocks] (RefPOUs) VALUES (950)");
+    db.Execute(
+        "INSERT INTO [Functions and FB Parameters] (RefParameter, RefPOUs, Name, RefDefType, "
+        "RefParDirection, "
+        "[Order], RefParamInstance) VALUES (960, 950, 'OLD', 150, 1, 1, 1), (961, 950, 'PAIR', "
+        "151, 1, 2, 1)");
+    {
+        Quenxml_CProjectTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), 1);
+        ASSERT_EQ(doc.LoadFromXML(first + "/Project.xml"), 1);
+        ASSERT_EQ(doc.WriteToDatabase(1, 1, nullptr, 0), 1)
+            << testing::PrintToString(lines_.errors);
+    }
+    const std::vector<std::string> types = pou_test::Rows(
+        db, "SELECT Name FROM [Definition type] WHERE Name IN ('Gone', 'Pair') ORDER BY Name");
+    ASSERT_EQ(types, std::vector<std::string>{"Pair"});
+    const std::string pair =
+        pou_test::Rows(db, "SELECT RefDefType FROM [Definition type] WHERE Name = 'Pair'").at(0);
+    EXPECT_EQ(
+        pou_test::Rows(db,
+                       "SELECT Name, RefDefType FROM [I/O device] WHERE RefDevice IN (900, 901) "
+                       "ORDER BY RefDevice"),
+        (std::vector<std::string>{"OLDIO|0", "PAIRIO|" + pair}));
+    EXPECT_EQ(pou_test::Rows(
+                  db,
+                  "SELECT Name, RefDefType FROM [Functions and FB Parameters] WHERE RefPOUs = 950 "
+                  "ORDER BY [Order]"),
+              (std::vector<std::string>{"OLD|0", "PAIR|" + pair}));
+}
+
 TEST_F(POUTreeTest, GlobalVariablesOfAResourceTravelWithTheirGroupsAndTypes) {
     MakeMotor();
     Sql("INSERT INTO [Group] (RefGroup, RefResource, Name, SingleTextLine, [Order]) VALUES (700, 1, 'Grp', 'g', 1)");

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dataserver/core/Qip_SharedMem.h"
+#include "dataserver/server/Qip_Download.h"
+#include "dataserver/server/Qip_DownloadOptions.h"
+#include "dataserver/server/Qip_OnlineChange.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipGeneration3Road.h"
 
@@ -61,6 +66,13 @@ protected:
     std::string Value(Qip_ResCache& cache, int32_t handle) {
         std::string text, second;
         EXPECT_EQ(cache.CacheGetValue(handle, text, second), 0);
+        return text;
+    }
+    // The value once the refresh read it, or the last one read.
+    std::string ValueBecomes(Qip_ResCache& cache, int32_t handle, const std::string& wanted) {
+        std::string text;
+        for (int i = 0; i < 100 && (text = Value(cache, handle)) != wanted; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return text;
     }
 
@@ -238,6 +250,98 @@ TEST_F(QipGeneration3VariableTest, TheLockedListIsTheSurveysNamed) {
     std::vector<std::string> names;
     EXPECT_EQ(cache->ReadLockedList(names), 1);
     EXPECT_EQ(names, list.names);
+}
+
+// An on-line change sends the application its build made while the
+// resource runs, and the target keeps the running values; a download of the
+// whole application starts it again from its initial values. A change made
+// from another build than the one the target runs sends nothing.
+TEST_F(QipGeneration3VariableTest, AnOnLineChangeKeepsTheRunningValues) {
+    int32_t speed = 0;
+    Qip_ResCache* cache = LinkSpeed(speed);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->SetVarVal(speed, "42"), 0);
+    ASSERT_EQ(ValueBecomes(*cache, speed, "2A(42)"), "2A(42)");
+    const std::string application(200, 'a');  // three packets
+    env.WriteFile("Plant/VMO3/Apl/RES5/appli.x8m", application);
+    const std::string folder = Project() + "/CONF/RES5";
+    const std::string symbols = env.ReadFile(env.Path("Plant/VMO3/Apl/RES5/appli.tst"));
+    const auto bytes = [](const std::string& text) {
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+
+    struct Case {
+        const char* what;
+        uint32_t acceptAtEnd, withTestFile;
+        char kind;
+    } cases[] = {{"kept for the accept", 0, 0, '6'},
+                 {"applied at its end, with the symbol file", 1, 1, '5'}};
+    for (const Case& c : cases) {
+        qip_cache_road::DownloadClient client;
+        const size_t accepts = Received('C', 62);
+        ASSERT_EQ(OnLineModificationGen3(*cache, client, folder, "RES5", "CONF",
+                                         QIP_LIST_ONLINE_CHANGE, 0, c.acceptAtEnd, c.withTestFile),
+                  0)
+            << c.what << ": " << cache->LastSystemError();
+        const size_t total = application.size() + (c.withTestFile ? symbols.size() : 0);
+        ASSERT_FALSE(client.written.empty()) << c.what;
+        EXPECT_EQ(client.written.front(), static_cast<int32_t>(total)) << c.what;
+        EXPECT_EQ(target.Received(c.kind), bytes(application)) << c.what;
+        EXPECT_EQ(target.Received('2'), c.withTestFile ? bytes(symbols) : std::vector<uint8_t>())
+            << c.what;
+        if (!c.acceptAtEnd) {
+            EXPECT_EQ(Received('C', 62), accepts) << c.what;
+            EXPECT_EQ(OnLineAccept(*cache, 0), 0) << c.what;
+            EXPECT_EQ(Received('C', 62), accepts + 1) << c.what;
+        }
+        EXPECT_EQ(ValueBecomes(*cache, speed, "2A(42)"), "2A(42)") << c.what;
+    }
+
+    // Made from another build: refused with the running checksum.
+    WriteApplication("0x11111111");
+    qip_cache_road::DownloadClient refused;
+    const auto transfers = [this] {
+        const std::vector<std::vector<uint8_t>> frames = target.Frames();
+        return std::count_if(frames.begin(), frames.end(), [](const std::vector<uint8_t>& f) {
+            return f[1] == 'E' || f[1] == 'F';
+        });
+    };
+    const auto before = transfers();
+    EXPECT_EQ(OnLineModificationGen3(*cache, refused, folder, "RES5", "CONF",
+                                     QIP_LIST_ONLINE_CHANGE, 0, 1, 0),
+              QIP_ERR_MDF_OTHER_RESOURCE);
+    EXPECT_EQ(refused.written, (std::vector<int32_t>{QIP_ERR_MDF_OTHER_RESOURCE, 0x5A3C0F12}));
+    EXPECT_EQ(transfers(), before);
+    // Without the application file nothing is sent either.
+    WriteApplication("0x5A3C0F12");
+    std::filesystem::remove(env.Path("Plant/VMO3/Apl/RES5/appli.x8m"));
+    EXPECT_EQ(OnLineModificationGen3(*cache, refused, folder, "RES5", "CONF",
+                                     QIP_LIST_ONLINE_CHANGE, 0, 1, 0),
+              QIP_ERR_MDF_NO_REPORT);
+
+    // A download of the whole application: the values start again.
+    env.WriteFile("Plant/VMO3/Apl/RES5/appli.x8m", application);
+    qip_cache_road::DownloadClient download;
+    Qip_CVmo3Exchange tgx(cache->SidConnection());
+    ASSERT_EQ(DownloadGeneration3(*cache, download, tgx, folder, 0, 0), 0);
+    EXPECT_EQ(ValueBecomes(*cache, speed, "110(272)"), "110(272)");
+}
+
+// The symbol table of a generation-3 resource is its build's symbol file,
+// sent alone while the application runs.
+TEST_F(QipGeneration3VariableTest, TheSymbolTableDownloadSendsTheSymbolFile) {
+    int32_t speed = 0;
+    Qip_ResCache* cache = LinkSpeed(speed);
+    ASSERT_NE(cache, nullptr);
+    const std::string symbols = env.ReadFile(env.Path("Plant/VMO3/Apl/RES5/appli.tst"));
+    qip_cache_road::DownloadClient client;
+    EXPECT_EQ(DownloadSymbolTable(*cache, client, Project() + "/CONF/RES5", "RES5"),
+              static_cast<int32_t>(symbols.size()));
+    ASSERT_FALSE(client.written.empty());
+    EXPECT_EQ(client.written.front(), static_cast<int32_t>(symbols.size()));
+    EXPECT_EQ(target.Received('2'), std::vector<uint8_t>(symbols.begin(), symbols.end()));
+    std::filesystem::remove(env.Path("Plant/VMO3/Apl/RES5/appli.tst"));
+    EXPECT_EQ(DownloadSymbolTable(*cache, client, Project() + "/CONF/RES5", "RES5"), -1);
 }
 
 }  // namespace qip_generation3_variable_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/server/Qip_Download.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
 #include "exchange/tests/Vmo3Target.h"
@@ -38,6 +39,18 @@ protected:
                        "QOR34 Plant CONF RES5 0x5A3C0F12\nSpeed 3 1 0x40000010 0x123\n");
         env_.WriteFile("Plant/VMO3/Apl/RES5/appli.avn", std::string("\x07\x00\x44\x33\x22\x11", 6));
     }
+    // Starts the server program and links `client` to the configuration of
+    // the project "Plant".
+    void LinkConfiguration(Client& client, int32_t& configuration) {
+        server_ = &Start({});
+        ASSERT_TRUE(WaitFor([] { return Qip_CPresence::IsReady(); })) << server_->Console();
+        ASSERT_TRUE(client.Connect());
+        const std::string project = env_.Path("Plant");
+        ASSERT_EQ(client.Ask(0x8016, {{0, project}, {0, ""}}), 0);
+        configuration = client.Ask(
+            0x8007, {{0, "CONF!_#T@G@D@#_.!RES5!" + project}, {1, ""}, {0, ""}, {kResource, ""}, {0, ""}});
+        ASSERT_GT(configuration, 0) << server_->Console();
+    }
     size_t Received(uint8_t command) {
         size_t n = 0;
         for (const auto& f : target.Frames())
@@ -46,18 +59,14 @@ protected:
     }
 
     Vmo3Target target{Vmo3Target::Kind::Tcp, kResource};
+    Server* server_ = nullptr;
 };
 
 TEST_F(QipServerGeneration3Test, VariablesAndTheCycleOfAGeneration3Resource) {
-    Server& server = Start({});
-    ASSERT_TRUE(WaitFor([] { return Qip_CPresence::IsReady(); })) << server.Console();
     Client client;
-    const std::string project = env_.Path("Plant");
-    ASSERT_TRUE(client.Connect());
-    ASSERT_EQ(client.Ask(0x8016, {{0, project}, {0, ""}}), 0);
-    const int32_t configuration =
-        client.Ask(0x8007, {{0, "CONF!_#T@G@D@#_.!RES5!" + project}, {1, ""}, {0, ""}, {kResource, ""}, {0, ""}});
-    ASSERT_GT(configuration, 0) << server.Console();
+    int32_t configuration = 0;
+    ASSERT_NO_FATAL_FAILURE(LinkConfiguration(client, configuration));
+    Server& server = *server_;
     {
         QipPipeStream stream(client.command);
         ASSERT_EQ(QipWriteRequest(stream, QipRequest{0x8030, {{configuration, ""}}}), 0);
@@ -84,6 +93,40 @@ TEST_F(QipServerGeneration3Test, VariablesAndTheCycleOfAGeneration3Resource) {
     EXPECT_EQ(Received(43), 1u);
     EXPECT_EQ(client.Ask(0x8065, {{resource, ""}}), 0);
     EXPECT_EQ(Received('"'), 1u);
+}
+
+// An on-line change of the running generation-3 resource, asked of the data
+// server program as the debugger asks it: the application its build made
+// goes to the target in the download conversation, kept until the accept.
+TEST_F(QipServerGeneration3Test, AnOnLineChangeGoesToTheTargetAndWaitsForItsAccept) {
+    const std::string application(100, 'c');  // two packets
+    env_.WriteFile("Plant/VMO3/Apl/RES5/appli.x8m", application);
+    Client client;
+    int32_t configuration = 0;
+    ASSERT_NO_FATAL_FAILURE(LinkConfiguration(client, configuration));
+    Server& server = *server_;
+    const int32_t resource = client.Link("CONF!5");
+    ASSERT_GT(resource, 0) << server.Console();
+    // Accept mode 0, not at the end, no password, generation 3, no symbol file.
+    QipPipeStream stream(client.command);
+    ASSERT_EQ(
+        QipWriteRequest(
+            stream,
+            QipRequest{0x8035, {{resource, ""}, {0, ""}, {0, ""}, {0, ""}, {1, ""}, {0, ""}}}),
+        0);
+    int32_t total = 0, sent = 0, status = -1, error = 0;
+    ASSERT_EQ(QipReadLong(stream, &total), 0);
+    EXPECT_EQ(total, static_cast<int32_t>(application.size())) << server.Console();
+    while (sent < total) {
+        ASSERT_EQ(WritePipeLong(client.command, QIP_DWN_PROGRESS), 0);
+        ASSERT_EQ(QipReadLong(stream, &sent), 0);
+    }
+    ASSERT_EQ(QipReadStatus(stream, &status, &error), 0);
+    EXPECT_EQ(status, 0) << server.Console();
+    EXPECT_EQ(target.Received('6'), std::vector<uint8_t>(application.begin(), application.end()));
+    EXPECT_EQ(Received(62), 0u);
+    EXPECT_EQ(client.Ask(0x8037, {{resource, ""}, {0, ""}}), 0) << server.Console();
+    EXPECT_EQ(Received(62), 1u);
 }
 
 // An editor watches a variable without any configuration link before: the

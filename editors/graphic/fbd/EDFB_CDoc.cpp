@@ -1,12 +1,19 @@
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <unordered_map>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -26,6 +33,10 @@
 namespace um = plat::usermsg;
 
 namespace {
+
+// The pause before the workbench hears of the programs IEC 61499 blocks
+// added.
+constexpr int kPending1499PauseMs = 2000;
 
 // The document's commands.
 constexpr int kSave = 57603, kUndo = 57643, kRedo = 57644;
@@ -166,6 +177,7 @@ bool EDFB_CDoc::OnSaveDocument(const std::string& path) {
         QeshUpdateResource2(m_lRefResource, resourceFolder.c_str());
     }
     QeshNotifyVSCPOUModified(m_lRefPOU);
+    AddPending1499Programs();
     return true;
 }
 
@@ -351,6 +363,65 @@ bool EDFB_CDoc::IsNameDeclared(const std::string& name) {
 // ---- context ------------------------------------------------------------------------
 
 bool EDFB_CDoc::IsIec61499() const { return m_pPOU && m_pPOU->m_Is1499; }
+
+bool EDFB_CDoc::IsOperator(const std::string& name) {
+    if (!m_operators) {
+        m_operators.emplace();
+        Vek_CApp* app = Vek_CApp::Get();
+        std::string folder;
+        Ruk_SettingsHandle settings;
+        if (app && app->GetDataServer().DsGetSettings(settings) && settings)
+            settings->GetFolder(10, folder);
+        // A count line, then three lines an operator: its name, its input
+        // types and its output types.
+        std::ifstream file(plat::paths::Join(folder, "PyxOperators.dat"), std::ios::binary);
+        std::string line;
+        if (!file || !std::getline(file, line)) {
+            um::MessageBox(
+                "Tuvy_CPyxBlock::_ReadOperatorsFile, impossible to read PyxOperators.dat file");
+            return false;
+        }
+        const int32_t count = std::atoi(line.c_str()) & 0xFFFF;
+        for (int32_t i = 0; i < count && std::getline(file, line); ++i) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            m_operators->push_back(plat::text::ToUpperAscii(line));
+            std::string skipped;
+            std::getline(file, skipped);
+            std::getline(file, skipped);
+        }
+    }
+    const std::string upper = plat::text::ToUpperAscii(name);
+    return std::find(m_operators->begin(), m_operators->end(), upper) != m_operators->end();
+}
+
+int32_t EDFB_CDoc::MapParameterType(int32_t typeReference, int32_t libraryReference) {
+    if (typeReference >= 1 && typeReference <= 6) return typeReference;
+    if (!m_typeCodes) {
+        m_typeCodes.emplace();
+        Ruk_CObList types;
+        if (Vek_CApp* app = Vek_CApp::Get(); app && app->GetDataServer().DsGetTypes(types, nullptr))
+            for (const auto* type : types.OfType<Ruk_CTDefinitionType>())
+                m_typeCodes->emplace(std::make_pair(type->m_lLibraryReference, type->m_RefDefType),
+                                     type->m_lElementaryReference);
+    }
+    const auto found = m_typeCodes->find({libraryReference, typeReference});
+    return found == m_typeCodes->end() ? -1 : found->second;
+}
+
+void EDFB_CDoc::AddPending1499Programs() {
+    std::vector<EDFB_CElt*> pending;
+    for (EDFB_CElt* element : m_elements)
+        if (dynamic_cast<EDFB_CEltFB1499*>(element) && element->GetAddedPouFlag())
+            pending.push_back(element);
+    if (pending.empty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPending1499PauseMs));
+    for (EDFB_CElt* element : pending) {
+        QeshAdd1499ProgramInResourceTree(element->GetAddedPou());
+        element->SetAddedPou(element->GetAddedPou(), 0);
+    }
+    QApplication::restoreOverrideCursor();
+}
 
 bool EDFB_CDoc::IsIec61499CompositeBlock() const {
     return m_pPOU && m_pPOU->m_Is1499 && m_pPOU->m_RefLanguage == 5 && m_pPOU->m_RefPOUtype == 3;

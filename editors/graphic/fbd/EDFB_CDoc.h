@@ -6,16 +6,18 @@
 // the IEC 61499 copy under the project's "DATA_IEC61499" folder when that
 // exists), builds the diagram text from which the build library computes
 // the execution order, and posts lines to the output window.
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/fbd/EDFB_CElt.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "editors/graphic/fbd/EDFB_SourceText.h"
-#include "controls/Bosk/BoskEditor.h"
 
 class EDFB_CUndoRedo;
 class EDFB_CViewMonitor;
@@ -119,6 +121,18 @@ public:
     bool IsIec61499CompositeBlock() const;
     // "Vek:" and the text, to the output window.
     void PostOutputMessage(const std::string& text);
+    // Whether the name (any case) is an operator of the installation's
+    // operator table "PyxOperators.dat", read at the first question; a
+    // table that cannot be read is said once and knows no operator.
+    bool IsOperator(const std::string& name);
+    // The standard-type code of a parameter type: references 1 to 6 as
+    // they are, any other the elementary reference of the project's or
+    // the library's type row; -1 when no type has that reference.
+    int32_t MapParameterType(int32_t typeReference, int32_t libraryReference);
+    // The programs that IEC 61499 blocks of the diagram added to resources
+    // go into the workbench's resource tree, after a pause that lets the
+    // project database settle; each block is told once.
+    void AddPending1499Programs();
 
 private:
     // The diagram as records, in element-list order; `owners` gives the
@@ -152,6 +166,8 @@ private:
     EDFBCtx* m_pContext = nullptr;
     Bosk_CListVar m_listVar;
     std::unique_ptr<EDFB_CViewMonitor> m_pMonitor;
+    std::optional<std::vector<std::string>> m_operators;  // upper case, read once
+    std::optional<std::map<std::pair<int32_t, int32_t>, int32_t>> m_typeCodes;  // (library, type)
     int32_t m_nDintBase = 10;
     int32_t m_nRealFormat = 3;
     int32_t m_nResourceState = 0;

@@ -4,15 +4,20 @@
 // know, and a save that cannot write.
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 
+#include "editors/graphic/Vek_CApp.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
+#include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/testsupport/TextMutations.h"
 
 namespace {
@@ -49,6 +54,90 @@ protected:
         return folder + "/" + name;
     }
 };
+
+// The operators of the installation's table, and the standard-type code
+// of a parameter type: the first six references as they are, a type row's
+// elementary reference, -1 for a reference no type has.
+TEST_F(FbdDocumentTest, OperatorsAndParameterTypesComeFromTheInstallation) {
+    const std::string main = AddMain();
+    Sql("INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1, RefTypeAccess) "
+        "VALUES "
+        "(120, 'Pair', 5, 0, 1)");
+    ASSERT_TRUE(Start(Counter()));
+    Ruk_SettingsHandle settings;
+    std::string folder;
+    ASSERT_TRUE(Vek_CApp::Get()->GetDataServer().DsGetSettings(settings) && settings);
+    settings->GetFolder(10, folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(VEK_TEST_OPERATORS_FILE, folder + "/PyxOperators.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    for (const char* name : {"AND", "and", "+", "ANY_TO_DINT"})
+        EXPECT_TRUE(doc.IsOperator(name)) << name;
+    for (const char* name : {"TON", "Start", ""}) EXPECT_FALSE(doc.IsOperator(name)) << name;
+    EXPECT_TRUE(messages_.Entries().empty());
+    EXPECT_EQ(doc.MapParameterType(3, 0), 3);
+    EXPECT_EQ(doc.MapParameterType(120, 0), 120);
+    EXPECT_EQ(doc.MapParameterType(120, 7), -1);  // no library type of that reference
+    EXPECT_EQ(doc.MapParameterType(999, 0), -1);
+
+    // Without the table: said once, no operator known.
+    std::filesystem::remove(folder + "/PyxOperators.dat");
+    EDFB_CDoc other;
+    EXPECT_FALSE(other.IsOperator("AND"));
+    EXPECT_FALSE(other.IsOperator("OR"));
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Tuvy_CPyxBlock::_ReadOperatorsFile, impossible to read PyxOperators.dat file");
+}
+
+// A save tells the workbench of the programs that IEC 61499 blocks added to
+// resources, once each, after its pause.
+TEST_F(FbdDocumentTest, ASaveTellsTheWorkbenchOfTheProgramsIec61499BlocksAdded) {
+    const std::string main = AddMain();
+    const std::string record = install_->Env().Path("zam.log");
+    QProcess workbench;
+    workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
+                    {QStringLiteral("Zam"), QString::fromStdString(record)});
+    ASSERT_TRUE(workbench.waitForStarted());
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([] { return QeshIsProgramRegistered("Zam") == 1; }));
+    ASSERT_TRUE(Start(Counter()));
+    EDFB_CDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(main));
+    auto* added = new EDFB_CEltFB1499();
+    added->SetAddedPou(4242, 1);
+    doc.GetElements().push_back(added);
+    auto* kept = new EDFB_CEltFB1499();
+    kept->SetAddedPou(4243, 0);
+    doc.GetElements().push_back(kept);
+    const std::string told = std::to_string(QESH_MSG_LOAD_1499_POU) + " ";
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    EXPECT_GE(took.elapsed(), 2000);
+    EXPECT_TRUE(waitFor([&] {
+        return zamtest::ReadText(record).find(told + "4242 ") != std::string::npos;
+    })) << zamtest::ReadText(record);
+    EXPECT_EQ(added->GetAddedPouFlag(), 0);
+    // Told once: the next save neither waits nor tells again.
+    took.restart();
+    ASSERT_TRUE(doc.OnSaveDocument(main));
+    EXPECT_LT(took.elapsed(), 2000);
+    QTest::qWait(200);
+    const std::string all = zamtest::ReadText(record);
+    EXPECT_EQ(all.find(told + "4242 "), all.rfind(told + "4242 "));
+    EXPECT_EQ(all.find(told + "4243 "), std::string::npos);
+    workbench.kill();
+    workbench.waitForFinished();
+}
 
 TEST_F(FbdDocumentTest, MainOpensWithItsDiagramAndSavesUnchangedByteForByte) {
     const std::string main = AddMain();

@@ -5,6 +5,9 @@
 // functions and blocks that compiled POUs depend on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <thread>
@@ -204,6 +207,59 @@ TEST_F(PouCompileTest, AMissingOutputMakesThePouOutOfDateAndACheckOnlyChangesNoS
     EXPECT_EQ(build._FindPousToCompile(&list, nullptr, 1), 0);
     build.m_bCheckOnly = 0;
     EXPECT_EQ(Pass(), (Names{"P2"}));
+}
+
+// On a generation-3 target the make tool's application file stands for the
+// outputs of every POU: a missing or older one leaves the POU to compile
+// and takes its generation-3 files away; a newer one keeps it.
+TEST_F(PouCompileTest, GenerationThreeOutputsFollowTheApplicationFileOfTheCodeKind) {
+    DDI_CPouEntry* entry =
+        Entry("P1", DDI_POU_PROGRAM, kSt, "PROGRAM P1\r\nA := B;\r\nEND_PROGRAM\r\n", ".stf");
+    const std::string saved = g_strProjectPath;
+    g_strProjectPath = (root / "P").string();
+    const fs::path apl = root / "P" / "VMO3" / "Apl" / "RES";
+    fs::create_directories(apl);
+    auto target = std::make_shared<DDI_CTargetEntry>();
+    target->m_strName = "PLC3";
+    target->m_lGeneration3 = 1;
+    target->AddCodeKind(".r8m", ".x8m", DDI_CODE_TIC);
+    // File times in whole seconds since the epoch; the source's in the
+    // build's nanoseconds.
+    const Tov_CBuild::Tov_FileTime source = 1'000'000'000'000;
+    const auto stamp = [](const fs::path& file, time_t seconds) {
+        std::ofstream(file, std::ios::binary) << "x";
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        bool simulator;
+        const char* application;  // nullptr: none
+        time_t time;
+        int outOfDate;
+        bool deletes;  // the POU's generation-3 files
+    } cases[] = {
+        {"simulator, application newer", true, "appli.xws", 2'000, 0, false},
+        {"simulator, application older", true, "appli.xws", 500, 1, true},
+        {"simulator, no application", true, nullptr, 0, 1, false},
+        {"simulator, only the target's application", true, "appli.x8m", 2'000, 1, false},
+        {"target, 8-suffix application newer", false, "appli.x8m", 2'000, 0, false},
+        {"target, only a 6-suffix application newer", false, "appli.x6m", 2'000, 0, false},
+        {"target, application older", false, "appli.x8m", 500, 1, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"appli.xws", "appli.x8m", "appli.x6m"}) fs::remove(apl / name);
+        for (const char* name : {"P1.rws", "P1.r8m", "P1.r6m"}) stamp(apl / name, 2'000);
+        if (c.application) stamp(apl / c.application, c.time);
+        build.m_pCompileRequest->m_targetEntries = {c.simulator ? simulator : target};
+        EXPECT_EQ(build._ArePouOutputsOutOfDate(entry, source, 1), c.outOfDate) << c.what;
+        EXPECT_TRUE(fs::exists(apl / "P1.rws")) << c.what;  // this test deletes nothing
+        EXPECT_EQ(build._AreCodeOutputsOutOfDate(entry, source, nullptr, 1), c.outOfDate) << c.what;
+        // An application older than the source takes the POU's files away.
+        for (const char* name : {"P1.rws", "P1.r8m", "P1.r6m"})
+            EXPECT_EQ(fs::exists(apl / name), !c.deletes) << c.what << ": " << name;
+    }
+    g_strProjectPath = saved;
 }
 
 // The module the link leaves for a POU, missing or older than its source

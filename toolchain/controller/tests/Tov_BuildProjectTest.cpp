@@ -11,6 +11,7 @@
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/Registry.h"
 #include "platform/testsupport/TestEnv.h"
@@ -399,6 +400,52 @@ TEST_F(ProjectBuildTest, EachGenerationThreeResourceOfAProjectIsMadeWithItsOwnPo
     EXPECT_FALSE(std::filesystem::exists(apl + "RESOURCE1/TWO.LSF"));
     EXPECT_TRUE(std::filesystem::exists(apl + "RESOURCE2/TWO.LSF"));
     EXPECT_NE(plat::testsupport::TestEnv::ReadFile(apl + "RESOURCE2/APPLI.HIE").find("TWO(_ST)"), std::string::npos);
+    std::filesystem::remove_all(top);
+}
+
+// The POUs of a generation-3 resource are asked of the services module
+// before the build: a protected POU whose entered attributes the module
+// changes stops the check with one error; one it leaves alone passes.
+TEST_F(ProjectBuildTest, AGenerationThreeResourceChecksTheEnteredAttributesOfItsProtectedPous) {
+    const std::string top = Generation3Tool();
+    AddStProgram("Resource1", "Open", "X := 1;");
+    AddStProgram("Resource1", "Locked", "Y := 2;");
+    const int32_t locked = lastPou;
+    project.Run("UPDATE POUs SET Password = 'secret' WHERE RefPOUs = " + std::to_string(locked));
+    const auto services = plat::modules::Module::Load("Qesh");
+    ASSERT_NE(services, nullptr);
+    using SetPou = int32_t (*)(int32_t, int32_t, const char*, int32_t);
+    using FreePou = int32_t (*)(int32_t, int32_t);
+    const auto set = services->Entry<SetPou>("QeshSetPOUEnteredAttributes");
+    const auto forget = services->Entry<FreePou>("QeshFreePOUEnteredAttributes");
+    const auto session = services->Entry<int32_t (*)()>("QeshGetNotifyFd");
+    const auto disconnect = services->Entry<void (*)()>("QeshDisconnect");
+    ASSERT_TRUE(set && forget && session && disconnect);
+    ASSERT_GE(session(), 0);  // the session service of this test
+    struct Case {
+        const char* what;
+        int32_t status;  // -1: nothing entered for the POU
+        bool passes;
+    } cases[] = {
+        {"nothing entered", -1, true}, {"left unchanged", 5, true}, {"read access", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget(0, locked);
+        if (c.status >= 0) ASSERT_EQ(set(0, locked, "secret", c.status), 1);
+        tov_build_test::CollectingOwner lines;
+        RecordingBuild build(&lines, log);
+        std::string path = ResourcePath("Config1", "Resource1");
+        build._PrepareResource(&lines, path, 0, 0, 0, 0, 0);
+        EXPECT_EQ(build.m_nResErrors, c.passes ? 0 : 1);
+        EXPECT_EQ(lines.Count(31), c.passes ? 0u : 1u);
+        EXPECT_EQ(lines.Has("may not be compiled with the passwords entered"), !c.passes);
+        // Each POU asked keeps its answer for its compile.
+        for (const auto& entry : *build.m_pPouList)
+            if (entry->m_lRefPou == locked) EXPECT_EQ(entry->m_lBuildValue2, c.passes ? 1 : 0);
+        Tov_ClearResourceQueue();
+    }
+    forget(0, locked);
+    disconnect();
     std::filesystem::remove_all(top);
 }
 

@@ -29,7 +29,7 @@ class MaviImportTest : public ruk_test::ServerProjectTest {
 protected:
     void SetUp() override {
         fs::create_directories(defs_);
-        for (const char* name : {"fixture.mvb", "target.txt"})
+        for (const char* name : {"fixture.mvb", "target.txt", "types.mvb"})
             fs::copy_file(std::string(VELMORA_TEST_SOURCE_DIR) + "/tests/fixtures/" + name, defs_ + "/" + name);
     }
 
@@ -101,6 +101,15 @@ protected:
                 table + " p JOIN Network n ON n.RefNet = p.RefNet WHERE n.Name = 'FIELDNET' ORDER BY p.Name");
         add("SELECT Name, Define FROM Defines WHERE Name = 'MAXBOARDS'");
         return rows;
+    }
+
+    // Exports the target `name` of the test's project to `file`.
+    void Export(const std::string& name, const std::string& file) {
+        fs::create_directories(fs::path(file).parent_path());
+        MAVI_CExport exporter(-1, name, &install_.Settings());
+        exporter.SetFile(file);
+        exporter.SetProjectFolder(project_);
+        ASSERT_EQ(exporter.StartExport(), 1) << exporter.GetFailure();
     }
 
     void Replace(const std::string& from, const std::string& to) {
@@ -234,11 +243,7 @@ TEST_F(MaviImportTest, AReplacedTargetsConfigurationsAreRefreshed) {
 TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
     const std::string exported = env_.Path("out/TESTPLC.mvb");
-    fs::create_directories(env_.Path("out"));
-    MAVI_CExport exporter(-1, "TESTPLC", &install_.Settings());
-    exporter.SetFile(exported);
-    exporter.SetProjectFolder(project_);
-    ASSERT_EQ(exporter.StartExport(), 1) << exporter.GetFailure();
+    ASSERT_NO_FATAL_FAILURE(Export("TESTPLC", exported));
     const std::string text = ReadAll(exported);
     EXPECT_EQ(text.rfind("[target] TESTPLC\r\nSingleTextLine=Test controller\r\nCode=TIC code\r\nModel=Large\r\n", 0),
               0u);
@@ -253,6 +258,82 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     std::vector<std::string> expected = Rows(project_);
     expected.pop_back();
     EXPECT_EQ(Rows(fresh), expected);
+}
+
+// The structure and array types of a target's blocks: each structure after
+// the structures it is made of, the structures of array elements before the
+// arrays; imported into a fresh project they give the same rows.
+TEST_F(MaviImportTest, ExportedStructureAndArrayTypesImportIntoAFreshProjectAsTheSameRows) {
+    const auto rows = [](const std::string& project) {
+        std::vector<std::string> rows;
+        for (const char* sql :
+             {"SELECT t.Name, t.RefDataType, CASE WHEN t.RefDataType = 4 THEN e.Name ELSE '' END, "
+              "t.StringSize, "
+              "t.SingleTextLine, CASE WHEN t.RefDataType = 5 THEN t.zOrderOfFieldToDisplay ELSE '' "
+              "END FROM "
+              "\"Definition type\" t LEFT JOIN \"Definition type\" e ON e.RefDefType = "
+              "t.RefDefType1 "
+              "WHERE t.RefDataType IN (4, 5) ORDER BY t.Name",
+              "SELECT s.Name, f.Name, y.Name, f.StringSize, f.SingleTextLine, f.\"Order\" FROM "
+              "Fields f JOIN "
+              "\"Definition type\" s ON s.RefDefType = f.RefDefType JOIN \"Definition type\" y ON "
+              "y.RefDefType = f.RefDefType1 ORDER BY s.Name, f.\"Order\"",
+              "SELECT t.Name, d.Start, d.\"End\" FROM \"Array type dimension\" d JOIN \"Definition "
+              "type\" t "
+              "ON t.RefDefType = d.RefDefType ORDER BY t.Name, d.\"Order\"",
+              "SELECT a.Name, y.Name, a.RefParDirection FROM \"Functions and FB Parameters\" a "
+              "JOIN "
+              "\"Definition type\" y ON y.RefDefType = a.RefDefType JOIN TargetPOUList l ON "
+              "l.RefPOU = a.RefPOUs "
+              "JOIN Target t ON t.RefTarget = l.RefTarget WHERE t.Name = 'TYPEPLC' ORDER BY "
+              "a.\"Order\", a.Name"}) {
+            const std::vector<std::string> more = Query(project, sql);
+            rows.insert(rows.end(), more.begin(), more.end());
+        }
+        return rows;
+    };
+    ASSERT_EQ(Import(defs_ + "/types.mvb", project_), kMaviExitClean) << ReadAll(log_);
+    const std::vector<std::string> imported = rows(project_);
+    ASSERT_EQ(imported.size(), 17u) << ::testing::PrintToString(imported);
+    const std::string exported = env_.Path("out/TYPEPLC.mvb");
+    ASSERT_NO_FATAL_FAILURE(Export("TYPEPLC", exported));
+    const std::string text = ReadAll(exported);
+    // The sections in the order an import can make them in.
+    std::vector<std::string> sections;
+    for (size_t at = text.find("\r\n["); at != std::string::npos; at = text.find("\r\n[", at + 2)) {
+        const std::string line = text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+        if (line != "[end]") sections.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "[structure] POINT", "[display] 0",         "[field] X",
+        "[field] Y",         "[structure] SEGMENT", "[display] 1",
+        "[field] START",     "[field] LABEL",       "[array] TRACK",
+        "[array] NAMES",     "[structure] LIMITS",  "[display] 0",
+        "[field] LOW",       "[field] HIGH",        "[functionBlock] PLOT",
+        "[pOUParam] PATH",   "[pOUParam] TITLES",   "[pOUParam] RANGE",
+        "[pOUParam] LAST"};
+    EXPECT_EQ(sections, expected) << text;
+    EXPECT_NE(
+        text.find(
+            "[field] LABEL\r\nType=STRING\r\nStringLength=20\r\nSingleTextLine=Shown beside it\r\n"
+            "[end]\r\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find(
+            "[array] NAMES\r\nType=STRING\r\nStringLength=16\r\nDimension=[0..3]\r\n[end]\r\n"),
+        std::string::npos)
+        << text;
+    // The set list names the arrays and structures once, not the element
+    // structures.
+    for (const char* name : {"TRACK", "NAMES", "LIMITS"})
+        EXPECT_NE(text.find(std::string(";$$:") + name + "\r\n"), std::string::npos) << name;
+    EXPECT_EQ(text.find(";$$:POINT\r\n"), std::string::npos);
+
+    const std::string fresh = install_.MakeProject("Projects/P2");
+    ASSERT_EQ(Import(exported, fresh), kMaviExitWarnings);
+    EXPECT_EQ(ReadAll(log_), "No key character found (=, ]) in line :$$>Default.\n");
+    EXPECT_EQ(rows(fresh), imported);
 }
 
 // A binding-only network: every resource gets an exported binding group, the
