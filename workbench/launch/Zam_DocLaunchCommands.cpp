@@ -6,14 +6,16 @@
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
 // for in the binaries folder of the settings.
-#include "toolchain/controller/Tov_Exports.h"
+#include <cstdlib>
+
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
-#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "shared/settings/OptFunctions.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_ScreenBuilder.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -42,6 +44,21 @@ void WatchFailed(CZamApp* app, bool readOnly) {
 
 }  // namespace
 
+Zam_SScreenBuilderTarget Zam_GetScreenBuilderTarget(CZamApp& app, bool creating) {
+    Zam_SScreenBuilderTarget target;
+    target.kind = "QORP";
+    Zam_CProject* project = app.GetOpenProject();
+    if (!project || !app.IsSingleGeneration3Target() || (creating && !app.GetDataServer()))
+        return target;
+    target.kind = "QOR3";
+    std::string numbers;
+    project->GetResNbList(numbers, 1);
+    if (!numbers.empty() && numbers.find(',') == std::string::npos)
+        if (Zam_CResource* resource = app.FindResourceByNumber(std::atoi(numbers.c_str())))
+            target.singleResource = resource->GetName();
+    return target;
+}
+
 void Zam_RunScreenBuilder(char mode) {
     CZamApp* app = Zam_GetApp();
     Zam_CProject* project = app ? app->GetOpenProject() : nullptr;
@@ -53,15 +70,7 @@ void Zam_RunScreenBuilder(char mode) {
             app->GetMainFrame()->OnOutputLine(ZAM_OUT_HMI, QString::fromStdString(kScreenBuilderOutOfDate));
         return;
     }
-    std::string marker = "QORP", resourcePart;
-    if (app->IsSingleGeneration3Target()) {
-        marker = "QOR3";
-        std::string numbers;
-        project->GetResNbList(numbers, 1);
-        if (numbers.find(',') == std::string::npos && !numbers.empty())
-            if (Zam_CResource* resource = app->FindResourceByNumber(std::stoi(numbers)))
-                resourcePart = resource->GetName();
-    }
+    const Zam_SScreenBuilderTarget target = Zam_GetScreenBuilderTarget(*app, false);
     if (application.empty()) return;
     // One screen builder at a time: a running one keeps its project (its
     // window cannot be reached from here to hand it an element).
@@ -74,8 +83,8 @@ void Zam_RunScreenBuilder(char mode) {
     ZAM_QESH(QeshEnableWorkbench, 0);
     Zam_SStartOptions options;
     options.workingFolder = plat::paths::DirName(program);
-    const std::string argument = std::string("-") + mode + application + ";" + marker + "|" +
-                                 app->GetProjectDatabasePath() + ";" + resourcePart;
+    const std::string argument = std::string("-") + mode + application + ";" + target.kind + "|" +
+                                 app->GetProjectDatabasePath() + ";" + target.singleResource;
     if (!zam_process::Start(program, {argument}, options, builder)) {
         if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
         return;
