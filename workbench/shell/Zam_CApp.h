@@ -260,7 +260,8 @@ public:
     // Whether the watched simulator has died; its end is then told at once
     // from the event loop.
     bool SimulatorEnded();
-    // The target variable viewer (ini key "VariableViewer").
+    // The target variable viewer "Nuv" of the installation's simulation
+    // folder, on the open project.
     void StartVariableViewer();
     void CloseVariableViewer();
     // The generation-3 simulator (ini key "Vmo3Simulator") of a resource.

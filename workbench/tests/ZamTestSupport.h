@@ -92,7 +92,9 @@ public:
             {"Registry", "Registry"}};
         for (const auto& [from, to] : parts) {
             std::error_code ec;
-            fs::copy(source + "/" + from, env_.Path(to), fs::copy_options::recursive, ec);
+            // Links (the programs laid into the installation) stay links.
+            fs::copy(source + "/" + from, env_.Path(to), fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                     ec);
         }
         // Paths written into the installation's text files follow the copy.
         for (const auto& entry : fs::recursive_directory_iterator(env_.Root())) {
