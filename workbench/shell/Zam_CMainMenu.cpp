@@ -356,7 +356,6 @@ QIcon Zam_GetCommandIcon(int commandId) {
 const char* Zam_GetAwaitedCommandText(int commandId) {
     static const std::pair<int, const char*> kAwaited[] = {
         {769, "Events Viewer: needs the events viewer program, which is not part of this installation."},
-        {716, "Plc Definition: needs the target definition tool, which is not part of this installation."},
         {7127, "Get News: no news service is set up for this installation."},
         {789, "Web Site: no web site address is set up for this installation."},
     };
