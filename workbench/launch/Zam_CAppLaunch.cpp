@@ -30,6 +30,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "shared/settings/OptFunctions.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_SimulatorEndpoint.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -283,6 +284,17 @@ std::string CZamApp::GetProgramSetting(const char* key, const char* what) {
     text += " (key " + std::string(key) + " of [" + kProgramsSection + "] in " + m_strProfileFile + ").";
     usermsg::MessageBox(text, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
     return {};
+}
+
+std::string CZamApp::GetSystemProgram(const char* name) {
+    std::string bin;
+    if (m_Settings) m_Settings->GetFolder(OPT_FOLDER_BIN, bin);
+    if (!bin.empty()) {
+        const std::string program = plat::paths::Join(bin, name);
+        if (zam_process::IsRunnable(program)) return program;
+    }
+    // The build puts the programs beside the workbench.
+    return plat::paths::Join(BinariesFolder(), name);
 }
 
 void CZamApp::StartVariableViewer() {

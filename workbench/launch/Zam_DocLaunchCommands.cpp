@@ -5,7 +5,7 @@
 // workbench's ini file:
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
-// for in the binaries folder of the settings.
+// for in the binaries folder of the settings, then beside the workbench.
 #include <cstdlib>
 
 #include "database/server/Ruk_CDataServer.h"
@@ -13,7 +13,6 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
-#include "shared/settings/OptFunctions.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/launch/Zam_LaunchNames.h"
@@ -97,10 +96,7 @@ bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, 
     CZamApp* app = Zam_GetApp();
     if (!app || !m_pProject) return false;
     if (!noSave && !app->SaveAllModified(nullptr, 0, 1)) return false;
-    std::string bin;
-    if (app->GetSettings()) app->GetSettings()->GetFolder(OPT_FOLDER_BIN, bin);
-    if (bin.empty()) bin = plat::paths::ModuleDir();
-    const std::string program = plat::paths::Join(bin, kTargetDefinitionProgram);
+    const std::string program = app->GetSystemProgram(kTargetDefinitionProgram);
     std::vector<std::string> arguments{app->GetProjectFolder()};
     if (!file.empty()) arguments.push_back((mode == 1 ? "-O" : "-F") + file);
     Zam_SProcessInfo tool;

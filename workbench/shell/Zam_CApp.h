@@ -281,6 +281,9 @@ public:
     // workbench's ini file; empty (after a message naming the key) when
     // missing or not a program.
     std::string GetProgramSetting(const char* key, const char* what);
+    // A program of this system named `name`: the one of the settings' bin
+    // folder when it is there, else the one beside the workbench.
+    std::string GetSystemProgram(const char* name);
     Zam_SProcessInfo& GetSimulatorProcess() { return m_piSimulator; }
     Zam_SProcessInfo& GetVariableViewerProcess() { return m_piVariableViewer; }
     // At exit: the simulators and viewers closed, the HMI data server
