@@ -151,6 +151,35 @@ TEST_F(RyxoTest, AFileThatCannotBeProtectedStaysPlainAndListed) {
     EXPECT_EQ(std::distance(fs::directory_iterator(env.Path("prj")), fs::directory_iterator()), 1);
 }
 
+// Without a key source of the installer's own, the built-in one gives each
+// key source text its key: the files are protected, and read back under it.
+TEST_F(RyxoTest, TheBuiltInKeySourceProtectsUnderTheKeyOfTheText) {
+    QzC_SetKeySource(nullptr);
+    QzC_CBuiltInKeySource builtIn;
+    std::string key, again, other;
+    ASSERT_TRUE(builtIn.OwnerKey(kOwner, key));
+    EXPECT_EQ(key.size(), 20u);
+    ASSERT_TRUE(builtIn.OwnerKey(kOwner, again));
+    ASSERT_TRUE(builtIn.OwnerKey("Another installer", other));
+    EXPECT_EQ(key, again);
+    EXPECT_NE(key, other);
+    EXPECT_FALSE(builtIn.OwnerKey("", other));
+
+    const std::string a = env.WriteFile("prj/a.stf", "PROGRAM a\nEND_PROGRAM\n");
+    Ryxo_CheckProjectSize(a.c_str());
+    EXPECT_EQ(Ryxo_CheckDiskSize(""), -2);
+    EXPECT_EQ(Ryxo_CheckDiskSize(kOwner), 0);
+    EXPECT_TRUE(ryxo::ProjectList().empty());
+    const std::string raw = TestEnv::ReadFile(a);
+    ASSERT_FALSE(raw.empty());
+    EXPECT_TRUE(QzC_IsProtected(static_cast<unsigned char>(raw[0])));
+    QzC_CCryptFile file;
+    ASSERT_EQ(file.Open(a, qzc::CFile::modeRead | qzc::CFile::typeBinary, nullptr, key.c_str()), 1);
+    std::string text(raw.size() - QZC_HEADER_SIZE, '\0');
+    text.resize(file.Read(text.data(), static_cast<uint32_t>(text.size())));
+    EXPECT_EQ(text, "PROGRAM a\r\nEND_PROGRAM\r\n");
+}
+
 TEST_F(RyxoTest, TouchSetsTheTimeOfProjectFilesOnly) {
     const std::string kept = env.WriteFile("prj/notes.txt", "n");
     std::vector<std::string> touched = {env.WriteFile("prj/Res1/r.RWS", "r"), env.WriteFile("prj/c.xtc", "c"),

@@ -1,9 +1,10 @@
 #pragma once
-// Where protected POU sources get their keys from. The installation supplies
-// a key source; without one the built-in source is used, which knows no
-// default key and no owner keys (so that nothing is protected unless a key is
-// given), accepts a password text as it stands and gives an empty protection
-// value.
+// Where protected POU sources get their keys from. A program may install a
+// key source of its own; otherwise the built-in source is used, which knows
+// no default key (so that nothing is protected unless a key or an owner is
+// given), forms an owner's key from the owner text and the installation's
+// scrambling constants ("Tamberl.ini", see ProtectionSettings.h), accepts a
+// password text as it stands and gives an empty protection value.
 //
 // Keys and passwords are secrets: implementations keep them in memory only
 // and never write them to traces or logs.

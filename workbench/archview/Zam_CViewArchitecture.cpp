@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -30,6 +31,7 @@
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/linkview/Zam_LinkTexts.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -824,6 +826,14 @@ bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
 void Zam_CViewArchitecture::OpenDictionary() {
     CZamApp* app = Zam_GetApp();
     if (!app) return;
+    // The dictionary and the I/O wiring window are not open together: the
+    // wiring window's changes are offered for saving (Cancel keeps it and
+    // opens nothing) and the window closes.
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app);
+    if (Hux_CMdiChildWnd* window = wiring.GetFrame()) {
+        if (window->AskForSave() == plat::usermsg::IDCANCEL) return;
+        wiring.CloseAllDocuments();
+    }
     // The dictionary reads the project's database: a modified project is
     // written first.
     Zam_CProject* project = m_pDocument->GetProject();

@@ -15,6 +15,9 @@ list(APPEND ZAM_SOURCES
     dialogs/Zam_CPropConnect.cpp dialogs/Zam_CPropConnect.h
     dialogs/Zam_CPropProtectedProjectElement.cpp dialogs/Zam_CPropProtectedProjectElement.h
     dialogs/Zam_CPropSettings.cpp dialogs/Zam_CPropSettings.h
+    dialogs/Zam_CPropSfcFBSettings.cpp dialogs/Zam_CPropSfcFBSettings.h
+    dialogs/Zam_CPropProjectVersionControl.cpp dialogs/Zam_CPropProjectVersionControl.h
+    dialogs/Zam_CPropVelscopeProject.cpp dialogs/Zam_CPropVelscopeProject.h
     dialogs/Zam_CPropTarget.cpp dialogs/Zam_CPropTarget.h
     dialogs/Zam_CPropTargetOpt.cpp dialogs/Zam_CPropTargetOpt.h
     dialogs/Zam_DlgText.cpp dialogs/Zam_DlgText.h
@@ -56,6 +59,7 @@ list(APPEND ZAM_TEST_SOURCES
     dialogs/tests/ImportVmo3Test.cpp
     dialogs/tests/ImportVmo3OptionsTest.cpp
     dialogs/tests/DiagnosisPagesTest.cpp
+    dialogs/tests/ProjectPagesTest.cpp
 )
 if(VELMORA_TESTS)
     # The hooks module of the property-page tests.

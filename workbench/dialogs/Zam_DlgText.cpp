@@ -43,6 +43,30 @@ const std::pair<uint32_t, const char*> kDlgStrings[] = {
     {ZAM_IDS_DLG_ENABLE_BITMAPS_TIP, "To enable bitmap display, uncheck 'Hide Bitmaps' in 'Options' menu."},
     {ZAM_IDS_DLG_BITMAPS_DISABLED_LABEL, "(Disabled)"},
     {ZAM_IDS_DLG_SAVE_FAILED, "The settings of the page \"%s\" could not be saved."},
+    {ZAM_IDS_DLG_SFC_TOKENS_LOW,
+     "WARNING:The entered value is less than the default one (%s).\nThis may lead to hazardous kernel behaviour if "
+     "the SFC function block has too many tokens\n(unless kernel is built with DEF_SFCEVOCHECK mode).\nAsk your "
+     "kernel supplier for more details.\nConfirm operation anyway?"},
+    {ZAM_IDS_DLG_SFC_TOKENS_NULL,
+     "Entered value is null while it must be as close as possible to the default limit (%s).\nAsk your kernel "
+     "supplier for more details."},
+    {ZAM_IDS_DLG_SFC_TOKENS_BELOW_PARENT,
+     "WARNING:The entered value is less than the parent's limits (%s).\nThis may lead to hazardous kernel behaviour "
+     "if the SFC function block has too many tokens\n(unless kernel is built with DEF_SFCEVOCHECK mode).\nAsk your "
+     "kernel supplier for more details.\nConfirm operation anyway?"},
+    {ZAM_IDS_DLG_ENTER_INTEGER, "Please enter an integer."},
+    {ZAM_IDS_DLG_CLEAR_VSC_STATUS,
+     "Warning: This only remove the VSC status icons. You must manually delete the VSC directory.\n\nAre you sure "
+     "you want to continue?"},
+    {ZAM_IDS_DLG_HMI_INVALID_NAME, "Invalid project name"},
+    {ZAM_IDS_DLG_HMI_CREATE_OUT_OF_DATE,
+     "Warning! Velscope project creation was cancelled; You need to compile the Workbench project before creating an "
+     "Velscope project."},
+    {ZAM_IDS_DLG_HMI_ATTACH_OUT_OF_DATE,
+     "Warning! Cannot attach the selected Velscope project.  You need to compile the Workbench project before "
+     "attaching any Velscope project."},
+    {ZAM_IDS_DLG_HMI_BUILDER_MISSING,
+     "The HMI screen builder is not installed: %s is not a program, so the Velscope project is not %s."},
 };
 
 }  // namespace

@@ -5,14 +5,13 @@
 // The viewer's jar is run by the java run time named in [Programs] of the
 // workbench's ini file:
 //   HmiViewer=  the java run time that runs the HMI viewer's jar
-// The HMI data server "qordts" is looked for in the workbench's binaries
-// folder of the settings.
+// The HMI data server "qordts" is looked for in the binaries folder of the
+// settings, then beside the workbench.
 #include <dirent.h>
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
-#include "shared/settings/OptFunctions.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -97,10 +96,7 @@ int CZamApp::StartHmiDataServer() {
     const std::string folder = GetHmiProjectFolder();
     if (folder.empty()) return 0;
     TerminateProcessAndWait(m_piHmiDataServer);
-    std::string bin;
-    if (m_Settings) m_Settings->GetFolder(OPT_FOLDER_BIN, bin);
-    if (bin.empty()) bin = plat::paths::ModuleDir();
-    const std::string program = plat::paths::Join(bin, kHmiDataServerProgram);
+    const std::string program = GetSystemProgram(kHmiDataServerProgram);
     const std::vector<std::string> arguments{"-PrjPath=" + plat::paths::Join(folder, "hds"),
                                              "-QipPrjPath=" + GetProjectFolder()};
     std::string error;

@@ -5,9 +5,9 @@
 // The data server and the simulator are programs of this system, found
 // beside the workbench in the binaries folder; the simulator also listens
 // on TCP/IP when a configuration's TCP/IP network names this computer.
-// Outside programs are named by path in [Programs] of the workbench's ini
-// file ("Zam.ini"):
-//   VariableViewer=  the target variable viewer
+// The target variable viewer "Nuv" lies in the installation's simulation
+// folder. The generation-3 simulator is an outside program named by path
+// in [Programs] of the workbench's ini file ("Zam.ini"):
 //   Vmo3Simulator=   the generation-3 simulator
 // Every program is started from an argument vector, never through a shell.
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <thread>
 
+#include "database/server/Ruk_CDataServer.h"
 #include "debugger/link/Qip_Link.h"
 #include "platform/Qesh/QeshWire.h"
 #include "platform/paths/Paths.h"
@@ -27,7 +28,9 @@
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
+#include "shared/settings/OptFunctions.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_SimulatorEndpoint.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -283,11 +286,24 @@ std::string CZamApp::GetProgramSetting(const char* key, const char* what) {
     return {};
 }
 
+std::string CZamApp::GetSystemProgram(const char* name) {
+    std::string bin;
+    if (m_Settings) m_Settings->GetFolder(OPT_FOLDER_BIN, bin);
+    if (!bin.empty()) {
+        const std::string program = plat::paths::Join(bin, name);
+        if (zam_process::IsRunnable(program)) return program;
+    }
+    // The build puts the programs beside the workbench.
+    return plat::paths::Join(BinariesFolder(), name);
+}
+
 void CZamApp::StartVariableViewer() {
     if (m_piVariableViewer.HoldsProcess() && zam_process::StillRunsAfter(m_piVariableViewer, kStillRunsMs))
         return;
-    const std::string program = GetProgramSetting(kVariableViewerKey, "target variable viewer");
-    if (program.empty()) return;
+    // The viewer lies in the installation's simulation folder.
+    const std::string folder =
+        m_pProjectStructure ? m_pProjectStructure->GetInstallValue(RUK_FOLDER_SIMULATION) : std::string();
+    const std::string program = plat::paths::Join(folder, kVariableViewerProgram);
     std::vector<std::string> arguments;
     auto* single = dynamic_cast<Zam_CDocSingleRes*>(GetArchitectureDocument());
     const bool singleMode = m_CommandLine.m_bSingleResource && single && single->GetCurrentResource();

@@ -5,15 +5,16 @@
 // workbench's ini file:
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
-// for in the binaries folder of the settings.
-#include "toolchain/controller/Tov_Exports.h"
+// for in the binaries folder of the settings, then beside the workbench.
+#include <cstdlib>
+
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
-#include "shared/settings/OptFunctions.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_ScreenBuilder.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -42,6 +43,21 @@ void WatchFailed(CZamApp* app, bool readOnly) {
 
 }  // namespace
 
+Zam_SScreenBuilderTarget Zam_GetScreenBuilderTarget(CZamApp& app, bool creating) {
+    Zam_SScreenBuilderTarget target;
+    target.kind = "QORP";
+    Zam_CProject* project = app.GetOpenProject();
+    if (!project || !app.IsSingleGeneration3Target() || (creating && !app.GetDataServer()))
+        return target;
+    target.kind = "QOR3";
+    std::string numbers;
+    project->GetResNbList(numbers, 1);
+    if (!numbers.empty() && numbers.find(',') == std::string::npos)
+        if (Zam_CResource* resource = app.FindResourceByNumber(std::atoi(numbers.c_str())))
+            target.singleResource = resource->GetName();
+    return target;
+}
+
 void Zam_RunScreenBuilder(char mode) {
     CZamApp* app = Zam_GetApp();
     Zam_CProject* project = app ? app->GetOpenProject() : nullptr;
@@ -53,15 +69,7 @@ void Zam_RunScreenBuilder(char mode) {
             app->GetMainFrame()->OnOutputLine(ZAM_OUT_HMI, QString::fromStdString(kScreenBuilderOutOfDate));
         return;
     }
-    std::string marker = "QORP", resourcePart;
-    if (app->IsSingleGeneration3Target()) {
-        marker = "QOR3";
-        std::string numbers;
-        project->GetResNbList(numbers, 1);
-        if (numbers.find(',') == std::string::npos && !numbers.empty())
-            if (Zam_CResource* resource = app->FindResourceByNumber(std::stoi(numbers)))
-                resourcePart = resource->GetName();
-    }
+    const Zam_SScreenBuilderTarget target = Zam_GetScreenBuilderTarget(*app, false);
     if (application.empty()) return;
     // One screen builder at a time: a running one keeps its project (its
     // window cannot be reached from here to hand it an element).
@@ -74,8 +82,8 @@ void Zam_RunScreenBuilder(char mode) {
     ZAM_QESH(QeshEnableWorkbench, 0);
     Zam_SStartOptions options;
     options.workingFolder = plat::paths::DirName(program);
-    const std::string argument = std::string("-") + mode + application + ";" + marker + "|" +
-                                 app->GetProjectDatabasePath() + ";" + resourcePart;
+    const std::string argument = std::string("-") + mode + application + ";" + target.kind + "|" +
+                                 app->GetProjectDatabasePath() + ";" + target.singleResource;
     if (!zam_process::Start(program, {argument}, options, builder)) {
         if (!readOnly) ZAM_QESH(QeshEnableWorkbench, 1);
         return;
@@ -88,10 +96,7 @@ bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, 
     CZamApp* app = Zam_GetApp();
     if (!app || !m_pProject) return false;
     if (!noSave && !app->SaveAllModified(nullptr, 0, 1)) return false;
-    std::string bin;
-    if (app->GetSettings()) app->GetSettings()->GetFolder(OPT_FOLDER_BIN, bin);
-    if (bin.empty()) bin = plat::paths::ModuleDir();
-    const std::string program = plat::paths::Join(bin, kTargetDefinitionProgram);
+    const std::string program = app->GetSystemProgram(kTargetDefinitionProgram);
     std::vector<std::string> arguments{app->GetProjectFolder()};
     if (!file.empty()) arguments.push_back((mode == 1 ? "-O" : "-F") + file);
     Zam_SProcessInfo tool;

@@ -5,10 +5,11 @@
 // Programs of this system, beside the workbench in the binaries folder.
 inline constexpr const char* kDataServerProgram = "Qip_srv";
 inline constexpr const char* kSimulatorProgram = "VELMORA";
+// In the installation's simulation folder.
+inline constexpr const char* kVariableViewerProgram = "Nuv";
 
 // Outside programs: keys of [Programs] in the workbench's ini file.
 inline constexpr const char* kProgramsSection = "Programs";
-inline constexpr const char* kVariableViewerKey = "VariableViewer";
 inline constexpr const char* kVmo3SimulatorKey = "Vmo3Simulator";
 
 inline constexpr const char* kCantLoad = "Can't load ";

@@ -1120,6 +1120,9 @@ bool CZamApp::OnCommand(int id) {
         case ZAM_CMD_FIND_REPLACE:
             OnFindReplace();
             return true;
+        case ZAM_CMD_VARIABLE_VIEWER:
+            if (GetOpenProject()) StartVariableViewer();
+            return true;
         case ZAM_CMD_DICTIONARY:
             // An open dictionary comes to the front as it is; otherwise the
             // first architecture view opens it on the project's variables.
@@ -1294,6 +1297,7 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_DICTIONARY:
             return projectOpen ? 1 : 0;
         case ZAM_CMD_FIND_REPLACE:
+        case ZAM_CMD_VARIABLE_VIEWER:
             return projectOpen ? 1 : 0;
         case ZAM_CMD_IMPORT_VMO3:
             return Zam_CanImportVmo3(*this) ? 1 : 0;

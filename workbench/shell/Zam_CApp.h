@@ -260,7 +260,8 @@ public:
     // Whether the watched simulator has died; its end is then told at once
     // from the event loop.
     bool SimulatorEnded();
-    // The target variable viewer (ini key "VariableViewer").
+    // The target variable viewer "Nuv" of the installation's simulation
+    // folder, on the open project.
     void StartVariableViewer();
     void CloseVariableViewer();
     // The generation-3 simulator (ini key "Vmo3Simulator") of a resource.
@@ -280,6 +281,9 @@ public:
     // workbench's ini file; empty (after a message naming the key) when
     // missing or not a program.
     std::string GetProgramSetting(const char* key, const char* what);
+    // A program of this system named `name`: the one of the settings' bin
+    // folder when it is there, else the one beside the workbench.
+    std::string GetSystemProgram(const char* name);
     Zam_SProcessInfo& GetSimulatorProcess() { return m_piSimulator; }
     Zam_SProcessInfo& GetVariableViewerProcess() { return m_piVariableViewer; }
     // At exit: the simulators and viewers closed, the HMI data server

@@ -178,6 +178,7 @@ constexpr MenuLine kMenus[] = {
     {kMenu, "&Tools", ""},
     {770, "&Customize...", "Ctrl+U"},
     {7138, "Velscope Screen Builder", ""},
+    {7790, "&Target Variable Viewer", ""},
     {kMenu, "&Version Control", ""},
     {990, "Check-in Project", ""},
     {991, "Check-in Configuration", ""},
@@ -274,6 +275,7 @@ const CommandIcon kIcons[] = {
     {984, "mail-attachment", "EB", kLink, "binding-external"},
     {714, "system-search", "Brw", kView},
     {7138, "preferences-desktop-display", "Scr", kTool},
+    {7790, "utilities-system-monitor", "VV", kTool},
     {61233, "edit-delete", "Cln", kDebug},
     {7108, "media-playback-start", "SA", kDebug, "start-all"},
     {979, "media-playback-start", "SR", kDebug},
@@ -354,7 +356,6 @@ QIcon Zam_GetCommandIcon(int commandId) {
 const char* Zam_GetAwaitedCommandText(int commandId) {
     static const std::pair<int, const char*> kAwaited[] = {
         {769, "Events Viewer: needs the events viewer program, which is not part of this installation."},
-        {716, "Plc Definition: needs the target definition tool, which is not part of this installation."},
         {7127, "Get News: no news service is set up for this installation."},
         {789, "Web Site: no web site address is set up for this installation."},
     };

@@ -37,6 +37,7 @@ enum Zam_EShellCommand : int {
     ZAM_CMD_ZOOM_OUT = 866,
     ZAM_CMD_SWAP_LAYERS = 7101,
     ZAM_CMD_ENTER_PASSWORD = 733,
+    ZAM_CMD_VARIABLE_VIEWER = 7790,
 };
 
 // Builds the menus into `frame`'s menu bar (once) and gives every command

@@ -592,7 +592,7 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
     // installation lacks.
-    for (int id : {769, 716, 7127, 789, 770}) {
+    for (int id : {769, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
@@ -610,6 +610,9 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     }
     EXPECT_TRUE(Enabled(7055));
     EXPECT_TRUE(Enabled(7054));
+    // The target definition tool is installed beside the workbench.
+    EXPECT_TRUE(Enabled(716));
+    EXPECT_TRUE(frame_->GetCommandAction(716)->statusTip().isEmpty());
     // Ctrl+U opens nothing, and Help > Contents does not send the user to
     // the disabled command but says what it needs.
     const size_t before = messages_.Entries().size();

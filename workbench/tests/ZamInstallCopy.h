@@ -37,7 +37,9 @@ inline void CopyInstallation(const std::string& source, plat::testsupport::TestE
                                                          {"Registry", "Registry"}};
     for (const auto& [from, to] : parts) {
         std::error_code ec;
-        fs::copy(source + "/" + from, env.Path(to), fs::copy_options::recursive, ec);
+        // Links (the programs laid into the installation) stay links.
+        fs::copy(source + "/" + from, env.Path(to), fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                 ec);
     }
     for (const auto& entry : fs::recursive_directory_iterator(env.Root())) {
         if (!entry.is_regular_file()) continue;

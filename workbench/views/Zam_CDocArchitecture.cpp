@@ -107,7 +107,6 @@ constexpr DocString kDocStrings[] = {
      "The project cannot be copied to %s: choose a new folder inside an existing one, outside the project."},
     {ZAM_IDS_SAVE_AS_COPY_FAILED, "The project could not be copied to %s. Nothing was saved there."},
     {ZAM_IDS_SAVE_AS_OPEN_FAILED, "The copy of the project in %s could not be opened."},
-    {ZAM_IDS_PAGE_LATER, "This page will hold the %s of the element."},
     {ZAM_IDS_USE_BITMAP, "Use bitmap"},
     {ZAM_IDS_SUPPORT_61850, "Support IEC61850"},
     {ZAM_IDS_PAGE_GENERAL, "General"},

@@ -1,8 +1,6 @@
 #include "workbench/views/Zam_CProperties.h"
 
 #include <QKeyEvent>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -16,10 +14,13 @@
 #include "workbench/dialogs/Zam_CPropGeneral.h"
 #include "workbench/dialogs/Zam_CPropNetwork.h"
 #include "workbench/dialogs/Zam_CPropOEM.h"
+#include "workbench/dialogs/Zam_CPropProjectVersionControl.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
 #include "workbench/dialogs/Zam_CPropSettings.h"
+#include "workbench/dialogs/Zam_CPropSfcFBSettings.h"
 #include "workbench/dialogs/Zam_CPropTarget.h"
 #include "workbench/dialogs/Zam_CPropTargetOpt.h"
+#include "workbench/dialogs/Zam_CPropVelscopeProject.h"
 #include "workbench/dialogs/Zam_DlgText.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
@@ -52,8 +53,8 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
     switch (type) {
         case ZAM_TYPE_PROJECT:
             AddPropertyPage(new Zam_CPropProjectSecurity);
-            AddLaterPage("Version Control", "version control of the project");
-            AddLaterPage("Velscope Projects", "HMI display projects");
+            AddPropertyPage(new Zam_CPropProjectVersionControl);
+            AddPropertyPage(new Zam_CPropVelscopeProject);
             break;
         case ZAM_TYPE_CONFIGURATION:
             AddGeneralPage();
@@ -77,7 +78,7 @@ Zam_CProperties::Zam_CProperties(Zam_CProjectElement* element, const std::string
             auto* program = dynamic_cast<Zam_CProgram*>(element);
             const bool sfcBlock =
                 program && program->GetLanguage() == kLanguageSFC && program->GetSection() == kSectionFunctionBlocks;
-            if (sfcBlock) AddLaterPage("Settings", "SFC function block settings");
+            if (sfcBlock) AddPropertyPage(new Zam_CPropSfcFBSettings);
             AddPropertyPage(new Zam_CPropProgramSecurity);
             AddPropertyPage(new Zam_CPropCodeGeneration);
             // Only the SFC function-block settings are applied without closing.
@@ -105,16 +106,6 @@ Zam_CProperties::~Zam_CProperties() = default;
 void Zam_CProperties::AddGeneralPage() {
     m_pGeneral = new Zam_CPropGeneral;
     AddPropertyPage(m_pGeneral);
-}
-
-void Zam_CProperties::AddLaterPage(const std::string& title, const std::string& content) {
-    auto* page = new Zam_CPropertyPage(Text(title));
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(Text(Zam_FormatDocString(ZAM_IDS_PAGE_LATER, {content})), page);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    layout->addStretch();
-    AddPropertyPage(page);
 }
 
 void Zam_CProperties::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,7 @@
 #pragma once
 // Zam_CProperties: the property sheet of a project element. It builds the
 // pages of the element's kind in their tab order and runs the sheet's
-// validate-then-save step on OK. The pages not built yet (version
-// control, HMI display projects, SFC block settings) say what they will hold and change nothing.
+// validate-then-save step on OK.
 #include <string>
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
@@ -40,7 +39,6 @@ protected:
 
 private:
     void AddGeneralPage();
-    void AddLaterPage(const std::string& title, const std::string& content);
 
     Zam_CProjectElement* m_pElement;
     Zam_CPropGeneral* m_pGeneral = nullptr;

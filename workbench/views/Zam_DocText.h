@@ -54,7 +54,6 @@ enum : uint32_t {
     ZAM_IDS_SAVE_AS_COPY_FAILED = 60103,
     ZAM_IDS_SAVE_AS_OPEN_FAILED = 60104,
     // Property pages that other dialogs will fill.
-    ZAM_IDS_PAGE_LATER = 60105,
     ZAM_IDS_USE_BITMAP = 60106,
     ZAM_IDS_SUPPORT_61850 = 60107,
     ZAM_IDS_PAGE_GENERAL = 60108,

@@ -307,7 +307,7 @@ TEST_F(CryptFile, CreateNeedsAKey) {
     const std::string path = env.WriteFile("c.stf", "keep me");
     F f;
     EXPECT_EQ(0, f.Create(nullptr, path, nullptr, ""));
-    EXPECT_EQ(0, f.Create("Owner", path, nullptr, nullptr));  // no owner key known
+    EXPECT_EQ(0, f.Create(nullptr, path, nullptr, nullptr));  // no owner, no key
     EXPECT_EQ("keep me", Slurp(path));
 
     FakeKeySource keys;

@@ -12,6 +12,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "projectmodel/Zam_CProject.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -47,6 +48,17 @@ protected:
         frame_->UpdateCommandStates();
     }
 
+    // The project's device catalogue holds only a 4-channel input device:
+    // the simulator's shipped boards are left out.
+    dao::Database& OnlyTheTestDevice() {
+        dao::Database& db = *app_->GetDataServer()->GetDatabase();
+        db.Execute("DELETE FROM [OEM parameter]; DELETE FROM [BoardList]; DELETE FROM [I/O device]");
+        db.Execute("INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection], [NbMinChannel], "
+                   "[NbMaxChannel], [IsSimple], [RefTarget], [DriverName], [PackageName]) "
+                   "VALUES (50, 'DI4', 1, 1, 1, 4, 1, 1, 'drv', 'pkg')");
+        return db;
+    }
+
     bool Enabled(int id) {
         frame_->UpdateCommandStates();
         return frame_->GetCommandAction(id)->isEnabled();
@@ -60,12 +72,7 @@ protected:
 
 TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWritesTheWiring) {
     Start();
-    dao::Database& db = *app_->GetDataServer()->GetDatabase();
-    // Only the device below: the simulator's shipped boards are left out.
-    db.Execute("DELETE FROM [OEM parameter]; DELETE FROM [BoardList]; DELETE FROM [I/O device]");
-    db.Execute("INSERT INTO [I/O device] ([RefDevice], [Name], [RefDefType], [RefDirection], [NbMinChannel], "
-               "[NbMaxChannel], [IsSimple], [RefTarget], [DriverName], [PackageName]) "
-               "VALUES (50, 'DI4', 1, 1, 1, 4, 1, 1, 'drv', 'pkg')");
+    dao::Database& db = OnlyTheTestDevice();
     EXPECT_FALSE(Enabled(kIOWiring));  // nothing selected
 
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
@@ -124,6 +131,48 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(frame_->GetMainToolBar()->isVisibleTo(frame_), toolbarShown);
     EXPECT_EQ(frame_->statusBar()->isVisibleTo(frame_), statusShown);
     EXPECT_TRUE(toolbarShown);
+}
+
+// Opening the dictionary closes the wiring window: its changes are offered
+// for saving first, and Cancel keeps the window and opens nothing.
+TEST_F(IOWiringCommandTest, OpeningTheDictionaryOffersTheWiringForSavingThenClosesIt) {
+    constexpr int kTypes = 841;
+    Start();
+    dao::Database& db = OnlyTheTestDevice();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(1)));
+    ASSERT_TRUE(Enabled(kIOWiring));
+    frame_->GetCommandAction(kIOWiring)->trigger();
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    Hux_CMdiChildWnd* window = wiring.GetFrame();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Model().Catalogue.size(), 1u);
+    ASSERT_TRUE(window->Editor().AddInstance(*window->Model().Catalogue.front(), 4, 0));
+    window->RefreshViews();
+
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDCANCEL});
+    ASSERT_TRUE(Enabled(kTypes));
+    QTest::keyClick(frame_, Qt::Key_3, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(wiring.GetFrame(), window);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+
+    // No: the changes are dropped and the dictionary takes the window's place.
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    QTest::keyClick(frame_, Qt::Key_3, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(wiring.GetFrame(), nullptr);
+    ASSERT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), Zam_GetDictionaryFrame(*app_));
+    EXPECT_EQ(ruk_test::QueryScalar(db, "SELECT COUNT(*) FROM [Instance of device]"), 0);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "dictionary-after-wiring.png").string()));
 }
 
 // Closing the workbench while the wiring window is active keeps the layout

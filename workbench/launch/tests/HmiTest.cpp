@@ -66,7 +66,9 @@ TEST_F(HmiTest, FailedStartsAreReportedAndAnswerFailure) {
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_NE(FirstMessage().find(kHmiViewerKey), std::string::npos);
 
-    // The HMI data server is not installed.
+    // The HMI data server is not installed: not in the settings' bin folder,
+    // nor beside the workbench.
+    install_.Env().Set("VELMORA_MODULE_DIR", install_.Env().Path("no-programs"));
     messages_.Clear();
     EXPECT_EQ(app_->StartHmiDataServer(), 0);
     EXPECT_FALSE(app_->GetHmiDataServerProcess().HoldsProcess());
@@ -80,6 +82,33 @@ TEST_F(HmiTest, FailedStartsAreReportedAndAnswerFailure) {
     EXPECT_EQ(app_->RunHmiViewer(1), 0);
     EXPECT_EQ(app_->StartHmiDataServer(), 0);
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+// The HMI data server and the target definition tool are programs of this
+// system: without them in the settings' bin folder, those beside the
+// workbench are started.
+TEST_F(HmiTest, SystemProgramsBesideTheWorkbenchAreStarted) {
+    const std::string programs = install_.Env().Path("programs");
+    fs::create_directories(programs);
+    for (const char* name : {kHmiDataServerProgram, kTargetDefinitionProgram}) {
+        const std::string path = programs + "/" + name;
+        zamtest::WriteText(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> \"$0.out\"; done\n");
+        ::chmod(path.c_str(), 0700);
+    }
+    install_.Env().Set("VELMORA_MODULE_DIR", programs);
+    ASSERT_EQ(app_->StartHmiDataServer(), 1) << FirstMessage();
+    CZamApp::WaitForProcessEnd(app_->GetHmiDataServerProcess(), 10000);
+    EXPECT_EQ(zamtest::ReadText(programs + "/qordts.out"),
+              "-PrjPath=" + hmi_ + "/hds\n-QipPrjPath=" + install_.SampleProject() + "\n");
+
+    // Project > Plc Definition runs the target definition tool on the project.
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->IsCommandEnabled(716));
+    ASSERT_TRUE(document->OnCommand(716));
+    EXPECT_TRUE(zamtest::WaitFor([&] { return fs::exists(programs + "/mavi.out"); }));
+    EXPECT_EQ(zamtest::ReadText(programs + "/mavi.out"), install_.SampleProject() + "\n");
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
 }
 
 TEST_F(HmiTest, ViewerCommandAndScreenBuilderOnAnOutOfDateProject) {

@@ -1,8 +1,9 @@
 // The programs beside the workbench: the real data server started, found
 // again and stopped; a server that runs already (left by another
 // workbench) reused and never doubled; the simulator target started on the
-// sample, and on the TCP/IP address its configuration's network gives; an
-// outside program that is not set named in a message.
+// sample, and on the TCP/IP address its configuration's network gives; the
+// variable viewer started from the Tools menu; an outside program that is
+// not set named in a message.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -25,10 +29,14 @@
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_SimulatorEndpoint.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/launch/tests/LaunchFixture.h"
 
 namespace {
@@ -320,13 +328,55 @@ TEST_F(LaunchTest, MissingOutsideProgramIsNamedAndNothingStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages_.Clear();
-        plat::profile::WriteString(app_->GetProfileFile(), kProgramsSection, kVariableViewerKey, c.value);
-        app_->StartVariableViewer();
-        EXPECT_FALSE(app_->GetVariableViewerProcess().HoldsProcess());
+        plat::profile::WriteString(app_->GetProfileFile(), kProgramsSection, kVmo3SimulatorKey, c.value);
+        app_->StartVmo3Simulator(nullptr, install_.SampleProject(), "Res1");
         ASSERT_EQ(messages_.Entries().size(), 1u);
-        EXPECT_NE(messages_.Entries()[0].text.find(kVariableViewerKey), std::string::npos);
-        EXPECT_NE(messages_.Entries()[0].text.find("target variable viewer"), std::string::npos);
+        EXPECT_NE(messages_.Entries()[0].text.find(kVmo3SimulatorKey), std::string::npos);
+        EXPECT_NE(messages_.Entries()[0].text.find("Velmora3 simulator"), std::string::npos);
     }
+}
+
+// The Tools menu starts the target variable viewer of the installation's
+// simulation folder on the open project, once while it runs.
+TEST_F(LaunchTest, ToolsMenuStartsTheVariableViewerOnTheProject) {
+    const std::string folder = app_->GetProjectStructure()->GetInstallValue(RUK_FOLDER_SIMULATION);
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::create_directories(folder);
+    const std::string viewer = plat::paths::Join(folder, kVariableViewerProgram);
+    const std::string record = install_.Env().Path("viewer.args");
+    // The installation's viewer is a link to the built program: put a
+    // program of the test's in its place, not into it.
+    std::filesystem::remove(viewer);
+    zamtest::WriteText(viewer, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + record + "'; done\nexec sleep 30\n");
+    ::chmod(viewer.c_str(), 0700);
+
+    Zam_CMainFrame* frame = app_->GetMainFrame();
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    frame->UpdateCommandStates();
+    QTest::keyClick(frame, Qt::Key_T, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const auto artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    menu->grab().save(QString::fromStdString((artifacts / "tools-menu-variable-viewer.png").string()));
+    QTest::keyClick(menu, Qt::Key_T);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
+    Zam_SProcessInfo& process = app_->GetVariableViewerProcess();
+    ASSERT_TRUE(process.HoldsProcess());
+    EXPECT_TRUE(WaitFor([&] { return !zamtest::ReadText(record).empty(); }, 5000));
+    EXPECT_EQ(zamtest::ReadText(record), install_.SampleProject() + "\n");
+    // Running, it is not started twice.
+    const pid_t first = process.processId;
+    frame->GetCommandAction(ZAM_CMD_VARIABLE_VIEWER)->trigger();
+    EXPECT_EQ(process.processId, first);
+    app_->CloseVariableViewer();
+    EXPECT_FALSE(process.HoldsProcess());
+    EXPECT_TRUE(WaitFor([&] { return ::kill(first, 0) != 0; }));
 }
 
 TEST_F(LaunchTest, ProcessHelpersEndAndForgetTheProcess) {
