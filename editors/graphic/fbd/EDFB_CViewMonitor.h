@@ -109,6 +109,9 @@ private:
     std::set<std::pair<std::string, const EDFB_CElt*>> m_registeredShown;
     std::vector<std::string> m_lastLocked;
     QTimer m_lockTimer;
+    // Links what could not be linked yet (debugging started before the
+    // program was on the target).
+    QTimer m_linkTimer;
     qint64 m_lastLockRequest = 0;
     std::function<void()> m_askLocked;
 };

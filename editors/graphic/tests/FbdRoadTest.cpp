@@ -617,3 +617,45 @@ TEST_F(FbdRoad, APlacementAfterAnUndoLeavesNothingToRedo) {
 }
 
 }  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// The order a user works in: the program is open in the editor, built, and
+// the simulation starts with it open. Debugging begins before the data
+// server runs and before the program reaches the target, so nothing can be
+// linked then; the window links its variables as soon as they are there
+// and shows their values, and a double click on one writes it.
+TEST_F(FbdRoad, AnFbdOpenWhenDebuggingStartsShowsLiveValuesOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildAndIntoTimer());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+    QTest::qWait(300);
+    EXPECT_NE(lamp->GetValueText(), "FALSE");
+
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    EXPECT_LT(since.elapsed(), 4000);
+    Screenshot("fbd-open-before-debugging-shows-live-values.png");
+
+    // A double click on Start opens its write dialog: it is linked.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
+    EDFB_CElt* start = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Start") start = e;
+    ASSERT_NE(start, nullptr);
+    view->Context().ClearSelection();
+    view->Context().SelectList({start});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test

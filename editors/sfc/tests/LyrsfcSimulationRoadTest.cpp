@@ -247,4 +247,34 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     EXPECT_TRUE(grid.GetVarStates().empty());
 }
 
+// The order a user works in: the chart open in the editor when debugging
+// starts, before the data server runs and the program runs on the target.
+// The token shows once the program runs, and follows it.
+TEST_F(LyrsfcSimulationRoad, AChartOpenWhenDebuggingStartsShowsItsTokenOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    programs.EndAll();
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    ASSERT_TRUE(display_->IsRunning());
+    QTest::qWait(300);
+    EXPECT_TRUE(display_->GetActiveList().empty());
+
+    programs.StartReady();
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    Lyrsf_CElt* s1 = Named("S1");
+    Lyrsf_CElt* s2 = Named("S2");
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s1}; }, 5000))
+        << display_->GetActiveList().size() << " active";
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s2}; }, 5000));
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        app_->GetMainFrame()->grab().save(QString::fromStdString(
+            (folder / "lyrsfc-open-before-debugging-shows-token.png").string()));
+    }
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
+}
+
 }  // namespace lyrsfc_simulation_road
