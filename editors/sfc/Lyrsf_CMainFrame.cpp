@@ -1172,7 +1172,7 @@ void Lyrsf_CMainFrame::CloseFromWorkbench() {
 }
 
 void Lyrsf_CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!Tov_VerifyThreadComplete(1)) {
+    if (!Tov_VerifyOwnThreadComplete(1)) {
         event->ignore();
         return;
     }
