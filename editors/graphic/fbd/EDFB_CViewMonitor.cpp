@@ -75,6 +75,9 @@ bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     if (!m_view) return false;
     if (m_pReader->InitRead(this, projectPath, this) != 1) return false;
     m_bMonitoring = true;
+    // On line the diagram is not edited, also when it was open before.
+    m_bViewWasReadOnly = m_view->IsReadOnly();
+    m_view->SetReadOnly(true);
     m_view->Context().SetDebugMode(1);
     // Forcing names a local variable after its POU.
     m_view->Context().SetPouName(m_doc.GetPOUName());
@@ -99,7 +102,10 @@ void EDFB_CViewMonitor::Stop() {
     UpdateLockedVariables({});
     m_lockTimer.stop();
     m_linkTimer.stop();
-    if (m_view) m_view->Context().SetDebugMode(0);
+    if (m_view) {
+        m_view->Context().SetDebugMode(0);
+        m_view->SetReadOnly(m_bViewWasReadOnly);
+    }
     RedrawAll();
 }
 

@@ -101,6 +101,7 @@ private:
     QPointer<EDFB_CView> m_view;
     std::unique_ptr<Wib_CReadVar> m_pReader;
     bool m_bMonitoring = false;
+    bool m_bViewWasReadOnly = false;
     std::multimap<std::string, EDFB_CElt*> m_registered;
     // What the reader was asked for: name, configuration and resource, and
     // which element showed which name (never read through: an element may
