@@ -149,6 +149,10 @@ public:
                                 int32_t errorVariable, int useDefault,
                                 const std::string& defaultValue,
                                 std::vector<int>* failures = nullptr);
+    // The checks of the pair alone (type, string length, dimensions), as the
+    // dialog makes them once both variables are chosen; 1 when they fit.
+    int CheckPairOfVar(const std::string& producer, const std::string& consumer,
+                       std::vector<int>* failures = nullptr);
     // The default value check alone: a text of at most 255 characters that is
     // a literal of the elementary type `typeKey` (other keys pass).
     int CheckDefaultValueFormat(int32_t typeKey, const std::string& defaultValue);
@@ -202,6 +206,9 @@ public:
     int32_t FindDestSymbolErrRef(int position) const;
 
 private:
+    template <class Fail>
+    bool _DataOfPair(const std::string& producer, const std::string& consumer, Fum_SVarData& src,
+                     Fum_SVarData& dest, Fail&& fail);
     void _InitResName(const std::string& producerFolder, const std::string& consumerFolder);
     std::string _FindPrjPath() const;
     static int _IsSameName(const std::string& a, const std::string& b);

@@ -283,38 +283,73 @@ int Fum_CBinding::CheckDefaultValueFormat(int32_t typeKey, const std::string& de
     return 1;
 }
 
-int Fum_CBinding::CheckCompatibilityOfVar(const std::string& producer, const std::string& consumer,
-                                          int32_t errorVariable, int useDefault,
-                                          const std::string& defaultValue,
-                                          std::vector<int>* failures) {
-    auto fail = [&](int number) {
-        Fum_Message(number);
-        if (failures) failures->push_back(number);
-    };
-    Fum_SVarData src, dest;
-    if (!GetVarDataOfResSrc(producer, src) || !GetVarDataOfResDest(consumer, dest)) {
-        fail(FUM_STR_DATABASE_ERROR);
-        return 0;
-    }
-    int result = 1;
+namespace {
+
+enum class PairClash { None, Type, Shape };
+
+// The checks of a pair of variables, each failure shown through `fail` in
+// turn: another type or string length, then another shape.
+template <class Fail>
+PairClash ClashOfPair(const Fum_SVarData& src, const Fum_SVarData& dest, Fail&& fail) {
+    PairClash clash = PairClash::None;
     if (src.typeName != dest.typeName) {
         fail(FUM_STR_INCOMPATIBLE_TYPES);
-        result = 0;
+        clash = PairClash::Type;
     } else if (src.typeName == Fum_Text(FUM_STR_STRING) && src.stringSize != dest.stringSize) {
         fail(FUM_STR_STRING_LENGTH);
-        result = 0;
+        clash = PairClash::Type;
     }
     // Arrays fit when they have the same number of dimensions and each
     // dimension the same length.
     if (src.shape != dest.shape) {
         fail(FUM_STR_DIMENSION);
-        return 0;
+        clash = PairClash::Shape;
     }
+    return clash;
+}
+
+// Shows each failed check and keeps its number in `failures` when given.
+auto Failing(std::vector<int>* failures) {
+    return [failures](int number) {
+        Fum_Message(number);
+        if (failures) failures->push_back(number);
+    };
+}
+
+}  // namespace
+
+// The descriptions of both variables; false (the database error shown)
+// when either is unknown.
+template <class Fail>
+bool Fum_CBinding::_DataOfPair(const std::string& producer, const std::string& consumer,
+                               Fum_SVarData& src, Fum_SVarData& dest, Fail&& fail) {
+    if (GetVarDataOfResSrc(producer, src) && GetVarDataOfResDest(consumer, dest)) return true;
+    fail(FUM_STR_DATABASE_ERROR);
+    return false;
+}
+
+int Fum_CBinding::CheckPairOfVar(const std::string& producer, const std::string& consumer,
+                                 std::vector<int>* failures) {
+    const auto fail = Failing(failures);
+    Fum_SVarData src, dest;
+    if (!_DataOfPair(producer, consumer, src, dest, fail)) return 0;
+    return ClashOfPair(src, dest, fail) == PairClash::None ? 1 : 0;
+}
+
+int Fum_CBinding::CheckCompatibilityOfVar(const std::string& producer, const std::string& consumer,
+                                          int32_t errorVariable, int useDefault,
+                                          const std::string& defaultValue,
+                                          std::vector<int>* failures) {
+    const auto fail = Failing(failures);
+    Fum_SVarData src, dest;
+    if (!_DataOfPair(producer, consumer, src, dest, fail)) return 0;
+    const PairClash clash = ClashOfPair(src, dest, fail);
+    if (clash == PairClash::Shape) return 0;
     if (errorVariable != -1 && errorVariable == dest.symbol) {
         fail(FUM_STR_CONSUMER_ERR_VAR);
         return 0;
     }
-    if (!result) return 0;
+    if (clash != PairClash::None) return 0;
     int32_t typeKey = 0;
     if (!Ruk_IDataServerServices::GetElementaryReferenceFromName(dest.typeName, typeKey))
         typeKey = dest.typeKey;

@@ -374,8 +374,17 @@ void Fum_CCreateBinding::OnSelchangeVariable(QComboBox* box, int side) {
     else
         ClearInfo(side);
     if (!found) Fum_Message(side == 0 ? FUM_STR_PRODUCED_SEARCH : FUM_STR_CONSUMED_SEARCH);
-    // Choosing a variable resets the network to the first one offered.
+    // Once both variables are chosen, a pair that cannot be bound (another
+    // type, string length or shape) says so at once, before any question of
+    // the network or the values.
     QComboBox* other = side == 0 ? m_pVarDest : m_pVarSrc;
+    Fum_SVarData otherData;
+    const std::string otherText = SelectedText(other);
+    if (found && !otherText.empty() &&
+        (side == 0 ? m_pBinding->GetVarDataOfResDest(otherText, otherData)
+                   : m_pBinding->GetVarDataOfResSrc(otherText, otherData)))
+        m_pBinding->CheckPairOfVar(SelectedText(m_pVarSrc), SelectedText(m_pVarDest));
+    // Choosing a variable resets the network to the first one offered.
     if (!SelectedText(other).empty() && m_pNetwork->count() > 0) {
         m_pNetwork->setCurrentIndex(0);
         OnSelchangeNetwork();

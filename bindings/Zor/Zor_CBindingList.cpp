@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <algorithm>
+#include <map>
 
 #include "bindings/Fum/Fum_CCreateBinding.h"
 #include "bindings/Zor/CGridCtrl.h"
@@ -154,6 +156,21 @@ void Zor_CBindingList::LoadResources() {
         }
     }
     m_nMatrixColumnWidth = std::max(30, 150 / (static_cast<int>(m_resources.size()) + 1));
+    // The matrix is titled with the resources' names (with the
+    // configuration's where two configurations have a resource of one
+    // name), each column wide enough for its title.
+    std::map<std::string, int> named;
+    for (const auto& item : m_resources) ++named[plat::text::ToUpperAscii(item->m_strName)];
+    const QFontMetrics metrics(m_pMatrix->font());
+    constexpr int kTitleMargin = 12;
+    for (auto& item : m_resources) {
+        item->m_strTitle = named[plat::text::ToUpperAscii(item->m_strName)] > 1
+                               ? item->m_strConfigName + "." + item->m_strName
+                               : item->m_strName;
+        m_nMatrixColumnWidth = std::max(
+            m_nMatrixColumnWidth,
+            metrics.horizontalAdvance(plat::codepage::ToQString(item->m_strTitle)) + kTitleMargin);
+    }
 }
 
 void Zor_CBindingList::BuildMatrix() {
@@ -163,11 +180,11 @@ void Zor_CBindingList::BuildMatrix() {
     m.SetRowHeaderImageList(Zor_ImageList(ZOR_BMP_MATRIX));
     m.SetBkColor(kGrey);
     for (int i = 0; i < static_cast<int>(m_resources.size()); ++i) {
-        const std::string& number = m_resources[i]->m_strNumber;
-        m.InsertColumn(i, number, GRID_STATUS_COLUMN, 0, m_nMatrixColumnWidth);
+        const std::string& title = m_resources[i]->m_strTitle;
+        m.InsertColumn(i, title, GRID_STATUS_COLUMN, 0, m_nMatrixColumnWidth);
         m.SetColumnFixedWidth(i, 1);
         const int row = m.AddRow("...", 1);
-        m.SetRowHeaderText(row, number);
+        m.SetRowHeaderText(row, title);
         m.SetCellBkColor(i, i, kGrey);
     }
     // Off-diagonal cells are white until linked.

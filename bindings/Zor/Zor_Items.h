@@ -19,6 +19,8 @@ public:
     std::string m_strConfigName;
     std::string m_strNumber;  // ResourceNb as text
     std::string m_strName;
+    std::string
+        m_strTitle;  // what the matrix shows: the name, with the configuration's where needed
     int32_t m_lRefResource = -1;
     int32_t m_lRefConfiguration = -1;
 };

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "bindings/Fum/Fum_CBinding.h"
+#include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/usermsg/UserMessages.h"
@@ -32,10 +33,14 @@ struct Lines : Tov_IBuildObserver {
     std::string text;
 };
 
-// Binds Count of Res1 to a new global CountCopy of Res2 over LocalNet, as
-// the binding dialog does through the model; with `errorVariable` a new
-// global DINT of Res2 of that name is the link's consumer error variable.
-void BindCountToRes2(const std::string& project, const std::string& errorVariable = "") {
+// Binds Count of Res1 to a new global CountCopy of Res2, as the binding
+// dialog does through the model: over LocalNet, a network of the test's own
+// with its binding parameter Period, or (without `ownNetwork`) over the
+// network the installation's simulator target offers. With `errorVariable`
+// a new global DINT of Res2 of that name is the link's consumer error
+// variable.
+void BindCountToRes2(const std::string& project, const std::string& errorVariable = "",
+                     bool ownNetwork = true) {
     plat::usermsg::CollectingMessages messages;
     plat::usermsg::ScopedSink sink(&messages);
     int32_t binding = -1;
@@ -46,20 +51,27 @@ void BindCountToRes2(const std::string& project, const std::string& errorVariabl
         ASSERT_EQ(server.DsConnect(project, RUK_CONNECT_PROJECT, RUK_CRC_COMPUTE_MISSING, nullptr,
                                    nullptr, RUK_CHECKSUMS_REFRESH),
                   1);
-        // The architecture: both resources on the local network LocalNet
-        // with its binding parameter Period, and the link Res1 -> Res2.
         auto sql = [&](const std::string& text) { server.GetDatabase()->Execute(text); };
-        sql("INSERT INTO Network (RefNet, Name, LocalNet, DistributedNet, UsedForBinding) VALUES "
-            "(1, 'LocalNet', 1, 0, 1)");
-        sql("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, 1)");
-        sql("INSERT INTO ResTGDNet (RefResource, RefNet) VALUES (1, 1), (2, 1)");
-        sql("INSERT INTO \"Zam Network\" (RefNet) VALUES (1)");
-        sql("INSERT INTO VarNetPara (Name, RefNet, Number, RefFormat, \"Default\", RefAccess, "
-            "SingleTextLine) "
-            "VALUES ('Period', 1, 1, 3, '100', 1, 'Period in ms')");
+        int32_t network = -1;
+        if (ownNetwork) {
+            sql("INSERT INTO Network (Name, LocalNet, DistributedNet, UsedForBinding) VALUES "
+                "('LocalNet', 1, 0, 1)");
+            network = static_cast<int32_t>(server.GetDatabase()->LastInsertedKey());
+            const std::string key = std::to_string(network);
+            sql("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, " + key + ")");
+            sql("INSERT INTO ResTGDNet (RefResource, RefNet) VALUES (1, " + key + "), (2, " + key +
+                ")");
+            sql("INSERT INTO \"Zam Network\" (RefNet) VALUES (" + key + ")");
+            sql("INSERT INTO VarNetPara (Name, RefNet, Number, RefFormat, \"Default\", RefAccess, "
+                "SingleTextLine) VALUES ('Period', " +
+                key + ", 1, 3, '100', 1, 'Period in ms')");
+        } else {
+            network = std::stoi(ruk_test::QueryText(
+                *server.GetDatabase(), "SELECT RefNet FROM Network WHERE Name = 'ETCP'"));
+        }
         sql("INSERT INTO \"Resource links\" (RefResourceLink, RefStartResource, RefDesResource, "
-            "RefNet) "
-            "VALUES (1, 1, 2, 1)");
+            "RefNet) VALUES (1, 1, 2, " +
+            std::to_string(network) + ")");
 
         // The new variables of Res2, stored as the dictionary stores them.
         const auto add = [&](const std::string& name) {
@@ -86,22 +98,23 @@ void BindCountToRes2(const std::string& project, const std::string& errorVariabl
         model.PutResDestNameAndRef("Res2", kRes2);
         ASSERT_EQ(model.GetRefOfResLink(1, "Res1", "Res2"), 1);
         ASSERT_EQ(model.GetNetworkOfConfig(), 1);
-        ASSERT_EQ(model.GetRefNet(0), 1);
+        ASSERT_FALSE(model.GetNetworks().IsEmpty())
+            << "no network for a binding between Res1 and Res2";
         ASSERT_EQ(model.GetListVarFromResSrc(), 1);
         ASSERT_EQ(model.GetListVarFromResDest(), 1);
         ASSERT_EQ(model.CheckCompatibilityOfVar("Count", "CountCopy", -1, 1, "0"), 1);
         ASSERT_EQ(
             model.CreateExchgtData(model.GetRefSymbSrc("Count"), model.GetRefSymbDest("CountCopy"),
-                                   model.GetRefNet(0), &binding, 0, "0"),
+                                   network, &binding, 0, "0"),
             1);
-        ASSERT_EQ(model.ChangeParamVal(1, binding, "Period", "50"), 1);
+        if (ownNetwork) ASSERT_EQ(model.ChangeParamVal(network, binding, "Period", "50"), 1);
         if (!errorVariable.empty()) {
-            ASSERT_EQ(model.GetListOfVarErrDest(model.GetRefNet(0)), 1);
+            ASSERT_EQ(model.GetListOfVarErrDest(network), 1);
             int32_t symbol = -1;
             for (const Ruk_CTSymbols* candidate : model.GetVarErrDestList())
                 if (candidate->m_Name == errorVariable) symbol = candidate->m_RefSymbols;
             ASSERT_GT(symbol, 0) << errorVariable << " is not offered as an error variable";
-            ASSERT_EQ(model.AddBindingErrorSymbols(FUM_ERR_CONSUMER, symbol, model.GetRefNet(0)), 1);
+            ASSERT_EQ(model.AddBindingErrorSymbols(FUM_ERR_CONSUMER, symbol, network), 1);
         }
         server.DsDisconnect(RUK_CHECKSUMS_REFRESH);
     }
@@ -147,11 +160,13 @@ uint32_t Va(const std::string& project, const std::string& resource, const std::
     return 0;
 }
 
-TEST(FumBuild, InSimulationTheConsumerFollowsTheProducer) {
+// Count bound to CountCopy (over the test's own network or the one the
+// simulator offers), built and simulated: Res2's copy follows the count.
+void ExpectTheCopyFollowsTheCount(bool ownNetwork) {
     using namespace std::chrono_literals;
     zamtest::Installation install;
     const std::string project = install.SampleProject();
-    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project));
+    ASSERT_NO_FATAL_FAILURE(BindCountToRes2(project, "", ownNetwork));
     Lines lines;
     ASSERT_EQ(Tov_PackedErrors(Tov_BuildProject(&lines, project.c_str(), 0)), 0) << lines.text;
     PrepareLoadFiles(project, "Res1", 1);
@@ -190,6 +205,15 @@ TEST(FumBuild, InSimulationTheConsumerFollowsTheProducer) {
         EXPECT_NE(produced, last);
         last = produced;
     }
+}
+
+TEST(FumBuild, InSimulationTheConsumerFollowsTheProducer) { ExpectTheCopyFollowsTheCount(true); }
+
+// The installation's own project needs no network of the user's: the
+// simulator target offers the one its TCP/IP exchange serves, and a binding
+// between the Sample's resources takes it.
+TEST(FumBuild, OverTheNetworkTheSimulatorOffersTheConsumerFollowsTheProducer) {
+    ExpectTheCopyFollowsTheCount(false);
 }
 
 // Res2 runs alone: the link's error variable says its producer is missing;

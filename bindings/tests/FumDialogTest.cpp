@@ -303,12 +303,14 @@ TEST_F(FumDialogTest, TheChosenOfTwoVariablesOfOneNameIsDescribedAndBound) {
     AddVariable(kMain, kLocal, "Speed", kSINT);
     Fum_CCreateBinding dialog;
     Prepare(dialog);
-    std::vector<std::string> local;
+    std::vector<std::string> local, atChoice;
     OnModal([&](QDialog*) {
         TypeAndLeave(dialog.ConsumerBox(), "CountCopy");
         TypeAndLeave(dialog.ProducerBox(), "speed@main");
         EXPECT_EQ(dialog.ProducerBox()->currentText(), "Speed@Main");
         EXPECT_EQ(dialog.InfoLabel(0, 0)->text(), "SINT");
+        // The clash is said as soon as the pair is chosen, and again at OK.
+        atChoice = MessageTexts();
         Click(dialog.OkButton());
         local = MessageTexts();
         TypeAndLeave(dialog.ProducerBox(), "speed");
@@ -316,8 +318,34 @@ TEST_F(FumDialogTest, TheChosenOfTwoVariablesOfOneNameIsDescribedAndBound) {
         Click(dialog.OkButton());
     });
     ASSERT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_EQ(local, std::vector<std::string>{Fum_Text(FUM_STR_INCOMPATIBLE_TYPES)});
+    EXPECT_EQ(atChoice, std::vector<std::string>{Fum_Text(FUM_STR_INCOMPATIBLE_TYPES)});
+    EXPECT_EQ(local, std::vector<std::string>(2, Fum_Text(FUM_STR_INCOMPATIBLE_TYPES)));
     EXPECT_EQ(Bindings(), N(global) + ">" + N(copy_) + "@1,1");
+}
+
+// A DINT producer chosen for a BOOL consumer: the clash is said when the
+// pair is chosen, before any question of the network (here the link can
+// use none), and nothing is bound.
+TEST_F(FumDialogTest, ATypeClashIsSaidWhenThePairIsChosenBeforeTheNetwork) {
+    Sql("DELETE FROM NetworkList");
+    Fum_CCreateBinding dialog;
+    Prepare(dialog);
+    std::vector<std::string> atChoice, atOk;
+    OnModal([&](QDialog*) {
+        TypeAndLeave(dialog.ProducerBox(), "Count");
+        EXPECT_TRUE(MessageTexts().empty());
+        TypeAndLeave(dialog.ConsumerBox(), "Lamp");
+        atChoice = MessageTexts();
+        EXPECT_TRUE(seltest::SaveScreenshot(dialog, "fum-type-clash-at-choice"));
+        Click(dialog.OkButton());
+        atOk = MessageTexts();
+        Click(dialog.CancelButton());
+    });
+    dialog.exec();
+    EXPECT_EQ(atChoice, std::vector<std::string>{Fum_Text(FUM_STR_INCOMPATIBLE_TYPES)});
+    ASSERT_GE(atOk.size(), 2u);
+    EXPECT_EQ(atOk[1], Fum_Text(FUM_STR_NO_NETWORK));
+    EXPECT_EQ(Bindings(), "");
 }
 
 class FumEditDialogTest : public FumDialogTest {

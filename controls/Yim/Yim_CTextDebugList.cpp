@@ -1,15 +1,19 @@
 #include "controls/Yim/Yim_CTextDebugList.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMetaObject>
 #include <QShortcut>
 #include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
@@ -264,6 +268,8 @@ int Yim_CTextDebugList::WriteVariable(size_t index) {
         ShowOutputLine({}, CannotWriteText(v.name, v.resource));
         return 0;
     }
+    // A lock taken or given up shows at once.
+    ReadLocks(true);
     ReadRow(row);
     ShowRow(index);
     return 1;
@@ -323,10 +329,43 @@ void Yim_CTextDebugList::RefreshValues() {
     // The list reads on its own; the reader's queued changes are dropped.
     while (m_pReader->TakeOldestChange()) {
     }
+    ReadLocks(false);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         ReadRow(m_rows[i]);
         ShowRow(i);
     }
+}
+
+void Yim_CTextDebugList::ReadLocks(bool now) {
+    if (!m_pDebug || m_rows.empty()) return;
+    const int64_t seconds = QDateTime::currentSecsSinceEpoch();
+    if (!now && seconds - m_lastLockRead < kLockRefreshSeconds) return;
+    m_lastLockRead = seconds;
+    // The target names a locked variable "NAME@POU" (an element of an
+    // array by its array), as the list links it.
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> lockedOf;
+    for (const Row& row : m_rows) {
+        const auto place = std::make_pair(row.variable.configuration, row.variable.resource);
+        if (lockedOf.count(place)) continue;
+        std::set<std::string>& names = lockedOf[place];
+        constexpr uint16_t kMoreLeft = 21;
+        for (int32_t start = 0;;) {
+            Wib_CStringList list;
+            const uint16_t answer =
+                m_pDebug->GetIOLockVarList(place.first, place.second, &list, start);
+            for (const std::string& entry : list) {
+                const size_t at = entry.find('@');
+                const std::string tail = at == std::string::npos ? std::string() : entry.substr(at);
+                names.insert(Upper(entry.substr(0, std::min(entry.find('['), at)) + tail));
+            }
+            if (answer != kMoreLeft || list.empty()) break;
+            start += static_cast<int32_t>(list.size());
+        }
+    }
+    for (Row& row : m_rows)
+        row.locked = !row.readName.empty() &&
+                     lockedOf[{row.variable.configuration, row.variable.resource}].count(
+                         Upper(row.readName)) != 0;
 }
 
 bool Yim_CTextDebugList::Link(Row& row) {
@@ -374,7 +413,7 @@ std::string Yim_CTextDebugList::GetText(size_t index, Column column) const {
         case kColumnType:
             return row.type.empty() ? row.variable.text : row.type;
         case kColumnValue:
-            return row.unreadable ? kUnreadable : row.value;
+            return row.unreadable ? kUnreadable : row.locked ? row.value + kLockedMark : row.value;
     }
     return {};
 }

@@ -52,6 +52,10 @@ public:
     static constexpr int kRefreshMs = 1000;
     // What a value that cannot be read shows.
     static constexpr const char* kUnreadable = "(cannot be read)";
+    // What follows the value of a variable the target keeps locked.
+    static constexpr const char* kLockedMark = " (locked)";
+    // How often the debugger is asked which variables are locked.
+    static constexpr int kLockRefreshSeconds = 2;
     enum Column { kColumnName = 0, kColumnType = 1, kColumnValue = 2 };
 
     explicit Yim_CTextDebugList(QWidget* parent = nullptr);
@@ -125,6 +129,9 @@ public:
     size_t GetCount() const { return m_rows.size(); }
     // The texts a row shows.
     std::string GetText(size_t row, Column column) const;
+    // Whether the target keeps the row's variable locked (as the debugger
+    // said at its last answer).
+    bool IsLocked(size_t row) const { return row < m_rows.size() && m_rows[row].locked; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +145,7 @@ private:
         std::string readName;  // the name linked at the reader; empty: not linked
         std::string type;      // the reader's type name
         bool unreadable = false;
+        bool locked = false;
         std::string value;
     };
     struct Context {
@@ -146,6 +154,11 @@ private:
     };
 
     void UseProjectFolder(const std::string& folder);
+    // Asks the debugger for the locked variables of every resource of the
+    // list and marks the rows (at most every kLockRefreshSeconds unless
+    // `now`).
+    void ReadLocks(bool now);
+    int64_t m_lastLockRead = 0;
     void UseDebugger(Wib_CDebug* debug, bool relink);
     void StopReading();
     bool Add(yim::SpyVariable variable);

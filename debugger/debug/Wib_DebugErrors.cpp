@@ -95,11 +95,14 @@ std::string Wib_CDebug::CodeTexts(int32_t code, uint16_t fromConfigurationLink, 
     if (!found && code != 0 && code != kSystemError)
         texts = Wib_LoadString(WIB_STR_ERROR_NUMBER) + std::to_string(code);
     if (code == kSystemError) {
+        // A system error the user can read is said in words; only one
+        // without a meaning is named by its number.
         const int32_t error =
             fromConfigurationLink ? m_cmgLink.LastSystemError() : m_resLink.LastSystemError();
-        texts += (upperHex ? " " : "") + Hex(error, upperHex);
         if (const char* meaning = SystemErrorMeaning(static_cast<uint32_t>(error), m_iSimulate != 0))
-            texts += std::string(" (") + meaning + ")";
+            texts += meaning;
+        else
+            texts += (upperHex ? " " : "") + Hex(error, upperHex);
     }
     return texts;
 }

@@ -19,7 +19,8 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_IN, " in "},
         {WIB_STR_PERCENT, "%"},
         {WIB_STR_NO_SELECTION, "There is no resource selected! "},
-        {WIB_STR_CODE_EXISTS, "resource code already exists on the configuration, do you want to continue?"},
+        {WIB_STR_CODE_EXISTS,
+         "resource code already exists on the configuration, do you want to continue?"},
         {WIB_STR_NO_DEBUG_MODE,
          "The target kernel does not support debug mode applications.\nYou must disable debug "
          "information generation for the resource in order to download."},
@@ -27,7 +28,8 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_DOWNLOAD_STOPPED, "Download of resource is stopped"},
         {WIB_STR_DOWNLOAD_ABORTED, "The download was aborted."},
         {WIB_STR_NO_NEW_BINDINGS,
-         "The target kernel does not support the new bindings.\nYou must enable the Legacy bindings "
+         "The target kernel does not support the new bindings.\nYou must enable the Legacy "
+         "bindings "
          "in the project properties in order to download."},
         {WIB_STR_CODE_MAY_EXIST,
          "It is possible that resource code already exists on the configuration. Do you want to "
@@ -50,8 +52,8 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_COMMUNICATION_BROKEN, "The communication with Qip is broken! "},
         {WIB_STR_DATA_SERVER_STOPPED, "The data server has stopped: debugging has ended."},
         {WIB_STR_ERROR_NUMBER, "error number: "},
-        {WIB_STR_ACTIVE_LIST_FAILED, " Get Active resource from CMG has failed: "},
-        {WIB_STR_STORED_LIST_FAILED, " Get stored resource from CMG has failed: "},
+        {WIB_STR_ACTIVE_LIST_FAILED, " The resources running on the target could not be read: "},
+        {WIB_STR_STORED_LIST_FAILED, " The resources stored on the target could not be read: "},
         {WIB_STR_RESOURCE_INFO_FAILED, "Get information on resource failed."},
         {WIB_STR_STORED_INFO_FAILED, "Get information on stored resource failed: "},
         {WIB_STR_INVALID_COMMAND, "Invalid command! "},

@@ -30,10 +30,16 @@ constexpr const char* kErrorFileName = "PyxWib.err";
 constexpr const char* kWriteTitle = "Write ";
 
 // Statuses of an add that are not reported: the resource has no such
-// variable, or it cannot be linked.
+// variable, or it cannot be linked, or the data server does not run yet
+// (debugging is starting: the variable is linked once it runs).
 constexpr int32_t kUnknownVariable = -541;
 constexpr int32_t kNotLinkable = -553;
-
+constexpr int32_t kNoServer = -518;
+bool IsQuietAddFailure(int32_t status) {
+    return status == kUnknownVariable || status == kNotLinkable || status == kNoServer;
+}
+// The I/O flag of a variable and of its physical twin.
+constexpr uint16_t kIoVariable = 1;
 
 // Type names of the base type codes (BOOL has its own dialogs).
 constexpr const char* kTypeNames[] = {
@@ -311,8 +317,8 @@ int Wib_CReadVar::AddVarInList(const std::string& name, const std::string& resou
     const int32_t status = _AddOne(name, resource, configuration, ioFlag);
     if (status < 0) {
         TraceDebug("AddVarInList", "Add variable : " + name + " : failed.");
-        if (status != kUnknownVariable && status != kNotLinkable)
-            ReadVarError(status, name, WIB_STR_ADD_VARIABLE_FAILED);
+        _KeepPending({name, resource, configuration, ioFlag, false});
+        if (!IsQuietAddFailure(status)) ReadVarError(status, name, WIB_STR_ADD_VARIABLE_FAILED);
         return 0;
     }
     TraceDebug("AddVarInList", "Add variable : " + name + " : success.");
@@ -322,18 +328,64 @@ int Wib_CReadVar::AddVarInList(const std::string& name, const std::string& resou
 int Wib_CReadVar::AddIOVarInList(const std::string& name, const std::string& resource,
                                  const std::string& configuration, int32_t unused) {
     (void)unused;
-    constexpr uint16_t kIoVariable = 1;
     int32_t status = _AddOne(name, resource, configuration, kIoVariable);
-    const bool quiet = status == kUnknownVariable || status == kNotLinkable;
+    const bool quiet = IsQuietAddFailure(status);
+    if (status < 0) _KeepPending({name, resource, configuration, kIoVariable, true});
     if (status >= 0 || quiet) {
         const int32_t twin = _AddOne(_AddPrefixToIOVar(name), resource, configuration, kIoVariable);
         if (status >= 0) status = twin;
     }
-    if (status < 0 && status != kUnknownVariable && status != kNotLinkable) {
+    if (status < 0 && !quiet) {
         ReadVarError(status, name, WIB_STR_ADD_VARIABLE_FAILED);
         return 0;
     }
     return status < 0 ? 0 : 1;
+}
+
+void Wib_CReadVar::_KeepPending(const Pending& pending) {
+    const std::string key = MakeKey(pending.configuration, pending.resource, pending.name);
+    for (const Pending& kept : m_pending)
+        if (MakeKey(kept.configuration, kept.resource, kept.name) == key) return;
+    m_pending.push_back(pending);
+}
+
+int Wib_CReadVar::LinkPending() {
+    if (m_bLinkBroken) return 0;
+    // Each call goes on until a variable still fails: a target that does
+    // not answer costs one request per call, not one per variable. The one
+    // that failed goes last, so that a name the target never knows keeps
+    // none of the others waiting.
+    int linked = 0;
+    while (!m_pending.empty()) {
+        const Pending next = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        if (_AddOne(next.name, next.resource, next.configuration, next.ioFlag) < 0) {
+            m_pending.push_back(next);
+            break;
+        }
+        if (next.io)
+            _AddOne(_AddPrefixToIOVar(next.name), next.resource, next.configuration, kIoVariable);
+        TraceDebug("LinkPending", "Add variable : " + next.name + " : success.");
+        ++linked;
+        if (const Wib_CDataVar* record =
+                FindDataVar(MakeKey(next.configuration, next.resource, next.name)))
+            _QueueCurrentValue(*record);
+    }
+    return linked;
+}
+
+bool Wib_CReadVar::_QueueCurrentValue(const Wib_CDataVar& record) {
+    std::string value, physical;
+    if (_GetValueFromQip(record.GetItemId(), record.GetType(), value, physical) != 0) return false;
+    auto change = std::make_unique<Wib_CVarChange>();
+    change->PutVarName(record.GetVarName());
+    change->PutValue(value);
+    change->PutPhysicalValue(physical);
+    change->PutPouName(PouOf(record.GetVarName()));
+    change->PutResName(record.GetResName());
+    change->PutConfName(record.GetConfName());
+    _AppendChange(std::move(change));
+    return true;
 }
 
 void Wib_CReadVar::_ActiveCallBack() {
@@ -358,6 +410,10 @@ void Wib_CReadVar::RemoveVar(const std::string& configuration, const std::string
         {name, "RemoveVar", ": remove variable failed!\n"},
         {_AddPrefixToIOVar(name), "RemoveIOVar", ": remove IO variable failed!\n"},
     };
+    const std::string removedKey = MakeKey(configuration, resource, name);
+    std::erase_if(m_pending, [&](const Pending& p) {
+        return MakeKey(p.configuration, p.resource, p.name) == removedKey;
+    });
     for (const Removal& removal : removals) {
         const std::string key = MakeKey(configuration, resource, removal.name);
         TraceDebug("RemoveVar", "Remove variable : " + key + " request");
@@ -378,6 +434,7 @@ void Wib_CReadVar::RemoveVar(const std::string& configuration, const std::string
 }
 
 int Wib_CReadVar::RemoveAllVar() {
+    m_pending.clear();
     if (m_bLinkBroken) return 0;
     m_pVarList->RemoveAllVariables();
     if (m_pVarList->CallbackActive()) _DeactivateCallBack();
@@ -653,20 +710,8 @@ int Wib_CReadVar::ReadVarValue(const std::string& configuration, const std::stri
 
 void Wib_CReadVar::PutFormatValue(uint16_t base, uint16_t decimals) {
     PutFormat(base, decimals);
-    for (const auto& [key, record] : m_mapDataVar) {
-        if (!IsNumericType(record->GetType())) continue;
-        std::string value, physical;
-        if (_GetValueFromQip(record->GetItemId(), record->GetType(), value, physical) != 0)
-            continue;
-        auto change = std::make_unique<Wib_CVarChange>();
-        change->PutVarName(record->GetVarName());
-        change->PutValue(value);
-        change->PutPhysicalValue(physical);
-        change->PutPouName(PouOf(record->GetVarName()));
-        change->PutResName(record->GetResName());
-        change->PutConfName(record->GetConfName());
-        _AppendChange(std::move(change));
-    }
+    for (const auto& [key, record] : m_mapDataVar)
+        if (IsNumericType(record->GetType())) _QueueCurrentValue(*record);
 }
 
 // ---------------------------------------------------------------------------

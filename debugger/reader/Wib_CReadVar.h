@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "debugger/link/Qip_VariablesList.h"
 #include "debugger/plain/CConversion.h"
@@ -84,6 +85,14 @@ public:
                        const std::string& configuration, int32_t unused);
     void RemoveVar(const std::string& configuration, const std::string& resource,
                    const std::string& name);
+    // The variables whose link failed (the resource has no code on the
+    // target yet, or other code than the build's: the normal case of a
+    // window opened before its program was downloaded) are linked again,
+    // each once; every one linked now is read and its value queued for the
+    // owner as a change. The number linked. Called by the owner while it
+    // watches, so that a window shows live values once the code arrives.
+    int LinkPending();
+    bool HasPending() const { return !m_pending.empty(); }
     // Unlinks everything and starts afresh with a new variable list; pending
     // changes stay. 1, or 0 when the server connection broke (the reader
     // then keeps its variables until it goes).
@@ -227,6 +236,18 @@ private:
     enum class ChangePart { Value, Physical, Name, Pou };
     std::string _TakePart(ChangePart part);
 
+    // A variable whose link failed, kept for LinkPending.
+    struct Pending {
+        std::string name, resource, configuration;
+        uint16_t ioFlag = 0;
+        bool io = false;  // added with AddIOVarInList
+    };
+    void _KeepPending(const Pending& pending);
+    // The record's value read now and queued for the owner; false when the
+    // read failed.
+    bool _QueueCurrentValue(const Wib_CDataVar& record);
+
+    std::vector<Pending> m_pending;
     int m_bCallbackPending = 1;
     int m_bErrFileOpen = 0;
     std::atomic<int> m_bLinkBroken{0};  // set on the callback thread

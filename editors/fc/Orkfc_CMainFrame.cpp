@@ -1140,7 +1140,7 @@ void CMainFrame::GoToOutputLine(const std::string& text, const std::string& path
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The watched variables are kept for the next debugging.
     if (auto* list = findChild<Yim_CTextDebugList*>()) list->AutoSaveSpy();
-    if (!Tov_VerifyThreadComplete(1)) {
+    if (!Tov_VerifyOwnThreadComplete(1)) {
         event->ignore();
         return;
     }

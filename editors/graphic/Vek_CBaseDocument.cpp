@@ -93,7 +93,7 @@ void Vek_CBaseDocument::DeleteContents() {
     m_strConfirmedKey.clear();
 }
 
-bool Vek_CBaseDocument::CanCloseFrame() { return Tov_VerifyThreadComplete(1) != 0; }
+bool Vek_CBaseDocument::CanCloseFrame() { return Tov_VerifyOwnThreadComplete(1) != 0; }
 
 bool Vek_CBaseDocument::IsTestMode() const {
     return Vek_CApp::Get() && Vek_CApp::Get()->m_nTestModeFlag != 0;

@@ -1343,7 +1343,7 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 void Vek_CMainFrame::keyPressEvent(QKeyEvent* event) { CSpawnMDIFrameWnd::keyPressEvent(event); }
 
 void Vek_CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!Tov_VerifyThreadComplete(1)) {
+    if (!Tov_VerifyOwnThreadComplete(1)) {
         event->ignore();
         return;
     }

@@ -74,6 +74,11 @@ Lyrsf_CDebugDisplay::Lyrsf_CDebugDisplay(Lyrsf_CView* view) : QObject(view), m_p
     setObjectName(QStringLiteral("DebugDisplay"));
     Displays().push_back(this);
     view->installEventFilter(this);
+    constexpr int kLinkTimerMs = 250;
+    m_linkTimer.setInterval(kLinkTimerMs);
+    connect(&m_linkTimer, &QTimer::timeout, this, [this] {
+        if (m_pReader) m_pReader->LinkPending();
+    });
 }
 
 Lyrsf_CDebugDisplay::~Lyrsf_CDebugDisplay() {
@@ -160,9 +165,11 @@ void Lyrsf_CDebugDisplay::Start() {
         if (kind == Lyrsf_CElt::KIND_STEP) Register(doc->BuildDebugName(name, "X"));
         Register(doc->BuildDebugName(name, "S"));
     }
+    m_linkTimer.start();
 }
 
 void Lyrsf_CDebugDisplay::Stop() {
+    m_linkTimer.stop();
     m_active.clear();
     m_breakpoints.clear();
     m_pReader.reset();

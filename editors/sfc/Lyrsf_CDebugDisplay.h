@@ -6,6 +6,7 @@
 // from a variable reader: one or two variables per step, one per
 // transition. Nothing is repainted but on the reader's notices.
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,6 +113,9 @@ private:
     std::string m_strConfiguration, m_strResource, m_strProjectPath;
     Lyrsf_CEltList m_active, m_breakpoints;
     std::vector<std::string> m_registered;
+    // Links what could not be linked yet (debugging started before the
+    // program was on the target).
+    QTimer m_linkTimer;
     int32_t m_nBreakpointCount = 0;
     bool m_bPacked = false;
 };

@@ -368,7 +368,7 @@ int Lyrsf_CDoc::AskSave(int ask) {
 }
 
 bool Lyrsf_CDoc::CanCloseFrame() {
-    if (!Tov_VerifyThreadComplete(1)) return false;
+    if (!Tov_VerifyOwnThreadComplete(1)) return false;
     Lyrsf_CMainFrame* frame = MainFrame();
     // The workbench closes the editor without saving.
     if (frame && !frame->m_bSaveOnClose) return true;

@@ -243,7 +243,7 @@ bool Lyrsf_CMainFrame::Create() {
             });
 
     m_pSpyList = new Yim_CTextDebugList(this);
-    if (m_pSpyList->Create(QString::fromStdString(Lyrsf_Str(LYRSF_IDS_OUTPUT)), this,
+    if (m_pSpyList->Create(QStringLiteral("Spy List"), this,
                            QSize(plat::profile::GetInt(profile, "SpyWindow", "Width", 100),
                                  plat::profile::GetInt(profile, "SpyWindow", "Height", 200)),
                            59425)) {
@@ -1172,7 +1172,7 @@ void Lyrsf_CMainFrame::CloseFromWorkbench() {
 }
 
 void Lyrsf_CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!Tov_VerifyThreadComplete(1)) {
+    if (!Tov_VerifyOwnThreadComplete(1)) {
         event->ignore();
         return;
     }

@@ -156,6 +156,10 @@ protected:
     // Network kinds 1 "NET_A" (offered by the simulator target) and 2
     // "NET_B" (not offered), then the project's network rows read again.
     void AddNetworkKinds() {
+        // Only the networks of the test, not the one the installation's
+        // simulator target offers.
+        for (const char* table : {"[NetworkList]", "[Net parameters]", "[Network]"})
+            Sql(std::string("DELETE FROM ") + table);
         Sql("INSERT INTO [Network] ([RefNet], [Name]) VALUES (1, 'NET_A'), (2, 'NET_B')");
         Sql("INSERT INTO [NetworkList] ([RefTarget], [RefNet]) VALUES (1, 1)");
         Project().GetNetworks().RemoveAll();

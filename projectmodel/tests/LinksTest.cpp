@@ -107,6 +107,10 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(OpenTemplate(views_));
         // Kinds 1 and 2 offered by the simulator target, 3 not.
+        // Only the networks of the test, not the one the installation's
+        // simulator target offers.
+        for (const char* table : {"[NetworkList]", "[Net parameters]", "[Network]"})
+            Sql(std::string("DELETE FROM ") + table);
         Sql("INSERT INTO [Network] ([RefNet], [Name]) VALUES (1, 'NET_A'), (2, 'NET_B'), (3, 'NET_C')");
         Sql("INSERT INTO [NetworkList] ([RefTarget], [RefNet]) VALUES (1, 1), (1, 2)");
         Project().GetNetworks().RemoveAll();

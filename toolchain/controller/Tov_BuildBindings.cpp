@@ -136,8 +136,13 @@ void Tov_CBuild::_CollectBindingNetworks(const Tov_BindingLinks& bindings,
     if (m_bSimulator) {
         const auto& networks = _BindingTables().targetNetworks;
         auto it = networks.find(m_nResourceRef);
-        if (it != networks.end() && !it->second.empty()) AddOnce(names, it->second);
-        return;
+        if (it != networks.end() && !it->second.empty()) {
+            AddOnce(names, it->second);
+            return;
+        }
+        // A resource on no network of its own (those of the installed
+        // projects) exchanges over the networks its bindings name, as on a
+        // target.
     }
     for (const Tov_CBindingLink* link : bindings) AddOnce(names, link->network);
 }

@@ -260,6 +260,11 @@ int32_t Tov_VerifyThreadComplete(int32_t ask) {
     return Tov_IsBuildInProgress() || Tov_QueuedWorkers() > 0 ? 0 : 1;
 }
 
+int32_t Tov_VerifyOwnThreadComplete(int32_t ask) {
+    if (Tov_PendingWorkers() == 0) return 1;
+    return Tov_VerifyThreadComplete(ask);
+}
+
 void Tov_StopThreadWithConfirmation(int32_t ask) {
     if (ask && !ConfirmStop()) return;
     if (Tov_IsBuildRunning()) Tov_RequestStop();

@@ -55,6 +55,11 @@ int32_t Tov_IsThreadRunning();
 // 1 when no build runs any more (a running build is stopped and waited for;
 // with `ask` the user is asked first and No gives 0).
 int32_t Tov_VerifyThreadComplete(int32_t ask);
+// The same for the builds this program started only (an editor closing one
+// of its windows): a build of another program, the workbench's, is none of
+// its business and goes on without a question. 1 when this program runs no
+// build any more.
+int32_t Tov_VerifyOwnThreadComplete(int32_t ask);
 void Tov_StopThreadWithConfirmation(int32_t ask);
 void Tov_StopThread();
 

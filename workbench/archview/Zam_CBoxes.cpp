@@ -472,13 +472,10 @@ Zam_CResource* Zam_CDlg1499Resource::GetResource() const {
 
 void Zam_CDlg1499Resource::UpdateTitle() {
     Zam_CResource* resource = GetResource();
-    std::string text;
-    if (Zam_IsDebugging()) {
-        const std::string state = Zam_GetStateText(resource->GetDebugState());
-        if (!state.empty()) text = state + " ";
-    }
-    text += std::to_string(resource->GetResourceNumber()) + ": " + resource->GetName();
-    m_strWindowText = text + Zam_CommentPart(resource->GetSingleLineComment());
+    const std::string state =
+        Zam_IsDebugging() ? Zam_GetStateText(resource->GetDebugState()) : std::string();
+    m_strWindowText = std::to_string(resource->GetResourceNumber()) + ": " + resource->GetName() +
+                      Zam_StatePart(state) + Zam_CommentPart(resource->GetSingleLineComment());
     Redraw();
     if (m_bSelected) ShowStatus();
 }

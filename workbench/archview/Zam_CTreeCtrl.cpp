@@ -18,18 +18,17 @@
 
 namespace {
 
-// Resource debug state texts.
+// Resource debug state texts, as a user reads them beside the resource
+// ("stored": the program is kept on the target for its next start).
 struct StateText {
     int state;
     const char* text;
 };
 constexpr StateText kStateTexts[] = {
-    {1, "RUN - NOCODE "},   {2, "STOP"},
-    {3, "READY"},           {4, "BREAK"},
-    {5, "ERROR"},           {6, "CODE"},
-    {7, "NOCODE"},          {8, "RUN - CODE "},
-    {14, "STEPPING"},       {15, "STEPPING ERROR"},
-    {16, "STEPPING ERROR"}, {17, "STEPPING ERROR"},
+    {1, "running"},         {2, "stopped"},         {3, "not started"},
+    {4, "at a breakpoint"}, {5, "error"},           {6, "stored, not started"},
+    {7, "no program"},      {8, "running, stored"}, {14, "stepping"},
+    {15, "stepping error"}, {16, "stepping error"}, {17, "stepping error"},
 };
 
 // Program image base by language (1 SFC ... 7 FC).
@@ -51,6 +50,10 @@ bool Zam_IsDebugging() {
 bool Zam_IsVersionControlled(const Zam_CGraphItem* box) {
     Zam_CViewArchitecture* view = box ? box->GetView() : nullptr;
     return view && view->GetDocument() && view->GetDocument()->IsVersionControlEnabled();
+}
+
+std::string Zam_StatePart(const std::string& state) {
+    return state.empty() ? state : " - " + state;
 }
 
 std::string Zam_GetStateText(int state) {
@@ -302,9 +305,10 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
 // Configuration tree
 
 std::string Zam_CTreeConfig::ResourceLabel(Zam_CResource* resource, bool debugging) {
-    std::string text = debugging ? Zam_GetStateText(resource->GetDebugState()) : std::string();
-    text += std::to_string(resource->GetResourceNumber()) + ":" + resource->GetName();
-    return text + Zam_CommentPart(resource->GetSingleLineComment());
+    std::string text = std::to_string(resource->GetResourceNumber()) + ":" + resource->GetName();
+    return text +
+           Zam_StatePart(debugging ? Zam_GetStateText(resource->GetDebugState()) : std::string()) +
+           Zam_CommentPart(resource->GetSingleLineComment());
 }
 
 int Zam_CTreeConfig::GetResourceImage(Zam_CResource* resource, bool debugging,

@@ -118,6 +118,8 @@ std::string Zam_CommentPart(const std::string& comment);
 // The text of a resource debug state ("STOP", "RUN - CODE " ...), empty for
 // states without one.
 std::string Zam_GetStateText(int state);
+// " - " and the state text after a resource's name; empty without a state.
+std::string Zam_StatePart(const std::string& state);
 
 // Whether the workbench is debugging (the application's debug state) and
 // whether the project is under version control (the architecture document's

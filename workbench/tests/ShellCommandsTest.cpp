@@ -5,62 +5,58 @@
 // titles; the option bar's zoom box; the programs' "--help".
 #include <gtest/gtest.h>
 
-#include <QPainter>
-#include <QSvgRenderer>
-#include <filesystem>
-
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
-#include <QStatusBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTest>
-#include <QTreeWidget>
-
-#include "browser/Yul_CBrowserWindow.h"
 #include <QTimer>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "browser/Yul_CBrowserWindow.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "database/server/tests/support/Ruk_ServerTestSupport.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
-#include "workbench/linkview/Zam_CArchiFrame.h"
-#include "workbench/linkview/Zam_CViewArchiLink.h"
-#include "workbench/dialogs/Zam_CImportFrame.h"
-#include "workbench/shell/Zam_CApp.h"
-#include "workbench/shell/Zam_CBuildBar.h"
-#include "workbench/archview/Zam_CViewArchitecture.h"
-#include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
+#include "workbench/dialogs/Zam_CImportFrame.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
-#include "platform/profile/Profile.h"
-#include "platform/usermsg/UserMessages.h"
-#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 
 #ifndef VELMORA_OUT_DIR
 #error "VELMORA_OUT_DIR must name the build folder"
@@ -644,6 +640,9 @@ TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
 }
 
 TEST_F(ShellTest, InsertNetworkInAProjectWithoutAKindOfNetworkSaysSoAndMakesNone) {
+    ruk_test::ServerTestInstall::Execute(
+        install_.SampleDatabase(),
+        "DELETE FROM NetworkList; DELETE FROM \"Net parameters\"; DELETE FROM Network;");
     Start(install_.SampleDatabase());
     Zam_CProject* project = app_->GetOpenProject();
     ASSERT_NE(project, nullptr);

@@ -50,7 +50,7 @@ protected:
     }
 };
 
-// The matrix has a row and a column per resource titled with its number; the
+// The matrix has a row and a column per resource titled with its name; the
 // link's cell shows a link inside one configuration; the folders of the
 // link's ends select it, and its bindings are listed with their state: a
 // network the link cannot use leaves the network cell empty.
@@ -63,8 +63,8 @@ TEST_F(ZorBindingListTest, ShowsTheLinksAndBindingsOfTheProject) {
     CGridCtrl& matrix = *dialog.Matrix();
     ASSERT_EQ(matrix.GetItemCount(), 2);
     ASSERT_EQ(matrix.GetColCount(), 2);
-    EXPECT_EQ(matrix.GetColHeaderText(1), "2");
-    EXPECT_EQ(matrix.GetRowHeaderText(0), "1");
+    EXPECT_EQ(matrix.GetColHeaderText(1), "Res2");
+    EXPECT_EQ(matrix.GetRowHeaderText(0), "Res1");
     EXPECT_EQ(dialog.MatrixColumnWidth(), 50);  // 150 / 3
     EXPECT_EQ(matrix.GetCellImage(0, 1), Zor_CResourceLinkItem::SameConfiguration);
     EXPECT_EQ(matrix.GetCellImage(1, 0), -1);

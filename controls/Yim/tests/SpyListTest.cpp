@@ -23,6 +23,7 @@
 
 namespace spy_list_test {
 
+using read_var_road::IsDecimal;
 using read_var_road::WaitFor;
 
 // The application lives to the end of the process: ended among the static
@@ -185,8 +186,10 @@ TEST_F(SpyListRoadTest, ReturnOrADoubleClickOnARowWritesAndLocksItsVariable) {
 }
 
 // Without a data server no variable links: the list tries again at each
-// refresh, and each variable's failure is said once, not at every try.
-TEST(SpyListTest, AVariableThatCannotBeLinkedSaysSoOnce) {
+// refresh and says nothing meanwhile (the server is starting with the
+// debugging, and every variable would say so): the value column shows
+// that it cannot be read.
+TEST(SpyListTest, AVariableThatCannotBeLinkedYetSaysNothingWhileTheServerIsAway) {
     Application();
     plat::testsupport::TestEnv env;
     env.WriteFile("P/keep", "");
@@ -201,27 +204,12 @@ TEST(SpyListTest, AVariableThatCannotBeLinkedSaysSoOnce) {
     list.Init(nullptr, project, project, "Config1", "Res1", "Counter", 1, 2, 101, &output, 1, &debug, true);
     ASSERT_EQ(list.AddVariable("Count", "DINT", 101, 1, 0), 1);
     ASSERT_EQ(list.AddVariable("Increment", "DINT", 101, 1, 0), 1);
-    auto lines = [&] {
-        QApplication::processEvents();
-        std::vector<std::string> shown;
-        for (int i = 0; i < output.GetTraceList()->count(); ++i)
-            shown.push_back(output.GetTraceList()->item(i)->text().toStdString());
-        return shown;
-    };
-    // Each variable is tried as the POU's local, then as a global.
-    const std::string failed = ":Adding  variable for spy has failed! No data server runs.";
-    const std::vector<std::string> once = {"COUNT@COUNTER" + failed, "COUNT" + failed,
-                                           "INCREMENT@COUNTER" + failed, "INCREMENT" + failed};
-    EXPECT_EQ(lines(), once);
     for (int refresh = 0; refresh < 3; ++refresh) list.RefreshValues();
-    EXPECT_EQ(lines(), once);
-    // Removed and spied again, a variable says it again.
-    list.GetList()->topLevelItem(0)->setSelected(true);
-    list.RemoveSelectedVariables();
-    ASSERT_EQ(list.AddVariable("Count", "DINT", 101, 1, 0), 1);
-    std::vector<std::string> again = once;
-    again.insert(again.end(), once.begin(), once.begin() + 2);
-    EXPECT_EQ(lines(), again);
+    QApplication::processEvents();
+    EXPECT_EQ(output.GetTraceList()->count(), 0);
+    for (size_t row : {0u, 1u})
+        EXPECT_EQ(list.GetText(row, Yim_CTextDebugList::kColumnValue),
+                  Yim_CTextDebugList::kUnreadable);
 }
 
 // In a narrow bar the value column stays in view, however long the name.

@@ -16,6 +16,10 @@ public:
         Ruk_DsTypesTest::SetUp();
         Sql("INSERT INTO Target (RefTarget, Name) VALUES (2, 'PLC2')");
         Sql("INSERT INTO Configurations (RefConfiguration, RefProject, Name, RefTarget) VALUES (2, 1, 'Config2', 2)");
+        // Only the networks of the test, not the one the installation's
+        // simulator target offers.
+        for (const char* table : {"NetworkList", "\"Net parameters\"", "Network"})
+            Sql(std::string("DELETE FROM ") + table);
         Sql("INSERT INTO Network (RefNet, Name, LocalNet) VALUES (1, 'Ethernet', 0), (2, 'Serial', 1)");
         Sql("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, 1), (1, 2), (2, 1)");
         Sql("INSERT INTO \"Net parameters\" (Name, RefNet, \"Default\") VALUES ('Port', 1, '502'), "

@@ -25,13 +25,14 @@ protected:
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpRoad()); }
     // `upperNames`: the network configuration names the configuration and
-    // the resource in upper case, as the build writes them.
-    void SetUpRoad(bool upperNames = false) {
+    // the resource in upper case, as the build writes them. Without
+    // `loaded` the resource has no code yet (LoadResource1 brings it).
+    void SetUpRoad(bool upperNames = false, bool loaded = true) {
         ASSERT_NO_FATAL_FAILURE(programs.Prepare(serverSettings));
         ASSERT_NO_FATAL_FAILURE(BuildTimerProgram());
         PrepareLoadFiles(res1, "Resource1", kResource);
         target.AddResource(kResource);
-        ASSERT_EQ(target.LoadFiles(project_, kResource), SIM_STATUS_OK);
+        if (loaded) ASSERT_NO_FATAL_FAILURE(LoadResource1());
         std::string error;
         ASSERT_TRUE(queues.Start({kResource}, &error)) << error;
         const std::string configuration = upperNames ? Upper(Configuration()) : Configuration();
@@ -42,6 +43,7 @@ protected:
             .write(reinterpret_cast<const char*>(module.data()),
                    static_cast<std::streamsize>(module.size()));
     }
+    void LoadResource1() { ASSERT_EQ(target.LoadFiles(project_, kResource), SIM_STATUS_OK); }
     void TearDown() override {
         programs.EndAll();
         queues.Stop();

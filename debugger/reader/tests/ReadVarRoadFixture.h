@@ -18,6 +18,10 @@ using qip_server_process::WaitFor;
 
 inline constexpr const char* kPeriods = "PERIODS@CLOCK";  // a DINT counting up
 
+inline bool IsDecimal(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A window that keeps what the reader tells it.
 class RecordingWindow : public Wib_IReadVarWindow {
 public:
@@ -69,9 +73,6 @@ protected:
         resources.SetProject(project_);
         ASSERT_GT(resources.LinkResource(kResource, Upper(Configuration()), kResource), 0);
         ASSERT_EQ(resources.StartResource(kResource), 0);
-    }
-    static bool IsDecimal(const std::string& text) {
-        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
     }
 
     Qip_ResObjsList resources;

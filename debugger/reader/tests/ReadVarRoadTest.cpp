@@ -106,4 +106,54 @@ TEST_F(ReadVarTest, AServerThatGoesAwayIsNoticedAndTheReaderKeepsItsVariables) {
               -1);
 }
 
+// A window open when debugging starts: its variables are added before the
+// data server runs and before the program reaches the target, and cannot be
+// linked yet. Once the server answers, the reader links them on the owner's
+// next call and hands their values over at once, each name once.
+class ReadVarBeforeDownloadTest : public qip_simulated_road::SimulatedRoadTest {
+protected:
+    void SetUp() override {
+        serverSettings += "[REFRESH]\nDefaultRefreshTime=20\n";
+        ASSERT_NO_FATAL_FAILURE(SetUpRoad(true, false));
+        resources.SetProject(project_);
+    }
+    Qip_ResObjsList resources;
+};
+
+TEST_F(ReadVarBeforeDownloadTest,
+       VariablesAddedBeforeTheServerAndTheCodeAreLinkedOnceTheyAreThere) {
+    RecordingWindow owner, messages;
+    Wib_CReadVar reader;
+    reader.InitRead(&owner, project_, &messages);
+    EXPECT_EQ(reader.AddVarInList(kPeriods, "Resource1", Configuration(), "", 0, 0), 0);
+    EXPECT_EQ(reader.AddVarInList(kPeriods, "Resource1", Configuration(), "", 0, 0), 0);
+    EXPECT_EQ(reader.AddVarInList("RUN@CLOCK", "Resource1", Configuration(), "", 0, 0), 0);
+    // One removed before the code comes is not linked after.
+    reader.RemoveVar(Configuration(), "Resource1", "RUN@CLOCK");
+    EXPECT_TRUE(reader.HasPending());
+    EXPECT_EQ(reader.LinkPending(), 0);
+    // A server that does not run yet is no news: debugging is starting.
+    EXPECT_EQ(messages.Count(WIB_MSG_READVAR_ERROR), 0u);
+
+    programs.StartReady();
+    ASSERT_NO_FATAL_FAILURE(LoadResource1());
+    ASSERT_GT(resources.LinkResource(kResource, Upper(Configuration()), kResource), 0);
+    ASSERT_EQ(resources.StartResource(kResource), 0);
+    int linked = 0;
+    ASSERT_TRUE(WaitFor([&] { return (linked += reader.LinkPending()) > 0; }, 5000));
+    EXPECT_EQ(linked, 1);
+    EXPECT_FALSE(reader.HasPending());
+    EXPECT_NE(reader.FindIdOfVar(Wib_CReadVar::MakeKey(Configuration(), "Resource1", kPeriods)),
+              -1);
+    EXPECT_EQ(reader.FindIdOfVar(Wib_CReadVar::MakeKey(Configuration(), "Resource1", "RUN@CLOCK")),
+              -1);
+    // Its value is the owner's at once, before any change of the target.
+    ASSERT_GE(owner.Count(WIB_MSG_READVAR_CHANGED), 1u);
+    std::string name, value, pou, physical;
+    reader.GetVarChange(name, value, pou, physical);
+    EXPECT_EQ(name, "PERIODS");
+    EXPECT_TRUE(IsDecimal(value)) << value;
+    EXPECT_EQ(reader.LinkPending(), 0);
+}
+
 }  // namespace read_var_road_test

@@ -410,8 +410,17 @@ QMenu* EDFB_CView::BuildContextMenu() {
     const auto when = [](bool on, std::function<void()> run) { return on ? run : std::function<void()>(); };
     const auto program = [this](const char* text) {
         const auto it = m_contextCommands.find(text);
-        return it == m_contextCommands.end() ? std::function<void()>() : it->second;
+        if (it == m_contextCommands.end() || (it->second.enabled && !it->second.enabled()))
+            return std::function<void()>();
+        return it->second.run;
     };
+    // On line the one selected variable, contact or coil is written (and
+    // locked) through its dialog, as a double click or Enter does.
+    const EDFB_CElt* one =
+        m_ctx.GetSelection().size() == 1 ? m_ctx.GetSelection().front() : nullptr;
+    const bool writable =
+        m_ctx.IsDebugMode() && one &&
+        (one->GetKind() == EDFB_KIND_VARIABLE || one->GetKind() == EDFB_KIND_CONTACT);
     const std::pair<const char*, std::function<void()>> entries[] = {
         {"Cu&t", when(editable && selected, [this] { Cut(); })},
         {"&Copy", when(selected, [this] { Copy(); })},
@@ -421,6 +430,11 @@ QMenu* EDFB_CView::BuildContextMenu() {
         {"Sh&ow Comment", when(editable && commented, [this] { SetCommentOverride("S"); })},
         {"&Hide Comment", when(editable && commented, [this] { SetCommentOverride("H"); })},
         {"R&eset Default", when(editable && commented, [this] { SetCommentOverride(""); })},
+        {"&Write Variable...\tEnter", when(writable,
+                                           [this] {
+                                               m_choise.OnDebugCommand(m_ctx);
+                                               InvalidateView();
+                                           })},
         {"&Spy Selection", program("&Spy Selection")},
         {"Debug FB", program("Debug FB")},
         {"&Browser", program("&Browser")},
@@ -939,7 +953,12 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
 
 void EDFB_CView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (m_pCurrent == &m_drag) MakeCurrent(m_choise);
-    m_pCurrent->OnEditCommand(m_ctx);
+    // On line a double click writes the variable (or opens the block); a
+    // diagram that may not be edited opens no editing dialog.
+    if (m_ctx.IsDebugMode())
+        m_choise.OnDebugCommand(m_ctx);
+    else if (!m_bReadOnly)
+        m_pCurrent->OnEditCommand(m_ctx);
     // The base takes the double click as a press too, which must not end
     // the edit it just opened.
     m_bDoubleClicking = true;

@@ -138,9 +138,11 @@ public:
     // The context menu while it is open (none otherwise).
     QMenu* OpenContextMenu() const { return m_pContextMenu; }
     // The program's entries of the context menu by their text (spy list,
-    // block debugging, browser, full screen).
-    void SetContextCommand(const std::string& text, std::function<void()> command) {
-        m_contextCommands[text] = std::move(command);
+    // block debugging, browser, full screen); `enabled` says whether the
+    // entry works now (always, without it).
+    void SetContextCommand(const std::string& text, std::function<void()> command,
+                           std::function<bool()> enabled = {}) {
+        m_contextCommands[text] = {std::move(command), std::move(enabled)};
     }
 
     // ---- execution order ----
@@ -413,7 +415,11 @@ private:
     std::function<void(const std::string&)> m_status;
     std::function<void()> m_computeOrder;
     int m_nFindPos = -1;
-    std::map<std::string, std::function<void()>> m_contextCommands;
+    struct ContextCommand {
+        std::function<void()> run;
+        std::function<bool()> enabled;
+    };
+    std::map<std::string, ContextCommand> m_contextCommands;
     QPointer<QMenu> m_pContextMenu;
     EDFB_SDisplaySettings m_applied;
     bool m_bSettingsApplied = false;

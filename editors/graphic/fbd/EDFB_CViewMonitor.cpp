@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kLockTimerMs = 1000;
+constexpr int kLinkTimerMs = 250;
 constexpr qint64 kLockRequestSeconds = 4;
 
 std::string Upper(std::string s) {
@@ -46,6 +47,10 @@ EDFB_CViewMonitor::EDFB_CViewMonitor(EDFB_CDoc& doc, EDFB_CView& view)
         if (!m_bMonitoring || now - m_lastLockRequest <= kLockRequestSeconds) return;
         m_lastLockRequest = now;
         if (m_askLocked) m_askLocked();
+    });
+    m_linkTimer.setInterval(kLinkTimerMs);
+    connect(&m_linkTimer, &QTimer::timeout, this, [this] {
+        if (m_bMonitoring) m_pReader->LinkPending();
     });
 }
 
@@ -70,6 +75,9 @@ bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     if (!m_view) return false;
     if (m_pReader->InitRead(this, projectPath, this) != 1) return false;
     m_bMonitoring = true;
+    // On line the diagram is not edited, also when it was open before.
+    m_bViewWasReadOnly = m_view->IsReadOnly();
+    m_view->SetReadOnly(true);
     m_view->Context().SetDebugMode(1);
     // Forcing names a local variable after its POU.
     m_view->Context().SetPouName(m_doc.GetPOUName());
@@ -79,6 +87,7 @@ bool EDFB_CViewMonitor::Start(const std::string& projectPath) {
     RegisterVisibleVariables();
     m_lastLockRequest = 0;
     m_lockTimer.start();
+    m_linkTimer.start();
     RedrawAll();
     return true;
 }
@@ -92,7 +101,11 @@ void EDFB_CViewMonitor::Stop() {
     m_pReader->RemoveAllVar();
     UpdateLockedVariables({});
     m_lockTimer.stop();
-    if (m_view) m_view->Context().SetDebugMode(0);
+    m_linkTimer.stop();
+    if (m_view) {
+        m_view->Context().SetDebugMode(0);
+        m_view->SetReadOnly(m_bViewWasReadOnly);
+    }
     RedrawAll();
 }
 

@@ -101,6 +101,7 @@ private:
     QPointer<EDFB_CView> m_view;
     std::unique_ptr<Wib_CReadVar> m_pReader;
     bool m_bMonitoring = false;
+    bool m_bViewWasReadOnly = false;
     std::multimap<std::string, EDFB_CElt*> m_registered;
     // What the reader was asked for: name, configuration and resource, and
     // which element showed which name (never read through: an element may
@@ -109,6 +110,9 @@ private:
     std::set<std::pair<std::string, const EDFB_CElt*>> m_registeredShown;
     std::vector<std::string> m_lastLocked;
     QTimer m_lockTimer;
+    // Links what could not be linked yet (debugging started before the
+    // program was on the target).
+    QTimer m_linkTimer;
     qint64 m_lastLockRequest = 0;
     std::function<void()> m_askLocked;
 };

@@ -436,6 +436,20 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         QeshShowFindReplaceDialog(scope.c_str(), doc->GetConfigurationName().c_str(), resource.c_str(),
                                   doc->GetPOUName().c_str(), proposal.c_str(), 3, reinterpret_cast<intptr_t>(frame.data()));
     });
+    // The program's entries of the context menu are the main frame's
+    // commands, enabled as the frame's are.
+    for (const auto& [text, id] : {std::pair<const char*, int>{"&Spy Selection", 873},
+                                   {"Debug FB", 829},
+                                   {"&Browser", 830},
+                                   {"&Full screen\tCtrl+1", 911}}) {
+        const QPointer<Vek_CMainFrame> target(mainFrame);
+        view->SetContextCommand(
+            text,
+            [target, id = id] {
+                if (target) target->RouteCommand(id);
+            },
+            [target, id = id] { return target && target->IsCommandEnabled(id); });
+    }
     view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
     view->SetIec61499(doc->IsIec61499());
     view->SetPasteAction(PasteAction(mainFrame));

@@ -109,6 +109,7 @@ constexpr int kLdCellBase = 40;
 constexpr int kLdLockTimer = 999;
 constexpr int kLdLockNow = 998;
 constexpr qint64 kLdLockSeconds = 4;
+constexpr int kLdLinkTimerMs = 250;
 constexpr int32_t kLdFunctionBlockPou = 3;
 
 Vek_CApp* LdApp() { return Vek_CApp::Get(); }
@@ -262,6 +263,10 @@ Vek_CViewLD::Vek_CViewLD(Vek_CDocLD& document, QWidget* parent)
     m_lastLockRequest = QDateTime::currentSecsSinceEpoch();
     m_lockTimer.setInterval(1000);
     connect(&m_lockTimer, &QTimer::timeout, this, [this] { OnLockTimer(kLdLockTimer); });
+    m_linkTimer.setInterval(kLdLinkTimerMs);
+    connect(&m_linkTimer, &QTimer::timeout, this, [this] {
+        if (m_pReader && IsTestMode()) m_pReader->LinkPending();
+    });
     connect(m_pCtrl, &CEdLdGridWnd::Notify, this, [this](int code) { OnNotify(code); });
     setFocusProxy(m_pCtrl);
     m_doc.AddView(this);
@@ -269,6 +274,7 @@ Vek_CViewLD::Vek_CViewLD(Vek_CDocLD& document, QWidget* parent)
 
 Vek_CViewLD::~Vek_CViewLD() {
     m_lockTimer.stop();
+    m_linkTimer.stop();
     m_doc.RemoveView(this);
     Vek_ForgetMarks(this);
     if (m_pReader) m_pReader->RemoveAllVar();
@@ -1313,12 +1319,14 @@ void Vek_CViewLD::OnTestModeChanged() {
             frame->GetSpyList()->SetFormatValue(m_doc.GetDintBase(), m_doc.GetRealFormat());
         m_lastLockRequest = 0;
         m_lockTimer.start();
+        m_linkTimer.start();
     } else {
         if (m_pReader) m_pReader->RemoveAllVar();
         m_monitored.clear();
         m_breakpoints.ClearCurrentPosition();
         UpdateLockedVariables({});
         m_lockTimer.stop();
+        m_linkTimer.stop();
         m_pCtrl->RemoveOutputParam();
         m_pCtrl->SetDebugMode(0);
     }

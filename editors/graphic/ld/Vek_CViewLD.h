@@ -200,6 +200,9 @@ private:
     std::unique_ptr<Wib_CReadVar> m_pReader;
     std::vector<std::string> m_monitored;
     QTimer m_lockTimer;
+    // Links what could not be linked yet (debugging started before the
+    // program was on the target).
+    QTimer m_linkTimer;
     qint64 m_lastLockRequest = 0;
     std::vector<std::string> m_lastLocked;
     std::function<void()> m_askLocked;

@@ -6,10 +6,16 @@
 // TRUE and FALSE link colours, locked marks, and Start forced through the
 // write dialog.
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QToolTip>
 #include <set>
 #include <tuple>
 
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "dataserver/server/Qip_NetworkConfig.h"
+#include "dataserver/server/tests/QipServerProcess.h"
+#include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
@@ -19,17 +25,12 @@
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "editors/graphic/tests/VekViewChecks.h"
-#include "dataserver/server/Qip_NetworkConfig.h"
-#include "dataserver/server/tests/QipServerProcess.h"
-#include "dataserver/server/tests/QipTestModules.h"
-#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "simulator/kernel/Sim_ImageCode.h"
-#include "controls/Yim/Yim_CTextDebugList.h"
-#include "simulator/server/Sim_QueueServer.h"
 #include "simulator/kernel/Sim_Resource.h"
 #include "simulator/kernel/Sim_Target.h"
 #include "simulator/kernel/Sim_TargetSymbols.h"
 #include "simulator/kernel/tests/Sim_BuiltFiles.h"
+#include "simulator/server/Sim_QueueServer.h"
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -167,6 +168,16 @@ protected:
                                                              << End(to).x() << "," << End(to).y();
         }
         Screenshot("fbd-user-wired.png");
+    }
+    // That program built, running on the simulator and watched on line in
+    // its window, where Lamp shows FALSE.
+    void RunOnLine() {
+        ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildAndIntoTimer());
+        ASSERT_NO_FATAL_FAILURE(RunRes1());
+        ASSERT_NO_FATAL_FAILURE(ServeRes1());
+        Frame()->OnWorkbenchTestMode(true, true);
+        ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+        EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
     }
     // The AND into the timer drawn, saved and built without an error.
     void DrawSaveAndBuildAndIntoTimer() {
@@ -546,12 +557,7 @@ namespace fbd_road_test {
 // lived through it) goes on line at once: its variables are watched and
 // show their values, and Enter on one opens its write dialog.
 TEST_F(FbdRoad, AnFbdOpenedWhileDebuggingGoesOnLine) {
-    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildAndIntoTimer());
-    ASSERT_NO_FATAL_FAILURE(RunRes1());
-    ASSERT_NO_FATAL_FAILURE(ServeRes1());
-    Frame()->OnWorkbenchTestMode(true, true);
-    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
-    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
 
     // The program closed, Start set on the target, the program opened again.
     doc->GetFrame()->close();
@@ -614,6 +620,117 @@ TEST_F(FbdRoad, APlacementAfterAnUndoLeavesNothingToRedo) {
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_FALSE(Frame()->IsCommandEnabled(57644));
     Screenshot("fbd-no-redo-after-a-new-placement.png");
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// The order a user works in: the program is open in the editor, built, and
+// the simulation starts with it open. Debugging begins before the data
+// server runs and before the program reaches the target, so nothing can be
+// linked then; the window links its variables as soon as they are there
+// and shows their values, and a double click on one writes it.
+TEST_F(FbdRoad, AnFbdOpenWhenDebuggingStartsShowsLiveValuesOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildAndIntoTimer());
+    Frame()->OnWorkbenchTestMode(true, true);
+    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+    QTest::qWait(300);
+    EXPECT_NE(lamp->GetValueText(), "FALSE");
+
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    EXPECT_LT(since.elapsed(), 4000);
+    Screenshot("fbd-open-before-debugging-shows-live-values.png");
+
+    // A double click on Start opens its write dialog: it is linked.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
+    EDFB_CElt* start = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Start") start = e;
+    ASSERT_NE(start, nullptr);
+    view->Context().ClearSelection();
+    view->Context().SelectList({start});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// On line the diagram's variables are written and locked as in the ST spy
+// list and the LD editor: a double click on Start opens its write dialog
+// (not the variable selector of the editing), the context menu writes and
+// spies the selected variable, and a lock taken shows in the spy list.
+TEST_F(FbdRoad, OnLineADoubleClickOrTheMenuWritesLocksAndSpiesAVariable) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    const QPoint onStart = Px({20, 12});
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, onStart);
+    QTest::mouseDClick(Port(), Qt::LeftButton, {}, onStart);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
+    Gwi_CDialogVariables* selector = app_->GetVariableSelector().Dialog();
+    EXPECT_FALSE(selector && selector->isVisible());
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+
+    // The context menu of the selected Start: no editing, but writing and
+    // spying; the Delete key takes nothing out of the diagram on line.
+    view->Context().ClearSelection();
+    view->Context().SelectList({start});
+    const size_t elements = doc->GetElements().size();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(doc->GetElements().size(), elements);
+    EXPECT_FALSE(doc->IsModified());
+    const auto entry = [&](QMenu& menu, const char* text) -> QAction* {
+        for (QAction* a : menu.actions())
+            if (a->text() == QString::fromLatin1(text)) return a;
+        return nullptr;
+    };
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const size_t spied = spy->GetCount();
+    {
+        std::unique_ptr<QMenu> menu(view->BuildContextMenu());
+        ASSERT_NE(entry(*menu, "&Spy Selection"), nullptr);
+        for (const char* editing : {"Cu&t", "&Paste", "&Delete", "Insert/Set Identifier"})
+            EXPECT_FALSE(entry(*menu, editing)->isEnabled()) << editing;
+        EXPECT_TRUE(entry(*menu, "&Write Variable...\tEnter")->isEnabled());
+        ASSERT_TRUE(entry(*menu, "&Spy Selection")->isEnabled());
+        entry(*menu, "&Spy Selection")->trigger();
+    }
+    ASSERT_EQ(spy->GetCount(), spied + 1);
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnName), "Start");
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    {
+        std::unique_ptr<QMenu> menu(view->BuildContextMenu());
+        entry(*menu, "&Write Variable...\tEnter")->trigger();
+    }
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(Until([&] {
+        spy->RefreshValues();
+        return spy->IsLocked(spied);
+    }));
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnValue),
+              std::string("TRUE") + Yim_CTextDebugList::kLockedMark);
+    auto* shownStart = dynamic_cast<EDFB_CEltVariable*>(start);
+    ASSERT_NE(shownStart, nullptr);
+    EXPECT_TRUE(Until([&] { return shownStart->GetLocked() == 1; }));
+    spy->show();
+    Screenshot("fbd-on-line-locked-in-the-spy-list.png");
+    doc->GetMonitor()->Stop();
 }
 
 }  // namespace fbd_road_test

@@ -1534,9 +1534,10 @@ TEST_F(FbdViewInFrame, ContextMenuOffersTheEditingEntriesAndOpensByTheMenuKey) {
     EXPECT_EQ(view->ContextMenuPoint({300, 300}, false), QPoint(300, 300));
     QStringList texts;
     for (QAction* a : menu->actions()) texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete", "Insert/Set Identifier", "Sh&ow Comment",
-                                  "&Hide Comment", "R&eset Default", "&Spy Selection", "Debug FB", "&Browser",
-                                  "&Full screen\tCtrl+1"}));
+    EXPECT_EQ(texts, (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete", "Insert/Set Identifier",
+                                  "Sh&ow Comment", "&Hide Comment", "R&eset Default",
+                                  "&Write Variable...\tEnter", "&Spy Selection", "Debug FB",
+                                  "&Browser", "&Full screen\tCtrl+1"}));
     // Nothing is selected: the entries that work on a selection are off.
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[3]->isEnabled());

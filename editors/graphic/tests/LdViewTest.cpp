@@ -722,6 +722,15 @@ protected:
         QTest::keyClick(&view->Control(), Qt::Key_F5);
         app_->GetVariableSelector().Gwi_NotifySymbolSelection(view, 0, nullptr, "Lamp");
     }
+    // The same rung of a new program Main, saved with Ctrl+S and built.
+    void DrawSaveAndBuildStartIntoLamp() {
+        const std::string main = AddNewMain(4, "LD");
+        ASSERT_NO_FATAL_FAILURE(DrawStartIntoLamp(main));
+        QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
+        vekroad::BuildEnd build;
+        ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    }
     Vek_CViewLD* view = nullptr;
 };
 
@@ -905,12 +914,7 @@ TEST_F(LdRoad, BlocksWithoutAnInstanceAreDebuggedAsTheInstancesTheBuildMade) {
 // of the program watches already, show their states at once, without a
 // change of their values.
 TEST_F(LdRoad, StatesShowAtOnceInEverySessionAndBesideAnotherWatcher) {
-    const std::string main = AddNewMain(4, "LD");
-    ASSERT_NO_FATAL_FAILURE(DrawStartIntoLamp(main));
-    QTest::keyClick(&view->Control(), Qt::Key_S, Qt::ControlModifier);
-    vekroad::BuildEnd build;
-    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
-    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildStartIntoLamp());
     ASSERT_NO_FATAL_FAILURE(RunRes1());
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     ASSERT_TRUE(Cycles(2));
@@ -933,5 +937,43 @@ TEST_F(LdRoad, StatesShowAtOnceInEverySessionAndBesideAnotherWatcher) {
     }
 }
 
-}  // namespace ld_view_test
+// The order a user works in: the rung open, built, and the simulation
+// started with it open, before the data server runs and the program is on
+// the target. The rung shows its states once the program runs, and a
+// double click on the contact writes it.
+TEST_F(LdRoad, ARungOpenWhenDebuggingStartsShowsItsStatesOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(DrawSaveAndBuildStartIntoLamp());
+    Frame()->OnWorkbenchTestMode(true, true);
+    view = Frame()->findChild<Vek_CViewLD*>();
+    ASSERT_NE(view, nullptr);
+    const CEDLdCtrl& control = view->Control();
+    QTest::qWait(300);
+    EXPECT_NE(control.StateOf("Start"), 1);
 
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    EXPECT_TRUE(
+        Until([&] { return control.StateOf("Start") == 1 && control.StateOf("Lamp") == 1; }));
+    Screenshot("ld-open-before-debugging-shows-states.png");
+    vekroad::WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::WriteFalse, ""};
+    {
+        CEDLdCtrl& ld = view->Control();
+        NakPoint offset{};
+        ld.GetOffset(&offset);
+        const QPoint cell(
+            1 * ld.CellWidth() + ld.CellWidth() / 2 - offset.x,
+            ld.GetProg().RungElementRow(0) * ld.CellHeight() + ld.CellHeight() / 2 - offset.y);
+        QTest::mouseClick(ld.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(ld.viewport(), Qt::LeftButton, {}, cell);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
+    EXPECT_TRUE(Until([&] { return !Bool("START"); }));
+    EXPECT_TRUE(Until([&] { return control.StateOf("Lamp") == 0; }));
+    Frame()->OnWorkbenchTestMode(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace ld_view_test

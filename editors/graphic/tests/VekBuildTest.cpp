@@ -3,6 +3,8 @@
 // the output bar. A stand-in workbench ("Zam") answers the requests.
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -10,8 +12,8 @@
 
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/graphic/Vek_CDocLD.h"
-#include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_BuildObserver.h"
@@ -119,6 +121,14 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
         summaries += list->item(i)->text() == QStringLiteral("COUNTER:1 error(s), 0 warning(s)") ? 1 : 0;
     EXPECT_EQ(summaries, 1);
     Screenshot("vek-build-program.png");
+
+    // The build has ended: closing the window asks nothing of it.
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDNO});
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+    EXPECT_TRUE(Frame()->GetMdiArea()->activeSubWindow()->close());
+    for (const auto& entry : messages_.Entries())
+        EXPECT_NE(entry.text, "Should stop the current build ?");
 }
 
 // A build of the workbench (another process) makes the document read-only
@@ -160,6 +170,24 @@ TEST_F(VekBuildTest, AWorkbenchBuildGivesTheDocumentBackWhenItEnds) {
     QTest::keyClicks(view, " (* again *)");
     EXPECT_NE(view->toPlainText().toStdString().find("(* again *)"), std::string::npos);
     EXPECT_TRUE(ActiveDocument()->IsModified());
+}
+
+// Another program's build (the workbench's) is no business of the editor:
+// closing its windows asks nothing of it, and the build goes on.
+TEST_F(VekBuildTest, ClosingTheEditorAsksNothingOfAnotherProgramsBuild) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    OtherBuild build;
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDNO, um::IDNO});
+    QMdiSubWindow* window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    Screenshot("vek-closing-during-another-programs-build.png");
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(Frame()->close());
+    for (const auto& entry : messages_.Entries())
+        EXPECT_NE(entry.text, "Should stop the current build ?");
+    EXPECT_EQ(Tov_IsThreadRunning(), 1);
 }
 
 // A build that announces nothing (a synchronous one of another program,

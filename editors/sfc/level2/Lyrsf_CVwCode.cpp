@@ -11,9 +11,10 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-
 #include <algorithm>
 
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
@@ -26,15 +27,14 @@
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
 #include "editors/sfc/model/Lyrsf_CTextHelpers.h"
-#include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "controls/Yim/Yim_CTextDebugList.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
-#include "platform/codepage/QtCodePage.h"
-#include "platform/codepage/QtEditGuard.h"
+#include "shared/checks/LIT_Literals.h"
 
 namespace {
 
@@ -139,9 +139,33 @@ void Lyrsfc_CRichEditColor::contextMenuEvent(QContextMenuEvent* event) {
     Lyrsf_CCodeWnd::RunPopupMenu(this, event->globalPos());
 }
 
+namespace {
+bool IsOnLine() {
+    const Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    return app && app->m_nTestMode != 0;
+}
+}  // namespace
+
 void Lyrsfc_CRichEditColor::mouseDoubleClickEvent(QMouseEvent* event) {
     CBaseRichEditColor::mouseDoubleClickEvent(event);
     SelectWord();
+    if (IsOnLine() && m_pOwner)
+        m_pOwner->WriteVariable(plat::codepage::GuardedBytes(GetSelectedText().trimmed()));
+}
+
+void Lyrsfc_CRichEditColor::keyPressEvent(QKeyEvent* event) {
+    if (IsOnLine() && m_pOwner &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        QTextCursor c = textCursor();
+        if (!c.hasSelection()) {
+            c.select(QTextCursor::WordUnderCursor);
+            setTextCursor(c);
+        }
+        SelectWord();
+        m_pOwner->WriteVariable(plat::codepage::GuardedBytes(GetSelectedText().trimmed()));
+        return;
+    }
+    CBaseRichEditColor::keyPressEvent(event);
 }
 
 // ---- COutlookStyleView -------------------------------------------------------------------
@@ -984,6 +1008,18 @@ void Lyrsf_CVwCode::AddToSpyList(const std::string& name) {
     Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     Yim_CTextDebugList* list = frame ? frame->GetSpyList() : nullptr;
     if (!list || !m_pDoc || name.empty()) return;
+    list->InitAndAddVariable(SpyRecordOf(name), m_pDoc->m_lRefLibrary);
+}
+
+bool Lyrsf_CVwCode::WriteVariable(const std::string& name) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    Yim_CTextDebugList* list = frame ? frame->GetSpyList() : nullptr;
+    if (!list || !m_pDoc || name.empty() || LIT_IsConstant(name)) return false;
+    return list->InitAndWriteVariable(SpyRecordOf(name), m_pDoc->m_lRefLibrary) == 1;
+}
+
+_s_spy Lyrsf_CVwCode::SpyRecordOf(const std::string& name) const {
     _s_spy record;
     record.strPouName = m_pDoc->GetPOUName();
     record.strProjectPath = m_pDoc->m_strProjectPath;
@@ -993,7 +1029,7 @@ void Lyrsf_CVwCode::AddToSpyList(const std::string& name) {
     record.lResRef = m_pDoc->m_lRefResource;
     record.lPouRef = m_pDoc->m_lRefPOU;
     record.strVarName = name;
-    list->InitAndAddVariable(record, m_pDoc->m_lRefLibrary);
+    return record;
 }
 
 void Lyrsf_CVwCode::AddSelectionToSpyList() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/Bosk/BoskEditor.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "shared/views/CBaseRichEditColor.h"
 
 class Lyrsf_CCodeWnd;
@@ -42,7 +43,10 @@ public:
     void ApplyFont();
 
 protected:
+    // On line the word is written (the write/lock dialog), else selected.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // On line Return writes the word at the caret as a double click does.
+    void keyPressEvent(QKeyEvent* event) override;
     // The right button: the level-2 popup menu for the active view.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -232,6 +236,11 @@ public:
     void AddSelectionToSpyList();
     // The variable of this document in the main frame's spy list.
     void AddToSpyList(const std::string& name);
+    // On line: the variable of the POU opens its write/lock dialog through
+    // the spy list, where it is listed (once); true when the dialog opened.
+    bool WriteVariable(const std::string& name);
+    // The record of the POU's variable for the spy list.
+    _s_spy SpyRecordOf(const std::string& name) const;
     // The LD cell of the current block, or null.
     Lyrsf_CGXLd* GetCurrentLdCell() const;
     // The X/Y ratio of the LD cells: cells of 40 x (40 x ratio) pixels at

@@ -12,15 +12,18 @@
 #include <memory>
 #include <tuple>
 
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "debugger/debug/tests/EditorSimulationRoad.h"
+#include "debugger/reader/tests/ReadVarRoadFixture.h"
 #include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
-#include "debugger/reader/tests/ReadVarRoadFixture.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "platform/Qesh/Qesh.h"
 #include "workbench/tests/ZamTestSupport.h"
 
@@ -245,6 +248,105 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
     EXPECT_FALSE(grid.IsReading());
     EXPECT_TRUE(grid.GetVarStates().empty());
+}
+
+// The order a user works in: the chart open in the editor when debugging
+// starts, before the data server runs and the program runs on the target.
+// The token shows once the program runs, and follows it.
+TEST_F(LyrsfcSimulationRoad, AChartOpenWhenDebuggingStartsShowsItsTokenOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    programs.EndAll();
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    ASSERT_TRUE(display_->IsRunning());
+    QTest::qWait(300);
+    EXPECT_TRUE(display_->GetActiveList().empty());
+
+    programs.StartReady();
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    Lyrsf_CElt* s1 = Named("S1");
+    Lyrsf_CElt* s2 = Named("S2");
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s1}; }, 5000))
+        << display_->GetActiveList().size() << " active";
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s2}; }, 5000));
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        app_->GetMainFrame()->grab().save(QString::fromStdString(
+            (folder / "lyrsfc-open-before-debugging-shows-token.png").string()));
+    }
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
+}
+
+// On line a variable of a transition's condition is written and locked
+// from its code as in the ST editor: a double click on Go in T1's code
+// opens its write dialog (Go is listed in the spy list, once), TRUE moves
+// the token on, and the lock taken shows in the spy list.
+TEST_F(LyrsfcSimulationRoad, ADoubleClickOnAVariableOfTheCodeWritesAndLocksItOnLine) {
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    Lyrsf_CElt* t1 = Named("T1");
+    Lyrsf_CElt* s2 = Named("S2");
+    ASSERT_TRUE(t1 && s2);
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    app_->GetMainFrame()->show();
+    view_->GetDocument()->GetContext().SelectList({t1});
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Return);
+    auto* child = app_->GetMainFrame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(child, nullptr);
+    Lyrsf_CVwCode* code = child->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    COutlookStyleView* list = code->GetBlockList();
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(list->GetBlock(list->GetCurrentBlock()).view);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->toPlainText().contains(QStringLiteral("Go")))
+        << text->toPlainText().toStdString();
+
+    read_var_road::ScriptedDialogs dialogs;
+    Wib_SetReadVarDialogs(&dialogs);
+    dialogs.answer = {Wib_SWriteAnswer::WriteTrue, ""};
+    QTextCursor at(text->document());
+    at.setPosition(text->toPlainText().indexOf(QStringLiteral("Go")) + 1);
+    const QPoint onGo = text->cursorRect(at).center();
+    QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, onGo);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "GO");
+    EXPECT_TRUE(WaitFor([&] { return display_->GetActiveList() == Lyrsf_CEltList{s2}; }, 5000));
+
+    Yim_CTextDebugList* spy = app_->GetMainFrame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    dialogs.answer = {Wib_SWriteAnswer::Lock, ""};
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(spy->GetCount(), 1u);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            spy->RefreshValues();
+            return spy->IsLocked(0);
+        },
+        5000));
+    spy->show();
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        app_->GetMainFrame()->grab().save(QString::fromStdString(
+            (folder / "lyrsfc-code-variable-written-and-locked.png").string()));
+    }
+    dialogs.answer = {Wib_SWriteAnswer::Unlock, ""};
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            spy->RefreshValues();
+            return !spy->IsLocked(0);
+        },
+        5000));
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
 }
 
 }  // namespace lyrsfc_simulation_road

@@ -218,6 +218,33 @@ TEST(BuildWorkerTest, VerifyThreadCompleteAsksAndStopsOnlyOnYes) {
     EXPECT_EQ(owner.Ends().size(), 1u);
 }
 
+// An editor closing a window asks only of a build of its own: another
+// program's build in the shared state is none of its business, even one
+// whose state was never ended; its own worker is asked about as before.
+TEST(BuildWorkerTest, VerifyOwnThreadCompleteAsksOnlyOfThisProgramsBuild) {
+    plat::usermsg::CollectingMessages answers;
+    plat::usermsg::ScopedSink sink(&answers);
+    Tov_BeginBuildState();
+    ASSERT_TRUE(Tov_IsBuildInProgress());
+    EXPECT_EQ(Tov_VerifyOwnThreadComplete(1), 1);
+    EXPECT_TRUE(answers.Entries().empty());
+    EXPECT_TRUE(Tov_IsBuildInProgress());
+    Tov_SignalBuildDone();
+    Tov_EndBuildState();
+
+    RecordingObserver owner;
+    auto step = std::make_shared<StoppableStep>();
+    HookScope hook([step](Tov_CBuild& build) { (*step)(build); });
+    ASSERT_EQ(Tov_StartWorker(PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(WaitFor([&] { return step->entered.load(); }));
+    EXPECT_EQ(Tov_VerifyOwnThreadComplete(1), 0);
+    ASSERT_EQ(answers.Entries().size(), 1u);
+    EXPECT_EQ(answers.Entries()[0].text, "Should stop the current build ?");
+    answers.ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_EQ(Tov_VerifyOwnThreadComplete(1), 1);
+    EXPECT_TRUE(owner.WaitEnd());
+}
+
 TEST(BuildWorkerTest, VerifyThreadCompleteFromAnotherThreadWaitsForTheBuild) {
     auto step = std::make_shared<StoppableStep>();
     HookScope hook([step](Tov_CBuild& build) { (*step)(build); });

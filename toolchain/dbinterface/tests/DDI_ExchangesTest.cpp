@@ -15,6 +15,9 @@ class DDI_ExchangesTest : public DDI_Fixture {
 protected:
     void SetUp() override {
         second = project.AddResource(1, "Resource2", 2);
+        // Only the networks of the test: not the one the installation's
+        // simulator target offers.
+        project.Run("DELETE FROM NetworkList; DELETE FROM \"Net parameters\"; DELETE FROM Network");
         bus = project.Insert("INSERT INTO Network (Name, LocalNet) VALUES ('Bus', 1)");
         other = project.Insert("INSERT INTO Network (Name, LocalNet) VALUES ('Other', 1)");
         project.Run("INSERT INTO NetworkList (RefTarget, RefNet) VALUES (1, " + DDI_Sql::N(bus) + ")");

@@ -728,12 +728,18 @@ TEST_F(ArchViewTest, DebugStatesShowInResourceCaptionsAndConfigurationTrees) {
         int treeImage;
         int icon;
     };
-    for (const Case& c : {Case{2, "STOP1:Resource1 (* c *)", "STOP 1: Resource1 (* c *)", 16, 75},
-                          Case{8, "RUN - CODE 1:Resource1 (* c *)", "RUN - CODE  1: Resource1 (* c *)", 16, 75},
-                          Case{6, "CODE1:Resource1 (* c *)", "CODE 1: Resource1 (* c *)", 17, 77},
-                          Case{7, "NOCODE1:Resource1 (* c *)", "NOCODE 1: Resource1 (* c *)", 18, 57},
-                          Case{14, "STEPPING1:Resource1 (* c *)", "STEPPING 1: Resource1 (* c *)", 16, 75},
-                          Case{11, "1:Resource1 (* c *)", "1: Resource1 (* c *)", 16, 75}}) {
+    for (const Case& c :
+         {Case{2, "1:Resource1 - stopped (* c *)", "1: Resource1 - stopped (* c *)", 16, 75},
+          Case{8, "1:Resource1 - running, stored (* c *)", "1: Resource1 - running, stored (* c *)",
+               16, 75},
+          Case{6, "1:Resource1 - stored, not started (* c *)",
+               "1: Resource1 - stored, not started (* c *)", 17, 77},
+          Case{7, "1:Resource1 - no program (* c *)", "1: Resource1 - no program (* c *)", 18, 57},
+          Case{1, "1:Resource1 - running (* c *)", "1: Resource1 - running (* c *)", 16, 75},
+          Case{3, "1:Resource1 - not started (* c *)", "1: Resource1 - not started (* c *)", 16,
+               75},
+          Case{14, "1:Resource1 - stepping (* c *)", "1: Resource1 - stepping (* c *)", 16, 75},
+          Case{11, "1:Resource1 (* c *)", "1: Resource1 (* c *)", 16, 75}}) {
         SCOPED_TRACE(c.state);
         resource1_->SetDebugState(c.state);
         EXPECT_EQ(label(), c.tree);
@@ -741,11 +747,20 @@ TEST_F(ArchViewTest, DebugStatesShowInResourceCaptionsAndConfigurationTrees) {
         EXPECT_EQ(resourceBox->GetWindowText(), c.caption);
         EXPECT_EQ(resourceBox->CaptionIcon(), c.icon);
     }
+    {
+        resource1_->SetDebugState(7);
+        const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        for (auto [view, name] :
+             {std::pair<QWidget*, const char*>{&hardware, "arch-hardware-resource-state.png"},
+              {&link, "arch-link-resource-state.png"}})
+            EXPECT_TRUE(view->grab().save(QString::fromStdString((folder / name).string())));
+    }
     // A configuration tree filled again keeps the state text.
     ConfigBox(hardware, 1)->FillTree();
     resource1_->SetDebugState(2);
     ConfigBox(hardware, 1)->FillTree();
-    EXPECT_EQ(label(), "STOP1:Resource1 (* c *)");
+    EXPECT_EQ(label(), "1:Resource1 - stopped (* c *)");
     // A resource found on a target only has its own icon.
     Zam_CResource* placeholder = project_->AddUndefinedResource(1, "Config1", "Ghost", 9);
     ASSERT_NE(placeholder, nullptr);

@@ -106,11 +106,15 @@ TEST_F(BuildRequestTest, TheBuildCompilesForTheTargetCodeAndSwitchesChosenInTheS
 // reads for it.
 TEST_F(BuildRequestTest, TheBuildReadsTheParameterValuesOfANewNetwork) {
     Execute(install_.SampleDatabase(),
-            "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\") VALUES (1, 'ETCP', 'Ethernet');"
-            "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1);"
-            "INSERT INTO \"Net parameters\" (\"RefNetParameters\", \"Name\", \"RefNet\", \"Number\", "
-            "\"RefFormat\", \"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
-            "(1, 'Timeout', 1, 1, 1, '500', 1, 'Answer time in ms'), (2, 'Protocol', 1, 2, 7, 'TCP', 3, 'Transport');");
+            std::string(kOnlyTheTestsNetworks) +
+                "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\") VALUES (1, "
+                "'ETCP', 'Ethernet');"
+                "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1);"
+                "INSERT INTO \"Net parameters\" (\"RefNetParameters\", \"Name\", \"RefNet\", "
+                "\"Number\", "
+                "\"RefFormat\", \"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+                "(1, 'Timeout', 1, 1, 1, '500', 1, 'Answer time in ms'), (2, 'Protocol', 1, 2, 7, "
+                "'TCP', 3, 'Transport');");
     Zam_CNetwork* network = Project().AddNetwork(nullptr);
     network->SetNetworkRef(1);
     {

@@ -25,19 +25,25 @@ protected:
     void SetUp() override {
         // LOCAL cannot be distributed; formats 1 16-bit number, 7 text.
         Execute(install_.SampleDatabase(),
-                "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\", \"DistributedNet\") VALUES "
-                "(1, 'ETCP', 'Ethernet TCP/IP network', 1), (2, 'LOCAL', 'Inside one controller', 0), "
-                "(3, 'SERIAL', 'Serial link', 1);"
-                "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1), (1, 2), (1, 3);"
-                "INSERT INTO \"Net parameters\" (\"RefNetParameters\", \"Name\", \"RefNet\", \"Number\", "
-                "\"RefFormat\", \"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
-                "(1, 'Timeout', 1, 1, 1, '500', 1, 'Answer time in ms'), "
-                "(2, 'Protocol', 1, 2, 7, 'TCP', 3, 'Transport'), "
-                "(3, 'Parity', 3, 1, 7, 'None', 1, 'Parity of the link');"
-                "INSERT INTO \"ConnectPara\" (\"RefConnectPara\", \"Name\", \"RefNet\", \"Number\", \"RefFormat\", "
-                "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
-                "(1, 'Station', 1, 1, 1, '1', 1, 'Station number'), "
-                "(2, 'Mode', 1, 2, 7, 'AUTO', 3, 'Fixed mode');");
+                std::string(kOnlyTheTestsNetworks) +
+                    "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\", "
+                    "\"DistributedNet\") VALUES "
+                    "(1, 'ETCP', 'Ethernet TCP/IP network', 1), (2, 'LOCAL', 'Inside one "
+                    "controller', 0), "
+                    "(3, 'SERIAL', 'Serial link', 1);"
+                    "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1), (1, "
+                    "2), (1, 3);"
+                    "INSERT INTO \"Net parameters\" (\"RefNetParameters\", \"Name\", \"RefNet\", "
+                    "\"Number\", "
+                    "\"RefFormat\", \"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+                    "(1, 'Timeout', 1, 1, 1, '500', 1, 'Answer time in ms'), "
+                    "(2, 'Protocol', 1, 2, 7, 'TCP', 3, 'Transport'), "
+                    "(3, 'Parity', 3, 1, 7, 'None', 1, 'Parity of the link');"
+                    "INSERT INTO \"ConnectPara\" (\"RefConnectPara\", \"Name\", \"RefNet\", "
+                    "\"Number\", \"RefFormat\", "
+                    "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+                    "(1, 'Station', 1, 1, 1, '1', 1, 'Station number'), "
+                    "(2, 'Mode', 1, 2, 7, 'AUTO', 3, 'Fixed mode');");
         OpenSample();
     }
 

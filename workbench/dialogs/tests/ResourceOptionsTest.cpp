@@ -186,9 +186,12 @@ TEST_F(ResourceOptionsTest, DebugInformationIsChosenProgramByProgram) {
 
 TEST_F(ResourceOptionsTest, LocalDriverOffersTheConfigurationsLocalNetworksAndKeepsAnUnlistedName) {
     Execute(install_.SampleDatabase(),
-            "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\", \"LocalNet\") VALUES "
-            "(7, 'QUEUE', 'Queues', 1), (8, 'ALOCAL', 'Local', 1), (9, 'ETCP', 'Ethernet', 0);"
-            "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 7), (1, 8), (1, 9);");
+            std::string(kOnlyTheTestsNetworks) +
+                "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\", \"LocalNet\") "
+                "VALUES "
+                "(7, 'QUEUE', 'Queues', 1), (8, 'ALOCAL', 'Local', 1), (9, 'ETCP', 'Ethernet', 0);"
+                "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 7), (1, 8), "
+                "(1, 9);");
     OpenSample();
     resource_->SetTGDNetRef(7);
     resource_->SetModified(0);

@@ -28,23 +28,28 @@ protected:
     void SetUp() override {
         // Formats: 1 16-bit number, 3 32-bit number, 7 text; access 3 is fixed.
         Execute(install_.SampleDatabase(),
-                "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\") VALUES "
-                "(1, 'ETCP', 'Ethernet TCP/IP network'), (2, 'SERIAL', 'Serial link');"
-                "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1), (1, 2);"
-                "INSERT INTO \"ResNetPara\" (\"RefResNetPara\", \"Name\", \"RefNet\", \"Number\", \"RefFormat\", "
-                "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
-                "(1, 'Address', 1, 1, 3, '0', 1, 'Address of the resource'), "
-                "(2, 'Port', 1, 2, 1, '1100', 3, 'Port of the resource'), "
-                "(3, 'Baud', 2, 1, 3, '9600', 1, 'Speed of the link');"
-                "INSERT INTO \"Instance of ResNetPara\" VALUES (1, 1, '12');"
-                "INSERT INTO \"Target\" (\"RefTarget\", \"Name\", \"TargetDescription\", \"CodeType\", \"Model\", "
-                "\"SingleTextLine\", \"IsVelmora3\", \"Features\") VALUES (2, 'PLC2', 'Second controller', '', 1, "
-                "'Controller of the second kind', 0, 'FeatureLReal=Yes');"
-                "INSERT INTO \"ResPara\" (\"RefPara\", \"Name\", \"RefTarget\", \"Number\", \"RefFormat\", "
-                "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
-                "(1, 'Watchdog', 1, 1, 3, '100', 1, 'Watchdog time in ms'), "
-                "(2, 'Serial', 1, 2, 7, 'ABC', 3, 'Serial number');"
-                "INSERT INTO \"Instance of ResPara\" VALUES (1, 1, '250');");
+                std::string(kOnlyTheTestsNetworks) +
+                    "INSERT INTO \"Network\" (\"RefNet\", \"Name\", \"SingleTextLine\") VALUES "
+                    "(1, 'ETCP', 'Ethernet TCP/IP network'), (2, 'SERIAL', 'Serial link');"
+                    "INSERT INTO \"NetworkList\" (\"RefTarget\", \"RefNet\") VALUES (1, 1), (1, 2);"
+                    "INSERT INTO \"ResNetPara\" (\"RefResNetPara\", \"Name\", \"RefNet\", "
+                    "\"Number\", \"RefFormat\", "
+                    "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+                    "(1, 'Address', 1, 1, 3, '0', 1, 'Address of the resource'), "
+                    "(2, 'Port', 1, 2, 1, '1100', 3, 'Port of the resource'), "
+                    "(3, 'Baud', 2, 1, 3, '9600', 1, 'Speed of the link');"
+                    "INSERT INTO \"Instance of ResNetPara\" VALUES (1, 1, '12');"
+                    "INSERT INTO \"Target\" (\"RefTarget\", \"Name\", \"TargetDescription\", "
+                    "\"CodeType\", \"Model\", "
+                    "\"SingleTextLine\", \"IsVelmora3\", \"Features\") VALUES (2, 'PLC2', 'Second "
+                    "controller', '', 1, "
+                    "'Controller of the second kind', 0, 'FeatureLReal=Yes');"
+                    "INSERT INTO \"ResPara\" (\"RefPara\", \"Name\", \"RefTarget\", \"Number\", "
+                    "\"RefFormat\", "
+                    "\"Default\", \"RefAccess\", \"SingleTextLine\") VALUES "
+                    "(1, 'Watchdog', 1, 1, 3, '100', 1, 'Watchdog time in ms'), "
+                    "(2, 'Serial', 1, 2, 7, 'ABC', 3, 'Serial number');"
+                    "INSERT INTO \"Instance of ResPara\" VALUES (1, 1, '250');");
         OpenSample();
     }
 

@@ -111,6 +111,11 @@ inline std::vector<std::string> QueryTexts(const std::string& database, const st
     return texts;
 }
 
+// Takes away the kinds of network the installed project has (the one the
+// simulator target offers), so that a test's own are the only ones.
+inline constexpr const char* kOnlyTheTestsNetworks =
+    "DELETE FROM NetworkList; DELETE FROM \"Net parameters\"; DELETE FROM \"Network\";";
+
 inline void Execute(const std::string& database, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
