@@ -3,21 +3,26 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
 #include <fstream>
+#include <iterator>
 
+#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
@@ -457,6 +462,13 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     layout->addWidget(progressText_, 2, 0, 1, 3);
     layout->addWidget(skipped_, 3, 0, 1, 3);
     layout->addWidget(progress_, 4, 0, 1, 3);
+    // Where the log of the last run is.
+    logWhere_ = new QLabel;
+    logWhere_->setObjectName("LogWhere");
+    logWhere_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    logWhere_->setWordWrap(true);
+    logWhere_->hide();
+    layout->addWidget(logWhere_, 6, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     import_ = new QPushButton(S(114));
     import_->setObjectName("CmdImport");
@@ -556,6 +568,7 @@ void ImportForm::StartRun() {
     options.logFileName = logFileName_;
     cancel_ = false;
     runMessage_.clear();
+    logWhere_->hide();
     skipped_->setText(Q(Msg(215, {"0"})));
     SetRunning(true);
     worker_ = std::thread([this, options] {
@@ -593,9 +606,56 @@ void ImportForm::StartRun() {
         bool show = !s.cancelled;
         QMetaObject::invokeMethod(this, [this, show] {
             FinishRun();
-            if (show && showLog_) QProcess::startDetached("xdg-open", {Q(logFileName_)});
+            if (show) ShowLog();
         });
     });
+}
+
+QWidget* ImportForm::LogWindow() const { return logWindow_; }
+
+void ImportForm::ShowLog() {
+    logWhere_->setText(QString("The import log is in %1").arg(Q(logFileName_)));
+    logWhere_->show();
+    if (!showLog_) return;
+    // The desktop opens the log where it can; otherwise the tool shows it.
+    auto* opener = new QProcess(this);
+    connect(opener, &QProcess::errorOccurred, this, [this, opener](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        opener->deleteLater();
+        ShowLogWindow();
+    });
+    connect(opener, &QProcess::finished, this,
+            [this, opener](int code, QProcess::ExitStatus status) {
+                opener->deleteLater();
+                if (status != QProcess::NormalExit || code != 0) ShowLogWindow();
+            });
+    opener->start(logOpener_, {Q(logFileName_)});
+}
+
+void ImportForm::ShowLogWindow() {
+    std::ifstream in(logFileName_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!logWindow_) {
+        logWindow_ = new QDialog(this);
+        logWindow_->setObjectName("ImportLogWindow");
+        logWindow_->resize(760, 520);
+        auto* box = new QVBoxLayout(logWindow_);
+        auto* view = new QPlainTextEdit;
+        view->setObjectName("ImportLogText");
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        box->addWidget(view);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, logWindow_, &QDialog::close);
+        box->addWidget(buttons);
+    }
+    logWindow_->setWindowTitle(Q("Import log - " + logFileName_));
+    // The log holds the dictionary's texts: 8-bit text of the code page.
+    logWindow_->findChild<QPlainTextEdit*>("ImportLogText")
+        ->setPlainText(plat::codepage::ToQString(text));
+    logWindow_->show();
+    logWindow_->raise();
 }
 
 void ImportForm::FinishRun() {

@@ -8,15 +8,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-
+#include <QTimer>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include "platform/registry/Registry.h"
 #include "tools/ferrun/Ferrun_Forms.h"
@@ -134,6 +134,46 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
     EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
     Shot(form, "ferrun-import.png");
+}
+
+// Where the desktop has no opener for the log, or it fails, the tool shows
+// the log itself, its 8-bit texts as they read; the form says where it is.
+TEST_F(FerrunForms, ImportLogIsShownInTheToolWhenTheDesktopCannotOpenIt) {
+    const char* openers[] = {"/nonexistent/xdg-open", "false"};
+    for (const char* opener : openers) {
+        SCOPED_TRACE(opener);
+        std::unique_ptr<ImportForm> window = ShownImportForm();
+        ASSERT_TRUE(window);
+        ImportForm& form = *window;
+        form.SetShowLog(true);
+        form.SetLogOpener(opener);
+        std::string csv =
+            env_.WriteFile("in.csv",
+                           "Config,Resource,Name,Comment,\r\nC1,R1,Level1,\"\xD6lstand \xB0"
+                           "C\",\r\nC9,R1,\xD6l,x,\r\n");
+        form.SetFileName(csv);
+        Tick(Find<QRadioButton>(form, "OptCsv"));
+        QSignalSpy ended(&form, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+        ASSERT_TRUE(ended.wait(20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.LogWindow() && form.LogWindow()->isVisible(); }, 10000));
+        QLabel* where = Find<QLabel>(form, "LogWhere");
+        EXPECT_TRUE(where->isVisible());
+        EXPECT_EQ(where->text().toStdString(), "The import log is in " + form.LogFileName());
+        auto* text = form.LogWindow()->findChild<QPlainTextEdit*>("ImportLogText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8("C9.R1.\u00D6l")))
+            << text->toPlainText().toStdString();
+        EXPECT_TRUE(text->toPlainText().contains("C1.R1.Level1"));
+        EXPECT_TRUE(text->toPlainText().contains("Added            1"))
+            << text->toPlainText().toStdString();
+        if (opener == openers[0]) {
+            Shot(form, "ferrun-import-log-where.png");
+            Shot(*form.LogWindow(), "ferrun-import-log-window.png");
+        }
+        CreateProject();
+    }
 }
 
 // The skipped-row label counts the rows skipped in error and by the user as
