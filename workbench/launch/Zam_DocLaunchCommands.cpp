@@ -5,15 +5,17 @@
 // workbench's ini file:
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
-// for in the binaries folder of the settings.
-#include "toolchain/controller/Tov_Exports.h"
+// for in the binaries folder of the settings, then beside the workbench.
+#include <unistd.h>
+
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
-#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "shared/settings/OptFunctions.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/launch/Zam_ScreenBuilder.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -88,10 +90,14 @@ bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, 
     CZamApp* app = Zam_GetApp();
     if (!app || !m_pProject) return false;
     if (!noSave && !app->SaveAllModified(nullptr, 0, 1)) return false;
+    // The tool lies in the installation's program folder, or beside the
+    // workbench's own program.
     std::string bin;
     if (app->GetSettings()) app->GetSettings()->GetFolder(OPT_FOLDER_BIN, bin);
-    if (bin.empty()) bin = plat::paths::ModuleDir();
-    const std::string program = plat::paths::Join(bin, kTargetDefinitionProgram);
+    std::string program =
+        plat::paths::Join(bin.empty() ? plat::paths::ModuleDir() : bin, kTargetDefinitionProgram);
+    if (::access(program.c_str(), X_OK) != 0)
+        program = plat::paths::Join(plat::paths::ModuleDir(), kTargetDefinitionProgram);
     std::vector<std::string> arguments{app->GetProjectFolder()};
     if (!file.empty()) arguments.push_back((mode == 1 ? "-O" : "-F") + file);
     Zam_SProcessInfo tool;

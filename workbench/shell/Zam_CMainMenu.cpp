@@ -54,6 +54,7 @@ constexpr MenuLine kMenus[] = {
     {7054, "E&xchange File", ""},
     {985, "&Variables", ""},
     {7136, "Velmora &3", ""},
+    {716, "&Plc Definition", ""},
     {kEnd, "", ""},
     {kMenu, "E&xport", ""},
     {7055, "Entire &Project", ""},
@@ -156,7 +157,6 @@ constexpr MenuLine kMenus[] = {
     {7135, "Build/&Simulate", ""},
     {kSeparator, "", ""},
     {718, "&Add/Remove dependencies", ""},
-    {716, "&Plc Definition", ""},
     {7054, "E&xchange File", ""},
     {771, "&Unlock Resource", ""},
     {733, "Enter Pass&word", ""},
@@ -353,8 +353,8 @@ QIcon Zam_GetCommandIcon(int commandId) {
 
 const char* Zam_GetAwaitedCommandText(int commandId) {
     static const std::pair<int, const char*> kAwaited[] = {
-        {769, "Events Viewer: needs the events viewer program, which is not part of this installation."},
-        {716, "Plc Definition: needs the target definition tool, which is not part of this installation."},
+        {769,
+         "Events Viewer: needs the events viewer program, which is not part of this installation."},
         {7127, "Get News: no news service is set up for this installation."},
         {789, "Web Site: no web site address is set up for this installation."},
     };

@@ -5,62 +5,58 @@
 // titles; the option bar's zoom box; the programs' "--help".
 #include <gtest/gtest.h>
 
-#include <QPainter>
-#include <QSvgRenderer>
-#include <filesystem>
-
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
-#include <QStatusBar>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTest>
-#include <QTreeWidget>
-
-#include "browser/Yul_CBrowserWindow.h"
 #include <QTimer>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
+#include "browser/Yul_CBrowserWindow.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
-#include "workbench/linkview/Zam_CArchiFrame.h"
-#include "workbench/linkview/Zam_CViewArchiLink.h"
-#include "workbench/dialogs/Zam_CImportFrame.h"
-#include "workbench/shell/Zam_CApp.h"
-#include "workbench/shell/Zam_CBuildBar.h"
-#include "workbench/archview/Zam_CViewArchitecture.h"
-#include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
+#include "workbench/dialogs/Zam_CImportFrame.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgNewProject.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
-#include "platform/profile/Profile.h"
-#include "platform/usermsg/UserMessages.h"
-#include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 
 #ifndef VELMORA_OUT_DIR
 #error "VELMORA_OUT_DIR must name the build folder"
@@ -592,7 +588,7 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
     // installation lacks.
-    for (int id : {769, 716, 7127, 789, 770}) {
+    for (int id : {769, 7127, 789, 770}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
@@ -619,6 +615,49 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     ASSERT_EQ(messages_.Entries().size(), before + 1);
     EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
         << messages_.Entries().back().text;
+}
+
+// File > Import > Plc Definition starts the target definition tool on the
+// project's folder (without a file: the tool asks for it) unless the
+// settings turn the command off or the project is only read.
+TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
+    const std::string tool = install_.BinFolder() + "/mavi";
+    const std::string noted = install_.Root() + "/mavi-arguments";
+    {
+        std::ofstream script(tool, std::ios::trunc);
+        script << "#!/bin/sh\necho \"$@\" > '" << noted << "'\n";
+    }
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    Start(install_.SampleDatabase());
+    QMenu* import = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Import"));
+    ASSERT_NE(import, nullptr);
+    QAction* plc = frame_->GetCommandAction(716);
+    ASSERT_NE(plc, nullptr);
+    EXPECT_TRUE(import->actions().contains(plc));
+    EXPECT_TRUE(Enabled(716));
+    EXPECT_FALSE(plc->statusTip().contains(QStringLiteral("not part of this installation")))
+        << plc->statusTip().toStdString();
+    // The menu as the user opens it.
+    import->popup(QPoint(0, 0));
+    QTest::qWaitForWindowExposed(import);
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(import->grab().save(
+        QString::fromStdString((artifacts / "zam-file-import-plc-definition.png").string())));
+    import->hide();
+    plc->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(noted); }, 10000));
+    QTest::qWait(200);
+    std::ifstream in(noted);
+    std::string arguments;
+    std::getline(in, arguments);
+    EXPECT_EQ(arguments, app_->GetProjectFolder());
+    app_->ExitInstance();
+    app_.reset();
+    // "ImportPLCDefinition=0" in [Settings] turns it off.
+    plat::profile::WriteString(install_.TamberlIni(), "Settings", "ImportPLCDefinition", "0");
+    Start(install_.SampleDatabase());
+    EXPECT_FALSE(Enabled(716));
 }
 
 TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
