@@ -81,6 +81,9 @@ bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spr
                           : QFileDialog::getOpenFileName(parent, S(title), start, filter);
     if (chosen.isEmpty()) return false;
     name = Std(chosen);
+    // A name typed without an extension gets the one of the chosen container.
+    if (save && plat::paths::FileName(name).find('.') == std::string::npos)
+        name += offered && spreadsheet->isChecked() ? ".xlsx" : ".csv";
     if (offered && name.find(".xlsx") != std::string::npos) {
         spreadsheet->setChecked(true);
         return true;
@@ -107,6 +110,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     auto* fileBox = new QGroupBox(S(101));
     auto* fileRow = new QHBoxLayout(fileBox);
     fileLabel_ = new QLabel;
+    fileLabel_->setObjectName("ExportFile");
     browse_ = new QPushButton(S(102));
     browse_->setObjectName("CmdSetFile");
     fileRow->addWidget(fileLabel_, 1);
@@ -170,6 +174,13 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     help_->setToolTip(kNoHelp);
     for (QPushButton* b : {selectAll_, unselect_, export_, close_, help_}) buttons->addWidget(b);
     layout->addLayout(buttons, 7, 0, 1, 3);
+    // What the last run wrote, and where.
+    done_ = new QLabel;
+    done_->setObjectName("ExportDone");
+    done_->setWordWrap(true);
+    done_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    done_->hide();
+    layout->addWidget(done_, 8, 0, 1, 3);
 
     for (int c = 1; c <= columns_.Count(); ++c) {
         auto* item = new QListWidgetItem(Q(columns_[c].header), list_);
@@ -243,7 +254,11 @@ void ExportForm::closeEvent(QCloseEvent* event) {
 
 void ExportForm::SetFileName(const std::string& name) {
     fileName_ = name;
-    fileLabel_->setText(Shortened(name, 55));
+    // Before a file is chosen the name is the folder the chooser opens in.
+    const bool chosen = !plat::paths::IsDirectory(name);
+    fileLabel_->setText(chosen ? Shortened(name, 55)
+                               : QString("No file chosen yet: Browse or Export asks for one"));
+    fileLabel_->setToolTip(Q(name));
 }
 
 void ExportForm::SetChecked(int entry, bool on) {
@@ -331,6 +346,7 @@ void ExportForm::StartRun(bool spreadsheet) {
     for (int e = 0; e < columns_.Count(); ++e) options.checked[e + 1] = list_->item(e)->checkState() == Qt::Checked;
     cancel_ = false;
     runMessage_.clear();
+    done_->hide();
     SetRunning(true);
     progressText_->clear();
     worker_ = std::thread([this, options] {
@@ -353,6 +369,11 @@ void ExportForm::StartRun(bool spreadsheet) {
         };
         ExportResult r = RunExport(project_, columns_, options, hooks);
         if (!r.error.empty() && !r.abandoned) runMessage_ = r.error;
+        runDone_.clear();
+        if (r.written)
+            runDone_ = std::string(r.cancelled ? "Export cancelled: " : "Export done: ") +
+                       std::to_string(r.rows) + (r.rows == 1 ? " row" : " rows") + " written to " +
+                       options.fileName;
         runWarnings_ = std::move(r.warnings);
         QMetaObject::invokeMethod(this, [this] { FinishRun(); });
     });
@@ -361,6 +382,8 @@ void ExportForm::StartRun(bool spreadsheet) {
 void ExportForm::FinishRun() {
     if (worker_.joinable()) worker_.join();
     SetRunning(false);
+    done_->setText(Q(runDone_));
+    done_->setVisible(!runDone_.empty());
     if (!runMessage_.empty()) QMessageBox::critical(this, S(100), Q(Msg(207, {runMessage_, "-"})));
     if (!runWarnings_.empty()) {
         std::string text;

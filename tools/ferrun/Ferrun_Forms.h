@@ -89,6 +89,8 @@ private:
     std::atomic<bool> cancel_{false};
     std::string runMessage_;
     std::vector<std::string> runWarnings_;
+    std::string runDone_;
+    QLabel* done_;
 };
 
 class ImportForm : public QWidget {

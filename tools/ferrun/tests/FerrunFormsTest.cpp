@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -87,6 +89,46 @@ TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
     EXPECT_EQ(ReadAll(env_.Path("window.csv")), ReadAll(std::string(FERRUN_TEST_DATA) + "/basic-export.csv"));
     EXPECT_EQ(Find<QPushButton>(form, "CmdCancel")->text(), "Close");
     Shot(form, "ferrun-export.png");
+}
+
+// A name typed without an extension in the file chooser gets the one of
+// the chosen container; the form shows no folder as if it were the file,
+// and after the run it says how many rows went where.
+TEST_F(FerrunForms, ExportWindowAddsTheExtensionAndSaysWhatItWrote) {
+    ColumnTable columns(false);
+    std::string error;
+    ExportForm form(dbPath_, columns, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(Find<QLabel>(form, "ExportFile")->text().toStdString(),
+              "No file chosen yet: Browse or Export asks for one");
+    Tick(Find<QRadioButton>(form, "Option1"));
+    ASSERT_TRUE(Find<QRadioButton>(form, "Option1")->isChecked());
+    // The user types "dictionary" in the chooser and presses Enter.
+    QTimer typist;
+    typist.setInterval(50);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        typist.stop();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, "dictionary");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    typist.start();
+    QSignalSpy ended(&form, &ExportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdExport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    const std::string written = folder_ + "/dictionary.xlsx";
+    EXPECT_EQ(form.FileName(), written);
+    EXPECT_TRUE(std::filesystem::exists(written));
+    QLabel* done = Find<QLabel>(form, "ExportDone");
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_EQ(done->text().toStdString(), "Export done: 5 rows written to " + written);
+    Shot(form, "ferrun-export-done.png");
 }
 
 TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
