@@ -45,6 +45,7 @@
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CImportFrame.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
@@ -658,6 +659,49 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     plat::profile::WriteString(install_.TamberlIni(), "Settings", "ImportPLCDefinition", "0");
     Start(install_.SampleDatabase());
     EXPECT_FALSE(Enabled(716));
+}
+
+// File > Export's element commands follow a selection made in the Project
+// Tree dock, as they follow one made in the link or hardware view.
+TEST_F(ShellTest, ExportCommandsFollowTheProjectTreesSelection) {
+    Start(install_.SampleDatabase());
+    // The dock shown (an earlier session may have closed it).
+    frame_->GetProjectContentBar()->show();
+    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isVisible(); }, 2000));
+    Document()->DeselectItem();
+    const struct {
+        const char* label;  // the start of the tree item's text
+        bool configuration, resource, pou;
+    } cases[] = {
+        {"Config1", true, false, false},
+        {"Res2", true, true, false},
+        {"Counter", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QString::fromLatin1(c.label), Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        tree->scrollToItem(found.front());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(found.front()).center());
+        ASSERT_TRUE(found.front()->isSelected());
+        frame_->UpdateCommandStates();
+        EXPECT_EQ(Enabled(7056), c.configuration);
+        EXPECT_EQ(Enabled(715), c.resource);
+        EXPECT_EQ(Enabled(7057), c.pou);
+    }
+    QMenu* exportMenu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Export"));
+    ASSERT_NE(exportMenu, nullptr);
+    exportMenu->popup(QPoint(0, 0));
+    QTest::qWaitForWindowExposed(exportMenu);
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(exportMenu->grab().save(
+        QString::fromStdString((artifacts / "zam-export-from-project-tree.png").string())));
+    exportMenu->hide();
 }
 
 TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {
