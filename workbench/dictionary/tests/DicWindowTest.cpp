@@ -154,6 +154,49 @@ TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
     Screenshot("dictionary-opens-on-selected-resource.png");
 }
 
+// Variables > Import closes an open dictionary while the exchange tool
+// writes the database; once the tool has ended the dictionary opens again
+// and shows what it wrote.
+TEST_F(DicWindowTest, AfterAVariablesImportTheDictionaryShowsTheImportedValues) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    // A stand-in for the tool: it writes a comment into the database and ends.
+    const std::string tools = install_.Env().Path("tools");
+    std::filesystem::create_directories(tools);
+    {
+        std::ofstream script(tools + "/Ferrun");
+        script << "#!/bin/sh\nsqlite3 \"${1%%,*}\" \"UPDATE Symbols SET SingleTextLine = 'imported "
+                  "comment' "
+                  "WHERE Name = 'Count'\"\n";
+    }
+    std::filesystem::permissions(tools + "/Ferrun", std::filesystem::perms::owner_all);
+    install_.Env().Set("VELMORA_QESH_EDITOR_DIR", tools);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->OnCommand(985));
+    ASSERT_NE(document->m_hVariableExchange, 0);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_hVariableExchange == 0; }, 15000));
+    dic = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dic, nullptr);
+    // Its tree is filled by posted notifications.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !dic->GetTreeView()
+                        .GetTreeWidget(1)
+                        ->findItems("Counter", Qt::MatchExactly | Qt::MatchRecursive)
+                        .isEmpty();
+        },
+        5000));
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    CDicRowObj* count = Shown(list, "Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetCellText(list.GetColumns().comment), "imported comment");
+    Screenshot("dictionary-after-variables-import.png");
+}
+
 TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     Start();
     EXPECT_TRUE(frame_->GetCommandAction(792)->isEnabled());
