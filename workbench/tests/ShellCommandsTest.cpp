@@ -35,6 +35,7 @@
 #include <set>
 
 #include "browser/Yul_CBrowserWindow.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/profile/Profile.h"
@@ -42,6 +43,7 @@
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
@@ -659,6 +661,26 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     plat::profile::WriteString(install_.TamberlIni(), "Settings", "ImportPLCDefinition", "0");
     Start(install_.SampleDatabase());
     EXPECT_FALSE(Enabled(716));
+}
+
+// Ctrl+S saves what is modified without asking first.
+TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
+    Start(install_.SampleDatabase());
+    Zam_CResource* res2 = app_->FindResourceByNumber(2);
+    ASSERT_NE(res2, nullptr);
+    res2->ModifyResNb(9);
+    Document()->SetModifiedFlag(1);
+    frame_->UpdateCommandStates();
+    messages_.Clear();
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    for (const auto& entry : messages_.Entries()) ADD_FAILURE() << "asked: " << entry.text;
+    EXPECT_FALSE(Document()->IsModified());
+    Ruk_CObList rows;
+    app_->GetOpenProject()->GetDataServer()->DsGetAllResourcesOfProject(rows);
+    std::string numbers;
+    for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
+        numbers += row->m_ResourcesName + "=" + std::to_string(row->m_ResourceNb) + " ";
+    EXPECT_EQ(numbers, "Res1=1 Res2=9 ");
 }
 
 // File > Export's element commands follow a selection made in the Project
