@@ -37,6 +37,7 @@
 #include "browser/Yul_CBrowserWindow.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
@@ -628,7 +629,10 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     const std::string noted = install_.Root() + "/mavi-arguments";
     {
         std::ofstream script(tool, std::ios::trunc);
-        script << "#!/bin/sh\necho \"$@\" > '" << noted << "'\n";
+        // It notes its arguments and imports a target, as the user does in it.
+        script << "#!/bin/sh\nsqlite3 \"$1/PrjLibrary.mdb\" \"INSERT INTO Target (Name) VALUES "
+                  "('NEWPLC')\"\n"
+               << "echo \"$@\" > '" << noted << "'\n";
     }
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     Start(install_.SampleDatabase());
@@ -655,6 +659,13 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     std::string arguments;
     std::getline(in, arguments);
     EXPECT_EQ(arguments, app_->GetProjectFolder());
+    // Once the tool has ended the project offers the new target.
+    const auto offered = [&] {
+        for (auto* target : app_->GetOpenProject()->GetTargets().OfType<Ruk_CTTarget>())
+            if (target->m_Name == "NEWPLC") return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(offered, 5000));
     app_->ExitInstance();
     app_.reset();
     // "ImportPLCDefinition=0" in [Settings] turns it off.
