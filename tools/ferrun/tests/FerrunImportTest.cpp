@@ -168,6 +168,32 @@ TEST_F(FerrunImport, TextsBeyondAsciiComeBackFromBothContainers) {
                           .AsText(),
                       texts[i].first)
                 << Log();
+        if (!spreadsheet) continue;
+        // Changed in another program to hold a character the code page has
+        // none for: that row is skipped, the character named in its line.
+        std::string command =
+            "python3 -c \"import sys, zipfile\n"
+            "src = zipfile.ZipFile(sys.argv[1])\n"
+            "dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
+            "for n in src.namelist():\n"
+            "    d = src.read(n)\n"
+            "    if n == 'xl/sharedStrings.xml': d = d.replace(b'>plain<', '>plain "
+            "\u03a9<'.encode())\n"
+            "    dst.writestr(n, d)\n"
+            "dst.close()\" '" +
+            file + "' '" + env_.Path("changed.xlsx") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        setComments(true);
+        s = Import(dbPath_, env_.Path("changed.xlsx"), false, hooks, false, true);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        EXPECT_EQ(s.erroneousSkips, 1) << Log();
+        EXPECT_NE(Log().find("C1.R1.Speed"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("the character U+03A9 in column Comment cannot be stored"),
+                  std::string::npos)
+            << Log();
+        EXPECT_EQ(
+            One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"RefSymbols\" = 2").AsText(),
+            texts[1].first);
     }
 }
 
