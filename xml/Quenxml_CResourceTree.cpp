@@ -297,6 +297,17 @@ int32_t Quenxml_CResourceTree::WriteToDatabase(int32_t replacedResource, int32_t
                 numbered = false;
             }
         }
+        // A new resource whose number another resource has takes the
+        // smallest free one, as the number check proposes it.
+        if (!replacedResource) {
+            const int32_t asked = row.m_ResourceNb;
+            std::string other;
+            if (server->DsCheckResourceNumber(&row, other) != 0 && row.m_ResourceNb != asked)
+                Trace("The resource number '" + std::to_string(asked) +
+                          "' is already used: resource \"" + resourceName + "\" gets the number '" +
+                          std::to_string(row.m_ResourceNb) + "'.",
+                      1);
+        }
         if (numbered && folder && CreateDirectoryA(*folder, 1)) {
             if (replacedResource) {
                 row.m_RefResource = replacedResource;

@@ -14,7 +14,8 @@ std::string CsvField(std::string_view text) {
     out.reserve(text.size() + 2);
     out += '"';
     for (char c : text) {
-        if (c == '\\' || c == '"' || c == ',') out += '\\';
+        // A CR would end the line: it is kept in the field like the others.
+        if (c == '\\' || c == '"' || c == ',' || c == '\r') out += '\\';
         out += c;
     }
     out += '"';
@@ -92,7 +93,7 @@ std::unique_ptr<SheetWriter> OpenCsvWriter(const std::string& path, std::string&
     return std::make_unique<CsvWriter>(file);
 }
 
-bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error) {
+bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error, bool* utf8) {
     rows.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -102,6 +103,8 @@ bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error) 
     std::ostringstream all;
     all << in.rdbuf();
     std::string text = all.str();
+    if (utf8) *utf8 = CsvIsUtf8(text);
+    if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
     std::string line;
     bool pending = false;
     for (size_t i = 0; i < text.size(); ++i) {

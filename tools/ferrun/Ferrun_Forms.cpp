@@ -3,21 +3,26 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
 #include <fstream>
+#include <iterator>
 
+#include "platform/codepage/QtCodePage.h"
 #include "platform/paths/Paths.h"
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
@@ -76,6 +81,9 @@ bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spr
                           : QFileDialog::getOpenFileName(parent, S(title), start, filter);
     if (chosen.isEmpty()) return false;
     name = Std(chosen);
+    // A name typed without an extension gets the one of the chosen container.
+    if (save && plat::paths::FileName(name).find('.') == std::string::npos)
+        name += offered && spreadsheet->isChecked() ? ".xlsx" : ".csv";
     if (offered && name.find(".xlsx") != std::string::npos) {
         spreadsheet->setChecked(true);
         return true;
@@ -102,6 +110,7 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     auto* fileBox = new QGroupBox(S(101));
     auto* fileRow = new QHBoxLayout(fileBox);
     fileLabel_ = new QLabel;
+    fileLabel_->setObjectName("ExportFile");
     browse_ = new QPushButton(S(102));
     browse_->setObjectName("CmdSetFile");
     fileRow->addWidget(fileLabel_, 1);
@@ -165,6 +174,13 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     help_->setToolTip(kNoHelp);
     for (QPushButton* b : {selectAll_, unselect_, export_, close_, help_}) buttons->addWidget(b);
     layout->addLayout(buttons, 7, 0, 1, 3);
+    // What the last run wrote, and where.
+    done_ = new QLabel;
+    done_->setObjectName("ExportDone");
+    done_->setWordWrap(true);
+    done_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    done_->hide();
+    layout->addWidget(done_, 8, 0, 1, 3);
 
     for (int c = 1; c <= columns_.Count(); ++c) {
         auto* item = new QListWidgetItem(Q(columns_[c].header), list_);
@@ -238,7 +254,11 @@ void ExportForm::closeEvent(QCloseEvent* event) {
 
 void ExportForm::SetFileName(const std::string& name) {
     fileName_ = name;
-    fileLabel_->setText(Shortened(name, 55));
+    // Before a file is chosen the name is the folder the chooser opens in.
+    const bool chosen = !plat::paths::IsDirectory(name);
+    fileLabel_->setText(chosen ? Shortened(name, 55)
+                               : QString("No file chosen yet: Browse or Export asks for one"));
+    fileLabel_->setToolTip(Q(name));
 }
 
 void ExportForm::SetChecked(int entry, bool on) {
@@ -326,6 +346,7 @@ void ExportForm::StartRun(bool spreadsheet) {
     for (int e = 0; e < columns_.Count(); ++e) options.checked[e + 1] = list_->item(e)->checkState() == Qt::Checked;
     cancel_ = false;
     runMessage_.clear();
+    done_->hide();
     SetRunning(true);
     progressText_->clear();
     worker_ = std::thread([this, options] {
@@ -348,6 +369,11 @@ void ExportForm::StartRun(bool spreadsheet) {
         };
         ExportResult r = RunExport(project_, columns_, options, hooks);
         if (!r.error.empty() && !r.abandoned) runMessage_ = r.error;
+        runDone_.clear();
+        if (r.written)
+            runDone_ = std::string(r.cancelled ? "Export cancelled: " : "Export done: ") +
+                       std::to_string(r.rows) + (r.rows == 1 ? " row" : " rows") + " written to " +
+                       options.fileName;
         runWarnings_ = std::move(r.warnings);
         QMetaObject::invokeMethod(this, [this] { FinishRun(); });
     });
@@ -356,6 +382,8 @@ void ExportForm::StartRun(bool spreadsheet) {
 void ExportForm::FinishRun() {
     if (worker_.joinable()) worker_.join();
     SetRunning(false);
+    done_->setText(Q(runDone_));
+    done_->setVisible(!runDone_.empty());
     if (!runMessage_.empty()) QMessageBox::critical(this, S(100), Q(Msg(207, {runMessage_, "-"})));
     if (!runWarnings_.empty()) {
         std::string text;
@@ -457,6 +485,13 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     layout->addWidget(progressText_, 2, 0, 1, 3);
     layout->addWidget(skipped_, 3, 0, 1, 3);
     layout->addWidget(progress_, 4, 0, 1, 3);
+    // Where the log of the last run is.
+    logWhere_ = new QLabel;
+    logWhere_->setObjectName("LogWhere");
+    logWhere_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    logWhere_->setWordWrap(true);
+    logWhere_->hide();
+    layout->addWidget(logWhere_, 6, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     import_ = new QPushButton(S(114));
     import_->setObjectName("CmdImport");
@@ -556,6 +591,7 @@ void ImportForm::StartRun() {
     options.logFileName = logFileName_;
     cancel_ = false;
     runMessage_.clear();
+    logWhere_->hide();
     skipped_->setText(Q(Msg(215, {"0"})));
     SetRunning(true);
     worker_ = std::thread([this, options] {
@@ -593,9 +629,56 @@ void ImportForm::StartRun() {
         bool show = !s.cancelled;
         QMetaObject::invokeMethod(this, [this, show] {
             FinishRun();
-            if (show && showLog_) QProcess::startDetached("xdg-open", {Q(logFileName_)});
+            if (show) ShowLog();
         });
     });
+}
+
+QWidget* ImportForm::LogWindow() const { return logWindow_; }
+
+void ImportForm::ShowLog() {
+    logWhere_->setText(QString("The import log is in %1").arg(Q(logFileName_)));
+    logWhere_->show();
+    if (!showLog_) return;
+    // The desktop opens the log where it can; otherwise the tool shows it.
+    auto* opener = new QProcess(this);
+    connect(opener, &QProcess::errorOccurred, this, [this, opener](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        opener->deleteLater();
+        ShowLogWindow();
+    });
+    connect(opener, &QProcess::finished, this,
+            [this, opener](int code, QProcess::ExitStatus status) {
+                opener->deleteLater();
+                if (status != QProcess::NormalExit || code != 0) ShowLogWindow();
+            });
+    opener->start(logOpener_, {Q(logFileName_)});
+}
+
+void ImportForm::ShowLogWindow() {
+    std::ifstream in(logFileName_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!logWindow_) {
+        logWindow_ = new QDialog(this);
+        logWindow_->setObjectName("ImportLogWindow");
+        logWindow_->resize(760, 520);
+        auto* box = new QVBoxLayout(logWindow_);
+        auto* view = new QPlainTextEdit;
+        view->setObjectName("ImportLogText");
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        box->addWidget(view);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, logWindow_, &QDialog::close);
+        box->addWidget(buttons);
+    }
+    logWindow_->setWindowTitle(Q("Import log - " + logFileName_));
+    // The log holds the dictionary's texts: 8-bit text of the code page.
+    logWindow_->findChild<QPlainTextEdit*>("ImportLogText")
+        ->setPlainText(plat::codepage::ToQString(text));
+    logWindow_->show();
+    logWindow_->raise();
 }
 
 void ImportForm::FinishRun() {

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -88,6 +89,8 @@ private:
     std::atomic<bool> cancel_{false};
     std::string runMessage_;
     std::vector<std::string> runWarnings_;
+    std::string runDone_;
+    QLabel* done_;
 };
 
 class ImportForm : public QWidget {
@@ -101,8 +104,13 @@ public:
     const std::string& FileName() const { return fileName_; }
     bool Running() const { return worker_.joinable(); }
     const std::string& LogFileName() const { return logFileName_; }
-    // Shows the log when a run ends (xdg-open); tests turn it off.
+    // Shows the log when a run ends; tests turn it off.
     void SetShowLog(bool on) { showLog_ = on; }
+    // The desktop's program that opens the log ("xdg-open"); where it cannot
+    // be started or fails, the log is shown in a window of the tool.
+    void SetLogOpener(const QString& program) { logOpener_ = program; }
+    // The window showing the log, once it is shown.
+    QWidget* LogWindow() const;
 
 signals:
     void RunEnded();
@@ -119,6 +127,8 @@ private:
     void StartRun();
     void FinishRun();
     void SetRunning(bool on);
+    void ShowLog();
+    void ShowLogWindow();
 
     Project project_;
     const ColumnTable& columns_;
@@ -126,6 +136,9 @@ private:
     const bool spreadsheetOn_ = SpreadsheetEnabled();
     std::string logFileName_;
     bool showLog_ = true;
+    QString logOpener_ = "xdg-open";
+    QDialog* logWindow_ = nullptr;
+    QLabel* logWhere_;
     QLabel* fileLabel_;
     QRadioButton* spreadsheet_;
     QRadioButton* csv_;

@@ -111,6 +111,8 @@ private:
     std::vector<int> sheetIds_;                // column number of each sheet position
     std::array<int, kMaxColumns + 1> positions_{};  // sheet position (from 1) of each column
     const std::vector<std::string>* cells_ = nullptr;
+    std::vector<std::string> header_;
+    std::vector<std::optional<RefusedCell>> refused_;  // by row, from UTF-8 text
     std::vector<std::string> trimmed_;
     bool replaceAll_ = false;
     bool cancelRequested_ = false;
@@ -224,6 +226,12 @@ void ImportRun::RowStep(int32_t rowNo) {
         TellSkipped();
         Line(head + Msg(227, {error_}));
     };
+    if (static_cast<size_t>(rowNo - 1) < refused_.size() && refused_[rowNo - 1]) {
+        const RefusedCell& cell = *refused_[rowNo - 1];
+        error_ = RefusedCellMessage(
+            cell, cell.column < header_.size() ? header_[cell.column] : std::string());
+        return skipInError();
+    }
     if (!definedWord_ && !p_.FindResource(Cell(kResource), Cell(kConfig))) {
         error_ = Msg(230, {Cell(kConfig), Cell(kResource)});
         return skipInError();
@@ -784,11 +792,15 @@ ImportSummary ImportRun::Run() {
     Line("");
     SheetRows rows;
     std::string why;
-    if (!(opt_.spreadsheet ? ReadXlsxSheet(opt_.fileName, rows, why) : ReadCsvSheet(opt_.fileName, rows, why))) {
+    bool utf8 = opt_.spreadsheet;
+    if (!(opt_.spreadsheet ? ReadXlsxSheet(opt_.fileName, rows, why)
+                           : ReadCsvSheet(opt_.fileName, rows, why, &utf8))) {
         sum_.error = Msg(271, {why});
         Line(sum_.error);
         return sum_;
     }
+    if (utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
+    if (!rows.empty()) header_ = rows[0];
     if (!rows.empty() && !MapHeader(rows[0])) {
         sum_.headerError = true;
         return sum_;

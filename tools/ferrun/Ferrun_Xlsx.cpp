@@ -57,7 +57,9 @@ private:
     void Put(lxw_row_t row, size_t col, const std::string& text, lxw_format* format) {
         if (!sheet_ || col >= 16384) return;
         // A string cell always: the text is never read as a number or formula.
-        lxw_error rc = worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), text.c_str(), format);
+        const std::string utf8 = WorkbookText(text);
+        lxw_error rc =
+            worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), utf8.c_str(), format);
         if (rc != LXW_NO_ERROR && !failed_) failed_ = true, failure_ = rc;
         if (widths_.size() <= col) widths_.resize(col + 1, 8);
         widths_[col] = std::max(widths_[col], text.size());

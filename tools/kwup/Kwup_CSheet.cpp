@@ -2,27 +2,28 @@
 #include "tools/kwup/Kwup_CSheet.h"
 
 #include <QAbstractButton>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <QStyle>
-#include <QMouseEvent>
-#include <QKeyEvent>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWizardPage>
 #include <QXmlStreamReader>
 #include <filesystem>
@@ -97,8 +98,31 @@ private:
 class FilePage : public PageBase {
 public:
     explicit FilePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file") {
-        edit_ = Add(new QLineEdit, "KwupFileEdit");
+        auto* row = new QHBoxLayout;
+        edit_ = new QLineEdit;
+        edit_->setObjectName("KwupFileEdit");
+        auto* browse = new QPushButton("&Browse...");
+        browse->setObjectName("KwupBrowse");
+        row->addWidget(edit_, 1);
+        row->addWidget(browse);
+        layout_->addLayout(row);
         connect(edit_, &QLineEdit::textChanged, this, &QWizardPage::completeChanged);
+        connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    }
+    // A file chooser on the exchange file types, in the folder of the name
+    // typed so far (the project's folder at first).
+    void Browse() {
+        const QFileInfo typed(edit_->text());
+        const QString folder = typed.isDir() ? typed.absoluteFilePath() : typed.absolutePath();
+        QFileDialog dialog(
+            this, "Select the exchange file", folder,
+            "Exchange files (*.pxf *.rxf);;Project exchange files (*.pxf);;Resource exchange files "
+            "(*.rxf);;All files (*)");
+        dialog.setObjectName("KwupFileDialog");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        edit_->setText(dialog.selectedFiles().front());
     }
     void initializePage() override {
         if (edit_->text().isEmpty()) edit_->setText(QString::fromStdString(sheet_.m_args.projectFolder + "/"));
@@ -546,6 +570,11 @@ public:
     void initializePage() override {
         auto& job = sheet_.m_job;
         const bool pous = job.exchangeFile && job.elementKind == 3;
+        // Titled after the element imported.
+        setTitle(!job.exchangeFile      ? "Import resource"
+                 : job.elementKind == 3 ? (job.names.size() > 1 ? "Import POUs" : "Import POU")
+                 : job.elementKind == 1 ? "Import configuration"
+                                        : "Import resource");
         replace_->setVisible(pous);
         rename_->setVisible(pous);
         name_->setVisible(!pous);

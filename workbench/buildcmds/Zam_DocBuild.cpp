@@ -221,7 +221,9 @@ bool Zam_CDocArchitecture::CheckProjectCompiled(int commandId) {
 }
 
 int Zam_CDocArchitecture::PrepareTargetCommand(int commandId) {
-    int result = SaveModified() ? 1 : 0;
+    // The build and the targets work on the saved database: what is
+    // modified is saved first, as File > Save does, without a question.
+    int result = OnFileSave() ? 1 : 0;
     if (result && commandId != 0 && !CheckProjectCompiled(commandId)) result = 0;
     return result;
 }

@@ -6,12 +6,14 @@
 //   ScreenBuilder=  the HMI screen builder
 // The target definition tool "mavi" is a program of this system, looked
 // for in the binaries folder of the settings, then beside the workbench.
+#include <QTimer>
 #include <cstdlib>
 
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
@@ -20,6 +22,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace usermsg = plat::usermsg;
@@ -92,6 +95,34 @@ void Zam_RunScreenBuilder(char mode) {
     if (!Zam_CAutoCloseHandle::Start(&builder, readOnly)) WatchFailed(app, readOnly);
 }
 
+namespace {
+
+// Watches the target definition tool started without a file; when it has
+// ended, the project reads its targets and type codes again.
+void ReloadWhenToolEnds(Zam_SProcessInfo tool, Zam_CProjectStructure* structure) {
+    QObject* owner = Zam_GetMainFrame();
+    if (!owner) {
+        zam_process::ReapLater(tool.processId);
+        return;
+    }
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tool, structure]() mutable {
+        if (zam_process::IsRunning(tool)) return;
+        timer->stop();
+        timer->deleteLater();
+        auto* document =
+            structure ? dynamic_cast<Zam_CDocArchitecture*>(structure->GetDocument()) : nullptr;
+        Zam_CProject* project = document ? document->GetProject() : nullptr;
+        if (!project) return;
+        if (CZamApp* app = Zam_GetApp(); app && app->GetDataServer())
+            app->GetDataServer()->DsInvalidateTypesAndFBsCRC();
+        project->ReloadAfterImport();
+    });
+    timer->start(500);
+}
+
+}  // namespace
+
 bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, int mode, int noSave) {
     CZamApp* app = Zam_GetApp();
     if (!app || !m_pProject) return false;
@@ -107,7 +138,9 @@ bool Zam_CDocArchitecture::Zam_RunTargetDefinitionTool(const std::string& file, 
         usermsg::MessageBox(std::string(kCantLoad) + program + " (" + error + ")", app->GetTrademark(),
                             usermsg::MB_OK | usermsg::MB_ICONINFORMATION);
     } else if (file.empty()) {
-        zam_process::ReapLater(tool.processId);
+        // The tool asks for its file and imports on its own: what it
+        // imported (a new target) is read again once it has ended.
+        ReloadWhenToolEnds(tool, m_pStructure);
         result = true;
     } else {
         while (zam_process::StillRunsAfter(tool, 1000)) {

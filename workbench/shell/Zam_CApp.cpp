@@ -1134,6 +1134,19 @@ bool CZamApp::OnCommand(int id) {
             m_nDictionaryScopeKind = 1;
             m_strDictionaryScopeItem.clear();
             if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument())) {
+                // It opens on the node of the selection: a resource's global
+                // variables, a program's variables.
+                if (Zam_CProjectElement* selected = document->GetSelectedElement())
+                    if (Zam_CResource* resource = selected->GetResource()) {
+                        auto* configuration =
+                            dynamic_cast<Zam_CProjectElement*>(resource->GetParent());
+                        m_strDictionaryScopeResource =
+                            resource->GetName() + " (" +
+                            (configuration ? configuration->GetName() : "") + ")";
+                        m_strDictionaryScopeItem = selected->GetType() == ZAM_TYPE_PROGRAM
+                                                       ? selected->GetName()
+                                                       : "Global variables";
+                    }
                 Zam_CViewArchitecture* view = document->GetHardwareView();
                 if (!view) view = document->GetLinkView();
                 if (view) {

@@ -1,21 +1,22 @@
 #include "workbench/shell/Zam_CDlgProgress.h"
 
-#include <algorithm>
-
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
-#include "workbench/shell/Zam_Strings.h"
-#include "workbench/shell/Zam_QtText.h"
 #include "platform/paths/Paths.h"
+#include "workbench/shell/Zam_QtText.h"
+#include "workbench/shell/Zam_Strings.h"
 
 namespace {
 
@@ -66,9 +67,12 @@ Zam_CDlgProgress::Zam_CDlgProgress(const std::string& title, const std::string& 
     operationRow->addWidget(new QLabel(QStringLiteral("Current operation: "), this));
     m_pOperationText = new QLabel(this);
     m_pOperationText->setObjectName(QString::number(IDC_OPERATION_TEXT));
-    // A long operation text is cut at the dialog's edge rather than widen it.
+    // A long operation text goes on over more lines rather than widen the
+    // dialog or be cut at its edge.
     m_pOperationText->setMinimumWidth(1);
-    m_pOperationText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pOperationText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::MinimumExpanding);
+    m_pOperationText->setWordWrap(true);
+    m_pOperationText->installEventFilter(this);
     operationRow->addWidget(m_pOperationText, 1);
     layout->addLayout(operationRow);
     m_pCurrentBar = new QProgressBar(this);
@@ -236,7 +240,35 @@ void Zam_CDlgProgress::Complete() {
     m_pTimeLeft->hide();
 }
 
-void Zam_CDlgProgress::SetOperationText(const std::string& text) { m_pOperationText->setText(Q(text)); }
+bool Zam_CDlgProgress::eventFilter(QObject* watched, QEvent* event) {
+    // The operation text's height follows its width: the dialog grows by
+    // the lines a long text needs.
+    if (watched == m_pOperationText && event->type() == QEvent::Resize) FitOperationText();
+    return QDialog::eventFilter(watched, event);
+}
+
+void Zam_CDlgProgress::FitOperationText() {
+    const int height = m_pOperationText->heightForWidth(std::max(m_pOperationText->width(), 1));
+    if (height > 0 && height != m_pOperationText->minimumHeight())
+        m_pOperationText->setMinimumHeight(height);
+    if (QLayout* own = layout()) {
+        own->activate();
+        const int needed =
+            std::max(own->totalMinimumSize().height(),
+                     own->hasHeightForWidth() ? own->totalHeightForWidth(width()) : 0);
+        if (this->height() < needed) resize(width(), needed);
+    }
+}
+
+void Zam_CDlgProgress::SetOperationText(const std::string& text) {
+    // A path has no blank to break at: its separators become places where
+    // the line may break.
+    QString shown = Q(text);
+    for (const QChar separator : {QChar('/'), QChar('\\'), QChar('.'), QChar('_')})
+        shown.replace(separator, QString(separator) + QChar(0x200B));
+    m_pOperationText->setText(shown);
+    FitOperationText();
+}
 
 void Zam_CDlgProgress::AddLine(const std::string& text) {
     m_pOutput->addItem(Q(text));
@@ -325,7 +357,9 @@ void Zam_CDlgProgress::OnToggleOutput() {
     UpdateLayout();
 }
 
-std::string Zam_CDlgProgress::GetOperationText() const { return m_pOperationText->text().toStdString(); }
+std::string Zam_CDlgProgress::GetOperationText() const {
+    return m_pOperationText->text().remove(QChar(0x200B)).toStdString();
+}
 std::string Zam_CDlgProgress::GetTimeLeftText() const { return m_pTimeLeft->text().toStdString(); }
 bool Zam_CDlgProgress::IsTimeLeftVisible() const { return !m_pTimeLeft->isHidden(); }
 

@@ -92,8 +92,11 @@ signals:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The operation text's lines all shown at its width.
+    void FitOperationText();
     void RefreshControls();
     // Gives one bar (the current or the overall one) a new range with its
     // position at the start, and shows it.

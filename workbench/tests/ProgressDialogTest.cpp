@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <regex>
 
 #include "workbench/shell/Zam_CDlgProgress.h"
@@ -176,6 +178,35 @@ TEST_F(ProgressDialogTest, RangeMessagesCompleteAndClose) {
 
 // Lines longer than the dialog widen it; it stays inside the main window's
 // right edge as it does its bottom edge.
+// A long operation text (a path) is shown whole, over as many lines as it
+// takes, in a dialog that keeps its width.
+TEST_F(ProgressDialogTest, ALongOperationTextIsShownWholeOverSeveralLines) {
+    Zam_CDlgProgress* dialog = Zam_OpenProgressDialog("Import", "", 3, nullptr);
+    dialog->resize(420, dialog->sizeHint().height());
+    dialog->show();
+    const std::string text =
+        "Importing "
+        "/home/user/Velmora/Prj/Sample/Config1/Res3/CopyOfCounter_imported_from_exchange.stf";
+    dialog->SetOperationText(text);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->GetOperationText(), text);
+    auto* label = dialog->findChild<QLabel*>(QString::number(Zam_CDlgProgress::IDC_OPERATION_TEXT));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(dialog->width(), 440);
+    // Every character fits: the label is as high as its wrapped text needs,
+    // which is more than one line.
+    const int lines = label->heightForWidth(label->width()) / label->fontMetrics().lineSpacing();
+    EXPECT_GE(lines, 2);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    // The rows below it keep their room: the output button is whole.
+    auto* close = dialog->findChild<QWidget*>(QString::number(Zam_CDlgProgress::IDC_SHOW_OUTPUT));
+    ASSERT_NE(close, nullptr);
+    EXPECT_LE(close->mapTo(dialog, QPoint(0, close->height())).y(), dialog->height());
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    dialog->grab().save(
+        QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-progress-long-operation.png"));
+}
+
 TEST_F(ProgressDialogTest, AWideningDialogStaysInsideTheMainWindow) {
     QWidget main;
     main.setGeometry(20, 20, 760, 560);

@@ -30,11 +30,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
 #include "browser/Yul_CBrowserWindow.h"
+#include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/profile/Profile.h"
@@ -42,9 +45,11 @@
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CImportFrame.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
@@ -618,6 +623,122 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     ASSERT_EQ(messages_.Entries().size(), before + 1);
     EXPECT_NE(messages_.Entries().back().text.find("Customize: needs the options module"), std::string::npos)
         << messages_.Entries().back().text;
+}
+
+// File > Import > Plc Definition starts the target definition tool on the
+// project's folder (without a file: the tool asks for it) unless the
+// settings turn the command off or the project is only read.
+TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
+    const std::string tool = install_.BinFolder() + "/mavi";
+    const std::string noted = install_.Root() + "/mavi-arguments";
+    {
+        std::ofstream script(tool, std::ios::trunc);
+        // It notes its arguments and imports a target, as the user does in it.
+        script << "#!/bin/sh\nsqlite3 \"$1/PrjLibrary.mdb\" \"INSERT INTO Target (Name) VALUES "
+                  "('NEWPLC')\"\n"
+               << "echo \"$@\" > '" << noted << "'\n";
+    }
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    Start(install_.SampleDatabase());
+    QMenu* import = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Import"));
+    ASSERT_NE(import, nullptr);
+    QAction* plc = frame_->GetCommandAction(716);
+    ASSERT_NE(plc, nullptr);
+    EXPECT_TRUE(import->actions().contains(plc));
+    EXPECT_TRUE(Enabled(716));
+    EXPECT_FALSE(plc->statusTip().contains(QStringLiteral("not part of this installation")))
+        << plc->statusTip().toStdString();
+    // The menu as the user opens it.
+    import->popup(QPoint(0, 0));
+    QTest::qWaitForWindowExposed(import);
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(import->grab().save(
+        QString::fromStdString((artifacts / "zam-file-import-plc-definition.png").string())));
+    import->hide();
+    plc->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(noted); }, 10000));
+    QTest::qWait(200);
+    std::ifstream in(noted);
+    std::string arguments;
+    std::getline(in, arguments);
+    EXPECT_EQ(arguments, app_->GetProjectFolder());
+    // Once the tool has ended the project offers the new target.
+    const auto offered = [&] {
+        for (auto* target : app_->GetOpenProject()->GetTargets().OfType<Ruk_CTTarget>())
+            if (target->m_Name == "NEWPLC") return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(offered, 5000));
+    app_->ExitInstance();
+    app_.reset();
+    // "ImportPLCDefinition=0" in [Settings] turns it off.
+    plat::profile::WriteString(install_.TamberlIni(), "Settings", "ImportPLCDefinition", "0");
+    Start(install_.SampleDatabase());
+    EXPECT_FALSE(Enabled(716));
+}
+
+// Ctrl+S saves what is modified without asking first.
+TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
+    Start(install_.SampleDatabase());
+    Zam_CResource* res2 = app_->FindResourceByNumber(2);
+    ASSERT_NE(res2, nullptr);
+    res2->ModifyResNb(9);
+    Document()->SetModifiedFlag(1);
+    frame_->UpdateCommandStates();
+    messages_.Clear();
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    for (const auto& entry : messages_.Entries()) ADD_FAILURE() << "asked: " << entry.text;
+    EXPECT_FALSE(Document()->IsModified());
+    Ruk_CObList rows;
+    app_->GetOpenProject()->GetDataServer()->DsGetAllResourcesOfProject(rows);
+    std::string numbers;
+    for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
+        numbers += row->m_ResourcesName + "=" + std::to_string(row->m_ResourceNb) + " ";
+    EXPECT_EQ(numbers, "Res1=1 Res2=9 ");
+}
+
+// File > Export's element commands follow a selection made in the Project
+// Tree dock, as they follow one made in the link or hardware view.
+TEST_F(ShellTest, ExportCommandsFollowTheProjectTreesSelection) {
+    Start(install_.SampleDatabase());
+    // The dock shown (an earlier session may have closed it).
+    frame_->GetProjectContentBar()->show();
+    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isVisible(); }, 2000));
+    Document()->DeselectItem();
+    const struct {
+        const char* label;  // the start of the tree item's text
+        bool configuration, resource, pou;
+    } cases[] = {
+        {"Config1", true, false, false},
+        {"Res2", true, true, false},
+        {"Counter", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QString::fromLatin1(c.label), Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        tree->scrollToItem(found.front());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(found.front()).center());
+        ASSERT_TRUE(found.front()->isSelected());
+        frame_->UpdateCommandStates();
+        EXPECT_EQ(Enabled(7056), c.configuration);
+        EXPECT_EQ(Enabled(715), c.resource);
+        EXPECT_EQ(Enabled(7057), c.pou);
+    }
+    QMenu* exportMenu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Export"));
+    ASSERT_NE(exportMenu, nullptr);
+    exportMenu->popup(QPoint(0, 0));
+    QTest::qWaitForWindowExposed(exportMenu);
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(exportMenu->grab().save(
+        QString::fromStdString((artifacts / "zam-export-from-project-tree.png").string())));
+    exportMenu->hide();
 }
 
 TEST_F(ShellTest, ImportVmo3ClosesTheProjectAndOpensItsDialog) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 
 #include "database/recordsets/architecture/Ruk_CTProject.h"
@@ -17,9 +18,9 @@
 #include "importexport/text/Jal_JobSettings.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
+#include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
-#include "platform/modules/Module.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
@@ -27,9 +28,11 @@
 #include "projectmodel/Zam_CResource.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "tools/kwup/Kwup_Arguments.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
@@ -280,11 +283,29 @@ std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement
     return Kwup_WriteArguments(folder, temporary, plat::paths::ModuleDir(), tree, connections);
 }
 
+namespace {
+
+// The element the export commands work on: the one selected in the project
+// tree when the tree has the focus or the views select none, else the
+// views' selection.
+Zam_CProjectElement* ExportedElement(Zam_CProjectElement* viewSelection) {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    CZamIOConfigView* content = frame ? frame->GetProjectContent() : nullptr;
+    QTreeWidget* tree = content ? content->GetProgramsTree() : nullptr;
+    if (!tree || !tree->isVisible()) return viewSelection;
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    Zam_CProjectElement* inTree =
+        selected.size() == 1 ? CZamIOConfigView::ElementOf(selected.front()) : nullptr;
+    if (inTree && (tree->hasFocus() || !viewSelection)) return inTree;
+    return viewSelection;
+}
+
+}  // namespace
 
 std::optional<bool> Zam_CDocArchitecture::IsExchangeCommandEnabled(int id) {
     const bool building = Tov_IsThreadRunning() != 0;
     const bool single = IsSingleResourceMode() != 0;
-    Zam_CProjectElement* element = GetSelectedElement();
+    Zam_CProjectElement* element = ExportedElement(GetSelectedElement());
     switch (id) {
         case ID_EXPORT_PROJECT:
         case ID_EXPORT_DEFINED_WORDS:
@@ -315,7 +336,7 @@ std::optional<bool> Zam_CDocArchitecture::RunExchangeCommand(int id) {
             int notSaved = 0;
             if (!app->SaveAllModified(&notSaved, 0, 1) || notSaved) return true;
         }
-    Zam_CProjectElement* selected = GetSelectedElement();
+    Zam_CProjectElement* selected = ExportedElement(GetSelectedElement());
     Zam_CProjectElement* element = nullptr;
     int subData = 0, subKind = 0;
     switch (id) {

@@ -44,10 +44,14 @@ std::optional<bool> Zam_CDocArchitecture::IsVariableExchangeCommandEnabled(int i
 std::optional<bool> Zam_CDocArchitecture::RunVariableExchangeCommand(int id) {
     if (id != ID_VARIABLES_IMPORT && id != ID_VARIABLES_EXPORT) return std::nullopt;
     CZamApp* app = Zam_GetApp();
+    // The dictionary closes while the tool writes to the database and opens
+    // again, on what the tool wrote, once an import has ended.
+    bool dictionaryOpen = false;
     if (app) {
         int notSaved = 0;
         if (!app->SaveAllModified(&notSaved, 0, 1) || notSaved) return true;
-        if (Zam_GetDictionaryFrame(*app)) Zam_CloseDictionary(1);
+        dictionaryOpen = Zam_GetDictionaryFrame(*app) != nullptr;
+        if (dictionaryOpen) Zam_CloseDictionary(1);
     }
     if (!m_pProject) return true;
     const bool exporting = id == ID_VARIABLES_EXPORT;
@@ -64,17 +68,21 @@ std::optional<bool> Zam_CDocArchitecture::RunVariableExchangeCommand(int id) {
     auto* timer = new QTimer(owner);
     timer->setObjectName(kTimerName);
     Zam_CProjectStructure* structure = m_pStructure;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, structure, pid, exporting] {
-        if (!Ended(pid)) return;
-        timer->stop();
-        timer->deleteLater();
-        ZAM_QESH(QeshEnableWorkbench, 1);
-        auto* doc = structure ? dynamic_cast<Zam_CDocArchitecture*>(structure->GetDocument()) : nullptr;
-        if (!doc || doc->m_hVariableExchange != pid) return;
-        doc->m_hVariableExchange = 0;
-        // The tool wrote the dictionary: the project is read again.
-        if (!exporting) doc->ReloadProject(0, nullptr, nullptr, nullptr);
-    });
+    QObject::connect(
+        timer, &QTimer::timeout, timer, [timer, structure, pid, exporting, dictionaryOpen] {
+            if (!Ended(pid)) return;
+            timer->stop();
+            timer->deleteLater();
+            ZAM_QESH(QeshEnableWorkbench, 1);
+            auto* doc =
+                structure ? dynamic_cast<Zam_CDocArchitecture*>(structure->GetDocument()) : nullptr;
+            if (!doc || doc->m_hVariableExchange != pid) return;
+            doc->m_hVariableExchange = 0;
+            // The tool wrote the dictionary: the project is read again.
+            if (!exporting) doc->ReloadProject(0, nullptr, nullptr, nullptr);
+            if (dictionaryOpen)
+                if (CZamApp* current = Zam_GetApp()) Zam_OpenDictionary(*current);
+        });
     timer->start(1000);
     return true;
 }

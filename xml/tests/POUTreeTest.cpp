@@ -1415,7 +1415,12 @@ namespace pou_test {
 struct Numbers : Lines {
     std::vector<int32_t> answers;
     std::vector<std::string> asked;
+    std::vector<std::string> lines;  // every line, errors too
     int cleaned = 0;
+    void OutputLine(const std::string& line, int kind) override {
+        lines.push_back(line);
+        Lines::OutputLine(line, kind);
+    }
     int AskNumber(const std::string& message, int32_t& number) override {
         asked.push_back(message);
         if (answers.empty()) return 0;
@@ -1473,14 +1478,23 @@ TEST_F(POUTreeTest, ReplacingResourceGetsAFreeNumberItsTypeCodeAndCleansWhenItsV
               std::vector<std::string>{"7"});
     EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(), "SELECT RefResource, RefTypeCode FROM [Code for resource]"),
               std::vector<std::string>{"1|3"});
-    // A new resource keeps the number its document gives, without a question.
+    // A new resource whose number (2) another resource has takes the
+    // smallest free one without a question, and the output says so.
     {
         pou_test::Numbers output;
         Quenxml_CResourceTree doc(project_, exchange, QUENXML_SCHEMA_DIR, &output, source_.get(), 1, nullptr, 1);
         ASSERT_EQ(doc.LoadFromXML(exchange + "/Config1.Resource1.xml"), 1);
         EXPECT_NE(doc.WriteToDatabase(0, 1, 1, "Resource3", nullptr, 0), 0);
         EXPECT_TRUE(output.asked.empty());
+        EXPECT_NE(std::find(output.lines.begin(), output.lines.end(),
+                            "xml:The resource number '2' is already used: resource \"Resource3\" "
+                            "gets the number '1'.;"),
+                  output.lines.end())
+            << testing::PrintToString(output.lines);
     }
+    EXPECT_EQ(pou_test::Rows(*source_->GetDatabase(),
+                             "SELECT Name, ResourceNb FROM Resources ORDER BY Name"),
+              (std::vector<std::string>{"Resource1|7", "Resource2|2", "Resource3|1"}));
 }
 
 namespace pou_test {

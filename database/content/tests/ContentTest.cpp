@@ -707,6 +707,18 @@ TEST_F(ContentTest, SimulatorOffersItsIoBoardsInEveryProject) {
     }
 }
 
+// The sample's folder, where the target definition tool's file chooser
+// opens, holds the simulator target's definition as the tool exports it.
+TEST_F(ContentTest, SampleFolderHoldsTheSimulatorTargetDefinition) {
+    const std::string file = kSample + "/SIMULATOR.txt";
+    ASSERT_TRUE(paths::IsFile(file)) << file;
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("[target] SIMULATOR", 0), 0u) << text.substr(0, 200);
+    for (const char* device : {"[device] AI4", "[device] AO4", "[device] DI8", "[complex] DIO16", "[device] DO8"})
+        EXPECT_NE(text.find(device), std::string::npos) << device;
+}
+
 TEST_F(ContentTest, SampleHasTwoResourcesWithVariablesAndOneStProgramEach) {
     dao::Database db;
     db.Open(kSampleDb, dao::kOpenReadOnly);

@@ -4,15 +4,7 @@
 # the target definition tool, which must end cleanly (exit code 1); its
 # backup of the database and the checksum file its disconnection writes
 # are not left in the project.
-set(ENV{VELMORA_PROGRAM_FILES} "${ROOT}/Program Files")
-set(ENV{VELMORA_COMMON_DOCUMENTS} "${ROOT}/Documents")
-set(ENV{VELMORA_COMMON_APPDATA} "${ROOT}/AppData")
-set(ENV{VELMORA_REGISTRY_ROOT} "${ROOT}/Registry")
-set(ENV{VELMORA_TAMBERL_INI} "${ROOT}/AppData/Brimstead Velmora/Velmora 5.2/Bin/Tamberl.ini")
-set(checksums_before FALSE)
-if(EXISTS "${PROJECT}/Compile.ic")
-    set(checksums_before TRUE)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallationEnv.cmake)
 execute_process(COMMAND "${MAVI}" -I -D "${PROJECT}" -F "${DEFINITION}"
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
 file(REMOVE "${PROJECT}/Prjlibrary.bak")

@@ -1,9 +1,10 @@
-#include "platform/codepage/CodePage.h"
-#include "platform/codepage/QtCodePage.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/Utf8.h"
 
 namespace codepage_test {
 
@@ -64,7 +65,12 @@ TEST(CodePageTest, ACharacterWithoutAByteIsRefusedNotReplaced) {
         EXPECT_FALSE(FromUtf8(c.utf8, bytes, &refused)) << c.utf8;
         EXPECT_EQ(refused, c.refused) << c.utf8;
         EXPECT_EQ(bytes, "kept");
+        // Well-formed UTF-8 is told apart from a malformed one.
+        EXPECT_EQ(IsUtf8(c.utf8), c.refused != 0xFFFD) << c.utf8;
     }
+    EXPECT_FALSE(
+        IsUtf8("\xD6lstand \xB0"
+               "C"));  // 8-bit text is not UTF-8
     std::string bytes = "kept";
     char32_t refused = 0;
     EXPECT_FALSE(FromQString(QString::fromUtf8("x := 'Ω';"), bytes, &refused));

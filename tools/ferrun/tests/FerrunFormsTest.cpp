@@ -5,18 +5,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-
+#include <QTimer>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 
 #include "platform/registry/Registry.h"
 #include "tools/ferrun/Ferrun_Forms.h"
@@ -89,6 +91,46 @@ TEST_F(FerrunForms, ExportWindowWritesTheChosenCsv) {
     Shot(form, "ferrun-export.png");
 }
 
+// A name typed without an extension in the file chooser gets the one of
+// the chosen container; the form shows no folder as if it were the file,
+// and after the run it says how many rows went where.
+TEST_F(FerrunForms, ExportWindowAddsTheExtensionAndSaysWhatItWrote) {
+    ColumnTable columns(false);
+    std::string error;
+    ExportForm form(dbPath_, columns, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(Find<QLabel>(form, "ExportFile")->text().toStdString(),
+              "No file chosen yet: Browse or Export asks for one");
+    Tick(Find<QRadioButton>(form, "Option1"));
+    ASSERT_TRUE(Find<QRadioButton>(form, "Option1")->isChecked());
+    // The user types "dictionary" in the chooser and presses Enter.
+    QTimer typist;
+    typist.setInterval(50);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        typist.stop();
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, "dictionary");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    typist.start();
+    QSignalSpy ended(&form, &ExportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdExport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    const std::string written = folder_ + "/dictionary.xlsx";
+    EXPECT_EQ(form.FileName(), written);
+    EXPECT_TRUE(std::filesystem::exists(written));
+    QLabel* done = Find<QLabel>(form, "ExportDone");
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_EQ(done->text().toStdString(), "Export done: 5 rows written to " + written);
+    Shot(form, "ferrun-export-done.png");
+}
+
 TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     ColumnTable columns(true);
     std::string error;
@@ -134,6 +176,46 @@ TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
     EXPECT_NE(log.find("C1.R1.Added1"), std::string::npos) << log;
     EXPECT_NE(log.find("Added            1"), std::string::npos) << log;
     Shot(form, "ferrun-import.png");
+}
+
+// Where the desktop has no opener for the log, or it fails, the tool shows
+// the log itself, its 8-bit texts as they read; the form says where it is.
+TEST_F(FerrunForms, ImportLogIsShownInTheToolWhenTheDesktopCannotOpenIt) {
+    const char* openers[] = {"/nonexistent/xdg-open", "false"};
+    for (const char* opener : openers) {
+        SCOPED_TRACE(opener);
+        std::unique_ptr<ImportForm> window = ShownImportForm();
+        ASSERT_TRUE(window);
+        ImportForm& form = *window;
+        form.SetShowLog(true);
+        form.SetLogOpener(opener);
+        std::string csv =
+            env_.WriteFile("in.csv",
+                           "Config,Resource,Name,Comment,\r\nC1,R1,Level1,\"\xD6lstand \xB0"
+                           "C\",\r\nC9,R1,\xD6l,x,\r\n");
+        form.SetFileName(csv);
+        Tick(Find<QRadioButton>(form, "OptCsv"));
+        QSignalSpy ended(&form, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+        ASSERT_TRUE(ended.wait(20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.LogWindow() && form.LogWindow()->isVisible(); }, 10000));
+        QLabel* where = Find<QLabel>(form, "LogWhere");
+        EXPECT_TRUE(where->isVisible());
+        EXPECT_EQ(where->text().toStdString(), "The import log is in " + form.LogFileName());
+        auto* text = form.LogWindow()->findChild<QPlainTextEdit*>("ImportLogText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8("C9.R1.\u00D6l")))
+            << text->toPlainText().toStdString();
+        EXPECT_TRUE(text->toPlainText().contains("C1.R1.Level1"));
+        EXPECT_TRUE(text->toPlainText().contains("Added            1"))
+            << text->toPlainText().toStdString();
+        if (opener == openers[0]) {
+            Shot(form, "ferrun-import-log-where.png");
+            Shot(*form.LogWindow(), "ferrun-import-log-window.png");
+        }
+        CreateProject();
+    }
 }
 
 // The skipped-row label counts the rows skipped in error and by the user as

@@ -3,6 +3,7 @@
 // layout's wiring column.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tools/ferrun/Ferrun_Export.h"
@@ -19,23 +20,27 @@ namespace fs = std::filesystem;
 
 class FerrunImport : public testing::ProjectFixture {
 protected:
-    std::string ExportCsv(const std::string& db, const std::string& file, bool advanced = false) {
+    std::string ExportCsv(const std::string& db, const std::string& file, bool advanced = false,
+                          bool spreadsheet = false) {
         Project project;
         std::string error;
         EXPECT_TRUE(project.Open(db, nullptr, error)) << error;
         ExportOptions o;
         o.fileName = env_.Path(file);
         o.definedWords = true;
+        o.spreadsheet = spreadsheet;
         EXPECT_TRUE(RunExport(project, ColumnTable(advanced), o).written);
         return o.fileName;
     }
-    ImportSummary Import(const std::string& db, const std::string& csv, bool replace, const ImportHooks& hooks = {},
-                         bool advanced = false) {
+    ImportSummary Import(const std::string& db, const std::string& csv, bool replace,
+                         const ImportHooks& hooks = {}, bool advanced = false,
+                         bool spreadsheet = false) {
         Project project;
         std::string error;
         EXPECT_TRUE(project.Open(db, nullptr, error)) << error;
         ImportOptions o;
         o.fileName = csv;
+        o.spreadsheet = spreadsheet;
         o.replaceMode = replace;
         o.emptyVariables = o.emptyDefinedWords = replace;
         o.logFileName = env_.Path("LogImport.txt");
@@ -97,6 +102,147 @@ TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
     EXPECT_EQ(s.replaced, 1) << Log();
     EXPECT_EQ(s.erroneousSkips, 0) << Log();
     EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+}
+
+// Texts beyond ASCII through both containers: the workbook's parts are
+// well-formed UTF-8 XML for another reader, and what comes back is the
+// dictionary's 8-bit text as it was.
+TEST_F(FerrunImport, TextsBeyondAsciiComeBackFromBothContainers) {
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        // the dictionary's bytes, the same text in UTF-8
+        {"plain", "plain"},
+        {"\xD6lstand \xB0"
+         "C",
+         "Ölstand °C"},
+        {"Grenze erreicht \x96 \xAB"
+         "einmal\xBB",
+         "Grenze erreicht – «einmal»"},
+        {"erste Zeile\r\nzweite Zeile", "erste Zeile\r\nzweite Zeile"},
+    };
+    auto setComments = [&](bool empty) {
+        dao::Database db;
+        db.Open(dbPath_);
+        for (size_t i = 0; i < texts.size(); ++i)
+            db.Execute("UPDATE \"Symbols\" SET \"SingleTextLine\" = :c WHERE \"RefSymbols\" = :r",
+                       {{"c", empty ? std::string() : texts[i].first},
+                        {"r", static_cast<int32_t>(i + 1)}});
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    };
+    for (bool spreadsheet : {false, true}) {
+        SCOPED_TRACE(spreadsheet ? "workbook" : "CSV");
+        setComments(false);
+        std::string file =
+            ExportCsv(dbPath_, spreadsheet ? "texts.xlsx" : "texts.csv", false, spreadsheet);
+        if (spreadsheet) {
+            // Every XML part parsed by Python's expat; the shared strings' texts written out.
+            std::string strings = env_.Path("strings.txt");
+            std::string command =
+                "python3 -c \"import sys, zipfile, xml.dom.minidom as m\n"
+                "z = zipfile.ZipFile(sys.argv[1])\n"
+                "docs = {n: m.parseString(z.read(n)) for n in z.namelist() if n.endswith(('.xml', "
+                "'.rels'))}\n"
+                "t = [''.join(x.data for x in e.childNodes) for e in "
+                "docs['xl/sharedStrings.xml'].getElementsByTagName('t')]\n"
+                "open(sys.argv[2], 'wb').write('\\0'.join(t).encode('utf-8'))\" '" +
+                file + "' '" + strings + "' 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            std::string shared = ReadAll(strings);
+            for (const auto& t : texts) {
+                // A CR is written as its escape: XML would read it as a line end.
+                std::string expected = t.second;
+                if (size_t cr = expected.find('\r'); cr != std::string::npos)
+                    expected.replace(cr, 1, "_x000D_");
+                EXPECT_NE(shared.find(expected), std::string::npos) << expected;
+            }
+        }
+        setComments(true);
+        ImportHooks hooks;
+        hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+        ImportSummary s = Import(dbPath_, file, false, hooks, false, spreadsheet);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        EXPECT_EQ(s.erroneousSkips, 0) << Log();
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"RefSymbols\" = :r",
+                          {{"r", static_cast<int32_t>(i + 1)}})
+                          .AsText(),
+                      texts[i].first)
+                << Log();
+        if (!spreadsheet) continue;
+        // Changed in another program to hold a character the code page has
+        // none for: that row is skipped, the character named in its line.
+        std::string command =
+            "python3 -c \"import sys, zipfile\n"
+            "src = zipfile.ZipFile(sys.argv[1])\n"
+            "dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
+            "for n in src.namelist():\n"
+            "    d = src.read(n)\n"
+            "    if n == 'xl/sharedStrings.xml': d = d.replace(b'>plain<', '>plain "
+            "\u03a9<'.encode())\n"
+            "    dst.writestr(n, d)\n"
+            "dst.close()\" '" +
+            file + "' '" + env_.Path("changed.xlsx") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        setComments(true);
+        s = Import(dbPath_, env_.Path("changed.xlsx"), false, hooks, false, true);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        EXPECT_EQ(s.erroneousSkips, 1) << Log();
+        EXPECT_NE(Log().find("C1.R1.Speed"), std::string::npos) << Log();
+        EXPECT_NE(Log().find("the character U+03A9 in column Comment cannot be stored"),
+                  std::string::npos)
+            << Log();
+        EXPECT_EQ(
+            One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"RefSymbols\" = 2").AsText(),
+            texts[1].first);
+    }
+}
+
+// A CSV file saved as UTF-8 (with or without a byte-order mark) is read as
+// UTF-8, an 8-bit one as before; a character the dictionary cannot hold
+// skips its row with the character named in the log.
+TEST_F(FerrunImport, CsvTextIsReadAsUtf8OrAsTheCodePage) {
+    struct Case {
+        const char* name;
+        std::string comment;  // as the file holds it
+        std::string stored;   // the dictionary's bytes afterwards; none: the row is skipped
+        const char* logged;
+    } cases[] = {
+        {"8-bit",
+         "\xD6lstand \xB0"
+         "C",
+         "\xD6lstand \xB0"
+         "C",
+         "Replaced"},
+        {"UTF-8", "Ölstand °C",
+         "\xD6lstand \xB0"
+         "C",
+         "Replaced"},
+        {"UTF-8 with mark", "Ölstand –", "\xD6lstand \x96", "Replaced"},
+        {"outside the code page", "Öl Ω", "",
+         "the character U+03A9 in column Comment cannot be stored: texts are kept in the "
+         "Windows-1252 code page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateProject();
+        std::string mark = std::string(c.name) == "UTF-8 with mark" ? "\xEF\xBB\xBF" : "";
+        std::string csv =
+            WriteCsv("utf8.csv", {mark + kHeader, "C1,R1,Speed,,Free,\"" + c.comment + "\",",
+                                  "C1,R1,Label,,Write,\"plain\","});
+        ImportHooks hooks;
+        hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+        ImportSummary s = Import(dbPath_, csv, false, hooks);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+        bool skipped = c.stored.empty();
+        EXPECT_EQ(s.erroneousSkips, skipped ? 1 : 0) << Log();
+        EXPECT_EQ(
+            One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'Speed'").AsText(),
+            skipped ? std::string("a,\"b") : c.stored);
+        EXPECT_EQ(
+            One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'Label'").AsText(),
+            "plain");
+    }
 }
 
 TEST_F(FerrunImport, AppendModeAsksForChangedRows) {

@@ -1,18 +1,19 @@
 // The wizard offscreen, driven with keys and mouse over a scripted import
 // library: a POU imported under a copy name, a project backed up first.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -112,6 +113,44 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     EXPECT_EQ(noImportRan, 0);
     // The unpacked documents go with the wizard.
     EXPECT_FALSE(fs::exists(env_.Path("tmp/JalIMFiles")));
+}
+
+// The file page's Browse button opens a chooser on the exchange file types
+// in the project's folder; the file chosen there fills the page, and the
+// options page is titled after the element imported.
+TEST_F(KwupWizardTest, BrowseChoosesTheExchangeFileAndTheOptionsPageNamesThePou) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    std::string startFolder, title;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
+        ASSERT_NE(browse, nullptr);
+        QTimer::singleShot(100, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            startFolder = dialog->directory().absolutePath().toStdString();
+            Screenshot(*dialog, "kwup-file-browse");
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return dialog->reject();
+            QTest::keyClicks(name, QString::fromStdString(file_));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_EQ(wizard.findChild<QLineEdit*>("KwupFileEdit")->text().toStdString(), file_);
+        Screenshot(wizard, "kwup-file-chosen");
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        title = wizard.currentPage()->title().toStdString();
+        Screenshot(wizard, "kwup-options-pou");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(startFolder, fs::canonical(project_).string());
+    EXPECT_EQ(title, "Import POU");
 }
 
 // The tree shows every element of the info document: unmarking the

@@ -4,19 +4,21 @@
 // after it, a hook that refuses the build, and the chain that stops after a
 // build with errors but goes on to the download after a clean one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
+#include "platform/dao/Dao.h"
+#include "platform/paths/Paths.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
-#include "platform/paths/Paths.h"
 
 namespace build_commands_test {
 
@@ -51,6 +53,45 @@ TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
     EXPECT_EQ(frame_->m_nBuildWarnings.load(), 0);
     EXPECT_EQ(document_->m_bLastBuildIsProject, 1);
     EXPECT_EQ(Hooks(), (Lines{"Before|1|" + Database() + "|0|0", "After|1|" + Database() + "|0|0"}));
+}
+
+// A change made in the workbench and not saved yet reaches the build: the
+// build command saves it first without a question, and so does File > Save.
+TEST_F(BuildCommandsTest, BuildAndSaveCommandsSaveWhatIsModifiedWithoutAsking) {
+    const auto storedNumber = [&](const std::string& name) {
+        dao::Database db;
+        db.Open(Database());
+        dao::Recordset rows(&db);
+        rows.OpenTable("Resources", "Name = :n", "", {{"n", name}});
+        const int32_t number = rows.IsEOF() ? -1 : rows.GetFieldValue("ResourceNb").AsLong();
+        rows.Close();
+        db.Close();
+        return number;
+    };
+    struct Case {
+        int command;
+        int32_t number;
+    } cases[] = {{zam_buildcmd::ZAM_CMD_REBUILD_PROJECT, 7}, {863 /* File > Save */, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Zam_CResource* resource = app_->FindResourceByNumber(c.number == 7 ? 2 : 7);
+        ASSERT_NE(resource, nullptr);
+        const std::string name = resource->GetName();
+        resource->ModifyResNb(c.number);
+        document_->SetModifiedFlag(1);
+        messages_.Clear();
+        QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+        frame_->UpdateCommandStates();
+        ASSERT_TRUE(frame_->RouteCommand(c.command));
+        if (c.command != 863) {
+            ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+            WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; },
+                      10000);
+        }
+        for (const auto& entry : messages_.Entries()) ADD_FAILURE() << "asked: " << entry.text;
+        EXPECT_EQ(storedNumber(name), c.number);
+        EXPECT_FALSE(document_->IsModified());
+    }
 }
 
 TEST_F(BuildCommandsTest, SyntaxErrorShowsItsPouLineAndTextAndOpensTheSourceThere) {

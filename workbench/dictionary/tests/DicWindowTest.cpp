@@ -3,47 +3,48 @@
 // save a value.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <QDialog>
-#include <QApplication>
-#include <QDir>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMimeData>
-#include <QTabWidget>
-#include <QTest>
-#include <QTreeWidget>
 
+#include "controls/Pog/Pog.h"
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/recordsets/grids/Ruk_CDataTree.h"
-#include "controls/Pog/Pog.h"
 #include "dictionary/data/Kejdata_CTree.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/modules/Module.h"
-#include "platform/testsupport/TypeText.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CProtectedElement.h"
-#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
-#include "workbench/archview/Zam_CGraphItem.h"
-#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -120,6 +121,81 @@ protected:
     std::unique_ptr<CZamApp> app_;
     Zam_CMainFrame* frame_ = nullptr;
 };
+
+// Opened while a resource is selected, the dictionary shows that resource's
+// global variables at once, without a click in its tree.
+TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CViewArchitecture* view = document->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(res2, nullptr);
+    Zam_CBoxItem* box = nullptr;
+    for (Zam_CGraphItem* item : view->GetItems())
+        if (item && item->GetElement() == res2) box = dynamic_cast<Zam_CBoxItem*>(item);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->ViewToClient(box->CaptionRect().center()));
+    ASSERT_EQ(document->GetSelectedElement(), res2);
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return dic->GetListView().GetTitleBar()->text() == "Global variables"; }, 2000))
+        << dic->GetListView().GetTitleBar()->text().toStdString();
+    QTreeWidgetItem* current = dic->GetTreeView().GetTreeWidget(1)->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0).toStdString(), "Global variables");
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_EQ(current->parent()->text(0).toStdString().rfind("Res2", 0), 0u)
+        << current->parent()->text(0).toStdString();
+    EXPECT_FALSE(dic->GetListView().GetList().GetDataRows().empty());
+    Screenshot("dictionary-opens-on-selected-resource.png");
+}
+
+// Variables > Import closes an open dictionary while the exchange tool
+// writes the database; once the tool has ended the dictionary opens again
+// and shows what it wrote.
+TEST_F(DicWindowTest, AfterAVariablesImportTheDictionaryShowsTheImportedValues) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    // A stand-in for the tool: it writes a comment into the database and ends.
+    const std::string tools = install_.Env().Path("tools");
+    std::filesystem::create_directories(tools);
+    {
+        std::ofstream script(tools + "/Ferrun");
+        script << "#!/bin/sh\nsqlite3 \"${1%%,*}\" \"UPDATE Symbols SET SingleTextLine = 'imported "
+                  "comment' "
+                  "WHERE Name = 'Count'\"\n";
+    }
+    std::filesystem::permissions(tools + "/Ferrun", std::filesystem::perms::owner_all);
+    install_.Env().Set("VELMORA_QESH_EDITOR_DIR", tools);
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->OnCommand(985));
+    ASSERT_NE(document->m_hVariableExchange, 0);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document->m_hVariableExchange == 0; }, 15000));
+    dic = Zam_GetDictionaryFrame(*app_);
+    ASSERT_NE(dic, nullptr);
+    // Its tree is filled by posted notifications.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !dic->GetTreeView()
+                        .GetTreeWidget(1)
+                        ->findItems("Counter", Qt::MatchExactly | Qt::MatchRecursive)
+                        .isEmpty();
+        },
+        5000));
+    ClickNode(*dic, "Counter");
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    CDicRowObj* count = Shown(list, "Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetCellText(list.GetColumns().comment), "imported comment");
+    Screenshot("dictionary-after-variables-import.png");
+}
 
 TEST_F(DicWindowTest, CtrlDOpensTheDictionaryAndANodeListsItsVariables) {
     Start();

@@ -1,0 +1,64 @@
+// The text of an exchange sheet where it meets its container: the
+// dictionary's texts are 8-bit text in the system's code page, a workbook's
+// are UTF-8 by its format, and a CSV file holds either.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/codepage/CodePage.h"
+#include "platform/codepage/Utf8.h"
+#include "tools/ferrun/Ferrun_Sheet.h"
+
+namespace ferrun {
+
+std::string WorkbookText(std::string_view bytes) { return plat::codepage::ToUtf8(bytes); }
+
+bool CsvIsUtf8(std::string_view content) {
+    if (content.starts_with(kUtf8Mark)) return true;
+    const bool nonAscii = std::any_of(content.begin(), content.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return nonAscii && plat::codepage::IsUtf8(content);
+}
+
+std::string DecodeWorkbookEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) &&
+            hex(text[i + 3]) && hex(text[i + 4]) && hex(text[i + 5]) && text[i + 6] == '_') {
+            plat::codepage::AppendUtf8(out,
+                                       std::stoul(std::string(text.substr(i + 2, 4)), nullptr, 16));
+            i += 6;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::optional<RefusedCell>> SheetFromUtf8(SheetRows& rows, bool workbook) {
+    std::vector<std::optional<RefusedCell>> refused(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            if (workbook && rows[r][c].find("_x") != std::string::npos)
+                rows[r][c] = DecodeWorkbookEscapes(rows[r][c]);
+            char32_t ch = 0;
+            if (!plat::codepage::FromUtf8(rows[r][c], rows[r][c], &ch) && !refused[r])
+                refused[r] = RefusedCell{c, ch};
+        }
+    return refused;
+}
+
+std::string RefusedCellMessage(const RefusedCell& cell, std::string_view header) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cell.ch));
+    std::string what = cell.ch == 0xFFFD ? std::string("a malformed UTF-8 sequence")
+                                         : "the character " + std::string(code);
+    return what + " in column " +
+           std::string(header.empty() ? std::to_string(cell.column + 1) : std::string(header)) +
+           " cannot be stored: texts are kept in the " + std::string(plat::codepage::kName) +
+           " code page";
+}
+
+}  // namespace ferrun
