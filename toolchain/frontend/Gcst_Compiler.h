@@ -294,6 +294,9 @@ std::string CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& 
 // C mode: a whole structure or array variable of its own (not a member, an
 // element or a temporary), which a copy or a call reaches by its address.
 bool IsWholeComplex(const cls_gclb0smb* s);
+// A structure or array variable or member (of an array or structure type
+// or declared with bounds), which is read by its address and copied whole.
+bool IsWholeAggregate(const cls_gclb0smb* s);
 // The structure or array type of a structured operand. An element of an
 // array of structures is its structure type itself; a member or element
 // read through its address is a pointer temporary that points to the field

@@ -1587,6 +1587,74 @@ d2 := ANY_TO_DINT(2.6); (* 3, not a half: the nearest *)
 END_PROGRAM
 )",
          {{"i1", "-4"}, {"d1", "4"}, {"d2", "3"}}},
+
+        // --- whole structures and arrays copied ---------------------------
+        // A structured input of a function is the caller's value: copied
+        // whole into a local, a member or an element, it gives the values
+        // the caller put into it.
+        {"a function copies its structured and array inputs whole", "structure copies", 1, R"(
+TYPE P2 : STRUCT A : REAL; B : REAL; END_STRUCT; END_TYPE
+TYPE D3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE N2 : STRUCT k : DINT; p : P2; END_STRUCT; END_TYPE
+TYPE P2Pair : ARRAY[1..2] OF P2; END_TYPE
+FUNCTION SUMP : REAL
+VAR_INPUT IN1 : P2; END_VAR
+VAR w : P2; END_VAR
+w := IN1;
+SUMP := w.A + w.B;
+END_FUNCTION
+FUNCTION SUMD : DINT
+VAR_INPUT IN1 : D3; END_VAR
+VAR w : D3; END_VAR
+w := IN1;
+SUMD := w[1] + w[2] * 10 + w[3] * 100;
+END_FUNCTION
+FUNCTION SUMN : REAL
+VAR_INPUT IN1 : P2; END_VAR
+VAR n : N2; t : P2Pair; END_VAR
+n.k := 4;
+n.p := IN1;
+t[2] := IN1;
+SUMN := n.p.A * 10.0 + t[2].B + ANY_TO_REAL(n.k);
+END_FUNCTION
+PROGRAM CpFnIn
+VAR q : P2; d : D3; r, r2 : REAL; s : DINT; END_VAR
+q.A := 1.5; q.B := 2.0;
+r := SUMP(q);          (* 1.5 + 2.0 *)
+d[1] := 1; d[2] := 2; d[3] := 3;
+s := SUMD(d);          (* 1 + 20 + 300 *)
+r2 := SUMN(q);         (* 15.0 + 2.0 + 4.0 *)
+END_PROGRAM
+)",
+         {{"r", "3.5"}, {"s", "321"}, {"r2", "21.0"}}},
+        // Inside a block: a structured local copied to another, and the
+        // structured input to the structured output, which the program reads.
+        {"a block copies whole structures", "structure copies", 1, R"(
+FUNCTION_BLOCK CpBlk
+VAR_INPUT INP : P2; END_VAR
+VAR_OUTPUT OUTP : P2; SUM : REAL; END_VAR
+VAR a, b : P2; ta, tb : ARRAY[1..3] OF DINT; END_VAR
+a.A := INP.B;
+a.B := 4.0;
+b := a;
+a.B := 0.0;            (* b keeps its own copy *)
+OUTP := INP;
+ta[2] := 30;
+tb := ta;
+ta[2] := 0;
+SUM := b.A + b.B + ANY_TO_REAL(tb[2]);   (* 2.0 + 4.0 + 30.0 *)
+END_FUNCTION_BLOCK
+PROGRAM CpFb
+VAR q, o : P2; f : CpBlk; s, x, y : REAL; END_VAR
+q.A := 1.5; q.B := 2.0;
+f(INP := q);
+o := f.OUTP;
+x := o.A;              (* 1.5 *)
+y := f.OUTP.B;         (* 2.0 *)
+s := f.SUM;
+END_PROGRAM
+)",
+         {{"x", "1.5"}, {"y", "2.0"}, {"s", "36.0"}, {"f.OUTP.A", "1.5"}, {"f.b.B", "4.0"}}},
     };
     return cases;
 }
