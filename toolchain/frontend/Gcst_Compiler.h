@@ -135,6 +135,15 @@ int32_t CurrentLine();
 // Advances past the current token without reporting an unknown next word.
 void NextQuiet();
 
+// Records in the resource's uses that the POU being compiled calls `called`
+// (`kind` "F" for a function, "FB" for a block instance) and refuses the call
+// (message 175, at the current line) when it closes a cycle of calls: the
+// called POU calls back, directly or through other POUs, as their uses
+// record. Only the uses of POUs compiled since their last change are
+// followed; the others are compiled later in the build and check their own
+// calls then.
+void RecordCall(const std::string& kind, const cls_gclb0smb& called);
+
 }  // namespace gcst
 
 // An operand record of the expression compiler, and the OR level

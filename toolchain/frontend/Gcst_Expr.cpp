@@ -714,7 +714,7 @@ int cls_gcst0exp::ParseFunctionCall() {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();
     }
-    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordDependency("F", f->GetName());
+    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordCall("F", *f);
     gcst0lex_Next();
     ctx.SetCurrentVar(gcst0lex_GetSymbol());
     if (!gcst0lex_Is(GCST_KW_LPAREN)) {

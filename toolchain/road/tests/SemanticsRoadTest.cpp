@@ -391,18 +391,27 @@ protected:
     }
 
     void Build() {
+        std::vector<Tov_OutputLine> lines;
+        uint32_t errors = 0;
+        ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+        std::string dump;
+        for (const Tov_OutputLine& line : lines)
+            dump += std::to_string(line.module) + ":" + std::to_string(line.number) + " " +
+                    line.text + "\n";
+        ASSERT_EQ(errors, 0u) << dump;
+    }
+
+    // One build of the project: its output lines and its error count.
+    void RunBuild(std::vector<Tov_OutputLine>& lines, uint32_t& errors) {
         controller_test::RecordingObserver owner;
         ASSERT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, 0), 1);
         ASSERT_TRUE(owner.WaitEnd(std::chrono::seconds(300)));
         ASSERT_TRUE(controller_test::WaitWorkersEnded());
         Tov_ClearResourceQueue();
-        std::string dump;
-        for (const Tov_OutputLine& line : owner.Lines())
-            dump += std::to_string(line.module) + ":" + std::to_string(line.number) + " " +
-                    line.text + "\n";
+        lines = owner.Lines();
         const auto ends = owner.Ends();
-        ASSERT_EQ(ends.size(), 1u) << dump;
-        ASSERT_EQ(Tov_PackedErrors(ends[0].counts), 0u) << dump;
+        ASSERT_EQ(ends.size(), 1u);
+        errors = Tov_PackedErrors(ends[0].counts);
     }
 
     template <class Send>
@@ -811,6 +820,114 @@ TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
     ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
     ASSERT_NO_FATAL_FAILURE(LoadSymbols());
     for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
+}
+
+// Programs the build refuses: IEC 61131-3 allows no recursion, so a call
+// that closes a cycle of calls, directly or through other POUs, is refused
+// at the call, with the POUs of the cycle named, and nothing is made to be
+// downloaded. A second build of the unchanged project refuses it again.
+struct Refusal {
+    std::string name;
+    std::string text;
+    // The POUs of the cycle in call order; the POU refused is one of them,
+    // at the line of its call of the next one.
+    std::vector<std::string> cycle;
+};
+
+// clang-format off
+const std::vector<Refusal>& Refusals() {
+    static const std::vector<Refusal> refusals = {
+        {"a function that calls itself", R"(
+FUNCTION FACT : DINT
+VAR_INPUT n : DINT; END_VAR
+IF n <= 1 THEN
+    FACT := 1;
+ELSE
+    FACT := n * FACT(n - 1);
+END_IF;
+END_FUNCTION
+PROGRAM RcFact
+VAR r : DINT; END_VAR
+r := FACT(5);
+END_PROGRAM
+)",
+         {"FACT"}},
+        {"two functions that call each other", R"(
+FUNCTION ISEVEN : BOOL
+VAR_INPUT n : DINT; END_VAR
+IF n = 0 THEN ISEVEN := TRUE; ELSE ISEVEN := ISODD(n - 1); END_IF;
+END_FUNCTION
+FUNCTION ISODD : BOOL
+VAR_INPUT n : DINT; END_VAR
+IF n = 0 THEN
+    ISODD := FALSE;
+ELSE
+    ISODD := ISEVEN(n - 1);
+END_IF;
+END_FUNCTION
+PROGRAM RcEven
+VAR b : BOOL; END_VAR
+b := ISEVEN(4);
+END_PROGRAM
+)",
+         {"ISEVEN", "ISODD"}},
+    };
+    return refusals;
+}
+// clang-format on
+
+class SemanticsRefusalTest : public SemanticsRoadTest {};
+
+TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadable) {
+    for (const Refusal& refusal : Refusals()) {
+        SCOPED_TRACE(refusal.name);
+        project_ =
+            install_.MakeProject("Projects/R" + std::to_string(&refusal - Refusals().data() + 1));
+        texts = {ReadCaseText(refusal.text)};
+        ASSERT_NO_FATAL_FAILURE(MakeProject());
+        for (int build = 1; build <= 2; ++build) {
+            SCOPED_TRACE("build " + std::to_string(build));
+            std::vector<Tov_OutputLine> lines;
+            uint32_t errors = 0;
+            ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+            EXPECT_GT(errors, 0u);
+            const auto refused = std::find_if(
+                lines.begin(), lines.end(),
+                [](const Tov_OutputLine& l) { return l.module == 0 && l.number == 175; });
+            std::string dump;
+            for (const Tov_OutputLine& l : lines)
+                dump +=
+                    std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
+            ASSERT_NE(refused, lines.end()) << "no line refuses the recursion\n" << dump;
+            // The POU refused, every POU of the cycle named, and the line of
+            // the refused POU's call of the next POU of the cycle.
+            const auto at = std::find(refusal.cycle.begin(), refusal.cycle.end(), refused->pou);
+            ASSERT_NE(at, refusal.cycle.end()) << refused->pou << " is not in the cycle";
+            const std::string next =
+                at + 1 == refusal.cycle.end() ? refusal.cycle.front() : *(at + 1);
+            for (const std::string& pou : refusal.cycle)
+                EXPECT_NE(refused->text.find(pou), std::string::npos) << refused->text;
+            EXPECT_NE(refused->text.find("recursion"), std::string::npos) << refused->text;
+            const PouText* source = nullptr;
+            for (const PouText& pou : texts[0].pous)
+                if (Upper(pou.name) == refused->pou) source = &pou;
+            ASSERT_NE(source, nullptr);
+            // Lines are counted in the body, as the editor shows it.
+            std::istringstream body(source->body);
+            int line = 0, callLine = 0;
+            for (std::string text; !callLine && std::getline(body, text);) {
+                ++line;
+                if (Upper(text).find(next + "(") != std::string::npos) callLine = line;
+            }
+            EXPECT_EQ(refused->line, callLine) << refused->text;
+            for (const auto& file : fs::directory_iterator(resourceFolder)) {
+                const std::string name = file.path().filename().string();
+                EXPECT_FALSE(name.find("_Conf.x") != std::string::npos ||
+                             name.find("_Pou_") != std::string::npos)
+                    << name << " is written for a refused program";
+            }
+        }
+    }
 }
 
 // One resource of the simulator holds a library's worth of POUs: the 2,000
