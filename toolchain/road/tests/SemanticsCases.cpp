@@ -1654,7 +1654,32 @@ y := f.OUTP.B;         (* 2.0 *)
 s := f.SUM;
 END_PROGRAM
 )",
-         {{"x", "1.5"}, {"y", "2.0"}, {"s", "36.0"}, {"f.OUTP.A", "1.5"}, {"f.b.B", "4.0"}}},
+         {{"x", "1.5"}, {"y", "2.0"}, {"s", "36.0"}, {"f.OUTP.A", "1.5"}, {"f.b.B", "4.0"}, {"f.tb[2]", "30"}}},
+
+        // --- arrays of block instances ------------------------------------
+        // Every element of an array of instances starts with the declared
+        // values of its block, and so do the instances an element holds.
+        {"the elements of an array of instances start with their declared values", "instance arrays", 1, R"(
+FUNCTION_BLOCK CNT1
+VAR_OUTPUT c : INT := -1; END_VAR
+VAR k : DINT := 7; END_VAR
+c := c + 1;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK POOL2
+VAR_OUTPUT n : INT; END_VAR
+VAR cs : ARRAY[1..2] OF CNT1; one : CNT1; END_VAR
+one();
+n := one.c;            (* -1 + 1 *)
+END_FUNCTION_BLOCK
+PROGRAM InPool
+VAR pool : ARRAY[1..3] OF CNT1; pp : ARRAY[1..2] OF POOL2; single : POOL2; m, r : INT; END_VAR
+single();
+m := single.n;
+r := pool[3].c + pp[1].cs[2].c;   (* -1 + -1 *)
+END_PROGRAM
+)",
+         {{"r", "-2"}, {"pool[1].c", "-1"}, {"pool[3].c", "-1"}, {"pool[2].k", "7"}, {"m", "0"}, {"pp[2].cs[1].c", "-1"},
+          {"pp[2].one.k", "7"}, {"pp[1].one.c", "-1"}, {"single.cs[2].c", "-1"}, {"single.one.c", "0"}}},
     };
     return cases;
 }
