@@ -1696,10 +1696,6 @@ const std::vector<KnownFault>& KnownCFaults() {
         {"a block hands its structured members on to a function",
          "the C code does not pass a structured member of the block being compiled to a "
          "function yet (the build refuses it with 910)"},
-        {"instances inside a block start with their declared values",
-         "the C layout of a block puts an instance member that follows a 2-byte member 2 bytes "
-         "further than the compiler's layout does, so the C code reads and writes the inner "
-         "instance elsewhere"},
     };
     return faults;
 }

@@ -930,6 +930,70 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
     }
 }
 
+// The layout of a block's instance is one computation: every member of a
+// block mixing BOOL, INT, DINT, REAL members and instances lies at the same
+// offset in the Structured-C code (as gcc lays its structure out), in the
+// simulator's symbols file and in the C symbols file.
+class SemanticsCLayoutTest : public SemanticsRoadTest {};
+
+TEST_F(SemanticsCLayoutTest, EveryMemberOfAnInstanceLiesAtOneOffsetInTheCCodeAndBothSymbolsFiles) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gcc is not installed";
+    structuredC = true;
+    texts = {ReadCaseText(R"(
+FUNCTION_BLOCK LyIn
+VAR_OUTPUT q : DINT; END_VAR
+q := q + 1;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK LyMix
+VAR_INPUT b : BOOL; END_VAR
+VAR_OUTPUT i : INT; END_VAR
+VAR in1 : LyIn; d : DINT; b2 : BOOL; r : REAL; i2 : INT; in2 : LyIn; b3 : BOOL; END_VAR
+in1();
+in2();
+i := i2;
+END_FUNCTION_BLOCK
+PROGRAM LyProg
+VAR m : LyMix; END_VAR
+m(b := TRUE);
+END_PROGRAM
+)")};
+    const std::vector<std::string> members = {"B", "I", "IN1", "D", "B2", "R", "I2", "IN2", "B3"};
+    ASSERT_NO_FATAL_FAILURE(MakeProject());
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(LoadSymbols());
+    ASSERT_NO_FATAL_FAILURE(LoadCSymbols());
+    // The C structure's offsets, as gcc computes them from the C code.
+    std::string program =
+        "#include <stdio.h>\n#include <stddef.h>\n#include <dsys0def.h>\n"
+        "#include <dker0def.h>\n#include <appli.h>\nint main( void )\n{\n";
+    for (const std::string& m : members)
+        program += "    printf( \"%lu\\n\", ( unsigned long )offsetof( _SCC_strLYMIX, _SCC_m" + m +
+                   " ) );\n";
+    std::ofstream(resourceFolder + "/offsets.c") << program << "    return 0;\n}\n";
+    const std::string folder = "cd '" + resourceFolder + "' && ";
+    const std::string log = resourceFolder + "/offsets.txt";
+    ASSERT_EQ(std::system((folder + "gcc -std=c99 -I'" + TOV_CKERNEL_INCLUDE +
+                           "' -I. offsets.c -o offsets >'" + log + "' 2>&1")
+                              .c_str()),
+              0)
+        << plat::testsupport::TestEnv::ReadFile(log);
+    ASSERT_EQ(std::system((folder + "./offsets >'" + log + "'").c_str()), 0);
+    std::istringstream printed(plat::testsupport::TestEnv::ReadFile(log));
+    strTgxSymInfo simulatorBase{}, cBase{};
+    ASSERT_TRUE(Read(symbols, nullptr, "m@LyProg", &simulatorBase));
+    ASSERT_TRUE(Read(cSymbols, nullptr, "m@LyProg", &cBase));
+    for (const std::string& m : members) {
+        unsigned long inC = 0;
+        ASSERT_TRUE(printed >> inC) << m;
+        strTgxSymInfo simulator{}, c{};
+        ASSERT_TRUE(Read(symbols, nullptr, "m." + m + "@LyProg", &simulator)) << m;
+        ASSERT_TRUE(Read(cSymbols, nullptr, "m." + m + "@LyProg", &c)) << m;
+        EXPECT_EQ(simulator.ulVA - simulatorBase.ulVA, inC) << m << " in the simulator's symbols";
+        EXPECT_EQ(c.ulVA - cBase.ulVA, inC) << m << " in the C symbols";
+    }
+}
+
 // One resource of the simulator holds a library's worth of POUs: the 2,000
 // generated POUs of the build benchmark (400 blocks, 1,600 programs with
 // their instances, over the resource's globals), written into the project
