@@ -168,6 +168,13 @@ cls_gclb0smb* gcst::CArgumentSymbol(const cls_gcst0exp& value) {
     // A whole structure or array is passed by its address.
     if (IsWholeComplex(value.m_pSymbol) && value.m_pSymbol == value.m_pElement && !value.m_pSecond)
         return value.m_pSymbol;
+    // So is a whole structure or array of the block being compiled, at its
+    // place in the block's instance.
+    std::string instance, local;
+    if (value.m_pElement && !value.m_pSecond && value.m_cPath.empty() &&
+        IsWholeAggregate(value.m_pElement) &&
+        Scc().IsOwnFbMember(*value.m_pElement, instance, local))
+        return value.m_pElement;
     return CValueSymbol(value);
 }
 

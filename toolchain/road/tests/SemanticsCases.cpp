@@ -1693,9 +1693,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a block hands its structured members on to a function",
-         "the C code does not pass a structured member of the block being compiled to a "
-         "function yet (the build refuses it with 910)"},
     };
     return faults;
 }
