@@ -1,5 +1,9 @@
 #include "importexport/import/Jal_CImportDatabase.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
@@ -9,6 +13,7 @@
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/base/Ruk_Database.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CQDefinedWords.h"
@@ -28,9 +33,6 @@
 #include "platform/dao/Dao.h"
 #include "platform/text/Text.h"
 #include "shared/checks/CRC_Accumulator.h"
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -797,6 +799,22 @@ int32_t Jal_CImportDatabase::PouKindFromCode(const std::string& code) {
 
 int32_t Jal_CImportDatabase::LanguageFromName(const std::string& name) {
     return Code(name, {{"SFC", 1}, {"ST", 2}, {"IL", 3}, {"LD", 4}, {"FBD", 5}, {"FC", 7}});
+}
+
+bool Jal_CImportDatabase::InitialValueInDictionaryForm(const std::string& text, int32_t type,
+                                                       int32_t library, std::string& value,
+                                                       std::string& reason) {
+    std::vector<std::string> fields;
+    Ruk_CObList rows;
+    if (type > 0 && m_pServer && m_pServer->DsGetFieldsOfStructure(rows, type, library)) {
+        std::vector<Ruk_CTFields*> ordered = rows.OfType<Ruk_CTFields>();
+        std::stable_sort(
+            ordered.begin(), ordered.end(),
+            [](const Ruk_CTFields* a, const Ruk_CTFields* b) { return a->m_Order < b->m_Order; });
+        for (const Ruk_CTFields* field : ordered) fields.push_back(field->m_Name);
+    }
+    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, fields.empty() ? nullptr : &fields,
+                                                         value, &reason) == 1;
 }
 
 int32_t Jal_CImportDatabase::TypeFromName(const std::string& name) {
