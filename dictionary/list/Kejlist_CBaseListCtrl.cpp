@@ -762,6 +762,17 @@ void Kejlist_CBaseListCtrl::_CreateStructElements(CDicRowObj* row) {
     }
 }
 
+int Kejlist_CBaseListCtrl::_InitialValueInDictionaryForm(CDicRowObj* row, const std::string& text,
+                                                         std::string& out, std::string& error) {
+    std::vector<std::string> names;
+    Ruk_CObList fields;
+    if (row && row->GetObjectType() == CDicRowObj::kStructure && m_pDataServer &&
+        m_pDataServer->DsGetFieldsOfStructure(fields, row->GetRefType(), row->m_lRefLibrary))
+        for (const auto* field : fields.OfType<Ruk_CTFields>()) names.push_back(field->m_Name);
+    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, names.empty() ? nullptr : &names,
+                                                         out, &error);
+}
+
 void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const SType* array = FindType(row->GetRefType(), row->m_lRefLibrary);
     const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));
