@@ -764,13 +764,11 @@ void Kejlist_CBaseListCtrl::_CreateStructElements(CDicRowObj* row) {
 
 int Kejlist_CBaseListCtrl::_InitialValueInDictionaryForm(CDicRowObj* row, const std::string& text,
                                                          std::string& out, std::string& error) {
-    std::vector<std::string> names;
-    Ruk_CObList fields;
-    if (row && row->GetObjectType() == CDicRowObj::kStructure && m_pDataServer &&
-        m_pDataServer->DsGetFieldsOfStructure(fields, row->GetRefType(), row->m_lRefLibrary))
-        for (const auto* field : fields.OfType<Ruk_CTFields>()) names.push_back(field->m_Name);
-    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, names.empty() ? nullptr : &names,
-                                                         out, &error);
+    // Only a structure's value is placed by the names of its fields.
+    if (row && row->GetObjectType() == CDicRowObj::kStructure && m_pDataServer)
+        return m_pDataServer->DsInitialValueInDictionaryForm(text, row->GetRefType(),
+                                                             row->m_lRefLibrary, out, error);
+    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, nullptr, out, &error);
 }
 
 void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {

@@ -1,9 +1,5 @@
 #include "importexport/import/Jal_CImportDatabase.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
@@ -13,7 +9,6 @@
 #include "database/recordsets/architecture/Ruk_Libraries.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/base/Ruk_Database.h"
-#include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "database/recordsets/grids/Ruk_CQDefinedWords.h"
@@ -33,6 +28,9 @@
 #include "platform/dao/Dao.h"
 #include "platform/text/Text.h"
 #include "shared/checks/CRC_Accumulator.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -804,17 +802,8 @@ int32_t Jal_CImportDatabase::LanguageFromName(const std::string& name) {
 bool Jal_CImportDatabase::InitialValueInDictionaryForm(const std::string& text, int32_t type,
                                                        int32_t library, std::string& value,
                                                        std::string& reason) {
-    std::vector<std::string> fields;
-    Ruk_CObList rows;
-    if (type > 0 && m_pServer && m_pServer->DsGetFieldsOfStructure(rows, type, library)) {
-        std::vector<Ruk_CTFields*> ordered = rows.OfType<Ruk_CTFields>();
-        std::stable_sort(
-            ordered.begin(), ordered.end(),
-            [](const Ruk_CTFields* a, const Ruk_CTFields* b) { return a->m_Order < b->m_Order; });
-        for (const Ruk_CTFields* field : ordered) fields.push_back(field->m_Name);
-    }
-    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, fields.empty() ? nullptr : &fields,
-                                                         value, &reason) == 1;
+    if (!m_pServer) return false;
+    return m_pServer->DsInitialValueInDictionaryForm(text, type, library, value, reason) == 1;
 }
 
 int32_t Jal_CImportDatabase::TypeFromName(const std::string& name) {
