@@ -832,6 +832,9 @@ struct Refusal {
     // The POUs of the cycle in call order; the POU refused is one of them,
     // at the line of its call of the next one.
     std::vector<std::string> cycle;
+    // The message: a call refused by the compiler, or blocks that hold
+    // instances of each other refused when they are declared (no line).
+    int32_t module = 0, number = 175;
 };
 
 // clang-format off
@@ -871,6 +874,25 @@ b := ISEVEN(4);
 END_PROGRAM
 )",
          {"ISEVEN", "ISODD"}},
+        {"two blocks that hold instances of each other", R"(
+FUNCTION_BLOCK RCA
+VAR_OUTPUT y : DINT; END_VAR
+VAR inner : RCB; END_VAR
+inner();
+y := inner.y + 1;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK RCB
+VAR_OUTPUT y : DINT; END_VAR
+VAR inner : RCA; END_VAR
+inner();
+y := inner.y + 1;
+END_FUNCTION_BLOCK
+PROGRAM RcBlocks
+VAR a : RCA; END_VAR
+a();
+END_PROGRAM
+)",
+         {"RCA", "RCB"}, 5, 35},
     };
     return refusals;
 }
@@ -891,35 +913,38 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
             uint32_t errors = 0;
             ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
             EXPECT_GT(errors, 0u);
-            const auto refused = std::find_if(
-                lines.begin(), lines.end(),
-                [](const Tov_OutputLine& l) { return l.module == 0 && l.number == 175; });
+            const auto refused =
+                std::find_if(lines.begin(), lines.end(), [&](const Tov_OutputLine& l) {
+                    return l.module == refusal.module && l.number == refusal.number;
+                });
             std::string dump;
             for (const Tov_OutputLine& l : lines)
                 dump +=
                     std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
             ASSERT_NE(refused, lines.end()) << "no line refuses the recursion\n" << dump;
-            // The POU refused, every POU of the cycle named, and the line of
-            // the refused POU's call of the next POU of the cycle.
-            const auto at = std::find(refusal.cycle.begin(), refusal.cycle.end(), refused->pou);
-            ASSERT_NE(at, refusal.cycle.end()) << refused->pou << " is not in the cycle";
-            const std::string next =
-                at + 1 == refusal.cycle.end() ? refusal.cycle.front() : *(at + 1);
+            // Every POU of the cycle named; a refused call at the line of the
+            // refused POU's call of the next POU of the cycle.
             for (const std::string& pou : refusal.cycle)
                 EXPECT_NE(refused->text.find(pou), std::string::npos) << refused->text;
-            EXPECT_NE(refused->text.find("recursion"), std::string::npos) << refused->text;
-            const PouText* source = nullptr;
-            for (const PouText& pou : texts[0].pous)
-                if (Upper(pou.name) == refused->pou) source = &pou;
-            ASSERT_NE(source, nullptr);
-            // Lines are counted in the body, as the editor shows it.
-            std::istringstream body(source->body);
-            int line = 0, callLine = 0;
-            for (std::string text; !callLine && std::getline(body, text);) {
-                ++line;
-                if (Upper(text).find(next + "(") != std::string::npos) callLine = line;
+            if (refusal.module == 0) {
+                EXPECT_NE(refused->text.find("recursion"), std::string::npos) << refused->text;
+                const auto at = std::find(refusal.cycle.begin(), refusal.cycle.end(), refused->pou);
+                ASSERT_NE(at, refusal.cycle.end()) << refused->pou << " is not in the cycle";
+                const std::string next =
+                    at + 1 == refusal.cycle.end() ? refusal.cycle.front() : *(at + 1);
+                const PouText* source = nullptr;
+                for (const PouText& pou : texts[0].pous)
+                    if (Upper(pou.name) == refused->pou) source = &pou;
+                ASSERT_NE(source, nullptr);
+                // Lines are counted in the body, as the editor shows it.
+                std::istringstream body(source->body);
+                int line = 0, callLine = 0;
+                for (std::string text; !callLine && std::getline(body, text);) {
+                    ++line;
+                    if (Upper(text).find(next + "(") != std::string::npos) callLine = line;
+                }
+                EXPECT_EQ(refused->line, callLine) << refused->text;
             }
-            EXPECT_EQ(refused->line, callLine) << refused->text;
             for (const auto& file : fs::directory_iterator(resourceFolder)) {
                 const std::string name = file.path().filename().string();
                 EXPECT_FALSE(name.find("_Conf.x") != std::string::npos ||
