@@ -337,18 +337,23 @@ bool Refuse(std::string* error, const std::string& why) {
     return false;
 }
 
-bool ConvertList(const std::string& list, std::string& out, std::string* error);
+// Arrays and structures nest no deeper than this in an initial value.
+constexpr int kMaxNesting = 32;
+
+bool ConvertList(const std::string& list, std::string& out, std::string* error, int depth);
 
 // One element of a list: an array or structure written the IEC way becomes
 // its list between parentheses; a repeat factor keeps its value's form.
-bool ConvertElement(const std::string& element, std::string& out, std::string* error) {
+bool ConvertElement(const std::string& element, std::string& out, std::string* error, int depth) {
+    if (depth > kMaxNesting) return Refuse(error, "its arrays and structures nest too deep");
     if (IsStructureForm(element))
         return Refuse(error, "the structure " + element +
                                  " inside an array or a structure cannot be "
                                  "placed by the names of its fields");
     if (IsArrayForm(element)) {
         std::string inner;
-        if (!ConvertList(element.substr(1, element.size() - 2), inner, error)) return false;
+        if (!ConvertList(element.substr(1, element.size() - 2), inner, error, depth + 1))
+            return false;
         out = "(" + inner + ")";
         return true;
     }
@@ -357,7 +362,7 @@ bool ConvertElement(const std::string& element, std::string& out, std::string* e
         element.find_first_not_of("0123456789 ") >= open) {
         std::string inner;
         if (!ConvertElement(Trimmed(element.substr(open + 1, element.size() - open - 2)), inner,
-                            error))
+                            error, depth + 1))
             return false;
         out = Trimmed(element.substr(0, open)) + "(" + inner + ")";
         return true;
@@ -366,13 +371,13 @@ bool ConvertElement(const std::string& element, std::string& out, std::string* e
     return true;
 }
 
-bool ConvertList(const std::string& list, std::string& out, std::string* error) {
+bool ConvertList(const std::string& list, std::string& out, std::string* error, int depth) {
     std::vector<std::string> parts;
     if (!SplitList(list, parts)) return Refuse(error, "its brackets do not close");
     out.clear();
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string element;
-        if (!ConvertElement(parts[i], element, error)) return false;
+        if (!ConvertElement(parts[i], element, error, depth)) return false;
         out += (i ? "," : "") + element;
     }
     return true;
@@ -384,7 +389,7 @@ int Ruk_CRowInfo::IecInitialValueToDictionaryForm(const std::string& text,
                                                   const std::vector<std::string>* fields,
                                                   std::string& out, std::string* error) {
     const std::string value = Trimmed(text);
-    if (IsArrayForm(value)) return ConvertList(value.substr(1, value.size() - 2), out, error);
+    if (IsArrayForm(value)) return ConvertList(value.substr(1, value.size() - 2), out, error, 1);
     // The dictionary's form starts with neither "[" nor a named element.
     const bool named =
         !value.empty() && value.front() == '(' && NamedAt(value.substr(1)) != std::string::npos;
@@ -405,7 +410,7 @@ int Ruk_CRowInfo::IecInitialValueToDictionaryForm(const std::string& text,
         while (field < fields->size() && !plat::text::EqualsNoCase((*fields)[field], name)) ++field;
         if (at == std::string::npos || field == fields->size())
             return Refuse(error, name + " is not a field of the structure");
-        if (!ConvertElement(Trimmed(part.substr(at + 2)), values[field], error)) return 0;
+        if (!ConvertElement(Trimmed(part.substr(at + 2)), values[field], error, 1)) return 0;
     }
     while (!values.empty() && values.back().empty()) values.pop_back();
     out.clear();

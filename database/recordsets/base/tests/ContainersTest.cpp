@@ -299,8 +299,11 @@ TEST(InitialValueForms, IecArraysAndStructuresBecomeTheDictionarysForm) {
         EXPECT_EQ(Decode(form), c.values);
     }
     // Refused, with the accepted form shown.
+    // Nesting deeper than the dictionary holds is refused too.
+    const std::string deep = std::string(40, '[') + "1" + std::string(40, ']');
     for (const std::string& text :
-         {"(Y := 1, K := 2)", "[(X := 1, K := 2)]", "[1, 2", "(X := (1, 2)"}) {
+         {std::string("(Y := 1, K := 2)"), std::string("[(X := 1, K := 2)]"), std::string("[1, 2"),
+          std::string("(X := (1, 2)"), deep}) {
         SCOPED_TRACE(text);
         std::string form, error;
         EXPECT_EQ(Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, &fields, form, &error), 0);
