@@ -161,6 +161,17 @@ int32_t Quenxml_CWBTree::WriteSymbolToDatabase(Quenxml_CElement* element, int32_
     record.m_UserAddress = element->GetAttribute(24u);
     record.m_IsRetain = Number(element->GetAttribute(39u));
     record.m_InitialValue = element->GetAttribute(36u);
+    // An array's or a structure's value in the IEC 61131-3 form is stored in
+    // the dictionary's form.
+    if (kind == 1 && !record.m_InitialValue.empty()) {
+        std::string error;
+        if (!m_pDataServer->DsInitialValueInDictionaryForm(record.m_InitialValue, type, library,
+                                                           record.m_InitialValue, error)) {
+            TraceErr("Error: the initial value of the symbol '" + name + "' cannot be stored. " +
+                     error);
+            return 0;
+        }
+    }
     record.m_Order = Number(element->GetAttribute(47u));
     record.m_HasDimension = Number(element->GetAttribute(48u));
     record.m_RefLibrary = library;

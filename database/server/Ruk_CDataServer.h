@@ -787,6 +787,14 @@ public:
     int DsGetDimensionForArrays(Ruk_CObList& list);
     int DsGetFieldsOfStructure(Ruk_CObList& list, int32_t structure);
     int DsGetFieldsOfStructure(Ruk_CObList& list, int32_t structure, int32_t libraryReference);
+    // The initial value `text` of a variable or parameter of the type
+    // `type` (of `libraryReference`; 0: the project's) in the dictionary's
+    // form (Ruk_CRowInfo::IecInitialValueToDictionaryForm, a structure's
+    // values placed by its fields): 1, or 0 with the reason and the accepted
+    // form in `error`.
+    int DsInitialValueInDictionaryForm(const std::string& text, int32_t type,
+                                       int32_t libraryReference, std::string& out,
+                                       std::string& error);
     int DsGetDimensionForSymbols(Ruk_CObList& list, int32_t symbol);
     int DsGetDimensionForSymbols(Ruk_CObList& list);
     int DsGetDimensionForParameter(Ruk_CObList& list, int32_t parameterReference);

@@ -12,6 +12,7 @@
 #include "database/server/Ruk_DataServerInternal.h"
 #include "database/server/Ruk_DsTypesSupport.h"
 #include "database/recordsets/architecture/Ruk_Libraries.h"
+#include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/grids/Ruk_CGridColumns.h"
 #include "database/recordsets/grids/Ruk_CQDimension.h"
@@ -203,6 +204,18 @@ int Ruk_CDataServer::DsGetFieldsOfStructure(Ruk_CObList& list, int32_t structure
 int Ruk_CDataServer::DsGetFieldsOfStructure(Ruk_CObList& list, int32_t structure, int32_t libraryReference) {
     if (libraryReference == 0) return DsGetFieldsOfStructure(list, structure);
     return DsGetFieldsOfStructureForLib(list, libraryReference, structure);
+}
+
+int Ruk_CDataServer::DsInitialValueInDictionaryForm(const std::string& text, int32_t type,
+                                                    int32_t libraryReference, std::string& out,
+                                                    std::string& error) {
+    std::vector<std::string> fields;
+    Ruk_CObList rows;
+    if (type > 0 && DsGetFieldsOfStructure(rows, type, libraryReference))
+        for (const Ruk_CTFields* field : rows.OfType<Ruk_CTFields>())
+            fields.push_back(field->m_Name);
+    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, fields.empty() ? nullptr : &fields,
+                                                         out, &error);
 }
 
 int Ruk_CDataServer::DsGetDimensionForSymbols(Ruk_CObList& list, int32_t symbol) {

@@ -762,6 +762,15 @@ void Kejlist_CBaseListCtrl::_CreateStructElements(CDicRowObj* row) {
     }
 }
 
+int Kejlist_CBaseListCtrl::_InitialValueInDictionaryForm(CDicRowObj* row, const std::string& text,
+                                                         std::string& out, std::string& error) {
+    // Only a structure's value is placed by the names of its fields.
+    if (row && row->GetObjectType() == CDicRowObj::kStructure && m_pDataServer)
+        return m_pDataServer->DsInitialValueInDictionaryForm(text, row->GetRefType(),
+                                                             row->m_lRefLibrary, out, error);
+    return Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, nullptr, out, &error);
+}
+
 void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const SType* array = FindType(row->GetRefType(), row->m_lRefLibrary);
     const auto found = m_arrayDimensions.find(Key(0, row->GetRefType()));

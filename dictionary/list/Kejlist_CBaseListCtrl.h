@@ -210,6 +210,12 @@ public:
     // 1 when the row's initial value (and its children's) passes the checks
     // of the element types; `message` gets the first failed check's number.
     int _VerifyInitialValue(CDicRowObj* row, int* message = nullptr);
+    // The initial value `text` typed for a composite row in the
+    // dictionary's form: the IEC 61131-3 forms of arrays ("[1, 2(0)]") and
+    // structures ("(A := 1, B := TRUE)", placed by the row's fields)
+    // converted. 0, with the reason and the accepted form, when it cannot be.
+    int _InitialValueInDictionaryForm(CDicRowObj* row, const std::string& text, std::string& out,
+                                      std::string& error);
     int _VerifyInitValueOfField(CDicRowObj* row, int* message = nullptr);
     // The initial value cell coloured by the check (red when invalid).
     void _UpdateInitialValueDisplay(CDicRowObj* row);

@@ -981,6 +981,16 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
     const bool initialValueColumn = m_nListKind == KEJLIST_VARIABLES && column == m_Columns.initialValue;
     if (initialValueColumn) {
         value->m_strText = Trimmed(text);
+        // A composite variable's value typed in the IEC form is kept in the
+        // dictionary's form.
+        if (row->GetObjectType() > CDicRowObj::kSimple) {
+            std::string form, error;
+            if (!_InitialValueInDictionaryForm(row, value->m_strText, form, error)) {
+                um::MessageBox(error, "Velmora", um::MB_ICONINFORMATION);
+                return 1;
+            }
+            value->m_strText = form;
+        }
         if (!_DisplayError(_ControlLine(*values, row, name), name)) return 1;
         // A composite variable's values must fit it.
         row->m_strInitialValue = value->m_strText;

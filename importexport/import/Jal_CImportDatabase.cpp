@@ -799,6 +799,13 @@ int32_t Jal_CImportDatabase::LanguageFromName(const std::string& name) {
     return Code(name, {{"SFC", 1}, {"ST", 2}, {"IL", 3}, {"LD", 4}, {"FBD", 5}, {"FC", 7}});
 }
 
+bool Jal_CImportDatabase::InitialValueInDictionaryForm(const std::string& text, int32_t type,
+                                                       int32_t library, std::string& value,
+                                                       std::string& reason) {
+    if (!m_pServer) return false;
+    return m_pServer->DsInitialValueInDictionaryForm(text, type, library, value, reason) == 1;
+}
+
 int32_t Jal_CImportDatabase::TypeFromName(const std::string& name) {
     const int32_t basic = Code(name, {{"BOOL", 1}, {"SINT", 2}, {"DINT", 3}, {"REAL", 4}, {"TIME", 5}, {"STRING", 6}});
     return basic ? basic : FindType(name);

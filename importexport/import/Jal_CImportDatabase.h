@@ -204,6 +204,12 @@ public:
     static int32_t PouKindFromCode(const std::string& code);
     static int32_t LanguageFromName(const std::string& name);
     int32_t TypeFromName(const std::string& name);
+    // The initial value `text` of a variable or parameter of the type
+    // `type` (of `library`; 0: the project's) in the dictionary's form: an
+    // IEC 61131-3 array or structure form is converted, a structure's by the
+    // names of its fields. False, with the reason, when it cannot be.
+    bool InitialValueInDictionaryForm(const std::string& text, int32_t type, int32_t library,
+                                      std::string& value, std::string& reason);
     static int32_t ParamDirectionFromName(const std::string& name);
     static int32_t AttributeFromName(const std::string& name);
     static int32_t DirectionFromName(const std::string& name);

@@ -316,6 +316,23 @@ private:
     }
     bool Comma(const char* rule, const std::string& message) { return Expect(",", rule, message); }
 
+    // The initial value of an element read from the token `at` on in the
+    // dictionary's form (the IEC 61131-3 forms of arrays and structures
+    // converted); when it cannot be, the import fails naming the element,
+    // its line and the accepted form.
+    bool DictionaryForm(size_t at, const std::string& element, int32_t type, int32_t library,
+                        std::string& value) {
+        std::string reason;
+        if (value.empty() || m_Db.InitialValueInDictionaryForm(value, type, library, value, reason))
+            return true;
+        const int32_t line = at < m_Lines.size() ? m_Lines[at]
+                             : m_Lines.empty()   ? 1
+                                                 : m_Lines.back();
+        m_Ctx.ShowErrorOnce("Line " + std::to_string(line) + ": " + element +
+                            " could not be stored in the project: " + reason);
+        return false;
+    }
+
     // Stores one element read from the token `at` on: when the project
     // refuses it, the import fails naming the element, its line and why.
     template <class Store>
@@ -825,6 +842,7 @@ private:
     bool Param(std::vector<Jal_CFbParameter>& parameters) {
         const char* rule = "Jal_CFFBParam";
         const std::string message = "Error in declaration of function or function block parameter";
+        const size_t at = m_Pos;
         Next();  // FFB_PARAM:
         Jal_CFbParameter p;
         p.m_strName = OptionalIdt();
@@ -865,6 +883,10 @@ private:
         if (!Resolve(kParameter, p.m_strName, type, library, p.m_nInstanceKind != 1, p.m_lRefDefType, p.m_lRefLibrary, ignored,
                      rule))
             return false;
+        if (!ignored && p.m_nInstanceKind == 1 &&
+            !DictionaryForm(at, "the parameter '" + p.m_strName + "'", p.m_lRefDefType,
+                            p.m_lRefLibrary, p.m_strInitValue))
+            return false;
         if (!ignored) parameters.push_back(std::move(p));
         return true;
     }
@@ -903,7 +925,7 @@ private:
         if (type.empty()) return Fail("Jal_CVarType", "Unknown type");
         Jal_CDimensionList dims;
         if (!Comma(rule, message) || !Dimensions(dims)) return Fail(rule, message);
-        const std::string initial = OptionalQuoted();
+        std::string initial = OptionalQuoted();
         if (!Comma(rule, message)) return false;
         std::string attribute, direction;
         for (const char* a : {"FREE", "WRITE", "READ"})
@@ -956,6 +978,9 @@ private:
         bool ignored = false;
         if (!ResolveVariableType(name, type, library, instance, typeRef, libraryRef, ignored)) return false;
         if (ignored) return true;
+        if ((instance == 1 || instance == 4) &&
+            !DictionaryForm(at, "the variable '" + name + "'", typeRef, libraryRef, initial))
+            return false;
         if (!initial.empty() && typeRef <= 18 && libraryRef == 0 && dimensionCrc.empty() && typeCrc.empty()) {
             int64_t count = 1;
             for (const auto& d : dims) count *= static_cast<int64_t>(d.End()) - d.Start() + 1;

@@ -126,17 +126,25 @@ bool IsByAddressArg(const cls_gclb0cin& ci, int32_t number, uint8_t typeByte) {
     if (!s) return false;
     const uint32_t kind = s->GetObject();
     if (kind == OBJ_A || kind == OBJ_O) return true;
-    return kind == OBJ_V && (s->GetType() == 0 || typeByte == 9);
+    return kind == OBJ_V && (s->GetType() == 0 || typeByte == 9 || IsOfNamedAggregateType(s));
 }
 
 bool IsByAddressPush(const cls_gclb0cin& ci, uint8_t code) {
     return code == CI_P1 && (IsByAddressArg(ci, ci._m_lArg1, ci._m_ucTypArg1) || IsHeldAddressPush(ci));
 }
 
+bool IsOfNamedAggregateType(const cls_gclb0smb* s) {
+    const cls_gclb0smb* type = s ? s->GetTypeSymbol() : nullptr;
+    return type && (type->GetObject() == OBJ_A || type->GetObject() == OBJ_S);
+}
+
+bool HoldsCallersAddress(const cls_gclb0smb* s) {
+    return s && s->GetDataClass() == DC_PARAM &&
+           (s->GetObject() == OBJ_A || s->GetType() == 0 || IsOfNamedAggregateType(s));
+}
+
 bool IsHeldAddressPush(const cls_gclb0cin& ci) {
-    if (ci._m_ucCodeCi != CI_P1) return false;
-    const cls_gclb0smb* s = ArgSymbol(ci, ci._m_lArg1);
-    return s && s->GetDataClass() == DC_PARAM && (s->GetObject() == OBJ_A || s->GetType() == 0);
+    return ci._m_ucCodeCi == CI_P1 && HoldsCallersAddress(ArgSymbol(ci, ci._m_lArg1));
 }
 
 bool AllArgsByAddress(const cls_gclb0cin& ci) {

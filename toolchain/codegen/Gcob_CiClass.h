@@ -49,9 +49,14 @@ bool IsAssignmentCode(uint8_t code);
 bool IsTypVaIndexing(const cls_gclb0cin& ci);
 bool IsVaFromParam(const cls_gclb0cin& ci);
 bool IsByAddressPush(const cls_gclb0cin& ci, uint8_t code);
-// A push of a structured or array input of the function being compiled:
-// its place holds the address the caller passed, and that address is
-// passed on (the push through a pointer).
+// A variable of a named array or structure type (its type code is its
+// element's, or none).
+bool IsOfNamedAggregateType(const cls_gclb0smb* s);
+// A structured or array input of the function being compiled: its place
+// holds the address of the caller's value, not the value.
+bool HoldsCallersAddress(const cls_gclb0smb* s);
+// A push of such an input: the address it holds is passed on (the push
+// through a pointer).
 bool IsHeldAddressPush(const cls_gclb0cin& ci);
 bool IsByAddressArg(const cls_gclb0cin& ci, int32_t number, uint8_t typeByte);
 bool AllArgsByAddress(const cls_gclb0cin& ci);

@@ -159,10 +159,12 @@ int32_t gcob0gpc::GenEndBlock(int mode) { return Write(mode, Code("TIC_END_BLOCK
 
 int32_t gcob0gpc::GetPar(cls_gclb0smb* s, int mode) {
     if (!s) return 0;
-    // An array comes by its address, whatever its element type.
-    uint16_t code = s->GetObject() == OBJ_A ? 0 : ParamCode(s->GetType(), "TIC_SYS_GPAR");
+    // An array comes by its address, whatever its element type, and so does
+    // an input of a named array type.
+    const bool byAddress = s->GetObject() == OBJ_A || gcob::IsOfNamedAggregateType(s);
+    uint16_t code = byAddress ? 0 : ParamCode(s->GetType(), "TIC_SYS_GPAR");
     if (code == 0) {
-        if (s->GetObject() != OBJ_A && s->GetType() != 0 && s->GetType() != T_NIL && s->GetType() != T_TYPVA) {
+        if (!byAddress && s->GetType() != 0 && s->GetType() != T_NIL && s->GetType() != T_TYPVA) {
             char text[96];
             std::snprintf(text, sizeof text, "gcob0gpc : GetPar : type (%ld) not managed", static_cast<long>(s->GetType()));
             Trace(text);
@@ -256,8 +258,11 @@ int32_t gcob0gpc::GenInsCI_A6(cls_gclb0cin& ci, int mode) {
         const int32_t field = text ? static_cast<int32_t>(std::strtol(text->c_str(), nullptr, 10)) : 0;
         return Write(mode, Code("TIC_MEM_CPY"), {X(field), S(ci._m_lArg1), S(ci._m_lArg3), N(v->GetSize())}, &ci);
     }
+    // A structured input of a function holds the caller's address: the
+    // copy starts there, as from a pointer.
     const bool vTypva = v && (v->GetType() == T_TYPVA || v->GetType() == T_NIL ||
-                              (v->GetTypeSymbol() && v->GetTypeSymbol()->GetType() == T_TYPVA));
+                              (v->GetTypeSymbol() && v->GetTypeSymbol()->GetType() == T_TYPVA) ||
+                              gcob::HoldsCallersAddress(v));
     if (aTypva && vTypva) {
         // The pointed structure's or array's layout when the pointer was
         // made for one, else the element's.

@@ -1,5 +1,6 @@
 #include "toolchain/codegen/Gpc_StepPointGen.h"
 
+#include "toolchain/codegen/Gcob_CiClass.h"
 #include "toolchain/core/Gclb_Instruction.h"
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Types.h"
@@ -112,7 +113,8 @@ uint16_t GPC_CStepPointGpc::CodeWithoutTable(const cls_gclb0cin& ci) const {
         if (x->GetObject() == OBJ_O && i && i->GetObject() == OBJ_C && y->IsNotElementary()) return Code("TIC_MEM_CPY");
         if (x->GetType() != T_TYPVA) return 0;
         const bool pointer = y->GetType() == T_TYPVA || y->GetType() == T_NIL ||
-                             (y->GetPointed() && y->GetPointed()->GetType() == T_TYPVA);
+                             (y->GetPointed() && y->GetPointed()->GetType() == T_TYPVA) ||
+                             gcob::HoldsCallersAddress(y);
         if (pointer) return Code("TIC_MEM_CPYVA");
         return y->IsNotElementary() ? Code("TIC_MEM_CPYAAFF") : 0;
     }

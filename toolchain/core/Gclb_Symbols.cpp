@@ -31,6 +31,19 @@ int32_t AlignmentOfTypeSymbol(const cls_gclb0smb& s) {
     return s.Layout().AlignmentOf(cls);
 }
 
+// The alignment a field takes in a structure's layout: an instance that of
+// its block's layout (the largest of its members', as a structure), any
+// other field its own.
+int32_t FieldAlignment(const cls_gclb0smb& field) {
+    if (field.GetObject() != OBJ_O) return field.GetAlignment();
+    const cls_gclb0smb* block = field.GetBlockType();
+    for (const cls_gclb0smb* layout :
+         {field.GetTypeSymbol(), block ? block->GetTypeSymbol() : nullptr})
+        if (layout && layout->GetObject() == OBJ_S && layout->GetAlignment() > 0)
+            return layout->GetAlignment();
+    return block ? block->GetAlignment() : field.GetAlignment();
+}
+
 int32_t RoundUp(int32_t value, int32_t alignment) {
     if (alignment <= 0 || value % alignment == 0) return value;
     return value + (alignment - value % alignment);
@@ -392,8 +405,7 @@ void cls_gclb0str::ComputeLayout() {
         const cls_gclb0smb* prev = m_fields[i - 1];
         const cls_gclb0smb* f = m_fields[i];
         if (!prev || !f) continue;
-        const cls_gclb0smb* sized = f->GetObject() == OBJ_O && f->GetBlockType() ? f->GetBlockType() : f;
-        const int32_t fieldAlign = std::min(sized->GetAlignment(), align);
+        const int32_t fieldAlign = std::min(FieldAlignment(*f), align);
         m_offsets[i] = RoundUp(m_offsets[i - 1] + FieldSize(prev), fieldAlign);
     }
     if (m_fields[count - 1]) SetSize(RoundUp(m_offsets[count - 1] + LastFieldSize(m_fields[count - 1]), align));

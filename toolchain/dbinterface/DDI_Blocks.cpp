@@ -12,6 +12,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 
 using namespace gclb;
@@ -216,11 +218,58 @@ int32_t DDI_CBlockBuilder::BuildResourceLevel() {
     return 0;
 }
 
+namespace {
+
+// Blocks of `rows` that hold instances of each other, in the order one holds
+// the next (the last holds the first); empty when none do.
+std::vector<std::string> InstanceCycle(const DDI_BlockRows& rows) {
+    std::map<int32_t, std::string> names;
+    for (const Ruk_CFBAndParameter* row : rows)
+        names[row->m_FBRefPOUs] = ToUpperAscii(row->m_POUsName);
+    std::map<std::string, std::vector<std::string>> holds;
+    for (const Ruk_CFBAndParameter* row : rows)
+        if (row->m_RefParameter != 0 && row->m_RefParamInstance != 1)
+            if (const auto held = names.find(row->m_RefDefType); held != names.end())
+                holds[ToUpperAscii(row->m_POUsName)].push_back(held->second);
+    std::vector<std::string> path;
+    std::set<std::string> done;
+    const std::function<bool(const std::string&)> walk = [&](const std::string& block) {
+        if (const auto at = std::find(path.begin(), path.end(), block); at != path.end()) {
+            path.erase(path.begin(), at);
+            return true;
+        }
+        if (!done.insert(block).second) return false;
+        path.push_back(block);
+        for (const std::string& held : holds[block])
+            if (walk(held)) return true;
+        path.pop_back();
+        return false;
+    };
+    for (const auto& [reference, name] : names)
+        if (walk(name)) return path;
+    return {};
+}
+
+}  // namespace
+
 int32_t DDI_CBlockBuilder::AddAllFunctionBlocks(DDI_BlockRows& rows) {
     while (!rows.empty()) {
         const size_t before = rows.size();
         if (int32_t result = AddFunctionBlocks(rows)) return result;
         if (rows.size() == before) {
+            // Blocks that hold instances of each other never resolve: IEC
+            // 61131-3 allows no recursion, and the blocks of the cycle are
+            // named.
+            const std::vector<std::string> cycle = InstanceCycle(rows);
+            if (!cycle.empty()) {
+                std::string through;
+                for (size_t k = 2; k < cycle.size(); ++k)
+                    through += (k > 2 ? ", " : "through ") + cycle[k];
+                m_ddi.ReportErrorValues(
+                    ddi_msg::RECURSIVE_INSTANCE,
+                    {cycle.front(), cycle.size() > 1 ? cycle[1] : cycle.front(), through});
+                return kResultBlocks;
+            }
             m_ddi.ReportErrorText(ddi_msg::BLOCKS_UNRESOLVED, ToUpperAscii(rows.front()->m_POUsName));
             return kResultBlocks;
         }

@@ -151,13 +151,16 @@ int32_t DDI_CBlockBuilder::AddFunctionBlocks(DDI_BlockRows& rows) {
             }
             lastParameter = row.m_RefParameter;
             member = nullptr;
-            const bool instance = row.m_RefParamInstance != kVariableParameter;
-            const bool isArray = !instance && (row.m_Start != 0 || row.m_End != 0);
+            // An array of instances is an array of the block's layout: each
+            // element is an instance's data.
+            const bool ofBlock = row.m_RefParamInstance != kVariableParameter;
+            const bool isArray = row.m_Start != 0 || row.m_End != 0;
+            const bool instance = ofBlock && !isArray;
             const uint32_t kind = instance ? OBJ_O : isArray ? OBJ_A : OBJ_V;
             const int32_t library = row.m_RefLibrary != 0 ? row.m_RefLibrary : row.m_lLibraryReference;
             cls_gclb0smb* type = nullptr;
             cls_gclb0smb* blockType = nullptr;
-            if (instance) {
+            if (ofBlock) {
                 type = FindBlockSymbol(row.m_RefDefType, library, m_types);
                 blockType = type ? m_symbols.FindByName(type->GetName()) : nullptr;
                 if (!blockType) type = nullptr;

@@ -143,7 +143,20 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
             break;
         }
         const uint32_t retain = row.m_IsRetain == 1 ? MASK_RETAIN : 0;
-        if (!IsVariable(row.m_RefVarInstance)) {
+        const bool isArray = row.m_HasDimension == 1;
+        // An array of instances is an array of the block's layout: each
+        // element is an instance's data.
+        cls_gclb0smb* instanceLayout = nullptr;
+        if (!IsVariable(row.m_RefVarInstance) && isArray) {
+            const int32_t library = m_b.libraryIndex != 0 ? m_b.libraryIndex : row.m_RefLibrary;
+            cls_gclb0smb* block = FindBlockSymbol(row.m_RefDefType, library, m_symbols);
+            instanceLayout = block ? block->GetTypeSymbol() : nullptr;
+            if (!instanceLayout) {
+                m_ddi.ReportErrorValues(ddi_msg::TYPE_NOT_FOUND, {name, libraryText, ""});
+                result = ddi_msg::LOAD_FAILED;
+                break;
+            }
+        } else if (!IsVariable(row.m_RefVarInstance)) {
             const int32_t library = m_b.libraryIndex != 0 ? m_b.libraryIndex : row.m_RefLibrary;
             cls_gclb0smb* block = FindBlockSymbol(row.m_RefDefType, library, m_symbols);
             if (!block) {
@@ -159,8 +172,9 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
             if (m_ddi.IsCaseSensitiveSymbols()) instance->SetSecondName(written);
             continue;
         }
-        const bool isArray = row.m_HasDimension == 1;
-        const uint32_t attribute = CodeOf(row.m_RefDirection, {ATT_INPUT, ATT_OUTPUT, ATT_INTERN});
+        const uint32_t attribute =
+            instanceLayout ? ATT_INTERN
+                           : CodeOf(row.m_RefDirection, {ATT_INPUT, ATT_OUTPUT, ATT_INTERN});
         if (!attribute) {
             m_ddi.ReportErrorValues(ddi_msg::BAD_DIRECTION, {std::to_string(row.m_RefDirection), name});
             result = ddi_msg::LOAD_FAILED;
@@ -168,13 +182,16 @@ int32_t DDI_CBlockBuilder::DeclareVariables(const Ruk_CObList& list) {
         }
         if (m_b.strict && attribute != ATT_INTERN)
             m_ddi.ReportErrorText(ddi_msg::STRICT_NOT_INTERNAL, name + libraryText);
-        cls_gclb0smb* type = m_types.GetAt(m_ddi.GetCompilerTypeRef(row.m_RefDefType, rowLibrary));
+        cls_gclb0smb* type =
+            instanceLayout ? instanceLayout
+                           : m_types.GetAt(m_ddi.GetCompilerTypeRef(row.m_RefDefType, rowLibrary));
         if (!type) {
             m_ddi.ReportErrorValues(ddi_msg::TYPE_NOT_FOUND, {name, libraryText, ""});
             result = ddi_msg::LOAD_FAILED;
             break;
         }
-        const uint32_t access = CodeOf(row.m_RefAttribute, {ACC_R, ACC_W, ACC_F});
+        const uint32_t access =
+            instanceLayout ? ACC_F : CodeOf(row.m_RefAttribute, {ACC_R, ACC_W, ACC_F});
         if (!access) {
             m_ddi.ReportErrorValues(ddi_msg::BAD_ATTRIBUTE, {std::to_string(row.m_RefAttribute), name});
             result = ddi_msg::LOAD_FAILED;

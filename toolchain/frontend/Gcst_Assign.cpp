@@ -1,6 +1,7 @@
 // The assignment statement of the ST compiler: its target, the type checks
 // of target and value, and the store, with bits of integer variables
 // written through "__ANAWBIT".
+#include "toolchain/codegen/Gcob_CiClass.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
@@ -66,10 +67,24 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     }
     cls_gclb0smb* offset = nullptr;
     if (cls_gclb0smb* data = target.m_pSecond ? nullptr : OwnBlockData(x, offset)) {
+        if (IsWholeAggregate(x) || row) {
+            // A whole structure or array of the block's own data: the
+            // member's address in the instance into a pointed temporary,
+            // the copy through it.
+            cls_gclb0smb* q = NewPointedTemp(x);
+            A5(q, data, offset);
+            A6(q, DintConstant(0), value);
+            return;
+        }
         A6(data, offset, value);
         return;
     }
-    const bool valueByAddress = value && value->GetType() == T_TYPVA && (row || !IsElementary(TypeOf(x)));
+    // A pointed value, or a structured input of the function being
+    // compiled, which holds the caller's address.
+    const bool structuredTarget = row || !IsElementary(TypeOf(x));
+    const bool valueByAddress =
+        value && ((value->GetType() == T_TYPVA && structuredTarget) ||
+                  (gcob::HoldsCallersAddress(value) && IsWholeAggregate(x)));
     // Structured members of instances are copied at their place, and so
     // are members of an array type and rows of an array of arrays.
     const bool structuredMember = target.m_pSecond && x->GetObject() != OBJ_O && target.m_pElement &&
@@ -215,6 +230,10 @@ const cls_gclb0smb* gcst::StructuredTypeOf(const cls_gclb0smb* operand) {
     if (!type || type->GetType() != T_TYPVA || !pointed) return type;
     const uint32_t object = pointed->GetObject();
     return object == OBJ_S || object == OBJ_A ? pointed : pointed->GetTypeSymbol();
+}
+
+bool gcst::IsWholeAggregate(const cls_gclb0smb* s) {
+    return s->GetObject() == OBJ_A || !IsElementary(TypeOf(s)) || gcob::IsOfNamedAggregateType(s);
 }
 
 bool gcst::IsWholeComplex(const cls_gclb0smb* s) {

@@ -135,6 +135,15 @@ int32_t CurrentLine();
 // Advances past the current token without reporting an unknown next word.
 void NextQuiet();
 
+// Records in the resource's uses that the POU being compiled calls `called`
+// (`kind` "F" for a function, "FB" for a block instance) and refuses the call
+// (message 175, at the current line) when it closes a cycle of calls: the
+// called POU calls back, directly or through other POUs, as their uses
+// record. Only the uses of POUs compiled since their last change are
+// followed; the others are compiled later in the build and check their own
+// calls then.
+void RecordCall(const std::string& kind, const cls_gclb0smb& called);
+
 }  // namespace gcst
 
 // An operand record of the expression compiler, and the OR level
@@ -294,6 +303,9 @@ std::string CArrayAccess(cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& 
 // C mode: a whole structure or array variable of its own (not a member, an
 // element or a temporary), which a copy or a call reaches by its address.
 bool IsWholeComplex(const cls_gclb0smb* s);
+// A structure or array variable or member (of an array or structure type
+// or declared with bounds), which is read by its address and copied whole.
+bool IsWholeAggregate(const cls_gclb0smb* s);
 // The structure or array type of a structured operand. An element of an
 // array of structures is its structure type itself; a member or element
 // read through its address is a pointer temporary that points to the field

@@ -180,6 +180,13 @@ void cls_gcst0exp::Take(const cls_gcst0exp& other) {
 std::string cls_gcst0exp::CAddressText() const {
     // A selected element's C text is its address when it is structured.
     if (!m_cPath.empty()) return IsCStructuredElement() && m_c.size() == 1 ? m_c.front() : std::string();
+    // A whole structure or array of the block being compiled (read, it is
+    // the element of the temporary that points to it): its place in the
+    // block's instance.
+    std::string instance, local;
+    if (m_pElement && IsWholeAggregate(m_pElement) &&
+        Scc().IsOwnFbMember(*m_pElement, instance, local))
+        return Scc().SymbolText(*m_pElement);
     if (m_pSymbol && m_pSymbol == m_pElement && m_pSymbol->GetStorage() != STO_T &&
         m_pSymbol->GetName().find('.') == std::string::npos &&
         (m_pSymbol->GetObject() == OBJ_V || m_pSymbol->GetObject() == OBJ_A))
@@ -191,6 +198,12 @@ cls_gclb0smb* cls_gcst0exp::WholeArrayType() const {
     if (m_pSymbol && m_pSymbol == m_pElement && m_pSymbol->GetObject() == OBJ_A && !m_pSecond &&
         m_cPath.empty())
         return m_pSymbol;
+    // A whole array member of the block being compiled, read through the
+    // temporary that points to it.
+    if (m_pSymbol && m_pSymbol->GetType() == T_TYPVA && m_pElement &&
+        m_pElement->GetObject() == OBJ_A && m_pSymbol->GetPointed() == m_pElement && !m_pSecond &&
+        m_cPath.empty())
+        return m_pElement;
     return m_pType && m_pType->GetObject() == OBJ_A ? m_pType : nullptr;
 }
 
@@ -599,8 +612,9 @@ void cls_gcst0exp::ReadElement() {
     // A member of the function block being compiled, read from its data.
     cls_gclb0smb* offset = nullptr;
     if (cls_gclb0smb* data = m_pSecond ? nullptr : OwnBlockData(m_pSymbol, offset)) {
-        const uint32_t type = TypeOf(m_pSymbol);
-        cls_gclb0smb* t = IsElementary(type) ? NewTemp(type) : NewPointedTemp(m_pSymbol);
+        // A whole array member is read as its address, as a structure is.
+        cls_gclb0smb* t =
+            IsWholeAggregate(m_pSymbol) ? NewPointedTemp(m_pSymbol) : NewTemp(TypeOf(m_pSymbol));
         A5(t, data, offset);
         m_pElement = m_pSymbol;
         m_pSymbol = t;
@@ -700,7 +714,7 @@ int cls_gcst0exp::ParseFunctionCall() {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();
     }
-    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordDependency("F", f->GetName());
+    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordCall("F", *f);
     gcst0lex_Next();
     ctx.SetCurrentVar(gcst0lex_GetSymbol());
     if (!gcst0lex_Is(GCST_KW_LPAREN)) {

@@ -573,7 +573,7 @@ int cls_gcst0cal::Compile() {
     if (kind != OBJ_O && kind != OBJ_F) return 1;
     cls_gclb0smb* block = kind == OBJ_O ? called->GetBlockType() : called;
     if (kind == OBJ_O && block && (block->GetOriginField() == ORG_LIB || block->GetOriginField() == ORG_PRJ))
-        RecordDependency("FB", block->GetName());
+        RecordCall("FB", *block);
     if (kind == OBJ_F && !Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) {
         cls_gcst0exp call(&Ctx());
         return call.ParseStdCall(OBJ_F) == 0 ? 0 : 1;

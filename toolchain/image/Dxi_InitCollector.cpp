@@ -127,6 +127,13 @@ int32_t dxi_CInitValueCollector::Run() {
                 result = CheckMembers(*variable->m_pTypeSymbol, variable->m_ulAddress,
                                       variable->m_strName, open);
             }
+            // And so do the elements of an array of instances.
+            if (result == DXI_INIT_DONE && variable->m_pTypeSymbol &&
+                variable->m_pTypeSymbol->GetObject() == gclb::OBJ_A) {
+                std::vector<const cls_gclb0smb*> open;
+                result = CheckElementMembers(*variable->m_pTypeSymbol, variable->m_ulAddress,
+                                             variable->m_strName, open);
+            }
             if (result != DXI_INIT_DONE) return result;
         }
     }
@@ -237,6 +244,10 @@ int32_t dxi_CInitValueCollector::CheckMembers(const cls_gclb0smb& structure, uin
             if (type && type->GetObject() == gclb::OBJ_S) result = CheckMembers(*type, at, path, open);
             continue;
         }
+        if (member->GetObject() == gclb::OBJ_A) {
+            result = CheckElementMembers(*member, at, path, open);
+            if (result != DXI_INIT_DONE) break;
+        }
         const std::string* text = member->get_valeur();
         if (!text || text->empty()) continue;
         const int32_t kind = KindOfType(member->GetType());
@@ -246,6 +257,21 @@ int32_t dxi_CInitValueCollector::CheckMembers(const cls_gclb0smb& structure, uin
             result = CheckAggregate(member->GetObject() == gclb::OBJ_A ? member : type, *text, at, path);
     }
     open.pop_back();
+    return result;
+}
+
+int32_t dxi_CInitValueCollector::CheckElementMembers(const cls_gclb0smb& array, uint32_t va,
+                                                     const std::string& name,
+                                                     std::vector<const cls_gclb0smb*>& open) {
+    const cls_gclb0smb* element = array.GetTypeSymbol();
+    const int32_t count = array.GetElementCount();
+    if (!element || element->GetObject() != gclb::OBJ_S || count <= 0 || array.GetSize() <= 0)
+        return DXI_INIT_DONE;
+    const uint32_t stride = static_cast<uint32_t>(array.GetSize() / count);
+    int32_t result = DXI_INIT_DONE;
+    for (int32_t k = 0; k < count && result == DXI_INIT_DONE; ++k)
+        result = CheckMembers(*element, va + static_cast<uint32_t>(k) * stride,
+                              name + "[" + std::to_string(k) + "]", open);
     return result;
 }
 

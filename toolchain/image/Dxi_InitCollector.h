@@ -109,6 +109,11 @@ private:
     // would meet again).
     int32_t CheckMembers(const cls_gclb0smb& structure, uint32_t va, const std::string& name,
                          std::vector<const cls_gclb0smb*>& open);
+    // The declared values of the members of each element of an array of
+    // instances (an array of a block's layout) at `va`; nothing for an
+    // array of another element type.
+    int32_t CheckElementMembers(const cls_gclb0smb& array, uint32_t va, const std::string& name,
+                                std::vector<const cls_gclb0smb*>& open);
     int32_t CreateTables();
 
     // The entry list of a pair the value goes to.

@@ -26,6 +26,13 @@ bool DXI_CLookingType::IsOpen(const cls_gclb0smb* type) const {
     return std::find(m_open.begin(), m_open.end(), type) != m_open.end();
 }
 
+cls_gclb0smb* DXI_ArrayMemberType(const cls_gclb0tsy* table, const cls_gclb0smb& field) {
+    if (!table) return nullptr;
+    cls_gclb0smb* own = table->GetAt(field.GetNumber());
+    if (own == &field) return own;
+    return table->GetAt(field.GetTypeNumber());
+}
+
 int32_t DXI_CLookingType::Visit(cls_gclb0smb* type) {
     if (!type || !m_pVisited || Contains(*m_pVisited, type)) return DXI_LOOKING_DONE;
     cls_gclb0smb* recorded = Recorded(type);
@@ -69,10 +76,8 @@ int32_t DXI_CLookingType::_LookingStructureField(cls_gclb0smb* structure) {
         cls_gclb0smb* type = nullptr;
         if (field->GetObject() != gclb::OBJ_A) {
             type = field->GetTypeSymbol();
-        } else if (m_pTypeTable) {
-            // An array member of a block: the table's type of its type
-            // number, its element type.
-            type = m_pTypeTable->GetAt(field->GetTypeNumber());
+        } else {
+            type = DXI_ArrayMemberType(m_pTypeTable, *field);
         }
         if (!type) continue;
         if (VisitDependency(structure, type, field->GetName(),

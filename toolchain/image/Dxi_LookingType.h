@@ -26,6 +26,12 @@ inline constexpr int32_t DXI_LOOKING_CYCLE = 1;
 
 using DXI_TypeList = std::vector<cls_gclb0smb*>;
 
+// The type listed for an array member of a structure or block, found in the
+// type table: the member's own entry there, an array type of its bounds and
+// element type; for a member the table does not hold so, the type of its
+// type number (its element type). Null without a table.
+cls_gclb0smb* DXI_ArrayMemberType(const cls_gclb0tsy* table, const cls_gclb0smb& field);
+
 class DXI_CLookingType {
 public:
     DXI_CLookingType() = default;

@@ -389,9 +389,9 @@ void DXI_CGenerateSymbols::_StructureFields(const cls_gclb0smb& structure) {
         const std::string name = ShortName(field->GetName());
         if (!IsShown(shown, name)) continue;
         // An array member is typed through the type table, as the types were listed.
-        const cls_gclb0smb* type = field->GetObject() == gclb::OBJ_A && m_pTypeTable
-                                       ? m_pTypeTable->GetAt(field->GetTypeNumber())
-                                       : field->GetTypeSymbol();
+        const cls_gclb0smb* type =
+            field->GetObject() == gclb::OBJ_A ? DXI_ArrayMemberType(m_pTypeTable, *field) : nullptr;
+        if (!type) type = field->GetTypeSymbol();
         const std::string typeName = type ? type->GetName() : std::string();
         const std::string offset = to_string(FieldOffset(structure, i));
         const std::string length = typeName == "STRING" ? to_string(field->GetLength()) : "";

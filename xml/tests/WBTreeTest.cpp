@@ -526,6 +526,50 @@ TEST_F(WBTreeTest, LookUpsFindWhatWasJustWrittenWithoutReadingTheProjectAgain) {
     EXPECT_EQ(doc->GetSymbolName(again), "V3");
 }
 
+// A variable's initial value in the IEC 61131-3 form of its array or
+// structure type is stored in the dictionary's form; one that cannot be
+// given so is not stored, and the import says why, with the accepted form.
+TEST_F(WBTreeTest, IecInitialValuesOfArraysAndStructuresAreStoredInTheDictionarysForm) {
+    Sql("INSERT INTO [Definition type] (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(500, 'Pair', 5, 0), (501, 'Trio', 4, 3)");
+    Sql("INSERT INTO Fields (RefDefType, Name, RefDefType1, [Order]) VALUES (500, 'A', 3, 1), "
+        "(500, 'B', 1, 2)");
+    Sql("INSERT INTO [Array type dimension] (RefDefType, Start, [End], [Order]) VALUES (501, 1, 3, "
+        "1)");
+    auto doc = Document(QUENXML_DOC_RESOURCE);
+    const auto variable = [](const std::string& name, const std::string& type,
+                             const std::string& value) {
+        auto element = std::make_unique<Quenxml_CElement>(nullptr, 41, 0);
+        element->AddAttribute(2u, name);
+        element->AddAttribute(38u, type);
+        element->AddAttribute(40u, 1L);
+        element->AddAttribute(36u, value);
+        return element;
+    };
+    const struct {
+        const char* name;
+        const char* type;
+        std::string value, stored;
+    } cases[] = {
+        {"P1", "Pair", "(B := TRUE, A := 5)", "5,TRUE"},
+        {"P2", "Pair", "7,FALSE", "7,FALSE"},
+        {"T1", "Trio", "[1, 2(4)]", "1,2(4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const int32_t key =
+            doc->WriteSymbolToDatabase(variable(c.name, c.type, c.value).get(), 1, 1, 0, 1, 0, 1);
+        ASSERT_GT(key, 0);
+        dao::Recordset rs(server_->GetDatabase());
+        rs.OpenTable("Symbols", "RefSymbols = " + std::to_string(key), "Name");
+        ASSERT_FALSE(rs.IsEOF());
+        EXPECT_EQ(rs.GetFieldValue("InitialValue").AsText(), c.stored);
+    }
+    EXPECT_EQ(
+        doc->WriteSymbolToDatabase(variable("P3", "Pair", "(C := 1)").get(), 1, 1, 0, 1, 0, 1), 0);
+    EXPECT_EQ(doc->FindRefSymbol("P3", 1, ""), 0);
+}
+
 namespace wbtree_test {
 // A child element of `parent` with the given attributes, owned by it.
 Quenxml_CElement* Child(Quenxml_CElement& parent, int tag, const std::vector<std::pair<std::string, std::string>>& attributes) {

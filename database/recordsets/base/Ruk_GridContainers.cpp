@@ -272,6 +272,152 @@ int Ruk_CRowInfo::_DecodeInitialValueString(const std::string& text, std::vector
     return 1;
 }
 
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The parts of a list between its top-level commas (none inside quotes,
+// brackets or parentheses); false when a bracket does not close.
+bool SplitList(const std::string& text, std::vector<std::string>& parts) {
+    std::string part;
+    std::vector<char> open;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\'' && text[i - 1] != '$') quoted = false;
+        } else if (c == '\'') {
+            quoted = true;
+        } else if (c == '(' || c == '[') {
+            open.push_back(c == '(' ? ')' : ']');
+        } else if (c == ')' || c == ']') {
+            if (open.empty() || open.back() != c) return false;
+            open.pop_back();
+        } else if (c == ',' && open.empty()) {
+            parts.push_back(Trimmed(part));
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    if (quoted || !open.empty()) return false;
+    parts.push_back(Trimmed(part));
+    return true;
+}
+
+// The position of the ":=" of a named structure element, or npos.
+size_t NamedAt(const std::string& element) {
+    const size_t at = element.find(":=");
+    if (at == std::string::npos || element.find_first_of("'([") < at) return std::string::npos;
+    return at;
+}
+
+bool IsArrayForm(const std::string& text) {
+    return text.size() >= 2 && text.front() == '[' && text.back() == ']';
+}
+
+bool IsStructureForm(const std::string& text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+    std::vector<std::string> parts;
+    return SplitList(text.substr(1, text.size() - 2), parts) && !parts.empty() &&
+           NamedAt(parts.front()) != std::string::npos;
+}
+
+const char* const kAcceptedForm =
+    "the dictionary's form gives the values in order, separated by commas (4.25,3 for a "
+    "structure of the fields X and K, 10,2(20),30 for an array), a structure or array inside "
+    "another between parentheses ((4.25,3))";
+
+bool Refuse(std::string* error, const std::string& why) {
+    if (error) *error = "Initial value: " + why + "; " + kAcceptedForm + ".";
+    return false;
+}
+
+// Arrays and structures nest no deeper than this in an initial value.
+constexpr int kMaxNesting = 32;
+
+bool ConvertList(const std::string& list, std::string& out, std::string* error, int depth);
+
+// One element of a list: an array or structure written the IEC way becomes
+// its list between parentheses; a repeat factor keeps its value's form.
+bool ConvertElement(const std::string& element, std::string& out, std::string* error, int depth) {
+    if (depth > kMaxNesting) return Refuse(error, "its arrays and structures nest too deep");
+    if (IsStructureForm(element))
+        return Refuse(error, "the structure " + element +
+                                 " inside an array or a structure cannot be "
+                                 "placed by the names of its fields");
+    if (IsArrayForm(element)) {
+        std::string inner;
+        if (!ConvertList(element.substr(1, element.size() - 2), inner, error, depth + 1))
+            return false;
+        out = "(" + inner + ")";
+        return true;
+    }
+    const size_t open = element.find('(');
+    if (open != std::string::npos && open > 0 && element.back() == ')' &&
+        element.find_first_not_of("0123456789 ") >= open) {
+        std::string inner;
+        if (!ConvertElement(Trimmed(element.substr(open + 1, element.size() - open - 2)), inner,
+                            error, depth + 1))
+            return false;
+        out = Trimmed(element.substr(0, open)) + "(" + inner + ")";
+        return true;
+    }
+    out = element;
+    return true;
+}
+
+bool ConvertList(const std::string& list, std::string& out, std::string* error, int depth) {
+    std::vector<std::string> parts;
+    if (!SplitList(list, parts)) return Refuse(error, "its brackets do not close");
+    out.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string element;
+        if (!ConvertElement(parts[i], element, error, depth)) return false;
+        out += (i ? "," : "") + element;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Ruk_CRowInfo::IecInitialValueToDictionaryForm(const std::string& text,
+                                                  const std::vector<std::string>* fields,
+                                                  std::string& out, std::string* error) {
+    const std::string value = Trimmed(text);
+    if (IsArrayForm(value)) return ConvertList(value.substr(1, value.size() - 2), out, error, 1);
+    // The dictionary's form starts with neither "[" nor a named element.
+    const bool named =
+        !value.empty() && value.front() == '(' && NamedAt(value.substr(1)) != std::string::npos;
+    if ((!value.empty() && value.front() == '[') || (named && !IsStructureForm(value)))
+        return Refuse(error, "its brackets do not close");
+    if (!named) {
+        out = text;
+        return 1;
+    }
+    if (!fields) return Refuse(error, "the fields of the structure are not known");
+    std::vector<std::string> parts;
+    SplitList(value.substr(1, value.size() - 2), parts);
+    std::vector<std::string> values(fields->size());
+    for (const std::string& part : parts) {
+        const size_t at = NamedAt(part);
+        const std::string name = at == std::string::npos ? part : Trimmed(part.substr(0, at));
+        size_t field = 0;
+        while (field < fields->size() && !plat::text::EqualsNoCase((*fields)[field], name)) ++field;
+        if (at == std::string::npos || field == fields->size())
+            return Refuse(error, name + " is not a field of the structure");
+        if (!ConvertElement(Trimmed(part.substr(at + 2)), values[field], error, 1)) return 0;
+    }
+    while (!values.empty() && values.back().empty()) values.pop_back();
+    out.clear();
+    for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + values[i];
+    return 1;
+}
+
 void Ruk_CRowInfo::_EncodeInitialValueString(const std::vector<std::string>& values, std::string& out) {
     out.clear();
     size_t i = 0;

@@ -142,6 +142,20 @@ public:
                                          int32_t maxValues = RUK_MAX_INITIAL_VALUES,
                                          std::string* error = nullptr);
     static void _EncodeInitialValueString(const std::vector<std::string>& values, std::string& out);
+    // An initial value in the dictionary's form. IEC 61131-3 writes an
+    // array's as "[10, 2(20), 30]" and a structure's as "(X := 4.25, K := 3)";
+    // the dictionary keeps the elements in order ("10, 2(20), 30", "4.25, 3"),
+    // an array or structure inside another between parentheses ("(1, 2)").
+    // A structure's named values go to the places of `fields` (its fields in
+    // order, compared without regard to case; a field not named is left
+    // empty). A text in the dictionary's form is given back unchanged. 0,
+    // with `error` showing the accepted form, for a name that is not a field,
+    // a structure whose fields are not known (`fields` null, or a structure
+    // inside an array or another structure, whose values are written in the
+    // dictionary's form) or brackets that do not close; else 1.
+    static int IecInitialValueToDictionaryForm(const std::string& text,
+                                               const std::vector<std::string>* fields,
+                                               std::string& out, std::string* error = nullptr);
 
     int32_t m_bOrderChanged = 0;
     int32_t m_lRowState = 0;       // 0 normal, 1 locked, 2 read-only row

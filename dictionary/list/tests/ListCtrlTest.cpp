@@ -81,6 +81,25 @@ protected:
         SampleTest::TearDown();
     }
     // A tree whose notifications reach the list, with the node selected.
+    // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
+    // DINT, with a global of each in Res1: P1 and G1.
+    void AddPairAndGrid() {
+        ProjectSql(
+            "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+            "(500, 'Pair', 5, 0), (501, 'Grid', 4, 3)");
+        ProjectSql(
+            "INSERT INTO \"Fields\" (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'A', "
+            "3, 1), "
+            "(500, 'B', 1, 2)");
+        ProjectSql(
+            "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES "
+            "(501, 1, 2, 1), (501, 0, 1, 2)");
+        ProjectSql(
+            "INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+            "RefAttribute, "
+            "RefDirection, \"Order\") VALUES ('P1', 1, 1, 1, 500, 3, 3, 4), ('G1', 1, 1, 1, 501, "
+            "3, 3, 5)");
+    }
     Kejdata_CList& Open(const std::string& node = "Counter", const std::string& resource = "Res1",
                         int tab = KEJDATA_TAB_VARIABLES) {
         own_ = std::make_unique<Kejdata_CTree>(server_.get(), tab, "", "");
@@ -425,16 +444,7 @@ TEST_F(ListCtrlTest, AnSFCBlockInstanceOpensIntoItsChildBlocksUnderTheirDebugger
 }
 
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
-    // A structure Pair (A: DINT, B: BOOL) and an array Grid [1..2,0..1] of
-    // DINT, with a global of each in Res1.
-    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
-               "(500, 'Pair', 5, 0), (501, 'Grid', 4, 3)");
-    ProjectSql("INSERT INTO \"Fields\" (RefDefType, Name, RefDefType1, \"Order\") VALUES (500, 'A', 3, 1), "
-               "(500, 'B', 1, 2)");
-    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES "
-               "(501, 1, 2, 1), (501, 0, 1, 2)");
-    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-               "RefDirection, \"Order\") VALUES ('P1', 1, 1, 1, 500, 3, 3, 4), ('G1', 1, 1, 1, 501, 3, 3, 5)");
+    AddPairAndGrid();
     Open("Counter");
     list_.show();
     const Kejlist_SColumns& c = list_.GetColumns();
@@ -471,6 +481,43 @@ TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {
     text = "99999999(0)";
     EXPECT_EQ(list_._DecodeInitialValueString(grid, text), 0);
     Screenshot("dictionary-list-structured.png");
+}
+
+// The initial value of a structure or an array typed in the IEC 61131-3
+// form is kept in the dictionary's form (a structure's values in the order
+// of its fields); one that cannot be is refused with the accepted form, and
+// the dictionary's own form is kept as it is.
+TEST_F(ListCtrlTest, IecInitialValuesOfStructuresAndArraysAreKeptInTheDictionarysForm) {
+    AddPairAndGrid();
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    const struct {
+        const char* name;
+        std::string typed, kept;
+    } cases[] = {
+        {"P1", "(B := TRUE, A := 5)", "5,TRUE"},
+        {"P1", "7,FALSE", "7,FALSE"},
+        {"G1", "[2(7), 1, 3]", "2(7),1,3"},
+        {"G1", "4,2(0)", "4,2(0)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        std::string text = k.typed;
+        ASSERT_EQ(list_.OnListEndEdit(Shown(k.name), column, text), 0);
+        EXPECT_EQ(text, k.kept);
+        EXPECT_EQ(list.CellText(*SampleTest::Row(list, k.name), 6), k.kept);
+        EXPECT_EQ(Shown(k.name)->GetCellText(column), k.kept);
+    }
+    std::string text = "(C := 1)";
+    install_.Messages().Clear();
+    EXPECT_EQ(list_.OnListEndEdit(Shown("P1"), column, text), 1);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_NE(install_.Messages().Entries().back().text.find("C is not a field"),
+              std::string::npos);
+    EXPECT_NE(install_.Messages().Entries().back().text.find("4.25,3"), std::string::npos);
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "7,FALSE");
+    Screenshot("dictionary-list-iec-initial-values.png");
 }
 
 TEST_F(ListCtrlTest, ExpandAllOpensEveryLevelUnderARow) {

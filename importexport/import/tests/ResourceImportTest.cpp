@@ -735,4 +735,53 @@ TEST(ExchangeScanTest, TokensOfTheExchangeText) {
     EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 2, 4}), lines);
 }
 
+// The initial value of an array or a structure imported in the form of IEC
+// 61131-3 is stored in the dictionary's form, the elements in order (a
+// structure's by the names of its fields); one the dictionary's form cannot
+// hold by the names given fails the import with the accepted form, and the
+// dictionary's own form is stored as it is.
+TEST_F(ResourceImportTest, IecInitialValuesOfArraysAndStructuresAreStoredInTheDictionarysForm) {
+    const std::string text = ExportText(1, env_.Path("first.rxf"));
+    const std::string end = "[END_DATA] \r\n";
+    ASSERT_NE(std::string::npos, text.find(end));
+    const auto with = [&](const std::string& name, const std::string& type,
+                          const std::string& value) {
+        std::string changed = text;
+        changed.insert(changed.find(end), "VAR: " + name + " , " + type + " , \"" + value +
+                                              "\" , FREE , INTERNAL , MAIN , , 0 ,  , , , 1 , "
+                                              "SINGLETEXTLINE:(**) , 0 , 3 , , 0 , 0 , 0 ; \r\n");
+        return changed;
+    };
+    struct Case {
+        std::string name, type, value, stored;
+    };
+    const std::vector<Case> cases = {
+        {"V1", "Vec2", "[1.5, 2.5]", "1.5,2.5"},
+        {"V2", "Vec2", "2(0.5)", "2(0.5)"},
+        {"Q1", "Point", "(Pair := [2.0, 3.0], X := 1.5)", "1.5,(2.0,3.0)"},
+        {"Q2", "Point", "1.5,(2.0,3.0)", "1.5,(2.0,3.0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        int32_t resource = 0;
+        answers_.errors.clear();
+        ASSERT_EQ(1, Import(Package(with(c.name, c.type, c.value), c.name), 2, resource))
+            << (answers_.errors.empty() ? "" : answers_.errors[0]);
+        EXPECT_EQ(c.stored, Value("SELECT InitialValue FROM Symbols WHERE Name = '" + c.name +
+                                  "' AND RefResourcePOU <> 1"));
+        ProjectSql("DELETE FROM Symbols WHERE Name = '" + c.name + "'");
+        fs::remove_all(project_ + "/Config2");
+        ProjectSql("DELETE FROM Resources WHERE RefResource = " + std::to_string(resource));
+    }
+    int32_t resource = -1;
+    answers_.errors.clear();
+    EXPECT_EQ(0, Import(Package(with("Q3", "Point", "(Y := 1.0)"), "Q3"), 2, resource));
+    ASSERT_FALSE(answers_.errors.empty());
+    EXPECT_NE(std::string::npos, answers_.errors.front().find("the variable 'Q3'"))
+        << answers_.errors.front();
+    EXPECT_NE(std::string::npos, answers_.errors.front().find("Y is not a field"))
+        << answers_.errors.front();
+    EXPECT_NE(std::string::npos, answers_.errors.front().find("4.25,3")) << answers_.errors.front();
+}
+
 }  // namespace resource_import_test

@@ -60,9 +60,10 @@ TEST_F(LookingTypeTest, ABlockIsListedAsItsInstanceType) {
         const cls_gclb0tsy* table;
         std::vector<std::string> order;
     };
-    // The array member's element type is found through the type table only.
+    // The array member is found through the type table only: its own entry
+    // there, an array of its element type.
     const std::vector<Case> cases = {
-        {"with the type table", &types, {"INT", "DINT", "P", "BOOL", "CHILD", "FB"}},
+        {"with the type table", &types, {"INT", "DINT", "P", "FB.TAB", "BOOL", "CHILD", "FB"}},
         {"without", nullptr, {"INT", "BOOL", "CHILD", "FB"}},
     };
     for (const Case& c : cases) {

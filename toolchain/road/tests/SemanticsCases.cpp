@@ -1587,6 +1587,99 @@ d2 := ANY_TO_DINT(2.6); (* 3, not a half: the nearest *)
 END_PROGRAM
 )",
          {{"i1", "-4"}, {"d1", "4"}, {"d2", "3"}}},
+
+        // --- whole structures and arrays copied ---------------------------
+        // A structured input of a function is the caller's value: copied
+        // whole into a local, a member or an element, it gives the values
+        // the caller put into it.
+        {"a function copies its structured and array inputs whole", "structure copies", 1, R"(
+TYPE P2 : STRUCT A : REAL; B : REAL; END_STRUCT; END_TYPE
+TYPE D3 : ARRAY[1..3] OF DINT; END_TYPE
+TYPE N2 : STRUCT k : DINT; p : P2; END_STRUCT; END_TYPE
+TYPE P2Pair : ARRAY[1..2] OF P2; END_TYPE
+FUNCTION SUMP : REAL
+VAR_INPUT IN1 : P2; END_VAR
+VAR w : P2; END_VAR
+w := IN1;
+SUMP := w.A + w.B;
+END_FUNCTION
+FUNCTION SUMD : DINT
+VAR_INPUT IN1 : D3; END_VAR
+VAR w : D3; END_VAR
+w := IN1;
+SUMD := w[1] + w[2] * 10 + w[3] * 100;
+END_FUNCTION
+FUNCTION SUMN : REAL
+VAR_INPUT IN1 : P2; END_VAR
+VAR n : N2; t : P2Pair; END_VAR
+n.k := 4;
+n.p := IN1;
+t[2] := IN1;
+SUMN := n.p.A * 10.0 + t[2].B + ANY_TO_REAL(n.k);
+END_FUNCTION
+PROGRAM CpFnIn
+VAR q : P2; d : D3; r, r2 : REAL; s : DINT; END_VAR
+q.A := 1.5; q.B := 2.0;
+r := SUMP(q);          (* 1.5 + 2.0 *)
+d[1] := 1; d[2] := 2; d[3] := 3;
+s := SUMD(d);          (* 1 + 20 + 300 *)
+r2 := SUMN(q);         (* 15.0 + 2.0 + 4.0 *)
+END_PROGRAM
+)",
+         {{"r", "3.5"}, {"s", "321"}, {"r2", "21.0"}}},
+        // Inside a block: a structured local copied to another, and the
+        // structured input to the structured output, which the program reads.
+        {"a block copies whole structures", "structure copies", 1, R"(
+FUNCTION_BLOCK CpBlk
+VAR_INPUT INP : P2; END_VAR
+VAR_OUTPUT OUTP : P2; SUM : REAL; END_VAR
+VAR a, b : P2; ta, tb : ARRAY[1..3] OF DINT; END_VAR
+a.A := INP.B;
+a.B := 4.0;
+b := a;
+a.B := 0.0;            (* b keeps its own copy *)
+OUTP := INP;
+ta[2] := 30;
+tb := ta;
+ta[2] := 0;
+SUM := b.A + b.B + ANY_TO_REAL(tb[2]);   (* 2.0 + 4.0 + 30.0 *)
+END_FUNCTION_BLOCK
+PROGRAM CpFb
+VAR q, o : P2; f : CpBlk; s, x, y : REAL; END_VAR
+q.A := 1.5; q.B := 2.0;
+f(INP := q);
+o := f.OUTP;
+x := o.A;              (* 1.5 *)
+y := f.OUTP.B;         (* 2.0 *)
+s := f.SUM;
+END_PROGRAM
+)",
+         {{"x", "1.5"}, {"y", "2.0"}, {"s", "36.0"}, {"f.OUTP.A", "1.5"}, {"f.b.B", "4.0"}, {"f.tb[2]", "30"}}},
+
+        // --- arrays of block instances ------------------------------------
+        // Every element of an array of instances starts with the declared
+        // values of its block, and so do the instances an element holds.
+        {"the elements of an array of instances start with their declared values", "instance arrays", 1, R"(
+FUNCTION_BLOCK CNT1
+VAR_OUTPUT c : INT := -1; END_VAR
+VAR k : DINT := 7; END_VAR
+c := c + 1;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK POOL2
+VAR_OUTPUT n : INT; END_VAR
+VAR cs : ARRAY[1..2] OF CNT1; one : CNT1; END_VAR
+one();
+n := one.c;            (* -1 + 1 *)
+END_FUNCTION_BLOCK
+PROGRAM InPool
+VAR pool : ARRAY[1..3] OF CNT1; pp : ARRAY[1..2] OF POOL2; single : POOL2; m, r : INT; END_VAR
+single();
+m := single.n;
+r := pool[3].c + pp[1].cs[2].c;   (* -1 + -1 *)
+END_PROGRAM
+)",
+         {{"r", "-2"}, {"pool[1].c", "-1"}, {"pool[3].c", "-1"}, {"pool[2].k", "7"}, {"m", "0"}, {"pp[2].cs[1].c", "-1"},
+          {"pp[2].one.k", "7"}, {"pp[1].one.c", "-1"}, {"single.cs[2].c", "-1"}, {"single.one.c", "0"}}},
     };
     return cases;
 }
@@ -1600,13 +1693,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"a block hands its structured members on to a function",
-         "the C code does not pass a structured member of the block being compiled to a "
-         "function yet (the build refuses it with 910)"},
-        {"instances inside a block start with their declared values",
-         "the C layout of a block puts an instance member that follows a 2-byte member 2 bytes "
-         "further than the compiler's layout does, so the C code reads and writes the inner "
-         "instance elsewhere"},
     };
     return faults;
 }

@@ -391,18 +391,27 @@ protected:
     }
 
     void Build() {
+        std::vector<Tov_OutputLine> lines;
+        uint32_t errors = 0;
+        ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+        std::string dump;
+        for (const Tov_OutputLine& line : lines)
+            dump += std::to_string(line.module) + ":" + std::to_string(line.number) + " " +
+                    line.text + "\n";
+        ASSERT_EQ(errors, 0u) << dump;
+    }
+
+    // One build of the project: its output lines and its error count.
+    void RunBuild(std::vector<Tov_OutputLine>& lines, uint32_t& errors) {
         controller_test::RecordingObserver owner;
         ASSERT_EQ(Tov_BuildProjectThread(&owner, project_.c_str(), 0, 0), 1);
         ASSERT_TRUE(owner.WaitEnd(std::chrono::seconds(300)));
         ASSERT_TRUE(controller_test::WaitWorkersEnded());
         Tov_ClearResourceQueue();
-        std::string dump;
-        for (const Tov_OutputLine& line : owner.Lines())
-            dump += std::to_string(line.module) + ":" + std::to_string(line.number) + " " +
-                    line.text + "\n";
+        lines = owner.Lines();
         const auto ends = owner.Ends();
-        ASSERT_EQ(ends.size(), 1u) << dump;
-        ASSERT_EQ(Tov_PackedErrors(ends[0].counts), 0u) << dump;
+        ASSERT_EQ(ends.size(), 1u);
+        errors = Tov_PackedErrors(ends[0].counts);
     }
 
     template <class Send>
@@ -811,6 +820,203 @@ TEST_P(SemanticsRoadTest, EveryVariableHoldsTheStandardsValue) {
     ASSERT_NO_FATAL_FAILURE(RunCycles(GetParam().cycles));
     ASSERT_NO_FATAL_FAILURE(LoadSymbols());
     for (size_t i = 0; i < cases.size(); ++i) CheckCase(*cases[i], texts[i]);
+}
+
+// Programs the build refuses: IEC 61131-3 allows no recursion, so a call
+// that closes a cycle of calls, directly or through other POUs, is refused
+// at the call, with the POUs of the cycle named, and nothing is made to be
+// downloaded. A second build of the unchanged project refuses it again.
+struct Refusal {
+    std::string name;
+    std::string text;
+    // The POUs of the cycle in call order; the POU refused is one of them,
+    // at the line of its call of the next one.
+    std::vector<std::string> cycle;
+    // The message: a call refused by the compiler, or blocks that hold
+    // instances of each other refused when they are declared (no line).
+    int32_t module = 0, number = 175;
+};
+
+// clang-format off
+const std::vector<Refusal>& Refusals() {
+    static const std::vector<Refusal> refusals = {
+        {"a function that calls itself", R"(
+FUNCTION FACT : DINT
+VAR_INPUT n : DINT; END_VAR
+IF n <= 1 THEN
+    FACT := 1;
+ELSE
+    FACT := n * FACT(n - 1);
+END_IF;
+END_FUNCTION
+PROGRAM RcFact
+VAR r : DINT; END_VAR
+r := FACT(5);
+END_PROGRAM
+)",
+         {"FACT"}},
+        {"two functions that call each other", R"(
+FUNCTION ISEVEN : BOOL
+VAR_INPUT n : DINT; END_VAR
+IF n = 0 THEN ISEVEN := TRUE; ELSE ISEVEN := ISODD(n - 1); END_IF;
+END_FUNCTION
+FUNCTION ISODD : BOOL
+VAR_INPUT n : DINT; END_VAR
+IF n = 0 THEN
+    ISODD := FALSE;
+ELSE
+    ISODD := ISEVEN(n - 1);
+END_IF;
+END_FUNCTION
+PROGRAM RcEven
+VAR b : BOOL; END_VAR
+b := ISEVEN(4);
+END_PROGRAM
+)",
+         {"ISEVEN", "ISODD"}},
+        {"two blocks that hold instances of each other", R"(
+FUNCTION_BLOCK RCA
+VAR_OUTPUT y : DINT; END_VAR
+VAR inner : RCB; END_VAR
+inner();
+y := inner.y + 1;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK RCB
+VAR_OUTPUT y : DINT; END_VAR
+VAR inner : RCA; END_VAR
+inner();
+y := inner.y + 1;
+END_FUNCTION_BLOCK
+PROGRAM RcBlocks
+VAR a : RCA; END_VAR
+a();
+END_PROGRAM
+)",
+         {"RCA", "RCB"}, 5, 35},
+    };
+    return refusals;
+}
+// clang-format on
+
+class SemanticsRefusalTest : public SemanticsRoadTest {};
+
+TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadable) {
+    for (const Refusal& refusal : Refusals()) {
+        SCOPED_TRACE(refusal.name);
+        project_ =
+            install_.MakeProject("Projects/R" + std::to_string(&refusal - Refusals().data() + 1));
+        texts = {ReadCaseText(refusal.text)};
+        ASSERT_NO_FATAL_FAILURE(MakeProject());
+        for (int build = 1; build <= 2; ++build) {
+            SCOPED_TRACE("build " + std::to_string(build));
+            std::vector<Tov_OutputLine> lines;
+            uint32_t errors = 0;
+            ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+            EXPECT_GT(errors, 0u);
+            const auto refused =
+                std::find_if(lines.begin(), lines.end(), [&](const Tov_OutputLine& l) {
+                    return l.module == refusal.module && l.number == refusal.number;
+                });
+            std::string dump;
+            for (const Tov_OutputLine& l : lines)
+                dump +=
+                    std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
+            ASSERT_NE(refused, lines.end()) << "no line refuses the recursion\n" << dump;
+            // Every POU of the cycle named; a refused call at the line of the
+            // refused POU's call of the next POU of the cycle.
+            for (const std::string& pou : refusal.cycle)
+                EXPECT_NE(refused->text.find(pou), std::string::npos) << refused->text;
+            if (refusal.module == 0) {
+                EXPECT_NE(refused->text.find("recursion"), std::string::npos) << refused->text;
+                const auto at = std::find(refusal.cycle.begin(), refusal.cycle.end(), refused->pou);
+                ASSERT_NE(at, refusal.cycle.end()) << refused->pou << " is not in the cycle";
+                const std::string next =
+                    at + 1 == refusal.cycle.end() ? refusal.cycle.front() : *(at + 1);
+                const PouText* source = nullptr;
+                for (const PouText& pou : texts[0].pous)
+                    if (Upper(pou.name) == refused->pou) source = &pou;
+                ASSERT_NE(source, nullptr);
+                // Lines are counted in the body, as the editor shows it.
+                std::istringstream body(source->body);
+                int line = 0, callLine = 0;
+                for (std::string text; !callLine && std::getline(body, text);) {
+                    ++line;
+                    if (Upper(text).find(next + "(") != std::string::npos) callLine = line;
+                }
+                EXPECT_EQ(refused->line, callLine) << refused->text;
+            }
+            for (const auto& file : fs::directory_iterator(resourceFolder)) {
+                const std::string name = file.path().filename().string();
+                EXPECT_FALSE(name.find("_Conf.x") != std::string::npos ||
+                             name.find("_Pou_") != std::string::npos)
+                    << name << " is written for a refused program";
+            }
+        }
+    }
+}
+
+// The layout of a block's instance is one computation: every member of a
+// block mixing BOOL, INT, DINT, REAL members and instances lies at the same
+// offset in the Structured-C code (as gcc lays its structure out), in the
+// simulator's symbols file and in the C symbols file.
+class SemanticsCLayoutTest : public SemanticsRoadTest {};
+
+TEST_F(SemanticsCLayoutTest, EveryMemberOfAnInstanceLiesAtOneOffsetInTheCCodeAndBothSymbolsFiles) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gcc is not installed";
+    structuredC = true;
+    texts = {ReadCaseText(R"(
+FUNCTION_BLOCK LyIn
+VAR_OUTPUT q : DINT; END_VAR
+q := q + 1;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK LyMix
+VAR_INPUT b : BOOL; END_VAR
+VAR_OUTPUT i : INT; END_VAR
+VAR in1 : LyIn; d : DINT; b2 : BOOL; r : REAL; i2 : INT; in2 : LyIn; b3 : BOOL; END_VAR
+in1();
+in2();
+i := i2;
+END_FUNCTION_BLOCK
+PROGRAM LyProg
+VAR m : LyMix; END_VAR
+m(b := TRUE);
+END_PROGRAM
+)")};
+    const std::vector<std::string> members = {"B", "I", "IN1", "D", "B2", "R", "I2", "IN2", "B3"};
+    ASSERT_NO_FATAL_FAILURE(MakeProject());
+    ASSERT_NO_FATAL_FAILURE(Build());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(LoadSymbols());
+    ASSERT_NO_FATAL_FAILURE(LoadCSymbols());
+    // The C structure's offsets, as gcc computes them from the C code.
+    std::string program =
+        "#include <stdio.h>\n#include <stddef.h>\n#include <dsys0def.h>\n"
+        "#include <dker0def.h>\n#include <appli.h>\nint main( void )\n{\n";
+    for (const std::string& m : members)
+        program += "    printf( \"%lu\\n\", ( unsigned long )offsetof( _SCC_strLYMIX, _SCC_m" + m +
+                   " ) );\n";
+    std::ofstream(resourceFolder + "/offsets.c") << program << "    return 0;\n}\n";
+    const std::string folder = "cd '" + resourceFolder + "' && ";
+    const std::string log = resourceFolder + "/offsets.txt";
+    ASSERT_EQ(std::system((folder + "gcc -std=c99 -I'" + TOV_CKERNEL_INCLUDE +
+                           "' -I. offsets.c -o offsets >'" + log + "' 2>&1")
+                              .c_str()),
+              0)
+        << plat::testsupport::TestEnv::ReadFile(log);
+    ASSERT_EQ(std::system((folder + "./offsets >'" + log + "'").c_str()), 0);
+    std::istringstream printed(plat::testsupport::TestEnv::ReadFile(log));
+    strTgxSymInfo simulatorBase{}, cBase{};
+    ASSERT_TRUE(Read(symbols, nullptr, "m@LyProg", &simulatorBase));
+    ASSERT_TRUE(Read(cSymbols, nullptr, "m@LyProg", &cBase));
+    for (const std::string& m : members) {
+        unsigned long inC = 0;
+        ASSERT_TRUE(printed >> inC) << m;
+        strTgxSymInfo simulator{}, c{};
+        ASSERT_TRUE(Read(symbols, nullptr, "m." + m + "@LyProg", &simulator)) << m;
+        ASSERT_TRUE(Read(cSymbols, nullptr, "m." + m + "@LyProg", &c)) << m;
+        EXPECT_EQ(simulator.ulVA - simulatorBase.ulVA, inC) << m << " in the simulator's symbols";
+        EXPECT_EQ(c.ulVA - cBase.ulVA, inC) << m << " in the C symbols";
+    }
 }
 
 // One resource of the simulator holds a library's worth of POUs: the 2,000

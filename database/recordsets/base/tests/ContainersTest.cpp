@@ -268,3 +268,47 @@ TEST(RukFieldValue, CellsOfABlockLieTogetherAndEachGoesOnItsOwn) {
         object.reset();
     }
 }
+
+// The IEC 61131-3 forms of array and structure initial values are given in
+// the dictionary's form, which the decoder and the build split into the
+// elements; the dictionary's own form passes unchanged.
+TEST(InitialValueForms, IecArraysAndStructuresBecomeTheDictionarysForm) {
+    const std::vector<std::string> fields = {"X", "K", "S"};
+    struct Case {
+        std::string text;
+        std::string form;
+        Values values;  // the decoder's elements of the form
+    };
+    const std::vector<Case> cases = {
+        {"[10, 2(20), 30]", "10,2(20),30", {"10", "20", "20", "30"}},
+        {"10,2(20),30", "10,2(20),30", {"10", "20", "20", "30"}},
+        {"(X := 4.25, K := 3)", "4.25,3", {"4.25", "3"}},
+        {"(k := 3, x := 4.25)", "4.25,3", {"4.25", "3"}},
+        {"(K := 3)", ",3", {"", "3"}},
+        {"(S := 'a, b', X := 1.0)", "1.0,,'a, b'", {"1.0", "", "'a, b'"}},
+        {"[[1, 2], 2([3, 4])]", "(1,2),2((3,4))", {"1,2", "(3,4)", "(3,4)"}},
+        {"['x]', '(y)']", "'x]','(y)'", {"'x]'", "'(y)'"}},
+        {"4.25", "4.25", {"4.25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string form, error;
+        ASSERT_EQ(Ruk_CRowInfo::IecInitialValueToDictionaryForm(c.text, &fields, form, &error), 1)
+            << error;
+        EXPECT_EQ(form, c.form);
+        EXPECT_EQ(Decode(form), c.values);
+    }
+    // Refused, with the accepted form shown.
+    // Nesting deeper than the dictionary holds is refused too.
+    const std::string deep = std::string(40, '[') + "1" + std::string(40, ']');
+    for (const std::string& text :
+         {std::string("(Y := 1, K := 2)"), std::string("[(X := 1, K := 2)]"), std::string("[1, 2"),
+          std::string("(X := (1, 2)"), deep}) {
+        SCOPED_TRACE(text);
+        std::string form, error;
+        EXPECT_EQ(Ruk_CRowInfo::IecInitialValueToDictionaryForm(text, &fields, form, &error), 0);
+        EXPECT_NE(error.find("4.25,3"), std::string::npos) << error;
+    }
+    std::string form, error;
+    EXPECT_EQ(Ruk_CRowInfo::IecInitialValueToDictionaryForm("(X := 1)", nullptr, form, &error), 0);
+}
