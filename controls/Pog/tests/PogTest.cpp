@@ -233,6 +233,7 @@ TEST_F(PogProjectTest, ResourcesConfigurationsAndSingleMode) {
 
 TEST_F(PogProjectTest, WhatCannotBePrintedSaysSo) {
     std::filesystem::remove(Project() + "/Config1/Res1/Counter.stf");
+    Sql("DELETE FROM Network;");  // the network the simulator's target offers
     Pog_CPrnInterface pog(Project());
     pog.CheckPOU(1, 1, 1, 101);
     pog.CheckIOWiring(1, 1, 2);  // Res2 has no wired variable
@@ -272,7 +273,8 @@ TEST_F(PogProjectTest, TheIOWiringListsEachWiredChannelWithItsVariable) {
 }
 
 TEST_F(PogProjectTest, TheNetworksListTheirNamesAndDescriptions) {
-    Sql("INSERT INTO Network (RefNet, Name, SingleTextLine, LocalNet) VALUES (7, 'ETH1', 'plant bus', 0), "
+    Sql("DELETE FROM Network;"
+        "INSERT INTO Network (RefNet, Name, SingleTextLine, LocalNet) VALUES (7, 'ETH1', 'plant bus', 0), "
         "(8, 'LOCAL', '', 1);");
     Pog_CPrnInterface pog(Project());
     pog.CheckNetworks(1);
