@@ -557,7 +557,20 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
     switch (message) {
         case QESH_MSG_FIND_NEXT:
             if (!view || !window || window->isMinimized()) return 0;
-            return view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart) ? 1 : 0;
+            // From the start: the search went round the project and begins
+            // again at the top of this POU.
+            // Found nowhere, the selection stays as it was.
+            {
+                const QTextCursor before = view->textCursor();
+                if (fromStart) {
+                    QTextCursor top = before;
+                    top.movePosition(QTextCursor::Start);
+                    view->setTextCursor(top);
+                }
+                if (view->FindNoWrap(find, forward, matchCase, wholeWord, false)) return 1;
+                view->setTextCursor(before);
+                return 0;
+            }
         case QESH_MSG_REPLACE:
             // The selection is replaced when it is the text looked for; the
             // search then goes on to the next one.

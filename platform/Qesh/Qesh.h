@@ -191,6 +191,10 @@ QESH_API int32_t QeshCloseAllEditors(int32_t flag);
 QESH_API int32_t QeshCloseUnmodifiedEditors(int32_t flag);
 /* Non-zero when the POU source file exists. */
 QESH_API int32_t QeshExistFBPath(const char* path);
+/* The search direction of QeshFindReplaceSendToActiveApp: forward, and
+ * from the top of the POU rather than from its selection. */
+#define QESH_FIND_FORWARD 0x1
+#define QESH_FIND_FROM_START 0x10000
 /* Hands a find (1742), replace (1743) or replace-all (1744) request to the
  * editor of the language that has the file open (opened first when `open`
  * is set); the editor's answer, 0 when no editor has the file. */

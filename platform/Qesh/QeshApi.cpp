@@ -449,7 +449,8 @@ int32_t QeshFindReplaceSendToActiveApp(int32_t language, const char* path, int32
         Deliver(e->registration, QESH_MSG_OPEN_FILE, 0, 0, kWaitAnswer, ctx);
     }
     int64_t wParam = (matchCase & 0xFFFF) | (static_cast<int64_t>(wholeWord & 0xFFFF) << 16);
-    int64_t lParam = forward & 0xFFFF;
+    // The low half is the direction, the high half "from the start".
+    int64_t lParam = static_cast<uint32_t>(forward) & (0xFFFF | QESH_FIND_FROM_START);
     Delivery d =
         Deliver(e->registration, static_cast<uint32_t>(code), wParam, lParam, kWaitAnswer, ctx);
     return d.status == 1 ? d.answer : 0;

@@ -260,8 +260,11 @@ void Zam_CDlgFindReplace::RunAction(int32_t code) {
     const int32_t wholeWord = m_wholeWord->isChecked() ? 1 : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto request = [&](const Zam_FindCandidate& pou, int32_t c, bool open) {
-        return ZAM_QESH(QeshFindReplaceSendToActiveApp, pou.language, pou.path.c_str(), c, find.c_str(),
-                        replace.c_str(), matchCase, wholeWord, 1, open ? 1 : 0);
+        const int32_t direction =
+            QESH_FIND_FORWARD | ((c & ZAM_FIND_FROM_START) ? QESH_FIND_FROM_START : 0);
+        return ZAM_QESH(QeshFindReplaceSendToActiveApp, pou.language, pou.path.c_str(),
+                        c & ~ZAM_FIND_FROM_START, find.c_str(), replace.c_str(), matchCase,
+                        wholeWord, direction, open ? 1 : 0);
     };
     auto send = [&](const Zam_FindCandidate& pou, int32_t c, bool open) -> int32_t {
         if (m_sender) return m_lastAnswer = m_sender(pou, c, open);
@@ -282,6 +285,11 @@ void Zam_CDlgFindReplace::RunAction(int32_t code) {
     };
     m_walk.Action(code, send, m_walk.Size() > 1 && m_scope->currentIndex() == 3, openEditor);
     QApplication::restoreOverrideCursor();
+    if (m_walk.Wrapped())
+        plat::usermsg::MessageBox("The search passed the last match of the '" + find +
+                                      "' string and went on from the beginning.",
+                                  windowTitle().toStdString(),
+                                  plat::usermsg::MB_OK | plat::usermsg::MB_ICONINFORMATION);
     activateWindow();
     UpdateControls();
 }

@@ -61,6 +61,7 @@ void Zam_FindWalk::SetCandidates(std::vector<Zam_FindCandidate> candidates, int3
 int Zam_FindWalk::Action(int32_t code, const Sender& send, bool openOnCurrent,
                          const std::function<void(const Zam_FindCandidate&)>& openEditor) {
     const int count = static_cast<int>(m_candidates.size());
+    m_wrapped = false;
     int first = -1;
     for (int step = 0; step < count; ++step) {
         int target = -1;
@@ -81,10 +82,19 @@ int Zam_FindWalk::Action(int32_t code, const Sender& send, bool openOnCurrent,
             m_current = -1;
         }
     }
-    // Found nowhere: a find goes once more to the first POU tried (which
-    // opens it), a replace-all opens that POU.
+    // Found nowhere after the selection: a find goes round, from the top of
+    // the first candidate on (each one opened), and says so; a replace-all
+    // opens the first POU tried.
+    if (first >= 0 && code == ZAM_FIND_NEXT) {
+        for (int target = 0; target < count; ++target) {
+            if (!send(m_candidates[target], code | ZAM_FIND_FROM_START, true)) continue;
+            m_current = target;
+            m_next = target + 1 < count ? target + 1 : 0;
+            m_wrapped = true;
+            return target;
+        }
+    }
     if (first >= 0) {
-        if (code == ZAM_FIND_NEXT) send(m_candidates[first], code, true);
         if (code == ZAM_FIND_REPLACE_ALL && openEditor) openEditor(m_candidates[first]);
         m_current = first;
     }

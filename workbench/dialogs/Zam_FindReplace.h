@@ -23,6 +23,9 @@ struct Zam_FindCandidate {
 
 // The request codes the editors take.
 enum : int32_t { ZAM_FIND_NEXT = 1742, ZAM_FIND_REPLACE = 1743, ZAM_FIND_REPLACE_ALL = 1744 };
+// Added to a request's code for the sender: the editor looks from the top
+// of the POU, not from its selection (a find that went past the last POU).
+inline constexpr int32_t ZAM_FIND_FROM_START = 0x10000;
 
 class Zam_FindWalk {
 public:
@@ -42,6 +45,9 @@ public:
     int Action(int32_t code, const Sender& send, bool openOnCurrent,
                const std::function<void(const Zam_FindCandidate&)>& openEditor = {});
     int Current() const { return m_current; }
+    // Whether the last find went past the last match of the candidates and
+    // found again from the first one's top.
+    bool Wrapped() const { return m_wrapped; }
     int Next() const { return m_next; }
     // The candidate that comes next; null for none.
     const Zam_FindCandidate* NextCandidate() const {
@@ -53,4 +59,5 @@ private:
     std::vector<Zam_FindCandidate> m_candidates;
     int m_current = -1;  // index, -1 none
     int m_next = -1;
+    bool m_wrapped = false;
 };

@@ -85,6 +85,33 @@ TEST_F(FindReplaceRoad, AFindThatStartsTheEditorSelectsTheTextAtOnce) {
     dialog->close();
 }
 
+// Find Next past the last match goes round the project rather than staying
+// where it is: the sample's one MaxCount is found again from the top of
+// Counter, and the window says that the search went on from the beginning.
+TEST_F(FindReplaceRoad, FindNextPastTheLastMatchGoesRoundAndSaysSo) {
+    ASSERT_EQ(ZAM_QESH(QeshEdit, counter->GetLanguage(), source.c_str(), nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 1; }));
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("find"), "MaxCount");
+    auto* findNext = dialog->findChild<QPushButton*>("findNext");
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    EXPECT_EQ(dialog->GetLastAnswer(), 1);
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        const size_t said = messages.Entries().size();
+        QTest::mouseClick(findNext, Qt::LeftButton);
+        EXPECT_EQ(dialog->GetLastAnswer(), 1) << "found again from the top";
+        ASSERT_EQ(messages.Entries().size(), said + 1);
+        EXPECT_EQ(messages.Entries().back().text,
+                  "The search passed the last match of the 'MaxCount' string and went on from the "
+                  "beginning.");
+    }
+    Screenshot(*dialog, "find-next-goes-round");
+    dialog->close();
+}
+
 TEST_F(FindReplaceRoad, CtrlFFindsTheTextInTheOpenGraphicEditor) {
     ASSERT_EQ(ZAM_QESH(QeshEdit, counter->GetLanguage(), source.c_str(), nullptr), 1);
     ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 1; }));

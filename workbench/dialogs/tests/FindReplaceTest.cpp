@@ -49,12 +49,15 @@ TEST(FindReplaceWalk, RequestsGoToEachPouInTurnFromTheOneAfterTheContext) {
     EXPECT_EQ(walk.Action(ZAM_FIND_NEXT, sender({3}), false), 2);
     EXPECT_EQ(sent, (std::vector<std::string>{"b.stf:1742", "c.stf:1742+open"}));
 
-    // Found nowhere: each POU once, then the first tried once more, opened.
+    // Found nowhere: each POU once, then each from its top (code 0x10000 +
+    // 1742 = 67278), opened.
     sent.clear();
     walk.SetCandidates(pous, 0);
     EXPECT_EQ(walk.Action(ZAM_FIND_NEXT, sender({}), false), 0);
-    EXPECT_EQ(sent, (std::vector<std::string>{"a.stf:1742+open", "b.stf:1742+open", "c.stf:1742+open",
-                                              "a.stf:1742+open"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"a.stf:1742+open", "b.stf:1742+open",
+                                              "c.stf:1742+open", "a.stf:67278+open",
+                                              "b.stf:67278+open", "c.stf:67278+open"}));
+    EXPECT_FALSE(walk.Wrapped());
 
     // Replace-all found nowhere opens the first POU tried in its editor.
     sent.clear();
@@ -64,6 +67,21 @@ TEST(FindReplaceWalk, RequestsGoToEachPouInTurnFromTheOneAfterTheContext) {
     EXPECT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent.front(), "c.stf:1744");
     EXPECT_EQ(opened, "c.stf");
+
+    // Past the last match (b has one, already selected): the find goes round
+    // from the top of a and says so; the next goes on in b's order.
+    sent.clear();
+    walk.SetCandidates(pous, 2);
+    const auto pastTheLast = [&sent](const Zam_FindCandidate& pou, int32_t code,
+                                     bool open) -> int32_t {
+        sent.push_back(pou.path + ":" + std::to_string(code) + (open ? "+open" : ""));
+        return pou.ref == 2 && (code & ZAM_FIND_FROM_START) != 0;
+    };
+    EXPECT_EQ(walk.Action(ZAM_FIND_NEXT, pastTheLast, false), 1);
+    EXPECT_TRUE(walk.Wrapped());
+    EXPECT_EQ(sent, (std::vector<std::string>{"b.stf:1742", "c.stf:1742+open", "a.stf:1742+open",
+                                              "a.stf:67278+open", "b.stf:67278+open"}));
+    EXPECT_EQ(walk.Current(), 1);
 
     walk.SetCandidates({}, 1);
     EXPECT_TRUE(walk.Empty());
