@@ -255,20 +255,24 @@ int32_t Tov_IsThreadRunning() {
 }
 
 int32_t Tov_VerifyThreadComplete(int32_t ask) {
-    // Without a question only this process's own builds are stopped: a
-    // program that ends leaves the build of another program of the user
-    // alone (its queued requests behind that build are dropped). With the
-    // question the user decides for any build. A build that was asked to stop
-    // is still waited for; the question is only for a build that would
-    // otherwise go on.
+    // Only this program's builds are its to end: the build of another
+    // program of the user goes on, without a question, and the answer is at
+    // once that nothing of this program runs (its requests queued behind
+    // that build are dropped). Stopping another program's build is the Stop
+    // command's, after its question.
+    if (Tov_IsBuildInProgress() && !Tov_IsOwnBuildInProgress()) {
+        Tov_DropQueuedWorkers();
+        return 1;
+    }
+    // A build that was asked to stop is still waited for; the question is
+    // only for a build that would otherwise go on.
     if (Tov_IsBuildInProgress() || Tov_QueuedWorkers() > 0) {
         if (ask && Tov_IsBuildRunning() && !ConfirmStop()) return 0;
-        Tov_StopAndWait(!ask);
+        Tov_StopAndWait(true);
     }
     if (Tov_IsBuildingBrowseInformation()) Tov_StopBuildingBrowseInformation();
     // A thread inside a build cannot have waited for it.
-    const bool building = ask ? Tov_IsBuildInProgress() : Tov_IsOwnBuildInProgress();
-    return building || Tov_QueuedWorkers() > 0 ? 0 : 1;
+    return Tov_IsOwnBuildInProgress() || Tov_QueuedWorkers() > 0 ? 0 : 1;
 }
 
 void Tov_StopThreadWithConfirmation(int32_t ask) {

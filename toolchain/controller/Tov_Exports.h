@@ -52,10 +52,9 @@ int32_t Tov_CleanResourceVmo3Thread(Tov_IBuildObserver* owner, const char* resou
 
 // ---- control ----
 int32_t Tov_IsThreadRunning();
-// 1 when no build runs any more (a running build is stopped and waited for;
-// with `ask` the user is asked first and No gives 0). Without `ask` only a
-// build of this process is stopped: 1 when none of this process runs any
-// more, the build of another program going on.
+// 1 when no build of this process runs any more (its running build is
+// stopped and waited for; with `ask` the user is asked first and No gives
+// 0). The build of another program is left running: 1 at once.
 int32_t Tov_VerifyThreadComplete(int32_t ask);
 // Stops the running build: at once a build of this process (or with `ask`
 // after the question), a build of another program only when the user

@@ -126,20 +126,22 @@ TEST_F(CrossProcessTest, AProgramThatEndsLeavesTheBuildOfAnotherProcessAlone) {
     EXPECT_FALSE(Exists(folder / "stop seen"));
 }
 
-// The build of another program stops when the user says so, and is waited for.
-TEST_F(CrossProcessTest, ABuildOfAnotherProcessStopsWhenTheUserSaysSo) {
+// Closing a document of this program asks nothing about the build of
+// another program; its Stop command stops it when the user says so.
+TEST_F(CrossProcessTest, ABuildOfAnotherProcessStopsOnlyWhenTheUserSaysSo) {
     StartChild();
     plat::usermsg::CollectingMessages answers;
     plat::usermsg::ScopedSink sink(&answers);
+    EXPECT_EQ(Tov_VerifyThreadComplete(1), 1);
+    EXPECT_TRUE(answers.Entries().empty());
+    EXPECT_FALSE(Tov_IsStopRequested());
+
     answers.ScriptAnswers({plat::usermsg::IDYES});
-    auto complete = std::async(std::launch::async, [] { return Tov_VerifyThreadComplete(1); });
-    EXPECT_EQ(complete.wait_for(300ms), std::future_status::timeout)
-        << "answered complete while the build ran";
+    Tov_StopThread();
+    ASSERT_EQ(answers.Entries().size(), 1u);
+    EXPECT_EQ(answers.Entries()[0].text, "Should stop the current build ?");
     EXPECT_TRUE(Tov_IsStopRequested());
     Touch(folder / "release");
-    ASSERT_EQ(complete.wait_for(30s), std::future_status::ready);
-    EXPECT_EQ(complete.get(), 1);
-    EXPECT_EQ(answers.Entries().size(), 1u);
     const int status = WaitChild();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Exists(folder / "stop seen"));
