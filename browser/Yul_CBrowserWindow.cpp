@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -117,7 +118,7 @@ void Yul_CRefListBox::ShowReferences(const DBP_CResultEntry* entry) {
     m_entry = entry;
     if (!entry) return;
     for (const auto& ref : entry->GetReferences()) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(ref->GetLine().c_str()), this);
+        auto* item = new QListWidgetItem(plat::codepage::ToQString(ref->GetLine()), this);
         item->setData(Qt::UserRole, static_cast<qulonglong>(m_refs.size()));
         m_refs.push_back(ref.get());
     }
@@ -130,7 +131,9 @@ const DBM_CRefInPou* Yul_CRefListBox::SelectedReference() const {
     return index < m_refs.size() ? m_refs[index] : nullptr;
 }
 
-QStringList Yul_CRefListBox::mimeTypes() const { return {QString::fromLatin1(kYulDragMimeType)}; }
+QStringList Yul_CRefListBox::mimeTypes() const {
+    return {plat::codepage::Utf8ToQString(kYulDragMimeType)};
+}
 
 QMimeData* Yul_CRefListBox::mimeData(const QList<QListWidgetItem*>& items) const {
     if (!m_entry) return nullptr;
@@ -173,7 +176,7 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
       m_jobs(std::move(jobs)),
       m_engine(std::make_unique<DBP_CBrowseEngine>()) {
     const std::string folderName = m_projectFolder.substr(m_projectFolder.find_last_of("/\\") + 1);
-    setWindowTitle(QString::fromStdString(folderName + " - Browser"));
+    setWindowTitle(plat::codepage::ToQString(folderName) + QStringLiteral(" - Browser"));
     setMinimumSize(215, 170);
     m_filter.ReadSettings(IniPath());
     ReadLayout();
@@ -369,7 +372,8 @@ void Yul_CBrowserWindow::RunEnded(int status) {
 
 void Yul_CBrowserWindow::AddOutput(const std::string& line) {
     if (!m_showOutput) ShowOutput(true);
-    m_output->addItem(QString::fromLatin1(line.c_str()));
+    // Our own messages around the project's names, which are 8-bit texts.
+    m_output->addItem(plat::codepage::ToQString(line));
     m_output->scrollToBottom();
 }
 
@@ -387,9 +391,10 @@ void Yul_CBrowserWindow::RebuildTree(const std::vector<const DBP_CBrowseFile*>& 
         auto* category = new QTreeWidgetItem(m_tree, QStringList(kCategories[kind - 1]));
         for (const DBP_CBrowseFile* file : files)
             for (const auto& [name, entry] : file->Entries(kind)) {
-                auto* item = new QTreeWidgetItem(category, QStringList(QString::fromLatin1(entry->GetDisplayText().c_str())));
+                auto* item = new QTreeWidgetItem(
+                    category, QStringList(plat::codepage::ToQString(entry->GetDisplayText())));
                 item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.get())));
-                item->setData(0, kBrowseFileRole, QString::fromStdString(file->GetPath()));
+                item->setData(0, kBrowseFileRole, plat::codepage::Utf8ToQString(file->GetPath()));
             }
         category->sortChildren(0, Qt::AscendingOrder);
     }
@@ -401,7 +406,8 @@ void Yul_CBrowserWindow::ShowEntry(QTreeWidgetItem* item) {
     const auto* entry = item ? static_cast<const DBP_CResultEntry*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
     m_references->ShowReferences(entry);
     if (!entry) return;
-    for (const std::string& line : entry->PropertyLines()) m_properties->addItem(QString::fromLatin1(line.c_str()));
+    for (const std::string& line : entry->PropertyLines())
+        m_properties->addItem(plat::codepage::ToQString(line));
     m_properties->scrollToBottom();
 }
 
@@ -456,7 +462,7 @@ void Yul_CBrowserWindow::ShowFilterPopup() {
     popup->setObjectName(QStringLiteral("YulFilterPopup"));
     auto* box = new QVBoxLayout(popup);
     for (const Yul_FilterChoice& c : Yul_FilterChoices()) {
-        auto* check = new QCheckBox(QString::fromLatin1(c.text), popup);
+        auto* check = new QCheckBox(plat::codepage::Utf8ToQString(c.text), popup);
         check->setChecked(m_filter.flags.*c.flag);
         const auto flag = c.flag;
         connect(check, &QCheckBox::toggled, this, [this, flag](bool on) {
@@ -466,7 +472,7 @@ void Yul_CBrowserWindow::ShowFilterPopup() {
         box->addWidget(check);
     }
     for (const std::string& resource : m_resources) {
-        auto* check = new QCheckBox(QString::fromStdString(resource), popup);
+        auto* check = new QCheckBox(plat::codepage::ToQString(resource), popup);
         check->setChecked(m_filter.IsBrowsed(resource));
         connect(check, &QCheckBox::toggled, this, [this, resource](bool on) {
             auto& ex = m_filter.excluded;
@@ -530,12 +536,15 @@ bool Yul_CBrowserWindow::KeyReleased(const QKeyEvent& event) {
 
 void Yul_CBrowserWindow::OpenBrowseFileInEditor() {
     QTreeWidgetItem* item = m_tree->currentItem();
-    const std::string path = item ? item->data(0, kBrowseFileRole).toString().toStdString() : std::string();
+    const std::string path =
+        item ? plat::codepage::QStringToUtf8(item->data(0, kBrowseFileRole).toString())
+             : std::string();
     if (m_browsing || path.empty()) return;
     // The path is one argument as it stands, never through a shell.
-    const bool started = m_launcher ? m_launcher(m_editor, {path})
-                                    : QProcess::startDetached(QString::fromStdString(m_editor),
-                                                              {QString::fromStdString(path)});
+    const bool started = m_launcher
+                             ? m_launcher(m_editor, {path})
+                             : QProcess::startDetached(plat::codepage::Utf8ToQString(m_editor),
+                                                       {plat::codepage::Utf8ToQString(path)});
     if (!started) AddOutput("(E):The text editor " + m_editor + " cannot be started for " + path);
 }
 
@@ -548,7 +557,10 @@ void Yul_CBrowserWindow::Find() {
     }
     if (m_search->count() == 0 || m_search->itemText(m_search->count() - 1) != text) m_search->addItem(text);
     m_search->setEditText(text);
-    const std::string wanted = text.toStdString();
+    // Names are 8-bit texts: one with a character the code page has no byte
+    // for names nothing.
+    std::string wanted;
+    if (!plat::codepage::FromQString(text, wanted)) return;
     auto matches = [&](const QTreeWidgetItem* item) {
         const auto* entry = static_cast<const DBP_CResultEntry*>(item->data(0, Qt::UserRole).value<void*>());
         return entry && entry->BeginsWith(wanted);
@@ -629,10 +641,10 @@ int Yul_CBrowserWindow::PrintBrowseFiles(QPrinter& printer) {
             painter.drawText(QRect(area.left(), y, area.width(), box.height()), flags | Qt::TextWordWrap, text);
             y += box.height();
         };
-        print(QString::fromStdString(path), Qt::AlignHCenter);
+        print(plat::codepage::Utf8ToQString(path), Qt::AlignHCenter);
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            print(QString::fromLatin1(line.empty() ? " " : line.c_str()), Qt::AlignLeft);
+            print(plat::codepage::ToQString(line.empty() ? std::string(" ") : line), Qt::AlignLeft);
         }
     }
     if (painter.isActive()) painter.end();

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QMimeData>
 
+#include "platform/codepage/QtCodePage.h"
+
 namespace {
 
 constexpr quint32 kMagic = 0x59554C31;  // "YUL1"
@@ -38,13 +40,13 @@ QMimeData* Yul_MakeDragData(const std::vector<DBP_CDragItem>& items) {
         Put(out, item.extra);
     }
     auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kYulDragMimeType), payload);
+    data->setData(plat::codepage::Utf8ToQString(kYulDragMimeType), payload);
     return data;
 }
 
 bool Yul_ReadDragData(const QMimeData& data, std::vector<DBP_CDragItem>& items) {
     items.clear();
-    const QByteArray payload = data.data(QString::fromLatin1(kYulDragMimeType));
+    const QByteArray payload = data.data(plat::codepage::Utf8ToQString(kYulDragMimeType));
     if (payload.isEmpty()) return false;
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_0);

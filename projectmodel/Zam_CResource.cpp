@@ -25,6 +25,7 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
 #include "shared/messages/ERR_Error.h"
+#include "shared/settings/ResourceFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -48,24 +49,7 @@ std::string Heading(uint32_t id) {
 // Version-control status as the rows store it.
 // Files matching a pattern whose last component holds '*' and '?'
 // (compared without regard to case, as Windows file systems do).
-bool WildcardMatch(const char* pattern, const char* text) {
-    while (*pattern) {
-        if (*pattern == '*') {
-            while (*pattern == '*') ++pattern;
-            if (!*pattern) return true;
-            for (; *text; ++text)
-                if (WildcardMatch(pattern, text)) return true;
-            return false;
-        }
-        if (!*text) return false;
-        const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(*pattern)));
-        const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
-        if (*pattern != '?' && a != b) return false;
-        ++pattern;
-        ++text;
-    }
-    return *text == '\0';
-}
+using resource_files::WildcardMatch;
 
 // Makes a file writable and deletes it; failures are ignored.
 void ForceRemove(const fs::path& file) {
@@ -507,19 +491,16 @@ void Zam_CResource::RemoveFiles(Zam_CProject* project, int exchange) {
     // The C streams of the process are not closed here: this library keeps
     // none open on the build files, and closing other code's streams would
     // break it.
-    static const char* const kBuildFiles[] = {"*.txt", "*.cnf", "*.*ws", "*.*tc", "*.*cc", "*.c",
-                                              "*.h",   "*._ST", "*.map", "*.err", "*.ic",  "*.lst",
-                                              "*.unc", "*.icp", "*.ics", "*.ict", "*.ain", "*.stp"};
-    for (const char* pattern : kBuildFiles) project->RemoveFiles(plat::paths::Join(m_strFolderName, pattern));
+    for (const char* pattern : resource_files::kBuildFiles)
+        project->RemoveFiles(plat::paths::Join(m_strFolderName, pattern));
     char number[16];
     std::snprintf(number, sizeof number, "%03X", static_cast<unsigned>(m_lResourceNumber));
-    project->RemoveFiles(plat::paths::Join(project->GetProjectFolder(), std::string("QUN") + number + "*.*"));
-    project->RemoveFiles(plat::paths::Join(m_strFolderName, "*.brw"));
+    project->RemoveFiles(
+        plat::paths::Join(project->GetProjectFolder(), std::string("QUN") + number + "*.*"));
     if (exchange) {
         project->RemoveFiles(plat::paths::Join(m_strFolderName, "*.rxf"));
         project->RemoveFiles(plat::paths::Join(m_strFolderName, "*.pxf"));
     }
-    project->RemoveFiles(plat::paths::Join(m_strFolderName, "*.fmo"));
 }
 
 void Zam_CResource::RemoveElement(Zam_CProject* project, bool a, bool b) {

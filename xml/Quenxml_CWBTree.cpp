@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -21,6 +22,7 @@
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "shared/settings/ResourceFiles.h"
 #include "xml/Quenxml_Caches.h"
 
 namespace fs = std::filesystem;
@@ -294,6 +296,24 @@ int Quenxml_CWBTree::MoveMissingEntries(const std::string& source, const std::st
             if (!MoveMissingEntries(from, plat::paths::Join(destination, there->second.name), filesBelow, {}, true))
                 moved = 0;
         }
+    }
+    return moved;
+}
+
+int Quenxml_CWBTree::MoveBackUserFiles(const std::string& source, const std::string& destination) {
+    std::set<std::string> present;
+    for (const Entry& entry : ListFolder(destination))
+        present.insert(plat::text::ToLowerAscii(entry.name));
+    int moved = 1;
+    for (const Entry& entry : ListFolder(source)) {
+        if (entry.folder || present.count(plat::text::ToLowerAscii(entry.name))) continue;
+        if (resource_files::WildcardMatch("*.stf", entry.name.c_str()) ||
+            resource_files::WildcardMatch("*.stf.pxf", entry.name.c_str()) ||
+            resource_files::IsBuildFile(entry.name))
+            continue;
+        const std::string from = plat::paths::Join(source, entry.name);
+        const std::string to = plat::paths::Join(destination, entry.name);
+        if (!MoveFile(from, to) && !CopyFileA(from, to, 1, 0)) moved = 0;
     }
     return moved;
 }

@@ -239,6 +239,11 @@ public:
     // destination holds stays as it is. 0 when something could not move.
     int MoveMissingEntries(const std::string& source, const std::string& destination, bool files,
                            const std::set<std::string>& skipped, bool filesBelow);
+    // Moves the user's own files of a resource's old folder `source` that
+    // `destination` lacks into it: every file but the POU sources and what
+    // the build made (shared/settings/ResourceFiles.h). 0 when one could
+    // not move.
+    int MoveBackUserFiles(const std::string& source, const std::string& destination);
     // Deletes the files of one folder except those whose extension (point
     // included, any case) lies inside `keptExtensions`.
     int DeleteFiles(const std::string& folder, const std::string& keptExtensions);

@@ -153,12 +153,19 @@ int Quenxml_CWBTree::DeleteBackupDatabase() {
             // the user made. A resource's folder holds its sources and what
             // the build made of them (compile states among them): those
             // stay behind, as do the folders of the configuration's old
-            // resources. The old folder stays aside when something could
-            // not go back.
+            // resources; the user's own files there go back. The old folder
+            // stays aside, and the trace names it, when something could not
+            // go back.
             const bool configuration = GetDocumentType() == QUENXML_DOC_CONFIGURATION;
-            if (!m_strHomePath.empty() && plat::paths::IsDirectory(m_strHomePath) &&
-                !MoveMissingEntries(m_strSetAsidePath, m_strHomePath, configuration, m_AsidePartFolders, !configuration))
+            const bool home = !m_strHomePath.empty() && plat::paths::IsDirectory(m_strHomePath);
+            if (home &&
+                (!MoveMissingEntries(m_strSetAsidePath, m_strHomePath, configuration,
+                                     m_AsidePartFolders, !configuration) ||
+                 (!configuration && !MoveBackUserFiles(m_strSetAsidePath, m_strHomePath)))) {
+                TraceErr("Warning: files of the old folder could not go back to " + m_strHomePath +
+                         "; they are kept in " + m_strSetAsidePath + ".");
                 break;
+            }
             DeleteDir(m_strSetAsidePath, 1);
             break;
         }

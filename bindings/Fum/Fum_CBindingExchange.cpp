@@ -1,5 +1,7 @@
 // The binding model's exchange data (the bindings of the link) and the
 // parameter values of each binding.
+#include <optional>
+
 #include "bindings/Fum/Fum_CBinding.h"
 #include "bindings/Fum/Fum_Strings.h"
 #include "database/datacontrol/DCR_CtrInterface.h"
@@ -24,6 +26,17 @@ Ruk_CTExchangeData ExchangeRow(int32_t key, int32_t producer, int32_t consumer, 
     row.m_LastValue = lastValue;
     row.m_DefaultValue = defaultValue;
     return row;
+}
+
+// The network of the link's binding `binding`: -1 when the link has no such
+// binding, nothing when the bindings could not be read.
+std::optional<int32_t> BindingNetwork(Ruk_CDataServer& server, int32_t link, int32_t binding) {
+    Ruk_CObList stored;
+    if (!server.DsGetExchangeDataFromResourceLink(stored, link)) return std::nullopt;
+    int32_t network = -1;
+    for (const auto* row : stored.OfType<Ruk_CTExchangeData>())
+        if (row->m_RefDataLink == binding) network = row->m_RefNet;
+    return network;
 }
 
 }  // namespace
@@ -58,15 +71,12 @@ int Fum_CBinding::PutExchgtData(int32_t producer, int32_t consumer, int32_t netw
     // The network the binding has now: when it changes, the parameter values
     // of the old network are replaced by the defaults of the new one, in the
     // transaction that rewrites the row.
-    Ruk_CObList stored;
-    if (!m_pDataServer->DsGetExchangeDataFromResourceLink(stored, m_lRefResLink)) return 0;
-    int32_t storedNetwork = -1;
-    for (const auto* row : stored.OfType<Ruk_CTExchangeData>())
-        if (row->m_RefDataLink == binding) storedNetwork = row->m_RefNet;
+    const auto storedNetwork = BindingNetwork(*m_pDataServer, m_lRefResLink, binding);
+    if (!storedNetwork) return 0;
     Ruk_CTExchangeData row =
         ExchangeRow(binding, producer, consumer, network, m_lRefResLink, lastValue, defaultValue);
-    const int values = storedNetwork != -1 && storedNetwork != network ? kParameterValuesRenewed
-                                                                       : kParameterValuesKept;
+    const int values = *storedNetwork != -1 && *storedNetwork != network ? kParameterValuesRenewed
+                                                                         : kParameterValuesKept;
     return m_pDataServer->DsAddOrPutExchangeData(row, values) == 1 ? 1 : 0;
 }
 
@@ -157,15 +167,25 @@ int Fum_CBinding::ChangeParamVal(int32_t network, int32_t binding, const std::st
         Fum_Message(FUM_STR_PARAMETER_FORMAT);
         return 0;
     }
+    // A binding not written yet: the dialog keeps the value and the binding's
+    // write stores it.
+    if (binding < 0) return 1;
     Ruk_CObList rows;
     if (!m_pDataServer->DsGetInstanceOfVarNetPara(rows, binding)) return 0;
-    for (const auto* row : rows.OfType<Ruk_CTInstanceOfVarNetPara>()) {
-        if (row->m_RefVarNetPara != key) continue;
-        Ruk_CTInstanceOfVarNetPara written;
-        written.m_RefDataLink = binding;
-        written.m_RefVarNetPara = key;
-        written.m_Value = value;
-        if (m_pDataServer->DsAddOrPutInstanceOfVarNetPara(written) != 1) return 0;
+    bool hasRow = false;
+    for (const auto* row : rows.OfType<Ruk_CTInstanceOfVarNetPara>())
+        hasRow = hasRow || row->m_RefVarNetPara == key;
+    // A binding without a value row of the parameter (its network got the
+    // parameter after the binding was made) gets one, when it is a binding of
+    // the link on that network.
+    if (!hasRow) {
+        const auto onNetwork = BindingNetwork(*m_pDataServer, m_lRefResLink, binding);
+        if (!onNetwork || *onNetwork != network) return 0;
     }
-    return 1;
+    // The text the check gave (trimmed, upper-cased) is the one stored.
+    Ruk_CTInstanceOfVarNetPara written;
+    written.m_RefDataLink = binding;
+    written.m_RefVarNetPara = key;
+    written.m_Value = checked;
+    return m_pDataServer->DsAddOrPutInstanceOfVarNetPara(written) == 1 ? 1 : 0;
 }

@@ -131,12 +131,25 @@ TEST_F(FumExchangeTest, ParameterEditsAreCheckedForAccessFormatAndName) {
     EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "period", "300"), 0);
     EXPECT_EQ(Values(binding), "11=100,12=0");
 
-    // A binding without value rows of the parameter: shown with the
-    // default, nothing written.
+    // The text the check gave is stored, not the one typed.
+    EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "Period", " 300 "), 1);
+    EXPECT_EQ(Values(binding), "11=300,12=0");
+
+    // A binding without value rows of the parameter (its network got the
+    // parameter later) is shown with the default; an edit gives it its row.
     Sql("DELETE FROM \"Instance of VarNetPara\"");
-    EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "Period", "300"), 1);
-    EXPECT_EQ(Values(binding), "");
     EXPECT_EQ(Lines(kLocalNet, binding)[0], "Period = 100 (* Period in ms *) ");
+    EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "Period", "400"), 1);
+    EXPECT_EQ(Values(binding), "11=400");
+    EXPECT_EQ(Lines(kLocalNet, binding)[0], "Period = 400 (* Period in ms *) ");
+    // A parameter of a network the binding is not on is not given a row.
+    EXPECT_EQ(model_.ChangeParamVal(kEthernet, binding, "Timeout", "750"), 0);
+    EXPECT_EQ(Values(binding), "11=400");
+    // A write the database refuses is a failure.
+    RefuseInserts("Instance of VarNetPara");
+    Sql("DELETE FROM \"Instance of VarNetPara\"");
+    EXPECT_EQ(model_.ChangeParamVal(kLocalNet, binding, "Period", "500"), 0);
+    EXPECT_EQ(Values(binding), "");
 }
 
 TEST_F(FumExchangeTest, ADefaultValueOf255CharactersIsStoredWhole) {

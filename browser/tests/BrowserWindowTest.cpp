@@ -48,6 +48,7 @@ struct Project {
     std::vector<std::string> resources{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"};
     std::vector<std::string> asked;
     int extraPous = 0;
+    std::string yComment;  // the comment of Y, 8-bit text as the database keeps it
 
     Project() {
         env.WriteFile("Proj/CONF1/RES1/MAIN.stf", "x := y;\n");
@@ -68,8 +69,18 @@ struct Project {
                 std::string big;
                 for (int i = 0; i < 3000; ++i) big += "a := b;\n";
                 for (int i = 0; i < extraPous; ++i) job.pous.push_back({{"P" + std::to_string(i), "ST"}, {big}});
-                job.names = {{DBP_ENTRY_VARIABLE, "X", {"X (CONF1," + job.resource + ")", "BOOL", "", "G", "FALSE"}, "", {}, {}},
-                             {DBP_ENTRY_VARIABLE, "Y", {"Y (CONF1," + job.resource + ")", "INT", "", "G", "0"}, "", {}, {}}};
+                job.names = {{DBP_ENTRY_VARIABLE,
+                              "X",
+                              {"X (CONF1," + job.resource + ")", "BOOL", "", "G", "FALSE"},
+                              "",
+                              {},
+                              {}},
+                             {DBP_ENTRY_VARIABLE,
+                              "Y",
+                              {"Y (CONF1," + job.resource + ")", "INT", "", "G", "0"},
+                              yComment,
+                              {},
+                              {}}};
                 jobs.push_back(std::move(job));
             }
             return jobs;
@@ -111,6 +122,28 @@ struct BoxAnswers {
         timer.start();
     }
 };
+
+// A comment is the database's 8-bit text: the properties pane shows it as
+// it was typed, the characters of the code page's upper half included.
+TEST(BrowserWindowTest, ACommentShowsAsTypedInThePropertiesPane) {
+    App();
+    Project project;
+    project.yComment = "caf\xE9 \x80";
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.resize(900, 600);
+    window.show();
+    window.Open();
+    ClickBrowse(window);
+    ASSERT_TRUE(WaitIdle(window));
+    QTreeWidgetItem* y = Find(window, "Y (CONF1,RES1)");
+    ASSERT_NE(y, nullptr);
+    window.Tree()->setCurrentItem(y);
+    ASSERT_GT(window.Properties()->count(), 0);
+    EXPECT_EQ(window.Properties()->item(window.Properties()->count() - 1)->text(),
+              QString::fromUtf8("Comment:\tcaf\u00E9 \u20AC"));
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-comment-code-page.png"));
+}
 
 TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     App();

@@ -262,10 +262,13 @@ int Yim_CTextDebugList::WriteVariable(size_t index) {
         ShowOutputLine({}, "The variable " + v.name + " is written while debugging only.");
         return 0;
     }
-    if ((row.readName.empty() && !Link(row)) ||
-        m_pReader->ForceVarValue(v.configuration, v.resource, row.readName, 0, 0, 0, 0, 0, "") !=
-            1) {
-        ShowOutputLine({}, CannotWriteText(v.name, v.resource));
+    if (row.readName.empty() && !Link(row)) {
+        ShowOutputLine({}, Wib_CReadVar::UnreadableToWriteText(v.name, v.resource));
+        return 0;
+    }
+    if (m_pReader->ForceVarValue(v.configuration, v.resource, row.readName, 0, 0, 0, 0, 0, "") !=
+        1) {
+        ShowOutputLine({}, m_pReader->ForceFailureText(v.name, v.resource));
         return 0;
     }
     // A lock taken or given up shows at once.
@@ -273,12 +276,6 @@ int Yim_CTextDebugList::WriteVariable(size_t index) {
     ReadRow(row);
     ShowRow(index);
     return 1;
-}
-
-std::string Yim_CTextDebugList::CannotWriteText(const std::string& name,
-                                                const std::string& resource) {
-    return "The variable " + name + " of " + resource +
-           " cannot be written: its value cannot be read on the target.";
 }
 
 int Yim_CTextDebugList::InitAndWriteVariable(const _s_spy& record, int32_t libraryRef) {

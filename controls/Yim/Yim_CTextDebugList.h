@@ -111,8 +111,6 @@ public:
     // An editor's variable on line: listed as InitAndAddVariable lists it
     // (once), then written through its row.
     int InitAndWriteVariable(const _s_spy& record, int32_t libraryRef);
-    // What an editor says when a variable it shows cannot be written.
-    static std::string CannotWriteText(const std::string& name, const std::string& resource);
 
     int GetSingleResource() const { return m_nSingleResource; }
     int32_t GetSingleResourceNumber() const { return m_lSingleResourceNumber; }

@@ -720,6 +720,7 @@ void Wib_CReadVar::PutFormatValue(uint16_t base, uint16_t decimals) {
 int Wib_CReadVar::ForceVarValue(const std::string& configuration, const std::string& resource,
                                 const std::string& name, int lockA, int lockB, int lockC, int lockD,
                                 int useGivenValue, std::string value) {
+    m_strForceError.clear();
     if (plat::text::EqualsNoCase(name, "TRUE") || plat::text::EqualsNoCase(name, "FALSE")) return 1;
     struct WaitCursor {
         WaitCursor() { Wib_GetReadVarDialogs().BeginWaitCursor(); }
@@ -733,19 +734,29 @@ int Wib_CReadVar::ForceVarValue(const std::string& configuration, const std::str
     if (_GetValueFromQip(itemId, type, current, physical) != 0) return 0;
     TraceDebug("ForceVarValue", "Force Value: " + resource + "," + name);
     const std::string typeText = std::to_string(type);
-    _Write(key, name, type, typeText, useGivenValue ? value : current, ioFlag == 1, lockA, lockB,
-           lockC, lockD);
-    return 1;
+    return _Write(key, name, type, typeText, useGivenValue ? value : current, ioFlag == 1, lockA,
+                  lockB, lockC, lockD)
+               ? 1
+               : 0;
 }
 
-void Wib_CReadVar::_Write(const std::string& key, const std::string& name, uint16_t type,
+std::string Wib_CReadVar::ForceFailureText(const std::string& name,
+                                           const std::string& resource) const {
+    return m_strForceError.empty() ? UnreadableToWriteText(name, resource) : m_strForceError;
+}
+
+std::string Wib_CReadVar::UnreadableToWriteText(const std::string& name,
+                                                const std::string& resource) {
+    return "The variable " + name + " of " + resource +
+           " cannot be written: its value cannot be read on the target.";
+}
+
+bool Wib_CReadVar::_Write(const std::string& key, const std::string& name, uint16_t type,
                           const std::string& typeText, const std::string& value, bool device,
                           int lockA, int lockB, int lockC, int lockD) {
     const std::string shown = NameOf(name);
-    if (device)
-        _WriteDeviceVar(key, shown, type, typeText, value, lockA);
-    else
-        _WriteVar(key, shown, type, typeText, value, lockA, lockB, lockC, lockD);
+    if (device) return _WriteDeviceVar(key, shown, type, typeText, value, lockA);
+    return _WriteVar(key, shown, type, typeText, value, lockA, lockB, lockC, lockD);
 }
 
 namespace wib_readvar {
@@ -773,7 +784,7 @@ constexpr std::string_view kBindingBool = "BOOLEAN";
 
 }  // namespace wib_readvar
 
-void Wib_CReadVar::_WriteVar(const std::string& key, const std::string& name, uint16_t type,
+bool Wib_CReadVar::_WriteVar(const std::string& key, const std::string& name, uint16_t type,
                              const std::string& typeText, const std::string& value, int lockA,
                              int lockB, int lockC, int lockD) {
     (void)typeText;
@@ -782,10 +793,10 @@ void Wib_CReadVar::_WriteVar(const std::string& key, const std::string& name, ui
                     _ConvertWTypeToStrType(type), key, name, value, type);
     dialog.nonIo = true;
     dialog.lockA = lockA, dialog.lockB = lockB, dialog.lockC = lockC, dialog.lockD = lockD;
-    _AskAndWrite(dialog);
+    return _AskAndWrite(dialog);
 }
 
-void Wib_CReadVar::_WriteDeviceVar(const std::string& key, const std::string& name, uint16_t type,
+bool Wib_CReadVar::_WriteDeviceVar(const std::string& key, const std::string& name, uint16_t type,
                                    const std::string& typeText, const std::string& value,
                                    int lockA) {
     (void)typeText;
@@ -793,21 +804,21 @@ void Wib_CReadVar::_WriteDeviceVar(const std::string& key, const std::string& na
         WriteDialog(FormOf(type == WIB_TYPE_BOOL, WIB_DLG_WRITE_BOOL, WIB_DLG_WRITE_VALUE),
                     _ConvertWTypeToStrType(type), key, name, value, type);
     dialog.lockA = lockA;
-    _AskAndWrite(dialog);
+    return _AskAndWrite(dialog);
 }
 
-void Wib_CReadVar::_WriteBindingVar(const std::string& key, const std::string& name,
+bool Wib_CReadVar::_WriteBindingVar(const std::string& key, const std::string& name,
                                     const std::string& typeName, const std::string& typeText,
                                     const std::string& value) {
-    _AskAndWrite(WriteDialog(
+    return _AskAndWrite(WriteDialog(
         FormOf(typeName == kBindingBool, WIB_DLG_WRITE_BINDING_BOOL, WIB_DLG_WRITE_BINDING_VALUE),
         typeName, key, name, value, static_cast<uint16_t>(std::atoi(typeText.c_str()))));
 }
 
-void Wib_CReadVar::_WriteDeviceBindingVar(const std::string& key, const std::string& name,
+bool Wib_CReadVar::_WriteDeviceBindingVar(const std::string& key, const std::string& name,
                                           const std::string& typeName, const std::string& typeText,
                                           const std::string& value) {
-    _AskAndWrite(WriteDialog(
+    return _AskAndWrite(WriteDialog(
         FormOf(typeName == kBindingBool, WIB_DLG_WRITE_DEVBIND_BOOL, WIB_DLG_WRITE_DEVBIND_VALUE),
         typeName, key, name, value, static_cast<uint16_t>(std::atoi(typeText.c_str()))));
 }
@@ -850,7 +861,7 @@ std::string Wib_CReadVar::_DecimalTextToWrite(const Wib_SWriteDialog& dialog,
     return text;
 }
 
-void Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
+bool Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
     Wib_SWriteDialog dialog = asked;
     dialog.projectPath = m_strProjectPath;
     dialog.base = m_wBase;
@@ -860,7 +871,7 @@ void Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
     std::string text;
     switch (answer.kind) {
         case Wib_SWriteAnswer::Cancel:
-            return;
+            return true;
         case Wib_SWriteAnswer::WriteTrue:
             text = "1";
             break;
@@ -875,13 +886,13 @@ void Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
             const int32_t status = dialog.nonIo ? m_pVarList->LockNonIo(itemId, dialog.lockB)
                                                 : m_pVarList->LockIo(itemId);
             if (status < 0) {
-                ReadVarError(status, dialog.name, WIB_STR_LOCK_FAILED);
-                return;
+                m_strForceError = ReadVarError(status, dialog.name, WIB_STR_LOCK_FAILED);
+                return false;
             }
             // The typed value is written after the lock: a locked variable
             // keeps what it is written, so the code cannot overwrite it
             // between the two requests.
-            if (answer.text.empty()) return;
+            if (answer.text.empty()) return true;
             text = _DecimalTextToWrite(dialog, answer.text);
             CutToValueText(text);
             break;
@@ -889,12 +900,14 @@ void Wib_CReadVar::_AskAndWrite(const Wib_SWriteDialog& asked) {
         case Wib_SWriteAnswer::Unlock: {
             const int32_t status = dialog.nonIo ? m_pVarList->UnlockNonIo(itemId, dialog.lockB)
                                                 : m_pVarList->UnlockIo(itemId);
-            if (status < 0) ReadVarError(status, dialog.name, WIB_STR_UNLOCK_FAILED);
-            return;
+            if (status < 0)
+                m_strForceError = ReadVarError(status, dialog.name, WIB_STR_UNLOCK_FAILED);
+            return status >= 0;
         }
     }
     const int32_t status = m_pVarList->SetValue(itemId, QIP_VALUE_KIND_TEXT, text);
-    if (status < 0) ReadVarError(status, "", WIB_STR_FORCE_FAILED);
+    if (status < 0) m_strForceError = ReadVarError(status, "", WIB_STR_FORCE_FAILED);
+    return status >= 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -929,7 +942,7 @@ int Wib_CReadVar::FindQipError(int32_t code, std::string& text) {
     return found ? 1 : 0;
 }
 
-void Wib_CReadVar::ReadVarError(int32_t code, const std::string& name, int32_t messageId) {
+std::string Wib_CReadVar::ReadVarError(int32_t code, const std::string& name, int32_t messageId) {
     std::string text;
     {
         std::lock_guard<std::recursive_mutex> hold(m_errLock);
@@ -950,6 +963,7 @@ void Wib_CReadVar::ReadVarError(int32_t code, const std::string& name, int32_t m
         }
     }
     _TellMessageWindow(text);
+    return text;
 }
 
 void Wib_CReadVar::_TellMessageWindow(const std::string& text) {

@@ -102,11 +102,21 @@ public:
     int ReadVarValue(const std::string& configuration, const std::string& resource,
                      const std::string& name, std::string& value, std::string& physical);
     // Opens the write dialog of the variable under a wait cursor; 1, or 0
-    // when the variable is unknown or its value cannot be read. The names
-    // TRUE and FALSE are constants: nothing is done.
+    // when the variable is unknown, its value cannot be read or the lock,
+    // unlock or write the person chose failed (GetForceError says why). The
+    // names TRUE and FALSE are constants: nothing is done.
     int ForceVarValue(const std::string& configuration, const std::string& resource,
                       const std::string& name, int lockA, int lockB, int lockC, int lockD,
                       int useGivenValue, std::string value);
+    // Why the last ForceVarValue answered 0: the target's error text of a
+    // failed lock, unlock or write; empty after a success, or when the
+    // variable was not found or its value not read.
+    const std::string& GetForceError() const { return m_strForceError; }
+    // The line a caller shows when ForceVarValue answered 0 for `name` of
+    // `resource`: the failed request's error, else that the value could not
+    // be read.
+    std::string ForceFailureText(const std::string& name, const std::string& resource) const;
+    static std::string UnreadableToWriteText(const std::string& name, const std::string& resource);
     // The display base (10, or 16 for hexadecimal integers) and the digits
     // after the point of REAL and LREAL values (0: scientific notation);
     // every numeric variable is read again and queued.
@@ -163,8 +173,8 @@ public:
     // The text of `code` in the message file; 1 found, 0 not.
     int FindQipError(int32_t code, std::string& text);
     // Tells the message window the error text of `code` for `name`, led by
-    // the numbered text `messageId`.
-    void ReadVarError(int32_t code, const std::string& name, int32_t messageId);
+    // the numbered text `messageId`; the text.
+    std::string ReadVarError(int32_t code, const std::string& name, int32_t messageId);
     void TraceDebug(const std::string& function, const std::string& text);
     void QipCallback(int32_t userId, int32_t eventKind) override;
 
@@ -200,18 +210,18 @@ protected:
     std::string _FormatVariableValue(const std::string& value, uint16_t type) const;
     std::string _FormatRealValue(const std::string& value) const;
     std::string _FormatLRealValue(const std::string& value) const;
-    void _Write(const std::string& key, const std::string& name, uint16_t type,
+    bool _Write(const std::string& key, const std::string& name, uint16_t type,
                 const std::string& typeText, const std::string& value, bool device, int lockA,
                 int lockB, int lockC, int lockD);
-    void _WriteVar(const std::string& key, const std::string& name, uint16_t type,
+    bool _WriteVar(const std::string& key, const std::string& name, uint16_t type,
                    const std::string& typeText, const std::string& value, int lockA, int lockB,
                    int lockC, int lockD);
-    void _WriteDeviceVar(const std::string& key, const std::string& name, uint16_t type,
+    bool _WriteDeviceVar(const std::string& key, const std::string& name, uint16_t type,
                          const std::string& typeText, const std::string& value, int lockA);
-    void _WriteBindingVar(const std::string& key, const std::string& name,
+    bool _WriteBindingVar(const std::string& key, const std::string& name,
                           const std::string& typeName, const std::string& typeText,
                           const std::string& value);
-    void _WriteDeviceBindingVar(const std::string& key, const std::string& name,
+    bool _WriteDeviceBindingVar(const std::string& key, const std::string& name,
                                 const std::string& typeName, const std::string& typeText,
                                 const std::string& value);
 
@@ -221,8 +231,10 @@ protected:
     std::string _DecimalTextToWrite(const Wib_SWriteDialog& dialog, std::string text) const;
 
 private:
-    // Asks the dialog and sends what the person chose.
-    void _AskAndWrite(const Wib_SWriteDialog& dialog);
+    // Asks the dialog and sends what the person chose; false when the
+    // request failed (m_strForceError says why), true when it went or the
+    // person cancelled.
+    bool _AskAndWrite(const Wib_SWriteDialog& dialog);
     void _AppendChange(std::unique_ptr<Wib_CVarChange> change);
     void _NotifyOwner();
     void _TellMessageWindow(const std::string& text);
@@ -253,6 +265,7 @@ private:
     std::atomic<int> m_bLinkBroken{0};  // set on the callback thread
     std::string m_strLastConf, m_strLastRes, m_strLastName, m_strLastValue, m_strLastPhysical;
     std::string m_strProjectPath;
+    std::string m_strForceError;
     std::string m_strDebugFile;
     Wib_IReadVarWindow* m_pOwner = nullptr;
     std::unique_ptr<Wib_CReadVarList> m_pVarList;

@@ -25,6 +25,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "controls/Zoph/Zoph.h"
 #include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
 #include "editors/graphic/ld/Vek_LdBlockCalls.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
@@ -672,8 +673,10 @@ void Orkfc_CLevel2View::ForceLdElement() {
         Orkfc_LdForceTarget(ref.text, doc->m_strPOUName, app ? app->GetInstancePath() : std::string(), lookup);
     if (!target.force) return;
     const std::string resource = doc->GetResourceRow() ? doc->GetResourceRow()->m_Name : std::string();
-    m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, target.name, QeshIsFennrickMode(), target.depth,
-                               1, target.locked, 0, "");
+    if (m_pLdReader->ForceVarValue(doc->GetConfigurationName(), resource, target.name,
+                                   QeshIsFennrickMode(), target.depth, 1, target.locked, 0,
+                                   "") != 1)
+        plat::usermsg::MessageBox(m_pLdReader->ForceFailureText(target.name, resource));
 }
 
 // The block's POU opens for debugging the instance the element calls: its

@@ -329,20 +329,33 @@ bool Jal_CImportDatabase::PutResourceProperties(const std::vector<std::string>& 
     return m_pServer->DsPutResourceProperties(row) != 0;
 }
 
+int32_t Jal_CImportDatabase::FindResourceParameter(const std::string& name) {
+    int32_t definition = 0;
+    if (!m_pServer->DsIsResParaExisting(name, m_lRefTarget, definition) || definition <= 0)
+        return 0;
+    return definition;
+}
+
 // Only the current resource's value is set: the parameter's other rows are
 // those of other resources of the project, which the import leaves alone.
 bool Jal_CImportDatabase::SetResourceParameter(const std::string& value, const std::string& name) {
-    int32_t definition = 0;
-    if (!m_pServer->DsIsResParaExisting(name, m_lRefTarget, definition) || definition <= 0) return false;
+    const int32_t definition = FindResourceParameter(name);
+    if (definition == 0) return false;
     Ruk_CObList rows;
     if (!m_pServer->DsGetInstanceOfResParametersForAParam(rows, definition)) return false;
-    bool ok = true;
+    bool found = false;
     for (auto* row : rows.OfType<Ruk_CTInstanceOfResParameters>()) {
         if (row->m_RefResource != m_lRefResource) continue;
+        found = true;
         row->m_Value = value;
-        ok = m_pServer->DsAddOrPutInstanceOfResPara(*row) != 0 && ok;
+        if (!m_pServer->DsAddOrPutInstanceOfResPara(*row)) return false;
     }
-    return ok;
+    if (found) return true;
+    Ruk_CTInstanceOfResParameters row;
+    row.m_RefResource = m_lRefResource;
+    row.m_RefPara = definition;
+    row.m_Value = value;
+    return m_pServer->DsAddOrPutInstanceOfResPara(row) != 0;
 }
 
 int32_t Jal_CImportDatabase::FindCode(const std::string& name) {

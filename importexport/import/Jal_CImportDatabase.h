@@ -94,7 +94,12 @@ public:
     int32_t ImportedResourceNumber() const { return m_nImportedNumber; }
     // The 35 texts of a PROP: line in line order.
     bool PutResourceProperties(const std::vector<std::string>& values);
-    // Sets the value of a target compiler parameter for the current resource.
+    // The definition of the target compiler parameter `name` in the current
+    // resource's target, 0 when the target has no such parameter.
+    int32_t FindResourceParameter(const std::string& name);
+    // Sets the value of a target compiler parameter for the current resource,
+    // adding the resource's row when it has none; false when the target has no
+    // such parameter or the project refused the write.
     bool SetResourceParameter(const std::string& value, const std::string& name);
     bool SetResourceCode(const std::vector<std::string>& names);
     int32_t FindCode(const std::string& name);

@@ -1210,6 +1210,7 @@ private:
                     [&] { return m_Db.PutResourceProperties(values); }))
             return false;
         // The target compiler parameters; a text written without them is read too.
+        const size_t parametersAt = m_Pos;
         if (Take("PROPTGT:")) {
             std::vector<std::string> parameters;
             for (size_t i = 0; i < std::size(kCompilerParameters); ++i) {
@@ -1219,8 +1220,17 @@ private:
                 parameters.push_back(v);
             }
             if (!Expect(";", "Jal_CResParamDesc", message)) return false;
-            for (size_t i = 0; i < parameters.size(); ++i)
-                m_Db.SetResourceParameter(parameters[i], kCompilerParameters[i]);
+            // A parameter the resource's target does not define has no value to keep
+            // (the export writes it empty); every other one must be stored.
+            for (size_t i = 0; i < parameters.size(); ++i) {
+                const std::string name = kCompilerParameters[i];
+                if (m_Db.FindResourceParameter(name) == 0) continue;
+                if (!Stored(parametersAt,
+                            "the compiler parameter '" + name + "' of the resource '" +
+                                m_Db.GetResourceName() + "'",
+                            [&] { return m_Db.SetResourceParameter(parameters[i], name); }))
+                    return false;
+            }
         }
         return Expect("[END_PROPERTIES]", "Jal_CTerminal", "Keyword '[END_PROPERTIES]' missing");
     }

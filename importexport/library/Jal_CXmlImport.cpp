@@ -103,12 +103,11 @@ void Jal_CXmlImport::Begin() {
 }
 
 int32_t Jal_CXmlImport::End(int32_t result) {
-    if (result != 0) {
-        BuildContentList();
-        Trace(3983);
-        if (m_bConnected) m_pServer->DsDisconnect(1);
-        m_bConnected = false;
-    }
+    // The connection closes whatever the import gave.
+    if (result != 0) BuildContentList();
+    Trace(3983);
+    if (m_bConnected) m_pServer->DsDisconnect(1);
+    m_bConnected = false;
     Trace(result == 1 || result == 3 ? 4025 : 4026);
     return result;
 }

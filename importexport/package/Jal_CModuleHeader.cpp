@@ -71,12 +71,16 @@ bool FileSize(std::FILE* file, uint64_t& size) {
 }
 
 // Writes the bytes in chunks of 5000 and closes the file; false on a failure.
-bool WriteChunksAndClose(File file, const std::vector<uint8_t>& bytes) {
+bool WriteChunks(std::FILE* file, const std::vector<uint8_t>& bytes) {
     for (size_t at = 0; at < bytes.size(); at += kChunk) {
         const size_t count = std::min(kChunk, bytes.size() - at);
-        if (std::fwrite(bytes.data() + at, 1, count, file.get()) != count) return false;
+        if (std::fwrite(bytes.data() + at, 1, count, file) != count) return false;
     }
-    return std::fclose(file.release()) == 0;
+    return true;
+}
+
+bool WriteChunksAndClose(File file, const std::vector<uint8_t>& bytes) {
+    return WriteChunks(file.get(), bytes) && std::fclose(file.release()) == 0;
 }
 
 }  // namespace
@@ -155,11 +159,13 @@ int32_t Jal_WritePackage(const std::string& compressedPath, const std::string& p
     record.m_nPayloadSize = static_cast<uint32_t>(payload.size());
     record.m_nModuleChecksum = CRC_CAccumulator().Compute(payload.data(), payload.size());
 
-    File package = jal_package::CreatePrivate(packagePath);
-    if (!package) return JAL_GROUP_CANNOT_CREATE;
-    if (Jal_CModuleHeader().Write(package.get(), record, byteOrder) != 0)
+    // A package that was there stays whole until the new one is complete.
+    jal_package::PrivateReplacement package(packagePath);
+    if (!package.Stream()) return JAL_GROUP_CANNOT_CREATE;
+    if (Jal_CModuleHeader().Write(package.Stream(), record, byteOrder) != 0)
         return JAL_GROUP_WRITE_FAILED;
-    return WriteChunksAndClose(std::move(package), payload) ? JAL_GROUP_OK : JAL_GROUP_WRITE_FAILED;
+    return WriteChunks(package.Stream(), payload) && package.Commit() ? JAL_GROUP_OK
+                                                                      : JAL_GROUP_WRITE_FAILED;
 }
 
 int32_t Jal_ExtractPayload(const std::string& packagePath, const std::string& payloadPath,

@@ -13,6 +13,7 @@
 #include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ public:
                       int lockA, int lockB, int lockC, int lockD, int useGivenValue,
                       const std::string& value) override {
         return m_Reader.ForceVarValue(configuration, resource, name, lockA, lockB, lockC, lockD, useGivenValue, value);
+    }
+    std::string ForceFailureText(const std::string& name,
+                                 const std::string& resource) const override {
+        return m_Reader.ForceFailureText(name, resource);
     }
     void PutFormatValue(uint16_t base, uint16_t decimals) override { m_Reader.PutFormatValue(base, decimals); }
 
@@ -248,9 +253,10 @@ void Hux_CVarListCtrl::_SetValue(QTreeWidgetItem* row, int column, const std::st
 
 void Hux_CVarListCtrl::ForceItemValue(int row) {
     if (!m_bDebug || row < 0 || row >= topLevelItemCount()) return;
-    m_pReader->ForceVarValue(m_Model.GetConfigName(), m_Model.GetResourceName(),
-                             plat::codepage::GuardedBytes(topLevelItem(row)->text(COL_NAME)), 0, 0,
-                             1, 0, 0, "");
+    const std::string name = plat::codepage::GuardedBytes(topLevelItem(row)->text(COL_NAME));
+    if (m_pReader->ForceVarValue(m_Model.GetConfigName(), m_Model.GetResourceName(), name, 0, 0, 1,
+                                 0, 0, "") != 1)
+        plat::usermsg::MessageBox(m_pReader->ForceFailureText(name, m_Model.GetResourceName()));
 }
 
 void Hux_CVarListCtrl::SetFormatValue(uint16_t base, uint16_t decimals) { m_pReader->PutFormatValue(base, decimals); }

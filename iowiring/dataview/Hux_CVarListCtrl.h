@@ -28,6 +28,9 @@ public:
     virtual int ForceVarValue(const std::string& configuration, const std::string& resource, const std::string& name,
                               int lockA, int lockB, int lockC, int lockD, int useGivenValue,
                               const std::string& value) = 0;
+    // The line shown when ForceVarValue answered 0.
+    virtual std::string ForceFailureText(const std::string& name,
+                                         const std::string& resource) const = 0;
     virtual void PutFormatValue(uint16_t base, uint16_t decimals) = 0;
 };
 

@@ -678,6 +678,9 @@ public:
                       const std::string&) override {
         return 1;
     }
+    std::string ForceFailureText(const std::string&, const std::string&) const override {
+        return {};
+    }
     void PutFormatValue(uint16_t base, uint16_t decimals) override {
         formats_.push_back(std::to_string(base) + "/" + std::to_string(decimals));
     }

@@ -12,6 +12,15 @@ QString ToQString(std::string_view bytes) {
     return out;
 }
 
+QString Utf8ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string QStringToUtf8(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
 bool FromQString(const QString& text, std::string& bytes, char32_t* refused) {
     // A lone surrogate becomes U+FFFD and is refused with it.
     return FromUtf8(text.toStdString(), bytes, refused);

@@ -20,6 +20,13 @@ char32_t FirstRefused(const QString& text);
 // RefusalMessage as a Qt string.
 QString QRefusalMessage(char32_t ch);
 
+// Our own texts (messages, file paths, settings) are UTF-8, never a POU
+// source or a database text: these say so where they meet a Qt string. The
+// folders that the text check guards (scripts/check-code-page-texts) convert
+// only through this header.
+QString Utf8ToQString(std::string_view utf8);
+std::string QStringToUtf8(const QString& text);
+
 // A line edit's or cell editor's validator: refuses any input that holds a
 // character without a byte, so that it is never typed in; `refused` tells
 // of the character (for a status line or a tool tip).

@@ -21,6 +21,7 @@
 #include "editors/sfc/model/Lyrsf_CLnk.h"
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "controls/Nak/Nak_CLDProg.h"
+#include "platform/codepage/QtCodePage.h"
 #include "print/sfc/Safsfc_Layout.h"
 
 namespace {
@@ -161,13 +162,13 @@ public:
         m_painter.setBrush(Qt::NoBrush);
     }
     void Text(int32_t x, int32_t y, const std::string& text, bool centred) override {
-        const QString s = QString::fromLatin1(text.c_str());
+        const QString s = plat::codepage::ToQString(text);
         const int width = m_painter.fontMetrics().horizontalAdvance(s);
         m_painter.setPen(Qt::black);
         m_painter.drawText(centred ? x - width / 2 : x, y, s);
     }
     int32_t TextWidth(const std::string& text) override {
-        return m_painter.fontMetrics().horizontalAdvance(QString::fromLatin1(text.c_str()));
+        return m_painter.fontMetrics().horizontalAdvance(plat::codepage::ToQString(text));
     }
     int32_t FontCellHeight() override { return -m_painter.fontMetrics().height(); }
     void Picture(const std::string&, const Lyrsf_Rect&) override {}
@@ -419,7 +420,8 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
         }
         painter.setFont(line.title ? bold : job.font);
         painter.setPen(Qt::black);
-        painter.drawText(left + (line.title ? 0 : 20), line.y, QString::fromLatin1(line.text.c_str()));
+        painter.drawText(left + (line.title ? 0 : 20), line.y,
+                         plat::codepage::ToQString(line.text));
     }
     painter.restore();
 }
@@ -488,14 +490,14 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
         generator.setOutputDevice(&svg);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(QString::fromStdString(FileName(job->sourcePath)));
+        generator.setTitle(plat::codepage::Utf8ToQString(FileName(job->sourcePath)));
         bool drawn = false;
         {
             QPainter painter(&generator);
             drawn = DrawChart(*document, *job, painter, shift);
         }
         if (!drawn) return;
-        QFile file(QString::fromStdString(path));
+        QFile file(plat::codepage::Utf8ToQString(path));
         if (!file.open(QIODevice::WriteOnly) || file.write(svg.data()) != svg.data().size())
             job->error = "The picture " + path + " cannot be written";
         if (job->pictureSink) *job->pictureSink << "<" << FileName(path) << ">\n";

@@ -140,7 +140,16 @@ int32_t Tov_CBuild::InitInstance() {
 }
 
 int32_t Tov_CBuild::GetErrorCount() const {
-    return m_nPrjErrors ? m_nPrjErrors : m_nResErrors ? m_nResErrors : m_nPouErrors;
+    const int32_t counted = m_nPrjErrors   ? m_nPrjErrors
+                            : m_nResErrors ? m_nResErrors
+                                           : m_nPouErrors;
+    return counted + (m_bStopped ? 1 : 0);
+}
+
+void Tov_CBuild::_NoteStopped() {
+    if (m_bStopped || !Tov_IsStopRequested()) return;
+    m_bStopped = true;
+    _PostLine(TOV_KIND_MESSAGE, 0, 0, TOV_TEXT_BUILD_STOPPED);
 }
 
 int32_t Tov_CBuild::GetWarningCount() const {
@@ -211,7 +220,7 @@ int32_t Tov_CBuild::Run() {
         Tov_SignalBuildDone();
         return 1;
     }
-    if (Tov_IsStopRequested()) _PostLine(TOV_KIND_MESSAGE, 0, 0, TOV_TEXT_BUILD_STOPPED);
+    _NoteStopped();
     Tov_SignalBuildDone();
     const int32_t errors = GetErrorCount();
     const int32_t warnings = GetWarningCount();

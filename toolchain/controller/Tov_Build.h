@@ -149,8 +149,15 @@ public:
     int32_t Run();
 
     // The project count when not 0, else the resource count when not 0, else
-    // the POU count (errors and warnings chosen separately).
+    // the POU count (errors and warnings chosen separately); a build that a
+    // stop ended counts one error more, so that it never reads as clean.
     int32_t GetErrorCount() const;
+    // The POU count, with the stop's error as GetErrorCount has it.
+    int32_t GetPouErrorCount() const { return m_nPouErrors + (m_bStopped ? 1 : 0); }
+    // When a stop was requested during the build: says so once ("Build
+    // stopped by the user.") and marks the build stopped.
+    void _NoteStopped();
+    bool WasStopped() const { return m_bStopped; }
     int32_t GetWarningCount() const;
 
     // ---- project build driver and compile options ----
@@ -987,6 +994,7 @@ public:
     int32_t m_nResErrors = 0, m_nResWarnings = 0;
     int32_t m_nPrjErrors = 0, m_nPrjWarnings = 0;
     char m_cState = TOV_BUILD_PENDING;
+    bool m_bStopped = false;
     cls_gctr0int m_Compiler{m_Context};
     // Compilers of the current code kind of a resource build.
     std::unique_ptr<dbiCBindingCompiler> m_pBindingCompiler;

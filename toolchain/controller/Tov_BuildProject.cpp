@@ -488,10 +488,14 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
             }
         }
         if (m_bClearCompileState) m_CompileState.ClearAll();
+        m_pError = m_pProjectError;
         if (!Tov_IsStopRequested()) {
-            m_pError = m_pProjectError;
             m_cState = TOV_BUILD_FINISHED;
             _ReportSummary(m_nPrjErrors, m_nPrjWarnings, m_strProjectName);
+        } else {
+            // A stopped build says so, and its summary counts the stop.
+            _NoteStopped();
+            _ReportSummary(GetErrorCount(), GetWarningCount(), m_strProjectName);
         }
     }
     m_strRefusedResource.clear();

@@ -29,9 +29,13 @@ void Tov_RequestStop() {
     if (Tov_GetShared(TOV_VMO3_RUNNING)) Tov_TerminateVmo3Make();
 }
 
-void Tov_StopAndWait() {
+void Tov_StopAndWait(bool ownOnly) {
     for (;;) {
         const uint32_t serial = Tov_BuildSerial();
+        if (ownOnly && Tov_IsBuildInProgress() && !Tov_IsOwnBuildInProgress()) {
+            Tov_DropQueuedWorkers();
+            return;
+        }
         if (Tov_IsBuildInProgress()) {
             Tov_SetShared(TOV_STOP_REQUESTED, 1);
             if (Tov_GetShared(TOV_VMO3_RUNNING)) Tov_TerminateVmo3Make();

@@ -13,7 +13,10 @@ bool Tov_IsStopRequested();
 void Tov_RequestStop();
 // Sets the stop request and waits until no build runs: the running one, and
 // the requests of this process queued behind it, which are stopped in turn.
-void Tov_StopAndWait();
+// With `ownOnly` a build of another process is left alone: it is neither
+// stopped nor waited for, and the requests of this process queued behind it
+// are dropped.
+void Tov_StopAndWait(bool ownOnly = false);
 // Waits, without a stop request and without limit, for the end of the
 // running build.
 void Tov_WaitForBuildEnd();

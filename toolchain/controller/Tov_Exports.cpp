@@ -42,11 +42,15 @@ public:
     Tov_CBuild& operator*() { return m_build; }
     bool Pending() const { return m_build.m_cState == TOV_BUILD_PENDING; }
     bool Finished() const { return m_build.m_cState == TOV_BUILD_FINISHED; }
-    uint32_t Counts() const {
+    // The counts of the ended build; a build a stop ended says so first and
+    // counts the stop as an error.
+    uint32_t Counts() {
+        m_build._NoteStopped();
         return Tov_PackCounts(m_build.GetErrorCount(), m_build.GetWarningCount());
     }
-    uint32_t PouCounts() const {
-        return Tov_PackCounts(m_build.m_nPouErrors, m_build.m_nPouWarnings);
+    uint32_t PouCounts() {
+        m_build._NoteStopped();
+        return Tov_PackCounts(m_build.GetPouErrorCount(), m_build.m_nPouWarnings);
     }
 
 private:
@@ -146,8 +150,9 @@ uint32_t Tov_CheckPOU(Tov_IBuildObserver* owner, const char* pouPath) {
     SyncBuild build(0);
     build->_PrepareCheckPOU(owner, pouPath ? pouPath : "", 0);
     if (build.Pending()) build->_BuildPOU();
-    Tov_RunPostBuildExports(build->m_nPouErrors);
-    return build.PouCounts();
+    const uint32_t counts = build.PouCounts();
+    Tov_RunPostBuildExports(Tov_PackedErrors(counts));
+    return counts;
 }
 
 uint32_t Tov_BuildPOUResNb(Tov_IBuildObserver* owner, const char* projectPath,
@@ -157,8 +162,9 @@ uint32_t Tov_BuildPOUResNb(Tov_IBuildObserver* owner, const char* projectPath,
     build->_PrepareBuildPOUResNb(projectPath ? projectPath : "", resourceNumber,
                                  pouName ? pouName : "");
     if (build.Pending()) build->_BuildPOU();
-    Tov_RunPostBuildExports(build->m_nPouErrors);
-    return build.PouCounts();
+    const uint32_t counts = build.PouCounts();
+    Tov_RunPostBuildExports(Tov_PackedErrors(counts));
+    return counts;
 }
 
 int32_t Tov_DoesProjectNeedRecompilation(Tov_IBuildObserver* owner, const char* projectPath,
@@ -249,15 +255,24 @@ int32_t Tov_IsThreadRunning() {
 }
 
 int32_t Tov_VerifyThreadComplete(int32_t ask) {
+    // Only this program's builds are its to end: the build of another
+    // program of the user goes on, without a question, and the answer is at
+    // once that nothing of this program runs (its requests queued behind
+    // that build are dropped). Stopping another program's build is the Stop
+    // command's, after its question.
+    if (Tov_IsBuildInProgress() && !Tov_IsOwnBuildInProgress()) {
+        Tov_DropQueuedWorkers();
+        return 1;
+    }
     // A build that was asked to stop is still waited for; the question is
     // only for a build that would otherwise go on.
     if (Tov_IsBuildInProgress() || Tov_QueuedWorkers() > 0) {
         if (ask && Tov_IsBuildRunning() && !ConfirmStop()) return 0;
-        Tov_StopAndWait();
+        Tov_StopAndWait(true);
     }
     if (Tov_IsBuildingBrowseInformation()) Tov_StopBuildingBrowseInformation();
     // A thread inside a build cannot have waited for it.
-    return Tov_IsBuildInProgress() || Tov_QueuedWorkers() > 0 ? 0 : 1;
+    return Tov_IsOwnBuildInProgress() || Tov_QueuedWorkers() > 0 ? 0 : 1;
 }
 
 int32_t Tov_VerifyOwnThreadComplete(int32_t ask) {
@@ -266,7 +281,9 @@ int32_t Tov_VerifyOwnThreadComplete(int32_t ask) {
 }
 
 void Tov_StopThreadWithConfirmation(int32_t ask) {
-    if (ask && !ConfirmStop()) return;
+    // The build of another program is stopped only when the user says so.
+    const bool others = Tov_IsBuildInProgress() && !Tov_IsOwnBuildInProgress();
+    if ((ask || (others && Tov_IsBuildRunning())) && !ConfirmStop()) return;
     if (Tov_IsBuildRunning()) Tov_RequestStop();
     if (Tov_IsBuildingBrowseInformation()) Tov_StopBuildingBrowseInformation();
 }

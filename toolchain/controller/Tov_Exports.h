@@ -52,14 +52,18 @@ int32_t Tov_CleanResourceVmo3Thread(Tov_IBuildObserver* owner, const char* resou
 
 // ---- control ----
 int32_t Tov_IsThreadRunning();
-// 1 when no build runs any more (a running build is stopped and waited for;
-// with `ask` the user is asked first and No gives 0).
+// 1 when no build of this process runs any more (its running build is
+// stopped and waited for; with `ask` the user is asked first and No gives
+// 0). The build of another program is left running: 1 at once.
 int32_t Tov_VerifyThreadComplete(int32_t ask);
 // The same for the builds this program started only (an editor closing one
 // of its windows): a build of another program, the workbench's, is none of
 // its business and goes on without a question. 1 when this program runs no
 // build any more.
 int32_t Tov_VerifyOwnThreadComplete(int32_t ask);
+// Stops the running build: at once a build of this process (or with `ask`
+// after the question), a build of another program only when the user
+// answers the question with Yes.
 void Tov_StopThreadWithConfirmation(int32_t ask);
 void Tov_StopThread();
 

@@ -237,6 +237,10 @@ bool Tov_IsBuildInProgress() {
     return false;
 }
 
+bool Tov_IsOwnBuildInProgress() {
+    return Tov_IsBuildInProgress() && Block().ownerPid.load() == static_cast<int32_t>(::getpid());
+}
+
 bool Tov_WaitBuildEnded(uint32_t serial, int32_t timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

@@ -46,6 +46,8 @@ uint32_t Tov_BuildSerial();
 // process is alive. Stop requests are not considered. A build whose process
 // died is cleared (active 0, done 1) on the way.
 bool Tov_IsBuildInProgress();
+// Tov_IsBuildInProgress, for a build that this process started.
+bool Tov_IsOwnBuildInProgress();
 // Waits, polling, until the build of `serial` ended: done, no longer active,
 // its process died, or a new build replaced it. A negative timeout waits
 // without limit; false when the time ran out.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -14,6 +15,19 @@ namespace {
 
 std::atomic<int32_t> g_nWorkers{0};
 std::atomic<int32_t> g_nQueued{0};
+// The queued count and the drops of queued workers change together: a worker
+// queued before the latest drop ends without building.
+std::mutex g_queueMutex;
+uint32_t g_nDropGeneration = 0;
+
+// Leaves the queue as the build lock is taken; false when the worker was
+// dropped while it waited.
+bool LeaveQueue(uint32_t generation) {
+    std::lock_guard<std::mutex> guard(g_queueMutex);
+    if (generation != g_nDropGeneration) return false;
+    --g_nQueued;
+    return true;
+}
 
 void SetPriority(int32_t priority) {
     if (priority >= TOV_PRIORITY_NORMAL) return;
@@ -26,10 +40,10 @@ void SetPriority(int32_t priority) {
 
 // Everything a worker does, under the build lock: the object is made when
 // the running build has ended, prepared, run and deleted.
-void WorkerBody(const Tov_PrepareRequest& prepare, int32_t requester) {
+void WorkerBody(const Tov_PrepareRequest& prepare, int32_t requester, uint32_t generation) {
     Tov_CBuildLock lock;
+    if (!LeaveQueue(generation)) return;
     auto* build = new Tov_CBuild(0);
-    --g_nQueued;
     {
         Tov_CVmo3Lock relay;
         g_pCurrentBuild = build;
@@ -60,19 +74,30 @@ void WorkerBody(const Tov_PrepareRequest& prepare, int32_t requester) {
 int32_t Tov_StartWorker(Tov_PrepareRequest prepare, int32_t priority) {
     const int32_t requester = Tov_CurrentThreadId();
     ++g_nWorkers;
-    ++g_nQueued;
+    uint32_t generation = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_queueMutex);
+        ++g_nQueued;
+        generation = g_nDropGeneration;
+    }
     try {
-        std::thread([prepare = std::move(prepare), priority, requester] {
+        std::thread([prepare = std::move(prepare), priority, requester, generation] {
             SetPriority(priority);
-            WorkerBody(prepare, requester);
+            WorkerBody(prepare, requester, generation);
             --g_nWorkers;
         }).detach();
     } catch (const std::system_error&) {
-        --g_nQueued;
+        LeaveQueue(generation);
         --g_nWorkers;
         return 0;
     }
     return 1;
+}
+
+void Tov_DropQueuedWorkers() {
+    std::lock_guard<std::mutex> guard(g_queueMutex);
+    ++g_nDropGeneration;
+    g_nQueued = 0;
 }
 
 int32_t Tov_PendingWorkers() { return g_nWorkers.load(); }

@@ -24,6 +24,9 @@ int32_t Tov_StartWorker(Tov_PrepareRequest prepare, int32_t priority);
 int32_t Tov_PendingWorkers();
 // Number of this process's workers still waiting for the build lock.
 int32_t Tov_QueuedWorkers();
+// The workers of this process waiting for the build lock now end without
+// building when they get it; they no longer count as queued.
+void Tov_DropQueuedWorkers();
 
 // For tests: a step run by the worker's dispatch in place of the prepared
 // request's steps (an empty hook returns to the real steps).

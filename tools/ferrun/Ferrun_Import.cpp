@@ -95,6 +95,8 @@ private:
     void WriteTag(bool alarm);
     void WriteTrend();
     int32_t ElementType(const std::string& name, std::string& typeName);
+    // ElementType of the row's name, a local variable's with "@" and its POU.
+    int32_t RowElementType(std::string& typeName);
     void WriteDriverWiring();
     void WriteGatewayWiring();
     void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
@@ -552,6 +554,13 @@ int32_t ImportRun::ElementType(const std::string& name, std::string& typeName) {
     return -1;
 }
 
+int32_t ImportRun::RowElementType(std::string& typeName) {
+    // An element or member row keeps the variable's Scope from the project
+    // (not staged from the sheet), so its value counts whether set or not.
+    const std::string scope = row_[kScope].value.empty() ? "Global" : row_[kScope].value;
+    return ElementType(Upper(scope) == "GLOBAL" ? rowName_ : rowName_ + "@" + scope, typeName);
+}
+
 // Columns 21-40 (alarm) or 41-45 (event): the tag of the row's name.
 void ImportRun::WriteTag(bool alarm) {
     const int enable = alarm ? 21 : 41;
@@ -568,7 +577,7 @@ void ImportRun::WriteTag(bool alarm) {
     }
     if (on != "YES") return;
     std::string typeName;
-    int32_t type = ElementType(name, typeName);
+    int32_t type = RowElementType(typeName);
     if (type == -1 || Upper(typeName) == "SINT") {
         error_ = Msg(alarm ? 241 : 242, {name, typeName});
         return;
@@ -647,11 +656,8 @@ void ImportRun::WriteTrend() {
         return;
     }
     if (on != "YES") return;
-    // An element or member row keeps the variable's Scope from the project
-    // (not staged from the sheet), so its value counts whether set or not.
-    const std::string scope = row_[kScope].value.empty() ? "Global" : row_[kScope].value;
     std::string typeName;
-    int32_t type = ElementType(Upper(scope) == "GLOBAL" ? name : name + "@" + scope, typeName);
+    int32_t type = RowElementType(typeName);
     const std::string upper = Upper(typeName);
     if (type == -1 || (upper != "REAL" && upper != "DINT" && upper != "SINT" && upper != "BOOL")) {
         error_ = Msg(243, {name, typeName});

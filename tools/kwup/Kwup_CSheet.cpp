@@ -1,4 +1,6 @@
 // The import wizard's sheet and its pages.
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "tools/kwup/Kwup_CSheet.h"
 
 #include <QAbstractButton>
@@ -125,7 +127,8 @@ public:
         edit_->setText(dialog.selectedFiles().front());
     }
     void initializePage() override {
-        if (edit_->text().isEmpty()) edit_->setText(QString::fromStdString(sheet_.m_args.projectFolder + "/"));
+        if (edit_->text().isEmpty())
+            edit_->setText(plat::codepage::Utf8ToQString(sheet_.m_args.projectFolder + "/"));
     }
     bool isComplete() const override {
         const QFileInfo info(edit_->text());
@@ -133,7 +136,7 @@ public:
         return info.isFile() && (suffix == "pxf" || suffix == "rxf");
     }
     bool validatePage() override {
-        sheet_.m_job.file = edit_->text().toStdString();
+        sheet_.m_job.file = plat::codepage::QStringToUtf8(edit_->text());
         sheet_.m_job.exchangeFile = QFileInfo(edit_->text()).suffix().toLower() == "pxf";
         if (!sheet_.m_job.exchangeFile) return true;
         return ReadExchangeFile(sheet_);
@@ -252,7 +255,7 @@ private:
         } else if (e.Kind() == Kwup_SUploadEvent::FileListItem && link.listing) {
             if (e.Status() == Kwup_SUploadEvent::Done) {
                 sheet_.m_targetFiles.push_back({e.FileId(), e.FileName(), e.NumberA(), e.NumberB()});
-                list_->addItem(QString::fromStdString(e.FileName()));
+                list_->addItem(plat::codepage::Utf8ToQString(e.FileName()));
             } else if (e.Status() == Kwup_SUploadEvent::Ended) {
                 link.listing = false;
                 refresh_->setEnabled(true);
@@ -275,7 +278,7 @@ private:
     // The error is shown, the connection ended and the wizard goes back to
     // the choice of the source.
     void Error(const std::string& text) {
-        status_->setText(QString::fromStdString(text));
+        status_->setText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.Disconnect();
         QTimer::singleShot(0, &sheet_, [this] {
@@ -363,7 +366,7 @@ private:
         }
     }
     void Error(const std::string& text) {
-        log_->appendPlainText(QString::fromStdString(text));
+        log_->appendPlainText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.m_link.uploading = false;
         sheet_.Disconnect();
@@ -403,7 +406,7 @@ public:
             auto* item = e.parent < 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(items_[static_cast<size_t>(e.parent)]);
             std::string text = e.name;
             if (!e.comment.empty()) text += " (* " + e.comment + " *)";
-            item->setText(0, QString::fromStdString(text));
+            item->setText(0, plat::codepage::ToQString(text));
             item->setData(0, Qt::UserRole, static_cast<int>(at));
             items_.push_back(item);
         }
@@ -457,7 +460,8 @@ private:
         const bool intoResource = kind == 3 || (kind >= 5 && kind <= 9);
         if (kind == 2 || intoResource) {
             const auto& list = intoResource ? sheet_.m_args.resources : sheet_.m_args.configurations;
-            for (const std::string& entry : list) destination_->addItem(QString::fromStdString(entry));
+            for (const std::string& entry : list)
+                destination_->addItem(plat::codepage::ToQString(entry));
         }
         destination_->setEnabled(destination_->count() > 0);
         emit completeChanged();
@@ -482,7 +486,7 @@ public:
                 Ask("Please select where the element is imported.", usermsg::MB_OK);
                 return false;
             }
-            job.destination = destination_->currentText().toStdString();
+            plat::codepage::FromQString(destination_->currentText(), job.destination);
         }
         if (job.elementKind != 0) return true;
         const int answer =
@@ -512,14 +516,16 @@ private:
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-            const std::string refused = Kwup_CheckBackupName(folder, edit->text().toStdString());
+            const std::string refused =
+                Kwup_CheckBackupName(folder, plat::codepage::QStringToUtf8(edit->text()));
             if (refused.empty()) return dialog.accept();
             Ask(refused, usermsg::MB_OK | usermsg::MB_ICONERROR);
             edit->setFocus();
         });
         if (dialog.exec() != QDialog::Accepted) return false;
         std::string why;
-        if (Kwup_BackupProject(project, folder, edit->text().toStdString(), &why)) return true;
+        if (Kwup_BackupProject(project, folder, plat::codepage::QStringToUtf8(edit->text()), &why))
+            return true;
         Ask(why + "\nNothing is imported.", usermsg::MB_OK | usermsg::MB_ICONERROR);
         return false;
     }
@@ -538,7 +544,7 @@ public:
     void initializePage() override {
         list_->clear();
         for (const auto& c : sheet_.m_args.connections)
-            list_->addItem(QString::fromStdString(c.GetName() + "  " + c.GetComment()));
+            list_->addItem(plat::codepage::ToQString(c.GetName() + "  " + c.GetComment()));
         if (list_->count()) list_->setCurrentRow(0);
     }
     bool validatePage() override {
@@ -561,6 +567,7 @@ class NamePage : public PageBase {
 public:
     explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
         name_ = Add(new QLineEdit, "KwupNameEdit");
+        plat::codepage::Guard(name_);
         number_ = Add(new QLineEdit, "KwupNumberEdit");
         replace_ = Add(new QRadioButton("Replace existing POU"), "KwupReplace");
         rename_ = Add(new QRadioButton("Rename imported POU (same as a POU copy)"), "KwupRename");
@@ -580,20 +587,20 @@ public:
         name_->setVisible(!pous);
         number_->setVisible(!job.exchangeFile);
         if (job.exchangeFile) {
-            if (!job.names.empty()) name_->setText(QString::fromStdString(job.names.back()));
+            if (!job.names.empty()) name_->setText(plat::codepage::ToQString(job.names.back()));
             return;
         }
         std::string name = "Resource1";
         int32_t number = 1;
         sheet_.ReadResourceInfo(&name, &number);
-        name_->setText(QString::fromStdString(name));
+        name_->setText(plat::codepage::ToQString(name));
         number_->setText(QString::number(number));
     }
     bool validatePage() override {
         auto& job = sheet_.m_job;
         job.backupFirst = backup_->isChecked();
         job.overwrite.clear();
-        const std::string name = name_->text().toStdString();
+        const std::string name = plat::codepage::GuardedBytes(name_->text());
         if (!job.exchangeFile) {
             bool ok = false;
             const int number = number_->text().toInt(&ok);
@@ -651,7 +658,9 @@ public:
         QTimer::singleShot(0, this, [this] { Run(); });
     }
     bool isComplete() const override { return done_; }
-    void Append(const std::string& line) { log_->appendPlainText(QString::fromStdString(line)); }
+    void Append(const std::string& line) {
+        log_->appendPlainText(plat::codepage::Utf8ToQString(line));
+    }
     static void JalLog(const char* text, int32_t) {
         if (g_current && text) g_current->Append(text);
     }
@@ -836,7 +845,7 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
     if (!unpack) return *why = "The import and export library cannot be loaded.", false;
     if (unpack(m_job.file.c_str(), m_args.projectFolder.c_str(), m_args.settingsFolder.c_str(), nullptr) != 1)
         return *why = m_job.file + " cannot be unpacked: it is not an exchange file or it is damaged.", false;
-    QFile file(QString::fromStdString(m_args.temporaryFolder + "/JalIMFiles/info.xml"));
+    QFile file(plat::codepage::Utf8ToQString(m_args.temporaryFolder + "/JalIMFiles/info.xml"));
     QXmlStreamReader reader;
     if (file.open(QIODevice::ReadOnly)) reader.setDevice(&file);
     // Every element of the document, each below the one that holds it.
@@ -846,7 +855,10 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
         const auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const auto text = [&](const char* attribute) {
-                return reader.attributes().value(attribute).toString().toStdString();
+                // Names and comments are the project's 8-bit texts.
+                std::string bytes;
+                plat::codepage::FromQString(reader.attributes().value(attribute).toString(), bytes);
+                return bytes;
             };
             if (open.empty() && !m_tree.Elements().empty()) break;  // one root only
             const std::string fileName = text("fileName");
@@ -854,7 +866,8 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
             // The import library lists a resource's POUs by their document
             // alone ("<configuration>.<resource>.<POU>.xml").
             if (name.empty()) name = Kwup_NameOfDocument(fileName);
-            open.push_back(m_tree.Add(open.empty() ? -1 : open.back(), reader.name().toString().toStdString(), name,
+            open.push_back(m_tree.Add(open.empty() ? -1 : open.back(),
+                                      plat::codepage::QStringToUtf8(reader.name().toString()), name,
                                       text("comment"), fileName));
         } else if (token == QXmlStreamReader::EndElement && !open.empty()) {
             open.pop_back();

@@ -20,6 +20,7 @@
 #include "projectmodel/Zam_CProjectElement.h"
 #include "projectmodel/Zam_CProtectedElement.h"
 #include "controls/Zoph/Zoph.h"
+#include "platform/paths/Paths.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "workbench/dialogs/Zam_CDlgHistoryReport.h"
 #include "workbench/dialogs/Zam_Ciro.h"
@@ -318,11 +319,28 @@ void Zam_CDlgViewHistory::OnGet() {
                                usermsg::MB_YESNOCANCEL | usermsg::MB_ICONWARNING);
         if (answer == usermsg::IDCANCEL) return;
         if (answer == usermsg::IDYES) {
-            Zam_CDlgName names("Project Backup Name", "", "", nullptr, this);
+            // The backup is a new folder beside the project folder: a name
+            // that would lead elsewhere (a separator, "..") or name the
+            // project folder itself is refused, and the dialog stays open.
+            std::filesystem::path source =
+                std::filesystem::path(m_projectFolder).lexically_normal();
+            if (!source.has_filename()) source = source.parent_path();
+            const std::string own = source.filename().string();
+            Zam_CDlgName names(
+                "Project Backup Name", "", "",
+                [own](const std::string& name) -> std::string {
+                    if (plat::paths::CheckName(name) == plat::paths::NameFault::None && name != own)
+                        return {};
+                    return "\"" + name +
+                           "\" cannot be the name of the project's backup: it must be the "
+                           "name of a new folder beside the project folder, without \"/\", \"\\\" "
+                           "or \"..\".";
+                },
+                this);
             names.HideComment();
             if (names.exec() != QDialog::Accepted) return;
-            const std::filesystem::path source(m_projectFolder);
-            const std::filesystem::path target = source.parent_path() / names.GetName();
+            const std::string name = names.GetName();
+            const std::filesystem::path target = source.parent_path() / name;
             std::error_code error;
             std::filesystem::create_directories(target, error);
             std::filesystem::copy(source, target,

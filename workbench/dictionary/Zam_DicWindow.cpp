@@ -608,8 +608,10 @@ void Dic_CViewList::Force(CDicRowObj& row) {
     if (!reader || name.empty()) return;
     const int physical = m_pList->GetColumns().physicalValue;
     const Kejlist_CListCtrl::SForceArguments force = m_pList->GetForceArguments(row);
-    reader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth, force.canLock, 0,
-                             force.locked, physical >= 0 ? row.GetCellText(physical) : std::string());
+    if (reader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth,
+                              force.canLock, 0, force.locked,
+                              physical >= 0 ? row.GetCellText(physical) : std::string()) != 1)
+        um::MessageBox(reader->ForceFailureText(name, row.m_strResName));
     m_pList->setFocus();
 }
 

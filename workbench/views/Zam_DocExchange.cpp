@@ -240,7 +240,9 @@ std::string NetworkParameters(Ruk_CDataServer& server, int32_t zamNetwork) {
 
 }  // namespace
 
-// The configuration passwords are not handed on.
+// Each connection entry carries its configuration's password, as a download
+// gives it to the target: an upload from a protected configuration needs it.
+// The text stays in memory: it is handed to the wizard's entry point.
 std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement* selected) {
     const std::string folder = project.GetProjectFolder();
     std::string temporary = Jal_XmlImportFolder(folder);
@@ -266,8 +268,14 @@ std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement
         const bool generation3 = configuration->IsTargetVelmora3() != 0;
         const std::string resourceNb =
             generation3 && !resources.empty() ? std::to_string(resources.front()->GetResourceNumber() & 0xFF) : "0";
-        const Kwup_SConnectionFields local{configuration->GetName(), configuration == current,
-                                           configuration->GetSingleLineComment(), "HSD", "", "", "", resourceNb};
+        const Kwup_SConnectionFields local{configuration->GetName(),
+                                           configuration == current,
+                                           configuration->GetSingleLineComment(),
+                                           "HSD",
+                                           "",
+                                           "",
+                                           configuration->GetPassword(),
+                                           resourceNb};
         Ruk_CObList rows;
         if (server) server->DsGetConnectAndNetForConfig(rows, configuration->GetReference());
         const size_t before = connections.size();

@@ -706,6 +706,7 @@ TEST_F(POUTreeTest, ReplacedConfigurationFolderGoesAsideAndComesBackWhenTheImpor
     EXPECT_FALSE(fs::exists(target_ + "/_BAK_Config1"));
 }
 
+// The user's own files directly in the resource's folder come back too.
 TEST_F(POUTreeTest, ReplacedResourceKeepsTheFoldersOfTheUserAndNotWhatTheBuildMade) {
     MakeMotor();
     const std::string exchange = env_.Path("exchange");
@@ -715,8 +716,11 @@ TEST_F(POUTreeTest, ReplacedResourceKeepsTheFoldersOfTheUserAndNotWhatTheBuildMa
     const struct {
         const char* file;
         bool kept;
-    } files[] = {{"sub/keep.txt", true}, {"sub/deeper/more.txt", true},
-                 {"Old.stf", false}, {"Compile_Old.ics", false}, {"Compile.ics", false}, {"Resource1.icp", false}};
+    } files[] = {{"sub/keep.txt", true},    {"sub/deeper/more.txt", true},
+                 {"Wiring plan.pdf", true}, {"notes.odt", true},
+                 {"Old.stf", false},        {"Compile_Old.ics", false},
+                 {"Compile.ics", false},    {"Resource1.icp", false},
+                 {"Resource1.lst", false}};
     for (const auto& f : files) Write(folder + f.file, f.file);
     Write(folder + "Motor.stf", "older motor");
     {

@@ -68,9 +68,22 @@ TEST_F(ReadVarTest, ChangesReachTheOwnerAndAreTakenInTheDisplayFormat) {
     EXPECT_EQ(dialogs.shown[0].name, "PERIODS");
     EXPECT_TRUE(dialogs.shown[0].nonIo);
     EXPECT_TRUE(WaitFor([&] { return Read(reader) == "255"; }, 5000)) << Read(reader);
+    EXPECT_EQ(reader.GetForceError(), "");
+    // A write the server refuses is a failure, and says why.
+    dialogs.answer = {Wib_SWriteAnswer::WriteText, "12abc"};
+    EXPECT_EQ(reader.ForceVarValue(Configuration(), "Resource1", kPeriods, 0, 0, 0, 0, 0, ""), 0);
+    const auto errors = messages.Texts(WIB_MSG_READVAR_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(reader.GetForceError(), errors[0]);
+    EXPECT_EQ(Read(reader), "255");
+    // A cancelled dialog writes nothing and is no failure.
+    dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
+    EXPECT_EQ(reader.ForceVarValue(Configuration(), "Resource1", kPeriods, 0, 0, 0, 0, 0, ""), 1);
+    EXPECT_EQ(reader.GetForceError(), "");
+    dialogs.shown.clear();
     // A constant is not forced.
     EXPECT_EQ(reader.ForceVarValue(Configuration(), "Resource1", "true", 0, 0, 0, 0, 0, ""), 1);
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown.empty());
 
     // A removed variable stays known with no item; removing it again
     // leaves the other variables linked.

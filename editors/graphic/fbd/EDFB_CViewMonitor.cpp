@@ -409,6 +409,8 @@ bool EDFB_CViewMonitor::ForceVariable(EDFB_CElt& element) {
     if (!target.force) return false;
     const Place place = DocumentPlace();
     const int forced = m_pReader->ForceVarValue(place.configuration, place.resource, target.name, 0, 0, 0, 0, 0, "");
+    if (forced != 1)
+        m_doc.PostOutputMessage(m_pReader->ForceFailureText(target.name, place.resource));
     // The locked marks follow at once, not after the timer's wait.
     if (m_askLocked) m_askLocked();
     return forced == 1;

@@ -1461,10 +1461,12 @@ void Vek_CViewLD::ForceSelected() {
     const int forced = m_pReader->ForceVarValue(m_doc.GetConfigurationName(), GetResourceName(), target.name,
                                                 QeshIsFennrickMode(), target.depth, 1, target.lockRefused, 0, "");
     if (forced != 1) {
-        // Without its value no dialog opens: the output bar says why.
+        // No dialog without its value, or a write or lock the target refused:
+        // the output bar says why.
         Vek_CMainFrame* frame = LdMainFrame();
         if (frame && frame->GetOutputBar())
-            frame->GetOutputBar()->DisplayMessage(Yim_CTextDebugList::CannotWriteText(s.ref.text, GetResourceName()));
+            frame->GetOutputBar()->DisplayMessage(
+                m_pReader->ForceFailureText(s.ref.text, GetResourceName()));
         return;
     }
     OnLockTimer(kLdLockNow);

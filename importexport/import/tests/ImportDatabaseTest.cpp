@@ -142,6 +142,15 @@ TEST_F(ImportDatabaseTest, ACompilerParameterIsSetForTheImportedResourceOnly) {
     ASSERT_TRUE(db_->SetResourceCode({"TIC code", "no such code"}));
     EXPECT_EQ("0,1", Value("SELECT group_concat(RefTypeCode) FROM (SELECT RefTypeCode FROM [Code for resource] "
                            "WHERE RefResource = " + res + " ORDER BY RefTypeCode)"));
+
+    // A resource without a row of the parameter gets one.
+    ASSERT_TRUE(db_->AddResource("Res3", "3", "", "", "", 0));
+    const std::string third = std::to_string(db_->GetResourceRef());
+    EXPECT_TRUE(db_->SetResourceParameter("TRUE", "CompilerNbPass"));
+    EXPECT_EQ(
+        "TRUE",
+        Value("SELECT Value FROM [Instance of ResPara] WHERE RefPara = 501 AND RefResource = " +
+              third));
 }
 
 TEST_F(ImportDatabaseTest, CopiesOfTheOpenDatabase) {

@@ -229,6 +229,9 @@ TEST_F(ResourceImportTest, AStoreTheProjectRefusesFailsTheImportWithItsReason) {
          "Line 30: the program 'MAIN' could not be stored in the project: refused"},
         {"properties the database refuses", "", "", "UPDATE ON \"Resource properties\"",
          "Line 51: the properties of the resource 'Resource1' could not be stored in the project: refused"},
+        {"a compiler parameter the database refuses", "", "", "UPDATE ON \"Instance of ResPara\"",
+         "Line 52: the compiler parameter 'CompilerNbPass' of the resource 'Resource1' could not be "
+         "stored in the project: refused"},
     };
     plat::usermsg::CollectingMessages boxes;
     plat::usermsg::ScopedSink sink(&boxes);

@@ -385,10 +385,15 @@ TEST_F(XmlRouteTest, DocumentNamesOutsideTheWorkingFolderImportNothing) {
     const std::string name = fs::relative(outside, folder).string();
     ASSERT_EQ(0u, name.rfind("../", 0)) << name;
     long written = 0;
+    window_.lines.clear();
     EXPECT_EQ(0, Entry<ImportResourceFn>("Jal_ImportXMLResource")(name.c_str(), target.c_str(), schemas_, nullptr,
                                                                   "Config1", "Resource1", &written, 0, 1, w_,
                                                                   nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(0, written);
+    // The failed import closed its connection to the project database.
+    ASSERT_GE(window_.lines.size(), 2u);
+    EXPECT_EQ("jal:Disconnection from database.;", window_.lines[window_.lines.size() - 2]);
+    EXPECT_EQ("jal:Import failed.;", window_.lines.back());
 }
 
 TEST_F(LibraryByNameTest, TextPackagesGoThroughAndThePackageKindIsReadFromItsHeader) {

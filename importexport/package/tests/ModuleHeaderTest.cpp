@@ -1,9 +1,14 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "importexport/package/Jal_CGroupFile.h"
 #include "importexport/package/Jal_CModuleHeader.h"
 #include "importexport/package/tests/PackageTestSupport.h"
+#include "platform/testsupport/FullDisk.h"
 #include "shared/checks/CRC_Accumulator.h"
-
-#include <gtest/gtest.h>
 
 namespace module_header_test {
 
@@ -123,6 +128,44 @@ TEST_F(PackageTest, APackageCarriesItsPayloadAndRefusesAChangedOne) {
         EXPECT_EQ(JAL_GROUP_INPUT_CORRUPTED, Jal_ExtractPayload(package, extracted, r));
         EXPECT_FALSE(Exists(extracted));
     }
+}
+
+// A package written again over its old version: when the disk fills before
+// the new one is complete, the old one stays as it was and no part of the
+// new one is left; a complete one replaces it, the owner's only.
+TEST_F(PackageTest, ANewPackageTheDiskCannotHoldLeavesTheOldOneWhole) {
+    WriteBytes(payload, Noise(20000, 3));
+    ASSERT_EQ(JAL_GROUP_OK,
+              Jal_WritePackage(payload, package, Record("P\\C\\R"), JAL_LITTLE_ENDIAN));
+    const Bytes old = ReadBytes(package);
+    const Bytes bigger = Noise(300000, 5);
+    WriteBytes(payload, bigger);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(env.Path("")))
+            found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto before = names();
+    {
+        plat::testsupport::FullDisk full(200000);
+        ASSERT_TRUE(full.Active());
+        EXPECT_EQ(JAL_GROUP_WRITE_FAILED,
+                  Jal_WritePackage(payload, package, Record("P\\C\\R"), JAL_LITTLE_ENDIAN));
+    }
+    EXPECT_EQ(old, ReadBytes(package));
+    EXPECT_EQ(before, names());
+
+    ::chmod(package.c_str(), 0644);
+    ASSERT_EQ(JAL_GROUP_OK,
+              Jal_WritePackage(payload, package, Record("P\\C\\R"), JAL_LITTLE_ENDIAN));
+    Jal_CModuleHeaderRecord r;
+    ASSERT_EQ(JAL_GROUP_OK, Jal_ExtractPayload(package, extracted, r));
+    EXPECT_EQ(bigger, ReadBytes(extracted));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(package.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
 }  // namespace module_header_test

@@ -15,6 +15,7 @@
 #include "iowiring/dataview/Hux_CVarListCtrl.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace var_list_test {
 
@@ -53,7 +54,11 @@ public:
                       int b, int c, int d, int given, const std::string& value) override {
         Forced.push_back(configuration + "|" + resource + "|" + name + "|" + std::to_string(a) + std::to_string(b) +
                          std::to_string(c) + std::to_string(d) + std::to_string(given) + "|" + value);
-        return 1;
+        return ForceResult;
+    }
+    std::string ForceFailureText(const std::string& name,
+                                 const std::string& resource) const override {
+        return "refused " + name + " of " + resource;
     }
     void PutFormatValue(uint16_t base, uint16_t decimals) override {
         Formats.push_back(std::to_string(base) + "/" + std::to_string(decimals));
@@ -62,6 +67,7 @@ public:
     Wib_IReadVarWindow* Owner = nullptr;
     Texts Added, Forced, Formats;
     int Removals = 0;
+    int ForceResult = 1;
     std::deque<Change> Changes;
 };
 
@@ -227,6 +233,16 @@ TEST_F(VarListTest, ReturnOrADoubleClickForcesTheRowsVariableInDebugModeOnly) {
     const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(reader_->Forced, (Texts{"Config1|Resource1|T[1]@MAIN|00100|", "Config1|Resource1|%IX3.0|00100|"}));
+
+    // A force the reader could not do says why.
+    plat::usermsg::CollectingMessages boxes;
+    plat::usermsg::ScopedSink sink(&boxes);
+    reader_->ForceResult = 0;
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    ASSERT_EQ(boxes.Entries().size(), 1u);
+    EXPECT_EQ(boxes.Entries()[0].text, "refused %IX3.0 of Resource1");
+    reader_->ForceResult = 1;
+    reader_->Forced.pop_back();
 
     list->SetFormatValue(16, 0);
     EXPECT_EQ(reader_->Formats, Texts{"16/0"});

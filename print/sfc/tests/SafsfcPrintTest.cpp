@@ -310,6 +310,47 @@ TEST_F(SafsfcPrintTest, PrintModulePrintsTheChartFolioByFolio) {
     EXPECT_EQ(count, static_cast<size_t>(pages));
 }
 
+// The texts of a chart are the POU source's 8-bit text: an action's code
+// "(* Füllen € *)" is printed as it was typed (the PDF's text read back).
+TEST_F(SafsfcPrintTest, ChartTextsArePrintedInTheCodePage) {
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (reader.isEmpty())
+        GTEST_SKIP()
+            << "pdftotext is missing (package poppler-utils): the printed text is not read";
+    job.sourcePath = env.WriteFile(
+        "FILL.stf",
+        "PROGRAM Fill\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 "
+        "]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= ST\r\n(* F\xFCllen \x80 *)\r\nLevel := "
+        "0;\r\n#end_info\r\nEND_ACTION\r\n"
+        "END_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    job.folio = 0;
+    const int folios = plugin->PrnGetNbFolio(job);
+    ASSERT_GE(folios, 1);
+    const std::string pdf = env.Path("fill.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    {
+        QPainter painter(&printer);
+        job.painter = &painter;
+        for (int folio = 0; folio < folios; ++folio) {
+            if (folio > 0) printer.newPage();
+            job.folio = static_cast<uint32_t>(folio);
+            plugin->PrnDrawFolio(job);
+        }
+        job.painter = nullptr;
+    }
+    QProcess read;
+    read.start(reader, {QString::fromStdString(pdf), QStringLiteral("-")});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    ASSERT_EQ(read.exitCode(), 0) << read.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(read.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QString::fromUtf8("(* F\u00FCllen \u20AC *)"))) << text.toStdString();
+}
+
 // The first page of a small chart printed to PDF, rendered by pdftoppm,
 // equals its reviewed golden.
 TEST_F(SafsfcPrintTest, PdfPageMatchesItsGolden) {

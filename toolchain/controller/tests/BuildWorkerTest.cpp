@@ -44,7 +44,8 @@ struct StoppableStep {
     }
 };
 
-TEST(BuildWorkerTest, StopDuringABuildEndsItWithTheCountsSoFar) {
+// The stop counts as one more error: a stopped build never reads as clean.
+TEST(BuildWorkerTest, StopDuringABuildEndsItWithTheCountsSoFarAndTheStop) {
     RecordingObserver owner;
     auto step = std::make_shared<StoppableStep>();
     HookScope hook([step](Tov_CBuild& build) { (*step)(build); });
@@ -60,13 +61,13 @@ TEST(BuildWorkerTest, StopDuringABuildEndsItWithTheCountsSoFar) {
     EXPECT_EQ(lines.back().kind, TOV_KIND_MESSAGE);
     ASSERT_EQ(owner.Ends().size(), 1u);
     EXPECT_EQ(owner.Ends()[0].message, TOV_MSG_BUILD_STOPPED);
-    EXPECT_EQ(owner.Ends()[0].counts, 0x00020003u);
+    EXPECT_EQ(owner.Ends()[0].counts, 0x00030003u);
     const auto states = owner.States();
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0].state, TOV_STATE_STARTED);
     EXPECT_EQ(states[0].kind, TOV_KIND_RESOURCE);
     EXPECT_EQ(states[1].state, TOV_STATE_STOPPED);
-    EXPECT_EQ(states[1].errors, 2);
+    EXPECT_EQ(states[1].errors, 3);
     EXPECT_EQ(states[1].warnings, 3);
     // The stop line comes before the end.
     const auto events = owner.Events();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 
+#include "platform/usermsg/UserMessages.h"
 #include "toolchain/controller/tests/ControllerTestSupport.h"
 
 extern char** environ;
@@ -31,7 +32,7 @@ bool Exists(const fs::path& path) {
 void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
 // The child's side: a threaded build whose step marks its start, waits for
-// the release file and marks its end.
+// the release file and marks its end (and whether a stop reached it).
 TEST(BuildChildProcess, Run) {
     const char* dir = std::getenv(kChildDirVariable);
     if (!dir) GTEST_SKIP() << "run by CrossProcessTest only";
@@ -39,6 +40,7 @@ TEST(BuildChildProcess, Run) {
     HookScope hook([folder](Tov_CBuild& build) {
         Touch(folder / "started");
         while (!Exists(folder / "release")) std::this_thread::sleep_for(2ms);
+        if (Tov_IsStopRequested()) Touch(folder / "stop seen");
         Touch(folder / "finishing");
         build.m_cState = TOV_BUILD_FINISHED;
     });
@@ -96,22 +98,53 @@ protected:
     pid_t child = -1;
 };
 
-TEST_F(CrossProcessTest, ABuildOfAnotherProcessIsWaitedForUntilItsEnd) {
+// A program that ends (or closes its documents without a question) stops
+// only its own builds: the build of another program goes on untouched, and
+// the program is told that nothing of its own runs.
+TEST_F(CrossProcessTest, AProgramThatEndsLeavesTheBuildOfAnotherProcessAlone) {
     StartChild();
     EXPECT_TRUE(Tov_IsBuildInProgress());
+    EXPECT_FALSE(Tov_IsOwnBuildInProgress());
     EXPECT_EQ(Tov_IsThreadRunning(), 1);
     auto complete = std::async(std::launch::async, [] { return Tov_VerifyThreadComplete(0); });
-    EXPECT_EQ(complete.wait_for(300ms), std::future_status::timeout)
-        << "answered complete while the build ran";
-    // The stop request reached the other process.
-    EXPECT_TRUE(Tov_IsStopRequested());
+    ASSERT_EQ(complete.wait_for(10s), std::future_status::ready) << "waited for another's build";
+    EXPECT_EQ(complete.get(), 1);
+    EXPECT_FALSE(Tov_IsStopRequested());
+    EXPECT_TRUE(Tov_IsBuildInProgress());
+    // The stop command of this program asks first; nobody answers: No.
+    plat::usermsg::CollectingMessages answers;
+    plat::usermsg::ScopedSink sink(&answers);
+    Tov_StopThread();
+    ASSERT_EQ(answers.Entries().size(), 1u);
+    EXPECT_EQ(answers.Entries()[0].text, "Should stop the current build ?");
+    EXPECT_FALSE(Tov_IsStopRequested());
 
     Touch(folder / "release");
-    ASSERT_EQ(complete.wait_for(30s), std::future_status::ready);
-    EXPECT_EQ(complete.get(), 1);
-    EXPECT_TRUE(Exists(folder / "finishing"));
     const int status = WaitChild();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(Exists(folder / "finishing"));
+    EXPECT_FALSE(Exists(folder / "stop seen"));
+}
+
+// Closing a document of this program asks nothing about the build of
+// another program; its Stop command stops it when the user says so.
+TEST_F(CrossProcessTest, ABuildOfAnotherProcessStopsOnlyWhenTheUserSaysSo) {
+    StartChild();
+    plat::usermsg::CollectingMessages answers;
+    plat::usermsg::ScopedSink sink(&answers);
+    EXPECT_EQ(Tov_VerifyThreadComplete(1), 1);
+    EXPECT_TRUE(answers.Entries().empty());
+    EXPECT_FALSE(Tov_IsStopRequested());
+
+    answers.ScriptAnswers({plat::usermsg::IDYES});
+    Tov_StopThread();
+    ASSERT_EQ(answers.Entries().size(), 1u);
+    EXPECT_EQ(answers.Entries()[0].text, "Should stop the current build ?");
+    EXPECT_TRUE(Tov_IsStopRequested());
+    Touch(folder / "release");
+    const int status = WaitChild();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(Exists(folder / "stop seen"));
 }
 
 TEST_F(CrossProcessTest, ASecondBuildWaitsForTheBuildOfAnotherProcess) {

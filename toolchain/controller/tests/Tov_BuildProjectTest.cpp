@@ -3,9 +3,11 @@
 // up-to-date checks and the library report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_SharedState.h"
 #include "toolchain/controller/tests/Tov_BuildTestSupport.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
@@ -41,8 +43,11 @@ public:
     }
     int32_t _HookAfterBuildResource(int32_t&, int32_t&) override {
         m_log.push_back("after " + m_strResourceName);
+        // Another program's user stops the build here.
+        if (m_strResourceName == stopAfter) Tov_SetShared(TOV_STOP_REQUESTED, 1);
         return 1;
     }
+    std::string stopAfter;
     int32_t _StepLoadProjectDefinitions() override {
         m_log.push_back("project definitions");
         return 0;
@@ -189,6 +194,28 @@ TEST_F(ProjectBuildTest, ProjectBuildWalksEachResourceInTheStepOrder) {
     EXPECT_NE(owner.lines.back().text.find("P1:"), std::string::npos);
     EXPECT_EQ(owner.Count(2), 3u);
     EXPECT_TRUE(std::filesystem::exists(ResourcePath("Config1", "Resource1") + "/Resource1.err"));
+}
+
+// A project build stopped after its first resource says so, and its summary
+// and result count the stop: it never reads as "0 error(s)".
+TEST_F(ProjectBuildTest, AStoppedProjectBuildSaysSoAndCountsTheStop) {
+    RecordingBuild build(&owner, log);
+    build.stopAfter = "RESOURCE1";
+    build.BuildProject(&owner, project_, 0, 0, 0);
+    build._BuildProjectResources(0);
+    Tov_ClearResourceQueue();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "network"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after RESOURCE2"), 0);
+    EXPECT_NE(build.m_cState, TOV_BUILD_FINISHED);
+    EXPECT_TRUE(build.WasStopped());
+    EXPECT_EQ(build.GetErrorCount(), 1);
+    ASSERT_GE(owner.lines.size(), 2u);
+    const auto& stopped = owner.lines[owner.lines.size() - 2];
+    EXPECT_EQ(stopped.text, "    Build stopped by the user. ");
+    EXPECT_EQ(owner.lines.back().kind, TOV_KIND_SUMMARY);
+    EXPECT_NE(owner.lines.back().text.find("P1:1 error(s), 0 warning(s)"), std::string::npos)
+        << owner.lines.back().text;
+    Tov_SetShared(TOV_STOP_REQUESTED, 0);
 }
 
 TEST_F(ProjectBuildTest, SecondBuildCompilesNothing) {

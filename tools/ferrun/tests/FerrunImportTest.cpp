@@ -65,6 +65,22 @@ protected:
         return v;
     }
     static constexpr const char* kHeader = "Config,Resource,Name,Dimension,Attribute,Comment,";
+    // The advanced project with a local array Levels[1..4] of Main (key 7).
+    void SeedLocalArray() {
+        SeedAdvanced();
+        dao::Database db;
+        db.Open(dbPath_);
+        AddVariable(db, 7, "Levels", 4, 1, 2, 1, 3, 3, "", "", "", 0, 7);
+        db.Execute("UPDATE \"Symbols\" SET \"HasDimension\" = 1 WHERE \"RefSymbols\" = 7;"
+                   "INSERT INTO \"Dimension\" (\"RefSymbols\", \"Start\", \"End\", \"Order\") VALUES (7, 1, 4, 1);");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    // A row's name and the variable it belongs to.
+    struct LocalCase {
+        const char* name;
+        int64_t key;
+    };
 };
 
 TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
@@ -285,20 +301,8 @@ TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
 // variable and for its elements alike (an element row keeps the variable's
 // Scope as it is in the project).
 TEST_F(FerrunImport, TrendRowsOfLocalVariablesAndTheirElements) {
-    SeedAdvanced();
-    {
-        dao::Database db;
-        db.Open(dbPath_);
-        AddVariable(db, 7, "Levels", 4, 1, 2, 1, 3, 3, "", "", "", 0, 7);
-        db.Execute("UPDATE \"Symbols\" SET \"HasDimension\" = 1 WHERE \"RefSymbols\" = 7;"
-                   "INSERT INTO \"Dimension\" (\"RefSymbols\", \"Start\", \"End\", \"Order\") VALUES (7, 1, 4, 1);");
-        db.Close();
-        dao::Database::CloseKeptConnections();
-    }
-    struct Case {
-        const char* name;
-        int64_t key;
-    } cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
+    SeedLocalArray();
+    const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
     std::vector<std::string> lines{"Config,Resource,Name,Scope,TrendEnable,"};
     lines.push_back("C1,R1,Levels[2],Main,YES,");
     lines.push_back("C1,R1,Count,Main,YES,");
@@ -308,7 +312,7 @@ TEST_F(FerrunImport, TrendRowsOfLocalVariablesAndTheirElements) {
     ImportSummary s = Import(dbPath_, WriteCsv("trends.csv", lines), false, hooks, true);
     ASSERT_TRUE(s.committed) << s.error << Log();
     EXPECT_EQ(s.erroneousSkips, 0) << Log();
-    for (const Case& c : cases) {
+    for (const LocalCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(One("SELECT \"Enable\" FROM \"SarnelTrendVariable\" WHERE \"VariableID\" = :k AND "
                       "\"VariableName\" = :n",
@@ -317,6 +321,33 @@ TEST_F(FerrunImport, TrendRowsOfLocalVariablesAndTheirElements) {
                   1)
             << Log();
     }
+}
+
+// An alarm or an event on a local variable or an element of one is looked up
+// with its POU, as on a global: the tag is made for the variable.
+TEST_F(FerrunImport, AlarmAndEventRowsOfLocalVariablesAndTheirElements) {
+    SeedLocalArray();
+    const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
+    std::vector<std::string> lines{"Config,Resource,Name,Scope,AlarmEnable,EventEnable,"};
+    lines.push_back("C1,R1,Levels[2],Main,YES,YES,");
+    lines.push_back("C1,R1,Count,Main,YES,YES,");
+    lines.push_back("C1,R1,Tank[3],Global,YES,YES,");
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    ImportSummary s = Import(dbPath_, WriteCsv("tags.csv", lines), false, hooks, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    for (const LocalCase& c : cases)
+        for (const int alarm : {1, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (alarm ? " alarm" : " event"));
+            EXPECT_EQ(One("SELECT COUNT(*) FROM \"SarnelAETags\" WHERE \"RefSymbol\" = :k AND "
+                          "\"InputName\" = :n "
+                          "AND \"IsAlarm\" = :a",
+                          {{"k", c.key}, {"n", std::string(c.name)}, {"a", alarm}})
+                          .AsLong(),
+                      1)
+                << Log();
+        }
 }
 
 TEST_F(FerrunImport, RowsThatFailAreLoggedAndLeaveNothing) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -350,6 +351,31 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
     EXPECT_TRUE(fs::exists(local));
     EXPECT_EQ(uploadLog, "Exchange file upload: 50% completed\nExchange file upload: 100% completed\nExchange file upload done");
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
+}
+
+// The configuration page lists each configuration with its comment, the
+// database's 8-bit text, as it was typed.
+TEST_F(KwupUploadTest, TheConfigurationPageShowsTheCommentAsTyped) {
+    Kwup_SConnectionFields connection{"Config1", true, "caf\xE9 \x80", "HSD", "", "", "", "0"};
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(),
+                                     {{"Config1", {{"Res1", {"Counter"}}}}}, {connection});
+    QString shown;
+    WhenWizardShown([&](QWizard& wizard) {
+        auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
+        ASSERT_TRUE(target->isEnabled());
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
+        auto* list = wizard.findChild<QListWidget*>("KwupConfigList");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 1);
+        shown = list->item(0)->text();
+        Screenshot(wizard, "kwup-config-comment");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(shown, QString::fromUtf8("Config1  (*caf\u00E9 \u20AC*)"));
 }
 
 // A name from the target that climbs out of the project, or is a path of

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "platform/testsupport/TestEnv.h"
 #include "projectmodel/Zam_CProjectElement.h"
@@ -129,6 +130,45 @@ TEST_F(VersionControlDialogsTest, GetStaysOffWhenLockedAndCancelsWithoutVersionC
     // A document without history lists nothing.
     Zam_CDlgViewHistory empty(nullptr, repo_, env_.Path("Prj"), work_, "", "Other", "POU", 0);
     EXPECT_TRUE(empty.GetRevisions().empty());
+}
+
+// Before a project is got from its history the user may back it up into a
+// folder beside it: a name with a separator, or the project folder's own
+// name, is refused and asked again; a plain name gets the copy.
+TEST_F(VersionControlDialogsTest, AProjectBackupNameThatLeadsElsewhereIsRefusedAndAskedAgain) {
+    CheckInTyped("<prj>one</prj>\n", "P", "first");
+    env_.WriteFile("Prj/PrjLibrary.mdb", "db");
+    Zam_CDlgViewHistory history(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1", "Project",
+                                0);
+    CollectingMessages messages;
+    plat::usermsg::ScopedSink sink(&messages);
+    messages.ScriptAnswers({plat::usermsg::IDYES});
+    std::vector<std::string> refusals;
+    WhenModalShown([&](QDialog& shown) {
+        ClickRow(shown.findChild<QTreeWidget*>("revisions"), 0);
+        WhenModalShown([&](QDialog& names) {
+            EXPECT_EQ(names.windowTitle(), "Project Backup Name");
+            for (const char* name : {"bak/one", "Prj", "bak1"}) {
+                Retype(names, "ZamName", name);
+                QTest::keyClick(names.findChild<QLineEdit*>("ZamName"), Qt::Key_Return);
+                Settle();
+                if (names.isVisible()) {
+                    refusals.push_back(messages.Entries().back().text);
+                    Screenshot(names, "vcs-backup-name-refused");
+                }
+            }
+        });
+        QTest::mouseClick(shown.findChild<QPushButton*>("get"), Qt::LeftButton);
+    });
+    history.exec();
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0],
+              "\"bak/one\" cannot be the name of the project's backup: it must be the name of a "
+              "new folder "
+              "beside the project folder, without \"/\", \"\\\" or \"..\".");
+    EXPECT_EQ(refusals[1].rfind("\"Prj\" cannot be", 0), 0u) << refusals[1];
+    EXPECT_FALSE(std::filesystem::exists(env_.Path("bak")));
+    EXPECT_EQ(TestEnv::ReadFile(env_.Path("bak1/PrjLibrary.mdb")), "db");
 }
 
 // The details dialog walks the records and the history list follows; the

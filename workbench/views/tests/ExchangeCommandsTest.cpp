@@ -573,8 +573,8 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
 }
 
 // The wizard's connection entry of Config1 names the configuration's
-// network with its parameter values, so that an upload goes to that target;
-// without a connection it is the local simulator.
+// network with its parameter values and its password, so that an upload
+// goes to that target; without a connection it is the local simulator.
 TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParameters) {
     struct Case {
         const char* title;
@@ -602,7 +602,7 @@ TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParamet
         ExecuteSql(
             "DELETE FROM Network; DELETE FROM [Zam Network]; DELETE FROM Connections;"
             "DELETE FROM [Instance of ConnectPara]; DELETE FROM [Instance of Net parameters];"
-            "UPDATE Configurations SET IsVelmora3 = 0;" +
+            "UPDATE Configurations SET IsVelmora3 = 0, Password = 'pw-1';" +
             (c.network == "HSD" ? std::string() : network + c.sql));
         Zam_CProjectStructure structure;
         ASSERT_EQ(structure.Open(install_.SampleDatabase(), 0, 0), 1);
@@ -616,7 +616,7 @@ TEST_F(ExchangeCommandsTest, TheWizardIsGivenEachConfigurationsNetworkAndParamet
         EXPECT_EQ(entry.GetNetwork(), c.network);
         EXPECT_EQ(entry.GetConnectParams(), c.connectParams);
         EXPECT_EQ(entry.GetNetParams(), c.netParams);
-        EXPECT_EQ(entry.GetPassword(), "");
+        EXPECT_EQ(entry.GetPassword(), "pw-1");
         EXPECT_EQ(entry.GetResourceNb(), c.resourceNb);
     }
 }
