@@ -331,6 +331,7 @@ std::vector<Pog_SPrintItem> Pog_CPrnInterface::CollectItems() const {
             item.lines.clear();
             item.notes.push_back("The source of this POU could not be read: it is not printed.");
         } else if (PogSameName(item.language, "LD")) {
+            item.ldNaming = ldMode;
             AddLdNaming(server, ldMode, p.ref, r.ref, item);
         }
         items.push_back(std::move(item));

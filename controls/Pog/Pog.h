@@ -42,6 +42,9 @@ struct Pog_SPrintItem {
     std::vector<std::string> lines;
     // The POU's source file (empty for what is no POU).
     std::string sourcePath;
+    // An LD POU's naming of contacts and coils, as the editor shows it (1
+    // name, 2 alias, 3 name and alias; 0 for the other languages).
+    int ldNaming = 0;
 };
 
 class Pog_CPrnInterface {

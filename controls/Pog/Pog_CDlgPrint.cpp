@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <map>
 #include <mutex>
 
 #include "controls/Pog/Pog_Plugin.h"
@@ -99,13 +100,36 @@ namespace usermsg = plat::usermsg;
 
 namespace {
 
-// The plug-in that prints the POUs of a language as pictures of their own,
-// loaded once per process; null when there is none for the language.
+// The print plug-ins: the module that prints the POUs of a language as
+// pictures of their own. Another language is printed the same way by a
+// module of its own named here.
+struct PogPluginOfLanguage {
+    const char* language;
+    const char* module;
+};
+constexpr PogPluginOfLanguage kPogPlugins[] = {
+    {"SFC", "Safsfc"},
+    {"LD", "Safld"},
+    {"FC", "Saffc"},
+};
+
+// The plug-in of a language, loaded once per process; null when the
+// language has none or its module cannot be loaded.
 const Pog_CPrintPlugin* PluginOf(const std::string& language) {
-    if (plat::text::ToUpperAscii(language) != "SFC") return nullptr;
-    static std::string error;
-    static const std::unique_ptr<Pog_CPrintPlugin> sfc = Pog_CPrintPlugin::Load("Safsfc", error);
-    return sfc.get();
+    const std::string upper = plat::text::ToUpperAscii(language);
+    const PogPluginOfLanguage* entry = nullptr;
+    for (const PogPluginOfLanguage& e : kPogPlugins)
+        if (upper == e.language) entry = &e;
+    if (!entry) return nullptr;
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Pog_CPrintPlugin>> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = loaded.find(entry->module);
+    if (found == loaded.end()) {
+        std::string error;
+        found = loaded.emplace(entry->module, Pog_CPrintPlugin::Load(entry->module, error)).first;
+    }
+    return found->second.get();
 }
 
 // Prints one POU through its plug-in, each folio under the POU's header;
@@ -122,6 +146,7 @@ int PrintThroughPlugin(const Pog_CPrintPlugin& plugin, const Pog_SPrintItem& ite
     job.nextArea = job.firstArea;
     job.font = font;
     job.sourcePath = item.sourcePath;
+    job.ldNaming = item.ldNaming;
     if (!plugin.PrnLoad(job)) {
         note = job.error.empty() ? "The chart could not be read." : job.error;
         return -1;
