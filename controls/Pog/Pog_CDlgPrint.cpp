@@ -40,6 +40,14 @@ std::function<void(QWidget*)> g_pogObserver;
 
 constexpr const char* kPogHistory = "HISTORY";
 
+// What the dialog says when nothing is marked, and how to mark.
+constexpr const char* kPogNothingMarked =
+    "Nothing is marked for printing. To mark what is printed, select the project, a configuration, "
+    "a resource or a program in the Project Tree, or a box in the link or hardware view, then "
+    "choose File > Print again.";
+constexpr const char* kPogNothingChecked =
+    "Nothing is marked for printing: check an item of the list.";
+
 // Draws the listing's lines with a painter: the header in bold, a rule
 // under it, the body below.
 class PainterSurface : public Pog_IPageSurface {
@@ -274,6 +282,7 @@ Pog_CDlgPrint::Pog_CDlgPrint(std::vector<Pog_SPrintItem> items, const std::strin
     m_pError->setWordWrap(true);
     m_pError->setStyleSheet("color: #a00000");
     layout->addWidget(m_pError);
+    if (m_items.empty()) m_pError->setText(kPogNothingMarked);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* print = buttons->addButton("Print", QDialogButtonBox::AcceptRole);
@@ -320,7 +329,7 @@ bool Pog_CDlgPrint::Print() {
     for (int i = 0; i < m_pList->count(); ++i)
         if (m_pList->item(i)->checkState() == Qt::Checked) chosen.push_back(m_items[static_cast<size_t>(i)]);
     if (chosen.empty()) {
-        m_pError->setText("Nothing is marked for printing.");
+        m_pError->setText(m_items.empty() ? kPogNothingMarked : kPogNothingChecked);
         return false;
     }
     QPrinter& printer = Pog_GetPrinter();
