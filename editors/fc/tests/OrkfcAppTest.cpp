@@ -14,6 +14,12 @@
 #include <QTimer>
 #include <QContextMenuEvent>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -372,6 +378,47 @@ TEST_F(OrkfcAppTest, PrintGoesThroughTheHookToThePrintModule) {
     EXPECT_TRUE(log.empty());
     Pog_SetCallLog(nullptr);
     StopRecordingHooks();
+}
+
+// The editor's own Print draws the chart into the PDF file (the text of the
+// page holds the chart's names and none of the lines of its file) and says
+// in the status bar what it wrote.
+TEST_F(OrkfcAppTest, PrintDrawsTheChartIntoThePdf) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    ASSERT_TRUE(Start({tank_}));
+    const std::string pdf = install_->Env().Path("tank.pdf");
+    bool printed = false;
+    Pog_SetDialogObserver([&](QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QTest::mouseClick(dialog->findChild<QRadioButton*>("PogToPdf"), Qt::LeftButton);
+            auto* file = dialog->findChild<QLineEdit*>("PogPdfFile");
+            file->selectAll();
+            QTest::keyClicks(file, QString::fromStdString(pdf));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("PogPrint"), Qt::LeftButton);
+            printed = !dialog->isVisible();
+        });
+    });
+    QTest::keyClick(Frame()->GetActiveFlowChartView(), Qt::Key_P, Qt::ControlModifier);
+    Pog_SetDialogObserver(nullptr);
+    ASSERT_TRUE(printed);
+    QProcess text;
+    text.start(pdftotext, {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string page = text.readAllStandardOutput().toStdString();
+    EXPECT_NE(page.find("POU: Tank   Language: FC"), std::string::npos) << page;
+    EXPECT_NE(page.find("Begin"), std::string::npos) << page;
+    for (const char* listed : {"#info=", "Orkfc_", "Pos=", "ItemSize="})
+        EXPECT_EQ(page.find(listed), std::string::npos) << listed << "\n" << page;
+    EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), "1 page printed into the PDF file " + pdf);
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (!renderer.isEmpty()) {
+        std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+        QProcess render;
+        render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
+                                QStringLiteral(VELMORA_OUT_DIR "/artifacts/orkfc-print-page1")});
+        EXPECT_TRUE(render.waitForFinished(30000));
+    }
 }
 
 // The hook after a save hears only of a save that was made: a source that
