@@ -1,6 +1,10 @@
 #include "print/common/Saf_Bands.h"
 
+#include <QPaintDevice>
+#include <QPainter>
 #include <algorithm>
+
+#include "controls/Pog/Pog_Plugin.h"
 
 std::vector<Saf_Band> Saf_CutBands(int32_t height, std::vector<int32_t> cuts, int32_t step,
                                    int32_t firstRoom, int32_t nextRoom) {
@@ -33,4 +37,25 @@ std::vector<Saf_Band> Saf_CutBands(int32_t height, std::vector<int32_t> cuts, in
 double Saf_FitScale(int32_t width, int32_t areaWidth, double natural) {
     if (width <= 0 || areaWidth <= 0) return natural;
     return std::min(natural, static_cast<double>(areaWidth) / width);
+}
+
+Saf_Folios Saf_LayOutFolios(s_pog& job, int32_t width, int32_t height, std::vector<int32_t> cuts,
+                            int32_t step) {
+    Saf_Folios folios;
+    const double natural = job.painter ? job.painter->device()->logicalDpiY() / 96.0 : 1.0;
+    folios.scale = Saf_FitScale(width, job.firstArea.right - job.firstArea.left, natural);
+    auto room = [&](const Pog_SRect& area) {
+        return static_cast<int32_t>((area.bottom - area.top) / folios.scale);
+    };
+    folios.bands =
+        Saf_CutBands(height, std::move(cuts), step, room(job.firstArea), room(job.nextArea));
+    const Saf_Band& last = folios.bands.back();
+    const Pog_SRect& area = folios.bands.size() == 1 ? job.firstArea : job.nextArea;
+    job.lastChartArea = {area.left, area.top, area.right,
+                         area.top + static_cast<int32_t>((last.end - last.start) * folios.scale)};
+    return folios;
+}
+
+const Pog_SRect& Saf_FolioArea(const s_pog& job) {
+    return job.folio == 0 ? job.firstArea : job.nextArea;
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <map>
@@ -49,8 +48,7 @@ struct FcPrintDocument {
     // The hidden LD control that draws the rungs of LD items' code.
     std::unique_ptr<CEDLdCtrl> ladder = std::make_unique<CEDLdCtrl>();
     Orkfc_Rect extent;
-    double scale = 1;
-    std::vector<Saf_Band> bands;
+    Saf_Folios folios;
     bool counted = false;
 };
 
@@ -99,9 +97,6 @@ std::vector<int32_t> CutsOf(const Orkfc_CDoc& chart, const Orkfc_Rect& extent) {
     return cuts;
 }
 
-int32_t FcWidth(const Pog_SRect& r) { return r.right - r.left; }
-int32_t FcHeight(const Pog_SRect& r) { return r.bottom - r.top; }
-
 }  // namespace
 
 extern "C" int PogPrnLoad(s_pog* job) {
@@ -123,34 +118,23 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
     FcPrintDocument* document = FindFc(job);
     if (!document) return 0;
     document->extent = ExtentOf(document->chart);
-    const double natural = job->painter ? job->painter->device()->logicalDpiY() / 96.0 : 1.0;
-    document->scale = Saf_FitScale(document->extent.Width(), FcWidth(job->firstArea), natural);
-    auto room = [&](const Pog_SRect& area) {
-        return static_cast<int32_t>(FcHeight(area) / document->scale);
-    };
-    document->bands =
-        Saf_CutBands(document->extent.Height(), CutsOf(document->chart, document->extent), 1,
-                     room(job->firstArea), room(job->nextArea));
+    document->folios = Saf_LayOutFolios(*job, document->extent.Width(), document->extent.Height(),
+                                        CutsOf(document->chart, document->extent), 1);
     document->counted = true;
-    const Saf_Band& last = document->bands.back();
-    const Pog_SRect& area = document->bands.size() == 1 ? job->firstArea : job->nextArea;
-    job->lastChartArea = {
-        area.left, area.top, area.right,
-        area.top + static_cast<int32_t>((last.end - last.start) * document->scale)};
-    return static_cast<int>(document->bands.size());
+    return static_cast<int>(document->folios.bands.size());
 }
 
 extern "C" void PogPrnDrawFolio(s_pog* job) {
     if (!job || !job->painter) return;
     FcPrintDocument* document = FindFc(job);
-    if (!document || !document->counted || job->folio >= document->bands.size()) return;
-    const Saf_Band& band = document->bands[job->folio];
-    const Pog_SRect& area = job->folio == 0 ? job->firstArea : job->nextArea;
+    if (!document || !document->counted || job->folio >= document->folios.bands.size()) return;
+    const Saf_Band& band = document->folios.bands[job->folio];
+    const Pog_SRect& area = Saf_FolioArea(*job);
     const Orkfc_Rect& extent = document->extent;
     const int32_t top = extent.top + band.start, bottom = extent.top + band.end;
     // The chart is zoomed, not the painter: the paper's shadows and margins
     // stay in device units, as the model draws them for a printer.
-    const int32_t zoom = std::max(1, static_cast<int32_t>(document->scale * 100 + 0.5));
+    const int32_t zoom = std::max(1, static_cast<int32_t>(document->folios.scale * 100 + 0.5));
     auto z = [zoom](int32_t v) { return Orkfc_MulDiv(v, zoom, 100); };
     QPainter& painter = *job->painter;
     painter.save();

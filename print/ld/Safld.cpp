@@ -1,6 +1,5 @@
 #include "print/ld/Safld.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 #include <map>
 #include <memory>
@@ -18,8 +17,7 @@ namespace {
 struct LdPrintDocument {
     std::unique_ptr<CEDLdCtrl> control;
     NakPoint cells{0, 0};
-    double scale = 1;
-    std::vector<Saf_Band> bands;
+    Saf_Folios folios;
     bool counted = false;
 };
 
@@ -47,9 +45,6 @@ std::unique_ptr<CEDLdCtrl> MakeLdControl(int32_t naming) {
     return control;
 }
 
-int32_t Width(const Pog_SRect& r) { return r.right - r.left; }
-int32_t Height(const Pog_SRect& r) { return r.bottom - r.top; }
-
 }  // namespace
 
 extern "C" int PogPrnLoad(s_pog* job) {
@@ -71,40 +66,30 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
     LdPrintDocument* document = FindLd(job);
     if (!document) return 0;
     // The diagram's size on screen, its rung column and the one beyond the
-    // last element included, as the editor shows it.
-    const int32_t width = (document->cells.x + 1) * kSafldCellWidth;
-    const int32_t height = document->cells.y * kSafldCellHeight;
-    const double natural = job->painter ? job->painter->device()->logicalDpiY() / 96.0 : 1.0;
-    document->scale = Saf_FitScale(width, Width(job->firstArea), natural);
+    // last element included, as the editor shows it; cut between rungs.
     const CLDProg& prog = document->control->GetProg();
     std::vector<int32_t> cuts;
     for (int32_t rung = 1; rung < prog.RungCount(); ++rung)
         cuts.push_back(prog.RungTop(rung) * kSafldCellHeight);
-    auto room = [&](const Pog_SRect& area) {
-        return static_cast<int32_t>(Height(area) / document->scale);
-    };
-    document->bands = Saf_CutBands(height, std::move(cuts), kSafldCellHeight, room(job->firstArea),
-                                   room(job->nextArea));
+    document->folios =
+        Saf_LayOutFolios(*job, (document->cells.x + 1) * kSafldCellWidth,
+                         document->cells.y * kSafldCellHeight, std::move(cuts), kSafldCellHeight);
     document->counted = true;
-    const Saf_Band& last = document->bands.back();
-    const Pog_SRect& area = document->bands.size() == 1 ? job->firstArea : job->nextArea;
-    job->lastChartArea = {
-        area.left, area.top, area.right,
-        area.top + static_cast<int32_t>((last.end - last.start) * document->scale)};
-    return static_cast<int>(document->bands.size());
+    return static_cast<int>(document->folios.bands.size());
 }
 
 extern "C" void PogPrnDrawFolio(s_pog* job) {
     if (!job || !job->painter) return;
     LdPrintDocument* document = FindLd(job);
-    if (!document || !document->counted || job->folio >= document->bands.size()) return;
-    const Saf_Band& band = document->bands[job->folio];
-    const Pog_SRect& area = job->folio == 0 ? job->firstArea : job->nextArea;
-    const int32_t width = static_cast<int32_t>(Width(area) / document->scale);
+    if (!document || !document->counted || job->folio >= document->folios.bands.size()) return;
+    const Saf_Band& band = document->folios.bands[job->folio];
+    const Pog_SRect& area = Saf_FolioArea(*job);
+    const double scale = document->folios.scale;
+    const int32_t width = static_cast<int32_t>((area.right - area.left) / scale);
     QPainter& painter = *job->painter;
     painter.save();
     painter.translate(area.left, area.top);
-    painter.scale(document->scale, document->scale);
+    painter.scale(scale, scale);
     painter.translate(0, -band.start);
     painter.setClipRect(QRect(0, band.start, width, band.end - band.start));
     document->control->PaintArea(painter, QRect(0, band.start, width, band.end - band.start));
