@@ -11,9 +11,14 @@
 #include <QScrollBar>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 
 #include "editors/graphic/Vek_CEdit.h"
 #include "editors/graphic/Vek_COutputBar.h"
@@ -192,6 +197,51 @@ TEST_F(VekFrameTest, HelpAndOptionsAreDisabledAndSayWhy) {
     QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0).toStdString(), kText);
     Screenshot("vek-commands.png");
+}
+
+// The LD view's own Print draws the rungs into the PDF file (the page's
+// text holds the contacts' and coils' names and none of the LD text) and
+// says in the status bar what it wrote.
+TEST_F(VekFrameTest, PrintDrawsTheLdRungsIntoThePdf) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    const std::string ld = AddNewMain(4, "RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) "
+                                         "OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\nEOF");
+    Vek_InstallLadderOpener();
+    ASSERT_TRUE(Start(ld));
+    ShowActive();
+    const std::string pdf = install_->Env().Path("main.pdf");
+    bool printed = false;
+    Pog_SetDialogObserver([&](QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            QTest::mouseClick(dialog->findChild<QRadioButton*>("PogToPdf"), Qt::LeftButton);
+            auto* file = dialog->findChild<QLineEdit*>("PogPdfFile");
+            file->selectAll();
+            QTest::keyClicks(file, QString::fromStdString(pdf));
+            QTest::mouseClick(dialog->findChild<QPushButton*>("PogPrint"), Qt::LeftButton);
+            printed = !dialog->isVisible();
+        });
+    });
+    Frame()->RouteCommand(57607);
+    Pog_SetDialogObserver(nullptr);
+    ASSERT_TRUE(printed);
+    QProcess text;
+    text.start(pdftotext, {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string page = text.readAllStandardOutput().toStdString();
+    for (const char* shown : {"POU: Main   Language: LD", "Start", "Lamp"})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
+    for (const char* listed : {"#info=", "XIC", "EOR", "Contacts and coils"})
+        EXPECT_EQ(page.find(listed), std::string::npos) << listed << "\n" << page;
+    EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), "1 page printed into the PDF file " + pdf);
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (!renderer.isEmpty()) {
+        std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+        QProcess render;
+        render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
+                                QStringLiteral(VELMORA_OUT_DIR "/artifacts/vek-ld-print-page1")});
+        EXPECT_TRUE(render.waitForFinished(30000));
+    }
 }
 
 // Print in each kind of view: the print hook first; only its answer 1 goes
