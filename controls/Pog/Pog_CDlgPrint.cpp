@@ -154,6 +154,7 @@ int PrintThroughPlugin(const Pog_CPrintPlugin& plugin, const Pog_SPrintItem& ite
     job.nextArea = job.firstArea;
     job.font = font;
     job.sourcePath = item.sourcePath;
+    job.keyText = item.sourceKey;
     job.ldNaming = item.ldNaming;
     if (!plugin.PrnLoad(job)) {
         note = job.error.empty() ? "The chart could not be read." : job.error;

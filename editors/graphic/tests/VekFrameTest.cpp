@@ -1,43 +1,41 @@
 // The main frame and the application outside documents: the command line,
 // short instance names, the line-number margin, the option bar's zoom box,
 // and the commands whose modules this installation does not have.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QAbstractButton>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiSubWindow>
-#include <QScrollBar>
 #include <QPageSetupDialog>
 #include <QPushButton>
-#include <QProcess>
-#include <QRadioButton>
-#include <QStandardPaths>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
 
+#include "controls/Pog/Pog.h"
+#include "controls/Pog/tests/PogPrintDriver.h"
 #include "editors/graphic/Vek_CEdit.h"
-#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
-#include "editors/graphic/tests/VekDebugTestSupport.h"
-#include "editors/graphic/tests/VekTestSupport.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
-#include "controls/Pog/Pog.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "shared/settings/OptFunctions.h"
 #include "shared/settings/tests/SettingsTestSupport.h"
-#include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/controller/Tov_SharedState.h"
@@ -203,45 +201,23 @@ TEST_F(VekFrameTest, HelpAndOptionsAreDisabledAndSayWhy) {
 // text holds the contacts' and coils' names and none of the LD text) and
 // says in the status bar what it wrote.
 TEST_F(VekFrameTest, PrintDrawsTheLdRungsIntoThePdf) {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    if (!pog_print_driver::CanReadPdfText())
+        GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
     const std::string ld = AddNewMain(4, "RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) "
                                          "OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\nEOF");
     Vek_InstallLadderOpener();
     ASSERT_TRUE(Start(ld));
     ShowActive();
     const std::string pdf = install_->Env().Path("main.pdf");
-    bool printed = false;
-    Pog_SetDialogObserver([&](QWidget* dialog) {
-        QTimer::singleShot(0, dialog, [&, dialog] {
-            QTest::mouseClick(dialog->findChild<QRadioButton*>("PogToPdf"), Qt::LeftButton);
-            auto* file = dialog->findChild<QLineEdit*>("PogPdfFile");
-            file->selectAll();
-            QTest::keyClicks(file, QString::fromStdString(pdf));
-            QTest::mouseClick(dialog->findChild<QPushButton*>("PogPrint"), Qt::LeftButton);
-            printed = !dialog->isVisible();
-        });
-    });
-    Frame()->RouteCommand(57607);
-    Pog_SetDialogObserver(nullptr);
-    ASSERT_TRUE(printed);
-    QProcess text;
-    text.start(pdftotext, {"-layout", QString::fromStdString(pdf), "-"});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const std::string page = text.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(pog_print_driver::PrintToPdf([this] { Frame()->RouteCommand(57607); }, pdf));
+    const std::string page = pog_print_driver::PdfText(pdf);
     for (const char* shown : {"POU: Main   Language: LD", "Start", "Lamp"})
         EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
     for (const char* listed : {"#info=", "XIC", "EOR", "Contacts and coils"})
         EXPECT_EQ(page.find(listed), std::string::npos) << listed << "\n" << page;
     EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), "1 page printed into the PDF file " + pdf);
-    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (!renderer.isEmpty()) {
-        std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
-        QProcess render;
-        render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
-                                QStringLiteral(VELMORA_OUT_DIR "/artifacts/vek-ld-print-page1")});
-        EXPECT_TRUE(render.waitForFinished(30000));
-    }
+    std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+    pog_print_driver::RenderFirstPage(pdf, VELMORA_OUT_DIR "/artifacts/vek-ld-print-page1");
 }
 
 // Print in each kind of view: the print hook first; only its answer 1 goes
