@@ -62,15 +62,24 @@ FcPrintDocument* FindFc(const s_pog* job) {
     return found == FcDocuments().end() ? nullptr : found->second.get();
 }
 
-// The chart's extent from its top: every item with the margin the editor
-// scrolls to.
+// How far right and below its item the model draws an item's shadow on
+// paper at the editor's size (the screen's offset and the paper's own).
+constexpr int32_t kFcPaperShadow = 20;
+
+// An item with its shadow on paper.
+Orkfc_Rect WithShadow(const Orkfc_Rect& box) {
+    return {box.left, box.top, box.right + kFcPaperShadow, box.bottom + kFcPaperShadow};
+}
+
+// The chart's extent from its top: every item with its shadow and the
+// margin the editor scrolls to.
 Orkfc_Rect ExtentOf(const Orkfc_CDoc& chart) {
     Orkfc_Rect extent{0, 0, 0, 0};
     bool first = true;
     for (const Orkfc_CItem* item : chart.Items()) {
         const Orkfc_Rect box = item->Region().Box();
         if (box.IsEmpty()) continue;
-        const Orkfc_Rect grown = box.Grown(10);
+        const Orkfc_Rect grown = WithShadow(box).Grown(10);
         extent.left = first ? grown.left : std::min(extent.left, grown.left);
         extent.right = first ? grown.right : std::max(extent.right, grown.right);
         extent.bottom = std::max(extent.bottom, grown.bottom);
@@ -79,13 +88,14 @@ Orkfc_Rect ExtentOf(const Orkfc_CDoc& chart) {
     return extent;
 }
 
-// Where the chart may be cut: just above or below an item, where no item
-// but a link is crossed (chart units from the extent's top).
+// Where the chart may be cut: just above an item or below its shadow, where
+// no item or shadow but a link is crossed (chart units from the extent's
+// top).
 std::vector<int32_t> CutsOf(const Orkfc_CDoc& chart, const Orkfc_Rect& extent) {
     std::vector<Orkfc_Rect> boxes;
     for (const Orkfc_CItem* item : chart.Items())
         if (!item->Is(Orkfc_Kind::link) && !item->Region().Box().IsEmpty())
-            boxes.push_back(item->Region().Box());
+            boxes.push_back(WithShadow(item->Region().Box()));
     std::vector<int32_t> cuts;
     for (const Orkfc_Rect& box : boxes)
         for (int32_t y : {box.top - 3, box.bottom + 3}) {
