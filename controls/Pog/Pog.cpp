@@ -104,7 +104,8 @@ PogProject ReadPogProject(Ruk_CDataServer& server) {
 
 // The source lines of a POU, read as the editors read them: through the
 // protected file stream, with the key the services module holds for the
-// POU when one was entered. False when the file cannot be read.
+// POU when one was entered (left in `key` for the print plug-ins, empty
+// without one). False when the file cannot be read.
 // The services module is looked up by name, as the workbench does (it is
 // not linked into every program that prints).
 decltype(&QeshGetPOUEnteredAttributes) PogEnteredAttributes() {
@@ -114,15 +115,18 @@ decltype(&QeshGetPOUEnteredAttributes) PogEnteredAttributes() {
     return module ? module->Entry<decltype(&QeshGetPOUEnteredAttributes)>("QeshGetPOUEnteredAttributes") : nullptr;
 }
 
-bool ReadPogSource(const std::string& path, int32_t pou, std::vector<std::string>& lines) {
-    char key[64] = {};
+bool ReadPogSource(const std::string& path, int32_t pou, std::vector<std::string>& lines,
+                   std::string& key) {
+    char entered[64] = {};
     int32_t state = 0;
     const auto attributes = PogEnteredAttributes();
-    const bool haveKey = attributes && attributes(0, pou, key, sizeof key, &state) != 0 && state != 3 &&
-                         state != 4 && key[0] != '\0';
+    const bool haveKey = attributes && attributes(0, pou, entered, sizeof entered, &state) != 0 &&
+                         state != 3 && state != 4 && entered[0] != '\0';
+    key = haveKey ? entered : "";
     try {
         QzC_CCryptFile file;
-        if (!file.Open(path, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr, haveKey ? key : nullptr))
+        if (!file.Open(path, qzc::CFile::modeRead | qzc::CFile::typeText, nullptr,
+                       haveKey ? entered : nullptr))
             return false;
         std::string line;
         while (file.ReadString(line)) lines.push_back(line);
@@ -327,10 +331,11 @@ std::vector<Pog_SPrintItem> Pog_CPrnInterface::CollectItems() const {
                 if (auto file = plat::paths::JoinName(*resource, p.name, ".stf"))
                     path = plat::paths::FindNoCase(*file).value_or(*file);
         if (path) item.sourcePath = *path;
-        if (!path || !ReadPogSource(*path, p.ref, item.lines)) {
+        if (!path || !ReadPogSource(*path, p.ref, item.lines, item.sourceKey)) {
             item.lines.clear();
             item.notes.push_back("The source of this POU could not be read: it is not printed.");
         } else if (PogSameName(item.language, "LD")) {
+            item.ldNaming = ldMode;
             AddLdNaming(server, ldMode, p.ref, r.ref, item);
         }
         items.push_back(std::move(item));

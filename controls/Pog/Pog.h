@@ -42,6 +42,12 @@ struct Pog_SPrintItem {
     std::vector<std::string> lines;
     // The POU's source file (empty for what is no POU).
     std::string sourcePath;
+    // An LD POU's naming of contacts and coils, as the editor shows it (1
+    // name, 2 alias, 3 name and alias; 0 for the other languages).
+    int ldNaming = 0;
+    // The key the source was read with when it is protected (empty when
+    // not), for the print plug-ins that read it again.
+    std::string sourceKey;
 };
 
 class Pog_CPrnInterface {

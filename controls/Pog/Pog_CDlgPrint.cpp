@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <map>
 #include <mutex>
 
 #include "controls/Pog/Pog_Plugin.h"
@@ -38,6 +39,14 @@ std::mutex g_pogObserverMutex;
 std::function<void(QWidget*)> g_pogObserver;
 
 constexpr const char* kPogHistory = "HISTORY";
+
+// What the dialog says when nothing is marked, and how to mark.
+constexpr const char* kPogNothingMarked =
+    "Nothing is marked for printing. To mark what is printed, select the project, a configuration, "
+    "a resource or a program in the Project Tree, or a box in the link or hardware view, then "
+    "choose File > Print again.";
+constexpr const char* kPogNothingChecked =
+    "Nothing is marked for printing: check an item of the list.";
 
 // Draws the listing's lines with a painter: the header in bold, a rule
 // under it, the body below.
@@ -99,13 +108,36 @@ namespace usermsg = plat::usermsg;
 
 namespace {
 
-// The plug-in that prints the POUs of a language as pictures of their own,
-// loaded once per process; null when there is none for the language.
+// The print plug-ins: the module that prints the POUs of a language as
+// pictures of their own. Another language is printed the same way by a
+// module of its own named here.
+struct PogPluginOfLanguage {
+    const char* language;
+    const char* module;
+};
+constexpr PogPluginOfLanguage kPogPlugins[] = {
+    {"SFC", "Safsfc"},
+    {"LD", "Safld"},
+    {"FC", "Saffc"},
+};
+
+// The plug-in of a language, loaded once per process; null when the
+// language has none or its module cannot be loaded.
 const Pog_CPrintPlugin* PluginOf(const std::string& language) {
-    if (plat::text::ToUpperAscii(language) != "SFC") return nullptr;
-    static std::string error;
-    static const std::unique_ptr<Pog_CPrintPlugin> sfc = Pog_CPrintPlugin::Load("Safsfc", error);
-    return sfc.get();
+    const std::string upper = plat::text::ToUpperAscii(language);
+    const PogPluginOfLanguage* entry = nullptr;
+    for (const PogPluginOfLanguage& e : kPogPlugins)
+        if (upper == e.language) entry = &e;
+    if (!entry) return nullptr;
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Pog_CPrintPlugin>> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = loaded.find(entry->module);
+    if (found == loaded.end()) {
+        std::string error;
+        found = loaded.emplace(entry->module, Pog_CPrintPlugin::Load(entry->module, error)).first;
+    }
+    return found->second.get();
 }
 
 // Prints one POU through its plug-in, each folio under the POU's header;
@@ -122,6 +154,8 @@ int PrintThroughPlugin(const Pog_CPrintPlugin& plugin, const Pog_SPrintItem& ite
     job.nextArea = job.firstArea;
     job.font = font;
     job.sourcePath = item.sourcePath;
+    job.keyText = item.sourceKey;
+    job.ldNaming = item.ldNaming;
     if (!plugin.PrnLoad(job)) {
         note = job.error.empty() ? "The chart could not be read." : job.error;
         return -1;
@@ -249,6 +283,7 @@ Pog_CDlgPrint::Pog_CDlgPrint(std::vector<Pog_SPrintItem> items, const std::strin
     m_pError->setWordWrap(true);
     m_pError->setStyleSheet("color: #a00000");
     layout->addWidget(m_pError);
+    if (m_items.empty()) m_pError->setText(kPogNothingMarked);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* print = buttons->addButton("Print", QDialogButtonBox::AcceptRole);
@@ -295,7 +330,7 @@ bool Pog_CDlgPrint::Print() {
     for (int i = 0; i < m_pList->count(); ++i)
         if (m_pList->item(i)->checkState() == Qt::Checked) chosen.push_back(m_items[static_cast<size_t>(i)]);
     if (chosen.empty()) {
-        m_pError->setText("Nothing is marked for printing.");
+        m_pError->setText(m_items.empty() ? kPogNothingMarked : kPogNothingChecked);
         return false;
     }
     QPrinter& printer = Pog_GetPrinter();

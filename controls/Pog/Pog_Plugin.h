@@ -48,6 +48,9 @@ struct s_pog {
     int32_t pouId = 0;
     std::string sourcePath;   // the POU's source; also the key of the loaded POU
     std::string keyText;      // the key of a protected source, empty when none
+    // How an LD diagram names its contacts and coils: 1 name, 2 alias, 3
+    // name and alias (0: as the plug-in's default).
+    int32_t ldNaming = 0;
     int32_t outputMode = POG_OUTPUT_DEVICE;
     int32_t pictureCounter = 0;
     std::string picturePath;  // prefix of the picture files

@@ -23,7 +23,7 @@
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
-#include "editors/fc/Orkfc_CQtPainter.h"
+#include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "debugger/reader/Wib_CReadVar.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QTreeWidget>
 #include <QPointer>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -36,6 +37,7 @@
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_TextEditor.h"
 #include "workbench/views/Zam_CDlgDescriptor.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -213,6 +215,68 @@ std::unique_ptr<Pog_CPrnInterface> Zam_CDocArchitecture::MakePrintInterface() {
     return pog;
 }
 
+namespace {
+
+// The element of the Programs tree of the Project Tree dock that File >
+// Print takes: its current item while the tree has the focus, or while no
+// box of a view is selected; none otherwise.
+Zam_CProjectElement* PrintedTreeElement(bool viewSelected) {
+    CZamApp* app = Zam_GetApp();
+    Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CZamIOConfigView* content = frame ? frame->GetProjectContent() : nullptr;
+    QTreeWidget* tree = content ? content->GetProgramsTree() : nullptr;
+    if (!tree || !tree->currentItem() || !tree->isVisible()) return nullptr;
+    if (viewSelected && !tree->hasFocus()) return nullptr;
+    return CZamIOConfigView::ElementOf(tree->currentItem());
+}
+
+// Marks what an element of the project tree stands for, as the views mark
+// their boxes: the project its configurations, a configuration or a
+// resource their POUs, a program itself and the programs below it; any
+// other item (a section, a title) what holds it. False when nothing was
+// marked.
+bool MarkTreeElement(Pog_CPrnInterface& pog, int32_t project, Zam_CNode* node) {
+    for (; node; node = node->GetParent()) {
+        if (auto* program = dynamic_cast<Zam_CProgram*>(node)) {
+            const Zam_CResource* resource = program->GetResource();
+            const Zam_CConfiguration* configuration = ConfigurationOfPrinted(program);
+            std::vector<Zam_CNode*> pending{program};
+            while (!pending.empty()) {
+                Zam_CNode* next = pending.back();
+                pending.pop_back();
+                if (auto* p = dynamic_cast<Zam_CProgram*>(next))
+                    pog.CheckPOU(1, configuration ? configuration->GetReference() : 0,
+                                 resource ? resource->GetReference() : 0, p->GetReference());
+                const std::vector<Zam_CNode*>& children = next->GetChildren();
+                pending.insert(pending.end(), children.rbegin(), children.rend());
+            }
+            return true;
+        }
+        if (auto* resource = dynamic_cast<Zam_CResource*>(node)) {
+            const Zam_CConfiguration* configuration = ConfigurationOfPrinted(resource);
+            pog.CheckResource(project, configuration ? configuration->GetReference() : 0,
+                              resource->GetReference());
+            return true;
+        }
+        if (auto* configuration = dynamic_cast<Zam_CConfiguration*>(node)) {
+            pog.CheckConfig(project, configuration->GetReference());
+            return true;
+        }
+        if (auto* whole = dynamic_cast<Zam_CProject*>(node)) {
+            bool marked = false;
+            for (Zam_CNode* child : whole->GetChildren())
+                if (auto* c = dynamic_cast<Zam_CConfiguration*>(child)) {
+                    pog.CheckConfig(project, c->GetReference());
+                    marked = true;
+                }
+            return marked;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void Zam_CDocArchitecture::PrintSelection() {
     if (!m_pProject || ProHookOnPrint() != 1) return;
     const std::unique_ptr<Pog_CPrnInterface> interface = MakePrintInterface();
@@ -222,7 +286,9 @@ void Zam_CDocArchitecture::PrintSelection() {
         const Zam_CConfiguration* configuration = ConfigurationOfPrinted(resource);
         pog.CheckResource(project, configuration ? configuration->GetReference() : 0, resource->GetReference());
     };
-    if (const Zam_CResource* resource = SelectedBoxResource()) {
+    if (Zam_CProjectElement* element = PrintedTreeElement(m_pSelectedItem != nullptr);
+        element && MarkTreeElement(pog, project, element)) {
+    } else if (const Zam_CResource* resource = SelectedBoxResource()) {
         checkResource(resource);
     } else if (const Zam_CConfiguration* configuration = SelectedBoxConfiguration()) {
         if (const auto* element = dynamic_cast<const Zam_CResource*>(SelectedTreeElement()))

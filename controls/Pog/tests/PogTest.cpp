@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -332,6 +334,40 @@ TEST_F(PogProjectTest, APdfHasOnePagePerShortPou) {
     printer.setOutputFileName(QString::fromStdString(install_->Env().Path("none/out.pdf")));
     EXPECT_EQ(Pog_PrintItems(pog.CollectItems(), printer, error), -1);
     EXPECT_NE(error.find("could not be written"), std::string::npos) << error;
+}
+
+// A resource's printout draws its LD rungs and its flow chart through their
+// plug-ins: the text of the PDF holds the names the drawings show, not the
+// lines of the files.
+TEST_F(PogProjectTest, LdAndFlowChartsPrintAsDrawingsNotAsText) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    // Main becomes an LD program of one rung.
+    Sql("UPDATE POUs SET RefLanguage = 4 WHERE RefPOUs = 122;");
+    zamtest::WriteText(
+        Project() + "/Config1/Res1/Main.stf",
+        "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Wrapped*) (**) "
+        "OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\nEOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n"
+        "#end_info\r\nEND_PROGRAM\r\n");
+    Pog_CPrnInterface pog(Project());
+    pog.CheckPOU(1, 1, 1, 121);
+    pog.CheckPOU(1, 1, 1, 122);
+    const std::string file = install_->Env().Path("drawn.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    std::string error;
+    ASSERT_EQ(Pog_PrintItems(pog.CollectItems(), printer, error), 2) << error;
+    QProcess text;
+    text.start(pdftotext, {"-layout", QString::fromStdString(file), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string printed = text.readAllStandardOutput().toStdString();
+    for (const char* shown :
+         {"POU: Filling   Language: FC", "POU: Main   Language: LD", "Fill", "Wrapped", "Lamp"})
+        EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
+    for (const char* listed : {"Orkfc_STEP", "Pos=100,110", "LINK FROM", "#info= RVL", "XIC [1,0]",
+                               "EOR [3,0]", "Contacts and coils"})
+        EXPECT_EQ(printed.find(listed), std::string::npos) << listed << "\n" << printed;
 }
 
 TEST_F(PogProjectTest, TheDialogPrintsWhatIsCheckedIntoAPdf) {

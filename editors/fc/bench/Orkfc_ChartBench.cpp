@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "editors/fc/Orkfc_CQtPainter.h"
+#include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Painter.h"
 

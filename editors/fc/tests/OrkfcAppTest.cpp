@@ -7,14 +7,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTimer>
-#include <QContextMenuEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -22,29 +23,30 @@
 #include <cstring>
 #include <filesystem>
 
+#include "controls/Bosk/tests/BoskFrameChecks.h"
+#include "controls/Pog/Pog.h"
+#include "controls/Pog/tests/PogPrintDriver.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Zoph/Zoph.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CBuildBar.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
-#include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_COptionBar.h"
+#include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
-#include "controls/Bosk/tests/BoskFrameChecks.h"
-#include "controls/Pog/Pog.h"
-#include "controls/Yim/Yim_CTextDebugList.h"
-#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
-#include "controls/Zoph/Zoph.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
-#include "shared/protect/QzCCryptFile.h"
+#include "platform/testsupport/TestEnv.h"
 #include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/protect/QzCCryptFile.h"
 #include "workbench/tests/ZamTestSupport.h"
-#include "platform/testsupport/TestEnv.h"
 
 namespace {
 
@@ -147,6 +149,17 @@ protected:
         return app_->InitInstance(arguments);
     }
     CMainFrame* Frame() const { return app_->GetMainFrame(); }
+    // File > Print (Ctrl+P) of the active chart into the PDF file through
+    // the print dialog; the text of the file's pages (empty when nothing
+    // was printed).
+    std::string PrintToPdf(const std::string& pdf) {
+        const bool printed = pog_print_driver::PrintToPdf(
+            [this] {
+                QTest::keyClick(Frame()->GetActiveFlowChartView(), Qt::Key_P, Qt::ControlModifier);
+            },
+            pdf);
+        return printed ? pog_print_driver::PdfText(pdf) : std::string();
+    }
     // The POU hooks go to the editors' recorder, which writes them to the
     // file answered; StopRecordingHooks ends that.
     std::string RecordHooks() {
@@ -311,6 +324,13 @@ TEST_F(OrkfcAppTest, AProtectedPOUAsksItsPasswordOnceAndStaysProtected) {
         Orkfc_CDoc keyed(nullptr);
         EXPECT_TRUE(keyed.LoadFromFile(tank_, record.c_str()));
         EXPECT_NE(keyed.FindItemById(2), nullptr);
+        // Its print reads it with the entered key: the chart is drawn, not
+        // listed.
+        if (pog_print_driver::CanReadPdfText()) {
+            const std::string page = PrintToPdf(install_->Env().Path("secret.pdf"));
+            EXPECT_NE(page.find("Begin"), std::string::npos) << page;
+            EXPECT_EQ(page.find("Orkfc_"), std::string::npos) << page;
+        }
     }
 }
 
@@ -372,6 +392,24 @@ TEST_F(OrkfcAppTest, PrintGoesThroughTheHookToThePrintModule) {
     EXPECT_TRUE(log.empty());
     Pog_SetCallLog(nullptr);
     StopRecordingHooks();
+}
+
+// The editor's own Print draws the chart into the PDF file (the text of the
+// page holds the chart's names and none of the lines of its file) and says
+// in the status bar what it wrote.
+TEST_F(OrkfcAppTest, PrintDrawsTheChartIntoThePdf) {
+    if (!pog_print_driver::CanReadPdfText())
+        GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    ASSERT_TRUE(Start({tank_}));
+    const std::string pdf = install_->Env().Path("tank.pdf");
+    const std::string page = PrintToPdf(pdf);
+    EXPECT_NE(page.find("POU: Tank   Language: FC"), std::string::npos) << page;
+    EXPECT_NE(page.find("Begin"), std::string::npos) << page;
+    for (const char* listed : {"#info=", "Orkfc_", "Pos=", "ItemSize="})
+        EXPECT_EQ(page.find(listed), std::string::npos) << listed << "\n" << page;
+    EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), "1 page printed into the PDF file " + pdf);
+    std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+    pog_print_driver::RenderFirstPage(pdf, VELMORA_OUT_DIR "/artifacts/orkfc-print-page1");
 }
 
 // The hook after a save hears only of a save that was made: a source that

@@ -15,7 +15,7 @@
 #include "editors/fc/Orkfc_CEditCtrl.h"
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_COptionBar.h"
-#include "editors/fc/Orkfc_CQtPainter.h"
+#include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {

@@ -1,38 +1,41 @@
 // The main frame and the application outside documents: the command line,
 // short instance names, the line-number margin, the option bar's zoom box,
 // and the commands whose modules this installation does not have.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QAbstractButton>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMdiSubWindow>
-#include <QScrollBar>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 
+#include "controls/Pog/Pog.h"
+#include "controls/Pog/tests/PogPrintDriver.h"
 #include "editors/graphic/Vek_CEdit.h"
-#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_COptionBar.h"
+#include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
-#include "editors/graphic/tests/VekDebugTestSupport.h"
-#include "editors/graphic/tests/VekTestSupport.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
-#include "controls/Pog/Pog.h"
+#include "editors/graphic/tests/VekDebugTestSupport.h"
+#include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "shared/settings/OptFunctions.h"
 #include "shared/settings/tests/SettingsTestSupport.h"
-#include "platform/profile/Profile.h"
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/controller/Tov_SharedState.h"
@@ -192,6 +195,29 @@ TEST_F(VekFrameTest, HelpAndOptionsAreDisabledAndSayWhy) {
     QTest::keyClick(ActiveView(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0).toStdString(), kText);
     Screenshot("vek-commands.png");
+}
+
+// The LD view's own Print draws the rungs into the PDF file (the page's
+// text holds the contacts' and coils' names and none of the LD text) and
+// says in the status bar what it wrote.
+TEST_F(VekFrameTest, PrintDrawsTheLdRungsIntoThePdf) {
+    if (!pog_print_driver::CanReadPdfText())
+        GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    const std::string ld = AddNewMain(4, "RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) "
+                                         "OTE [2,0] (*Lamp*) (**) EOR [3,0]\r\nEOF");
+    Vek_InstallLadderOpener();
+    ASSERT_TRUE(Start(ld));
+    ShowActive();
+    const std::string pdf = install_->Env().Path("main.pdf");
+    ASSERT_TRUE(pog_print_driver::PrintToPdf([this] { Frame()->RouteCommand(57607); }, pdf));
+    const std::string page = pog_print_driver::PdfText(pdf);
+    for (const char* shown : {"POU: Main   Language: LD", "Start", "Lamp"})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
+    for (const char* listed : {"#info=", "XIC", "EOR", "Contacts and coils"})
+        EXPECT_EQ(page.find(listed), std::string::npos) << listed << "\n" << page;
+    EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), "1 page printed into the PDF file " + pdf);
+    std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+    pog_print_driver::RenderFirstPage(pdf, VELMORA_OUT_DIR "/artifacts/vek-ld-print-page1");
 }
 
 // Print in each kind of view: the print hook first; only its answer 1 goes

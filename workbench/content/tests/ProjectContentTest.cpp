@@ -6,15 +6,20 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "controls/Pog/Pog.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TypeText.h"
@@ -324,6 +329,89 @@ TEST_F(ProjectContentTest, StateChangesOfTheModelRedrawTheItemsImages) {
         EXPECT_EQ(item->icon(0).cacheKey(), expected);
     }
     app_->SetDebugState(0);
+}
+
+}  // namespace project_content_test
+
+namespace project_content_test {
+
+// File > Print (Ctrl+P) with an item of the Project Tree selected marks
+// what the item stands for, as a box of the link or hardware view does: the
+// project its configurations, a configuration or a resource their POUs, a
+// program itself. With nothing selected the dialog says how to mark.
+TEST_F(ProjectContentTest, FilePrintMarksWhatTheProjectTreeSelects) {
+    Start();
+    Zam_CProject* project = app_->GetOpenProject();
+    Zam_CProjectElement* config1 = project->FindElement("Config1", ZAM_TYPE_CONFIGURATION);
+    Zam_CProjectElement* res1 = project->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(config1, nullptr);
+    ASSERT_NE(res1, nullptr);
+    const std::string c = std::to_string(config1->GetReference());
+    const std::string r = std::to_string(res1->GetReference());
+    Strings log;
+    Pog_SetCallLog(&log);
+    auto print = [&](const Zam_CProjectElement* element) {
+        log.clear();
+        QTreeWidgetItem* item = content_->FindItem(element);
+        EXPECT_NE(item, nullptr);
+        if (!item) return log;
+        Click(item);
+        QTest::keyClick(tree_, Qt::Key_P, Qt::ControlModifier);
+        QApplication::processEvents();
+        return log;
+    };
+    const std::string opened = "Pog_CPrnInterface|" + install_.SampleProject();
+    EXPECT_EQ(print(project),
+              (Strings{opened, "CheckConfig|1|" + c, "ActivateHistory", "PrnShowDialog"}));
+    EXPECT_EQ(print(config1),
+              (Strings{opened, "CheckConfig|1|" + c, "ActivateHistory", "PrnShowDialog"}));
+    EXPECT_EQ(print(res1), (Strings{opened, "CheckResource|1|" + c + "|" + r, "ActivateHistory",
+                                    "PrnShowDialog"}));
+    Zam_CProgram* counter = Program("Counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(print(counter),
+              (Strings{opened,
+                       "CheckPOU|1|" + c + "|" + r + "|" + std::to_string(counter->GetReference()),
+                       "ActivateHistory", "PrnShowDialog"}));
+    Pog_SetCallLog(nullptr);
+
+    // The dialog itself lists the marked program; with no item selected it
+    // lists nothing and says how to mark.
+    QStringList rows;
+    QString error;
+    std::string shot;
+    Pog_SetDialogObserver([&](QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            rows.clear();
+            if (auto* list = dialog->findChild<QListWidget*>("PogItems"))
+                for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+            if (auto* label = dialog->findChild<QLabel*>("PogError")) error = label->text();
+            const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+            std::filesystem::create_directories(folder);
+            dialog->grab().save(QString::fromStdString((folder / shot).string()));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+    });
+    shot = "print-from-project-tree.png";
+    print(counter);
+    EXPECT_EQ(rows, (QStringList{"Config1 / Res1 / Counter (ST)"}));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    shot = "print-nothing-marked.png";
+    rows = {"not opened"};
+    tree_->setCurrentItem(nullptr);
+    tree_->clearSelection();
+    // The dialog that closed leaves the frame the active window again.
+    QApplication::setActiveWindow(frame_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    tree_->setFocus();
+    QTest::keyClick(tree_, Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    Pog_SetDialogObserver(nullptr);
+    EXPECT_TRUE(rows.isEmpty()) << rows.join(", ").toStdString();
+    EXPECT_TRUE(error.startsWith(
+        "Nothing is marked for printing. To mark what is printed, select the project"))
+        << error.toStdString();
 }
 
 }  // namespace project_content_test

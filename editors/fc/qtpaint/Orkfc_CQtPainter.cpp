@@ -1,4 +1,4 @@
-#include "editors/fc/Orkfc_CQtPainter.h"
+#include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 
 #include <QFontMetrics>
 #include <algorithm>

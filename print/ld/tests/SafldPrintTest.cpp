@@ -1,0 +1,198 @@
+// The LD plug-in as the print module drives it: a POU's rungs drawn as the
+// editor's LD control draws them, folio by folio, and printed into a PDF
+// file in place of the POU's text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Pog/Pog.h"
+#include "controls/Pog/Pog_Plugin.h"
+#include "platform/testsupport/TestEnv.h"
+#include "print/ld/Safld.h"
+
+namespace safld_print_test {
+
+using plat::testsupport::TestEnv;
+
+std::string Rung(int i) {
+    const std::string n = std::to_string(i);
+    return "(*Rung " + n + "*) SOR [0," + n + "] (**) (**) XIC [1,0] (*Start" + n +
+           "*) (**) XIC [2,0] (*Level" + n + "*) (**) OTE [3,0] (*Pump" + n +
+           "*) (**) EOR [4,0]\r\n";
+}
+
+std::string LdSource(int rungs) {
+    std::string text = "PROGRAM Ladder\r\n#info= RVL\r\nBOF\r\n";
+    for (int i = 1; i <= rungs; ++i) text += Rung(i);
+    return text + "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n";
+}
+
+// Whether the image has ink in the rows [top, bottom).
+bool Inked(const QImage& image, int top, int bottom) {
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) return true;
+    return false;
+}
+
+class SafldPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "Safld_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        env.Set("VELMORA_MODULE_DIR", SAFLD_MODULE_DIR);
+        std::string error;
+        plugin = Pog_CPrintPlugin::Load("Safld", error);
+        ASSERT_TRUE(plugin) << error;
+        job.firstArea = {20, 100, 620, 500};  // 600 x 400
+        job.nextArea = {20, 20, 620, 820};    // 600 x 800
+        job.ldNaming = 1;
+    }
+    void TearDown() override {
+        if (plugin) plugin->PrnRelease(job);
+    }
+
+    // Counts the folios on a screen-sized image (96 dpi: one device unit
+    // per pixel of the editor) and draws the folio asked.
+    QImage Folio(uint32_t folio) {
+        QImage image(640, 840, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        job.painter = &painter;
+        job.folio = folio;
+        plugin->PrnDrawFolio(job);
+        job.painter = nullptr;
+        return image;
+    }
+    int Count() {
+        QImage image(640, 840, QImage::Format_RGB32);
+        QPainter painter(&image);
+        job.painter = &painter;
+        const int folios = plugin->PrnGetNbFolio(job);
+        job.painter = nullptr;
+        return folios;
+    }
+
+    TestEnv env;
+    std::unique_ptr<Pog_CPrintPlugin> plugin;
+    s_pog job;
+};
+
+// A folio shows the rungs as the editor's control draws them at 100 %: the
+// same pixels as the control's own drawing of the diagram.
+TEST_F(SafldPrintTest, AFolioIsTheEditorsDrawingOfTheRungs) {
+    const std::string source = LdSource(2);
+    job.sourcePath = env.WriteFile("LADDER.stf", source);
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    ASSERT_EQ(Count(), 1);
+    // Two rungs of two rows of 80-pixel cells each (the comment's and the
+    // elements'), 5 cells and a spare column wide.
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{20, 100, 620, 100 + 4 * 80}));
+    const QImage printed = Folio(0);
+
+    CEDLdCtrl editor;
+    editor.SetSizeCell(80 | (80u << 16));
+    editor.SetModeInfo(13);
+    editor.SetGridType(nak_grid::kHidden);
+    editor.SetDrawColor(nak_colour::kSelection, 0xFFFFFF);
+    editor.SetNewSel({-10, -10, -10, -10});
+    ASSERT_TRUE(editor.GetProg().Load(job.sourcePath, nullptr));
+    QImage drawn(640, 840, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.translate(20, 100);
+        painter.setClipRect(QRect(0, 0, 600, 320));
+        editor.PaintArea(painter, QRect(0, 0, 600, 320));
+    }
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    printed.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safld-folio0.png"));
+    EXPECT_TRUE(Inked(printed, 100, 420));
+    EXPECT_FALSE(Inked(printed, 420, 840));
+    EXPECT_TRUE(printed == drawn);
+}
+
+// A diagram wider than the folio is drawn smaller to fit its width; one
+// higher than a folio is cut between its rungs, never through one.
+TEST_F(SafldPrintTest, RungsFitTheWidthAndAreCutBetweenFolios) {
+    job.sourcePath = env.WriteFile("TALL.stf", LdSource(12));
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    // Rungs of 160: two on the first folio (a third would be cut at 400),
+    // five on each further one.
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{20, 20, 620, 20 + 5 * 160}));
+    const QImage first = Folio(0);
+    EXPECT_TRUE(Inked(first, 100, 420));
+    EXPECT_FALSE(Inked(first, 420, 840));
+    EXPECT_TRUE(Inked(Folio(1), 20, 100));
+
+    job.firstArea = {20, 100, 260, 500};  // 240 wide: cells of 40
+    job.nextArea = {20, 20, 260, 820};
+    // Rungs of 80: five on the first folio, the seven others on the next.
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{20, 20, 260, 20 + 7 * 80}));
+    const QImage narrow = Folio(0);
+    narrow.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safld-narrow-folio0.png"));
+    EXPECT_TRUE(Inked(narrow, 100, 500));
+    for (int y = 0; y < narrow.height(); ++y) ASSERT_EQ(qGray(narrow.pixel(300, y)), 255) << y;
+
+    // A source that cannot be read is not loaded, and says why.
+    s_pog other;
+    other.sourcePath = env.Path("NONE.stf");
+    EXPECT_EQ(plugin->PrnLoad(other), 0);
+    EXPECT_FALSE(other.error.empty());
+    EXPECT_EQ(plugin->PrnGetNbFolio(other), 0);
+}
+
+// Through the print module an LD POU prints as its diagram, not as the
+// lines of its file: the first page of a small rung printed into a PDF
+// file, rendered by pdftoppm, equals its reviewed golden.
+TEST_F(SafldPrintTest, PdfPageOfARungMatchesItsGolden) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (renderer.isEmpty())
+        GTEST_SKIP() << "pdftoppm is missing (package poppler-utils): PDF pages not compared";
+    job.sourcePath = env.WriteFile("LADDER.stf", LdSource(1));
+    const std::string pdf = env.Path("ladder.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    Pog_SPrintItem item{"Proj",
+                        "CONF1",
+                        "RES1",
+                        "LADDER",
+                        "LD",
+                        {"Contacts and coils named by name in the editor."},
+                        {"#info= RVL", "BOF"},
+                        job.sourcePath,
+                        1};
+    std::string error;
+    ASSERT_EQ(Pog_PrintItems({item}, printer, error), 1) << error;
+
+    QProcess render;
+    render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile",
+                            QString::fromStdString(pdf), QString::fromStdString(env.Path("page"))});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(QString::fromStdString(env.Path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    page.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safld-pdf-page1.png"));
+    const QImage golden(QStringLiteral(VELMORA_TEST_SOURCE_DIR "/tests/data/safld-pdf-page1.png"));
+    ASSERT_FALSE(golden.isNull())
+        << "regenerate: copy out/artifacts/safld-pdf-page1.png after review";
+    EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) ==
+                golden.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace safld_print_test
