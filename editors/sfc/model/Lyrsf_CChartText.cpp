@@ -130,6 +130,9 @@ void Lyrsf_CChartText::WriteText(CLyrsfCOstream& stream, const Lyrsf_CEltList& e
 std::string Lyrsf_CChartText::WriteString(const Lyrsf_CEltList& elements, const std::string& pouName,
                                           int32_t functionBlock) {
     std::string text;
+    // About what a step, a transition or a link writes: a large chart's
+    // text is then not copied again and again as it grows.
+    text.reserve(elements.size() * 128);
     CLyrsfStringOstream stream(&text);
     WriteText(stream, elements, pouName, functionBlock);
     return text;
