@@ -75,6 +75,16 @@ public:
     void _GetResourceInfo(int32_t resourceReference, std::string& name);
     void _UpdateResourceModifDateOfAllResources();
     void _CallQeshUpdateResource(int32_t resourceReference);
+    // The two halves of that notice: the folder the services are told of
+    // (read from the database; empty without a services module bound), and
+    // the notice itself.
+    std::string _QeshResourceFolder(int32_t resourceReference);
+    void _TellQeshResource(int32_t resourceReference, const std::string& folder);
+    // The stamp of DsUpdateResourceModifDate without the notice; 1 when a
+    // date was written (a resource stamped a moment ago is not stamped
+    // again). _ForgetResourceModifDate: a stamp that was rolled back.
+    int _StampResourceModifDate(int32_t resourceReference);
+    void _ForgetResourceModifDate();
     // Level-1 mark of a resource's names (level 2 when one is empty).
     void _MarkResource(int32_t resourceReference);
     int _CountArrayDimension(Ruk_CObList& list, int32_t type);

@@ -105,29 +105,58 @@ static int WriteInstanceLists(Ruk_CDataServer& server, int32_t resource, Ruk_COb
     return result;
 }
 
+// The name and number checks of a resource row as the database holds it.
+static int32_t CheckResourceRow(Ruk_CDataServer& server, Ruk_CTResource& row,
+                                std::string& checkText) {
+    int32_t check =
+        server.DsCheckResourceNameOfARow(row.m_RefConfiguration, row.m_RefResource, checkText);
+    if (check == 0) check = server.DsCheckResourceNumber(&row, checkText);
+    return check;
+}
+
 // The frame of a resource write: the name is trimmed, `write` stores the
 // rows in one transaction (1 when all went: they are kept, else none is),
 // then the name and number checks run whatever it gave, and a kept write
-// calls the hook and stamps the resource. `forgetKey`: a failed add leaves
-// the row without the key that names no row.
+// calls the hook, stamps the resource and tells the services. `forgetKey`:
+// a failed add leaves the row without the key that names no row. After a
+// write that went, the checks, the stamp and the names the services are
+// told read the rows inside the write's own transaction, under its lock.
 template <class Write>
 static int WriteResource(Ruk_CDataServer& server, Ruk_CTResource& row, int32_t& check, std::string& checkText,
                          int32_t& configuration, bool forgetKey, Write write) {
     check = 0;
     checkText.clear();
     Trim(row.m_Name);
+    Ruk_CDataServerInternal internal(server);
     int result = 0;
+    bool checked = false;
+    std::string servicesFolder;
     if (dao::Database* db = ruk_ds::OpenDatabase(server)) {
         dao::Transaction tx(*db);
-        result = EndTransaction(tx, write(db));
+        const int written = write(db);
+        const int32_t number = row.m_ResourceNb;
+        if (written == 1) {
+            check = CheckResourceRow(server, row, checkText);
+            checked = true;
+            internal._StampResourceModifDate(row.m_RefResource);
+            servicesFolder = internal._QeshResourceFolder(row.m_RefResource);
+        }
+        result = EndTransaction(tx, written);
+        if (!result && checked) {
+            // The commit failed: what was read inside it is gone with it.
+            internal._ForgetResourceModifDate();
+            row.m_ResourceNb = number;
+            check = 0;
+            checkText.clear();
+            checked = false;
+        }
         if (!result && forgetKey) row.m_RefResource = 0;
     }
-    check = server.DsCheckResourceNameOfARow(row.m_RefConfiguration, row.m_RefResource, checkText);
-    if (check == 0) check = server.DsCheckResourceNumber(&row, checkText);
+    if (!checked) check = CheckResourceRow(server, row, checkText);
     configuration = row.m_RefConfiguration;
     if (result == 1) {
         server.CallHookChangeResource(0, row.m_RefResource, row.m_Name);
-        server.DsUpdateResourceModifDate(row.m_RefResource);
+        internal._TellQeshResource(row.m_RefResource, servicesFolder);
     }
     return result;
 }

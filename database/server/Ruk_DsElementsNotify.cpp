@@ -194,21 +194,31 @@ void Ruk_CDataServer::CallHookChangeResource(int32_t action, int32_t resourceRef
 
 int Ruk_CDataServer::DsUpdateResourceModifDate(int32_t resourceReference) {
     if (resourceReference <= 0) return 0;
-    const int32_t now = m_pfnElementsClock ? m_pfnElementsClock() : NowSeconds();
-    int result = 0;
-    const bool due = resourceReference != m_lLastModifDateResource ||
-                     now - m_lLastModifDateTime >= kModifDateInterval || now < m_lLastModifDateTime;
-    dao::Database* db = _IsOpen() ? GetDatabase() : nullptr;
-    if (due && db) {
-        Ruk_CTResource rs(db, this);
-        result = rs.UpdateResourceModifDate(db, resourceReference, now);
-        if (result) {
-            m_lLastModifDateResource = resourceReference;
-            m_lLastModifDateTime = now;
-        }
-    }
+    const int result = Internal()._StampResourceModifDate(resourceReference);
     Internal()._CallQeshUpdateResource(resourceReference);
     return result;
+}
+
+int Ruk_CDataServerInternal::_StampResourceModifDate(int32_t resourceReference) {
+    if (resourceReference <= 0) return 0;
+    const int32_t now = ds.m_pfnElementsClock ? ds.m_pfnElementsClock() : NowSeconds();
+    const bool due = resourceReference != ds.m_lLastModifDateResource ||
+                     now - ds.m_lLastModifDateTime >= kModifDateInterval ||
+                     now < ds.m_lLastModifDateTime;
+    dao::Database* db = ds._IsOpen() ? ds.GetDatabase() : nullptr;
+    if (!due || !db) return 0;
+    Ruk_CTResource rs(db, &ds);
+    const int result = rs.UpdateResourceModifDate(db, resourceReference, now);
+    if (result) {
+        ds.m_lLastModifDateResource = resourceReference;
+        ds.m_lLastModifDateTime = now;
+    }
+    return result;
+}
+
+void Ruk_CDataServerInternal::_ForgetResourceModifDate() {
+    ds.m_lLastModifDateResource = 0;
+    ds.m_lLastModifDateTime = 0;
 }
 
 void Ruk_CDataServerInternal::_UpdateResourceModifDateOfAllResources() {
@@ -229,12 +239,22 @@ void Ruk_CDataServerInternal::_UpdateResourceModifDateOfAllResources() {
 
 void Ruk_CDataServerInternal::_CallQeshUpdateResource(int32_t resourceReference) {
     if (!ds.m_pfnQeshUpdateResource2) return;
-    std::string configuration, resource, folder;
+    _TellQeshResource(resourceReference, _QeshResourceFolder(resourceReference));
+}
+
+std::string Ruk_CDataServerInternal::_QeshResourceFolder(int32_t resourceReference) {
+    if (!ds.m_pfnQeshUpdateResource2) return {};
+    std::string configuration, resource;
     _GetConfigAndResNames(resourceReference, configuration, resource);
     // Stored names that cannot be folder names give no folder.
     if (auto configurationFolder = plat::paths::JoinName(ds.m_strOpenedPrjFile, configuration))
-        folder = plat::paths::JoinName(*configurationFolder, resource).value_or(std::string());
-    ds.m_pfnQeshUpdateResource2(resourceReference, folder.c_str());
+        return plat::paths::JoinName(*configurationFolder, resource).value_or(std::string());
+    return {};
+}
+
+void Ruk_CDataServerInternal::_TellQeshResource(int32_t resourceReference,
+                                                const std::string& folder) {
+    if (ds.m_pfnQeshUpdateResource2) ds.m_pfnQeshUpdateResource2(resourceReference, folder.c_str());
 }
 
 // ---------------------------------------------------------------------------

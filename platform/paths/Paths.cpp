@@ -250,8 +250,18 @@ using detail::t_listings;
 
 namespace {
 
+std::atomic<uint64_t> g_folderListings{0};
+
+}  // namespace
+
+uint64_t FolderListings() { return g_folderListings.load(std::memory_order_relaxed); }
+void NoteFolderListed() { g_folderListings.fetch_add(1, std::memory_order_relaxed); }
+
+namespace {
+
 // The real name in `folder` of `name` ignoring case, by reading the folder.
 std::optional<std::string> ScanFolder(const std::string& folder, std::string_view name) {
+    NoteFolderListed();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::nullopt;
     std::optional<std::string> found;
@@ -272,6 +282,7 @@ std::optional<std::string> FindInNames(const std::string& folder, ListedNames& n
 std::optional<std::string> FindInListing(const std::string& folder, std::string_view name) {
     auto it = t_listings.folders.find(folder);
     if (it == t_listings.folders.end()) {
+        NoteFolderListed();
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return std::nullopt;
         ListedNames names;

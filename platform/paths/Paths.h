@@ -66,6 +66,12 @@ bool IsDirectoryNoCase(const std::string& path);
 // the same answer without looking at that spelling once more first.
 std::optional<std::string> FindOtherSpelling(const std::string& path);
 
+// How many folders this process has read the names of through these helpers
+// and the callers that note their own listings: what a look-up costs, for
+// the tests that keep an operation from listing a folder again and again.
+uint64_t FolderListings();
+void NoteFolderListed();
+
 // While a ListingScope lives, FindNoCase on this thread lists each folder at
 // most once and answers later look-ups in it from that listing (a name it
 // finds is still checked to exist). For a build, which owns the folders it

@@ -701,15 +701,33 @@ int INC_GetFileTime(const std::string& path, std::time_t& time) {
     return 1;
 }
 
-void INC_ListSubFolders(const std::string& folder, std::vector<std::string>& list) {
+namespace {
+
+// The subfolders of `folder`, in order of their paths, and the name in it of
+// the file `file` spelt without regard to case (the exact spelling first,
+// else the first other one; empty when there is none), from one listing.
+void ListFolderFor(const std::string& folder, std::string_view file, std::vector<std::string>& list,
+                   std::string* fileName) {
     std::error_code ec;
     std::vector<std::string> found;
+    plat::paths::NoteFolderListed();
     for (fs::directory_iterator it(plat::paths::ToNative(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (it->is_directory(ec)) found.push_back(Join(folder, it->path().filename().string()));
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(ec))
+            found.push_back(Join(folder, name));
+        else if (fileName &&
+                 (name == file || (fileName->empty() && plat::text::EqualsNoCase(name, file))))
+            *fileName = name;
     }
     std::sort(found.begin(), found.end());
     list.insert(list.end(), found.begin(), found.end());
+}
+
+}  // namespace
+
+void INC_ListSubFolders(const std::string& folder, std::vector<std::string>& list) {
+    ListFolderFor(folder, {}, list, nullptr);
 }
 
 void INC_ListFiles(const std::string& folder, const std::string& extension,
@@ -1003,9 +1021,15 @@ int INC_CCompileState::DeleteResourceObjects(const std::string& conf, const std:
 int INC_CCompileState::ClearAll() {
     // Without a project folder there is nothing of ours to scan.
     if (m_projectFolder.empty()) return 0;
-    int ok = INC_WriteStateFile(ProjectStatePath(), INC_STATE_NONE);
+    // One listing of the project folder finds the project's state file in
+    // whatever case it is spelt and the folders of the configurations.
+    const std::string folder =
+        plat::paths::Exists(m_projectFolder) ? m_projectFolder : ResolveNoCase(m_projectFolder);
     std::vector<std::string> configurations;
-    INC_ListSubFolders(ResolveNoCase(m_projectFolder), configurations);
+    std::string stateName;
+    ListFolderFor(folder, kProjectStateName, configurations, &stateName);
+    int ok = INC_WriteStateFile(Join(folder, stateName.empty() ? kProjectStateName : stateName),
+                                INC_STATE_NONE);
     for (const std::string& conf : configurations) {
         std::vector<std::string> resources;
         INC_ListSubFolders(conf, resources);

@@ -63,15 +63,16 @@
 #include <utility>
 #include <vector>
 
-#include "toolchain/controller/tests/GeneratedPous.h"
+#include "platform/paths/Paths.h"
+#include "platform/testsupport/TestEnv.h"
+#include "toolchain/bench/Tov_HandWrittenLibrary.h"
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/tests/GeneratedPous.h"
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
 #include "toolchain/dbinterface/tests/DDI_Fixture.h"
-#include "platform/paths/Paths.h"
-#include "platform/testsupport/TestEnv.h"
 
 namespace {
 
@@ -223,6 +224,62 @@ void AddLibraryToProject(const DDI_Sql& sql, const std::vector<Pou>& pous, int32
     }
 }
 
+// ------------------------------------------ a hand-written utility library
+
+// `copies` times the hand-written library, each copy's POUs named with the
+// copy's number ("LIM_SCALE_3"; the name also in the body, where a function
+// takes its result).
+std::string CopyName(const char* name, int copy) {
+    return std::string(name) + "_" + std::to_string(copy);
+}
+
+std::vector<Pou> MakeHandWrittenPous(int copies) {
+    std::vector<Pou> pous;
+    for (int copy = 0; copy < copies; ++copy)
+        for (const tov_handwritten::LibraryPou& pou : tov_handwritten::Library())
+            pous.push_back(Pou{CopyName(pou.name, copy), 0, pou.block, {}});
+    return pous;
+}
+
+std::string HandWrittenSource(const tov_handwritten::LibraryPou& pou, const std::string& name) {
+    std::string body = pou.body;
+    for (size_t at = body.find(pou.name); at != std::string::npos;
+         at = body.find(pou.name, at + name.size()))
+        body.replace(at, std::string(pou.name).size(), name);
+    const char* keyword = pou.block ? "FUNCTION_BLOCK" : "FUNCTION";
+    return std::string(keyword) + " " + name + "\n" + body + "END_" + keyword + "\n";
+}
+
+void AddHandWrittenToProject(const DDI_Sql& sql, int copies, int32_t resource,
+                             const std::function<std::string(const Pou&)>& sourcePath) {
+    constexpr int32_t kFunctionType = 2, kBlockType = 3, kLocalScope = 2, kInput = 1, kOutput = 3;
+    const std::map<std::string, int32_t> types = {{"BOOL", 1},   {"DINT", 3}, {"TIME", 5},
+                                                  {"STRING", 6}, {"INT", 7},  {"DWORD", 17}};
+    int32_t order = 0;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const tov_handwritten::LibraryPou& pou : tov_handwritten::Library()) {
+            const std::string name = CopyName(pou.name, copy);
+            const int32_t result = pou.resultType ? types.at(pou.resultType) : types.at("DINT");
+            const int32_t ref = sql.AddPou(resource, name, pou.block ? kBlockType : kFunctionType,
+                                           kStLanguage, ++order, 0, "", 0, 4, result);
+            int32_t parameter = 0;
+            for (const tov_handwritten::Declaration& d : pou.declarations) {
+                const int32_t type = types.at(d.type);
+                if (d.where == tov_handwritten::Declaration::Local)
+                    sql.AddVariable(d.name, ref, kLocalScope, type);
+                else
+                    sql.AddParameter(
+                        ref, d.name, type,
+                        d.where == tov_handwritten::Declaration::Input ? kInput : kOutput,
+                        ++parameter);
+            }
+            if (!pou.block)
+                sql.AddParameter(ref, name, result, kOutput, ++parameter);  // the result
+            std::ofstream(sourcePath(Pou{name, 0, pou.block, {}})) << HandWrittenSource(pou, name);
+        }
+    }
+}
+
 // A project from the template (Config1, Resource1) with Resource2 added,
 // the POUs in its database with their sources in the resource folders and
 // the globals of each resource; removed with the object.
@@ -230,11 +287,16 @@ class Project {
 public:
     // `resourceCount` 0: as ResourcesFor gives; `library`: the POUs of a
     // utility library in one resource.
-    explicit Project(int count, bool onDisk = false, int resourceCount = 0, bool library = false)
+    // `handWritten`: `count` copies of the hand-written library in one resource.
+    explicit Project(int count, bool onDisk = false, int resourceCount = 0, bool library = false,
+                     bool handWritten = false)
         : folder_(ProjectFolder(onDisk)),
-          pous_(library ? MakeLibraryPous(count)
-                        : MakePous(count, resourceCount ? resourceCount : ResourcesFor(count))),
-          resourceCount_(library ? 1 : resourceCount ? resourceCount : ResourcesFor(count)) {
+          pous_(handWritten ? MakeHandWrittenPous(count)
+                : library   ? MakeLibraryPous(count)
+                            : MakePous(count, resourceCount ? resourceCount : ResourcesFor(count))),
+          resourceCount_(library || handWritten ? 1
+                         : resourceCount        ? resourceCount
+                                                : ResourcesFor(count)) {
         DDI_Sql sql(folder_ + "/PrjLibrary.mdb");
         sql.BeginBatch();
         std::vector<int32_t> resources{1};
@@ -245,7 +307,9 @@ public:
         }
         for (int r = 0; r < resourceCount_; ++r) fs::create_directories(ResourceFolder(r));
         const auto source = [&](const Pou& pou) { return SourcePath(pou); };
-        if (library)
+        if (handWritten)
+            AddHandWrittenToProject(sql, count, resources.front(), source);
+        else if (library)
             AddLibraryToProject(sql, pous_, resources.front(), source);
         else
             AddToProject(sql, pous_, resources, source);
@@ -364,13 +428,14 @@ void BuildProject(const Project& project, int64_t& compiled, int64_t& errors,
 // (to find its iteration count, and once per repetition). Each case
 // cleans it before its first build.
 // Projects of a size, place and kind.
-enum class Kind { Ordinary, FailingLink, OneResource, Library };
+enum class Kind { Ordinary, FailingLink, OneResource, Library, HandWritten };
 const Project& SharedProject(int64_t size, bool onDisk, Kind kind) {
     static std::map<std::tuple<int64_t, bool, Kind>, std::unique_ptr<Project>> projects;
     std::unique_ptr<Project>& project = projects[{size, onDisk, kind}];
     if (project) return *project;
-    project = std::make_unique<Project>(static_cast<int>(size), onDisk, kind == Kind::OneResource ? 1 : 0,
-                                        kind == Kind::Library);
+    project =
+        std::make_unique<Project>(static_cast<int>(size), onDisk, kind == Kind::OneResource ? 1 : 0,
+                                  kind == Kind::Library, kind == Kind::HandWritten);
     // A room of 64 bytes holds the constants of no resource of the project.
     if (kind == Kind::FailingLink) project->SetTargetRoom(64);
     return *project;
@@ -545,6 +610,11 @@ void BuildProcess(benchmark::State& state) { BuildProcessOf(state, SharedProject
 // The same with the POUs of a utility library.
 void BuildLibraryProcess(benchmark::State& state) {
     BuildProcessOf(state, SharedProject(state.range(0), state.range(1) != 0, Kind::Library));
+}
+
+// The same with copies of the hand-written library.
+void BuildHandWrittenLibraryProcess(benchmark::State& state) {
+    BuildProcessOf(state, SharedProject(state.range(0), false, Kind::HandWritten));
 }
 
 // The child of BuildProcess: one project build; exits with its errors.
@@ -787,6 +857,14 @@ BENCHMARK(BuildLibraryProcess)
     ->Args({138, 0})
     ->Args({552, 0})
     ->ArgNames({"pous", "disk"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The hand-written utility library once (21 POUs, 335 lines), and ten times over in
+// the same resource; both must build with 0 errors.
+BENCHMARK(BuildHandWrittenLibraryProcess)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgNames({"copies"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(PouLoopFull)->Apply(Sizes);

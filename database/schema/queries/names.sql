@@ -125,26 +125,29 @@ LIMIT 1;
 -- @query Check name of a resource
 -- @params Configuration, Resources
 -- The resource as stored, the first other resource of its configuration (in
--- the order of DsResources) that carries its name (case-blind), the one
--- before it in that order and the last one. (The sort keys are written +x
--- so that the look-up of the name goes through the index of names.)
+-- the order of DsResources: by number, those without one first, then by
+-- key) that carries its name (case-blind), the one before it in that order
+-- and the last one. The first other one is found through the index of
+-- names as the least of its key among those without a number, else the
+-- least of number and key together, so that no sort is needed.
 SELECT R.[Name] AS [Name], R.[ResourceNb] AS [ResourceNb],
-       (SELECT O.[Name] FROM [Resources] AS O
-        WHERE O.[RefConfiguration] = :Configuration AND O.[Name] = R.[Name] AND O.[RefResource] <> R.[RefResource]
-        ORDER BY +O.[ResourceNb], +O.[RefResource] LIMIT 1) AS [OtherName],
-       (SELECT O.[ResourceNb] FROM [Resources] AS O
-        WHERE O.[RefConfiguration] = :Configuration AND O.[Name] = R.[Name] AND O.[RefResource] <> R.[RefResource]
-        ORDER BY +O.[ResourceNb], +O.[RefResource] LIMIT 1) AS [OtherNb],
-       (SELECT O.[RefResource] FROM [Resources] AS O
-        WHERE O.[RefConfiguration] = :Configuration AND O.[Name] = R.[Name] AND O.[RefResource] <> R.[RefResource]
-        ORDER BY +O.[ResourceNb], +O.[RefResource] LIMIT 1) AS [OtherRef],
-       (SELECT O.[Name] FROM [Resources] AS O
-        WHERE O.[RefConfiguration] = :Configuration
-          AND (O.[ResourceNb], O.[RefResource]) < (R.[ResourceNb], R.[RefResource])
-        ORDER BY O.[ResourceNb] DESC, O.[RefResource] DESC LIMIT 1) AS [PreviousName],
-       (SELECT O.[Name] FROM [Resources] AS O WHERE O.[RefConfiguration] = :Configuration
-        ORDER BY O.[ResourceNb] DESC, O.[RefResource] DESC LIMIT 1) AS [LastName]
+       O.[Name] AS [OtherName], O.[ResourceNb] AS [OtherNb], O.[RefResource] AS [OtherRef],
+       (SELECT P.[Name] FROM [Resources] AS P
+        WHERE P.[RefConfiguration] = :Configuration
+          AND (P.[ResourceNb], P.[RefResource]) < (R.[ResourceNb], R.[RefResource])
+        ORDER BY P.[ResourceNb] DESC, P.[RefResource] DESC LIMIT 1) AS [PreviousName],
+       (SELECT P.[Name] FROM [Resources] AS P WHERE P.[RefConfiguration] = :Configuration
+        ORDER BY P.[ResourceNb] DESC, P.[RefResource] DESC LIMIT 1) AS [LastName]
 FROM [Resources] AS R
+LEFT JOIN [Resources] AS O ON O.[RefResource] = COALESCE(
+       (SELECT D.[RefResource] FROM [Resources] AS D
+        WHERE D.[RefConfiguration] = :Configuration AND D.[Name] = R.[Name] AND D.[RefResource] <> R.[RefResource]
+          AND +D.[ResourceNb] IS NULL
+        GROUP BY D.[RefConfiguration] HAVING MIN(D.[RefResource]) IS NOT NULL),
+       (SELECT D.[RefResource] FROM [Resources] AS D
+        WHERE D.[RefConfiguration] = :Configuration AND D.[Name] = R.[Name] AND D.[RefResource] <> R.[RefResource]
+          AND +D.[ResourceNb] IS NOT NULL
+        GROUP BY D.[RefConfiguration] HAVING MIN(D.[ResourceNb] * 4294967296 + D.[RefResource]) IS NOT NULL))
 WHERE R.[RefResource] = :Resources AND R.[RefConfiguration] = :Configuration;
 
 -- @query Check number of a resource

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "database/server/tests/Ruk_DsElementsFixture.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
@@ -18,6 +17,8 @@
 #include "database/recordsets/types/Ruk_CTFunctionBlocks.h"
 #include "database/recordsets/types/Ruk_CTFunctions.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/tests/Ruk_DsElementsFixture.h"
+#include "platform/paths/Paths.h"
 
 namespace {
 
@@ -82,6 +83,29 @@ TEST_F(Ruk_DsWriteTest, AResourceIsWrittenWhollyOrNotAtAll) {
     EXPECT_EQ(check, 73);
     EXPECT_EQ(text, "Resource9");
     EXPECT_EQ(row.m_ResourceNb, 2);
+}
+
+// Each add clears the compile state of the whole project: one listing of
+// the project folder finds both its state file and the configurations, in
+// whatever case they are spelt.
+TEST_F(Ruk_DsWriteTest, AnAddOfAResourceListsTheProjectFolderOnce) {
+    Touch("COMPILE.IC");
+    Touch("Config1/Resource1/Compile.ics");
+    const uint64_t before = plat::paths::FolderListings();
+    constexpr int kAdds = 5;
+    for (int i = 0; i < kAdds; ++i) {
+        Ruk_CTResource row = NewResource("Listed" + std::to_string(i), 10 + i);
+        int32_t check = -1, configuration = 0;
+        std::string text;
+        ASSERT_EQ(
+            Server().DsAddResource(row, check, text, configuration, nullptr, nullptr, nullptr), 1);
+        EXPECT_EQ(check, 0);
+    }
+    EXPECT_FALSE(Compiled("COMPILE.IC"));
+    EXPECT_FALSE(Compiled("Config1/Resource1/Compile.ics"));
+    // The project folder, the one configuration folder and its one
+    // resource folder, once each per add.
+    EXPECT_EQ(plat::paths::FolderListings() - before, uint64_t{3 * kAdds});
 }
 
 TEST_F(Ruk_DsWriteTest, AResourceNumberInUseIsWrittenAndAFreeOneProposed) {

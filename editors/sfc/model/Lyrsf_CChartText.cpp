@@ -92,9 +92,23 @@ void Lyrsf_CChartText::WriteText(CLyrsfCOstream& stream, const Lyrsf_CEltList& e
             "#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n");
     } else {
         stream.Write("TRANSITION \r\n__GT0\r\nFROM \r\nTO ");
+        // The elements sorted by kind in one pass (each in its list order),
+        // so that every later pass reads only the elements it writes: a
+        // large chart is not walked whole once per pass.
+        Lyrsf_CEltList steps, boxes, links, others;
+        for (Lyrsf_CElt* e : elements) {
+            const int32_t kind = e->GetKind();
+            if (kind == Lyrsf_CElt::KIND_STEP) steps.push_back(e);
+            if (kind == Lyrsf_CElt::KIND_STEP || kind == Lyrsf_CElt::KIND_TRANSITION)
+                boxes.push_back(e);
+            else if (kind == Lyrsf_CElt::KIND_LINK)
+                links.push_back(e);
+            else
+                others.push_back(e);
+        }
         std::vector<std::string> initial;
-        for (Lyrsf_CElt* e : elements)
-            if (e->GetKind() == Lyrsf_CElt::KIND_STEP && e->GetType() == 1) initial.push_back(e->GetName());
+        for (Lyrsf_CElt* e : steps)
+            if (e->GetType() == 1) initial.push_back(e->GetName());
         if (initial.size() == 1) {
             stream.Write(initial.front());
         } else if (initial.size() > 1) {
@@ -103,23 +117,12 @@ void Lyrsf_CChartText::WriteText(CLyrsfCOstream& stream, const Lyrsf_CEltList& e
             stream.Write("( " + names + " ) ");
         }
         stream.Write(":\r\n");
-        for (Lyrsf_CElt* e : elements) {
-            const int32_t kind = e->GetKind();
-            if (kind != Lyrsf_CElt::KIND_STEP && kind != Lyrsf_CElt::KIND_TRANSITION &&
-                kind != Lyrsf_CElt::KIND_LINK)
-                e->WriteInfo(elements, stream, childNames, actionNames);
-        }
-        for (Lyrsf_CElt* e : elements)
-            if (e->GetKind() == Lyrsf_CElt::KIND_LINK) e->WriteInfo(elements, stream, childNames, actionNames);
+        for (Lyrsf_CElt* e : others) e->WriteInfo(elements, stream, childNames, actionNames);
+        for (Lyrsf_CElt* e : links) e->WriteInfo(elements, stream, childNames, actionNames);
         stream.Write("END_TRANSITION\r\n");
-        for (Lyrsf_CElt* e : elements)
-            if (e->GetKind() == Lyrsf_CElt::KIND_STEP)
-                static_cast<Lyrsf_CStep*>(e)->CollectOwnActionNames(actionNames);
-        for (Lyrsf_CElt* e : elements) {
-            const int32_t kind = e->GetKind();
-            if (kind == Lyrsf_CElt::KIND_STEP || kind == Lyrsf_CElt::KIND_TRANSITION)
-                e->WriteInfo(elements, stream, childNames, actionNames);
-        }
+        for (Lyrsf_CElt* e : steps)
+            static_cast<Lyrsf_CStep*>(e)->CollectOwnActionNames(actionNames);
+        for (Lyrsf_CElt* e : boxes) e->WriteInfo(elements, stream, childNames, actionNames);
     }
     stream.Write(functionBlock ? "END_FUNCTION_BLOCK \r\n" : "END_PROGRAM \r\n");
 }
@@ -127,6 +130,9 @@ void Lyrsf_CChartText::WriteText(CLyrsfCOstream& stream, const Lyrsf_CEltList& e
 std::string Lyrsf_CChartText::WriteString(const Lyrsf_CEltList& elements, const std::string& pouName,
                                           int32_t functionBlock) {
     std::string text;
+    // About what a step, a transition or a link writes: a large chart's
+    // text is then not copied again and again as it grows.
+    text.reserve(elements.size() * 128);
     CLyrsfStringOstream stream(&text);
     WriteText(stream, elements, pouName, functionBlock);
     return text;

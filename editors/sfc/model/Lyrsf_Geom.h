@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct Lyrsf_Point {
@@ -47,11 +48,18 @@ using Lyrsf_CEltList = std::vector<Lyrsf_CElt*>;
 
 // While an index of a list lives, membership questions on that list are
 // answered from a hash set (a whole text is written in linear time). The
-// list must not change meanwhile.
+// list must not change meanwhile. The set is one table of the elements'
+// addresses, open addressing in a power of two of at least twice the
+// list's size: made with one allocation, looked up in a slot or two, so
+// that a large chart's text costs no more per element than a small one's.
 class Lyrsf_CListIndex {
 public:
-    explicit Lyrsf_CListIndex(const Lyrsf_CEltList& list)
-        : m_pList(&list), m_set(list.begin(), list.end()), m_pOuter(Head()) {
+    explicit Lyrsf_CListIndex(const Lyrsf_CEltList& list) : m_pList(&list), m_pOuter(Head()) {
+        size_t size = 16;
+        while (size < 2 * list.size()) size *= 2;
+        m_slots.assign(size, nullptr);
+        for (const Lyrsf_CElt* e : list)
+            if (e) *Slot(e) = e;
         Head() = this;
     }
     ~Lyrsf_CListIndex() { Head() = m_pOuter; }
@@ -63,15 +71,28 @@ public:
             if (i->m_pList == &list) return i;
         return nullptr;
     }
-    bool Has(const Lyrsf_CElt* e) const { return m_set.count(e) != 0; }
+    bool Has(const Lyrsf_CElt* e) const { return e && *Slot(e) == e; }
 
 private:
+    // The slot of `e`, or the empty one where it would go.
+    const Lyrsf_CElt* const* Slot(const Lyrsf_CElt* e) const {
+        const size_t mask = m_slots.size() - 1;
+        // Addresses of heap objects differ in their higher bits.
+        uint64_t h = reinterpret_cast<uintptr_t>(e);
+        h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ULL;
+        for (size_t i = size_t(h ^ (h >> 32)) & mask;; i = (i + 1) & mask)
+            if (m_slots[i] == e || !m_slots[i]) return &m_slots[i];
+    }
+    const Lyrsf_CElt** Slot(const Lyrsf_CElt* e) {
+        return const_cast<const Lyrsf_CElt**>(std::as_const(*this).Slot(e));
+    }
+
     static const Lyrsf_CListIndex*& Head() {
         static const Lyrsf_CListIndex* head = nullptr;
         return head;
     }
     const Lyrsf_CEltList* m_pList;
-    std::unordered_set<const Lyrsf_CElt*> m_set;
+    std::vector<const Lyrsf_CElt*> m_slots;
     const Lyrsf_CListIndex* m_pOuter;
 };
 

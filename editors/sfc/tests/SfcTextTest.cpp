@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "editors/sfc/model/Lyrsf_Ostream.h"
 #include "editors/sfc/tests/SfcChartFixture.h"
@@ -535,3 +537,26 @@ TEST(SfcStreamTest, StringAndFileStreams) {
 }
 
 }  // namespace
+
+// The index a text write answers its membership questions from: every
+// element of the list is in it, no other one is, and it holds only while
+// it lives.
+TEST(SfcTextTest, ListIndexAnswersForItsListOnly) {
+    std::vector<std::unique_ptr<Lyrsf_CStep>> owned;
+    Lyrsf_CEltList list, others;
+    for (int i = 0; i < 3000; ++i) {
+        owned.push_back(std::make_unique<Lyrsf_CStep>(0));
+        (i % 3 ? list : others).push_back(owned.back().get());
+    }
+    {
+        const Lyrsf_CListIndex index(list);
+        EXPECT_EQ(Lyrsf_CListIndex::Of(list), &index);
+        EXPECT_EQ(Lyrsf_CListIndex::Of(others), nullptr);
+        for (const Lyrsf_CElt* e : list) EXPECT_TRUE(Lyrsf_ListHas(list, e));
+        for (const Lyrsf_CElt* e : others) EXPECT_FALSE(Lyrsf_ListHas(list, e));
+        EXPECT_FALSE(Lyrsf_ListHas(list, nullptr));
+    }
+    EXPECT_EQ(Lyrsf_CListIndex::Of(list), nullptr);
+    EXPECT_TRUE(Lyrsf_ListHas(list, list.front()));
+    EXPECT_FALSE(Lyrsf_ListHas(list, others.front()));
+}
