@@ -4,19 +4,26 @@
 // after it, a hook that refuses the build, and the chain that stops after a
 // build with errors but goes on to the download after a clean one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QListWidget>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
+#include "platform/paths/Paths.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
-#include "platform/paths/Paths.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
 
 namespace build_commands_test {
 
@@ -274,5 +281,84 @@ TEST_F(BuildCommandsTest, ADownloadOutsideDebugModeSaysInTheOutputBarWhyNothingW
     Wib_SetDownloadView(&before);
 }
 
-}  // namespace build_commands_test
+// Debug > On-line Change: Download follows its rule: a project, an active
+// resource (here chosen with the mouse in the Project Tree dock), no build
+// running (one that has ended no longer counts) and, while debugging, a
+// resource that is not stepping. The Debug menu with the command enabled is
+// kept as artifacts/online-change-enabled.png of the build folder.
+TEST_F(BuildCommandsTest, OnlineChangeDownloadFollowsTheActiveResourceTheBuildAndStepping) {
+    frame_->resize(1400, 850);
+    frame_->show();
+    QAction* command = frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_ONLINE_CHANGE);
+    ASSERT_NE(command, nullptr);
+    const auto enabled = [&] {
+        frame_->UpdateCommandStates();
+        return command->isEnabled();
+    };
+    auto* res1 = dynamic_cast<Zam_CResource*>(
+        app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    ASSERT_EQ(frame_->GetActiveElement(), nullptr);
+    EXPECT_FALSE(enabled()) << "no active resource";
 
+    // A click on Res1 in the dock's Programs tree.
+    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+        if (CZamIOConfigView::ElementOf(*it) == res1) item = *it;
+    ASSERT_NE(item, nullptr);
+    // The dock shown on its Programs tab, as View > Project Tree View and a
+    // click on the tab would (an earlier test may have left it closed).
+    frame_->GetProjectContentBar()->show();
+    for (QWidget* up = tree->parentWidget(); up; up = up->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(up)) tabs->setCurrentWidget(tree);
+    WaitUntil([&] { return tree->isVisible(); }, 2000);
+    tree->scrollToItem(item);
+    ASSERT_TRUE(tree->isVisible());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    EXPECT_EQ(frame_->GetActiveElement(), res1);
+    EXPECT_TRUE(enabled()) << "edit mode, Res1 chosen";
+
+    // A build in its course, then ended.
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    EXPECT_FALSE(enabled()) << "while the build runs";
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    EXPECT_TRUE(WaitUntil([&] { return enabled(); }, 10000)) << "after the build ended";
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+
+    // While debugging: by the resource's state.
+    struct Row {
+        int state;
+        bool enabled;
+    };
+    app_->SetDebugState(1);
+    for (const Row& row :
+         {Row{ZAM_DEBUG_RUN_CODE, true}, Row{ZAM_DEBUG_STOP, true}, Row{ZAM_DEBUG_STEPPING, false},
+          Row{ZAM_DEBUG_STEPPING_ERROR_FIRST, false}, Row{16, false},
+          Row{ZAM_DEBUG_STEPPING_ERROR_LAST, false}}) {
+        res1->SetDebugState(row.state);
+        EXPECT_EQ(enabled(), row.enabled) << "debugging, state " << row.state;
+    }
+    app_->SetDebugState(0);
+    EXPECT_TRUE(enabled()) << "stepping counts only while debugging";
+    res1->SetDebugState(ZAM_DEBUG_NONE);
+
+    // The person opens the Debug menu and sees the command available.
+    QMenuBar* bar = frame_->menuBar();
+    QMenu* debugMenu = nullptr;
+    for (QAction* entry : bar->actions())
+        if (entry->menu() && entry->menu()->actions().contains(command)) debugMenu = entry->menu();
+    ASSERT_NE(debugMenu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(debugMenu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return debugMenu->isVisible(); }, 2000));
+    EXPECT_TRUE(command->isEnabled());
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(debugMenu->grab().save(
+        QString::fromStdString((folder / "online-change-enabled.png").string()), "PNG"));
+    debugMenu->close();
+}
+
+}  // namespace build_commands_test
