@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/shell/Zam_CMainMenu.h"
 
 namespace build_commands_test {
 
@@ -359,6 +361,75 @@ TEST_F(BuildCommandsTest, OnlineChangeDownloadFollowsTheActiveResourceTheBuildAn
     EXPECT_TRUE(debugMenu->grab().save(
         QString::fromStdString((folder / "online-change-enabled.png").string()), "PNG"));
     debugMenu->close();
+}
+
+// Debug > Debug Target on the built sample, whose configuration has no
+// network connection: the output bar says why once, whole (its line's tool
+// tip holds all of it), and nothing follows that could not help. The bar is
+// kept as artifacts/output-bar-debug-target-refused.png of the build folder,
+// the line's tip as artifacts/output-bar-debug-target-refused-tip.png.
+TEST_F(BuildCommandsTest, ARefusedDebugTargetSaysWhyOnceAndNothingFollows) {
+    frame_->resize(1000, 700);
+    frame_->show();
+    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
+    ASSERT_EQ(frame_->m_nBuildErrors.load(), 0);
+    Zam_CBuildBar* bar = frame_->GetBuildBar();
+    const int before = bar->GetLineCount();
+    messages_.ScriptAnswers({plat::usermsg::IDOK, plat::usermsg::IDOK, plat::usermsg::IDOK});
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+    const auto reasonRow = [&] {
+        for (int row = before; row < bar->GetLineCount(); ++row)
+            if (bar->GetLineText(row).find("can only be simulated") != std::string::npos)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return reasonRow() >= 0; }, 30000))
+        << ::testing::PrintToString(OutputLines());
+    // Whatever else the start and its end would add.
+    WaitUntil([] { return false; }, 3000);
+    if (frame_->IsDebugging()) app_->OnCommand(ZAM_CMD_DEBUG_TARGET);
+    WaitUntil([this] { return !frame_->IsDebugging(); }, 10000);
+    WaitUntil([] { return false; }, 1000);
+
+    const Lines lines = OutputLines();
+    const Lines added(lines.begin() + before, lines.end());
+    const int row = reasonRow();
+    EXPECT_EQ(std::count_if(added.begin(), added.end(),
+                            [](const std::string& line) {
+                                return line.find("can only be simulated") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(added);
+    for (const std::string& line : added) {
+        EXPECT_EQ(line.find("could not be read"), std::string::npos) << line;
+        EXPECT_EQ(line.find("leave debugging and start it again"), std::string::npos) << line;
+    }
+    auto* list = bar->findChild<QListWidget*>(QStringLiteral("OutputList756"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item(row)->toolTip().toStdString(), bar->GetLineText(row));
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(bar->grab().save(
+        QString::fromStdString((folder / "output-bar-debug-target-refused.png").string()), "PNG"));
+    // The mouse rests on the line: its tip shows the whole reason.
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QWidget* tip = nullptr;
+    WaitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
+            return tip != nullptr;
+        },
+        3000);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->grab().save(
+        QString::fromStdString((folder / "output-bar-debug-target-refused-tip.png").string()),
+        "PNG"));
 }
 
 }  // namespace build_commands_test
