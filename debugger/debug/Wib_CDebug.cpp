@@ -158,6 +158,7 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
         record.m_lConnectionNumber, record.m_strName, info.password, info.gen3Number, block,
         info.gen3Number ? info.gen3Name : std::string());
     (void)row;
+    record.m_bLinkRefused = record.m_lLinkHandle < 0;
     if (record.m_lLinkHandle < 0) {
         DebugConnectConfError(record.m_strName);
         DebugError(record.m_lLinkHandle, record.m_strName, WIB_STR_CONFIGURATION_LINK_FAILED,
@@ -216,6 +217,10 @@ int32_t Wib_CDebug::CmgList(bool active, int32_t userId, const std::string& conf
         SetConfigPasswordState(userId, -1);
         return 0;
     }
+    // A configuration that refused its link already said why.
+    const auto known = m_mapConfigurations.find(Upper(conf));
+    if (known != m_mapConfigurations.end() && known->second && known->second->m_bLinkRefused)
+        report = false;
     if (report)
         DebugError(status, conf, active ? WIB_STR_ACTIVE_LIST_FAILED : WIB_STR_STORED_LIST_FAILED,
                    kFromConfigurationLink);

@@ -45,6 +45,9 @@ public:
     // request that goes through.
     bool m_bLockListFailureTold = false;
     bool m_bIoLockListFailureTold = false;
+    // The configuration refused its last link: why was told then, and what
+    // cannot be asked of it since adds nothing.
+    bool m_bLinkRefused = false;
 
     bool IsLinked() const { return m_lLinkHandle >= 0; }
 };

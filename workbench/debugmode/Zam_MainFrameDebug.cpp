@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "debugger/debug/Wib_CDebug.h"
+#include "dictionary/data/Kejdata_CTree.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
@@ -18,23 +20,23 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
-#include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_CStepDebug.h"
+#include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/debugmode/Zam_CDebugClientAdapter.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
 #include "workbench/debugmode/Zam_CFrameEditorDebugger.h"
 #include "workbench/debugmode/Zam_DebugModeSupport.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
-#include "workbench/dictionary/Zam_DicWindow.h"
-#include "iowiring/Hux_CMdiChildWnd.h"
-#include "workbench/iowiring/Zam_IOWiring.h"
 
 using namespace zam_debugmode;
 
@@ -641,12 +643,33 @@ void Zam_CMainFrame::ShowStepInEditors(Zam_CResource* resource, Zam_CConfigurati
 }
 
 Zam_CProjectElement* Zam_CMainFrame::GetActiveElement() {
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    const auto resourceNamed = [project](const std::string& name) -> Zam_CProjectElement* {
+        return project && !name.empty() ? project->FindElement(name, ZAM_TYPE_RESOURCE) : nullptr;
+    };
+    // A dictionary or I/O wiring window in front acts on its own resource.
+    if (CZamApp* app = Zam_GetApp(); app && app->GetMainFrame() == this) {
+        if (DIC_CChildFrame* dictionary = Zam_GetActiveDictionary(*app)) {
+            std::string name;
+            dictionary->GetDocument().GetTree().GetResName(name);
+            return resourceNamed(name);
+        }
+        if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*app))
+            return resourceNamed(wiring->Document().ResourceName);
+    }
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(m_pClient->GetArchitectureDocument());
     if (!document) return nullptr;
-    Zam_CGraphItem* item = document->GetSelectedItem();
-    if (!item) return nullptr;
-    if (item->GetItemKind() == ZAM_ITEM_RESOURCE) return item->GetElement();
-    if (item->GetItemKind() == ZAM_ITEM_CONFIGURATION) return item->GetSelectedElement();
+    if (Zam_CGraphItem* item = document->GetSelectedItem()) {
+        if (item->GetItemKind() == ZAM_ITEM_RESOURCE) return item->GetElement();
+        if (item->GetItemKind() == ZAM_ITEM_CONFIGURATION) return item->GetSelectedElement();
+        return nullptr;
+    }
+    // Nothing chosen in the views: the resource of what is chosen in the
+    // Project Tree dock (a resource, or a program or folder under one).
+    if (m_pProjectContent)
+        if (QTreeWidget* tree = m_pProjectContent->GetProgramsTree())
+            if (Zam_CProjectElement* element = CZamIOConfigView::ElementOf(tree->currentItem()))
+                return element->GetResource();
     return nullptr;
 }
 

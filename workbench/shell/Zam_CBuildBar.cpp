@@ -152,6 +152,8 @@ Zam_CProject* Zam_CBuildBar::OpenProject() const {
 void Zam_CBuildBar::AddListLine(const std::string& text, const std::string& itemText, int sourceLine,
                                 int sourceColumn, int chartObject) {
     auto* item = new QListWidgetItem(QString::fromStdString(text));
+    // A line wider than the bar is read whole in its tool tip.
+    item->setToolTip(item->text());
     if (!itemText.empty()) item->setData(kItemTextRole, QString::fromStdString(itemText));
     if (sourceLine > 0) item->setData(kSourceLineRole, sourceLine);
     if (sourceColumn > 0) item->setData(kSourceColumnRole, sourceColumn);

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,9 +20,13 @@
 #include "debugger/download/Wib_IDownloadView.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/shell/Zam_CMainMenu.h"
 
 namespace build_commands_test {
 
@@ -315,5 +323,153 @@ TEST_F(BuildCommandsTest, ADownloadOutsideDebugModeSaysInTheOutputBarWhyNothingW
     Wib_SetDownloadView(&before);
 }
 
-}  // namespace build_commands_test
+// Debug > On-line Change: Download follows its rule: a project, an active
+// resource (here chosen with the mouse in the Project Tree dock), no build
+// running (one that has ended no longer counts) and, while debugging, a
+// resource that is not stepping. The Debug menu with the command enabled is
+// kept as artifacts/online-change-enabled.png of the build folder.
+TEST_F(BuildCommandsTest, OnlineChangeDownloadFollowsTheActiveResourceTheBuildAndStepping) {
+    frame_->resize(1400, 850);
+    frame_->show();
+    QAction* command = frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_ONLINE_CHANGE);
+    ASSERT_NE(command, nullptr);
+    const auto enabled = [&] {
+        frame_->UpdateCommandStates();
+        return command->isEnabled();
+    };
+    auto* res1 = dynamic_cast<Zam_CResource*>(
+        app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    ASSERT_EQ(frame_->GetActiveElement(), nullptr);
+    EXPECT_FALSE(enabled()) << "no active resource";
 
+    // A click on Res1 in the dock's Programs tree.
+    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+        if (CZamIOConfigView::ElementOf(*it) == res1) item = *it;
+    ASSERT_NE(item, nullptr);
+    // The dock shown on its Programs tab, as View > Project Tree View and a
+    // click on the tab would (an earlier test may have left it closed).
+    frame_->GetProjectContentBar()->show();
+    for (QWidget* up = tree->parentWidget(); up; up = up->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(up)) tabs->setCurrentWidget(tree);
+    WaitUntil([&] { return tree->isVisible(); }, 2000);
+    tree->scrollToItem(item);
+    ASSERT_TRUE(tree->isVisible());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    EXPECT_EQ(frame_->GetActiveElement(), res1);
+    EXPECT_TRUE(enabled()) << "edit mode, Res1 chosen";
+
+    // A build in its course, then ended.
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    EXPECT_FALSE(enabled()) << "while the build runs";
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    EXPECT_TRUE(WaitUntil([&] { return enabled(); }, 10000)) << "after the build ended";
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+
+    // While debugging: by the resource's state.
+    struct Row {
+        int state;
+        bool enabled;
+    };
+    app_->SetDebugState(1);
+    for (const Row& row :
+         {Row{ZAM_DEBUG_RUN_CODE, true}, Row{ZAM_DEBUG_STOP, true}, Row{ZAM_DEBUG_STEPPING, false},
+          Row{ZAM_DEBUG_STEPPING_ERROR_FIRST, false}, Row{16, false},
+          Row{ZAM_DEBUG_STEPPING_ERROR_LAST, false}}) {
+        res1->SetDebugState(row.state);
+        EXPECT_EQ(enabled(), row.enabled) << "debugging, state " << row.state;
+    }
+    app_->SetDebugState(0);
+    EXPECT_TRUE(enabled()) << "stepping counts only while debugging";
+    res1->SetDebugState(ZAM_DEBUG_NONE);
+
+    // The person opens the Debug menu and sees the command available.
+    QMenuBar* bar = frame_->menuBar();
+    QMenu* debugMenu = nullptr;
+    for (QAction* entry : bar->actions())
+        if (entry->menu() && entry->menu()->actions().contains(command)) debugMenu = entry->menu();
+    ASSERT_NE(debugMenu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(debugMenu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return debugMenu->isVisible(); }, 2000));
+    EXPECT_TRUE(command->isEnabled());
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(debugMenu->grab().save(
+        QString::fromStdString((folder / "online-change-enabled.png").string()), "PNG"));
+    debugMenu->close();
+}
+
+// Debug > Debug Target on the built sample, whose configuration has no
+// network connection: the output bar says why once, whole (its line's tool
+// tip holds all of it), and nothing follows that could not help. The bar is
+// kept as artifacts/output-bar-debug-target-refused.png of the build folder,
+// the line's tip as artifacts/output-bar-debug-target-refused-tip.png.
+TEST_F(BuildCommandsTest, ARefusedDebugTargetSaysWhyOnceAndNothingFollows) {
+    frame_->resize(1000, 700);
+    frame_->show();
+    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
+    ASSERT_EQ(frame_->m_nBuildErrors.load(), 0);
+    Zam_CBuildBar* bar = frame_->GetBuildBar();
+    const int before = bar->GetLineCount();
+    messages_.ScriptAnswers({plat::usermsg::IDOK, plat::usermsg::IDOK, plat::usermsg::IDOK});
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+    const auto reasonRow = [&] {
+        for (int row = before; row < bar->GetLineCount(); ++row)
+            if (bar->GetLineText(row).find("can only be simulated") != std::string::npos)
+                return row;
+        return -1;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return reasonRow() >= 0; }, 30000))
+        << ::testing::PrintToString(OutputLines());
+    // Whatever else the start and its end would add.
+    WaitUntil([] { return false; }, 3000);
+    if (frame_->IsDebugging()) app_->OnCommand(ZAM_CMD_DEBUG_TARGET);
+    WaitUntil([this] { return !frame_->IsDebugging(); }, 10000);
+    WaitUntil([] { return false; }, 1000);
+
+    const Lines lines = OutputLines();
+    const Lines added(lines.begin() + before, lines.end());
+    const int row = reasonRow();
+    EXPECT_EQ(std::count_if(added.begin(), added.end(),
+                            [](const std::string& line) {
+                                return line.find("can only be simulated") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(added);
+    for (const std::string& line : added) {
+        EXPECT_EQ(line.find("could not be read"), std::string::npos) << line;
+        EXPECT_EQ(line.find("leave debugging and start it again"), std::string::npos) << line;
+    }
+    auto* list = bar->findChild<QListWidget*>(QStringLiteral("OutputList756"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item(row)->toolTip().toStdString(), bar->GetLineText(row));
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(bar->grab().save(
+        QString::fromStdString((folder / "output-bar-debug-target-refused.png").string()), "PNG"));
+    // The mouse rests on the line: its tip shows the whole reason.
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QWidget* tip = nullptr;
+    WaitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
+            return tip != nullptr;
+        },
+        3000);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->grab().save(
+        QString::fromStdString((folder / "output-bar-debug-target-refused-tip.png").string()),
+        "PNG"));
+}
+
+}  // namespace build_commands_test
