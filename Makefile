@@ -12,6 +12,11 @@
 #              workbench started once on Qt's offscreen platform, ending itself once its main
 #              window is shown (scripts/run-main --check).
 JOBS ?= $(shell nproc)
+# RECIPE_TIMES=FILE: each recipe line's wall time appended to FILE (scripts/timed-shell).
+ifdef RECIPE_TIMES
+SHELL := $(CURDIR)/scripts/timed-shell
+export RECIPE_TIMES
+endif
 CMAKE_COMMON = -G Ninja
 
 .PHONY: all deps configure build test check-includes run run-check release clean
