@@ -97,7 +97,7 @@ std::string Wib_CDebug::CodeTexts(int32_t code, uint16_t fromConfigurationLink, 
     if (code == kSystemError) {
         const int32_t error =
             fromConfigurationLink ? m_cmgLink.LastSystemError() : m_resLink.LastSystemError();
-        texts += (upperHex ? " " : "") + Hex(error, upperHex);
+        texts += std::string(upperHex ? " " : "").append(Hex(error, upperHex));
         if (const char* meaning = SystemErrorMeaning(static_cast<uint32_t>(error), m_iSimulate != 0))
             texts += std::string(" (") + meaning + ")";
     }
