@@ -6,12 +6,18 @@
 #              precompiled headers, each alone (scripts/check-includes, tree in out/nopch;
 #              scripts/check-includes --all adds the tests' files).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
-# `make run-check`: what CI checks of `make run`: the release tree configured as `make release`
-#              configures it, the workbench and the programs it starts built there (with the
-#              installation's shared folders recorded by Yonpath, as `make run` has them), and the
-#              workbench started once on Qt's offscreen platform, ending itself once its main
-#              window is shown (scripts/run-main --check).
+# `make run-check`: what CI checks of `make run`, and what to run on a machine without a
+#              display: the release tree configured as `make release` configures it and built
+#              whole there, as `make run` builds it (every program, the libraries the programs
+#              load by name, the installation with its shared folders recorded by Yonpath), and
+#              the workbench started once on Qt's offscreen platform, ending itself once its
+#              main window is shown (scripts/run-main --check).
 JOBS ?= $(shell nproc)
+# RECIPE_TIMES=FILE: each recipe line's wall time appended to FILE (scripts/timed-shell).
+ifdef RECIPE_TIMES
+SHELL := $(CURDIR)/scripts/timed-shell
+export RECIPE_TIMES
+endif
 CMAKE_COMMON = -G Ninja
 
 .PHONY: all deps configure build test check-includes run run-check release clean
@@ -60,13 +66,10 @@ release: deps out/release/build.ninja
 run: release
 	@scripts/run-main out/release
 
-# The workbench, the programs it starts (data server, simulator, communication
-# server, editors) and the installation they run on, with its shared folders
-# recorded as `make run` records them.
-RUN_PROGRAMS = Zam Qip_srv VELMORA VcomSrv Vek Lyrsfc Orkfc velmora_content velmora_shared_folders
-
+# The whole release tree, as `make run` builds it: a break that only the
+# release flags show fails here, in whatever program or library it is.
 run-check: deps out/release/build.ninja
-	cmake --build out/release -j $(JOBS) --target $(RUN_PROGRAMS)
+	cmake --build out/release -j $(JOBS)
 	scripts/run-main --check out/release
 
 clean:

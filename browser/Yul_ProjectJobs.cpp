@@ -215,7 +215,8 @@ void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& sour
     if (!read) plat::trace::Trace("DBP_CStfInterface::TraceError -> the file " + path + " is not correct (check)");
 }
 
-namespace {
+// Held by Yul_CProjectLists::Resource, so not in the anonymous namespace.
+namespace yul_project_jobs {
 
 // A block instance as the database declares it: a variable of the
 // resource or of one of its POUs, or a parameter of one of its blocks.
@@ -224,6 +225,12 @@ struct InstanceRow {
     int32_t library = 0;  // non-zero for a library block
     std::string name;     // upper case
 };
+
+}  // namespace yul_project_jobs
+
+namespace {
+
+using yul_project_jobs::InstanceRow;
 
 std::vector<InstanceRow> ReadInstances(Ruk_CDataServer& server, int32_t resource) {
     std::vector<InstanceRow> instances;
@@ -274,6 +281,11 @@ private:
     std::map<std::tuple<int32_t, int32_t, int32_t>, std::set<std::string>> m_names;
 };
 
+}  // namespace
+
+// Held by Yul_CProjectLists::Resource, so not in the anonymous namespace.
+namespace yul_project_jobs {
+
 // The functions and blocks of the standard, the target and the libraries,
 // searched in every POU: the standard and target blocks and the standard
 // functions are kept only when used.
@@ -311,6 +323,12 @@ struct OutsideLists {
         }
     }
 };
+
+}  // namespace yul_project_jobs
+
+namespace {
+
+using yul_project_jobs::OutsideLists;
 
 // The variables of a resource with their dimensions, as searched names.
 std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_CQAllResourceOfProject& r,

@@ -48,6 +48,18 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${velmora_launcher})
 endif()
 
+# A tree that only checks that every file compiles (scripts/check-includes):
+# each compile stops once the file is parsed and checked (-fsyntax-only)
+# and leaves an empty object file, and each link an empty output
+# (scripts/compile-syntax-only): nothing of such a tree runs.
+option(VELMORA_SYNTAX_ONLY "Compile with -fsyntax-only and link nothing, leaving empty outputs (check trees)" OFF)
+if(VELMORA_SYNTAX_ONLY)
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/scripts/compile-syntax-only)
+        set(CMAKE_${lang}_LINKER_LAUNCHER ${PROJECT_SOURCE_DIR}/scripts/compile-syntax-only)
+    endforeach()
+endif()
+
 # Precompiled headers. The standard headers nearly every file includes are
 # compiled once for all libraries, once more with GoogleTest for all tests,
 # and with Qt Widgets for the Qt libraries and their tests. Each set is made

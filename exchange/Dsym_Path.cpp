@@ -219,7 +219,7 @@ std::string IndexText(const void* base, const strDsymType& array, uint64_t linea
         const int64_t low = static_cast<int32_t>(b[d].ulLow);
         const uint64_t extent = static_cast<uint64_t>(static_cast<int32_t>(b[d].ulHigh) - low + 1);
         indexes.insert(
-            0, (d ? "," : "") + std::to_string(low + static_cast<int64_t>(linear % extent)));
+            0, std::string(d ? "," : "").append(std::to_string(low + static_cast<int64_t>(linear % extent))));
         linear /= extent;
     }
     return "[" + indexes + "]";

@@ -307,7 +307,7 @@ std::string Hux_CDbiDevices::_FindTypeDecomp(int32_t refDefType) {
             int32_t start = 0;
             int32_t end = 0;
             GetDimensionForArray(refDefType, start, end);
-            suffix += "[" + std::to_string(start) + "]";
+            suffix += std::string("[").append(std::to_string(start)) + "]";
             refDefType = element;
         } else if (IsStructType(refDefType) && m_pDataServer) {
             Ruk_CObList fields;

@@ -136,7 +136,7 @@ std::string Zam_CGraphFile::CodeGraphRes(Zam_CProjectElement* resource) {
     float v[6] = {};
     holder->GetGraphResource().Read(display, v[0], v[1], v[2], v[3], v[4], v[5]);
     std::string line = std::to_string(display);
-    for (float value : v) line += ";" + F42(value);
+    for (float value : v) line.append(1, ';').append(F42(value));
     return line;
 }
 

@@ -58,7 +58,7 @@ std::string DescribeCharacter(const std::string& name, size_t at) {
     while (c >= 0x80 && at + length < name.size() &&
            (static_cast<unsigned char>(name[at + length]) & 0xC0) == 0x80)
         ++length;
-    return "\"" + name.substr(at, length) + "\"";
+    return std::string("\"").append(name, at, length) + "\"";
 }
 
 bool IsNameCharacter(char c) {

@@ -222,16 +222,13 @@ bool Bosk_WithoutLeadingParts(const std::string& text, int count, std::string& r
 
 // ---- Bosk_CListVar -------------------------------------------------------------------
 
-namespace {
-
-// A block the POU may call: name, library and POU reference.
-struct BlockRef {
+// A block the POU may call: name, library and POU reference (a member of
+// Lists, so not file-local).
+struct Bosk_BlockRef {
     std::string name;
     int32_t library = 0;
     int32_t pou = 0;
 };
-
-}  // namespace
 
 struct Bosk_CListVar::Lists {
     Ruk_CObList locals;
@@ -240,8 +237,8 @@ struct Bosk_CListVar::Lists {
     Ruk_CObList defines;
     // The blocks the POU may call, read on the first block look-up.
     bool blocksLoaded = false;
-    std::vector<BlockRef> functionBlocks;
-    std::vector<BlockRef> functions;
+    std::vector<Bosk_BlockRef> functionBlocks;
+    std::vector<Bosk_BlockRef> functions;
     Ruk_CDataServer* server = nullptr;
     int32_t library = 0;
     int32_t resource = 0;
@@ -265,12 +262,12 @@ const T* FindNamed(const Ruk_CObList& list, const std::string& name) {
 }
 
 template <class Row>
-void AddBlocks(const Ruk_CObList& rows, std::vector<BlockRef>& into, bool fromLibraries) {
+void AddBlocks(const Ruk_CObList& rows, std::vector<Bosk_BlockRef>& into, bool fromLibraries) {
     for (const Row* row : rows.OfType<Row>())
         into.push_back({row->m_Name, fromLibraries ? row->m_lRefLibrary : 0, row->m_RefPOUs});
 }
 
-bool FindBlock(const std::vector<BlockRef>& blocks, const std::string& name,
+bool FindBlock(const std::vector<Bosk_BlockRef>& blocks, const std::string& name,
                int32_t& library, int32_t& pou) {
     for (const auto& b : blocks)
         if (plat::text::EqualsNoCase(b.name, name)) {

@@ -318,14 +318,14 @@ void DCR_CCellChecker::NormaliseRealText(std::string& text) {
     if (comma != std::string::npos) text[comma] = '.';
     const size_t point = text.find('.');
     if (point == 0) {
-        text.insert(0, "0");
+        text = "0" + text;
     } else if (point == std::string::npos) {
         size_t e = text.find('E');
         if (e == std::string::npos) {
             text += ".0";
         } else {
             if (e == 0) {
-                text.insert(0, "1");
+                text = "1" + text;
                 e = 1;
             }
             text.insert(e, ".0");

@@ -131,7 +131,7 @@ int DCR_CCellChecker::CheckValueText(std::string& value, int32_t typeReference, 
             CompletePrefix(value, 'D', "DATE#");
             return LIT_IsDate(value) ? 0 : DCR_MSG_DATE;
         case kTypeString: {
-            if (value[0] != '\'') value.insert(0, "'");
+            if (value[0] != '\'') value = "'" + value;
             if (value.back() != '\'') value += '\'';
             const int64_t limit = static_cast<int64_t>(stringSize) + 2;
             if (static_cast<int64_t>(value.size()) > limit) return DCR_MSG_TEXT_TOO_LONG;

@@ -174,7 +174,7 @@ void Ruk_CDataServer::DsGetDisplayMemberForRefDefType(int32_t type, int32_t libr
             }
             std::string text = "[";
             for (size_t i = 0; i < bounds.size(); ++i)
-                text += (i ? "," : "") + std::to_string(bounds[i]->m_Start);
+                text += std::string(i ? "," : "").append(std::to_string(bounds[i]->m_Start));
             text += "]";
             out += text;
             if (reading) {
@@ -273,7 +273,7 @@ void Ruk_CDataServerInternal::_GetSymbolInfo(const Ruk_CTSymbols& symbol, std::s
         text += "@" + pouName;
         scope = symbol.m_RefScope;
     }
-    text += "/" + std::to_string(symbol.m_HasDimension) + "/" + std::to_string(symbol.m_RefDefType) + "/" +
+    text += std::string("/").append(std::to_string(symbol.m_HasDimension)) + "/" + std::to_string(symbol.m_RefDefType) + "/" +
             std::to_string(symbol.m_RefVarInstance) + "/" + attribute + "/" + std::to_string(scope) + "/" +
             std::to_string(symbol.m_Hook);
     out = text;

@@ -165,7 +165,7 @@ bool ReadBlockParameters(Ruk_CDataServer& ds,
             int step = SQLITE_ROW;
             while ((step = sqlite3_step(statement.get())) == SQLITE_ROW)
                 bounds[sqlite3_column_int(statement.get(), 0)] +=
-                    "[" + std::to_string(sqlite3_column_int(statement.get(), 1)) + ".." +
+                    std::string("[").append(std::to_string(sqlite3_column_int(statement.get(), 1))) + ".." +
                     std::to_string(sqlite3_column_int(statement.get(), 2)) + "]";
             if (step != SQLITE_DONE) return false;
         }

@@ -36,7 +36,7 @@ int32_t CheckTypeNames(const Ruk_CObList& types, std::string& name, bool perLibr
             name = row->m_Name;
             return 106;
         }
-        const std::string key = perLibrary ? "[" + std::to_string(row->m_lLibraryReference) + ":" +
+        const std::string key = perLibrary ? std::string("[").append(std::to_string(row->m_lLibraryReference)) + ":" +
                                                  NameToUpper(row->m_Name) + "]"
                                            : NameToUpper(row->m_Name);
         if (!seen.insert(key).second) {

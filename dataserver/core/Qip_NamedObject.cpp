@@ -5,7 +5,7 @@
 
 namespace qip_named {
 
-std::string HostName(const std::string& name) { return "/" + vmosys::ObjectPrefix() + name; }
+std::string HostName(const std::string& name) { return std::string("/").append(vmosys::ObjectPrefix()) + name; }
 
 bool HolderLock::Take(const std::string& name, bool* busy) {
     if (busy) *busy = false;

@@ -60,7 +60,7 @@ std::string Prefix(int32_t category) {
         case QIP_TRACE_LOW_LEVEL: return ">LOW";
         case QIP_TRACE_CACHE_REFRESH: return ">REFR";
         case QIP_TRACE_TGX_CALLS: return ">TGX";
-        default: return ">" + std::to_string(category);
+        default: return std::string(">").append(std::to_string(category));
     }
 }
 

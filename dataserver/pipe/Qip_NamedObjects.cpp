@@ -215,7 +215,7 @@ std::string ObjectPrefix() {
 }
 
 std::string PipeObjectName(const std::string& name) {
-    return "/" + ObjectPrefix() + "pipe." + name;
+    return std::string("/").append(ObjectPrefix()) + "pipe." + name;
 }
 
 namespace {

@@ -104,7 +104,7 @@ void Wib_CProgressDlg::Abort() {
 
 int32_t Wib_CProgressDlg::DoModal() {
     Wib_IDownloadView& view = Wib_GetDownloadView();
-    view.ShowProgress(m_strText, "0" + Wib_LoadString(WIB_STR_PERCENT), 0);
+    view.ShowProgress(m_strText, std::string("0").append(Wib_LoadString(WIB_STR_PERCENT)), 0);
     const auto running = [&] {
         return m_iMode == 1 ? m_pResLink->DownloadRunning() : m_pCmgLink->DownloadRunning();
     };
@@ -396,7 +396,7 @@ bool Wib_CDownloadDlg::CapabilitiesAllow(int32_t userId, const std::string& res,
     std::string text;
     if (failed || noDebug) text = Wib_LoadString(WIB_STR_NO_DEBUG_MODE);
     if (failed || noBindings)
-        text += (text.empty() ? "" : "\n") + Wib_LoadString(WIB_STR_NO_NEW_BINDINGS);
+        text += std::string(text.empty() ? "" : "\n").append(Wib_LoadString(WIB_STR_NO_NEW_BINDINGS));
     Wib_GetDownloadView().ShowMessage(text);
     // The message box goes away; the output bar keeps why the resource
     // was not downloaded.

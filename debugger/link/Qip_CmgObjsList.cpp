@@ -6,7 +6,7 @@ int32_t Qip_CmgObjsList::LinkConfiguration(int32_t userId, std::string_view conf
                                            std::string_view password, int32_t option,
                                            std::string_view block, std::string_view gen3Resource) {
     std::string path = QipCmgPath(configuration);
-    if (!gen3Resource.empty()) path += "!" + std::string(gen3Resource) + "!" + ProjectFolder();
+    if (!gen3Resource.empty()) path += std::string("!").append(gen3Resource) + "!" + ProjectFolder();
     return LinkAndValidate(userId, path, password, option, block);
 }
 

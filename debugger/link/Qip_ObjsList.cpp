@@ -35,7 +35,7 @@ bool Qip_CSharedView::Open() {
                                ? kDefaultSharedSize
                                : plat::profile::GetInt(plat::paths::Join(bin, "Qip.INI"), "MEMORY",
                                                        "LMaxSize", kDefaultSharedSize);
-    const std::string name = "/" + vmosys::ObjectPrefix() + kSharedMemName;
+    const std::string name = std::string("/").append(vmosys::ObjectPrefix()) + kSharedMemName;
     m_fd = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
     struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= 0 || configured <= 0) {

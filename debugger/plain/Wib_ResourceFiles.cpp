@@ -140,7 +140,7 @@ bool CopyBlocks(std::FILE* in, int fd) {
 int CreateSibling(const std::string& path, std::string& sibling) {
     static std::atomic<unsigned> counter{0};
     const std::string stem =
-        plat::paths::Join(plat::paths::DirName(path), "." + plat::paths::FileName(path) + "." +
+        plat::paths::Join(plat::paths::DirName(path), std::string(".").append(plat::paths::FileName(path)) + "." +
                                                           std::to_string(::getpid()) + ".");
     for (int attempt = 0; attempt < 100; ++attempt) {
         sibling = stem + std::to_string(counter++) + ".tmp";

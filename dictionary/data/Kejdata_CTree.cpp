@@ -76,7 +76,7 @@ Ruk_CNodeTree* Kejdata_CTree::_SearchSelectedTree(int32_t tab) {
         plat::usermsg::MessageBox("Kejdata_CTree _SearchSelectedTree pTree = NULL");
         return nullptr;
     }
-    const std::string key = "1" + std::to_string(tab);
+    const std::string key = std::string("1").append(std::to_string(tab));
     for (Ruk_CNodeTree* child : root->m_Children)
         if (SameText(child->m_strKey, key)) return child;
     return nullptr;

@@ -352,7 +352,7 @@ void Kejlist_CBaseListCtrl::_WriteColWidths() {
 std::string Kejlist_CBaseListCtrl::GetColOrderString() const {
     std::string text;
     for (int visual = 0; visual < GetColumnCount(); ++visual)
-        text += (visual ? "," : "") + std::to_string(header()->logicalIndex(visual));
+        text += std::string(visual ? "," : "").append(std::to_string(header()->logicalIndex(visual)));
     return text;
 }
 
@@ -378,7 +378,7 @@ void Kejlist_CBaseListCtrl::SetColOrderFromString(const std::string& text) {
 std::string Kejlist_CBaseListCtrl::GetColWidthString() const {
     std::string text;
     for (int column = 0; column < GetColumnCount(); ++column)
-        text += (column ? "," : "") + std::to_string(GetColumnWidth(column));
+        text += std::string(column ? "," : "").append(std::to_string(GetColumnWidth(column)));
     return text;
 }
 

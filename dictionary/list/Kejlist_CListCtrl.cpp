@@ -332,7 +332,7 @@ void Kejlist_CListCtrl::Reselect() {
             auto* row = static_cast<CDicRowObj*>(GetRow(i));
             if (row->IsSpecialEmptyRow()) continue;
             std::string own = row->GetCellText(0);
-            if (!row->GetPOUName().empty()) own += "@" + row->GetPOUName();
+            if (!row->GetPOUName().empty()) own.append(1, '@').append(row->GetPOUName());
             if (own == name) {
                 SelectItem(row);
                 break;

@@ -416,13 +416,14 @@ bool Vek_CMainFrame::Create() {
     if (!HasOptionsDialog(m_pOptions.get()))
         GetCommandAction(kCmdCustomize)->setStatusTip(QString::fromStdString(Vek_Str(VEK_IDS_NOT_INSTALLED)));
     connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (auto* frame = qobject_cast<Vek_CChildFrame*>(w))
+        if (auto* frame = qobject_cast<Vek_CChildFrame*>(w)) {
             if (auto* view = qobject_cast<Vek_CViewIL*>(frame->GetView()))
                 view->OnActivateView();
             else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(frame->GetView()))
                 ladder->OnActivateView();
             else if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(frame->GetView()))
                 diagram->OnActivateDiagram();
+        }
         UpdateTitle();
         UpdateCommandStates();
     });
@@ -689,11 +690,12 @@ void Vek_CMainFrame::OnWorkbenchTestMode(bool on, bool simulation) {
     }
     app->UpdateAllDocuments(nullptr, 0, nullptr);
     for (Vek_CBaseDocument* d : app->GetDocuments())
-        if (d->GetFrame())
+        if (d->GetFrame()) {
             if (auto* view = qobject_cast<Vek_CViewIL*>(d->GetFrame()->GetView()))
                 view->OnTestModeChanged();
             else if (auto* ladder = dynamic_cast<Vek_ILadderView*>(d->GetFrame()->GetView()))
                 ladder->OnTestModeChanged();
+        }
     app->RefreshAllDocumentTitles();
     LoadBarState();
     if (on && !was) m_pAnswers->RequestCallStackOfActiveView();

@@ -222,7 +222,7 @@ void Vek_CCallstackBar::ShowCallStack(const void* reply, size_t length) {
     m_reply.assign(bytes, bytes + length);
     if (stack->exist > stack->sent) plat::usermsg::MessageBox(Vek_DebugStr(VEK_IDS_STACK_TOO_BIG), "Vek");
     Clear();
-    const std::string separator = " " + Vek_DebugStr(VEK_IDS_STACK_SEPARATOR) + " ";
+    const std::string separator = std::string(" ").append(Vek_DebugStr(VEK_IDS_STACK_SEPARATOR)) + " ";
     size_t at = 0;
     for (int level = 0; level < stack->sent; ++level) {
         std::string fields[3];

@@ -7,7 +7,7 @@
 std::string Vek_MarksLine(const std::string& pouName, const std::vector<Vek_CDebugMargin::Mark>& marks) {
     std::string line = "marks " + pouName;
     for (const Vek_CDebugMargin::Mark& mark : marks)
-        line += " " + std::to_string(mark.line) + ":" + std::to_string(int(mark.kind));
+        line += std::string(" ").append(std::to_string(mark.line)) + ":" + std::to_string(int(mark.kind));
     return line;
 }
 
@@ -50,7 +50,7 @@ void Vek_LogMarks(const void* view, const std::string& pouName, const std::vecto
 void Vek_LogRungMarks(const void* view, const std::string& pouName,
                       const std::vector<std::pair<int32_t, int32_t>>& marks) {
     std::string line = "rungs " + pouName;
-    for (const auto& [rung, state] : marks) line += " " + std::to_string(rung) + ":" + std::to_string(state);
+    for (const auto& [rung, state] : marks) line += std::string(" ").append(std::to_string(rung)) + ":" + std::to_string(state);
     WriteOnce(view, line);
 }
 

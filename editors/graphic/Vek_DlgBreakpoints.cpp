@@ -69,7 +69,7 @@ std::string Vek_CDlgBreakpoints::LineText(const Vek_SBreakPoint& breakpoint) con
     std::string line = names.configuration + ":" + names.resource + ":" + names.pou + ": " +
                        Vek_DebugStr(VEK_IDS_BKP_LINE) + std::to_string(breakpoint.lLine);
     if (breakpoint.nStatus == 0) return line;
-    line += " " + Vek_DebugStr(VEK_IDS_BKP_DISABLED);
+    line.append(1, ' ').append(Vek_DebugStr(VEK_IDS_BKP_DISABLED));
     // Why, and the way to turn it on, when the POU has no debug information.
     if (!names.debugInformation) line += Vek_DebugStr(VEK_IDS_BKP_NO_DEBUG_INFO);
     return line;

@@ -90,7 +90,7 @@ void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader&
             if (!in.String(kFileNameLimit, name) || !in.Ok())
                 return replies.push_back(ReplyStatus(code, kStatusFileName));
             std::string file;
-            uint32_t status = RecorderFileName(name, file) ? 0 : kRecFileFailed;
+            uint32_t status = RecorderFileName(name, file) ? 0u : uint32_t{kRecFileFailed};
             if (status == 0)
                 status = code == kSave   ? m_recorders->Save(name)
                          : code == kLoad ? m_recorders->Load(name)

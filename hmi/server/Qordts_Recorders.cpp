@@ -105,7 +105,7 @@ uint32_t ParseVariable(std::istringstream& in, ResourceKey& key, Descriptor& d, 
     d.address = Number(Field(in));
     if (d.kind == kKindBit) d.bit = static_cast<uint8_t>(Number(Field(in)));
     linkPeriodMs = Number(Field(in));
-    return in ? 0 : kRecFileFormat;
+    return in ? 0u : uint32_t{kRecFileFormat};
 }
 
 uint32_t ParseTrigger(std::istringstream& in, Trigger& t, int depth) {

@@ -47,6 +47,10 @@ void Put(uint8_t* p, T v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+}  // namespace
+
+// The server's relays and links (held by Server::State, so not in the
+// anonymous namespace).
 struct Relay {
     int fd = -1;
     bool ownsFd = true;  // a serial line's descriptor belongs to the line
@@ -63,12 +67,14 @@ struct Link {
     strDsysMsgQ c{};
 };
 
+namespace {
+
 int ConnectTcp(const std::string& target) {
     const size_t colon = target.rfind(':');
     if (colon == std::string::npos) return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(std::stoul("0" + target.substr(colon + 1))));
+    addr.sin_port = htons(static_cast<uint16_t>(std::stoul(std::string("0").append(target, colon + 1))));
     if (::inet_pton(AF_INET, target.substr(0, colon).c_str(), &addr.sin_addr) != 1) return -1;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;

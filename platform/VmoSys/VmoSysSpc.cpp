@@ -42,7 +42,7 @@ struct Header {
 constexpr uint32_t kHeaderSize = (sizeof(Header) + 63) / 64 * 64;
 
 std::string Name(uint32_t processId, uint32_t areaNumber) {
-    return "/" + vmosys::ObjectPrefix() + "spc-" + std::to_string(processId) + "-" +
+    return std::string("/").append(vmosys::ObjectPrefix()) + "spc-" + std::to_string(processId) + "-" +
            std::to_string(areaNumber);
 }
 

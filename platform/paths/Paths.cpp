@@ -334,7 +334,7 @@ void NoteCreated(const std::string& path) {
     if (t_listings.depth == 0) return;
     const std::string native = ToNative(path);
     std::string folder = DirName(native);
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.push_back('.');
     else if (folder[0] != '/' && folder != "." && folder.compare(0, 2, "./") != 0) folder = "./" + folder;
     auto it = t_listings.folders.find(folder);
     if (it == t_listings.folders.end()) return;

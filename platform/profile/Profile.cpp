@@ -155,7 +155,7 @@ template <typename Fn>
 bool Modify(const std::string& file, bool needFile, Fn change) {
     const std::string native = paths::ToNative(file);
     std::string dir = paths::DirName(native);
-    if (dir.empty()) dir = ".";
+    if (dir.empty()) dir.push_back('.');
     if (!needFile && !paths::IsDirectory(dir) && !paths::CreateDirectories(dir)) return false;
     FolderLock lock(dir);
     if (!lock.Held()) return false;

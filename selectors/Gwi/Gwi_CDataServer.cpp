@@ -668,7 +668,7 @@ std::string Gwi_CDataServer::ElementName(const Gwi_CTree& tree, int64_t ordinal)
         if (size > 0) ordinal /= size;
     }
     std::string name = _ElementPrefix(tree);
-    for (size_t i = 0; i < indexes.size(); ++i) name += (i ? "," : "") + std::to_string(indexes[i]);
+    for (size_t i = 0; i < indexes.size(); ++i) name += std::string(i ? "," : "").append(std::to_string(indexes[i]));
     return name + "]";
 }
 

@@ -509,7 +509,7 @@ uint16_t LIT_CStringLiteral::Decode(const std::string& text, std::string& out) c
 
 uint16_t LIT_EncodeString(const std::string& raw, std::string& out) {
     static const char kHex[] = "0123456789abcdef";
-    out = "'";
+    out.assign(1, '\'');
     for (char ch : raw) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c < 32 || c >= 127) {

@@ -78,7 +78,7 @@ bool ReplaceWithCopy(const std::string& source, const std::string& target) {
     std::error_code ec;
     fs::path tgt(target);
     fs::path dir = tgt.has_parent_path() ? tgt.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + tgt.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = (dir / (std::string(".").append(tgt.filename().string()) + ".XXXXXX")).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

@@ -625,9 +625,10 @@ Sim_Status Sim_CTarget::OutWrite(uint16_t target, uint32_t address, const Sim_Ou
         break;
     case kStringType: {
         const size_t n = std::min<size_t>(value.text.size(), 255);
-        bytes = {0, static_cast<uint8_t>(n)};
-        bytes.insert(bytes.end(), value.text.begin(), value.text.begin() + static_cast<std::ptrdiff_t>(n));
-        bytes.push_back(0);
+        // [0, length, text..., 0], sized at once.
+        bytes.assign(n + 3, 0);
+        bytes[1] = static_cast<uint8_t>(n);
+        std::copy_n(value.text.begin(), n, bytes.begin() + 2);
         break;
     }
     default: return SIM_STATUS_MALFORMED;

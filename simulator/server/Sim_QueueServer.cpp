@@ -120,8 +120,11 @@ struct Sim_CQueueServer::Impl {
 
     // [id, kind, 0, data...]
     static std::vector<uint8_t> Frame(uint8_t id, uint8_t kind, const std::vector<uint8_t>& data) {
-        std::vector<uint8_t> m = {id, kind, SIM_STATUS_OK};
-        m.insert(m.end(), data.begin(), data.end());
+        std::vector<uint8_t> m(3 + data.size());
+        m[0] = id;
+        m[1] = kind;
+        m[2] = SIM_STATUS_OK;
+        std::copy(data.begin(), data.end(), m.begin() + 3);
         return m;
     }
 

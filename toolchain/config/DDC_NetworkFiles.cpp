@@ -233,28 +233,28 @@ bool DNT_CNetworkFiles::WriteDescription(const std::string& path, bool mws) {
     t += "RES=" + std::to_string(m_resItems.size()) + "\n";
     t += "\n\n[NET]\n";
     for (const auto& n : networks) {
-        t += "N" + std::to_string(n->m_lNumber) + "=" + n->m_strItemName + ", " + n->m_strNetworkName;
+        t += std::string("N").append(std::to_string(n->m_lNumber)) + "=" + n->m_strItemName + ", " + n->m_strNetworkName;
         const std::vector<std::string> values = n->GetNetParam();
         if (!values.empty()) t += ", " + Join(values, ":");
         t += "\n";
     }
     t += "\n\n[CONF]\n";
     for (const auto& c : m_confItems) {
-        const std::string head = "C" + std::to_string(c->m_lNumber) + "=" + c->m_strName + ", ";
+        const std::string head = std::string("C").append(std::to_string(c->m_lNumber)) + "=" + c->m_strName + ", ";
         if (mws) {
             t += head + "1\nI1=1\n";
             continue;
         }
         t += head + std::to_string(c->m_networks.size()) + "\n";
         for (size_t k = 0; k < c->m_networks.size(); ++k) {
-            t += "I" + std::to_string(k + 1) + "=" + std::to_string(c->m_networks[k]->m_lNumber);
+            t += std::string("I").append(std::to_string(k + 1)) + "=" + std::to_string(c->m_networks[k]->m_lNumber);
             if (!c->m_texts[k].empty()) t += ", " + c->m_texts[k];
             t += "\n";
         }
     }
     t += "\n\n[RES]\n";
     for (const auto& r : m_resItems)
-        t += "R" + std::to_string(r->m_lNumber) + "=" + std::to_string(r->m_usResource) + ", " + r->m_strName + ", " +
+        t += std::string("R").append(std::to_string(r->m_lNumber)) + "=" + std::to_string(r->m_usResource) + ", " + r->m_strName + ", " +
              std::to_string(r->m_pConf->m_lNumber) + "\n";
     return WriteText(path, t);
 }

@@ -189,7 +189,7 @@ std::string ArrayTypeName(const cls_gclb0smb* s) {
     if (t != nullptr && t->GetObject() == gclb::OBJ_A) return t->GetName();
     std::string name = "ARRAY";
     for (int32_t d = 0; d < s->GetCount(); ++d)
-        name += "[" + std::to_string(s->GetLowBound(d)) + ".." + std::to_string(s->GetHighBound(d)) + "]";
+        name += std::string("[").append(std::to_string(s->GetLowBound(d))) + ".." + std::to_string(s->GetHighBound(d)) + "]";
     return name + " OF " + cls_gclb0smb::TypeName(s->GetType());
 }
 

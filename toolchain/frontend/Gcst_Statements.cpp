@@ -283,7 +283,7 @@ cls_gclb0smb* CaseValue(std::string& text) {
     cls_gclb0smb* c = gcst0lex_GetSymbol();
     if (gcst0lex_GetToken() < 0 || !c || c->GetObject() != OBJ_C || c->GetType() != T_DINT) return nullptr;
     gcst0lex_Next();
-    if (CMode()) text = (minus ? "-" : "") + Scc().OperandText(*c);
+    if (CMode()) text = std::string(minus ? "-" : "").append(Scc().OperandText(*c));
     if (!minus) return c;
     cls_gclb0smb* t = NewTemp(T_DINT);
     A1(t, "-", c);

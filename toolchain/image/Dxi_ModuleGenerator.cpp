@@ -197,7 +197,7 @@ std::string dxi_CModuleGenerator::ListingFileName(const std::string& folder,
                                                   const std::string& extension) {
     const size_t keep = std::min<size_t>(extension.size(), 2);
     return dxi_module_generator::ResourceFile(folder, suffix,
-                                              "t" + extension.substr(extension.size() - keep));
+                                              std::string("t").append(extension, extension.size() - keep));
 }
 
 int32_t dxi_CModuleGenerator::WriteResourceModule(size_t first, size_t last,

@@ -289,7 +289,7 @@ bool IsProcessValid(const ColumnTable& columns, const std::vector<int>& sheetCol
         const Column& col = columns[c];
         const std::string& k = col.keyword;
         if (k == "FUNCTION") {
-            if (s.value.empty()) s.value = "0";
+            if (s.value.empty()) s.value.push_back('0');
             std::string v = s.value;
             if (!CallFunction(col.parameter, v, check)) return false;
             if (col.parameter == "ValidWiring()") s.value = row[c].value == "0" ? "" : row[c].value;
@@ -322,7 +322,7 @@ bool IsProcessValid(const ColumnTable& columns, const std::vector<int>& sheetCol
             }
         } else if (k == "GREATEREQUAL" || k == "GREATERTHAN") {
             // Compared as numbers: "5" is below "10".
-            if (s.value.empty()) s.value = "0";
+            if (s.value.empty()) s.value.push_back('0');
             auto v = WholeNumber(s.value);
             double minimum = LeadingNumber(col.parameter);
             bool ok = v && (k == "GREATEREQUAL" ? *v >= minimum : *v > minimum);

@@ -64,7 +64,7 @@ void UpdateRow(dao::Database& db, const std::string& table, const std::string& k
     std::string sql = "UPDATE " + dao::QuoteId(table) + " SET ";
     dao::Parameters params{{"key", key}};
     for (size_t i = 0; i < set.size(); ++i) {
-        std::string token = "v" + std::to_string(i);
+        std::string token = std::string("v").append(std::to_string(i));
         sql += (i ? ", " : "") + dao::QuoteId(set[i].first) + " = :" + token;
         params.push_back({token, set[i].second});
     }

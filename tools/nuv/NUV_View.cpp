@@ -195,7 +195,7 @@ void NUV_CView::UpdateHeader() {
                                   : m_doc.m_nDeviceDirection == 1 ? NUV_Str(NUV_IDS_OUTPUT)
                                                                   : std::string();
     m_header->setText(QString::fromStdString(
-        " " + std::to_string(m_doc.m_iResource) + " : " + m_doc.m_szResource + " (" +
+        std::string(" ").append(std::to_string(m_doc.m_iResource)) + " : " + m_doc.m_szResource + " (" +
         m_doc.m_szConfig + ")\n " + direction + "  -  " + NUV_Str(NUV_IDS_TYPE) + " " +
         NUV_TypeName(m_doc.m_nDeviceType)));
 }

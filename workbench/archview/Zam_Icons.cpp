@@ -177,20 +177,6 @@ void DrawPicture(QPainter& painter, const QRect& rect, const Picture& picture) {
     painter.restore();
 }
 
-Versioned VersionedOf(int state) {
-    return state == 1 ? Versioned::Modified : state == 2 ? Versioned::UpToDate : Versioned::None;
-}
-
-Access AccessOf(int status) {
-    switch (status) {
-        case 1: return Access::ReadOnly;
-        case 2: return Access::LockedByUser;
-        case 3: return Access::PasswordEntered;
-        case 4: return Access::LockedByPassword;
-        default: return Access::None;
-    }
-}
-
 // Takes the version-control part off an image index: `modified` and
 // `upToDate` are the amounts the two states add.
 int TakeVersioned(int image, int modified, int upToDate, Versioned& versioned) {

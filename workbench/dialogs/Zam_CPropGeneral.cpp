@@ -206,7 +206,7 @@ int Zam_CPropGeneral::OnKillActive() {
         std::string refusal;
         if (name != element->GetName() && !element->IsCanChangeDisposition()) {
             std::string what = QString::fromStdString(element->GetClassNameA()).toLower().toStdString();
-            if (!element->GetName().empty()) what += " " + plat::codepage::ToUtf8(element->GetName());
+            if (!element->GetName().empty()) what.append(1, ' ').append(plat::codepage::ToUtf8(element->GetName()));
             refusal = Zam_FormatDocString(ZAM_IDS_LOCKED_BY_OTHER, {what});
         } else {
             refusal = RenameBlockedReason();

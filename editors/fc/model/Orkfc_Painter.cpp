@@ -13,7 +13,7 @@ std::string RectText(const Orkfc_Rect& r) {
 
 std::string PointsText(const std::vector<Orkfc_Point>& points) {
     std::string s;
-    for (const auto& p : points) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    for (const auto& p : points) s += std::string("(").append(std::to_string(p.x)) + "," + std::to_string(p.y) + ")";
     return s;
 }
 

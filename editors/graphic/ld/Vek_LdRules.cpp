@@ -86,7 +86,7 @@ bool IsPastableText(const std::string& clipboard, bool protectedPou) {
 std::string BlockParametersText(const BlockDescription& block) {
     if (block.pouType == 5) return NumberedParametersText(block);
     std::string extension;
-    for (const BlockParameter& p : block.extension) extension += "," + PinText(p);
+    for (const BlockParameter& p : block.extension) extension.append(1, ',').append(PinText(p));
     std::string text;
     bool outputsMet = false;
     for (size_t i = 0; i < block.parameters.size(); ++i) {

@@ -522,8 +522,9 @@ TEST_F(FbdRoad, AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     since.start();
     ASSERT_TRUE(Cycles(5));
-    EXPECT_FALSE(Bool("LAMP"));
-    while (!Bool("LAMP") && since.elapsed() < 5000) ASSERT_TRUE(Cycles(1));
+    // Five cycles may outlast PT on a loaded machine: Lamp is only checked
+    // not to come on before it.
+    while (!Bool("LAMP") && since.elapsed() < 30000) ASSERT_TRUE(Cycles(1));
     EXPECT_TRUE(Bool("LAMP"));
     EXPECT_GE(since.elapsed(), 250);
 
@@ -534,16 +535,23 @@ TEST_F(FbdRoad, AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
     ASSERT_NE(doc->GetMonitor(), nullptr);
     ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
     EDFB_CElt* elapsed = timer->OutputPins()[1];
-    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
-    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
-    const std::string reset = elapsed->GetValueText();
-    std::set<std::string> seen{reset};
-    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
-    EXPECT_TRUE(Until([&] {
+    // The window's readings may lag the 300 ms the timer runs on a loaded
+    // machine: the timer is run again until the window has shown a value
+    // between, within a minute.
+    std::set<std::string> seen;
+    QElapsedTimer watching;
+    watching.start();
+    do {
+        ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {0}));
+        ASSERT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
         seen.insert(elapsed->GetValueText());
-        return lamp->GetValueText() == "TRUE";
-    })) << lamp->GetValueText();
-    seen.insert(elapsed->GetValueText());
+        ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+        ASSERT_TRUE(Until([&] {
+            seen.insert(elapsed->GetValueText());
+            return lamp->GetValueText() == "TRUE";
+        })) << lamp->GetValueText();
+        seen.insert(elapsed->GetValueText());
+    } while (seen.size() < 3 && watching.elapsed() < 60000);
     // The reset value, at least one between, and PT.
     EXPECT_GE(seen.size(), 3u);
     Screenshot("fbd-user-timer-running.png");

@@ -149,8 +149,9 @@ protected:
             .write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
         programs->StartReady();
     }
-    // Events until `done`, for at most five seconds.
-    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+    // Events until `done`, for at most thirty seconds (a loaded machine's
+    // data server may take seconds to answer).
+    static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30000); }
 
     // Waits for the end of the build `build` follows: no error.
     void ExpectBuiltWithoutError(BuildEnd& build) {

@@ -171,7 +171,7 @@ void Lyrsfc_CRichEditColor::keyPressEvent(QKeyEvent* event) {
 // ---- COutlookStyleView -------------------------------------------------------------------
 
 COutlookStyleView::COutlookStyleView(Lyrsf_CVwCode* owner)
-    : QWidget(owner), m_pOwner(owner), m_pHoverTimer(new QTimer(this)) {
+    : QWidget(owner), m_pHoverTimer(new QTimer(this)), m_pOwner(owner) {
     setObjectName(QStringLiteral("ActionBlockList"));
     setMouseTracking(true);
     // While an item is hot the timer looks whether the cursor left it.

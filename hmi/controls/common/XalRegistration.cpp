@@ -59,7 +59,7 @@ long XalRegisterClass(const XalClassIdentity& id, const std::string& modulePath)
 }
 
 long XalUnregisterClass(const XalClassIdentity& id) {
-    for (const std::string key : {std::string("CLSID\\") + id.clsid, std::string(id.progId), std::string(id.independentId)})
+    for (const std::string& key : {std::string("CLSID\\") + id.clsid, std::string(id.progId), std::string(id.independentId)})
         plat::registry::DeleteKeyTree(Hive::LocalMachine, kXalClassesRoot + key);
     return 0;
 }
