@@ -65,7 +65,7 @@ constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
 constexpr int32_t kStructuredCCode = 2;
 constexpr int32_t kCrcOfType = 1, kCrcOfBlock = 2;
 constexpr uint16_t kCTableNumber = 2;
-constexpr int kSfcLanguage = 1, kFlowChartLanguage = 7;
+constexpr int kSfcLanguage = 1, kIlLanguage = 3, kFlowChartLanguage = 7;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -874,6 +874,85 @@ b := ISEVEN(4);
 END_PROGRAM
 )",
          {"ISEVEN", "ISODD"}},
+        {"an IL function that calls itself", R"(
+FUNCTION ILFACT : DINT
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+SUB 1
+ILFACT
+MUL n
+#end_info
+END_FUNCTION
+PROGRAM RcIlFact
+VAR r : DINT; END_VAR
+r := ILFACT(5);
+END_PROGRAM
+)",
+         {"ILFACT"}},
+        {"two IL functions that call each other", R"(
+FUNCTION ILEVEN : BOOL
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+SUB 1
+ILODD
+NOT
+#end_info
+END_FUNCTION
+FUNCTION ILODD : BOOL
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+SUB 1
+ILEVEN
+NOT
+#end_info
+END_FUNCTION
+PROGRAM RcIlEven
+VAR b : BOOL; END_VAR
+b := ILEVEN(4);
+END_PROGRAM
+)",
+         {"ILEVEN", "ILODD"}},
+        {"an ST function calling an IL function that calls it", R"(
+FUNCTION MXST : DINT
+VAR_INPUT n : DINT; END_VAR
+IF n <= 0 THEN MXST := 0; ELSE MXST := MXIL(n - 1) + 1; END_IF;
+END_FUNCTION
+FUNCTION MXIL : DINT
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+MXST
+ADD 1
+#end_info
+END_FUNCTION
+PROGRAM RcMixed
+VAR r : DINT; END_VAR
+r := MXST(3);
+END_PROGRAM
+)",
+         {"MXST", "MXIL"}},
+        {"an IL function calling an ST function that calls it", R"(
+FUNCTION MYIL : DINT
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+MYST
+ADD 1
+#end_info
+END_FUNCTION
+FUNCTION MYST : DINT
+VAR_INPUT n : DINT; END_VAR
+IF n <= 0 THEN MYST := 0; ELSE MYST := MYIL(n - 1) + 1; END_IF;
+END_FUNCTION
+PROGRAM RcMixed2
+VAR r : DINT; END_VAR
+r := MYIL(3);
+END_PROGRAM
+)",
+         {"MYIL", "MYST"}},
         {"two blocks that hold instances of each other", R"(
 FUNCTION_BLOCK RCA
 VAR_OUTPUT y : DINT; END_VAR
@@ -936,12 +1015,21 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
                 for (const PouText& pou : texts[0].pous)
                     if (Upper(pou.name) == refused->pou) source = &pou;
                 ASSERT_NE(source, nullptr);
-                // Lines are counted in the body, as the editor shows it.
+                // Lines are counted in the body, as the editor shows it: an IL
+                // body without its language marks. An ST call names the
+                // function before its "("; an IL call names it as the
+                // operator of its line.
                 std::istringstream body(source->body);
                 int line = 0, callLine = 0;
                 for (std::string text; !callLine && std::getline(body, text);) {
+                    if (source->language == kIlLanguage && text.rfind('#', 0) == 0) continue;
                     ++line;
-                    if (Upper(text).find(next + "(") != std::string::npos) callLine = line;
+                    std::istringstream words(Upper(text));
+                    std::string first;
+                    words >> first;
+                    if (Upper(text).find(next + "(") != std::string::npos ||
+                        (source->language == kIlLanguage && first == next))
+                        callLine = line;
                 }
                 EXPECT_EQ(refused->line, callLine) << refused->text;
             }

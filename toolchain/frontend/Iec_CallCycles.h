@@ -1,0 +1,19 @@
+#pragma once
+// Calls of one POU to another, recorded in the resource's uses file, and the
+// refusal of a call that closes a cycle of calls: IEC 61131-3 allows no
+// recursion of functions and function blocks. The ST and the IL compilers
+// (and the languages translated into them) record every call of project and
+// library code here.
+#include <string>
+
+class cls_gclb0ctx;
+class cls_gclb0smb;
+
+// Records in the resource's uses that the POU compiled in `ctx` calls
+// `called` (`kind` "F" for a function, "FB" for a block type). Returns the
+// cycle the call closes, "SELF -> NEXT -> ... -> SELF", when the called POU
+// leads back to the POU being compiled through the calls the uses record;
+// empty when it does not. Only the uses of POUs compiled since their last
+// change are followed; the others are compiled later in the build and check
+// their own calls then.
+std::string IEC_RecordCall(cls_gclb0ctx& ctx, const std::string& kind, const cls_gclb0smb& called);
