@@ -4,7 +4,7 @@
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/frontend/Gcil_Compiler.h"
 #include "toolchain/frontend/Gcil_Messages.h"
-#include "toolchain/frontend/Iec_CallCycles.h"
+#include "toolchain/frontend/Iec_Calls.h"
 
 #include <cstdio>
 #include <memory>
@@ -461,6 +461,8 @@ int cls_gcil0cal::il_fb_call() {
     if (code < IL_CAL || code > IL_CALNC) return 1;
     Lex().Next();
     cls_gclb0smb* instance = Token();
+    if (instance && IEC_IsInstanceArray(*Ctx(), *instance))
+        return Report(GCIL_MSG_INSTANCE_ELEMENT_CALL, instance->GetName());
     if (!instance || instance->GetObject() != OBJ_O) return Report(GCIL_MSG_NOT_AN_INSTANCE, "CAL");
     Mark();
     cls_gclb0smb* block = instance->GetBlockType();

@@ -8,7 +8,7 @@
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
 #include "toolchain/frontend/Gcst_Messages.h"
-#include "toolchain/frontend/Iec_CallCycles.h"
+#include "toolchain/frontend/Iec_Calls.h"
 #include "platform/text/Text.h"
 
 #include <memory>

@@ -1,12 +1,14 @@
-// Calls between POUs recorded in the resource's uses, and the cycle a call
-// closes.
-#include "toolchain/frontend/Iec_CallCycles.h"
+// Calls between POUs recorded in the resource's uses, the cycle a call
+// closes, and arrays of block instances.
+#include "toolchain/frontend/Iec_Calls.h"
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "shared/compilestate/CompileState.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Symbol.h"
+#include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Types.h"
 
 #include <functional>
 #include <map>
@@ -64,4 +66,13 @@ std::string IEC_RecordCall(cls_gclb0ctx& ctx, const std::string& kind, const cls
     std::string cycle = self;
     for (const std::string& name : path) cycle += " -> " + name;
     return cycle;
+}
+
+bool IEC_IsInstanceArray(const cls_gclb0ctx& ctx, const cls_gclb0smb& symbol) {
+    // The layout of a block is a structure of the block's name.
+    const cls_gclb0smb* layout = symbol.GetObject() == gclb::OBJ_A ? symbol.GetTypeSymbol() : nullptr;
+    const cls_gclb0tsy* symbols = ctx.GetSymbolTable();
+    if (!layout || !symbols) return false;
+    const cls_gclb0smb* block = symbols->FindByName(layout->GetName());
+    return block && block->GetObject() == gclb::OBJ_B && block->GetTypeSymbol() == layout;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Calls of one POU to another, recorded in the resource's uses file, and the
-// refusal of a call that closes a cycle of calls: IEC 61131-3 allows no
-// recursion of functions and function blocks. The ST and the IL compilers
-// (and the languages translated into them) record every call of project and
-// library code here.
+// Calls of one POU to another, shared by the ST and the IL compilers (and the
+// languages translated into them): the calls recorded in the resource's uses
+// file and the refusal of a call that closes a cycle of calls (IEC 61131-3
+// allows no recursion of functions and function blocks), and the arrays of
+// block instances, whose elements are not called.
 #include <string>
 
 class cls_gclb0ctx;
@@ -17,3 +17,7 @@ class cls_gclb0smb;
 // change are followed; the others are compiled later in the build and check
 // their own calls then.
 std::string IEC_RecordCall(cls_gclb0ctx& ctx, const std::string& kind, const cls_gclb0smb& called);
+
+// True when `symbol` is an array of block instances: an array whose elements
+// have the layout of a function block of the compile's symbol table.
+bool IEC_IsInstanceArray(const cls_gclb0ctx& ctx, const cls_gclb0smb& symbol);
