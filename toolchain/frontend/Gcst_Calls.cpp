@@ -304,8 +304,10 @@ bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed,
 
 }  // namespace
 
-bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType) {
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType,
+                             cls_gclb0smb* element) {
     cls_gclb0ctx& ctx = Ctx();
+    const bool instance = IsInstance(called) || element;
     const int32_t count = GCST_ParameterCount(called);
     const int32_t most = GCST_MaxArgumentCount(called);
     std::vector<PassedArgument> passed;
@@ -344,14 +346,14 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             return false;
         }
     }
-    if (!IsInstance(called) && !BindGenericTypes(called, passed, resultType)) return false;
-    if (!IsInstance(called) && CMode()) {
+    if (!instance && !BindGenericTypes(called, passed, resultType)) return false;
+    if (!instance && CMode()) {
         // The parameter table of the call is filled in parameter order, the
         // order the arguments are given in.
         for (const PassedArgument& a : passed) Scc().GenParamValue(0, *a.value);
         return true;
     }
-    if (!IsInstance(called)) {
+    if (!instance) {
         for (const PassedArgument& a : passed) {
             // A generic parameter has no type to hold a value: its argument
             // is passed as it stands.
@@ -367,10 +369,11 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     // An instance: each input is stored at its offset in the block's data.
     // An instance that is a member of the block being compiled lives in that
     // block's data, at the member's offset; the call gets its address.
-    cls_gclb0smb* block = called->GetBlockType();
+    // An element of an array of instances is reached through its address.
+    cls_gclb0smb* block = element ? called : called->GetBlockType();
     cls_gclb0smb* structure = block ? block->GetTypeSymbol() : nullptr;
     cls_gclb0smb* memberOffset = nullptr;
-    cls_gclb0smb* data = CMode() ? nullptr : OwnBlockData(called, memberOffset);
+    cls_gclb0smb* data = CMode() || element ? nullptr : OwnBlockData(called, memberOffset);
     const int64_t base = data && memberOffset->get_valeur() ? std::stoll(*memberOffset->get_valeur()) : 0;
     for (const auto& [parameter, value, literal] : passed) {
         int32_t offset = 0;
@@ -381,7 +384,11 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
         if (CMode())
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
         else
-            A6(data ? data : called, DintConstant(base + offset), value);
+            A6(element ? element : data ? data : called, DintConstant(base + offset), value);
+    }
+    if (element) {
+        Push(element);
+        return true;
     }
     if (data) {
         cls_gclb0smb* instance = NewPointedTemp(called);
@@ -391,6 +398,38 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     }
     Push(called);
     return true;
+}
+
+int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block) {
+    if (CMode()) {
+        gcst::Err(gcst_msg::INSTANCE_ELEMENT_CALL,
+                  target.m_pSymbol ? target.m_pSymbol->GetName() : "");
+        return 1;
+    }
+    if (block.GetOriginField() == ORG_LIB || block.GetOriginField() == ORG_PRJ)
+        RecordCall("FB", block);
+    cls_gclb0smb* result =
+        Ctx().GetSymbolTable() ? Ctx().GetSymbolTable()->FindByName("__FBL_RET") : nullptr;
+    if (!result) {
+        gcst::Err(gcst_msg::MISSING_SYMBOL, "__FBL_RET");
+        return 1;
+    }
+    StatementMark();
+    // The address is taken before the arguments are read: their
+    // temporaries may take the place of the element's offset.
+    cls_gclb0smb* element = NewPointedTemp(target.m_pElement);
+    A5(element, target.m_pSymbol, target.m_pSecond ? target.m_pSecond : DintConstant(0));
+    Lock(element);
+    gcst::NextQuiet();
+    if (!GCST_ParseCallArguments(&block, 1, nullptr, element)) return 1;
+    if (!gcst0lex_Is(GCST_KW_RPAREN)) {
+        gcst::Err(gcst_msg::END_EXPECTED, ")");
+        return 1;
+    }
+    gcst0lex_Next();
+    CallA4(result, &block);
+    Unlock(element);
+    return 0;
 }
 
 // ---------------------------------------------------------------- standard functions

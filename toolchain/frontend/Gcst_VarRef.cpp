@@ -8,7 +8,6 @@
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
 #include "toolchain/frontend/Gcst_Messages.h"
-#include "toolchain/frontend/Iec_Calls.h"
 
 using namespace gclb;
 using namespace gcst;
@@ -200,10 +199,6 @@ int cls_gcst0exp::ParseVariableRefRule(int kind, bool write) {
                 return 1;
             }
             if (ParseArrayIndex(array)) return 1;
-            if (gcst0lex_Is(GCST_KW_LPAREN) && IEC_IsInstanceArray(Ctx(), *array)) {
-                gcst::Err(gcst_msg::INSTANCE_ELEMENT_CALL, array->GetName());
-                return 1;
-            }
             continue;
         }
         if (gcst0lex_Is(GCST_KW_DOT) && StructureOf(m_pElement)) {

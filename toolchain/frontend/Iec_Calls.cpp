@@ -68,11 +68,15 @@ std::string IEC_RecordCall(cls_gclb0ctx& ctx, const std::string& kind, const cls
     return cycle;
 }
 
-bool IEC_IsInstanceArray(const cls_gclb0ctx& ctx, const cls_gclb0smb& symbol) {
+cls_gclb0smb* IEC_BlockOfLayout(const cls_gclb0ctx& ctx, const cls_gclb0smb* type) {
     // The layout of a block is a structure of the block's name.
-    const cls_gclb0smb* layout = symbol.GetObject() == gclb::OBJ_A ? symbol.GetTypeSymbol() : nullptr;
     const cls_gclb0tsy* symbols = ctx.GetSymbolTable();
-    if (!layout || !symbols) return false;
-    const cls_gclb0smb* block = symbols->FindByName(layout->GetName());
-    return block && block->GetObject() == gclb::OBJ_B && block->GetTypeSymbol() == layout;
+    if (!type || type->GetObject() != gclb::OBJ_S || !symbols) return nullptr;
+    cls_gclb0smb* block = symbols->FindByName(type->GetName());
+    return block && block->GetObject() == gclb::OBJ_B && block->GetTypeSymbol() == type ? block
+                                                                                        : nullptr;
+}
+
+bool IEC_IsInstanceArray(const cls_gclb0ctx& ctx, const cls_gclb0smb& symbol) {
+    return symbol.GetObject() == gclb::OBJ_A && IEC_BlockOfLayout(ctx, symbol.GetTypeSymbol());
 }

@@ -3,7 +3,7 @@
 // languages translated into them): the calls recorded in the resource's uses
 // file and the refusal of a call that closes a cycle of calls (IEC 61131-3
 // allows no recursion of functions and function blocks), and the arrays of
-// block instances, whose elements are not called.
+// block instances.
 #include <string>
 
 class cls_gclb0ctx;
@@ -18,6 +18,9 @@ class cls_gclb0smb;
 // their own calls then.
 std::string IEC_RecordCall(cls_gclb0ctx& ctx, const std::string& kind, const cls_gclb0smb& called);
 
-// True when `symbol` is an array of block instances: an array whose elements
-// have the layout of a function block of the compile's symbol table.
+// The function block of the compile's symbol table whose instances have the
+// layout `type` (the elements of an array of its instances are of that
+// type); nullptr for any other type.
+cls_gclb0smb* IEC_BlockOfLayout(const cls_gclb0ctx& ctx, const cls_gclb0smb* type);
+// True when `symbol` is an array of block instances.
 bool IEC_IsInstanceArray(const cls_gclb0ctx& ctx, const cls_gclb0smb& symbol);

@@ -1051,12 +1051,14 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
     }
 }
 
-// A call of an element of an array of block instances is not compiled: the
-// build refuses it at the call, saying so, rather than with a word it expects
-// instead, and nothing is made to be downloaded.
-TEST_F(SemanticsRefusalTest, ACallOfAnElementOfAnInstanceArrayIsRefusedAsNotCompiled) {
+// A call of an element of an array of block instances is compiled from ST
+// for the simulator's code only: in IL and in Structured-C code the build
+// refuses it at the call, saying so, and nothing is made to be downloaded.
+TEST_F(SemanticsRefusalTest,
+       ACallOfAnInstanceArraysElementInIlOrStructuredCIsRefusedAsNotSupported) {
     struct ElementCall {
         std::string name;
+        bool inC;
         std::string text;
         std::string call;  // the text of the line of the call
     };
@@ -1069,23 +1071,7 @@ END_FUNCTION_BLOCK
 )";
     // clang-format off
     const std::vector<ElementCall> calls = {
-        {"an element of a constant index", block + R"(
-PROGRAM EcConst
-VAR pool : ARRAY[1..3] OF ECNT; n : INT; END_VAR
-n := 1;
-pool[2](up := TRUE);
-n := pool[2].c;
-END_PROGRAM
-)", "pool[2](up := TRUE);"},
-        {"the elements of a FOR loop's variable", block + R"(
-PROGRAM EcLoop
-VAR pool : ARRAY[1..3] OF ECNT; i : DINT; END_VAR
-FOR i := 1 TO 3 DO
-    pool[i](up := i <> 2);
-END_FOR;
-END_PROGRAM
-)", "    pool[i](up := i <> 2);"},
-        {"CAL of an element in IL", block + R"(
+        {"CAL of an element in IL", false, block + R"(
 PROGRAM EcIl
 VAR pool : ARRAY[1..3] OF ECNT; END_VAR
 #info= IL
@@ -1093,11 +1079,20 @@ CAL pool[2]
 #end_info
 END_PROGRAM
 )", "CAL pool[2]"},
+        {"a call of an element in Structured-C code", true, block + R"(
+PROGRAM EcInC
+VAR pool : ARRAY[1..3] OF ECNT; n : INT; END_VAR
+n := 1;
+pool[2](up := TRUE);
+n := pool[2].c;
+END_PROGRAM
+)", "pool[2](up := TRUE);"},
     };
     // clang-format on
     for (const ElementCall& call : calls) {
         SCOPED_TRACE(call.name);
         project_ = install_.MakeProject("Projects/E" + std::to_string(&call - calls.data() + 1));
+        structuredC = call.inC;
         texts = {ReadCaseText(call.text)};
         ASSERT_NO_FATAL_FAILURE(MakeProject());
         Tov_OutputLine refused;
