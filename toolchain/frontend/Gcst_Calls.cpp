@@ -312,7 +312,8 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     const int32_t most = GCST_MaxArgumentCount(called);
     std::vector<PassedArgument> passed;
     int form = mode == 3 ? 3 : 1;
-    if (count > 0) {
+    // An instance may be called without arguments: its inputs keep their values.
+    if (count > 0 && !(instance && gcst0lex_Is(GCST_KW_RPAREN))) {
         cls_gcst0prm first(&ctx);
         if (first.Compile(called, 1, form)) {
             if (ctx.NoErrorYet()) gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());

@@ -529,6 +529,8 @@ END_PROGRAM
 )",
          {{"rv", "2.5"}, {"r2", "-1.25"}}},
         // --- user function blocks --------------------------------------------
+        // Called without arguments, an instance runs on the inputs it was
+        // last given (a3: 2 twice a cycle).
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
 VAR_INPUT x : DINT; END_VAR
@@ -536,14 +538,16 @@ VAR_OUTPUT total : DINT; END_VAR
 total := total + x;
 END_FUNCTION_BLOCK
 PROGRAM UbAcc
-VAR a1, a2 : Acc; r1, r2 : DINT; END_VAR
+VAR a1, a2, a3 : Acc; r1, r2 : DINT; END_VAR
 a1(x := 2);
 a2(x := 5);
+a3(x := 2);
+a3();
 r1 := a1.total;    (* 6 *)
 r2 := a2.total;    (* 15 *)
 END_PROGRAM
 )",
-         {{"r1", "6"}, {"r2", "15"}, {"a2.total", "15"}}},
+         {{"r1", "6"}, {"r2", "15"}, {"a2.total", "15"}, {"a3.total", "12"}, {"a3.x", "2"}}},
         {"a standard block inside a user block", "user blocks", 3, R"(
 FUNCTION_BLOCK Cnt2
 VAR_INPUT clk : BOOL; END_VAR
@@ -1683,7 +1687,7 @@ END_PROGRAM
         // Each element of an array of instances is an instance of its own:
         // called by a constant index or by a loop's variable, it counts
         // what it is given. Per cycle cnt[1] gets 1, cnt[2] 10 and 2,
-        // cnt[3] 3.
+        // cnt[3] 3 twice.
         {"calls of the elements of an array of instances", "instance arrays", 2, R"(
 FUNCTION_BLOCK ESTEP
 VAR_INPUT step : INT; END_VAR
@@ -1708,6 +1712,7 @@ FOR i := 1 TO 3 DO
     cnt[i](step := k);
 END_FOR;
 q2 := cnt[2].c;
+cnt[3]();   (* its input keeps the 3 of the loop *)
 bank();
 (* An edge of TRUE in the first cycle only; none of FALSE. *)
 tr[1](CLK := TRUE);
@@ -1716,7 +1721,7 @@ IF tr[1].Q THEN e := e + 1; END_IF;
 IF tr[2].Q THEN e := e + 100; END_IF;
 END_PROGRAM
 )",
-         {{"cnt[1].c", "2"}, {"cnt[2].c", "24"}, {"cnt[3].c", "6"}, {"q2", "24"}, {"cnt[3].step", "3"}, {"k", "3"},
+         {{"cnt[1].c", "2"}, {"cnt[2].c", "24"}, {"cnt[3].c", "12"}, {"q2", "24"}, {"cnt[3].step", "3"}, {"k", "3"},
           {"bank.total", "12"}, {"bank.cs[2].c", "10"}, {"e", "1"}, {"tr[1].Q", "FALSE"}}},
     };
     return cases;
