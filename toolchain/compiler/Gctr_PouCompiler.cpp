@@ -512,8 +512,11 @@ int32_t cls_gctr0pou::RunStCompile(const std::string& text) {
 
 int32_t cls_gctr0pou::RunIlCompile(const std::string& text) {
     // The IL compile marks its lines itself when the POU is stepped.
+    // Its calls are recorded in the resource's uses, as the ST compile's are.
     cls_gcil0cmp il(&m_rCtx);
+    m_rCtx.SetCompileState(&m_oState);
     const int32_t errors = il.Compile(&text);
+    m_rCtx.SetCompileState(nullptr);
     AddCounts(il.GetErrorCount(), il.GetWarningCount());
     return errors;
 }

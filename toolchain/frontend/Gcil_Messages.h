@@ -33,6 +33,8 @@ enum : int32_t {
     GCIL_MSG_INCOMPATIBLE = 93,         // operand does not fit the current result
     GCIL_MSG_PAREN_NOT_CLOSED = 94,     // deferred operation without ")"
     GCIL_MSG_COMMENT_NOT_CLOSED = 108,  // text ends inside a comment
+    GCIL_MSG_RECURSIVE_CALL = 175,      // a call closes a cycle of calls (the cycle)
+    GCIL_MSG_INSTANCE_ELEMENT_CALL = 176,  // CAL of an element of an array of instances (the array)
     // An operand or result of a type that has no IL accumulator (the type).
     GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR = 906,
 };

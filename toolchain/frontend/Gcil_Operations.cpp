@@ -4,6 +4,7 @@
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/frontend/Gcil_Compiler.h"
 #include "toolchain/frontend/Gcil_Messages.h"
+#include "toolchain/frontend/Iec_Calls.h"
 
 #include <cstdio>
 #include <memory>
@@ -307,6 +308,10 @@ int cls_gcil0ins::Compare(uint32_t code, const std::string& name) {
 
 int cls_gcil0ins::FunctionCall(cls_gclb0smb* f) {
     Mark();
+    if (FromProjectOrLibrary(f)) {
+        const std::string cycle = IEC_RecordCall(*Ctx(), "F", *f);
+        if (!cycle.empty()) return Report(GCIL_MSG_RECURSIVE_CALL, cycle);
+    }
     Lex().Next();
     bool refused = false;
     // The operands of parameters of a generic type (ANY_NUM ...) keep their
@@ -456,8 +461,15 @@ int cls_gcil0cal::il_fb_call() {
     if (code < IL_CAL || code > IL_CALNC) return 1;
     Lex().Next();
     cls_gclb0smb* instance = Token();
+    if (instance && IEC_IsInstanceArray(*Ctx(), *instance))
+        return Report(GCIL_MSG_INSTANCE_ELEMENT_CALL, instance->GetName());
     if (!instance || instance->GetObject() != OBJ_O) return Report(GCIL_MSG_NOT_AN_INSTANCE, "CAL");
     Mark();
+    cls_gclb0smb* block = instance->GetBlockType();
+    if (FromProjectOrLibrary(block)) {
+        const std::string cycle = IEC_RecordCall(*Ctx(), "FB", *block);
+        if (!cycle.empty()) return Report(GCIL_MSG_RECURSIVE_CALL, cycle);
+    }
     Lex().Next();
     int32_t skip = -1;
     if (code != IL_CAL) {
@@ -467,7 +479,6 @@ int cls_gcil0cal::il_fb_call() {
     // The block finds its inputs in the instance's data, where the lines
     // before the call stored them ("ST C1.CU"): the instance is its parameter.
     Ci().PrintInsP1(CI_P1, instance);
-    cls_gclb0smb* block = instance->GetBlockType();
     cls_gclb0smb* result = FindSymbol("__FBL_RET");
     if (!result) result = NewTemp(block && HasAccumulator(block->GetType()) ? block->GetType() : T_DINT);
     const bool frame = WantsCallStackMarks() && FromProjectOrLibrary(block);

@@ -8,6 +8,7 @@
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
 #include "toolchain/frontend/Gcst_Messages.h"
+#include "toolchain/frontend/Iec_Calls.h"
 
 using namespace gclb;
 using namespace gcst;
@@ -294,6 +295,10 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
             return 1;
         }
         if (target->ParseVariableRefRule(1, true)) return 1;
+        // An element of an array of instances followed by "(" is called.
+        if (gcst0lex_Is(GCST_KW_LPAREN))
+            if (cls_gclb0smb* block = IEC_BlockOfLayout(ctx, target->m_pType))
+                return GCST_CompileElementCall(*target, *block);
     } else {
         return 1;
     }

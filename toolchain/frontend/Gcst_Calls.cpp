@@ -8,14 +8,10 @@
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
 #include "toolchain/frontend/Gcst_Messages.h"
-#include "platform/paths/Paths.h"
+#include "toolchain/frontend/Iec_Calls.h"
 #include "platform/text/Text.h"
-#include "shared/compilestate/CompileState.h"
 
-#include <functional>
-#include <map>
 #include <memory>
-#include <set>
 
 using namespace gclb;
 using namespace gcst;
@@ -61,56 +57,11 @@ int Accepts(const cls_gclb0smb* parameter, const cls_gclb0smb* value) {
     return pt && vt && (pt == vt || pt->IsSameType(vt) == 1) ? 1 : 0;
 }
 
-// A POU of the uses file by its key or item, "NAME(number)": its name.
-std::string UsesName(const std::string& value) { return value.substr(0, value.find('(')); }
-
-// The POUs from `from` on whose calls lead back to `pou`, in call order and
-// ending with `pou`; empty when none do. `known` tells whether a POU's
-// recorded calls are its calls today.
-std::vector<std::string> CallPathTo(const INC_CCompileState::IcpMap& uses, const std::string& from,
-                                    const std::string& pou,
-                                    const std::function<bool(const std::string&)>& known) {
-    std::map<std::string, std::vector<std::string>> calls;
-    for (const auto& [key, items] : uses)
-        for (const INC_CIcpItem& item : items) calls[UsesName(key)].push_back(UsesName(item.value));
-    std::vector<std::string> path;
-    std::set<std::string> seen;
-    const std::function<bool(const std::string&)> reach = [&](const std::string& at) {
-        path.push_back(at);
-        if (at == pou) return true;
-        if (seen.insert(at).second && known(at))
-            for (const std::string& next : calls[at])
-                if (reach(next)) return true;
-        path.pop_back();
-        return false;
-    };
-    if (!reach(from)) path.clear();
-    return path;
-}
-
 }  // namespace
 
 void gcst::RecordCall(const std::string& kind, const cls_gclb0smb& called) {
-    cls_gclb0ctx& ctx = Ctx();
-    INC_CCompileState* state = ctx.GetCompileState();
-    const cls_gclb0smb* pou = ctx.GetPou();
-    if (!state) return;
-    state->AddIcpItem(kind, called.GetName());
-    if (!pou || state->IcpPath().empty()) return;
-    const std::string self = plat::text::ToUpperAscii(pou->GetName());
-    const std::string folder = plat::paths::DirName(state->IcpPath());
-    // The POU being compiled records its calls as it goes; another POU's
-    // recorded calls are its own while it has a compiled state.
-    const auto known = [&](const std::string& name) {
-        return name == self || state->IsPouToCompileIn(folder, name, 1, 0) == 0 ||
-               state->IsPouToCompileIn(folder, name, 0, 0) == 0;
-    };
-    const std::vector<std::string> path =
-        CallPathTo(state->Map(), plat::text::ToUpperAscii(called.GetName()), self, known);
-    if (path.empty()) return;
-    std::string cycle = self;
-    for (const std::string& name : path) cycle += " -> " + name;
-    gcst::Err(gcst_msg::RECURSIVE_CALL, cycle);
+    const std::string cycle = IEC_RecordCall(Ctx(), kind, called);
+    if (!cycle.empty()) gcst::Err(gcst_msg::RECURSIVE_CALL, cycle);
 }
 
 int32_t GCST_ParameterCount(const cls_gclb0smb* called) {
@@ -353,13 +304,16 @@ bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed,
 
 }  // namespace
 
-bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType) {
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType,
+                             cls_gclb0smb* element) {
     cls_gclb0ctx& ctx = Ctx();
+    const bool instance = IsInstance(called) || element;
     const int32_t count = GCST_ParameterCount(called);
     const int32_t most = GCST_MaxArgumentCount(called);
     std::vector<PassedArgument> passed;
     int form = mode == 3 ? 3 : 1;
-    if (count > 0) {
+    // An instance may be called without arguments: its inputs keep their values.
+    if (count > 0 && !(instance && gcst0lex_Is(GCST_KW_RPAREN))) {
         cls_gcst0prm first(&ctx);
         if (first.Compile(called, 1, form)) {
             if (ctx.NoErrorYet()) gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
@@ -393,14 +347,14 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             return false;
         }
     }
-    if (!IsInstance(called) && !BindGenericTypes(called, passed, resultType)) return false;
-    if (!IsInstance(called) && CMode()) {
+    if (!instance && !BindGenericTypes(called, passed, resultType)) return false;
+    if (!instance && CMode()) {
         // The parameter table of the call is filled in parameter order, the
         // order the arguments are given in.
         for (const PassedArgument& a : passed) Scc().GenParamValue(0, *a.value);
         return true;
     }
-    if (!IsInstance(called)) {
+    if (!instance) {
         for (const PassedArgument& a : passed) {
             // A generic parameter has no type to hold a value: its argument
             // is passed as it stands.
@@ -416,10 +370,11 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     // An instance: each input is stored at its offset in the block's data.
     // An instance that is a member of the block being compiled lives in that
     // block's data, at the member's offset; the call gets its address.
-    cls_gclb0smb* block = called->GetBlockType();
+    // An element of an array of instances is reached through its address.
+    cls_gclb0smb* block = element ? called : called->GetBlockType();
     cls_gclb0smb* structure = block ? block->GetTypeSymbol() : nullptr;
     cls_gclb0smb* memberOffset = nullptr;
-    cls_gclb0smb* data = CMode() ? nullptr : OwnBlockData(called, memberOffset);
+    cls_gclb0smb* data = CMode() || element ? nullptr : OwnBlockData(called, memberOffset);
     const int64_t base = data && memberOffset->get_valeur() ? std::stoll(*memberOffset->get_valeur()) : 0;
     for (const auto& [parameter, value, literal] : passed) {
         int32_t offset = 0;
@@ -430,7 +385,11 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
         if (CMode())
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
         else
-            A6(data ? data : called, DintConstant(base + offset), value);
+            A6(element ? element : data ? data : called, DintConstant(base + offset), value);
+    }
+    if (element) {
+        Push(element);
+        return true;
     }
     if (data) {
         cls_gclb0smb* instance = NewPointedTemp(called);
@@ -440,6 +399,38 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     }
     Push(called);
     return true;
+}
+
+int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block) {
+    if (CMode()) {
+        gcst::Err(gcst_msg::INSTANCE_ELEMENT_CALL,
+                  target.m_pSymbol ? target.m_pSymbol->GetName() : "");
+        return 1;
+    }
+    if (block.GetOriginField() == ORG_LIB || block.GetOriginField() == ORG_PRJ)
+        RecordCall("FB", block);
+    cls_gclb0smb* result =
+        Ctx().GetSymbolTable() ? Ctx().GetSymbolTable()->FindByName("__FBL_RET") : nullptr;
+    if (!result) {
+        gcst::Err(gcst_msg::MISSING_SYMBOL, "__FBL_RET");
+        return 1;
+    }
+    StatementMark();
+    // The address is taken before the arguments are read: their
+    // temporaries may take the place of the element's offset.
+    cls_gclb0smb* element = NewPointedTemp(target.m_pElement);
+    A5(element, target.m_pSymbol, target.m_pSecond ? target.m_pSecond : DintConstant(0));
+    Lock(element);
+    gcst::NextQuiet();
+    if (!GCST_ParseCallArguments(&block, 1, nullptr, element)) return 1;
+    if (!gcst0lex_Is(GCST_KW_RPAREN)) {
+        gcst::Err(gcst_msg::END_EXPECTED, ")");
+        return 1;
+    }
+    gcst0lex_Next();
+    CallA4(result, &block);
+    Unlock(element);
+    return 0;
 }
 
 // ---------------------------------------------------------------- standard functions

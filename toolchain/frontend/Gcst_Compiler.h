@@ -341,8 +341,16 @@ int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called);
 // Parses the arguments after "(" up to ")", and passes them: pushed for a
 // function, stored into the instance for a block instance. True on success.
 // For a function of a generic result (a standard function), `resultType`
-// gets the type its arguments give the result.
-bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1, uint32_t* resultType = nullptr);
+// gets the type its arguments give the result. With `element`, the pointed
+// temporary that holds the address of an element of an array of instances,
+// `called` is the element's block and the inputs are stored into the element.
+bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1, uint32_t* resultType = nullptr,
+                             cls_gclb0smb* element = nullptr);
+// Compiles the call of an element of an array of block instances, `target`
+// the element just read (the current token its "("), `block` the element's
+// block: the element's address is taken, the inputs are stored into it and
+// the block is called on it. 0 when compiled, 1 after a message.
+int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block);
 
 // ---- statements
 class cls_gcst0stm : public cls_gclb0sym {

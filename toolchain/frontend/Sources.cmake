@@ -2,6 +2,7 @@
 list(APPEND TOV_SOURCES
     frontend/Iec_Literals.cpp
     frontend/Iec_PositionPragmas.cpp
+    frontend/Iec_Calls.cpp
     frontend/DSI_PouReader.cpp
     frontend/Gcst_Lexer.cpp
     frontend/Gcst_Literal.cpp

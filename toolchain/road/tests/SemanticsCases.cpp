@@ -529,6 +529,8 @@ END_PROGRAM
 )",
          {{"rv", "2.5"}, {"r2", "-1.25"}}},
         // --- user function blocks --------------------------------------------
+        // Called without arguments, an instance runs on the inputs it was
+        // last given (a3: 2 twice a cycle).
         {"two instances of a user block keep their own state", "user blocks", 3, R"(
 FUNCTION_BLOCK Acc
 VAR_INPUT x : DINT; END_VAR
@@ -536,14 +538,16 @@ VAR_OUTPUT total : DINT; END_VAR
 total := total + x;
 END_FUNCTION_BLOCK
 PROGRAM UbAcc
-VAR a1, a2 : Acc; r1, r2 : DINT; END_VAR
+VAR a1, a2, a3 : Acc; r1, r2 : DINT; END_VAR
 a1(x := 2);
 a2(x := 5);
+a3(x := 2);
+a3();
 r1 := a1.total;    (* 6 *)
 r2 := a2.total;    (* 15 *)
 END_PROGRAM
 )",
-         {{"r1", "6"}, {"r2", "15"}, {"a2.total", "15"}}},
+         {{"r1", "6"}, {"r2", "15"}, {"a2.total", "15"}, {"a3.total", "12"}, {"a3.x", "2"}}},
         {"a standard block inside a user block", "user blocks", 3, R"(
 FUNCTION_BLOCK Cnt2
 VAR_INPUT clk : BOOL; END_VAR
@@ -1680,6 +1684,45 @@ END_PROGRAM
 )",
          {{"r", "-2"}, {"pool[1].c", "-1"}, {"pool[3].c", "-1"}, {"pool[2].k", "7"}, {"m", "0"}, {"pp[2].cs[1].c", "-1"},
           {"pp[2].one.k", "7"}, {"pp[1].one.c", "-1"}, {"single.cs[2].c", "-1"}, {"single.one.c", "0"}}},
+        // Each element of an array of instances is an instance of its own:
+        // called by a constant index or by a loop's variable, it counts
+        // what it is given. Per cycle cnt[1] gets 1, cnt[2] 10 and 2,
+        // cnt[3] 3 twice.
+        {"calls of the elements of an array of instances", "instance arrays", 2, R"(
+FUNCTION_BLOCK ESTEP
+VAR_INPUT step : INT; END_VAR
+VAR_OUTPUT c : INT; END_VAR
+c := c + step;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK EBANK
+VAR_OUTPUT total : INT; END_VAR
+VAR cs : ARRAY[1..2] OF ESTEP; j : DINT; END_VAR
+cs[1](step := 1);
+FOR j := 2 TO 2 DO
+    cs[j](step := 5);
+END_FOR;
+total := cs[1].c + cs[2].c;
+END_FUNCTION_BLOCK
+PROGRAM InCalls
+VAR cnt : ARRAY[1..3] OF ESTEP; i : DINT; k, q2 : INT; bank : EBANK; tr : ARRAY[1..2] OF R_TRIG; e : INT; END_VAR
+cnt[2](step := 10);
+k := 0;
+FOR i := 1 TO 3 DO
+    k := k + 1;
+    cnt[i](step := k);
+END_FOR;
+q2 := cnt[2].c;
+cnt[3]();   (* its input keeps the 3 of the loop *)
+bank();
+(* An edge of TRUE in the first cycle only; none of FALSE. *)
+tr[1](CLK := TRUE);
+tr[2](CLK := FALSE);
+IF tr[1].Q THEN e := e + 1; END_IF;
+IF tr[2].Q THEN e := e + 100; END_IF;
+END_PROGRAM
+)",
+         {{"cnt[1].c", "2"}, {"cnt[2].c", "24"}, {"cnt[3].c", "12"}, {"q2", "24"}, {"cnt[3].step", "3"}, {"k", "3"},
+          {"bank.total", "12"}, {"bank.cs[2].c", "10"}, {"e", "1"}, {"tr[1].Q", "FALSE"}}},
     };
     return cases;
 }
@@ -1693,6 +1736,9 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
+        {"calls of the elements of an array of instances",
+         "the Structured-C code generator has no call of an element of an array of block instances: "
+         "the build refuses it (0:176)"},
     };
     return faults;
 }

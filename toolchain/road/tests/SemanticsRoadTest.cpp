@@ -65,7 +65,7 @@ constexpr uint8_t kTypeBool = 1, kTypeDint = 3;
 constexpr int32_t kStructuredCCode = 2;
 constexpr int32_t kCrcOfType = 1, kCrcOfBlock = 2;
 constexpr uint16_t kCTableNumber = 2;
-constexpr int kSfcLanguage = 1, kFlowChartLanguage = 7;
+constexpr int kSfcLanguage = 1, kIlLanguage = 3, kFlowChartLanguage = 7;
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -874,6 +874,85 @@ b := ISEVEN(4);
 END_PROGRAM
 )",
          {"ISEVEN", "ISODD"}},
+        {"an IL function that calls itself", R"(
+FUNCTION ILFACT : DINT
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+SUB 1
+ILFACT
+MUL n
+#end_info
+END_FUNCTION
+PROGRAM RcIlFact
+VAR r : DINT; END_VAR
+r := ILFACT(5);
+END_PROGRAM
+)",
+         {"ILFACT"}},
+        {"two IL functions that call each other", R"(
+FUNCTION ILEVEN : BOOL
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+SUB 1
+ILODD
+NOT
+#end_info
+END_FUNCTION
+FUNCTION ILODD : BOOL
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+SUB 1
+ILEVEN
+NOT
+#end_info
+END_FUNCTION
+PROGRAM RcIlEven
+VAR b : BOOL; END_VAR
+b := ILEVEN(4);
+END_PROGRAM
+)",
+         {"ILEVEN", "ILODD"}},
+        {"an ST function calling an IL function that calls it", R"(
+FUNCTION MXST : DINT
+VAR_INPUT n : DINT; END_VAR
+IF n <= 0 THEN MXST := 0; ELSE MXST := MXIL(n - 1) + 1; END_IF;
+END_FUNCTION
+FUNCTION MXIL : DINT
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+MXST
+ADD 1
+#end_info
+END_FUNCTION
+PROGRAM RcMixed
+VAR r : DINT; END_VAR
+r := MXST(3);
+END_PROGRAM
+)",
+         {"MXST", "MXIL"}},
+        {"an IL function calling an ST function that calls it", R"(
+FUNCTION MYIL : DINT
+VAR_INPUT n : DINT; END_VAR
+#info= IL
+LD n
+MYST
+ADD 1
+#end_info
+END_FUNCTION
+FUNCTION MYST : DINT
+VAR_INPUT n : DINT; END_VAR
+IF n <= 0 THEN MYST := 0; ELSE MYST := MYIL(n - 1) + 1; END_IF;
+END_FUNCTION
+PROGRAM RcMixed2
+VAR r : DINT; END_VAR
+r := MYIL(3);
+END_PROGRAM
+)",
+         {"MYIL", "MYST"}},
         {"two blocks that hold instances of each other", R"(
 FUNCTION_BLOCK RCA
 VAR_OUTPUT y : DINT; END_VAR
@@ -898,7 +977,32 @@ END_PROGRAM
 }
 // clang-format on
 
-class SemanticsRefusalTest : public SemanticsRoadTest {};
+class SemanticsRefusalTest : public SemanticsRoadTest {
+protected:
+    // One build of the project made, which must fail with the message
+    // `module`:`number` (its line in `refused`) and make nothing to be
+    // downloaded.
+    void BuildRefused(int32_t module, int32_t number, Tov_OutputLine& refused) {
+        std::vector<Tov_OutputLine> lines;
+        uint32_t errors = 0;
+        ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+        EXPECT_GT(errors, 0u);
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const Tov_OutputLine& l) {
+            return l.module == module && l.number == number;
+        });
+        std::string dump;
+        for (const Tov_OutputLine& l : lines)
+            dump += std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
+        ASSERT_NE(at, lines.end()) << "no line refuses the program\n" << dump;
+        refused = *at;
+        for (const auto& file : fs::directory_iterator(resourceFolder)) {
+            const std::string name = file.path().filename().string();
+            EXPECT_FALSE(name.find("_Conf.x") != std::string::npos ||
+                         name.find("_Pou_") != std::string::npos)
+                << name << " is written for a refused program";
+        }
+    }
+};
 
 TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadable) {
     for (const Refusal& refusal : Refusals()) {
@@ -909,49 +1013,103 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
         ASSERT_NO_FATAL_FAILURE(MakeProject());
         for (int build = 1; build <= 2; ++build) {
             SCOPED_TRACE("build " + std::to_string(build));
-            std::vector<Tov_OutputLine> lines;
-            uint32_t errors = 0;
-            ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
-            EXPECT_GT(errors, 0u);
-            const auto refused =
-                std::find_if(lines.begin(), lines.end(), [&](const Tov_OutputLine& l) {
-                    return l.module == refusal.module && l.number == refusal.number;
-                });
-            std::string dump;
-            for (const Tov_OutputLine& l : lines)
-                dump +=
-                    std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
-            ASSERT_NE(refused, lines.end()) << "no line refuses the recursion\n" << dump;
+            Tov_OutputLine refused;
+            ASSERT_NO_FATAL_FAILURE(BuildRefused(refusal.module, refusal.number, refused));
             // Every POU of the cycle named; a refused call at the line of the
             // refused POU's call of the next POU of the cycle.
             for (const std::string& pou : refusal.cycle)
-                EXPECT_NE(refused->text.find(pou), std::string::npos) << refused->text;
+                EXPECT_NE(refused.text.find(pou), std::string::npos) << refused.text;
             if (refusal.module == 0) {
-                EXPECT_NE(refused->text.find("recursion"), std::string::npos) << refused->text;
-                const auto at = std::find(refusal.cycle.begin(), refusal.cycle.end(), refused->pou);
-                ASSERT_NE(at, refusal.cycle.end()) << refused->pou << " is not in the cycle";
+                EXPECT_NE(refused.text.find("recursion"), std::string::npos) << refused.text;
+                const auto at = std::find(refusal.cycle.begin(), refusal.cycle.end(), refused.pou);
+                ASSERT_NE(at, refusal.cycle.end()) << refused.pou << " is not in the cycle";
                 const std::string next =
                     at + 1 == refusal.cycle.end() ? refusal.cycle.front() : *(at + 1);
                 const PouText* source = nullptr;
                 for (const PouText& pou : texts[0].pous)
-                    if (Upper(pou.name) == refused->pou) source = &pou;
+                    if (Upper(pou.name) == refused.pou) source = &pou;
                 ASSERT_NE(source, nullptr);
-                // Lines are counted in the body, as the editor shows it.
+                // Lines are counted in the body, as the editor shows it: an IL
+                // body without its language marks. An ST call names the
+                // function before its "("; an IL call names it as the
+                // operator of its line.
                 std::istringstream body(source->body);
                 int line = 0, callLine = 0;
                 for (std::string text; !callLine && std::getline(body, text);) {
+                    if (source->language == kIlLanguage && text.rfind('#', 0) == 0) continue;
                     ++line;
-                    if (Upper(text).find(next + "(") != std::string::npos) callLine = line;
+                    std::istringstream words(Upper(text));
+                    std::string first;
+                    words >> first;
+                    if (Upper(text).find(next + "(") != std::string::npos ||
+                        (source->language == kIlLanguage && first == next))
+                        callLine = line;
                 }
-                EXPECT_EQ(refused->line, callLine) << refused->text;
-            }
-            for (const auto& file : fs::directory_iterator(resourceFolder)) {
-                const std::string name = file.path().filename().string();
-                EXPECT_FALSE(name.find("_Conf.x") != std::string::npos ||
-                             name.find("_Pou_") != std::string::npos)
-                    << name << " is written for a refused program";
+                EXPECT_EQ(refused.line, callLine) << refused.text;
             }
         }
+    }
+}
+
+// A call of an element of an array of block instances is compiled from ST
+// for the simulator's code only: in IL and in Structured-C code the build
+// refuses it at the call, saying so, and nothing is made to be downloaded.
+TEST_F(SemanticsRefusalTest,
+       ACallOfAnInstanceArraysElementInIlOrStructuredCIsRefusedAsNotSupported) {
+    struct ElementCall {
+        std::string name;
+        bool inC;
+        std::string text;
+        std::string call;  // the text of the line of the call
+    };
+    const std::string block = R"(
+FUNCTION_BLOCK ECNT
+VAR_INPUT up : BOOL; END_VAR
+VAR_OUTPUT c : INT; END_VAR
+IF up THEN c := c + 1; END_IF;
+END_FUNCTION_BLOCK
+)";
+    // clang-format off
+    const std::vector<ElementCall> calls = {
+        {"CAL of an element in IL", false, block + R"(
+PROGRAM EcIl
+VAR pool : ARRAY[1..3] OF ECNT; END_VAR
+#info= IL
+CAL pool[2]
+#end_info
+END_PROGRAM
+)", "CAL pool[2]"},
+        {"a call of an element in Structured-C code", true, block + R"(
+PROGRAM EcInC
+VAR pool : ARRAY[1..3] OF ECNT; n : INT; END_VAR
+n := 1;
+pool[2](up := TRUE);
+n := pool[2].c;
+END_PROGRAM
+)", "pool[2](up := TRUE);"},
+    };
+    // clang-format on
+    for (const ElementCall& call : calls) {
+        SCOPED_TRACE(call.name);
+        project_ = install_.MakeProject("Projects/E" + std::to_string(&call - calls.data() + 1));
+        structuredC = call.inC;
+        texts = {ReadCaseText(call.text)};
+        ASSERT_NO_FATAL_FAILURE(MakeProject());
+        Tov_OutputLine refused;
+        ASSERT_NO_FATAL_FAILURE(BuildRefused(0, 176, refused));
+        EXPECT_NE(refused.text.find("POOL"), std::string::npos) << refused.text;
+        EXPECT_NE(refused.text.find("array of block instances is not supported"), std::string::npos)
+            << refused.text;
+        const PouText& program = texts[0].pous.back();
+        EXPECT_EQ(refused.pou, Upper(program.name));
+        std::istringstream body(program.body);
+        int line = 0, callLine = 0;
+        for (std::string text; !callLine && std::getline(body, text);) {
+            if (program.language == kIlLanguage && text.rfind('#', 0) == 0) continue;
+            ++line;
+            if (text == call.call) callLine = line;
+        }
+        EXPECT_EQ(refused.line, callLine) << refused.text;
     }
 }
 
