@@ -102,7 +102,7 @@ std::string Wib_CDebug::CodeTexts(int32_t code, uint16_t fromConfigurationLink, 
         if (const char* meaning = SystemErrorMeaning(static_cast<uint32_t>(error), m_iSimulate != 0))
             texts += meaning;
         else
-            texts += (upperHex ? " " : "") + Hex(error, upperHex);
+            texts += std::string(upperHex ? " " : "").append(Hex(error, upperHex));
     }
     return texts;
 }
