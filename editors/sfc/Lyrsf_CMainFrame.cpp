@@ -86,8 +86,10 @@ struct CommandText {
 };
 const CommandText kCommandTexts[] = {
     {57601, "&Open...\tCtrl+O"},
+    {57602, "&Close"},
     {57603, "&Save\tCtrl+S"},
     {57607, "&Print...\tCtrl+P"},
+    {57665, "E&xit\tCtrl+Q"},
     {57643, "&Undo\tCtrl+Z"},
     {57644, "&Redo\tCtrl+Y"},
     {782, "&Delete\tDel"},
@@ -189,7 +191,7 @@ bool Lyrsf_CMainFrame::Create() {
         }
         return m;
     };
-    menu("&File", {57601, 57603, 0, 781, 57607});
+    menu("&File", {57601, 57602, 57603, 0, 781, 57607, 0, 57665});
     menu("&Edit", {57643, 57644, 0, 782});
     menu("&View", {957, 978, 958, 0, 996, 1000});
     menu("&Tools", {817, 0, 785, 908, 816, 833, 911, 0, 813});
@@ -830,6 +832,8 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 816:
     case 781: return d != nullptr;
     case 57607: return d != nullptr;
+    case 57602: return d != nullptr;
+    case 57665: return true;
     case 57643: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetUndoCount() > 0;
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
     case 782: return d && !d->IsReadOnlyNow() && d->GetContext().HasSelection();
@@ -1022,7 +1026,7 @@ void Lyrsf_CMainFrame::AddChartCommands() {
 void Lyrsf_CMainFrame::UpdateCommandStates() {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     const bool testMode = app && app->m_nTestMode;
-    for (int id : {57603, 817, 958, 896, 912, 833, 816, 781, 57607, 813, 57643, 57644, 782})
+    for (int id : {57602, 57603, 817, 958, 896, 912, 833, 816, 781, 57607, 813, 57643, 57644, 782})
         GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     GetCommandAction(896)->setText(QString::fromStdString(Lyrsf_Str(testMode ? LYRSF_IDS_STOP_DEBUG : LYRSF_IDS_DEBUG_TARGET)));
     const bool simulating = testMode && app->m_nSimulation;
@@ -1075,6 +1079,11 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
     case 57603:
         if (d) d->OnSave();
         break;
+    case 57602:
+        // The chart's window asks to save its changes; a refusal keeps it.
+        if (Lyrsf_CChildFrame* frame = GetActiveChildFrame()) frame->close();
+        break;
+    case 57665: close(); break;
     case 57604:
         if (d) d->OnSaveAsText();
         break;

@@ -206,15 +206,33 @@ void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context, QPainter& pai
     context.DrawLine(x + w / 2, y + h - 1, x + w / 2, y + h - 2, 0);
 }
 
-// A transition on paper: its line, its bar and its name left of the bar's
-// right end. Its condition is printed as code below the chart.
-void DrawPrintedTransition(const Lyrsf_CElt& transition, Lyrsf_CCtx& context) {
+// The first line of a transition's condition, " ..." after it when more
+// follow; empty when it has none.
+std::string ConditionLine(const Lyrsf_CTrs& transition) {
+    const Lyrsf_CParam& param = transition.GetParam();
+    if (param.GetBlockCount() < 1) return std::string();
+    const std::string code = param.GetCode(1);
+    const size_t start = code.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return std::string();
+    const size_t end = code.find_first_of("\r\n", start);
+    std::string line = code.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (end != std::string::npos && code.find_first_not_of(" \t\r\n", end) != std::string::npos) line += " ...";
+    return line;
+}
+
+// A transition on paper: its line, its bar, its name left of the bar's
+// right end and its condition beside it, where the editor shows it. The
+// whole condition is printed as code below the chart.
+void DrawPrintedTransition(const Lyrsf_CTrs& transition, Lyrsf_CCtx& context) {
     constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
     const Lyrsf_Point at = transition.GetPosition();
     const int32_t x = at.x, y = at.y;
     context.DrawLine(x + w / 2, y + 1, x + w / 2, y + h - 1, 0);
     context.DrawLine(x + w / 2 + 3, y + h / 2, x + w / 2 - 3, y + h / 2, 0);
     context.DrawTextInRect(transition.GetName(), {x + w / 2 + 1, y + h / 2, x + w + 3, y + h / 2 + 4},
+                           Lyrsf_CDraw::ALIGN_LEFT);
+    context.DrawTextInRect(ConditionLine(transition), {x + w + 4, y + h / 2, x + 3 * w, y + h / 2 + 4},
                            Lyrsf_CDraw::ALIGN_LEFT);
 }
 
@@ -240,6 +258,8 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     context.SetColours(0, 0x808080, 0, 0xFFFFFF, 0xFFFFFF, Lyrsf_CDraw::COLOUR_BOX_FILL, 0xCCCCCC);
     context.SetDrawScale(zoom, zoom);
     context.SetDC(&paper);
+    // A jump names its target from the chart's elements.
+    context.SetElementList(&document.elements);
     bool drawn = false;
     for (Lyrsf_CElt* element : document.elements) {
         Lyrsf_Rect r;
@@ -248,7 +268,7 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
             if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
                 DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom);
             else if (element->GetKind() == Lyrsf_CElt::KIND_TRANSITION)
-                DrawPrintedTransition(*element, context);
+                DrawPrintedTransition(static_cast<const Lyrsf_CTrs&>(*element), context);
             else
                 element->Draw(context);
             drawn = true;
@@ -336,7 +356,10 @@ std::vector<CodeBlock> CodeBlocks(const PrintDocument& document) {
 // on, a further folio when a line does not fit; the folios in all.
 int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
     document.code.clear();
-    const QFontMetrics metrics(job.font);
+    // The lines are as high as the font on the device they are drawn on
+    // (a printer's far finer than the screen's).
+    const QFontMetrics metrics = job.painter && job.painter->device() ? QFontMetrics(job.font, job.painter->device())
+                                                                        : QFontMetrics(job.font);
     const int32_t height = std::max(1, metrics.height());
     const Pog_SRect& next = job.nextArea;
     uint32_t folio = document.layout.folios > 0 ? static_cast<uint32_t>(document.layout.folios - 1) : 0;

@@ -66,9 +66,79 @@ std::unique_ptr<Ruk_CQParameterOfFFB> EnableRow(bool input) {
     return row;
 }
 
+// The kind a user reads for a block code.
+std::string BlockKind(const std::string& code) {
+    struct Kind {
+        const char* code;
+        const char* text;
+    };
+    static constexpr Kind kKinds[] = {
+        {"OPE", "Operator"},       {"SFU", "Function"},       {"IFU", "Function"},       {"CFU", "C function"},
+        {"SFB", "Function block"}, {"IFB", "Function block"}, {"CFB", "C function block"}, {"SIT", "Data type"},
+        {"ITA", "Array type"},     {"ITS", "Structure type"},
+    };
+    for (const auto& kind : kKinds)
+        if (code == kind.code) return kind.text;
+    return code;
+}
+
 }  // namespace
 
 Tuvy_CCatalogue::~Tuvy_CCatalogue() = default;
+
+const std::string& Tuvy_CCatalogue::TypeName(int32_t refDefType, int32_t refLib) const {
+    auto found = m_TypeNames.find(refLib);
+    if (found == m_TypeNames.end()) {
+        auto& names = m_TypeNames[refLib];
+        if (m_pServer) {
+            const int previous = m_pServer->DsGetAddLibrariesObjectsInListsFlag();
+            m_pServer->DsSetAddLibrariesObjectsInListsFlag(0);
+            Ruk_CObList rows;
+            const int read = refLib == 0 ? m_pServer->DsGetTypes(rows, nullptr) : m_pServer->DsGetTypesForLib(rows, refLib);
+            if (read == 1)
+                for (auto* row : rows.OfType<Ruk_CTDefinitionType>()) names[row->m_RefDefType] = row->m_Name;
+            m_pServer->DsSetAddLibrariesObjectsInListsFlag(previous);
+        }
+        found = m_TypeNames.find(refLib);
+    }
+    static const std::string unknown = "?";
+    const auto name = found->second.find(refDefType);
+    return name == found->second.end() ? unknown : name->second;
+}
+
+std::string Tuvy_CCatalogue::Takes(const Tuvy_CObBlock& block) const {
+    const std::string code = block.BlockType();
+    if (code == "SIT" || code == "ITA" || code == "ITS") return std::string();
+    std::string inputs, outputs;
+    auto add = [](std::string& to, const std::string& text) { to += (to.empty() ? "" : ", ") + text; };
+    if (code == "OPE") {
+        const bool extensible = tuvy::IsExtensibleOperator(block.GetName());
+        for (const auto& row : block.ParameterList()) {
+            if (row->m_Name == "EN" || row->m_Name == "ENO") continue;
+            const std::string types = tuvy::OperatorTypeNames(static_cast<uint32_t>(row->m_RefDefType));
+            if (IsOutput(row->m_RefParDirection)) {
+                add(outputs, types);
+                continue;
+            }
+            add(inputs, types);
+            if (!tuvy::IsSingleInputOperator(block.GetName())) add(inputs, types + (extensible ? "..." : ""));
+        }
+    } else if (m_pServer) {
+        Ruk_CObList rows;
+        if (m_pServer->DsGetParameterFromPOU(rows, block.GetRefPOU(), block.GetRefLib()) != 1) return std::string();
+        const bool function = code == "SFU" || code == "IFU" || code == "CFU";
+        for (auto* row : rows.OfType<Ruk_CQParameterOfFFB>()) {
+            const std::string type = row->m_RefParamInstance == 2 ? std::string("instance")
+                                                                   : TypeName(row->m_RefDefType, block.GetRefLib());
+            const std::string text = row->m_Name + ": " + type + (row->m_Extend ? "..." : "");
+            if (IsInput(row->m_RefParDirection))
+                add(inputs, text);
+            else if (IsOutput(row->m_RefParDirection))
+                add(outputs, function ? type : text);
+        }
+    }
+    return inputs + " -> " + outputs;
+}
 
 void Tuvy_CCatalogue::InitServer(Ruk_CDataServer* server) {
     m_pServer = server;
@@ -422,6 +492,8 @@ std::vector<Tuvy_ListRow> Tuvy_CCatalogue::ListRows(const std::string& filter) c
         row.type = block->BlockType();
         if (block->GetRefLib() != 0) row.type += " (" + block->GetNameLib() + ")";
         block->GetSingleTextLine(row.comment);
+        row.kind = BlockKind(row.type.substr(0, 3));
+        if (block->GetRefLib() != 0) row.kind += " (" + block->GetNameLib() + ")";
         row.library = block->GetRefLib() != 0;
         rows.push_back(std::move(row));
     }

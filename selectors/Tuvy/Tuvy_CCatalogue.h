@@ -6,6 +6,7 @@
 // from the initialisation and re-reads the rest at every showing. The
 // dialog (Tuvy_CDiaBlock) shows it; nothing here needs a window.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ enum Tuvy_EPOUType : int32_t {
 struct Tuvy_ListRow {
     Tuvy_CObBlock* block = nullptr;
     std::string name, type, comment;
+    // What a user reads: the block's kind ("Operator", "Function", ...,
+    // with its library) and what it takes and gives ("BOOL, BOOL... -> BOOL").
+    std::string kind, takes;
     int library = 0;  // item data 1: drawn marked as a library block
 };
 
@@ -88,6 +92,9 @@ public:
 
     // The rows of the block list under a group filter (empty: none).
     std::vector<Tuvy_ListRow> ListRows(const std::string& filter) const;
+    // The types a block takes and gives: "IN1: ANY_BIT, IN2: ANY_BIT... -> ANY_BIT"
+    // ("..." after an extensible input); empty for a data type.
+    std::string Takes(const Tuvy_CObBlock& block) const;
     // The texts of the group box, in the order they are added (the box sorts).
     std::vector<std::string> GroupTexts() const;
 
@@ -112,6 +119,9 @@ private:
     bool IsParameterArray(int32_t refParameter, int32_t refLib) const;
     bool SkippedByFilter(const Tuvy_CObBlock& block, const std::string& filter) const;
     std::string ResourceGroup() const;
+    const std::string& TypeName(int32_t refDefType, int32_t refLib) const;
 
     std::vector<std::unique_ptr<Tuvy_CObBlock>> m_Blocks;
+    // Type names by library (0 the project) and type reference, read once.
+    mutable std::map<int32_t, std::map<int32_t, std::string>> m_TypeNames;
 };

@@ -92,6 +92,10 @@ void Tuvy_CDiaBlock::BuildControls() {
     paramLayout->addWidget(m_pParams);
     m_pTabs->addTab(m_pParamPage, "Parameters");
     layout->addWidget(m_pTabs, 1);
+    m_pTakes = new QLabel(this);
+    m_pTakes->setObjectName("takes");
+    m_pTakes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_pTakes);
 
     auto* bottom = new QHBoxLayout;
     m_pInputsLabel = new QLabel("Inputs:", this);
@@ -173,7 +177,7 @@ void Tuvy_CDiaBlock::RestoreLayout() {
     const std::string file = LayoutFile();
     resize(plat::profile::GetInt(file, "Layout", "Width", 503), plat::profile::GetInt(file, "Layout", "Height", 406));
     const int w = width() - 137 - 30, p = width() - 30;
-    const int blockDefaults[] = {(w - 10) / 8 * 3, (w - 10) / 8, (w - 10) / 8 * 4 - 5};
+    const int blockDefaults[] = {(w - 10) / 4, (w - 10) / 4, (w - 10) / 2 - 5};
     const char* blockKeys[] = {"BlockName", "BlockType", "BlockComment"};
     for (int i = 0; i < 3; ++i)
         m_pBlocks->setColumnWidth(i, plat::profile::GetInt(file, "ColWidths", blockKeys[i], blockDefaults[i]));
@@ -308,7 +312,7 @@ void Tuvy_CDiaBlock::FillBlockList(const std::string& filter) {
     m_Rows = m_Catalogue.ListRows(filter);
     m_pBlocks->clear();
     for (const auto& row : m_Rows) {
-        auto* item = new QTreeWidgetItem(m_pBlocks, {Q(row.name), Q(row.type), Q(row.comment)});
+        auto* item = new QTreeWidgetItem(m_pBlocks, {Q(row.name), Q(row.kind), Q(row.comment)});
         item->setData(0, Tuvy_CBlockListCtrl::kLibraryRole, row.library);
     }
     if (!m_Rows.empty()) SelectRow(0, false);
@@ -381,7 +385,8 @@ void Tuvy_CDiaBlock::ShowDetails(int row) {
     m_pInstance->setEnabled(false);
     const Tuvy_CCatalogue& c = m_Catalogue;
     const bool dataTypes = c.m_uDictionaryKind >= 1 && c.m_uDictionaryKind <= 5;
-    Tuvy_CObBlock* block = row >= 0 && row < static_cast<int>(m_Rows.size()) ? c.FindBlock(m_Rows[static_cast<size_t>(row)].name) : nullptr;
+    Tuvy_CObBlock* block = RowBlock(row);
+    ShowTakes(row);
     if (block && block->GetPOUType() == TUVY_POU_FUNCTION_BLOCK) {
         if (!dataTypes) {
             m_pInstanceLabel->setEnabled(true);
@@ -421,7 +426,7 @@ void Tuvy_CDiaBlock::ApplyOkRule() {
         m_pOk->setEnabled(false);
         return;
     }
-    const std::string code = Text(m_pBlocks->topLevelItem(row)->text(1)).substr(0, 3);
+    const std::string code = m_Rows[static_cast<size_t>(row)].type.substr(0, 3);
     m_pOk->setEnabled(code != "CFB" && code != "IFB" && code != "SFB");
 }
 
@@ -525,10 +530,32 @@ void Tuvy_CDiaBlock::OnResourcePicked(int index) {
     QApplication::restoreOverrideCursor();
 }
 
+// Two blocks may share a name (the operator AND and the function AND): the
+// selected row's block when it has the name, else the first of that name.
+Tuvy_CObBlock* Tuvy_CDiaBlock::NamedBlock(const std::string& name) const {
+    Tuvy_CObBlock* selected = RowBlock(FirstSelectedRow());
+    if (selected && EqualsNoCase(selected->GetName(), name)) return selected;
+    return m_Catalogue.FindBlock(name);
+}
+
+// The hint under the list: the selected block's kind and the types it
+// takes and gives, also the row's tooltip.
+void Tuvy_CDiaBlock::ShowTakes(int row) {
+    if (row < 0 || row >= static_cast<int>(m_Rows.size())) {
+        m_pTakes->clear();
+        return;
+    }
+    Tuvy_ListRow& listRow = m_Rows[static_cast<size_t>(row)];
+    if (listRow.takes.empty() && listRow.block) listRow.takes = m_Catalogue.Takes(*listRow.block);
+    const QString kind = Q(listRow.kind);
+    m_pTakes->setText(listRow.takes.empty() ? kind : kind + ": " + Q(listRow.takes));
+    if (QTreeWidgetItem* item = m_pBlocks->topLevelItem(row)) item->setToolTip(0, m_pTakes->text());
+}
+
 Tuvy_CObBlock* Tuvy_CDiaBlock::HelpBlock() const {
     const std::string name = Text(m_pName->text());
     for (const auto& row : m_Rows)
-        if (EqualsNoCase(row.name, name)) return m_Catalogue.FindBlock(name);
+        if (EqualsNoCase(row.name, name)) return NamedBlock(name);
     return m_bInstanceState ? RowBlock(m_iInstanceRow) : nullptr;
 }
 
@@ -656,7 +683,7 @@ void Tuvy_CDiaBlock::accept() {
     }
     const std::string text = Text(m_pName->text());
     if (text.empty()) return;
-    Tuvy_CObBlock* block = m_Catalogue.FindBlock(text);
+    Tuvy_CObBlock* block = NamedBlock(text);
     if (block) {
         m_strChosenName = text;
     } else {

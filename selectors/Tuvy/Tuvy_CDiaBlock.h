@@ -48,6 +48,7 @@ public:
     QTabWidget* Tabs() const { return m_pTabs; }
     QTreeWidget* ParameterList() const { return m_pParams; }
     QLineEdit* ValueField() const { return m_pValue; }
+    QLabel* TakesHint() const { return m_pTakes; }
 
     void accept() override;
     void reject() override;
@@ -64,6 +65,8 @@ private:
     void SelectRow(int row, bool scrollToTop);
     Tuvy_CObBlock* RowBlock(int row) const;
     Tuvy_CObBlock* HelpBlock() const;
+    Tuvy_CObBlock* NamedBlock(const std::string& name) const;
+    void ShowTakes(int row);
     void OnNameChanged(const QString& text);
     void OnRowClicked(QTreeWidgetItem* item);
     void OnSelectionChanged();
@@ -103,6 +106,7 @@ private:
     QListWidget* m_pGroups = nullptr;
     Tuvy_CBlockListCtrl* m_pBlocks = nullptr;
     QTreeWidget* m_pParams = nullptr;
+    QLabel* m_pTakes = nullptr;
     QLabel* m_pInputsLabel = nullptr;
     QSpinBox* m_pInputs = nullptr;
     QLineEdit* m_pValue = nullptr;

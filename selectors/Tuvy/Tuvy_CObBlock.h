@@ -107,6 +107,7 @@ public:
     // Appends at the tail; the block takes the row.
     void AddParameterInList(Ruk_CQParameterOfFFB* row) { m_ParameterList.emplace_back(row); }
     std::vector<std::unique_ptr<Ruk_CQParameterOfFFB>>* GetParameterList() { return &m_ParameterList; }
+    const std::vector<std::unique_ptr<Ruk_CQParameterOfFFB>>& ParameterList() const { return m_ParameterList; }
     void AssignEN(int v) { m_bEN = v; }
     int GetEN() const { return m_bEN; }
     void AssignENO(int v) { m_bENO = v; }

@@ -127,6 +127,17 @@ uint32_t OperatorTypeBit(const std::string& word) {
     return 0;
 }
 
+std::string OperatorTypeNames(uint32_t mask) {
+    std::string names;
+    for (const auto& entry : kTypeWords) {
+        if (!(mask & entry.bit)) continue;
+        const std::string word = entry.word;
+        if (!names.empty()) names += "/";
+        names += word == "BOOLEAN" ? "BOOL" : word == "INTEGER" ? "DINT" : word;
+    }
+    return names;
+}
+
 std::string OperatorDescription(const std::string& name) {
     const OperatorInfo* info = FindOperator(name);
     return info ? info->description : "";

@@ -15,6 +15,8 @@ namespace tuvy {
 
 // The type bit of a type word (0 for an unknown word; case-sensitive).
 uint32_t OperatorTypeBit(const std::string& word);
+// The IEC names of the types of a mask ("BOOL", "DINT", ...), "/" between them.
+std::string OperatorTypeNames(uint32_t mask);
 std::string OperatorDescription(const std::string& name);
 // The help key and its default ("[Context]n"); empty texts when unknown.
 void OperatorHelpKey(const std::string& name, std::string& key, std::string& defaultHelp);

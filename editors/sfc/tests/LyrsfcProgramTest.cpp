@@ -429,6 +429,54 @@ TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
     EXPECT_FALSE(Frame()->IsCommandEnabled(813));
 }
 
+// File > Close and File > Exit, clicked in the open File menu: Close asks
+// to save a changed chart (Cancel keeps it open, No closes it) and is
+// disabled with no chart open; Exit closes the editor.
+TEST_F(LyrsfcTest, FileMenuClosesTheChartAndExits) {
+    ASSERT_TRUE(Start({AddFill()}));
+    Frame()->show();
+    QMenu* file = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (a->menu() && a->text() == "&File") file = a->menu();
+    ASSERT_NE(file, nullptr);
+    auto entry = [&](const QString& text) -> QAction* {
+        for (QAction* a : file->actions())
+            if (a->text().section('\t', 0, 0) == text) return a;
+        return nullptr;
+    };
+    QAction* close = entry("&Close");
+    QAction* exit = entry("E&xit");
+    ASSERT_TRUE(close && exit);
+    auto click = [&](QAction* action, const char* screenshot) {
+        Frame()->UpdateCommandStates();
+        file->popup(Frame()->mapToGlobal(QPoint(10, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+        if (screenshot) {
+            const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+            std::filesystem::create_directories(folder);
+            file->grab().save(QString::fromStdString((folder / screenshot).string()));
+        }
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
+        QApplication::processEvents();
+    };
+    QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_F12);  // renumbered: changed
+    ASSERT_TRUE(Document()->IsModified());
+    messages_.ScriptAnswers({um::IDCANCEL});
+    click(close, "lyrsfc-file-menu.png");
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries().back().text, "Save current modifications?");
+    ASSERT_NE(Document(), nullptr);  // Cancel keeps the chart
+    messages_.ScriptAnswers({um::IDNO});
+    click(close, nullptr);
+    EXPECT_EQ(Document(), nullptr);
+    Frame()->UpdateCommandStates();
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_TRUE(exit->isEnabled());
+    Screenshot("lyrsfc-chart-closed.png");
+    click(exit, nullptr);
+    EXPECT_FALSE(Frame()->isVisible());
+}
+
 // Build > Target / Code Settings, clicked with no workbench to show them:
 // the user is told where they are instead of nothing happening.
 TEST_F(LyrsfcTest, TargetCodeSettingsSaysWhereTheyAreWhenTheWorkbenchCannotShowThem) {

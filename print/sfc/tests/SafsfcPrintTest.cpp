@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "controls/Pog/Pog.h"
@@ -70,6 +71,21 @@ protected:
         plugin->PrnDrawFolio(job);
         job.painter = nullptr;
         return image;
+    }
+
+    // Prints the job's chart as POU `pou` into an A4 PDF at 300 dpi; the
+    // pages printed.
+    int PrintToPdf(const std::string& pdf, const char* pou) {
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setResolution(300);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        Pog_SPrintItem chart{"Proj", "CONF1", "RES1", pou, "SFC", {}, {}, job.sourcePath};
+        std::string error;
+        const int pages = Pog_PrintItems({chart}, printer, error);
+        EXPECT_GE(pages, 1) << error;
+        return pages;
     }
 
     TestEnv env;
@@ -358,14 +374,7 @@ TEST_F(SafsfcPrintTest, PdfPageMatchesItsGolden) {
     if (renderer.isEmpty()) GTEST_SKIP() << "pdftoppm is missing (package poppler-utils): PDF pages not compared";
     job.sourcePath = env.WriteFile("SMALL.stf", ChartSource(3));
     const std::string pdf = env.Path("small.pdf");
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setResolution(300);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    Pog_SPrintItem chart{"Proj", "CONF1", "RES1", "SMALL", "SFC", {}, {}, job.sourcePath};
-    std::string error;
-    ASSERT_GE(Pog_PrintItems({chart}, printer, error), 1) << error;
+    ASSERT_GE(PrintToPdf(pdf, "SMALL"), 1);
 
     QProcess render;
     render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
@@ -378,6 +387,44 @@ TEST_F(SafsfcPrintTest, PdfPageMatchesItsGolden) {
     const QImage golden(QStringLiteral(VELMORA_TEST_SOURCE_DIR "/tests/data/safsfc-pdf-page1.png"));
     ASSERT_FALSE(golden.isNull());
     EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) == golden.convertToFormat(QImage::Format_RGB32));
+}
+
+// A chart of the editor's tests printed into a PDF: its jumps name the
+// step they go to, each condition's first line stands beside its
+// transition, and the code lines below the chart are each on a line of
+// their own (as high as the printer's font, not the screen's).
+TEST_F(SafsfcPrintTest, JumpsNameTheirTargetAndConditionsStandBesideTheirTransitions) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (renderer.isEmpty() || reader.isEmpty()) GTEST_SKIP() << "poppler-utils missing: PDF pages not read";
+    job.sourcePath = VELMORA_TEST_SOURCE_DIR "/../../editors/sfc/tests/data/FillDrawn.stf";
+    const std::string pdf = env.Path("fill.pdf");
+    ASSERT_EQ(PrintToPdf(pdf, "Fill"), 2);
+
+    QProcess render;
+    render.start(renderer, {"-f", "2", "-l", "2", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
+                            QStringLiteral(VELMORA_OUT_DIR "/artifacts/safsfc-jumps-and-conditions")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    QProcess read;
+    read.start(reader, {"-f", "2", "-l", "2", "-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    ASSERT_EQ(read.exitCode(), 0);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(read.readAllStandardOutput()).split('\n'))
+        if (!line.trimmed().isEmpty()) lines << line.simplified();
+    // T3 and T4 on one row, each followed by its condition.
+    EXPECT_TRUE(lines.contains("T3 Level < 10 T4 NOT Pump")) << lines.join(" | ").toStdString();
+    // The jumps' targets.
+    EXPECT_TRUE(lines.filter(QRegularExpression("^S[12]( S[12])?$")).join(" ").contains("S1"))
+        << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.filter(QRegularExpression("^S[12]( S[12])?$")).join(" ").contains("S2"))
+        << lines.join(" | ").toStdString();
+    // The code below: one block after the other.
+    const QStringList code{"S1 N ST A1", "Pump := TRUE;", "T1 ST", "Level > 80", "T2 ST", "Level > 90",
+                           "T3 ST",      "Level < 10",    "T4 ST", "NOT Pump"};
+    const int first = static_cast<int>(lines.indexOf("S1 N ST A1"));
+    ASSERT_GE(first, 0) << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.mid(first, code.size()), code);
 }
 
 }  // namespace safsfc_print_test

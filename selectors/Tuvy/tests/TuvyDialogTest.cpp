@@ -90,6 +90,46 @@ TEST_F(TuvyDialogTest, TypingFindsBlocksAndInputsSetTheCount) {
     (void)main;
 }
 
+// The operator AND and the function AND share a name: the list says which
+// is which, the hint under it what each takes, and the one picked with the
+// keys is the one chosen.
+TEST_F(TuvyDialogTest, BlocksOfOneNameShowTheirKindAndTypesAndTheSelectedOneIsChosen) {
+    AddPOU("Main", kProgram);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    bool checked = false;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        const auto ands = d->BlockList()->findItems("AND", Qt::MatchExactly, 0);
+        ASSERT_EQ(ands.size(), 2);
+        QStringList kinds{ands[0]->text(1), ands[1]->text(1)};
+        kinds.sort();
+        EXPECT_EQ(kinds, (QStringList{"Function", "Operator"}));
+        QTreeWidgetItem* function = ands[0]->text(1) == "Function" ? ands[0] : ands[1];
+        QTreeWidgetItem* op = function == ands[0] ? ands[1] : ands[0];
+        ClickRow(d, "AND");  // the first of the two: the operator
+        ASSERT_EQ(d->BlockList()->currentItem(), op);
+        EXPECT_EQ(d->TakesHint()->text(), "Operator: BOOL, BOOL... -> BOOL");
+        QTest::keyClick(d->BlockList(), Qt::Key_Down);
+        ASSERT_EQ(d->BlockList()->currentItem(), function);
+        EXPECT_EQ(d->TakesHint()->text(), "Function: IN1: ANY_BIT, IN2: ANY_BIT... -> ANY_BIT");
+        EXPECT_EQ(function->toolTip(0), d->TakesHint()->text());
+        EXPECT_TRUE(SaveScreenshot(*d, "tuvy-select-blocks-two-ands"));
+        checked = true;
+        QTest::keyClick(d->OkButton(), Qt::Key_Return);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(name, "AND");
+    Tuvy_CObBlock* chosen = selector.GetBlock();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->BlockType(), "SFU");
+    // The function's own parameters, not the operator's counts.
+    EXPECT_EQ(chosen->GetNbInputParameter(), 2);
+    EXPECT_EQ(chosen->GetNbOutputParameter(), 1);
+}
+
 TEST_F(TuvyDialogTest, NewInstanceInAProgramIsALocalSymbol) {
     const int32_t main = AddPOU("Main", kProgram);
     const int32_t motor = AddPOU("Motor", kFunctionBlock);
@@ -259,7 +299,7 @@ TEST_F(TuvyDialogTest, GroupBoxFiltersTheBlockList) {
         QTest::mouseClick(d->GroupBox()->viewport(), Qt::LeftButton, {},
                           d->GroupBox()->visualItemRect(groups.front()).center());
         ASSERT_EQ(d->BlockList()->topLevelItemCount(), 6);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(d->BlockList()->topLevelItem(i)->text(1), "OPE");
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(d->BlockList()->topLevelItem(i)->text(1), "Operator");
         d->reject();
     });
     std::string name;
