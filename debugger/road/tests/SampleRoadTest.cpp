@@ -337,16 +337,16 @@ TEST_F(ProgramAfterChartsRoadTest, ABreakpointInTheProgramAfterTheChartsHaltsItC
     EXPECT_TRUE(output.Lines().empty()) << Lines();
 }
 
-// The sample, built for its target too, with its simulator's TCP/IP network
-// connected to its configuration; the network's type has two OEM
-// parameters: the address (a text) and one of a format that takes no
-// storage, which the network compiler writes as its comment alone. The simulation
-// module the build writes is read by the data server's reader.
+// The sample, its resources given the TIC code the simulator target offers,
+// with the simulator's TCP/IP network connected to its configuration; the
+// network's type has two OEM parameters: the address (a text) and one of a
+// format that takes no storage, which the network compiler writes as its
+// comment alone. The simulation and target code modules the build writes
+// are read by the data server's reader.
 class SampleOemNetworkRoadTest : public SampleRoadFixture {
 protected:
     void ChangeSample() override {
         project.Run(
-            "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 1);"
             "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\")"
             " VALUES (1, 1), (2, 1);"
             "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
