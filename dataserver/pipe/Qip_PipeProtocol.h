@@ -60,6 +60,9 @@ inline constexpr int32_t QIP_ERR_NO_PROJECT_PATH = -530;
 // gives before linking when no project folder is set: the two faults need
 // two texts.
 inline constexpr int32_t QIP_ERR_NO_NETWORK_CONF = -531;
+// The project's network configuration file is there but could not be read
+// (cut short, or its tables outside it): a rebuild writes it again.
+inline constexpr int32_t QIP_ERR_NETWORK_CONF_UNREADABLE = -532;
 inline constexpr int32_t QIP_ERR_ONLINE_CHANGE_ANSWER = -548;
 
 // Who handles a request: the dispatcher itself, the configuration-manager

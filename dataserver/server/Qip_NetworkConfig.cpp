@@ -116,6 +116,7 @@ int32_t NetworkConfig::NetworkConfigLoad(const std::string& projectPath, const s
     Say(QIP_TRACE_DIALOG, projectPath + "\n");
     m_projectPath = projectPath;
     m_table.reset();
+    m_unreadable = false;
     const std::string base = plat::paths::Join(plat::paths::ToNative(projectPath), "NetworkConf");
     std::string path = base + modeExtension;
     std::error_code error;
@@ -135,6 +136,7 @@ int32_t NetworkConfig::NetworkConfigLoad(const std::string& projectPath, const s
         m_lLastError = in.bad() ? errno : EINVAL;
         Say(QIP_TRACE_DIALOG, "Failed to read file " + path + ".\n");
         m_projectPath.reset();
+        m_unreadable = true;
         return -1;
     }
     m_table = std::move(table);
@@ -150,13 +152,14 @@ int32_t NetworkConfig::NetworkConfigLoad(const std::string& projectPath, const s
 void NetworkConfig::NetworkConfigFree() {
     m_projectPath.reset();
     m_table.reset();
+    m_unreadable = false;
 }
 
 int32_t NetworkConfig::LocalizeResource(const std::string& configuration, std::string& resourceText,
                                         std::string& network, std::vector<uint8_t>& address,
                                         int32_t& resourceNumber, int32_t kind, const std::string& g3ResourceName,
                                         bool g3, bool simulation) {
-    if (!m_table) return QIP_ERR_NO_NETWORK_CONF;
+    if (!m_table) return m_unreadable ? QIP_ERR_NETWORK_CONF_UNREADABLE : QIP_ERR_NO_NETWORK_CONF;
     // The lines of a resolution are made only when they are traced: every
     // link resolves its resource.
     const bool tracing = TraceEnabled(QIP_TRACE_LOW_LEVEL);

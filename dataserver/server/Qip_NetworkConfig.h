@@ -89,5 +89,6 @@ private:
 
     std::optional<std::string> m_projectPath;
     std::optional<std::vector<Qip_SConnection>> m_table;  // the loaded file's
+    bool m_unreadable = false;  // the last load found a file it could not read
     std::string m_default1 = "ETCP", m_default2 = "VMORSI";
 };

@@ -16,6 +16,8 @@ constexpr size_t kRoutingComment = 4;
 constexpr int kSectionPasses = 2;
 // Characters of a data string from the first OEM parameter of a section on.
 constexpr uint16_t kOemStringSize = 16;
+// The head of an OEM parameter's comment.
+constexpr char kOemComment[] = " * OEM";
 
 using dxi_res_def::IsText;
 bool StartsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
@@ -59,8 +61,15 @@ size_t SectionPass(dri_CItemList& items, size_t at) {
         }
         const std::string text = item.GetText();
         if (StartsWith(text, "******")) return at + 1;
+        // An OEM parameter written without a value record (a format that
+        // takes no storage) leaves only its comment: no data of its own.
+        if (StartsWith(text, kOemComment)) {
+            oem = true;
+            ++at;
+            continue;
+        }
         const size_t next = at + 1;
-        if (next < items.size() && StartsWith(items[next]->TextRef(), " * OEM")) oem = true;
+        if (next < items.size() && StartsWith(items[next]->TextRef(), kOemComment)) oem = true;
         items[at] = std::make_unique<dri_CItemText>(
             item.GetTag(), oem ? kOemStringSize : item.GetSize(), text, DXI_DATA_TEXT);
         at = next + 1;

@@ -13,8 +13,9 @@ INSERT INTO "Code" ("RefTypeCode", "Name") VALUES (2, 'Structured C source code'
 -- it lies within the simulator's memory of a resource (64 MiB) with room
 -- for the variables. The other numeric columns keep their defaults. Every
 -- optional feature is offered. A resource builds simulation code for it by
--- default (resource property "SimulationCode"), so it needs no "Code for
--- target" row.
+-- default (resource property "SimulationCode"); the TIC code it runs as a
+-- target on its TCP/IP port is offered by its target definition
+-- (targets/SIMULATOR.txt), imported into every project.
 INSERT INTO "Target" ("RefTarget", "Name", "TargetDescription", "CodeType", "Model", "SM", "SingleTextLine", "IsVelmora3", "Features")
 VALUES (1, 'SIMULATOR', 'Workbench simulator', '', 1, 1048576, 'Simulator of the workbench',
         0, 'FeatureLReal=Yes,FeatureLInt=Yes,FeatureUnsigned=Yes,FeaturePassword=Yes,Feature6_1499=Yes,FeatureOptCode=Yes');

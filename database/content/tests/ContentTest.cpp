@@ -480,6 +480,14 @@ TEST_F(ContentTest, ProjectsAreBuiltForTheSimulator) {
         Ruk_CTTargetFeatures features;
         EXPECT_EQ(features.RestoreFromString(sim.m_Features, 0), 1);
         for (int rank = 0; rank < 6; ++rank) EXPECT_EQ(features.IsFeature(rank), 1) << rank;
+        // It offers the TIC code it runs as a target on its TCP/IP port;
+        // a resource builds simulation code unless it is given that code.
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [Code for target] f JOIN [Code] c ON c.[RefTypeCode] = "
+                            "f.[RefTypeCode] WHERE f.[RefTarget] = 1 AND c.[Name] = 'TIC code'"),
+                  1)
+            << path;
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [Code for target]"), 1) << path;
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [Code for resource]"), 0) << path;
         // Every configuration of a shipped project uses it.
         EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM [Configurations] WHERE [RefTarget] <> 1"), 0) << path;
         EXPECT_GE(Count(db, "SELECT COUNT(*) FROM [Configurations]"), 1) << path;
@@ -715,6 +723,7 @@ TEST_F(ContentTest, SampleFolderHoldsTheSimulatorTargetDefinition) {
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("[target] SIMULATOR", 0), 0u) << text.substr(0, 200);
+    EXPECT_NE(text.find("Code=TIC code"), std::string::npos) << text.substr(0, 400);
     for (const char* device : {"[device] AI4", "[device] AO4", "[device] DI8", "[complex] DIO16", "[device] DO8"})
         EXPECT_NE(text.find(device), std::string::npos) << device;
 }

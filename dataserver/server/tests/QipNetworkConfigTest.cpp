@@ -157,6 +157,15 @@ TEST_F(QipNetworkConfigTest, MissingMalformedAndOtherExtensionFiles) {
     }
     m[72 + 4 + 4] = 0xF0;  // the network name's offset
     EXPECT_FALSE(Qip_ReadConnectionTable(m).has_value());
+    // Such a file is there but unreadable: links say so, not that the
+    // project has no network configuration; a good file clears that.
+    env.WriteFile("prj/NetworkConf.xws", std::string(m.begin(), m.end()));
+    EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xws", nullptr), -1);
+    EXPECT_EQ(Solve("C1", "4", QIP_LINK_RESOURCE).result, QIP_ERR_NETWORK_CONF_UNREADABLE);
+    EXPECT_EQ(config.NetworkConfigLoad(env.Path("prj"), ".xtc", nullptr), 0);
+    EXPECT_EQ(Solve("C1", "4", QIP_LINK_RESOURCE).result, 0);
+    config.NetworkConfigFree();
+    EXPECT_EQ(Solve("C1", "4", QIP_LINK_RESOURCE).result, QIP_ERR_NO_NETWORK_CONF);
 }
 
 }  // namespace qip_network_config_test

@@ -132,6 +132,9 @@ TEST_F(DebugErrorTest, TheInstalledTextsTellAMissingProjectFolderFromAMissingNet
     EXPECT_NE(QIP_ERR_NO_PROJECT_PATH, QIP_ERR_NO_NETWORK_CONF);
     EXPECT_EQ(folder, "Project folder not set.");
     EXPECT_NE(network.find("can only be simulated"), std::string::npos) << network;
+    std::string unreadable;
+    ASSERT_TRUE(debug.FindQipError(QIP_ERR_NETWORK_CONF_UNREADABLE, unreadable));
+    EXPECT_NE(unreadable.find("cannot be read"), std::string::npos) << unreadable;
 }
 
 // A download or link the data server refuses ends its error line with the

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "debugger/road/tests/SampleRoadFixture.h"
@@ -333,6 +335,61 @@ TEST_F(ProgramAfterChartsRoadTest, ABreakpointInTheProgramAfterTheChartsHaltsItC
     EXPECT_TRUE(WaitFor(
         [&] { return d.GetState("Config1", "Res1", nullptr) == WIB_RES_RUNNING_AND_STORED; }, 5000));
     EXPECT_TRUE(output.Lines().empty()) << Lines();
+}
+
+// The sample, its resources given the TIC code the simulator target offers,
+// with the simulator's TCP/IP network connected to its configuration; the
+// network's type has two OEM parameters: the address (a text) and one of a
+// format that takes no storage, which the network compiler writes as its
+// comment alone. The simulation and target code modules the build writes
+// are read by the data server's reader.
+class SampleOemNetworkRoadTest : public SampleRoadFixture {
+protected:
+    void ChangeSample() override {
+        project.Run(
+            "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\")"
+            " VALUES (1, 1), (2, 1);"
+            "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
+            " FROM Configurations c, Network n WHERE n.Name = 'ETCP' AND NOT EXISTS"
+            " (SELECT 1 FROM NetworkList l"
+            "  WHERE l.RefTarget = c.RefTarget AND l.RefNet = n.RefNet);"
+            "INSERT INTO \"Zam Network\" (RefNet) SELECT RefNet FROM Network WHERE Name = 'ETCP';"
+            "INSERT INTO \"Net parameters\" (Name, RefNet, Number, RefFormat)"
+            " SELECT 'MODE', RefNet, 2, 0 FROM Network WHERE Name = 'ETCP';"
+            "INSERT INTO \"Instance of Net parameters\" (RefZamNetwork, RefNetParameters, Value)"
+            " SELECT z.RefZamNetwork, p.RefNetParameters,"
+            " CASE p.Name WHEN 'ADDRESS' THEN '127.0.0.1:40001' ELSE 'FAST' END"
+            " FROM \"Zam Network\" z, \"Net parameters\" p WHERE p.RefNet = z.RefNet;"
+            "INSERT INTO Connections (RefZamNetwork, RefConfiguration)"
+            " SELECT z.RefZamNetwork, c.RefConfiguration"
+            " FROM \"Zam Network\" z, Configurations c;");
+    }
+    void WriteNetworkConfiguration() override {
+        for (const char* extension : {".xws", ".xtc"}) {
+            const std::vector<char> bytes = ReadAll(project_ + "/NetworkConf" + extension);
+            modules[extension] =
+                Qip_ReadConnectionTable(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+        SampleRoadFixture::WriteNetworkConfiguration();
+    }
+    std::map<std::string, std::optional<std::vector<Qip_SConnection>>> modules;
+};
+
+TEST_F(SampleOemNetworkRoadTest, TheBuiltNetworkModulesAreReadByTheDataServer) {
+    for (const auto& [extension, table] : modules) {
+        ASSERT_TRUE(table.has_value()) << "NetworkConf" << extension << " cannot be read";
+        std::vector<std::string> resources;
+        for (const Qip_SConnection& entry : *table)
+            resources.push_back(entry.configuration + "." + entry.resource);
+        EXPECT_NE(std::find(resources.begin(), resources.end(), "CONFIG1.Res1"), resources.end())
+            << extension << " " << testing::PrintToString(resources);
+    }
+    // The target code's module routes both resources over the connected
+    // network.
+    std::vector<std::string> routes;
+    for (const Qip_SConnection& entry : *modules[".xtc"])
+        if (entry.network == "ETCP") routes.push_back(entry.configuration + "." + entry.resource);
+    EXPECT_EQ(routes, (std::vector<std::string>{"CONFIG1.Res1", "CONFIG1.Res2"}));
 }
 
 }  // namespace sample_road_test

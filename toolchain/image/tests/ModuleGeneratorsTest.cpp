@@ -377,6 +377,46 @@ TEST_F(NetworkConfTest, TheTableMovesItsAddressesAndMakesItsStringsData) {
     EXPECT_EQ(table.GetBytes(), expected);
 }
 
+// A driver whose OEM parameter has a format without a value record: behind
+// the pad run after the driver names only the parameter's comment stands.
+// It adds nothing to the module, whose bytes are those of the same list
+// without it, and the routing table stays where its address says.
+TEST_F(NetworkConfTest, AnOemParameterWithoutAValueLeavesOnlyItsComment) {
+    const auto data = [](bool withComment) {
+        dri_CItemList list =
+            List(Comment("****** __MAIN ******"), Long(8), Comment("  * Address of __CONF_INFO"),
+                 Long(24), Comment("  * Address of __ROUTING_TABLE"),
+                 Comment("****** __CONF_INFO ******"), Comment("ETCP"),
+                 Comment("  * Driver name : ETCP"));
+        for (int pad = 0; pad < 3; ++pad)
+            list.push_back(std::make_unique<dri_CItemByte>(DXI_TAG_PAD, 1, 0));
+        list.push_back(Comment(" "));
+        if (withComment)
+            list.push_back(Comment(" * OEM parameter : ADDRESS ; Value : 127.0.0.1:1"));
+        for (auto&& item : List(Comment("****** __ROUTING_TABLE ******"), Short(1),
+                                Comment("  * Number of routing table entries"), Comment("RES1"),
+                                Comment("  * Resource name : RES1")))
+            list.push_back(std::move(item));
+        return list;
+    };
+    dri_CItemList with = data(true), without = data(false);
+    dxi_CNetworkConfTable table, plain;
+    for (auto& [t, list] :
+         {std::pair<dxi_CNetworkConfTable*, dri_CItemList*>{&table, &with}, {&plain, &without}}) {
+        t->SetHeaderSize(0);
+        ASSERT_EQ(t->CreateFromList(*list), 0);
+    }
+    const auto comment = std::find_if(with.begin(), with.end(), [](const auto& i) {
+        return i->GetText().rfind(" * OEM", 0) == 0;
+    });
+    ASSERT_NE(comment, with.end());
+    EXPECT_EQ(dxi_CCode::TextFlagOf(**comment), DXI_LISTING_COMMENT);
+    EXPECT_EQ(table.GetBytes(), plain.GetBytes());
+    const Bytes head{8, 0, 0, 0, 24, 0, 0, 0, 'E', 'T', 'C', 'P', 0, 0, 0};
+    ASSERT_GE(table.GetBytes().size(), head.size());
+    EXPECT_EQ(Bytes(table.GetBytes().begin(), table.GetBytes().begin() + 15), head);
+}
+
 // The device split of an I/O data list (none when null).
 struct Split {
     explicit Split(dri_CItemList* io) {

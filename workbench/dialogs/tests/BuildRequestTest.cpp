@@ -35,7 +35,7 @@ protected:
                 "INSERT INTO \"Target\" (\"RefTarget\", \"Name\", \"TargetDescription\", \"CodeType\", \"Model\", "
                 "\"SingleTextLine\", \"IsVelmora3\", \"Features\") VALUES (2, 'PLC2', 'Second controller', '', 1, "
                 "'Controller of the second kind', 0, 'FeatureLReal=Yes');"
-                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 1), (2, 1);");
+                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (2, 1);");
         OpenSample();
     }
 };

@@ -41,9 +41,9 @@ void ClickDialogOk(QDialog& dialog) {
 class ResourceOptionsTest : public SampleSheetTest {
 protected:
     void SetUp() override {
-        // The simulator's code types.
+        // The simulator's code types: its TIC code, and Structured C.
         Execute(install_.SampleDatabase(),
-                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 1), (1, 2);");
+                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 2);");
         OpenSample();
     }
 };

@@ -53,7 +53,7 @@ protected:
                 "INSERT INTO \"Target\" (\"RefTarget\", \"Name\", \"TargetDescription\", \"CodeType\", \"Model\", "
                 "\"SingleTextLine\", \"IsVelmora3\", \"Features\") VALUES (2, 'PLC2', 'Second controller', '', 1, "
                 "'Controller of the second kind', 0, 'FeatureLReal=Yes,FeaturePassword=Yes');"
-                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 1), (1, 2);");
+                "INSERT INTO \"Code for target\" (\"RefTarget\", \"RefTypeCode\") VALUES (1, 2);");
         char exe[4096] = {};
         ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
         install_.Env().Set("VELMORA_VOK_HOOKS", plat::paths::DirName(exe) + "/libZamPropertyTestHooks.so");
