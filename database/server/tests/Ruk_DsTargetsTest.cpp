@@ -65,6 +65,7 @@ TEST_F(Ruk_DsTargetsTest, AddAndPutTarget) {
 
 TEST_F(Ruk_DsTargetsTest, CodeForTargetTableAddsKnownNamesWithoutLookingForExistingRows) {
     const std::vector<std::string> names{"tic CODE", "no such code"};
+    Sql("DELETE FROM [Code for target] WHERE [RefTarget] = 1");  // the simulator's own TIC code
     EXPECT_EQ(Server().DsUpdateCodeForTargetTable(names, 1), 1);
     EXPECT_EQ(Count("Code for target", "[RefTarget] = 1"), 1);
     EXPECT_EQ(Count("Code for target", "[RefTarget] = 1 AND [RefTypeCode] = 1"), 1);
@@ -143,6 +144,7 @@ TEST_F(Ruk_DsTargetsTest, DeletedTargetTakesItsOwnData) {
                                 "RefPara");
     Sql("INSERT INTO [Instance of ResPara] ([RefResource], [RefPara], [Value]) VALUES (1, " + std::to_string(para) +
         ", 'v')");
+    Sql("DELETE FROM [Code for target] WHERE [RefTarget] = 1");  // the simulator's own TIC code
     Sql("INSERT INTO [Code for target] ([RefTarget], [RefTypeCode]) VALUES (1, 2)");
     EXPECT_EQ(Server().DsDeleteTarget(target), 1);
     EXPECT_EQ(Count("Target", "[RefTarget] = " + t), 0);
