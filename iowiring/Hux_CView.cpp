@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <algorithm>
 #include <vector>
 
@@ -269,6 +270,22 @@ void Hux_CVarDataView::Refresh(const Hux_CDbiDevices& model) {
         SortList();
     }
     setUpdatesEnabled(true);
+}
+
+QString Hux_CVarDataView::EmptyText() const {
+    if (m_nDirection == -1 || m_nType == -1 || topLevelItemCount() > 0) return {};
+    const char* direction = m_nDirection == HUX_DIRECTION_OUTPUT ? "Output" : "Input";
+    return QString::fromUtf8(HUX_STR_NO_UNWIRED_VARIABLE).arg(QString::fromUtf8(direction));
+}
+
+void Hux_CVarDataView::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    const QString text = EmptyText();
+    if (text.isEmpty()) return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 void Hux_CVarDataView::SortList() {

@@ -93,7 +93,12 @@ public:
     const QString& Caption() const { return m_strCaption; }
     std::function<void(const QString&)> OnCaptionChanged;
 
+    // What the list says over its empty area when the shown direction and
+    // type have no unwired variable; "" while it has rows or shows no pair.
+    QString EmptyText() const;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
 

@@ -33,6 +33,12 @@ inline constexpr const char* HUX_STR_ONE_OUTPUT = "You can only map one logical 
 inline constexpr const char* HUX_STR_OEM_STRING_TOO_LONG = "String for OEM parameter can't exceed 15 characters";  // 4559
 inline constexpr const char* HUX_STR_OEM_FORMAT_NOT_VALID = "The parameter format is not valid!";                   // 4560
 inline constexpr const char* HUX_STR_UNWIRED_VARIABLES = "Unwired variables";  // 4570
+// Over an empty list of unwired variables: why a variable the user made is
+// not in it (%1: "input" or "output").
+inline constexpr const char* HUX_STR_NO_UNWIRED_VARIABLE =
+    "No unwired %1 variable of this type.\nOnly variables whose direction is %1 are wired; new "
+    "variables are "
+    "Internal: set the direction of a variable in the dictionary to %1 to wire it here.";
 inline constexpr const char* HUX_STR_SPY_VARIABLES = "Spy IO variables";    // 4568
 inline constexpr const char* HUX_STR_CAPTION_TYPE = " - Type: ";           // 4572
 inline constexpr const char* HUX_STR_CAPTION_DIRECTION = " - Direction: ";  // 4573

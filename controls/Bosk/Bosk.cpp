@@ -275,7 +275,8 @@ void CSpawnMDIFrameWnd::ComeToFront() {
 
 void CSpawnMDIFrameWnd::ResetTitle() {
     QString title = QString::fromStdString(m_strTitle);
-    if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow()) {
+    // A hidden window (closed, kept for later) names nothing.
+    if (QMdiSubWindow* active = m_pMdiArea->activeSubWindow(); active && !active->isHidden()) {
         QString document = active->windowTitle();
         if (!document.isEmpty()) title += (title.isEmpty() ? "" : " - ") + document;
     }

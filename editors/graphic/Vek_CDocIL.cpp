@@ -84,8 +84,14 @@ bool Vek_CSourceDocument::OnOpenDocument(const std::string& path) {
         std::snprintf(title, sizeof title, "%d: %s - %s::%s", m_nResourceNumber, resource.m_Name.c_str(),
                       m_strPOUName.c_str(), instance.c_str());
     } else {
-        std::snprintf(title, sizeof title, "%d: %s - %s (* %s *)", m_nResourceNumber, resource.m_Name.c_str(),
-                      m_strPOUName.c_str(), pou.m_Comment.c_str());
+        // The POU's one-line description, as the project's trees show it
+        // beside its name: none when it is blank.
+        const std::string& line = pou.m_SingleTextLine;
+        const size_t first = line.find_first_not_of(' ');
+        const std::string description =
+            first == std::string::npos ? std::string() : " (* " + line.substr(first) + " *)";
+        std::snprintf(title, sizeof title, "%d: %s - %s%s", m_nResourceNumber,
+                      resource.m_Name.c_str(), m_strPOUName.c_str(), description.c_str());
     }
     m_strTitle = title;
     try {

@@ -42,12 +42,19 @@ std::string Cebabout_Text(int number) {
     }
 }
 
+std::string Cebabout_BuildDate() {
+    // The compiler pads a day below 10 with a blank ("Jan  5 2027").
+    std::string date = __DATE__;
+    if (const size_t blanks = date.find("  "); blanks != std::string::npos) date.erase(blanks, 1);
+    return date;
+}
+
 extern "C" {
 
 int32_t GetTradeMark(char* buffer, int32_t size) { return CopyOut(kTradeMark, buffer, size); }
 
 int32_t GetVersionNumber(char* buffer, int32_t size) {
-    return CopyOut(std::string(kVersionNumber) + " (" + kBuildDate + ")", buffer, size);
+    return CopyOut(std::string(kVersionNumber) + " (" + Cebabout_BuildDate() + ")", buffer, size);
 }
 
 int32_t GetSplashInfo(char* buffer, int32_t size) { return CopyOut("", buffer, size); }

@@ -100,7 +100,8 @@ private:
 
 CAboutDialog::CAboutDialog(const std::string& tag, const std::string& programVersion, QWidget* parent)
     : QDialog(parent) {
-    m_strVersion = Text(IDS_VERSION) + " " + kVersionNumber + " (" + kBuildDate + ")";
+    m_strVersion = Text(IDS_VERSION) + " " + kVersionNumber + " (" +
+                   QString::fromStdString(Cebabout_BuildDate()) + ")";
     m_strInternalVersion = Text(IDS_INTERNAL_VERSION) + " " + kInternalVersion;
     m_strApplicationVersion = Text(IDS_APPLICATION_VERSION) + " (" + QString::fromLocal8Bit(tag.c_str()) + ") " +
                               QString::fromStdString(programVersion);

@@ -41,6 +41,14 @@ void Screenshot(QWidget& w, const std::string& name) {
     w.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
 }
 
+// The day this test was compiled, as the library names the day it was built
+// (both are built by one build).
+std::string BuiltToday() {
+    std::string date = __DATE__;
+    if (const size_t blanks = date.find("  "); blanks != std::string::npos) date.erase(blanks, 1);
+    return date;
+}
+
 template <class W>
 W* Control(QWidget& dialog, int id) {
     return dialog.findChild<W*>(QString::number(id));
@@ -53,7 +61,7 @@ TEST(CebaboutTexts, EachTextFitsTheCallersBufferOrNothingIsWritten) {
         Export call;
         std::string text;
     } cases[] = {{"GetTradeMark", GetTradeMark, "Velmora"},
-                 {"GetVersionNumber", GetVersionNumber, "5.22.135 (Jan 19 2011)"},
+                 {"GetVersionNumber", GetVersionNumber, "5.22.135 (" + BuiltToday() + ")"},
                  {"GetSplashInfo", GetSplashInfo, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +129,7 @@ TEST_F(ModuleListTest, InfoShowsTheModuleListInPlaceOfThePicture) {
     App();
     CAboutDialog dialog("HUX", "2011,5,22,135");
     dialog.SetModuleFolder(folder);
-    EXPECT_EQ(dialog.VersionLine(), "Version 5.22.135 (Jan 19 2011)");
+    EXPECT_EQ(dialog.VersionLine().toStdString(), "Version 5.22.135 (" + BuiltToday() + ")");
     EXPECT_EQ(dialog.InternalVersionLine(), "Internal Version 5.22.135");
     EXPECT_EQ(dialog.ApplicationVersionLine(), "Application Version (HUX) 2011,5,22,135");
     dialog.show();
@@ -228,7 +236,7 @@ TEST(CebaboutLanguage, TheBoxSpeaksTheLanguageOfItsModule) {
     ASSERT_TRUE(Cebabout_LoadLanguage());
     {
         CAboutDialog dialog("Zam", "");
-        EXPECT_EQ(dialog.VersionLine(), "Fassung 5.22.135 (Jan 19 2011)");
+        EXPECT_EQ(dialog.VersionLine().toStdString(), "Fassung 5.22.135 (" + BuiltToday() + ")");
         EXPECT_EQ(dialog.InternalVersionLine(), "Internal Version 5.22.135");
         EXPECT_EQ(Control<QGroupBox>(dialog, kIdcSupportFrame)->title(), "Support-Informationen");
         // The module's layout of the box.

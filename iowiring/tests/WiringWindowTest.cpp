@@ -585,6 +585,25 @@ TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
     EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
 }
 
+// A list that has nothing to show for a channel says why: variables are
+// Internal until their direction is changed, and only those of the
+// channel's direction are listed.
+TEST_F(WiringWindowTest, AnEmptyVariableListSaysThatNewVariablesAreInternal) {
+    AddVariable("Level", 1, 1, 1);
+    Sql("UPDATE [Symbols] SET [RefDirection] = 3");  // every variable Internal, as a new one is
+    auto frame = OpenWindow();
+    Hux_CVarDataView& list = *frame->VariableList();
+    Select(*frame, 3, -1, 1);  // a BOOL input channel of DI8
+    EXPECT_EQ(frame->Caption()->Text().toStdString(),
+              "Unwired variables - Type: BOOL - Direction: Inputs");
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    const std::string text = list.EmptyText().toStdString();
+    EXPECT_NE(text.find("new variables are Internal"), std::string::npos) << text;
+    EXPECT_NE(text.find("direction is Input"), std::string::npos) << text;
+    Screenshot(*frame, "iowiring-empty-list.png");
+    install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
+}
+
 // The variable list shows the unwired variables that fit the selection
 // (direction and type) with their alias and comment, sorted by the clicked
 // column without regard to case; the caption names the type and direction;

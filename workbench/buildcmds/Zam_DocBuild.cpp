@@ -461,6 +461,22 @@ void Zam_CDocArchitecture::CleanStoredCode() {
 // ---------------------------------------------------------------------------
 // Command table
 
+namespace {
+
+// Why a build of the project cannot start now ("" when it can), in the
+// status bar over its disabled commands.
+std::string BuildRefusal(CZamApp* app, Zam_CProject* project, bool writable) {
+    if (writable) return {};
+    if (!project) return "No project is open.";
+    if (app && app->GetDebugState() != 0)
+        return "The project is not built while on line: end debugging first.";
+    if (Zam_IsBuildBusy()) return "A build is running.";
+    if (project->IsLockedByPassword()) return "The project is locked by its password.";
+    return "The project is open read only: it is not built.";
+}
+
+}  // namespace
+
 std::optional<bool> Zam_CDocArchitecture::IsBuildCommandEnabled(int id) {
     CZamApp* app = App();
     const bool debugging = app && app->GetDebugState() != 0;
@@ -471,6 +487,9 @@ std::optional<bool> Zam_CDocArchitecture::IsBuildCommandEnabled(int id) {
         case ZAM_CMD_REBUILD_PROJECT:
         case ZAM_CMD_BUILD_DOWNLOAD_DEBUG:
         case ZAM_CMD_BUILD_SIMULATE:
+            if (Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+                frame->GetCommandAction(id)->setStatusTip(
+                    QString::fromStdString(BuildRefusal(app, m_pProject, writable)));
             return writable;
         case ZAM_CMD_BUILD_RESOURCE:
         case ZAM_CMD_REBUILD_RESOURCE:

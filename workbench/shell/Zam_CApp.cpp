@@ -262,7 +262,7 @@ bool CZamApp::CreateMainFrame() {
     m_pOutputBar = m_pMainFrame->GetBuildBar();
     // What a print did goes to the output bar, whichever window printed.
     Pog_SetOutcomeSink([this](const std::string& text) {
-        if (m_pOutputBar) m_pOutputBar->AddLine(0, text);
+        if (m_pOutputBar) m_pOutputBar->AddTextLine(text);
     });
     m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
     InstallBuildCommands();

@@ -253,6 +253,11 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
     m_pList->update();
 }
 
+void Zam_CBuildBar::AddTextLine(const std::string& text) {
+    AddListLine(text, {});
+    if (isHidden()) emit showRequested();
+}
+
 void Zam_CBuildBar::OnOutputLine(int kind, const std::string* text) {
     std::string line = text ? *text : std::string("No message to display !");
     if (!line.empty()) {

@@ -34,7 +34,10 @@ public:
     // Where the bar finds the open project and the document's operations.
     void SetClient(Zam_IMainFrameClient* client) { m_pClient = client; }
 
+    // A line in the output protocol: `kind`, then the text after its prefix.
     void AddLine(int kind, std::string text);
+    // A line of the workbench's own, shown as it stands.
+    void AddTextLine(const std::string& text);
     void ClearOutput();
     int LoadMessageFiles(Zam_CProject* project);
     int LoadMessageFile(const std::string& path);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QShortcut>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -689,6 +690,23 @@ bool Zam_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             OnChildFrameShown(child);
         } else if (event->type() == QEvent::WindowTitleChange) {
             UpdateChildFrameTitle(child);
+        } else if (event->type() == QEvent::Hide && !child->testAttribute(Qt::WA_DeleteOnClose)) {
+            // A child kept for later (the wiring window) only hides when it
+            // is closed: the window used before it becomes the active one,
+            // and the title names that one, not the hidden window.
+            QTimer::singleShot(0, this, [this, area = QPointer<QMdiArea>(GetMdiArea())] {
+                if (!area) return;
+                QMdiSubWindow* active = area->activeSubWindow();
+                if (active && !active->isHidden()) return;
+                const QList<QMdiSubWindow*> used =
+                    area->subWindowList(QMdiArea::ActivationHistoryOrder);
+                for (auto it = used.rbegin(); it != used.rend(); ++it)
+                    if (!(*it)->isHidden()) {
+                        area->setActiveSubWindow(*it);
+                        return;
+                    }
+                ResetTitle();
+            });
         }
     }
     return CSpawnMDIFrameWnd::eventFilter(watched, event);

@@ -243,7 +243,8 @@ int Zam_CDocArchitecture::ReloadProject(int compact, const std::string* oldPassw
     CZamApp* app = Zam_GetApp();
     Zam_CWaitCursor wait;
     if (progress) progress->SetRange(0, 4);
-    if (app && app->GetOutputBar()) app->GetOutputBar()->AddLine(0, Zam_GetDocString(ZAM_IDS_RELOADING));
+    if (app && app->GetOutputBar())
+        app->GetOutputBar()->AddTextLine(Zam_GetDocString(ZAM_IDS_RELOADING));
 
     CloseDocuments(docTemplate);
     Ruk_CDataServer* server = structure->GetDataServer();

@@ -146,7 +146,7 @@ TEST_F(FbdDocumentTest, MainOpensWithItsDiagramAndSavesUnchangedByteForByte) {
     ASSERT_TRUE(doc.OnOpenDocument(main));
     // A program, as its row says.
     EXPECT_EQ(doc.GetPOUKind(), 1);
-    EXPECT_EQ(doc.GetTitle(), "1: Res1 - Main (*  *)");
+    EXPECT_EQ(doc.GetTitle(), "1: Res1 - Main");
     EXPECT_EQ(doc.GetNumberCounter(), 3);
     const EDFB_CEltList& elements = doc.GetElements();
     ASSERT_EQ(elements.size(), 5u);

@@ -49,7 +49,8 @@ TEST_F(VekAccessTest, ProjectEnteredWithReadAccessMakesEveryDocumentReadOnly) {
     ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
     ASSERT_EQ(QeshSetProjectEnteredAttributes("", 2), 1);
     ASSERT_TRUE(Start(Counter()));
-    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *) (read only)");
+    EXPECT_EQ(ActiveDocument()->GetTitle(),
+              "1: Res1 - Counter (* Counts up to a limit *) (read only)");
     Vek_CViewIL* view = ActiveView();
     EXPECT_TRUE(view->isReadOnly());
     Frame()->show();

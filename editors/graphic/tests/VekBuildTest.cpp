@@ -445,7 +445,7 @@ TEST_F(VekLadderTest, LadderDocumentAsksBeforeABuildSavesThroughItsViewsAndTells
     ASSERT_TRUE(Start(Counter()));
     Vek_CDocLD document;
     ASSERT_TRUE(document.OnOpenDocument(ladder));
-    EXPECT_EQ(document.GetTitle(), "1: Res1 - Ladder (*  *)");
+    EXPECT_EQ(document.GetTitle(), "1: Res1 - Ladder");
     EXPECT_EQ(document.GetPOUName(), "Ladder");
     RecordingLadderView view;
     document.AddView(&view);

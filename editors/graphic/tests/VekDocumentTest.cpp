@@ -46,8 +46,9 @@ TEST_F(VekDocumentTest, TypedLineAndCtrlSWriteTheSourceByteForByte) {
     ASSERT_TRUE(Start(Counter()));
     Vek_CDocIL* doc = ActiveDocument();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Counter (*  *)");
-    EXPECT_EQ(Frame()->windowTitle().toStdString(), "1: Res1 - Counter (*  *) - Vek");
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Counter (* Counts up to a limit *)");
+    EXPECT_EQ(Frame()->windowTitle().toStdString(),
+              "1: Res1 - Counter (* Counts up to a limit *) - Vek");
     Vek_CViewIL* view = ActiveView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->toPlainText().toStdString(), kCounterBody);
@@ -130,6 +131,31 @@ TEST_F(VekDocumentTest, ASourceNamedInAnotherCaseOpensAndSavesTheFileThatExists)
     EXPECT_FALSE(std::filesystem::exists(asked));
 }
 
+// The editor's title names the POU as the project's trees do: with its
+// one-line description, not its long comment, and nothing for a blank one.
+TEST_F(VekDocumentTest, TitleShowsThePousOneLineDescription) {
+    struct Case {
+        const char* line;
+        const char* title;
+    };
+    for (const Case& c : {Case{"Counts the pulses", "1: Res1 - Counter (* Counts the pulses *)"},
+                          Case{"   indented", "1: Res1 - Counter (* indented *)"},
+                          Case{"   ", "1: Res1 - Counter"}}) {
+        SCOPED_TRACE(c.line);
+        Sql(std::string("UPDATE POUs SET SingleTextLine = '") + c.line +
+            "', Comment = 'A long comment over several lines' WHERE Name = 'Counter';");
+        ASSERT_TRUE(Start(Counter()));
+        ASSERT_NE(ActiveDocument(), nullptr);
+        EXPECT_EQ(ActiveDocument()->GetTitle(), c.title);
+        EXPECT_EQ(Frame()->windowTitle().toStdString(), std::string(c.title) + " - Vek");
+        Frame()->show();
+        QTest::qWaitForWindowExposed(Frame());
+        if (c.line[0] == 'C') Screenshot("vek-title-description.png");
+        app_.reset();
+        QeshDisconnect();
+    }
+}
+
 TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
     const std::string toggle = AddIlFunctionBlock();
     ASSERT_TRUE(Start(toggle));
@@ -137,7 +163,7 @@ TEST_F(VekDocumentTest, IlFunctionBlockSavesItsInfoBlockAroundTheBody) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetPOUKind(), 3);
     EXPECT_EQ(doc->GetLanguage(), 3);
-    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Toggle (*  *)");
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Toggle");
     Vek_CViewIL* view = ActiveView();
     // The lines after the header and "#info= IL", up to "#end_info".
     EXPECT_EQ(view->toPlainText().toStdString(), "LD Trigger\nXOR Q\nST Q");

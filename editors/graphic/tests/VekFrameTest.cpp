@@ -344,7 +344,8 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     EXPECT_FALSE(view->isReadOnly());
     Frame()->OnWorkbenchTestMode(true, true);
     EXPECT_TRUE(view->isReadOnly());
-    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *) (read only)");
+    EXPECT_EQ(ActiveDocument()->GetTitle(),
+              "1: Res1 - Counter (* Counts up to a limit *) (read only)");
     // Counter's own Increment and the globals of Res1 (Count, MaxCount,
     // Wrapped), found without regard to case.
     ASSERT_NE(view->m_listVar.GetLocalVar("INCREMENT"), nullptr);
@@ -357,7 +358,7 @@ TEST_F(VekFrameTest, TestModeMakesTheViewReadOnlyAndReadsItsVariables) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->isReadOnly());
     EXPECT_EQ(view->m_listVar.GetGlobalCount(), 0u);
-    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (* Counts up to a limit *)");
 }
 
 // Chosen in the workbench's Window menu (message 1108), a minimised editor
@@ -688,9 +689,11 @@ TEST_F(VekFrameTest, TheWindowMenuListsTheOpenDocuments) {
         QTest::keyClick(menu, Qt::Key_1);
     });
     window->exec(Frame()->mapToGlobal(QPoint(0, 20)));
-    EXPECT_EQ(entries, (std::vector<std::string>{"&1 1: Res1 - Counter (*  *)", "&2 2: Res2 - Blinker (*  *) (checked)"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "&1 1: Res1 - Counter (* Counts up to a limit *)",
+                           "&2 2: Res2 - Blinker (* Toggles a lamp periodically *) (checked)"}));
     EXPECT_NE(area->activeSubWindow(), blinker);
-    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (*  *)");
+    EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (* Counts up to a limit *)");
 }
 
 TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {

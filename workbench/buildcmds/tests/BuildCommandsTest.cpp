@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -213,6 +214,31 @@ TEST_F(BuildCommandsTest, StopBuildIsEnabledWhileABuildRunsAndStopsIt) {
         << ::testing::PrintToString(lines);
     frame_->UpdateCommandStates();
     EXPECT_FALSE(frame_->IsCommandEnabled(764));
+}
+
+// While a build runs, Build Project is disabled and its status tip says
+// why; once the build is over it is enabled and the tip is gone.
+TEST_F(BuildCommandsTest, BuildProjectDisabledWhileABuildRunsSaysWhy) {
+    QAction* build = frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_BUILD_PROJECT);
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(build->isEnabled());
+    EXPECT_TRUE(build->statusTip().isEmpty());
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_TRUE(Tov_IsThreadRunning());
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(build->isEnabled());
+    EXPECT_EQ(build->statusTip().toStdString(), "A build is running.");
+    frame_->statusBar()->showMessage(build->statusTip());
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(
+        QString::fromStdString((folder / "build-project-disabled-tip.png").string()));
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(build->isEnabled());
+    EXPECT_TRUE(build->statusTip().isEmpty());
 }
 
 TEST_F(BuildCommandsTest, HookThatRefusesTheBuildStartsNothing) {

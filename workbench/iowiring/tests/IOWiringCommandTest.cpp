@@ -59,6 +59,18 @@ protected:
         return db;
     }
 
+    // The wiring window of Res1, opened by its command on the selected
+    // resource.
+    Hux_CMdiChildWnd* OpenRes1() {
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        EXPECT_TRUE(document);
+        if (!document) return nullptr;
+        document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(1)));
+        EXPECT_TRUE(Enabled(kIOWiring));
+        frame_->GetCommandAction(kIOWiring)->trigger();
+        return Zam_GetIOWiringTemplate(*app_).GetFrame();
+    }
+
     bool Enabled(int id) {
         frame_->UpdateCommandStates();
         return frame_->GetCommandAction(id)->isEnabled();
@@ -131,6 +143,34 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(frame_->GetMainToolBar()->isVisibleTo(frame_), toolbarShown);
     EXPECT_EQ(frame_->statusBar()->isVisibleTo(frame_), statusShown);
     EXPECT_TRUE(toolbarShown);
+}
+
+// The main window's title names the wiring window while it is open, and
+// no longer once the user has closed it.
+TEST_F(IOWiringCommandTest, ClosingTheWindowTakesItsNameOutOfTheMainTitle) {
+    Start();
+    Hux_CMdiChildWnd* window = OpenRes1();
+    ASSERT_TRUE(window);
+    EXPECT_NE(frame_->windowTitle().toStdString().find("Wiring tool - 1: Res1"), std::string::npos);
+    // File > Close of the wiring window.
+    QAction* close = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->data().toInt() == Hux_CMdiChildWnd::kClose) close = action;
+    for (QAction* action : frame_->findChildren<QAction*>())
+        if (!close && action->data().toInt() == Hux_CMdiChildWnd::kClose) close = action;
+    ASSERT_TRUE(close);
+    close->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(frame_->windowTitle().toStdString().find("Wiring tool"), std::string::npos)
+        << frame_->windowTitle().toStdString();
+    // The link view, active before the wiring window, is named again.
+    EXPECT_EQ(frame_->windowTitle().toStdString().rfind(
+                  "Velmora - Sample (* Sample project *) - Link architecture", 0),
+              0u);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "iowiring-closed-title.png").string()));
 }
 
 // Opening the dictionary closes the wiring window: its changes are offered
@@ -207,12 +247,7 @@ TEST_F(IOWiringCommandTest, TheWiringIsReadOnlyWhileTheProjectIs) {
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly);
         Start(readOnly ? std::vector<std::string>{"/readonly"} : std::vector<std::string>{});
-        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
-        ASSERT_TRUE(document);
-        document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(1)));
-        ASSERT_TRUE(Enabled(kIOWiring));
-        frame_->GetCommandAction(kIOWiring)->trigger();
-        Hux_CMdiChildWnd* window = Zam_GetIOWiringTemplate(*app_).GetFrame();
+        Hux_CMdiChildWnd* window = OpenRes1();
         ASSERT_TRUE(window);
         EXPECT_EQ(window->IsReadOnly(), readOnly);
         app_->ExitInstance();

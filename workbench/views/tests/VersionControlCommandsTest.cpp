@@ -617,6 +617,13 @@ TEST(VersionControlOutput, LinesReachTheOutputBarWhole) {
     Zam_CBuildBar* bar = app->GetMainFrame()->GetBuildBar();
     ASSERT_TRUE(zamtest::WaitFor([&] { return bar->GetLineCount() > 0; }));
     EXPECT_EQ(bar->GetLineText(bar->GetLineCount() - 1), "Check in of Counter");
+    // A get from the history ends by opening the project again, which the
+    // bar announces in a line of the workbench's own.
+    ASSERT_EQ(document->ReloadProject(0, nullptr, nullptr, nullptr), 1);
+    ASSERT_TRUE(zamtest::WaitFor([&] { return bar->GetLineCount() > 1; }));
+    EXPECT_EQ(bar->GetLineText(1), "Reloading Project.");
+    bar->show();
+    Screenshot(*bar, "vcs-output-reloading");
     app->ExitInstance();
 }
 
