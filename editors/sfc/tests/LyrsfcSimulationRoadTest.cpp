@@ -250,6 +250,50 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     EXPECT_TRUE(grid.GetVarStates().empty());
 }
 
+// A step's LD code open when debugging starts, before the program runs on
+// the target: its contact shows the value of Go once the program runs, and
+// follows it.
+TEST_F(LyrsfcSimulationRoad, AnLdCodeWindowOpenWhenDebuggingStartsShowsValuesOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    Lyrsf_CElt* s2 = Named("S2");
+    ASSERT_NE(s2, nullptr);
+    std::unique_ptr<Lyrsf_CElt> copy = s2->Clone();
+    auto* step = static_cast<Lyrsf_CStep*>(copy.get());
+    step->AddActionRow("", 3, "", "N");
+    Lyrsf_CStepCodeWnd grid(nullptr, step, 0);
+    grid.SetDocument(view_->GetDocument());
+    auto* cell = new Lyrsf_CGXLd(&grid);
+    grid.SetLdCell(cell);
+    grid.resize(420, 260);
+    grid.show();
+    QTest::keyClick(cell, Qt::Key_F3);
+    ASSERT_EQ(cell->SetSelectedVariable("Go"), 1);
+
+    programs.EndAll();
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    ASSERT_TRUE(grid.IsReading());
+    QTest::qWait(300);
+    EXPECT_TRUE(grid.GetVarStates().empty());
+
+    programs.StartReady();
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    const auto stateOfGo = [&] {
+        const auto it = grid.GetVarStates().find("Go");
+        return it == grid.GetVarStates().end() ? -1 : it->second.state;
+    };
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 0; }, 5000)) << grid.GetVarStates().size();
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 1; }, 5000));
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        grid.grab().save(
+            QString::fromStdString((folder / "lyrsfc-ld-code-open-before-debugging.png").string()));
+    }
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
+}
+
 // The order a user works in: the chart open in the editor when debugging
 // starts, before the data server runs and the program runs on the target.
 // The token shows once the program runs, and follows it.
