@@ -1,27 +1,27 @@
 #include "browser/Yul_CBrowserWindow.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-
+#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QApplication>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "platform/codepage/QtCodePage.h"
@@ -59,26 +59,98 @@ QString CommandText(int id) {
     }
 }
 
-// A bar's pictures side by side, one letter each; the pressed pin of the
-// kept-visible bar is drawn dark.
+enum class Picture { Pin, Find, Browse, Print, Clear, Tree, Output, Filter };
+
+// One button's picture in a square cell of `side` pixels, drawn in `ink`.
+void DrawPicture(QPainter& p, Picture picture, const QRectF& cell, const QColor& ink) {
+    const qreal s = cell.width();
+    const auto at = [&](qreal x, qreal y) {
+        return QPointF(cell.left() + x * s, cell.top() + y * s);
+    };
+    p.setPen(QPen(ink, std::max<qreal>(1.5, s / 10), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (picture) {
+        case Picture::Pin:  // a drawing pin seen from the side
+            p.setBrush(ink);
+            p.drawRect(QRectF(at(0.35, 0.15), at(0.65, 0.5)));
+            p.drawLine(at(0.22, 0.5), at(0.78, 0.5));
+            p.drawLine(at(0.5, 0.5), at(0.5, 0.88));
+            break;
+        case Picture::Find:  // a magnifying glass
+            p.drawEllipse(QRectF(at(0.15, 0.15), at(0.6, 0.6)));
+            p.drawLine(at(0.55, 0.55), at(0.85, 0.85));
+            break;
+        case Picture::Browse: {  // a page with a circular arrow: read again
+            p.drawArc(QRectF(at(0.2, 0.2), at(0.8, 0.8)), 30 * 16, 280 * 16);
+            p.setBrush(ink);
+            const QPointF head[3] = {at(0.86, 0.22), at(0.86, 0.5), at(0.6, 0.4)};
+            p.drawPolygon(head, 3);
+            break;
+        }
+        case Picture::Print:  // a printer with its sheet
+            p.drawRect(QRectF(at(0.3, 0.12), at(0.7, 0.4)));
+            p.drawRect(QRectF(at(0.15, 0.4), at(0.85, 0.72)));
+            p.drawRect(QRectF(at(0.3, 0.6), at(0.7, 0.88)));
+            break;
+        case Picture::Clear:  // a cross over lines of text
+            for (qreal y : {0.25, 0.45, 0.65}) p.drawLine(at(0.12, y), at(0.6, y));
+            p.drawLine(at(0.55, 0.5), at(0.88, 0.85));
+            p.drawLine(at(0.88, 0.5), at(0.55, 0.85));
+            break;
+        case Picture::Tree:  // a root with three branches
+            p.drawLine(at(0.25, 0.15), at(0.25, 0.8));
+            for (qreal y : {0.3, 0.55, 0.8}) {
+                p.drawLine(at(0.25, y), at(0.5, y));
+                p.drawRect(QRectF(at(0.55, y - 0.08), at(0.85, y + 0.08)));
+            }
+            break;
+        case Picture::Output:  // a window with a pane at its foot
+            p.drawRect(QRectF(at(0.12, 0.15), at(0.88, 0.85)));
+            p.setBrush(ink);
+            p.drawRect(QRectF(at(0.12, 0.6), at(0.88, 0.85)));
+            break;
+        case Picture::Filter: {  // a funnel
+            const QPointF funnel[6] = {at(0.12, 0.18), at(0.88, 0.18), at(0.58, 0.52),
+                                       at(0.58, 0.85), at(0.42, 0.75), at(0.42, 0.52)};
+            p.drawPolygon(funnel, 6);
+            break;
+        }
+    }
+}
+
+// A bar's pictures side by side; the pressed pin of the kept-visible bar is
+// drawn light on dark.
 QImage ButtonStrip(int bitmap) {
-    const QString letters = bitmap == kListsBitmap ? QStringLiteral("BPCTOF") : QStringLiteral("KF");
+    const std::vector<Picture> pictures =
+        bitmap == kListsBitmap
+            ? std::vector<Picture>{Picture::Browse, Picture::Print,  Picture::Clear,
+                                   Picture::Tree,   Picture::Output, Picture::Filter}
+            : std::vector<Picture>{Picture::Pin, Picture::Find};
     const int side = CPaneCaptionBar::ImageSide;
-    QImage image(side * int(letters.size()), side, QImage::Format_RGB32);
+    QImage image(side * int(pictures.size()), side, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(side * 2 / 3);
-    painter.setFont(font);
-    for (int i = 0; i < int(letters.size()); ++i) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < int(pictures.size()); ++i) {
         const QRect cell(side * i, 0, side, side);
         const bool pressedPin = bitmap == kPinnedBitmap && i == 0;
-        if (pressedPin) painter.fillRect(cell.adjusted(3, 3, -3, -3), QColor(0, 0, 128));
-        painter.setPen(pressedPin ? QColor(Qt::white) : QColor(0, 0, 128));
-        painter.drawText(cell, Qt::AlignCenter, letters.mid(i, 1));
+        if (pressedPin) painter.fillRect(cell.adjusted(1, 1, -1, -1), QColor(0, 0, 128));
+        DrawPicture(painter, pictures[i], QRectF(cell).adjusted(1, 1, -1, -1),
+                    pressedPin ? QColor(Qt::white) : QColor(0, 0, 128));
     }
     return image;
+}
+
+// "RES1 of CONF1" for the browse file "CONF1\\RES1\\RES1.brw".
+std::string ResourceText(const std::string& relative) {
+    std::vector<std::string> parts(1);
+    for (char c : relative) {
+        if (c == '\\' || c == '/')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts.size() >= 3 ? parts[1] + " of " + parts[0] : relative;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -118,7 +190,14 @@ void Yul_CRefListBox::ShowReferences(const DBP_CResultEntry* entry) {
     m_entry = entry;
     if (!entry) return;
     for (const auto& ref : entry->GetReferences()) {
-        auto* item = new QListWidgetItem(plat::codepage::ToQString(ref->GetLine()), this);
+        std::string text = ref->GetLine();
+        if (const auto* position = dynamic_cast<const CRefInPouPosition*>(ref.get()))
+            text = position->GetReadableText();
+        else if (const auto* numbered = dynamic_cast<const CRefInPouNumbered*>(ref.get()))
+            text = numbered->GetReadableText();
+        auto* item = new QListWidgetItem(plat::codepage::ToQString(text), this);
+        // The record as the browse file keeps it.
+        item->setToolTip(plat::codepage::ToQString(ref->GetLine()));
         item->setData(Qt::UserRole, static_cast<qulonglong>(m_refs.size()));
         m_refs.push_back(ref.get());
     }
@@ -211,6 +290,14 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
     top->addWidget(m_bar, 1);
     m_status = new QLabel(this);
     top->addWidget(m_status);
+    // Offered while a selected resource has never been browsed.
+    m_browseNow = new QPushButton(QStringLiteral("Browse now"), this);
+    m_browseNow->setObjectName(QStringLiteral("YulBrowseNow"));
+    m_browseNow->setToolTip(
+        QStringLiteral("Read the POUs of the selected resources and list their names"));
+    m_browseNow->setVisible(false);
+    connect(m_browseNow, &QPushButton::clicked, this, [this] { Browse(false); });
+    top->addWidget(m_browseNow);
     layout->addLayout(top);
 
     m_split = new QSplitter(Qt::Horizontal, this);
@@ -267,12 +354,17 @@ bool Yul_CBrowserWindow::Open() {
     m_opened.clear();
     m_output->clear();
     // Nothing was read when the resources could not be: no success.
-    bool unreadable = !ReloadResources(), outOfDate = false;
+    bool unreadable = !ReloadResources(), outOfDate = false, notBrowsed = false;
     for (const std::string& relative : SelectedResources()) {
         const std::string path = Join(m_projectFolder, relative);
         auto file = std::make_unique<DBP_CBrowseFile>(path);
         const int result = file->Read();
-        if (result == -1) AddOutput("(E):Impossible to find the browse file (re-generate it)     " + path);
+        // No browse file yet is the usual state of a resource never browsed.
+        if (result == -1) {
+            AddOutput("(I):" + ResourceText(relative) +
+                      " has not been browsed yet: press Browse (Ctrl+B)");
+            notBrowsed = true;
+        }
         if (result == -2) AddOutput("(E):Syntax error in browse file (re-generate it)     " + path);
         if (result != 0) {
             unreadable = true;
@@ -286,6 +378,7 @@ bool Yul_CBrowserWindow::Open() {
     RebuildTree(files);
     if (!unreadable) AddOutput("Browsing successfully terminated");
     m_mustUpdate = unreadable || outOfDate;
+    m_notBrowsed = notBrowsed;
     if (outOfDate) AddOutput("(I):Browse must be updated (re-generate it)");
     UpdateButtons();
     m_initialised = true;
@@ -362,6 +455,7 @@ void Yul_CBrowserWindow::RunEnded(int status) {
     for (const auto& f : m_engine->Files()) files.push_back(f.get());
     RebuildTree(files);
     m_mustUpdate = status != DBP_RUN_DONE || m_resourcesUnread;
+    if (status == DBP_RUN_DONE) m_notBrowsed = false;
     UpdateButtons();
     if (!m_initialised) return;
     if (m_notice) m_notice(0, status);
@@ -448,9 +542,12 @@ void Yul_CBrowserWindow::UpdateButtons() {
     m_bar->EnableButton(ID_BROWSE, m_browsing || !IsBlocked());
     m_tree->setEnabled(free);
     m_references->setEnabled(free);
-    m_status->setText(m_browsing ? QStringLiteral("Browsing...")
+    m_status->setText(m_browsing     ? QStringLiteral("Browsing...")
+                      : m_notBrowsed ? QStringLiteral("Not browsed yet")
                       : m_mustUpdate ? QStringLiteral("Browse must be updated")
                                      : QStringLiteral("Up to date"));
+    m_browseNow->setVisible(m_notBrowsed && !m_browsing);
+    m_browseNow->setEnabled(free);
 }
 
 void Yul_CBrowserWindow::ShowFilterPopup() {

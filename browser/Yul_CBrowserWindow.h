@@ -19,6 +19,7 @@ class CPaneCaptionBar;
 class QComboBox;
 class QLabel;
 class QPrinter;
+class QPushButton;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -142,6 +143,8 @@ public:
     CPaneCaptionBar* PinBar() const { return m_keepVisible ? m_pinnedBar : m_pinBar; }
     QComboBox* SearchBox() const { return m_search; }
     bool MustUpdate() const { return m_mustUpdate; }
+    // Shown while a selected resource has never been browsed; a click browses.
+    QPushButton* BrowseNowButton() const { return m_browseNow; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -189,6 +192,7 @@ private:
     bool m_blocked = false;       // by the window's own run
     bool m_buildBlocked = false;  // by a build, until one ends stopped or with errors
     bool m_mustUpdate = false;
+    bool m_notBrowsed = false;  // a selected resource has no browse file
     bool m_initialised = false;
 
     // The layout kept in YUL.INI; the splitters are placed once shown.
@@ -203,6 +207,7 @@ private:
     QSplitter* m_outer = nullptr;
     CPaneCaptionBar* m_bar = nullptr;
     QLabel* m_status = nullptr;
+    QPushButton* m_browseNow = nullptr;
     QTreeWidget* m_tree = nullptr;
     QListWidget* m_properties = nullptr;
     Yul_CRefListBox* m_references = nullptr;

@@ -83,6 +83,64 @@ void CRefInPouPosition::BuildText(int32_t showDirection) {
     m_strLine = std::move(line);
 }
 
+std::string CRefInPouPosition::GetReadableText() const {
+    const DBM_COccurrence* o = m_pOccurrence;
+    if (!o) return m_strLine;
+    std::string place;
+    const auto cell = [](long rung, long column, long row) {
+        return "rung " + Num(rung) + ", column " + Num(column) + ", row " + Num(row);
+    };
+    switch (o->m_uKind) {
+        case DBM_OCC_TEXT:
+            place = "line " + Num(o->m_lFirst);
+            break;
+        case DBM_OCC_FBD: {
+            const auto* f = static_cast<const DBM_CFbdOccurrence*>(o);
+            place = "column " + Num(f->m_lColumn) + ", row " + Num(f->m_lFirst);
+            break;
+        }
+        case DBM_OCC_LD: {
+            const auto* l = static_cast<const DBM_CLdOccurrence*>(o);
+            place = cell(l->m_lRung, l->m_lColumn, l->m_lFirst);
+            break;
+        }
+        case DBM_OCC_FC:
+        case DBM_OCC_SFC: {
+            const auto* c = static_cast<const DBM_CChartOccurrence*>(o);
+            if (o->m_uKind == DBM_OCC_SFC) {
+                const auto* s = static_cast<const DBM_CSfcOccurrence*>(o);
+                place = s->m_sElementKind == 1
+                            ? "step " + c->m_strElement + ", action " + s->m_strAction
+                            : "transition " + c->m_strElement;
+            } else {
+                place = c->m_strElement;
+            }
+            place += c->m_lLine == -1 ? ", " + cell(c->m_lLdRung, c->m_lLdColumn, c->m_lLdRow)
+                                      : ", line " + Num(c->m_lLine);
+            break;
+        }
+        default:
+            return m_strLine;
+    }
+    // The direction is shown as the line that was built or read holds it.
+    auto endsWith = [this](const std::string& tail) {
+        return m_strLine.size() >= tail.size() &&
+               m_strLine.compare(m_strLine.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::string direction;
+    if (endsWith(",READING FROM"))
+        direction = ": read";
+    else if (endsWith(",WRITING TO"))
+        direction = ": written";
+    return m_strLanguage + " " + m_strPou + ", " + place + direction + "  (" + m_strResource +
+           " of " + m_strConfiguration + ")";
+}
+
+std::string CRefInPouNumbered::GetReadableText() const {
+    return "I/O wiring " + GetNumberedText() + "  (" + m_strResource + " of " + m_strConfiguration +
+           ")";
+}
+
 std::string CRefInPouNumbered::GetNumberedText() const {
     return m_strFirstNumber + "(" + m_strDevice + ")" + m_strSecondNumber;
 }

@@ -154,6 +154,10 @@ public:
     void BuildText(int32_t showDirection);
     DBM_Position GetPosition() const;
     std::string GetDirectionText() const;
+    // The reference as the references list shows it: language, POU, place
+    // in its code, whether the name is read or written there, and where the
+    // POU stands ("ST COUNTER, line 2: read  (Resource1 of CONFIG1)").
+    std::string GetReadableText() const;
 
     std::string m_strPou;
     // Not owned unless read back from a file (then m_owned holds it).
@@ -170,6 +174,8 @@ public:
     CRefInPouNumbered() : DBM_CRefInPou(DBM_REF_NUMBERED) {}
     virtual std::string GetNumberedText() const;
     void BuildText();
+    // "I/O wiring 1(%IX)2  (Resource1 of CONFIG1)".
+    std::string GetReadableText() const;
 
     std::string m_strFirstNumber;
     std::string m_strDevice;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -157,8 +158,8 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     window.resize(900, 600);
     window.show();
     EXPECT_TRUE(window.Open());
-    EXPECT_TRUE(window.OutputLines().contains(QString::fromStdString(
-        "(E):Impossible to find the browse file (re-generate it)     " + project.folder + "/CONF1/RES1/RES1.brw")));
+    EXPECT_TRUE(window.OutputLines().contains(
+        "(I):RES1 of CONF1 has not been browsed yet: press Browse (Ctrl+B)"));
 
     ClickBrowse(window);
     ASSERT_TRUE(WaitIdle(window));
@@ -174,7 +175,7 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     EXPECT_EQ(properties, QStringList({"Name:\tX (CONF1,RES1)", "Alias:\t", "Type:\tBOOL", "Group:\tG",
                                        "Initial value:\tFALSE", "Comment:\t"}));
     ASSERT_EQ(window.References()->count(), 2);
-    EXPECT_EQ(window.References()->item(0)->text(), "<ST>,(CONF1,RES1,MAIN):(1),WRITING TO");
+    EXPECT_EQ(window.References()->item(0)->text(), "ST MAIN, line 1: written  (RES1 of CONF1)");
 
     // Enter on the second line opens MAIN at line 2.
     window.References()->setFocus();
@@ -217,6 +218,58 @@ public:
 // The window's keys act when released, whichever control has the focus:
 // Ctrl+B browses, Ctrl+N opens the selected entry's browse file in the
 // text editor, and no release with Ctrl held reaches the control.
+// Opened on a project never browsed, the window says so in words, offers
+// the browse with a button and, once browsed, shows each reference as a
+// user reads it, the record it was read from in its tooltip; the reference
+// kept in a browse file reads the same after the window is opened again.
+TEST(BrowserWindowTest, ANeverBrowsedProjectIsOfferedABrowseAndReferencesRead) {
+    App();
+    Project project;
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.resize(900, 600);
+    window.show();
+    window.Open();
+    EXPECT_EQ(window.OutputLines(),
+              QStringList({"(I):RES1 of CONF1 has not been browsed yet: press Browse (Ctrl+B)",
+                           "(I):RES2 of CONF1 has not been browsed yet: press Browse (Ctrl+B)"}));
+    EXPECT_TRUE(window.OutputLines().filter("(E)").isEmpty());
+    QPushButton* offer = window.BrowseNowButton();
+    ASSERT_TRUE(offer && offer->isVisible() && offer->isEnabled());
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-not-browsed-yet.png"));
+
+    QTest::mouseClick(offer, Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_FALSE(offer->isVisible());
+    EXPECT_TRUE(window.OutputLines().contains("Browsing successfully terminated"));
+
+    const auto references = [](Yul_CBrowserWindow& w, const QString& name) {
+        QStringList lines;
+        QTreeWidgetItem* item = Find(w, name);
+        if (!item) return lines;
+        w.Tree()->setCurrentItem(item);
+        for (int i = 0; i < w.References()->count(); ++i) lines << w.References()->item(i)->text();
+        return lines;
+    };
+    const QStringList y1{"ST MAIN, line 1: read  (RES1 of CONF1)",
+                         "ST MAIN, line 2: written  (RES1 of CONF1)"};
+    EXPECT_EQ(references(window, "Y (CONF1,RES1)"), y1);
+    EXPECT_EQ(references(window, "Y (CONF1,RES2)"),
+              QStringList({"IL AUX, line 2: written  (RES2 of CONF1)"}));
+    references(window, "Y (CONF1,RES1)");
+    EXPECT_EQ(window.References()->item(1)->toolTip(), "<ST>,(CONF1,RES1,MAIN):(2),WRITING TO");
+    window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-references-read.png"));
+
+    // Each caption-bar button says what it does.
+    for (int id = Yul_CBrowserWindow::ID_BROWSE; id <= Yul_CBrowserWindow::ID_FILTER; ++id)
+        EXPECT_FALSE(window.CaptionBar()->ButtonsOf(id).front()->toolTip().isEmpty()) << id;
+
+    Yul_CBrowserWindow again(project.folder, project.resources, project.Jobs());
+    again.Open();
+    EXPECT_FALSE(again.BrowseNowButton()->isVisibleTo(&again));
+    EXPECT_EQ(references(again, "Y (CONF1,RES1)"), y1);
+}
+
 TEST(BrowserWindowTest, CtrlKeysActOnTheirRelease) {
     App();
     Project project;
@@ -411,7 +464,7 @@ TEST(BrowserWindowTest, AFailedReadOfTheResourcesIsAnOutputLine) {
     readable = true;
     window.Open();
     EXPECT_FALSE(window.OutputLines().contains(problem));
-    EXPECT_EQ(window.OutputLines().filter("Impossible to find the browse file").size(), 2);
+    EXPECT_EQ(window.OutputLines().filter("has not been browsed yet").size(), 2);
 }
 
 TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {

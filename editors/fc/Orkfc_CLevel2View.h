@@ -13,6 +13,7 @@
 #include "editors/fc/Orkfc_CLevelEdit.h"
 #include "controls/Nak/Nak_Types.h"
 
+class QTimer;
 class CEDLdCtrl;
 class CMainFrame;
 class Gwi_CInterface;
@@ -190,6 +191,7 @@ private:
     void DebugLdBlock(const _EltRef& element);
     bool IsLdBlockSelected() const;
     std::unique_ptr<Wib_CReadVar> m_pLdReader;
+    QTimer* m_pLdLinkTimer = nullptr;  // retries the failed links while watching
     std::vector<std::string> m_ldMonitored;
     // A variable selection still open for an LD element.
     bool m_bPendingId = false;

@@ -4,9 +4,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
+#include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Zoph/Zoph.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
+#include "debugger/reader/Wib_CReadVar.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CLevel2View.h"
@@ -15,23 +23,16 @@
 #include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/model/Orkfc_CDoc.h"
 #include "editors/fc/model/Orkfc_Items.h"
-#include "controls/Nak/Nak_CEDLdCtrl.h"
-#include "database/recordsets/architecture/Ruk_CTResource.h"
-#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
-#include "database/recordsets/variables/Ruk_SymbolMembers.h"
-#include "debugger/reader/Wib_CReadVar.h"
-#include "selectors/Gwi/Gwi_CInterface.h"
-#include "shared/checks/LIT_Literals.h"
-#include "platform/Qesh/Qesh.h"
-#include "controls/Zoph/Zoph.h"
-#include "platform/text/Text.h"
-#include "platform/usermsg/UserMessages.h"
 #include "editors/graphic/ld/Vek_LdBlockCalls.h"
-#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
-#include "selectors/Tuvy/Tuvy_CInterface.h"
-#include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
+#include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CInterface.h"
+#include "selectors/Tuvy/Tuvy_CObBlock.h"
+#include "shared/checks/LIT_Literals.h"
 
 namespace {
 
@@ -573,6 +574,7 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
     m_pLd->SetDebugMode(watch ? 1 : 0);
     m_pLd->DisplayState(watch ? 1 : 0);
     if (!watch) {
+        if (m_pLdLinkTimer) m_pLdLinkTimer->stop();
         if (m_pLdReader) m_pLdReader->RemoveAllVar();
         m_pLdReader.reset();
         m_ldMonitored.clear();
@@ -621,6 +623,16 @@ void Orkfc_CLevel2View::UpdateLdMonitoring() {
         const uint16_t io = var && (var->m_RefDirection == 1 || var->m_RefDirection == 2) ? 1 : 0;
         m_pLdReader->AddVarInList(name, resource, doc->GetConfigurationName(), "", doc->m_nResourceNumber, io);
     }
+    // Shown before the program runs on the target, the contacts are linked
+    // as soon as it does.
+    if (!m_pLdLinkTimer) {
+        m_pLdLinkTimer = new QTimer(this);
+        m_pLdLinkTimer->setInterval(250);
+        connect(m_pLdLinkTimer, &QTimer::timeout, this, [this] {
+            if (m_pLdReader) m_pLdReader->LinkPending();
+        });
+    }
+    m_pLdLinkTimer->start();
 }
 
 void Orkfc_CLevel2View::OnReadVarMessage(int32_t message, const std::string&) {

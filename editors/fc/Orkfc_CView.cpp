@@ -917,6 +917,7 @@ bool Orkfc_CView::OnValueChanged(const std::string& variable, const std::string&
 
 void Orkfc_CView::OnDebugDisplay(int debugMode) {
     if (!debugMode) {
+        if (m_pLinkTimer) m_pLinkTimer->stop();
         if (m_pReader) m_pReader->RemoveAllVar();
         m_pReader.reset();
         for (Orkfc_CItem* item : m_pDocument->GetChart().Items()) item->SetDebugActive(false);
@@ -934,6 +935,16 @@ void Orkfc_CView::OnDebugDisplay(int debugMode) {
     for (const std::string& name : GetDebugVariables())
         m_pReader->AddVarInList(name, resource, m_pDocument->GetConfigurationName(), "",
                                 m_pDocument->m_nResourceNumber, 0);
+    // Opened before the program runs on the target, the items are linked
+    // as soon as it does.
+    if (!m_pLinkTimer) {
+        m_pLinkTimer = new QTimer(this);
+        m_pLinkTimer->setInterval(250);
+        connect(m_pLinkTimer, &QTimer::timeout, this, [this] {
+            if (m_pReader) m_pReader->LinkPending();
+        });
+    }
+    m_pLinkTimer->start();
 }
 
 void Orkfc_CView::OnReadVarMessage(int32_t message, const std::string&) {

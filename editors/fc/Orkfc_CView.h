@@ -145,6 +145,7 @@ private:
     int m_nHandle = -1;
     QRect m_band;
     QTimer m_scrollTimer;
+    QTimer* m_pLinkTimer = nullptr;  // retries the failed links while debugging
     // The head of the pasted chain, while a paste follows the pointer.
     Orkfc_CItem* m_pPasteHead = nullptr;
     QPoint m_pressPoint;

@@ -267,17 +267,17 @@ void Vek_CBaseDocument::OfferDebugInformation() {
     if (language != VEK_LANG_ST && language != VEK_LANG_IL && language != VEK_LANG_LD) return;
     m_bDebugInfoOffered = true;
     const std::string name = m_pPOU->m_Name;
-    // While debugging the workbench does not change the project: say what to do.
-    if (IsTestMode()) {
-        um::MessageBox(Format(Vek_Str(VEK_IDS_NO_DEBUG_INFO_ON_LINE), {name, name}), name,
-                       um::MB_OK | um::MB_ICONINFORMATION);
+    // While debugging the workbench does not change the project: a Yes
+    // turns the option on when debugging ends (the workbench answers 2).
+    const bool debugging = IsTestMode();
+    if (um::MessageBox(
+            Format(Vek_Str(debugging ? VEK_IDS_NO_DEBUG_INFO_ON_LINE : VEK_IDS_NO_DEBUG_INFO),
+                   {name, name}),
+            name, um::MB_YESNO | um::MB_ICONQUESTION) != um::IDYES)
         return;
-    }
-    if (um::MessageBox(Format(Vek_Str(VEK_IDS_NO_DEBUG_INFO), {name, name}), name,
-                       um::MB_YESNO | um::MB_ICONQUESTION) != um::IDYES)
-        return;
-    if (QeshGenerateDebugInfo(m_strPathName.c_str()) == 1) {
-        m_pPOU->m_GenerateDebugInfo = 1;
+    const int32_t answer = QeshGenerateDebugInfo(m_strPathName.c_str());
+    if (answer == 1 || (debugging && answer == 2)) {
+        if (answer == 1) m_pPOU->m_GenerateDebugInfo = 1;
         return;
     }
     um::MessageBox(Format(Vek_Str(VEK_IDS_DEBUG_INFO_NOT_SET), {name, name}), name, um::MB_OK | um::MB_ICONEXCLAMATION);

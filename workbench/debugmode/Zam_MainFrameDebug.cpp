@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "workbench/debugmode/Zam_CFrameEditorDebugger.h"
 #include "workbench/debugmode/Zam_DebugModeSupport.h"
 #include "workbench/debugmode/Zam_SimulationFiles.h"
+#include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -336,6 +338,39 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
     return 1;
 }
 
+void Zam_CMainFrame::TurnOnDebugInfoAfterDebugging(int32_t programReference) {
+    auto& pending = m_debugInfoAfterDebugging;
+    if (std::find(pending.begin(), pending.end(), programReference) == pending.end())
+        pending.push_back(programReference);
+}
+
+namespace {
+
+// The debug information asked for while debugging, turned on now that the
+// project may change again; each turned on is an output line.
+void TurnOnPendingDebugInfo(std::vector<int32_t>& pending, Zam_CProject* project,
+                            Zam_CDocArchitecture* document, CZamApp* app) {
+    const std::vector<int32_t> references = std::move(pending);
+    pending.clear();
+    if (!project) return;
+    for (const int32_t reference : references) {
+        auto* program =
+            dynamic_cast<Zam_CProgram*>(project->FindElement(reference, ZAM_TYPE_PROGRAM));
+        if (!program || program->GetGenerateDebugInfo()) continue;
+        if (!Zam_CPropCodeGeneration::IsDebugInfoEditable(
+                *program, project->IsProjectReadOnly() ? 1 : 0, app ? app->IsBusy(0) : 0))
+            continue;
+        Zam_CPropCodeGeneration::SetDebugInfo(*program, 1, document);
+        if (app && app->GetOutputBar())
+            // A plain line is "0::<scope>::<text>"; this one has no scope.
+            app->GetOutputBar()->AddLine(0, "0::::Debug information turned on for " +
+                                                program->GetName() +
+                                                ": the next build makes its breakpoints active");
+    }
+}
+
+}  // namespace
+
 int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
     Zam_CDebugMode& d = *m_pDebugMode;
     const int mode = wParam != 0 ? 1 : 0;
@@ -383,6 +418,11 @@ int Zam_CMainFrame::OnDebugModeChange(uintptr_t wParam, intptr_t lParam) {
             }
             if (d.m_pDiagnosisSheet) d.m_pDiagnosisSheet->close();
             ResetResourceStates(true);
+            CZamApp* app = Zam_GetApp();
+            TurnOnPendingDebugInfo(
+                m_debugInfoAfterDebugging, m_pClient->GetOpenProject(),
+                app ? dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument()) : nullptr,
+                app);
         }
         // Every window below the frame hears of the new mode.
         CSpawnMDIFrameWnd::OnTestMode(mode == 1, d.m_bSimulating);

@@ -1075,8 +1075,16 @@ int32_t Zam_CServicesRequests::OnCodeSettingsRequest(int64_t what) {
         if (program->GetGenerateDebugInfo()) return 1;
         Zam_CProject* project = Project();
         const auto& busy = Zam_GetPropertyEnvironment().isWorkbenchBusy;
-        if (!Zam_CPropCodeGeneration::IsDebugInfoEditable(*program, project->IsProjectReadOnly() ? 1 : 0,
-                                                          busy ? busy() : 0))
+        const int readOnly = project->IsProjectReadOnly() ? 1 : 0;
+        // While debugging the project is not changed: the option is turned
+        // on when debugging ends (answer 2), if nothing else keeps it.
+        if (m_app.GetDebugState() != 0) {
+            if (!Zam_CPropCodeGeneration::IsDebugInfoEditable(*program, readOnly, m_app.IsBusy(0)))
+                return 0;
+            m_frame.TurnOnDebugInfoAfterDebugging(program->GetReference());
+            return 2;
+        }
+        if (!Zam_CPropCodeGeneration::IsDebugInfoEditable(*program, readOnly, busy ? busy() : 0))
             return 0;
         Zam_CPropCodeGeneration::SetDebugInfo(*program, 1, document);
         return 1;

@@ -125,8 +125,9 @@ public:
     // The request's file is a POU source. `what` 0: its property sheet is
     // shown on the Code Generation page once the request is answered (the
     // editor waits for the answer); 1: its debug information is turned on
-    // as that page would. 1 when done, 0 for no such POU, a POU whose flag
-    // may not be changed, or a sheet already open.
+    // as that page would. 1 when done, 2 when it is turned on as debugging
+    // ends, 0 for no such POU, a POU whose flag may not be changed, or a
+    // sheet already open.
     int32_t OnCodeSettingsRequest(int64_t what);
     int32_t OnBuildResourceRequest(int64_t wParam, int32_t resourceReference);
     int32_t OnCheckProgramRequest(int32_t resourceNumber);

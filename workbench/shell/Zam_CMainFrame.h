@@ -295,6 +295,13 @@ public:
     // ---- debug mode and target status (workbench/debugmode)
     // User 21: wParam 1 debugging, 0 editing; lParam 1 simulation. 1.
     int OnDebugModeChange(uintptr_t wParam, intptr_t lParam);
+    // An editor's Yes to debug information for a POU while debugging: the
+    // project is not changed then, so the option is turned on for the
+    // program (by its reference) when debugging ends.
+    void TurnOnDebugInfoAfterDebugging(int32_t programReference);
+    const std::vector<int32_t>& DebugInfoAfterDebugging() const {
+        return m_debugInfoAfterDebugging;
+    }
     // User 22: wParam non-zero creates the debugger object (lParam
     // simulation), 0 ends it. 0 without an open project, else 1.
     int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
@@ -488,6 +495,7 @@ private:
                            const std::array<uint8_t, 660>& info, int state);
     void SetAppDebugState(int state);
     std::unique_ptr<Zam_CDebugMode> m_pDebugMode;
+    std::vector<int32_t> m_debugInfoAfterDebugging;
 
     void CreateBars();
     // The model's and the controllers' notices reach the content window.

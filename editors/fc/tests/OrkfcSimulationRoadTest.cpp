@@ -108,6 +108,31 @@ TEST_F(OrkfcSimulationRoad, TheActiveItemIsMarkedAsTheChartRuns) {
     EXPECT_TRUE(Active().empty());
 }
 
+// The order a user works in: the chart open in the editor when debugging
+// starts, before the program runs on the target. The active item shows
+// once the program runs, and follows it.
+TEST_F(OrkfcSimulationRoad, AChartOpenWhenDebuggingStartsMarksItsActiveItemOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    programs.EndAll();
+    app_->GetMainFrame()->OnDebugMode(1, 1);
+    ASSERT_TRUE(view_->HasVariableReader());
+    QTest::qWait(300);
+    EXPECT_TRUE(Active().empty());
+
+    programs.StartReady();
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Full"));
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{2}; }))
+        << testing::PrintToString(Active());
+    ASSERT_NO_FATAL_FAILURE(Write("Full", true));
+    EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
+        << testing::PrintToString(Active());
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    app_->GetMainFrame()->grab().save(
+        QString::fromStdString((folder / "orkfc-open-before-debugging-marks-active.png").string()));
+    app_->GetMainFrame()->OnDebugMode(0, 0);
+}
+
 class OrkfcLdSimulationRoad : public OrkfcSimulationRoad {
 protected:
     OrkfcLdSimulationRoad() : OrkfcSimulationRoad(TankInLd()) {}

@@ -272,23 +272,35 @@ TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationSaysWhyAndTargetCodeSetti
 }
 
 // While debugging, where the workbench does not change the project, a
-// breakpoint in a POU built without debug information says what to do
-// instead of offering a change the workbench then refuses.
-TEST_F(VekBuildTest, ABreakpointWithoutDebugInformationWhileDebuggingSaysToStopFirst) {
+// breakpoint in a POU built without debug information says why and offers
+// to turn the option on when debugging stops: No leaves it; Yes (asked on
+// the next POU opened, once per document) sends the workbench the request
+// (1767, 1, with the POU's source), which it keeps until debugging ends.
+TEST_F(VekBuildTest,
+       ABreakpointWithoutDebugInformationWhileDebuggingOffersItForWhenDebuggingStops) {
     ASSERT_TRUE(Start(Counter()));
     Vek_CViewIL* view = ActiveView();
     Frame()->show();
     view->setFocus();
+    const std::string request =
+        std::to_string(QESH_MSG_CODE_SETTINGS) + " 1 0 file " + ActiveDocument()->GetPathName();
     app_->m_nTestModeFlag = 1;
+    messages_.ScriptAnswers({um::IDYES});
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_F12, Qt::AltModifier);
+    Screenshot("vek-breakpoint-debug-information-while-debugging.png");
     app_->m_nTestModeFlag = 0;
     ASSERT_EQ(messages_.Entries().size(), 1u);
-    const auto& told = messages_.Entries()[0];
-    EXPECT_EQ(told.text.rfind("Counter is built without debug information", 0), 0u) << told.text;
-    EXPECT_NE(told.text.find("stop debugging"), std::string::npos) << told.text;
-    EXPECT_EQ(told.flags & 0xF, um::MB_OK) << "no question whose Yes the workbench refuses";
-    EXPECT_EQ(zamtest::ReadText(record_).find(std::to_string(QESH_MSG_CODE_SETTINGS) + " 1"), std::string::npos);
+    const auto& asked = messages_.Entries()[0];
+    EXPECT_EQ(asked.text.rfind("Counter is built without debug information", 0), 0u) << asked.text;
+    EXPECT_NE(
+        asked.text.find("Turn on \"Generate debug information\" for Counter when debugging stops?"),
+        std::string::npos)
+        << asked.text;
+    EXPECT_EQ(asked.flags & 0xF, um::MB_YESNO);
+    EXPECT_TRUE(WaitFor(
+        [&] { return zamtest::ReadText(record_).find(request) != std::string::npos; }, 5000))
+        << zamtest::ReadText(record_);
     EXPECT_EQ(view->GetMarks(), (std::vector<Vek_CDebugMargin::Mark>{{2, Vek_CDebugMargin::kBreakpoint}}));
 }
 

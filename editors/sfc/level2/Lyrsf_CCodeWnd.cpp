@@ -7,42 +7,42 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QContextMenuEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "database/datacontrol/DCL_CommonLib.h"
+#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/reader/Wib_CReadVar.h"
-#include "editors/sfc/Lyrsf_CApp.h"
-#include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/Vek_Dlgs.h"
+#include "editors/sfc/Lyrsf_CApp.h"
+#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
-#include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
-#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "editors/sfc/model/Lyrsf_CElt.h"
 #include "editors/sfc/model/Lyrsf_CParam.h"
-#include "controls/Bosk/BoskEditor.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/codepage/QtCodePage.h"
+#include "platform/codepage/QtEditGuard.h"
 #include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
-#include "platform/usermsg/UserMessages.h"
 #include "shared/checks/LIT_Literals.h"
-#include "platform/codepage/QtCodePage.h"
-#include "platform/codepage/QtEditGuard.h"
 
 namespace {
 
@@ -500,9 +500,20 @@ void Lyrsf_CCodeWnd::UpdateMode() {
             // The grid takes the reader's messages to the frame's output.
             m_pReader->InitRead(this, folder, this);
             RegisterLdVariables();
+            // Opened before the program runs on the target, the variables
+            // are linked as soon as it does.
+            if (!m_pLinkTimer) {
+                m_pLinkTimer = new QTimer(this);
+                m_pLinkTimer->setInterval(250);
+                connect(m_pLinkTimer, &QTimer::timeout, this, [this] {
+                    if (m_pReader) m_pReader->LinkPending();
+                });
+            }
+            m_pLinkTimer->start();
         }
         return;
     }
+    if (m_pLinkTimer) m_pLinkTimer->stop();
     if (m_pReader) {
         m_pReader->RemoveAllVar();
         m_pReader.reset();

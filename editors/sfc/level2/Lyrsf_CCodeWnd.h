@@ -10,14 +10,15 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "debugger/reader/Wib_IReadVarWindow.h"
 #include "controls/Nak/Nak_Types.h"
+#include "debugger/reader/Wib_IReadVarWindow.h"
 
 class Lyrsf_CDoc;
 class Lyrsf_CElt;
@@ -316,6 +317,7 @@ protected:
     Lyrsf_CGXLd* m_pLdCell = nullptr;
     int m_nCreateFlag;
     std::unique_ptr<Wib_CReadVar> m_pReader;
+    QTimer* m_pLinkTimer = nullptr;  // retries the failed links while reading
     QMetaObject::Connection m_focusConnection;
     std::string m_strConfiguration, m_strResource;
     std::vector<std::string> m_ldRegistered;

@@ -105,6 +105,23 @@ protected:
             if (e->GetName() == name) return e;
         return nullptr;
     }
+    // The LD code window of a copy of S2 with one LD action, shown; the
+    // copy is kept in `step`.
+    std::unique_ptr<Lyrsf_CStepCodeWnd> LdCodeOfS2(std::unique_ptr<Lyrsf_CElt>& step,
+                                                   Lyrsf_CGXLd*& cell) {
+        Lyrsf_CElt* s2 = Named("S2");
+        if (!s2) return nullptr;
+        step = s2->Clone();
+        auto* copy = static_cast<Lyrsf_CStep*>(step.get());
+        copy->AddActionRow("", 3, "", "N");
+        auto grid = std::make_unique<Lyrsf_CStepCodeWnd>(nullptr, copy, 0);
+        grid->SetDocument(view_->GetDocument());
+        cell = new Lyrsf_CGXLd(grid.get());
+        grid->SetLdCell(cell);
+        grid->resize(420, 260);
+        grid->show();
+        return grid;
+    }
     std::unique_ptr<Lyrsf_CApp> app_;
     Lyrsf_CView* view_ = nullptr;
     Lyrsf_CDebugDisplay* display_ = nullptr;
@@ -180,17 +197,11 @@ TEST_F(LyrsfcSimulationRoad, ActiveStepsFollowTheRunningChartAndBreakpointMarksC
 TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) {
     ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
-    Lyrsf_CElt* s2 = Named("S2");
-    ASSERT_NE(s2, nullptr);
-    std::unique_ptr<Lyrsf_CElt> copy = s2->Clone();
-    auto* step = static_cast<Lyrsf_CStep*>(copy.get());
-    step->AddActionRow("", 3, "", "N");
-    Lyrsf_CStepCodeWnd grid(nullptr, step, 0);
-    grid.SetDocument(view_->GetDocument());
-    auto* cell = new Lyrsf_CGXLd(&grid);
-    grid.SetLdCell(cell);
-    grid.resize(420, 260);
-    grid.show();
+    std::unique_ptr<Lyrsf_CElt> copy;
+    Lyrsf_CGXLd* cell = nullptr;
+    const std::unique_ptr<Lyrsf_CStepCodeWnd> window = LdCodeOfS2(copy, cell);
+    ASSERT_NE(window, nullptr);
+    Lyrsf_CStepCodeWnd& grid = *window;
     const auto name = [&](const char* variable) { ASSERT_EQ(cell->SetSelectedVariable(variable), 1) << variable; };
     // Contacts in series, each on the right of the last (F3): Go, TRUE,
     // Nope, Go.X (a member of a BOOL, which has none).
@@ -248,6 +259,44 @@ TEST_F(LyrsfcSimulationRoad, LdCellShowsAndForcesItsVariablesOnTheRunningChart) 
     ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
     EXPECT_FALSE(grid.IsReading());
     EXPECT_TRUE(grid.GetVarStates().empty());
+}
+
+// A step's LD code open when debugging starts, before the program runs on
+// the target: its contact shows the value of Go once the program runs, and
+// follows it.
+TEST_F(LyrsfcSimulationRoad, AnLdCodeWindowOpenWhenDebuggingStartsShowsValuesOnceTheProgramRuns) {
+    ASSERT_NO_FATAL_FAILURE(OpenEditor());
+    std::unique_ptr<Lyrsf_CElt> copy;
+    Lyrsf_CGXLd* cell = nullptr;
+    const std::unique_ptr<Lyrsf_CStepCodeWnd> window = LdCodeOfS2(copy, cell);
+    ASSERT_NE(window, nullptr);
+    Lyrsf_CStepCodeWnd& grid = *window;
+    QTest::keyClick(cell, Qt::Key_F3);
+    ASSERT_EQ(cell->SetSelectedVariable("Go"), 1);
+
+    programs.EndAll();
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(1, 1), 1);
+    ASSERT_TRUE(grid.IsReading());
+    QTest::qWait(300);
+    EXPECT_TRUE(grid.GetVarStates().empty());
+
+    programs.StartReady();
+    ASSERT_NO_FATAL_FAILURE(StartWatching("Go"));
+    const auto stateOfGo = [&] {
+        const auto it = grid.GetVarStates().find("Go");
+        return it == grid.GetVarStates().end() ? -1 : it->second.state;
+    };
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 0; }, 5000)) << grid.GetVarStates().size();
+    ASSERT_NO_FATAL_FAILURE(Write("Go", true));
+    EXPECT_TRUE(WaitFor([&] { return stateOfGo() == 1; }, 5000));
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        QApplication::processEvents();
+        grid.grab().save(
+            QString::fromStdString((folder / "lyrsfc-ld-code-open-before-debugging.png").string()));
+    }
+    ASSERT_EQ(app_->GetMainFrame()->SetTestMode(0, 0), 1);
 }
 
 // The order a user works in: the chart open in the editor when debugging

@@ -20,6 +20,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +354,42 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") == std::string::npos; }, 5000))
         << WindowName();
     EXPECT_NE(WindowName().find("(*  *) - Vek"), std::string::npos) << WindowName();
+}
+
+// The usual order: a breakpoint set while editing, then Build/Simulate.
+// Halted on it, the line shows the breakpoint's own mark (set on the
+// target, 0) under the arrow (2), not the mark of a breakpoint the target
+// refused.
+TEST_F(EditorDebugRoadTest, ABreakpointSetBeforeSimulatingIsMarkedSetWhenItHalts) {
+    Zam_CProgram* counter = nullptr;
+    ASSERT_TRUE(OpenInVek("Counter", counter)) << "no window of Vek";
+    ASSERT_TRUE(WaitForMarks("marks Counter")) << testing::PrintToString(LogLines());
+    Keys("ctrl+Home alt+F12");
+    ASSERT_TRUE(WaitForMarks("marks Counter 1:0")) << testing::PrintToString(LogLines());
+
+    // Asked whether to set the editor's breakpoints on the target: Yes.
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Yes") && button->isVisible()) {
+                asked << modal->windowTitle();
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+    });
+    answer.start(50);
+    ASSERT_TRUE(BuildAndSimulate()) << testing::PrintToString(OutputLines());
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    Zam_CResource* res1 = Resource("Res1");
+    ASSERT_TRUE(WaitUntil([res1] { return res1->GetDebugState() == ZAM_DEBUG_BREAK; }, 20000))
+        << res1->GetDebugState() << " " << testing::PrintToString(OutputLines());
+    answer.stop();
+    EXPECT_TRUE(WaitForMarks("marks Counter 1:0 1:2")) << testing::PrintToString(LogLines());
+    Picture("vek-road-breakpoint-set-before-simulating.png");
 }
 
 // An LD program of Res1 after Stepper, opened in Vek's LD view, whose rung

@@ -3,35 +3,29 @@
 // requests, document state, target replacement, version-control marks,
 // workbench modes and the picture behind the architecture views.
 #include <gtest/gtest.h>
-
-#include <QComboBox>
-
-#include "workbench/dialogs/Zam_CDlgFindReplace.h"
-
-#include <filesystem>
-#include <fstream>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sqlite3.h>
+#include <fstream>
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QTabWidget>
-#include <QTest>
-
-#include "database/recordsets/targets/Ruk_CTTarget.h"
-#include "dictionary/list/Kejlist_CListCtrl.h"
 #include "controls/Kejtree/Kejtree_CTabCtrl.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
+#include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/server/Ruk_CDataServer.h"
+#include "dictionary/list/Kejlist_CListCtrl.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -40,11 +34,13 @@
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/archview/Zam_CDisplayBpm.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
-#include "workbench/shell/Zam_CApp.h"
 #include "workbench/requests/tests/StandInEditor.h"
+#include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -628,6 +624,38 @@ TEST_F(ServicesRequestsTest, ACodeSettingsRequestTurnsDebugInformationOnAndTheSa
     auto pous = rows.OfType<Ruk_CTPOU>();
     ASSERT_EQ(pous.size(), 1u);
     EXPECT_TRUE(pous.front()->m_GenerateDebugInfo);
+}
+
+// While debugging the project is not changed: an editor's Yes to debug
+// information is kept (answer 2) and the option is turned on for that POU
+// when debugging ends, which the output says; a second Yes keeps it once.
+TEST_F(ServicesRequestsTest, DebugInformationAskedWhileDebuggingIsTurnedOnWhenDebuggingEnds) {
+    Zam_CProject* project = app_->GetOpenProject();
+    auto* counter = dynamic_cast<Zam_CProgram*>(
+        project->FindElement("Res1", ZAM_TYPE_RESOURCE)->FindElement("Counter", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->GetGenerateDebugInfo(), 0);
+    port_.fileName = folder_ + "/Config1/Res1/Counter.stf";
+    app_->SetDebugState(1);
+    EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 2);
+    EXPECT_EQ(Serve(ZAM_MSG_CODE_SETTINGS, 1), 2);
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 0);
+    EXPECT_EQ(app_->GetMainFrame()->DebugInfoAfterDebugging(),
+              std::vector<int32_t>{counter->GetReference()});
+
+    app_->GetMainFrame()->OnDebugModeChange(0, 0);
+    EXPECT_EQ(app_->GetDebugState(), 0);
+    EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
+    EXPECT_EQ(counter->GetState(), ZAM_STATE_PROPERTIES_CHANGED);
+    EXPECT_TRUE(app_->GetMainFrame()->DebugInfoAfterDebugging().empty());
+    Zam_CBuildBar* bar = app_->GetOutputBar();
+    ASSERT_NE(bar, nullptr);
+    int told = 0;
+    for (int row = 0; row < bar->GetLineCount(); ++row)
+        if (bar->GetLineText(row) ==
+            "Debug information turned on for Counter: the next build makes its breakpoints active")
+            ++told;
+    EXPECT_EQ(told, 1);
 }
 
 // End to end: an editor's Yes to "turn debug information on" goes through
