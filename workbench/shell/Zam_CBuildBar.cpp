@@ -254,8 +254,10 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
 }
 
 void Zam_CBuildBar::AddTextLine(const std::string& text) {
+    // Shown where the bar is, as the protocol's lines are: a bar the user
+    // hid stays hidden.
     AddListLine(text, {});
-    if (isHidden()) emit showRequested();
+    m_pList->update();
 }
 
 void Zam_CBuildBar::OnOutputLine(int kind, const std::string* text) {

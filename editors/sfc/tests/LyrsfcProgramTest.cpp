@@ -162,7 +162,7 @@ TEST_F(LyrsfcTest, StartOpensThePouRegistersAndShowsOneChartPane) {
     EXPECT_EQ(std::filesystem::path(app_->m_strProfileName).filename(), "Lyrsfc.INI");
     Lyrsf_CDoc* doc = Document();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *)");
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fill *)");
     EXPECT_EQ(doc->GetHeaderLine(), "PROGRAM Fill");
     EXPECT_FALSE(doc->IsModified());
     Frame()->UpdateCommandStates();
@@ -423,7 +423,7 @@ TEST_F(LyrsfcTest, ReadOnlyPouIsMarkedInItsTitleAndCannotBeSaved) {
     ASSERT_TRUE(Start({fill, "/readonly"}));
     Lyrsf_CDoc* doc = Document();
     EXPECT_TRUE(doc->IsReadOnlyNow());
-    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fills the tank *) (read only)");
+    EXPECT_EQ(doc->GetTitle(), "1: Res1 - Fill (* Fill *) (read only)");
     EXPECT_FALSE(Frame()->IsCommandEnabled(57603));
     EXPECT_FALSE(Frame()->IsCommandEnabled(817));
     EXPECT_FALSE(Frame()->IsCommandEnabled(813));

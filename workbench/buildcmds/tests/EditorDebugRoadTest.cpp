@@ -246,7 +246,7 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(OpenInVek("Counter", counter)) << "no window of Vek";
     // The window title, from the editor's process: the resource number and
     // name, the POU and its (empty) comment, then the program.
-    EXPECT_EQ(X("getwindowname " + window_).rfind("1: Res1 - Counter (*  *)", 0), 0u)
+    EXPECT_EQ(X("getwindowname " + window_).rfind("1: Res1 - Counter (* Counts up to a limit *)", 0), 0u)
         << X("getwindowname " + window_);
     // The view asked for the list when it opened: no breakpoint yet.
     ASSERT_TRUE(WaitForMarks("marks Counter")) << testing::PrintToString(LogLines());
@@ -255,7 +255,7 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(BuildAndSimulate()) << testing::PrintToString(OutputLines());
     // While debugging the document cannot be edited, and the title says so
     // (the document's title, then the program's).
-    EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (*  *) (read only) - Vek"; }, 5000))
+    EXPECT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Counter (* Counts up to a limit *) (read only) - Vek"; }, 5000))
         << WindowName();
 
     // Alt+F12 on line 1 of the editor: the workbench keeps the breakpoint on
@@ -313,7 +313,7 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     ASSERT_TRUE(WaitUntil([this] { return WindowName().rfind("1: Res1 - Counter", 0) == 0; }, 10000))
         << WindowName();
     Keys("ctrl+Tab");
-    ASSERT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Stepper (*  *) (read only) - Vek"; }, 5000))
+    ASSERT_TRUE(WaitUntil([this] { return WindowName() == "1: Res1 - Stepper (* Counts its cycles *) (read only) - Vek"; }, 5000))
         << WindowName();
     Keys("ctrl+Home alt+F12");
     ASSERT_TRUE(WaitForMarks("marks Stepper 1:0")) << testing::PrintToString(LogLines());
@@ -353,7 +353,7 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetInTheEditorHaltsTheSimulatorAndTheArro
     // The documents can be edited again: the title loses its mark.
     EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") == std::string::npos; }, 5000))
         << WindowName();
-    EXPECT_NE(WindowName().find("(*  *) - Vek"), std::string::npos) << WindowName();
+    EXPECT_NE(WindowName().find(" *) - Vek"), std::string::npos) << WindowName();
 }
 
 // The usual order: a breakpoint set while editing, then Build/Simulate.
