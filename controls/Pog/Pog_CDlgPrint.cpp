@@ -119,6 +119,7 @@ constexpr PogPluginOfLanguage kPogPlugins[] = {
     {"SFC", "Safsfc"},
     {"LD", "Safld"},
     {"FC", "Saffc"},
+    {"FBD", "Saffbd"},
 };
 
 // The plug-in of a language, loaded once per process; null when the

@@ -1,6 +1,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 
 #include "editors/graphic/Vek_CBaseDocument.h"
+#include "editors/graphic/fbd/EDFB_Diagram.h"
 #include "platform/codepage/QtCodePage.h"
 #include "shared/settings/OptionsDll.h"
 
@@ -59,22 +60,7 @@ const SlotOption kIL[] = {{1, 26}, {3, 25}};
 Vek_CColors::Vek_CColors() {
     // What the views show when no options module gives the colours: dark
     // lines and texts on white (the slots as the FBD view reads them).
-    const uint32_t defaults[13] = {
-        0x000000,  // lines
-        0xFFFFFF,  // background
-        0xFF8000,  // selection
-        0x000000,  // texts
-        0x0000FF,  // TRUE
-        0xFF0000,  // FALSE
-        0x008000,  // comment texts
-        0xFFFFFF,  // text background
-        0xCCFFFF,  // block fill
-        0x00A5FF,  // forced fill
-        0xA0A0A0,  // shadows
-        0xFFFFFF,  // cursor colour A
-        0x000000,  // cursor colour B
-    };
-    for (int slot = 1; slot <= 13; ++slot) SetColor(slot, defaults[slot - 1]);
+    for (int slot = 1; slot <= 13; ++slot) SetColor(slot, kEDFB_DefaultColours[slot - 1]);
 }
 
 void Vek_CColors::LoadColors(const std::string& language, OPT_COptionsDll* options) {

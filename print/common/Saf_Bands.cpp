@@ -59,3 +59,19 @@ Saf_Folios Saf_LayOutFolios(s_pog& job, int32_t width, int32_t height, std::vect
 const Pog_SRect& Saf_FolioArea(const s_pog& job) {
     return job.folio == 0 ? job.firstArea : job.nextArea;
 }
+
+QRect Saf_BeginFolio(const s_pog& job, const Saf_Folios& folios) {
+    if (!job.painter || job.folio >= folios.bands.size()) return {};
+    const Saf_Band& band = folios.bands[job.folio];
+    const Pog_SRect& area = Saf_FolioArea(job);
+    const double scale = folios.scale;
+    const QRect drawn(0, band.start, static_cast<int32_t>((area.right - area.left) / scale),
+                      band.end - band.start);
+    QPainter& painter = *job.painter;
+    painter.save();
+    painter.translate(area.left, area.top);
+    painter.scale(scale, scale);
+    painter.translate(0, -band.start);
+    painter.setClipRect(drawn);
+    return drawn;
+}

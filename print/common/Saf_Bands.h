@@ -1,6 +1,7 @@
 #pragma once
 // The folios of a drawing printed at one scale: its height cut into bands,
 // one band per folio, each cut where the drawing allows it.
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -47,3 +48,11 @@ Saf_Folios Saf_LayOutFolios(s_pog& job, int32_t width, int32_t height, std::vect
 // The job's area on its folio: the first area on the first, the next area
 // on the others.
 const Pog_SRect& Saf_FolioArea(const s_pog& job);
+
+// Sets the job's painter up to draw the folio's band of a drawing laid out
+// as `folios` lays it: its origin at the top left of the folio's area,
+// drawing units scaled to device units, clipped to the band; saves the
+// painter's state first (restore it once drawn). Answers the band's
+// rectangle in drawing units (its width the area's), or an empty one, with
+// nothing saved, when the job has no painter or no such folio.
+QRect Saf_BeginFolio(const s_pog& job, const Saf_Folios& folios);

@@ -82,17 +82,9 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
     if (!job || !job->painter) return;
     LdPrintDocument* document = FindLd(job);
     if (!document || !document->counted || job->folio >= document->folios.bands.size()) return;
-    const Saf_Band& band = document->folios.bands[job->folio];
-    const Pog_SRect& area = Saf_FolioArea(*job);
-    const double scale = document->folios.scale;
-    const int32_t width = static_cast<int32_t>((area.right - area.left) / scale);
+    const QRect band = Saf_BeginFolio(*job, document->folios);
     QPainter& painter = *job->painter;
-    painter.save();
-    painter.translate(area.left, area.top);
-    painter.scale(scale, scale);
-    painter.translate(0, -band.start);
-    painter.setClipRect(QRect(0, band.start, width, band.end - band.start));
-    document->control->PaintArea(painter, QRect(0, band.start, width, band.end - band.start));
+    document->control->PaintArea(painter, band);
     painter.restore();
 }
 

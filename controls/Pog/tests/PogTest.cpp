@@ -370,6 +370,30 @@ TEST_F(PogProjectTest, LdAndFlowChartsPrintAsDrawingsNotAsText) {
         EXPECT_EQ(printed.find(listed), std::string::npos) << listed << "\n" << printed;
 }
 
+// A resource's FBD program prints as its diagram through its plug-in: the
+// PDF's text holds the names the blocks and variables show, and none of
+// the record lines of the file.
+TEST_F(PogProjectTest, AnFbdPouPrintsAsItsDiagramNotAsItsRecords) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    Pog_CPrnInterface pog(Project());
+    pog.CheckResource(1, 1, 1);
+    const std::string file = install_->Env().Path("fbd.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    std::string error;
+    ASSERT_GE(Pog_PrintItems(pog.CollectItems(), printer, error), 1) << error;
+    QProcess text;
+    text.start(pdftotext, {"-layout", QString::fromStdString(file), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string printed = text.readAllStandardOutput().toStdString();
+    for (const char* shown : {"POU: Main   Language: FBD", "TON", "Start", "Lamp"})
+        EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
+    for (const char* listed : {"@BOX", "@VAR", "@ARC", "@@NBID", "#info= FBD", "P=(13.13;20.13)"})
+        EXPECT_EQ(printed.find(listed), std::string::npos) << listed << "\n" << printed;
+}
+
 TEST_F(PogProjectTest, TheDialogPrintsWhatIsCheckedIntoAPdf) {
     Pog_CPrnInterface pog(Project());
     pog.CheckResource(1, 1, 1);

@@ -22,6 +22,7 @@
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
+#include "editors/graphic/fbd/EDFB_Diagram.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/paths/Paths.h"
@@ -253,38 +254,8 @@ std::vector<EDFB_SRecord> EDFB_CDoc::ToRecords(const EDFB_CEltList& elements,
 void EDFB_CDoc::ReadElements(const std::vector<std::string>& lines, EDFB_CEltList& list) {
     EDFB_SReadResult read = EDFB_ReadRecords(lines, IsIec61499());
     if (read.hasNextId) m_nNumberCounter = read.nextId;
-    std::vector<EDFB_CElt*> built(read.records.size(), nullptr);
-    for (std::size_t i = 0; i < read.records.size(); ++i) {
-        const EDFB_SRecord& record = read.records[i];
-        if (record.kind == EDFB_ERecord::Link) {
-            EDFB_CElt* from =
-                record.from >= 0 ? built[static_cast<std::size_t>(record.from)] : nullptr;
-            EDFB_CElt* to = record.to >= 0 ? built[static_cast<std::size_t>(record.to)] : nullptr;
-            if (!from || !to) continue;
-            EDFB_CElt* source = from;
-            if (!EDFB_IsRailKind(from->GetKind())) {
-                const auto& outputs = from->GetDownstreamList();
-                if (static_cast<std::size_t>(record.fromPin) >= outputs.size()) continue;
-                source = EDFB_CElt::Of(outputs[static_cast<std::size_t>(record.fromPin)]);
-            }
-            EDFB_CElt* destination = to;
-            if (!EDFB_IsRailKind(to->GetKind())) {
-                const auto& inputs = to->GetUpstreamList();
-                if (static_cast<std::size_t>(record.toPin) >= inputs.size()) continue;
-                destination = EDFB_CElt::Of(inputs[static_cast<std::size_t>(record.toPin)]);
-            }
-            auto* link = new EDFB_CLnk(source, destination);
-            for (const auto& [x, y] : record.route) link->AddPoint(QPoint(x, y));
-            link->SetNegated(record.tag == "NOT" ? 1 : 0);
-            list.push_back(link);
-            continue;
-        }
-        EDFB_CElt* element = BuildElement(record);
-        if (!element) continue;
-        element->SetCommentOverride(record.commentMode);
-        built[i] = element;
-        list.push_back(element);
-    }
+    EDFB_BuildDiagram(
+        read.records, [this](const EDFB_SRecord& record) { return BuildElement(record); }, list);
 }
 
 // ---- execution order ----------------------------------------------------------------
@@ -563,31 +534,9 @@ void EDFB_CDoc::TakeNumbers(const std::vector<EDFB_SRecord>& records,
 }
 
 EDFB_CElt* EDFB_CDoc::BuildElement(const EDFB_SRecord& record) {
-    const int32_t n = record.number;
-    switch (record.kind) {
-        case EDFB_ERecord::Variable:
-            return new EDFB_CEltVariable(n, record.name, record.x, record.y, record.width,
-                                         record.height);
-        case EDFB_ERecord::ContactCoil: {
-            const int32_t variant = EDFB_ContactCoilSubtype(record.tag);
-            if (variant > 4)
-                return new EDFB_CEltCoil(variant, n, record.x, record.y, record.width,
-                                         record.height, record.name);
-            return new EDFB_CEltContact(variant, n, record.x, record.y, record.width, record.height,
-                                        record.name);
-        }
-        case EDFB_ERecord::PowerRail: {
-            const int32_t kind = record.tag == "LPR"   ? EDFB_KIND_LEFT_RAIL
-                                 : record.tag == "RPR" ? EDFB_KIND_RIGHT_RAIL
-                                                       : EDFB_KIND_VERTICAL;
-            auto* rail =
-                new EDFB_CEltPowerRail(kind, n, record.x, record.y, record.width, record.height);
-            if (m_pPOU && m_pPOU->m_GenerateSymbMon) rail->MakeMonitorName();
-            return rail;
-        }
-        default:
-            return BuildOtherElement(record);
-    }
+    if (record.kind == EDFB_ERecord::Block || record.kind == EDFB_ERecord::Block1499)
+        return BuildOtherElement(record);
+    return EDFB_BuildPlainElement(record, m_pPOU && m_pPOU->m_GenerateSymbMon);
 }
 
 EDFB_ParamRows EDFB_CDoc::ResolveBlock(const std::string& name, int32_t& category,
@@ -663,19 +612,6 @@ EDFB_CElt* EDFB_CDoc::BuildOtherElement(const EDFB_SRecord& record) {
                 block->HiddenParams().push_back({parameter.value, parameter.parameter});
             return block;
         }
-        case EDFB_ERecord::Comment:
-            return new EDFB_CEltComment(n, record.name, record.x, record.y, record.width,
-                                        record.height);
-        case EDFB_ERecord::Corner:
-            return new EDFB_CEltCorner(n, record.x, record.y);
-        case EDFB_ERecord::Jump:
-            return new EDFB_CEltJump(n, record.name, record.x, record.y, record.width,
-                                     record.height);
-        case EDFB_ERecord::Label:
-            return new EDFB_CEltLabel(n, record.name, record.x, record.y, record.width,
-                                      record.height);
-        case EDFB_ERecord::Return:
-            return new EDFB_CEltReturn(n, record.x, record.y, record.width, record.height);
         default:
             return nullptr;
     }

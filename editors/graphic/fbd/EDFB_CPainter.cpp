@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -44,7 +45,16 @@ int QtAlign(int align) {
 
 }  // namespace
 
-EDFB_CQPainter::EDFB_CQPainter(QPainter& painter, EDFB_SRect clip) : m_painter(painter), m_clip(clip) {}
+EDFB_CQPainter::EDFB_CQPainter(QPainter& painter, EDFB_SRect clip, int fontDpi)
+    : m_painter(painter), m_clip(clip), m_nFontDpi(fontDpi) {}
+
+QFont EDFB_CQPainter::DrawnFont(const EDFB_SFont& font) const {
+    QFont f = ToQFont(font);
+    const QPaintDevice* device = m_painter.device();
+    if (m_nFontDpi > 0 && device && device->logicalDpiY() != m_nFontDpi)
+        f.setPixelSize(std::max(1, static_cast<int>(f.pointSizeF() * m_nFontDpi / 72 + 0.5)));
+    return f;
+}
 
 void EDFB_CQPainter::Line(QPoint from, QPoint to, EDFB_Color color) {
     m_painter.setPen(QPen(ColorFromRef(color), 1));
@@ -97,7 +107,7 @@ void EDFB_CQPainter::Ellipse(const EDFB_SRect& box, EDFB_Color pen, EDFB_Color f
 
 void EDFB_CQPainter::Text(QPoint at, const std::string& text, const EDFB_SFont& font, EDFB_Color color, int align) {
     const QFont f = ToQFont(font);
-    m_painter.setFont(f);
+    m_painter.setFont(DrawnFont(font));
     m_painter.setPen(ColorFromRef(color));
     const QString s = plat::codepage::ToQString(text);
     const QFontMetrics metrics(f);
@@ -108,7 +118,7 @@ void EDFB_CQPainter::Text(QPoint at, const std::string& text, const EDFB_SFont& 
 
 void EDFB_CQPainter::TextInRect(const EDFB_SRect& rect, const std::string& text, const EDFB_SFont& font,
                                 EDFB_Color color, int align, bool wordBreak) {
-    m_painter.setFont(ToQFont(font));
+    m_painter.setFont(DrawnFont(font));
     m_painter.setPen(ColorFromRef(color));
     int flags = QtAlign(align) | Qt::AlignTop;
     if (wordBreak) flags |= Qt::TextWordWrap;

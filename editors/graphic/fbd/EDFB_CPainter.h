@@ -11,6 +11,7 @@
 
 #include "editors/graphic/fbd/EDFB_Geometry.h"
 
+class QFont;
 class QPainter;
 
 struct EDFB_SFont {
@@ -50,10 +51,13 @@ public:
     virtual bool IsMetric() const { return false; }
 };
 
-// Draws on a QPainter (screen, pixmap or printer).
+// Draws on a QPainter (screen, pixmap or printer). With a `fontDpi`, a
+// device of another resolution (a printer drawing the screen's pixels
+// scaled) sizes texts in pixels of that many dots to the inch, so that
+// they stay as large against the drawing as there.
 class EDFB_CQPainter : public EDFB_CPainter {
 public:
-    EDFB_CQPainter(QPainter& painter, EDFB_SRect clip);
+    EDFB_CQPainter(QPainter& painter, EDFB_SRect clip, int fontDpi = 0);
 
     void Line(QPoint from, QPoint to, EDFB_Color color) override;
     void Polyline(const std::vector<QPoint>& points, EDFB_Color color) override;
@@ -70,8 +74,11 @@ public:
     EDFB_SRect ClipBox() const override { return m_clip; }
 
 private:
+    QFont DrawnFont(const EDFB_SFont& font) const;
+
     QPainter& m_painter;
     EDFB_SRect m_clip;
+    int m_nFontDpi;
 };
 
 // Draws nothing: collects the pixels each call would cover (pens one pixel

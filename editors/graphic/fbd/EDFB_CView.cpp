@@ -20,6 +20,7 @@
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "editors/graphic/fbd/EDFB_Diagram.h"
 #include "platform/codepage/CodePage.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
@@ -30,11 +31,6 @@ namespace {
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-bool IsCommented(int32_t kind) {
-    return kind == EDFB_KIND_VARIABLE || kind == EDFB_KIND_CONTACT || kind == EDFB_KIND_BLOCK ||
-           kind == EDFB_KIND_BLOCK1499;
 }
 
 }  // namespace
@@ -114,9 +110,7 @@ void EDFB_CView::ToggleGrid() {
 
 void EDFB_CView::ApplyDisplaySettings(const EDFB_SDisplaySettings& s) {
     const uint32_t* c = s.colours;
-    // line, shadow line, selection, text, fifth, TRUE, FALSE, comment text,
-    // text background, block fill, forced fill, shadow fill, background
-    m_ctx.SetColors(c[0], c[10], c[2], c[3], c[0], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[1]);
+    EDFB_ApplyColours(m_ctx, c);
     m_bkg.SetColours(EDFB_RGB(128, 128, 128), c[1]);
     if (!s.fontFace.empty()) m_ctx.SetFontFace(s.fontFace);
     if (s.fontSize > 0) m_ctx.SetFontSize(s.fontSize);
@@ -340,7 +334,7 @@ void EDFB_CView::SetCommentOverride(const std::string& mode) {
     const EDFB_CEltList sel = m_ctx.GetSelection();
     RecordStep(8, sel, {}, {});
     for (EDFB_CElt* e : sel)
-        if (IsCommented(e->GetKind())) e->SetCommentOverride(mode);
+        if (EDFB_IsCommentedKind(e->GetKind())) e->SetCommentOverride(mode);
     SetModified();
 }
 
@@ -403,7 +397,7 @@ QMenu* EDFB_CView::BuildContextMenu() {
     bool commented = false;
     std::set<std::string> modes;
     for (const EDFB_CElt* e : m_ctx.GetSelection())
-        if (IsCommented(e->GetKind())) {
+        if (EDFB_IsCommentedKind(e->GetKind())) {
             commented = true;
             modes.insert(Upper(e->GetCommentOverride()));
         }
@@ -722,18 +716,7 @@ void EDFB_CView::DrawDiagram(QPainter& painter) {
     EDFB_CQPainter adapter(painter, {scroll.x(), scroll.y(), scroll.x() + viewport()->width(),
                                      scroll.y() + viewport()->height()});
     m_ctx.PrepareDC(&adapter);
-    for (EDFB_CElt* e : near)
-        if (e->GetKind() != EDFB_KIND_LINK) e->Draw(m_ctx, 0);
-    if (m_ctx.Settings().showWiringIntersectDots) m_ctx.ComputeJunctions(near);
-    for (EDFB_CElt* e : near)
-        if (e->GetKind() == EDFB_KIND_LINK) e->Draw(m_ctx, 0);
-    // The value boxes of block outputs lie over the links.
-    for (EDFB_CElt* e : near)
-        if (EDFB_IsBlockKind(e->GetKind()))
-            for (EDFB_CElt* pin : e->OutputPins())
-                if (auto* out = dynamic_cast<EDFB_CEltConnect*>(pin)) out->DrawOutputValue(m_ctx);
-    for (EDFB_CElt* e : near)
-        if (IsCommented(e->GetKind())) e->Draw(m_ctx, 1);
+    EDFB_PaintElements(m_ctx, near);
     if (m_areaWidths) m_ctx.DrawAreaSeparators(m_areaWidths());
     m_ctx.SetDC(nullptr);
     painter.restore();

@@ -318,6 +318,37 @@ TEST_F(VekFrameTest, PrintWithUnsavedChangesSavesThemOrSaysTheSavedVersionIsPrin
     Pog_SetCallLog(nullptr);
 }
 
+// The FBD view's own Print draws the diagram into the PDF file (the page's
+// text holds the block's and the variables' names and none of the records
+// of the file) and says in the status bar what it wrote.
+TEST_F(VekFrameTest, PrintDrawsTheFbdDiagramIntoThePdf) {
+    if (!pog_print_driver::CanReadPdfText())
+        GTEST_SKIP() << "pdftotext is missing (package poppler-utils)";
+    const std::string fbd =
+        AddNewMain(5,
+                   "FBD\r\n@@NBID=3\r\n@BOX:1,P=(20,10),S=(10,8),C=(2,2),X=TON\r\nT=TON\r\n"
+                   "@VAR:2,P=(5,12),S=(8,2),C=(1,1),X=Start\r\n"
+                   "@VAR:3,P=(40,12),S=(8,2),C=(1,1),X=Lamp\r\n"
+                   "@ARC:D=0,Z=(0,0),F=(2,0),T=(1,0)\r\nP=(13.13;20.13)\r\n"
+                   "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\r\nP=(30.13;40.13)");
+    EDFB_InstallOpener();
+    ASSERT_TRUE(Start(Counter()));
+    ShowActive();
+    ASSERT_TRUE(app_->OpenDocumentFile(fbd));
+    const std::string pdf = install_->Env().Path("main.pdf");
+    ASSERT_TRUE(pog_print_driver::PrintToPdf([this] { Frame()->RouteCommand(57607); }, pdf));
+    const std::string page = pog_print_driver::PdfText(pdf);
+    for (const char* shown : {"POU: Main   Language: FBD", "TON", "Start", "Lamp"})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
+    for (const char* listed : {"@BOX", "@VAR", "@ARC", "#info=", "P=("})
+        EXPECT_EQ(page.find(listed), std::string::npos) << listed << "\n" << page;
+    EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(),
+              "1 page printed into the PDF file " + pdf);
+    std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+    pog_print_driver::RenderFirstPage(pdf, VELMORA_OUT_DIR "/artifacts/vek-fbd-print-page1");
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
+}
+
 TEST_F(VekFrameTest, PrintInTheFbdViewSavesTheGuidelineAreas) {
     const std::string fbd = AddNewMain(5, "FBD");
     EDFB_InstallOpener();
