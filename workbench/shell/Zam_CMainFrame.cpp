@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -1120,4 +1121,14 @@ void Zam_CMainFrame::EndWaitCursor() {
     if (m_nWaitCursor <= 0 || !QApplication::instance()) return;
     QApplication::restoreOverrideCursor();
     --m_nWaitCursor;
+}
+
+Zam_CProjectElement* Zam_CMainFrame::CommandElement(Zam_CProjectElement* viewSelection) const {
+    QTreeWidget* tree = m_pProjectContent ? m_pProjectContent->GetProgramsTree() : nullptr;
+    if (!tree || !tree->isVisible()) return viewSelection;
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    Zam_CProjectElement* inTree =
+        selected.size() == 1 ? CZamIOConfigView::ElementOf(selected.front()) : nullptr;
+    if (inTree && (tree->hasFocus() || !viewSelection)) return inTree;
+    return viewSelection;
 }
