@@ -1135,8 +1135,12 @@ bool CZamApp::OnCommand(int id) {
             m_strDictionaryScopeItem.clear();
             if (auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument())) {
                 // It opens on the node of the selection: a resource's global
-                // variables, a program's variables.
-                if (Zam_CProjectElement* selected = document->GetSelectedElement())
+                // variables, a program's variables; the Project Tree dock's
+                // selection counts as it does for File > Export.
+                Zam_CProjectElement* selected = document->GetSelectedElement();
+                if (Zam_CMainFrame* frame = GetMainFrame())
+                    selected = frame->CommandElement(selected);
+                if (selected)
                     if (Zam_CResource* resource = selected->GetResource()) {
                         auto* configuration =
                             dynamic_cast<Zam_CProjectElement*>(resource->GetParent());

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -1138,4 +1139,14 @@ void Zam_CMainFrame::EndWaitCursor() {
     if (m_nWaitCursor <= 0 || !QApplication::instance()) return;
     QApplication::restoreOverrideCursor();
     --m_nWaitCursor;
+}
+
+Zam_CProjectElement* Zam_CMainFrame::CommandElement(Zam_CProjectElement* viewSelection) const {
+    QTreeWidget* tree = m_pProjectContent ? m_pProjectContent->GetProgramsTree() : nullptr;
+    if (!tree || !tree->isVisible()) return viewSelection;
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    Zam_CProjectElement* inTree =
+        selected.size() == 1 ? CZamIOConfigView::ElementOf(selected.front()) : nullptr;
+    if (inTree && (tree->hasFocus() || !viewSelection)) return inTree;
+    return viewSelection;
 }

@@ -226,6 +226,10 @@ public:
     CSizingControlBar* GetProjectContentBar() { return m_pProjectContentBar; }
     // The project content window inside that bar.
     CZamIOConfigView* GetProjectContent() { return m_pProjectContent; }
+    // The element a command works on: the one selected in the Project Tree
+    // dock when the tree has the focus or the views select none, else the
+    // views' selection.
+    Zam_CProjectElement* CommandElement(Zam_CProjectElement* viewSelection) const;
     // The project's document was opened or closes: the content window
     // fills or empties its trees.
     void OnProjectOpened();

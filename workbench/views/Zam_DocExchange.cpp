@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
-#include <QTreeWidget>
 #include <QXmlStreamReader>
 
 #include "database/recordsets/architecture/Ruk_CTProject.h"
@@ -28,7 +27,6 @@
 #include "projectmodel/Zam_CResource.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "tools/kwup/Kwup_Arguments.h"
-#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dialogs/Zam_CDlgExportRes.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
@@ -293,19 +291,10 @@ std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement
 
 namespace {
 
-// The element the export commands work on: the one selected in the project
-// tree when the tree has the focus or the views select none, else the
-// views' selection.
+// The element the export commands work on (see Zam_CMainFrame::CommandElement).
 Zam_CProjectElement* ExportedElement(Zam_CProjectElement* viewSelection) {
     Zam_CMainFrame* frame = Zam_GetMainFrame();
-    CZamIOConfigView* content = frame ? frame->GetProjectContent() : nullptr;
-    QTreeWidget* tree = content ? content->GetProgramsTree() : nullptr;
-    if (!tree || !tree->isVisible()) return viewSelection;
-    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-    Zam_CProjectElement* inTree =
-        selected.size() == 1 ? CZamIOConfigView::ElementOf(selected.front()) : nullptr;
-    if (inTree && (tree->hasFocus() || !viewSelection)) return inTree;
-    return viewSelection;
+    return frame ? frame->CommandElement(viewSelection) : viewSelection;
 }
 
 }  // namespace

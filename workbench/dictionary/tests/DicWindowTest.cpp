@@ -42,6 +42,7 @@
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -79,6 +80,24 @@ protected:
         QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
         QTest::qWait(50);
         return Zam_GetDictionaryFrame(*app_);
+    }
+    // Ctrl+D opens the dictionary on the global variables of that resource,
+    // listed at once.
+    void ExpectCtrlDOpensOnTheGlobalVariablesOf(const std::string& resource,
+                                                const char* screenshot) {
+        DIC_CChildFrame* dic = OpenByKey();
+        ASSERT_NE(dic, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return dic->GetListView().GetTitleBar()->text() == "Global variables"; }, 2000))
+            << dic->GetListView().GetTitleBar()->text().toStdString();
+        QTreeWidgetItem* current = dic->GetTreeView().GetTreeWidget(1)->currentItem();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->text(0).toStdString(), "Global variables");
+        ASSERT_NE(current->parent(), nullptr);
+        EXPECT_EQ(current->parent()->text(0).toStdString().rfind(resource, 0), 0u)
+            << current->parent()->text(0).toStdString();
+        EXPECT_FALSE(dic->GetListView().GetList().GetDataRows().empty());
+        Screenshot(screenshot);
     }
     // Clicks the node of that name in the variables tab.
     void ClickNode(DIC_CChildFrame& dic, const std::string& name) {
@@ -139,19 +158,29 @@ TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->ViewToClient(box->CaptionRect().center()));
     ASSERT_EQ(document->GetSelectedElement(), res2);
-    DIC_CChildFrame* dic = OpenByKey();
-    ASSERT_NE(dic, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return dic->GetListView().GetTitleBar()->text() == "Global variables"; }, 2000))
-        << dic->GetListView().GetTitleBar()->text().toStdString();
-    QTreeWidgetItem* current = dic->GetTreeView().GetTreeWidget(1)->currentItem();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->text(0).toStdString(), "Global variables");
-    ASSERT_NE(current->parent(), nullptr);
-    EXPECT_EQ(current->parent()->text(0).toStdString().rfind("Res2", 0), 0u)
-        << current->parent()->text(0).toStdString();
-    EXPECT_FALSE(dic->GetListView().GetList().GetDataRows().empty());
-    Screenshot("dictionary-opens-on-selected-resource.png");
+    ExpectCtrlDOpensOnTheGlobalVariablesOf("Res2", "dictionary-opens-on-selected-resource.png");
+}
+
+// A resource selected in the Project Tree dock, with nothing selected in the
+// views, is the selection the dictionary opens on too.
+TEST_F(DicWindowTest, OpensOnTheResourceSelectedInTheProjectTree) {
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    document->DeselectItem();
+    frame_->GetProjectContentBar()->show();
+    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isVisible(); }, 2000));
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(QStringLiteral("Res2"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree->scrollToItem(found.front());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(found.front()).center());
+    ASSERT_TRUE(found.front()->isSelected());
+    ASSERT_EQ(document->GetSelectedElement(), nullptr);
+    ExpectCtrlDOpensOnTheGlobalVariablesOf("Res2", "dictionary-opens-on-project-tree-resource.png");
 }
 
 // Variables > Import closes an open dictionary while the exchange tool
