@@ -14,6 +14,7 @@
 
 #include "dataserver/core/QipTgxAccess.h"
 #include "dataserver/core/Qip_Trace.h"
+#include "dataserver/server/Qip_ModuleHeader.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
@@ -29,18 +30,36 @@ constexpr uint32_t kDefaultSignal = 256;
 constexpr uint32_t kConfigureOperation = 3;
 constexpr auto kEndWait = std::chrono::seconds(2);
 
-// Little-endian numbers of the block, read only when they lie inside it.
-bool U32(const uint8_t* block, uint32_t size, uint64_t at, uint32_t* v) {
-    if (at + 4 > size) return false;
-    *v = uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16 |
-         uint32_t(block[at + 3]) << 24;
-    return true;
-}
-bool U16(const uint8_t* block, uint32_t size, uint64_t at, uint16_t* v) {
-    if (at + 2 > size) return false;
-    *v = uint16_t(block[at] | block[at + 1] << 8);
-    return true;
-}
+// The numbers of the block in the byte order its module header shows (the
+// build writes a target's modules most significant byte first), read only
+// when they lie inside it.
+struct Numbers {
+    const uint8_t* block;
+    uint32_t size;
+    bool bigEndian = false;
+
+    Numbers(const uint8_t* b, uint32_t n) : block(b), size(n) {
+        uint8_t header[64] = {};
+        if (b && n >= sizeof header) {
+            std::memcpy(header, b, sizeof header);
+            bigEndian = RdccHeaderToHost(header).converted;
+        }
+    }
+    bool Read(uint64_t at, unsigned width, uint32_t* v) const {
+        if (at + width > size) return false;
+        *v = 0;
+        for (unsigned i = 0; i < width; ++i)
+            *v |= uint32_t(block[at + (bigEndian ? width - 1 - i : i)]) << (8 * i);
+        return true;
+    }
+    bool U32(uint64_t at, uint32_t* v) const { return Read(at, 4, v); }
+    bool U16(uint64_t at, uint16_t* v) const {
+        uint32_t wide = 0;
+        if (!Read(at, 2, &wide)) return false;
+        *v = uint16_t(wide);
+        return true;
+    }
+};
 // A zero-terminated text of the block.
 bool Text(const uint8_t* block, uint32_t size, uint64_t at, std::string* text) {
     if (at >= size) return false;
@@ -76,15 +95,16 @@ Qip_CDriverTasks::Qip_CDriverTasks(std::string iniPath, std::string programFolde
 bool Qip_CDriverTasks::ReadDrivers(const uint8_t* block, uint32_t size, std::vector<Driver>* drivers) const {
     uint32_t field = 0, table = 0;
     uint16_t count = 0, entries = 0;
-    if (!block || !U32(block, size, kTableOffsetField, &field) || !U32(block, size, field, &table) ||
-        table == 0 || !U16(block, size, uint64_t(table), &count) || !U16(block, size, uint64_t(table) + 2, &entries))
+    const Numbers n(block, size);
+    if (!block || !n.U32(kTableOffsetField, &field) || !n.U32(field, &table) || table == 0 ||
+        !n.U16(uint64_t(table), &count) || !n.U16(uint64_t(table) + 2, &entries))
         return false;
     for (uint32_t i = 0; i < count && drivers->size() < kMaxDrivers; ++i) {
         const uint64_t entry = uint64_t(table) + entries + uint64_t(i) * kEntrySize;
         uint32_t nameAt = 0, dataAt = 0, length = 0;
         Driver d;
-        if (!U32(block, size, entry, &nameAt) || !U32(block, size, entry + 4, &dataAt) ||
-            !U32(block, size, entry + 12, &length) || !Text(block, size, uint64_t(table) + nameAt, &d.name))
+        if (!n.U32(entry, &nameAt) || !n.U32(entry + 4, &dataAt) || !n.U32(entry + 12, &length) ||
+            !Text(block, size, uint64_t(table) + nameAt, &d.name))
             return false;
         if (dataAt != 0) {
             const uint64_t from = uint64_t(table) + dataAt;

@@ -724,6 +724,10 @@ TEST_F(ContentTest, SampleFolderHoldsTheSimulatorTargetDefinition) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("[target] SIMULATOR", 0), 0u) << text.substr(0, 200);
     EXPECT_NE(text.find("Code=TIC code"), std::string::npos) << text.substr(0, 400);
+    // A configuration's connection to its TCP/IP network names the address
+    // its target listens on.
+    EXPECT_NE(text.find("[network] ETCP"), std::string::npos);
+    EXPECT_NE(text.find("[connectParam] ADDRESS"), std::string::npos) << text;
     for (const char* device : {"[device] AI4", "[device] AO4", "[device] DI8", "[complex] DIO16", "[device] DO8"})
         EXPECT_NE(text.find(device), std::string::npos) << device;
 }

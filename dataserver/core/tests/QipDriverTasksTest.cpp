@@ -17,18 +17,22 @@ namespace qip_drivertasks_test {
 using qip_testing::CapturedOutput;
 
 // A network configuration block with a driver table of the given drivers
-// (name, configuration data).
-std::vector<uint8_t> Block(const std::vector<std::pair<std::string, std::string>>& drivers) {
+// (name, configuration data), least significant byte first or, as the build
+// writes a target's modules, most significant byte first (the header's
+// table format says which).
+std::vector<uint8_t> Block(const std::vector<std::pair<std::string, std::string>>& drivers,
+                           bool bigEndian = false) {
     std::vector<uint8_t> b(0x40, 0);
     auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) b[at + (bigEndian ? 3 - i : i)] = uint8_t(v >> (8 * i));
     };
+    put32(0x10, 8);  // the table format
     put32(0x30, 0x34);  // the field that holds the table's offset
     put32(0x34, 0x40);
     const size_t table = 0x40;
     b.resize(table + 4 + 20 * drivers.size(), 0);
-    b[table] = uint8_t(drivers.size());
-    b[table + 2] = 4;  // entries right after the header
+    b[table + (bigEndian ? 1 : 0)] = uint8_t(drivers.size());
+    b[table + (bigEndian ? 3 : 2)] = 4;  // entries right after the header
     for (size_t i = 0; i < drivers.size(); ++i) {
         const size_t entry = table + 4 + 20 * i;
         put32(entry, uint32_t(b.size() - table));
@@ -177,6 +181,20 @@ TEST(QipDriverTasks, NotificationHandlerIsInstalledOnceAndRemovedAtStop) {
         const strDsysNotifHdl handle = tasks.Entries()[0].notifHandle;
         tasks.Stop();
         EXPECT_EQ(dsysNotifHdlRoutine(&handle), nullptr);
+    }
+}
+
+TEST(QipDriverTasks, TheDriverTableIsReadInTheModulesByteOrder) {
+    for (const bool bigEndian : {false, true}) {
+        Fixture f;
+        Qip_CDriverTasks tasks(f.Ini("ETCP=FakeCom " + f.marker + "\r\n"), f.bin, nullptr);
+        const auto block = Block({{"HSD", ""}, {"ETCP", "abc"}}, bigEndian);
+        ASSERT_EQ(tasks.Start(block.data(), uint32_t(block.size())), 0) << bigEndian;
+        ASSERT_EQ(tasks.Entries().size(), 2u) << bigEndian;
+        EXPECT_EQ(tasks.Entries()[0].process, 0) << bigEndian;
+        EXPECT_NE(tasks.Entries()[1].process, 0) << bigEndian;
+        EXPECT_TRUE(f.WaitMarker()) << bigEndian;
+        tasks.Stop();
     }
 }
 

@@ -338,11 +338,11 @@ TEST_F(ProgramAfterChartsRoadTest, ABreakpointInTheProgramAfterTheChartsHaltsItC
 }
 
 // The sample, its resources given the TIC code the simulator target offers,
-// with the simulator's TCP/IP network connected to its configuration; the
-// network's type has two OEM parameters: the address (a text) and one of a
-// format that takes no storage, which the network compiler writes as its
-// comment alone. The simulation and target code modules the build writes
-// are read by the data server's reader.
+// with the simulator's TCP/IP network connected to its configuration, the
+// connection naming the address its target listens on; the network's type
+// has an OEM parameter of a format that takes no storage, which the network
+// compiler writes as its comment alone. The simulation and target code
+// modules the build writes are read by the data server's reader.
 class SampleOemNetworkRoadTest : public SampleRoadFixture {
 protected:
     void ChangeSample() override {
@@ -358,11 +358,15 @@ protected:
             " SELECT 'MODE', RefNet, 2, 0 FROM Network WHERE Name = 'ETCP';"
             "INSERT INTO \"Instance of Net parameters\" (RefZamNetwork, RefNetParameters, Value)"
             " SELECT z.RefZamNetwork, p.RefNetParameters,"
-            " CASE p.Name WHEN 'ADDRESS' THEN '127.0.0.1:40001' ELSE 'FAST' END"
-            " FROM \"Zam Network\" z, \"Net parameters\" p WHERE p.RefNet = z.RefNet;"
+            " 'FAST' FROM \"Zam Network\" z, \"Net parameters\" p WHERE p.RefNet = z.RefNet;"
             "INSERT INTO Connections (RefZamNetwork, RefConfiguration)"
             " SELECT z.RefZamNetwork, c.RefConfiguration"
-            " FROM \"Zam Network\" z, Configurations c;");
+            " FROM \"Zam Network\" z, Configurations c;"
+            "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value)"
+            " SELECT k.RefConnection, p.RefConnectPara, '127.0.0.1:40001'"
+            " FROM Connections k, \"Zam Network\" z, ConnectPara p"
+            " WHERE z.RefZamNetwork = k.RefZamNetwork AND p.RefNet = z.RefNet"
+            " AND p.Name = 'ADDRESS';");
     }
     void WriteNetworkConfiguration() override {
         for (const char* extension : {".xws", ".xtc"}) {
@@ -385,11 +389,15 @@ TEST_F(SampleOemNetworkRoadTest, TheBuiltNetworkModulesAreReadByTheDataServer) {
             << extension << " " << testing::PrintToString(resources);
     }
     // The target code's module routes both resources over the connected
-    // network.
+    // network to the address the connection names.
     std::vector<std::string> routes;
     for (const Qip_SConnection& entry : *modules[".xtc"])
-        if (entry.network == "ETCP") routes.push_back(entry.configuration + "." + entry.resource);
-    EXPECT_EQ(routes, (std::vector<std::string>{"CONFIG1.Res1", "CONFIG1.Res2"}));
+        if (entry.network == "ETCP")
+            routes.push_back(entry.configuration + "." + entry.resource + " " +
+                             std::string(entry.address.begin(),
+                                         std::find(entry.address.begin(), entry.address.end(), 0)));
+    EXPECT_EQ(routes, (std::vector<std::string>{"CONFIG1.Res1 127.0.0.1:40001",
+                                                "CONFIG1.Res2 127.0.0.1:40001"}));
 }
 
 }  // namespace sample_road_test

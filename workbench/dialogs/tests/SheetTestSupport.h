@@ -114,7 +114,7 @@ inline std::vector<std::string> QueryTexts(const std::string& database, const st
 // Takes away the kinds of network the installed project has (the one the
 // simulator target offers), so that a test's own are the only ones.
 inline constexpr const char* kOnlyTheTestsNetworks =
-    "DELETE FROM NetworkList; DELETE FROM \"Net parameters\"; DELETE FROM \"Network\";";
+    "DELETE FROM NetworkList; DELETE FROM \"Net parameters\"; DELETE FROM ConnectPara; DELETE FROM \"Network\";";
 
 inline void Execute(const std::string& database, const std::string& sql) {
     sqlite3* db = nullptr;
