@@ -222,7 +222,10 @@ TEST_F(LinksTest, NewNetworkAndConnectionCarryTheirNewReferences) {
     EXPECT_EQ(Text("SELECT [RefZamNetwork] || ':' || [RefConfiguration] FROM [Connections] WHERE [RefConnection] = " +
                    key),
               net + ":1");
-    EXPECT_EQ(Text("SELECT [Value] FROM [Instance of ConnectPara] WHERE [RefConnection] = " + key), "12");
+    // (the network's own connection parameters, the simulator's address among them, get their rows too)
+    EXPECT_EQ(Text("SELECT [Value] FROM [Instance of ConnectPara] WHERE [RefConnection] = " + key +
+                   " AND [RefConnectPara] = " + std::to_string(address)),
+              "12");
     EXPECT_EQ(view_.texts, std::vector<std::string>{"Connection from configuration Config1 to network NET_A is invalid."});
 
     // Deleted elements take their rows with them.
