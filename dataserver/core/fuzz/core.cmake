@@ -10,7 +10,9 @@ add_executable(QipCoreFuzz
     ${QIP_CORE_DIR}/Qip_ValueFormat.cpp
     ${QIP_CORE_DIR}/Qip_Semaphore.cpp
     ${QIP_CORE_DIR}/QipTgxAccess.cpp
-    ${QIP_CORE_DIR}/Qip_DriverTasks.cpp)
+    ${QIP_CORE_DIR}/Qip_DriverTasks.cpp
+    # The driver table is read in the byte order its module's header gives.
+    ${PROJECT_SOURCE_DIR}/dataserver/server/Qip_ModuleHeader.cpp)
 target_include_directories(QipCoreFuzz PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_features(QipCoreFuzz PRIVATE cxx_std_20)
 target_link_libraries(QipCoreFuzz PRIVATE VmoTGX VmoSys platform)
