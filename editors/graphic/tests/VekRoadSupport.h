@@ -44,9 +44,17 @@ public:
         m_ended = true;
         m_changed.notify_all();
     }
+    // The build's last call: its end state, which comes after OnBuildEnd.
+    // The observer must live until then.
+    void OnStateChange(const CCompilationInformation& info) override {
+        if (info.state != TOV_STATE_FINISHED && info.state != TOV_STATE_STOPPED) return;
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_lastCall = true;
+        m_changed.notify_all();
+    }
     bool Wait(std::chrono::seconds timeout) {
         std::unique_lock<std::mutex> hold(m_mutex);
-        return m_changed.wait_for(hold, timeout, [this] { return m_ended; });
+        return m_changed.wait_for(hold, timeout, [this] { return m_ended && m_lastCall; });
     }
     uint32_t Counts() {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -61,6 +69,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_ended = false;
+    bool m_lastCall = false;
     uint32_t m_counts = 0;
     std::string m_lines;
 };

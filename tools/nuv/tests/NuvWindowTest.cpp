@@ -418,7 +418,8 @@ TEST_F(WindowFixture, CtrlOWithoutAProjectAsksForTheProjectFolder) {
         if (!chooser || asked) return;
         asked = chooser->objectName() == "projectFolderDialog";
         Screenshot(*chooser, "nuv_project_folder_chooser");
-        chooser->selectFile(QString::fromStdString(chosen));
+        // In a folder chooser the folder shown is the one chosen.
+        chooser->setDirectory(QString::fromStdString(chosen));
         static_cast<QDialog*>(chooser)->accept();
     });
     person.start(20);
