@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
@@ -183,10 +184,17 @@ int SectionOf(Zam_CProjectElement* element) {
 }
 
 // The tree of the Programs tab: label edits pass the window's checks, and
-// Enter on an item that is not being edited opens it.
+// Enter on an item that is not being edited opens it. A slow second click
+// on the selected item edits its label, once no double click followed it
+// (a double click opens).
 class ProgramsTree : public QTreeWidget {
 public:
-    ProgramsTree(CZamIOConfigView* owner, QWidget* parent) : QTreeWidget(parent), m_pOwner(owner) {}
+    ProgramsTree(CZamIOConfigView* owner, QWidget* parent) : QTreeWidget(parent), m_pOwner(owner) {
+        m_renameTimer.setSingleShot(true);
+        QObject::connect(&m_renameTimer, &QTimer::timeout, this, [this] {
+            if (m_clicked.isValid() && m_clicked == currentIndex()) QTreeWidget::edit(m_clicked);
+        });
+    }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -205,9 +213,36 @@ protected:
         }
         QTreeWidget::keyPressEvent(event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_renameTimer.stop();
+        const QModelIndex index = indexAt(event->position().toPoint());
+        m_pressedSelected = event->button() == Qt::LeftButton && index.isValid() &&
+                                    index == currentIndex() &&
+                                    selectionModel()->isSelected(index) && state() != EditingState
+                                ? QPersistentModelIndex(index)
+                                : QPersistentModelIndex();
+        QTreeWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseReleaseEvent(event);
+        if (m_pressedSelected.isValid() &&
+            indexAt(event->position().toPoint()) == m_pressedSelected) {
+            m_clicked = m_pressedSelected;
+            m_renameTimer.start(QApplication::doubleClickInterval());
+        }
+        m_pressedSelected = QPersistentModelIndex();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        m_renameTimer.stop();
+        m_clicked = QPersistentModelIndex();
+        QTreeWidget::mouseDoubleClickEvent(event);
+    }
 
 private:
     CZamIOConfigView* m_pOwner;
+    QTimer m_renameTimer;
+    QPersistentModelIndex m_pressedSelected;
+    QPersistentModelIndex m_clicked;
 };
 
 // The end of a label edit goes to the rename of the document; the label
@@ -276,7 +311,7 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents
     m_pPrograms->setObjectName(QStringLiteral("ProgramsTree"));
     m_pPrograms->setHeaderHidden(true);
     m_pPrograms->setIconSize(QSize(kImageSize, kImageSize));
-    m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_pPrograms->setItemDelegate(new LabelDelegate(this));
     m_pPrograms->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pEquipment = new QTreeWidget(m_pTabs);

@@ -1,0 +1,153 @@
+// The project content window on the sample, driven as a user does: a
+// double click on the selected program opens it without starting a rename.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/content/tests/ContentFixture.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace content_open_insert_test {
+
+using project_content_test::Strings;
+using zamtest::WaitFor;
+
+class ContentOpenInsertTest : public project_content_test::ProjectContentTest {
+protected:
+    // The item of a section title (Programs, I/O Wiring...) of a resource,
+    // or of a title of the project (resource empty).
+    QTreeWidgetItem* TitleItem(const std::string& resource, int section) const {
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            Zam_CProjectElement* element = CZamIOConfigView::ElementOf(*it);
+            if (!element || element->GetType() != ZAM_TYPE_TITLE ||
+                element->GetSectionNumber() != section)
+                continue;
+            Zam_CResource* owner = element->GetResource();
+            if (resource.empty() ? owner == nullptr : owner && owner->GetName() == resource)
+                return *it;
+        }
+        return nullptr;
+    }
+    // A right click on the item; `inMenu` runs on the menu while it is open
+    // (it must close it).
+    void RightClick(QTreeWidgetItem* item, const std::function<void(QMenu*)>& inMenu) {
+        tree_->scrollToItem(item);
+        QApplication::processEvents();
+        const QPoint at = tree_->visualItemRect(item).center();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            seen = menu != nullptr;
+            if (menu) inMenu(menu);
+        });
+        QTest::mousePress(tree_->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree_->viewport(), &event);
+        QTest::mouseRelease(tree_->viewport(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << "no context menu";
+    }
+    // The double click of a person: a click, the second press as a double
+    // click, the release.
+    void DoubleClick(QTreeWidgetItem* item) {
+        const QPoint at = tree_->visualItemRect(item).center();
+        QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree_->viewport(), Qt::LeftButton, {}, at);
+    }
+    void ReActivate() {
+        QApplication::processEvents();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        tree_->setFocus();
+        QApplication::processEvents();
+    }
+    static QStringList Texts(const QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        return texts;
+    }
+    static QAction* ActionNamed(const QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    }
+    static void Grab(QWidget* widget, const char* name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        widget->grab().save(QString::fromStdString((folder / name).string()));
+    }
+    // The main window with the open menus drawn where they are.
+    void GrabWithMenus(const char* name, std::initializer_list<QMenu*> menus) const {
+        QPixmap shot = frame_->grab();
+        {
+            QPainter painter(&shot);
+            for (QMenu* menu : menus)
+                if (menu && menu->isVisible())
+                    painter.drawPixmap(frame_->mapFromGlobal(menu->pos()), menu->grab());
+        }
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        shot.save(QString::fromStdString((folder / name).string()));
+    }
+    Zam_CProjectElement* Res1() const {
+        return app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    }
+};
+
+// A double click on the program already selected opens it and starts no
+// rename, also when its editor is slow to show (here the text editor of the
+// settings, with no language editor installed).
+TEST_F(ContentOpenInsertTest, ADoubleClickOnTheSelectedProgramOpensItWithoutARename) {
+    const std::string record = install_.Env().Path("text-editor.args");
+    const std::string editor = install_.Env().Path("text-editor");
+    zamtest::WriteText(editor, "#!/bin/sh\necho \"$@\" >> '" + record + "'\n");
+    ::chmod(editor.c_str(), 0700);
+    plat::profile::WriteString(install_.BinFolder() + "/Zam.ini", "Tools", "TextEditor", editor);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    install_.Env().Set("VELMORA_QESH_EDITOR_DIR", install_.Env().Path("no-editors"));
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    // Later, the double click on the selected program.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    DoubleClick(item);
+    EXPECT_TRUE(WaitFor([&] { return !zamtest::ReadText(record).empty(); }, 5000));
+    EXPECT_NE(zamtest::ReadText(record).find("Counter"), std::string::npos)
+        << zamtest::ReadText(record);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(Program("Counter")->GetName(), "Counter");
+    Screenshot("content-double-click-opens.png");
+
+    // A slow second click still renames.
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+    QLineEdit* label = LabelEditor();
+    ASSERT_NE(label, nullptr);
+    QTest::keyClick(label, Qt::Key_Escape);
+}
+
+}  // namespace content_open_insert_test
