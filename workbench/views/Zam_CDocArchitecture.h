@@ -306,9 +306,6 @@ public:
     int UnlockResource(Zam_CResource* resource, int save);
     // After the configuration's property sheet ended with OK.
     void ApplyConfigurationProperties(Zam_CConfiguration* configuration);
-    // The main frame offers the I/O wiring (its command was updated once):
-    // the "I/O Wiring" title opens it from then on.
-    void SetIOWiringOffered() { m_bIOWiringOffered = 1; }
 
     // ---- property sheets (Zam_DocProperties.cpp)
     void DestroyProperties();
@@ -421,7 +418,6 @@ protected:
     void ShowElementProperties(int commandId);
     void AddProgramCommand(int commandId);
     std::map<int, std::string> m_CommandTexts;
-    int m_bIOWiringOffered = 0;
     // The document's own commands: whether one is enabled and its handler
     // (nullopt when it is none of them).
     std::optional<bool> IsDocCommandEnabled(int commandId);

@@ -33,11 +33,14 @@
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_TextEditor.h"
 #include "workbench/views/Zam_CDlgDescriptor.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -760,12 +763,23 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                     app->GetMainFrame()->RouteCommand(section == ZAM_SECTION_LINK_ARCHITECTURE ? 868 : 869);
                 return 0;
             }
-            if (m_bIOWiringOffered && element->GetName() == Str(ZAM_IDS_IO_WIRING) && app && app->GetMainFrame()) {
-                app->GetMainFrame()->RouteCommand(790);
-                return 1;
+            Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+            if (!frame) return 0;
+            if (section == ZAM_SECTION_PARAMETERS && element->GetName() == Str(ZAM_IDS_IO_WIRING)) {
+                Zam_CResource* resource = element->GetResource();
+                if (!resource) return 0;
+                // With controllers the user may choose their configuration instead.
+                if (CZamIOConfigView* content = frame->GetProjectContent();
+                    content && !content->ChooseIOTool(resource))
+                    return 1;
+                return Zam_GetIOWiringTemplate(*app).OpenResourceDocument(resource, true) ? 1 : 0;
             }
-            // The dictionary window and the binding list are not part of
-            // this program yet: nothing is opened for them.
+            if (section == ZAM_SECTION_BINDING_LIST) {
+                // The project's binding list is the link architecture's.
+                frame->RouteCommand(ZAM_CMD_LINK_ARCHITECTURE);
+                return frame->RouteCommand(ZAM_CMD_INTERNAL_BINDING_LIST) ? 1 : 0;
+            }
+            // The dictionary window is not opened from here.
             return 0;
         }
         case ZAM_TYPE_PROGRAM: {

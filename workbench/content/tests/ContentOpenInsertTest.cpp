@@ -1,5 +1,6 @@
 // The project content window on the sample, driven as a user does: a
-// double click on the selected program opens it without starting a rename.
+// double click on the selected program opens it without starting a rename,
+// "I/O Wiring" and "Binding list" open their windows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -148,6 +149,65 @@ TEST_F(ContentOpenInsertTest, ADoubleClickOnTheSelectedProgramOpensItWithoutARen
     QLineEdit* label = LabelEditor();
     ASSERT_NE(label, nullptr);
     QTest::keyClick(label, Qt::Key_Escape);
+}
+
+// "I/O Wiring" opens the resource's wiring window on a double click and on
+// "Open I/O Wiring" of its context menu; "Binding list" opens the binding
+// list on a double click.
+TEST_F(ContentOpenInsertTest, IOWiringAndBindingListOpenTheirWindows) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    QTreeWidgetItem* io = TitleItem("Res2", ZAM_SECTION_PARAMETERS);
+    ASSERT_NE(io, nullptr);
+    ASSERT_EQ(io->text(0).toStdString(), "I/O Wiring");
+    ASSERT_NO_FATAL_FAILURE(Click(io));
+    DoubleClick(io);
+    ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() != nullptr; }, 5000));
+    EXPECT_EQ(wiring.GetFrame()->Document().ResourceName, "Res2");
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), wiring.GetFrame());
+    Screenshot("content-io-wiring-double-click.png");
+    wiring.CloseAllDocuments();
+    ASSERT_EQ(wiring.GetFrame(), nullptr);
+
+    QTreeWidgetItem* io1 = TitleItem("Res1", ZAM_SECTION_PARAMETERS);
+    ASSERT_NE(io1, nullptr);
+    QStringList entries;
+    bool enabled = false;
+    RightClick(io1, [&](QMenu* menu) {
+        entries = Texts(menu);
+        QAction* open = ActionNamed(menu, QStringLiteral("Open I/O Wiring"));
+        if (!open) {
+            menu->close();
+            return;
+        }
+        enabled = open->isEnabled();
+        menu->setActiveAction(open);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(entries, (QStringList{"Open I/O Wiring", "Find I/O Wiring"}));
+    EXPECT_TRUE(enabled);
+    ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() != nullptr; }, 5000));
+    EXPECT_EQ(wiring.GetFrame()->Document().ResourceName, "Res1");
+    wiring.CloseAllDocuments();
+
+    // The binding list is a dialog of its own, closed here once seen.
+    QTreeWidgetItem* bindings = TitleItem("", ZAM_SECTION_BINDING_LIST);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(bindings));
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !title.isEmpty()) return;
+        title = dialog->windowTitle();
+        Grab(dialog, "content-binding-list.png");
+        dialog->reject();
+    });
+    poll.start(20);
+    DoubleClick(bindings);
+    EXPECT_TRUE(WaitFor([&] { return !title.isEmpty(); }, 5000));
+    poll.stop();
+    EXPECT_EQ(title, QStringLiteral("Binding List"));
 }
 
 }  // namespace content_open_insert_test
