@@ -1,6 +1,8 @@
-// The project content window on the sample, driven as a user does: a
-// double click on the selected program opens it without starting a rename,
-// "I/O Wiring" and "Binding list" open their windows.
+// The project content window on the sample, driven as a user does: its
+// Programs folder takes new programs (Insert > Program and its own context
+// menu), a program added in the link view shows at once, a double click on
+// the selected program opens it without starting a rename, "I/O Wiring" and
+// "Binding list" open their windows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -118,6 +120,107 @@ protected:
         return app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
     }
 };
+
+// With the Programs folder of Res1 selected, Insert > Program adds the
+// program to Res1 (whatever the views select), the folder shows it at once,
+// selected, and F2 names it; the folder's own context menu offers the same.
+TEST_F(ContentOpenInsertTest, TheProgramsFolderTakesNewProgramsFromTheInsertMenuAndItsContextMenu) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidgetItem* programs = TitleItem("Res1", ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(programs));
+    const int before = programs->childCount();
+    frame_->UpdateCommandStates();
+    for (int id : {836, 837, 838, 839, 840})
+        EXPECT_TRUE(frame_->GetCommandAction(id)->isEnabled()) << id;
+
+    // Insert > Program > LD, with the keys.
+    QTest::keyClick(frame_, Qt::Key_I, Qt::AltModifier);
+    auto* insert = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(insert, nullptr);
+    QTest::keyClick(insert, Qt::Key_P);
+    auto* program = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(program, insert);
+    GrabWithMenus("content-insert-program-menu.png", {insert, program});
+    QTest::keyClick(program, Qt::Key_L);
+    // The offscreen platform leaves no window active once a menu closed
+    // (which ends the label edit the insert began).
+    ReActivate();
+    ASSERT_EQ(programs->childCount(), before + 1);
+    auto* added = dynamic_cast<Zam_CProgram*>(CZamIOConfigView::ElementOf(programs->child(before)));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetResource(), Res1());
+    EXPECT_EQ(added->GetLanguage(), 4);
+    EXPECT_EQ(tree_->currentItem(), programs->child(before));
+    QLineEdit* editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    Screenshot("content-program-inserted.png");
+    TypeLabel(editor, "Motor");
+    EXPECT_EQ(added->GetName(), "Motor");
+    EXPECT_EQ(programs->child(before)->text(0).toStdString(), "Motor");
+
+    // The folder's context menu: Find, and Add Program with the target's
+    // languages.
+    QStringList entries, languages;
+    RightClick(programs, [&](QMenu* menu) {
+        entries = Texts(menu);
+        QAction* add = ActionNamed(menu, QStringLiteral("Add Program"));
+        if (!add || !add->menu()) {
+            menu->close();
+            return;
+        }
+        languages = Texts(add->menu());
+        menu->setActiveAction(add);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* submenu = add->menu();
+        QAction* st = ActionNamed(submenu, QStringLiteral("ST"));
+        if (!st) {
+            menu->close();
+            return;
+        }
+        submenu->setActiveAction(st);
+        GrabWithMenus("content-programs-context-menu.png", {menu, submenu});
+        QTest::keyClick(submenu, Qt::Key_Return);
+    });
+    EXPECT_EQ(entries, (QStringList{"Find Programs", "Add Program"}));
+    EXPECT_TRUE(languages.contains(QStringLiteral("ST"))) << languages.join(',').toStdString();
+    ASSERT_EQ(programs->childCount(), before + 2);
+    auto* second =
+        dynamic_cast<Zam_CProgram*>(CZamIOConfigView::ElementOf(programs->child(before + 1)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetLanguage(), 2);
+    EXPECT_EQ(second->GetResource(), Res1());
+    EXPECT_EQ(tree_->currentItem(), programs->child(before + 1));
+}
+
+// A program added in the link view's resource box shows in the content
+// window at once, not after a save.
+TEST_F(ContentOpenInsertTest, AProgramAddedInTheLinkViewShowsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CDocArchitecture* document = content_->GetDocument();
+    ASSERT_NE(document, nullptr);
+    Zam_CGraphItem* box = document->FindElementBox(Res1());
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    QTreeWidgetItem* programs = TitleItem("Res1", ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    const int before = programs->childCount();
+    // The link view has the keys, not the content window.
+    if (QWidget* view = box->GetView()) view->setFocus();
+    QApplication::processEvents();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->GetCommandAction(836)->isEnabled());
+    frame_->GetCommandAction(836)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(programs->childCount(), before + 1);
+    auto* added = dynamic_cast<Zam_CProgram*>(CZamIOConfigView::ElementOf(programs->child(before)));
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(document->GetProject()->FindElement(added->GetName(), ZAM_TYPE_PROGRAM) ==
+                 nullptr);
+    EXPECT_EQ(added->GetResource(), Res1());
+    Screenshot("content-program-added-in-link-view.png");
+}
 
 // A double click on the program already selected opens it and starts no
 // rename, also when its editor is slow to show (here the text editor of the
