@@ -195,7 +195,7 @@ TEST_F(ContentOpenInsertTest, TheProgramsFolderTakesNewProgramsFromTheInsertMenu
 }
 
 // A program added in the link view's resource box shows in the content
-// window at once, not after a save.
+// window at once, not after a save; its undo and redo too.
 TEST_F(ContentOpenInsertTest, AProgramAddedInTheLinkViewShowsAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     Zam_CDocArchitecture* document = content_->GetDocument();
@@ -220,6 +220,14 @@ TEST_F(ContentOpenInsertTest, AProgramAddedInTheLinkViewShowsAtOnce) {
                  nullptr);
     EXPECT_EQ(added->GetResource(), Res1());
     Screenshot("content-program-added-in-link-view.png");
+
+    // Undo takes it away at once, Redo brings it back.
+    QTest::keyClick(frame_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(content_->FindItem(added), nullptr);
+    EXPECT_EQ(programs->childCount(), before);
+    QTest::keyClick(frame_, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_NE(content_->FindItem(added), nullptr);
+    EXPECT_EQ(programs->childCount(), before + 1);
 }
 
 // A double click on the program already selected opens it and starts no
