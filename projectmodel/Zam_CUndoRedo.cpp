@@ -36,6 +36,17 @@ bool KeepsItems(uint16_t kind) {
 // A float position kept as a whole number, the way the swaps store it.
 float Truncated(float value) { return std::trunc(value); }
 
+// The workbench's project tree shows a program made or removed by a
+// command (and by its undo and redo) at once; the other elements are
+// announced when the project is saved.
+void AnnounceProgram(Zam_CProjectElement* element, bool present) {
+    if (element->GetType() != ZAM_TYPE_PROGRAM) return;
+    if (present)
+        Zam_GetWorkbench().OnElementAdded(element);
+    else
+        Zam_GetWorkbench().OnElementRemoved(element);
+}
+
 void ModifyElement(Zam_CProjectElement* element, const std::string* name, const std::string* text) {
     if (auto* program = dynamic_cast<Zam_CProgram*>(element))
         program->Modify(name, text);
@@ -198,10 +209,14 @@ void Zam_CCommand::AddBack() {
                                          dynamic_cast<Zam_CProjectElement*>(element->GetParent()), 1);
     }
     m_pProject->AddAll();
+    for (Zam_CProjectElement* element : m_Elements) AnnounceProgram(element, true);
 }
 
 void Zam_CCommand::DeleteAll() {
-    for (Zam_CProjectElement* element : m_Elements) element->Delete();
+    for (Zam_CProjectElement* element : m_Elements) {
+        element->Delete();
+        AnnounceProgram(element, false);
+    }
 }
 
 void Zam_CCommand::SwapAll() {
@@ -311,6 +326,7 @@ void Zam_CCommand::Redo() {
         case ZAM_CMD_ADD:
             for (Zam_CProjectElement* element : m_Elements) element->Add();
             if (m_pProject) m_pProject->AddAll();
+            for (Zam_CProjectElement* element : m_Elements) AnnounceProgram(element, true);
             break;
         case ZAM_CMD_DELETE: DeleteAll(); break;
         default: SwapAll(); break;

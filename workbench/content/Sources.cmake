@@ -6,4 +6,5 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     content/tests/ProjectContentTest.cpp content/tests/ControllerFrameTest.cpp content/tests/ContentFixture.h
+    content/tests/ContentOpenInsertTest.cpp
 )

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
@@ -31,6 +32,7 @@
 #include "workbench/archview/Zam_CTreeCtrl.h"
 #include "workbench/archview/Zam_Icons.h"
 #include "workbench/archview/Zam_LabelEdit.h"
+#include "workbench/archview/Zam_TreeMenus.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/linkview/Zam_CFrameArchitecture.h"
 #include "workbench/requests/Zam_CHookMenu.h"
@@ -183,10 +185,17 @@ int SectionOf(Zam_CProjectElement* element) {
 }
 
 // The tree of the Programs tab: label edits pass the window's checks, and
-// Enter on an item that is not being edited opens it.
+// Enter on an item that is not being edited opens it. A slow second click
+// on the selected item edits its label, once no double click followed it
+// (a double click opens).
 class ProgramsTree : public QTreeWidget {
 public:
-    ProgramsTree(CZamIOConfigView* owner, QWidget* parent) : QTreeWidget(parent), m_pOwner(owner) {}
+    ProgramsTree(CZamIOConfigView* owner, QWidget* parent) : QTreeWidget(parent), m_pOwner(owner) {
+        m_renameTimer.setSingleShot(true);
+        QObject::connect(&m_renameTimer, &QTimer::timeout, this, [this] {
+            if (m_clicked.isValid() && m_clicked == currentIndex()) QTreeWidget::edit(m_clicked);
+        });
+    }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -205,9 +214,36 @@ protected:
         }
         QTreeWidget::keyPressEvent(event);
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_renameTimer.stop();
+        const QModelIndex index = indexAt(event->position().toPoint());
+        m_pressedSelected = event->button() == Qt::LeftButton && index.isValid() &&
+                                    index == currentIndex() &&
+                                    selectionModel()->isSelected(index) && state() != EditingState
+                                ? QPersistentModelIndex(index)
+                                : QPersistentModelIndex();
+        QTreeWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseReleaseEvent(event);
+        if (m_pressedSelected.isValid() &&
+            indexAt(event->position().toPoint()) == m_pressedSelected) {
+            m_clicked = m_pressedSelected;
+            m_renameTimer.start(QApplication::doubleClickInterval());
+        }
+        m_pressedSelected = QPersistentModelIndex();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        m_renameTimer.stop();
+        m_clicked = QPersistentModelIndex();
+        QTreeWidget::mouseDoubleClickEvent(event);
+    }
 
 private:
     CZamIOConfigView* m_pOwner;
+    QTimer m_renameTimer;
+    QPersistentModelIndex m_pressedSelected;
+    QPersistentModelIndex m_clicked;
 };
 
 // The end of a label edit goes to the rename of the document; the label
@@ -276,7 +312,7 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents
     m_pPrograms->setObjectName(QStringLiteral("ProgramsTree"));
     m_pPrograms->setHeaderHidden(true);
     m_pPrograms->setIconSize(QSize(kImageSize, kImageSize));
-    m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_pPrograms->setItemDelegate(new LabelDelegate(this));
     m_pPrograms->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pEquipment = new QTreeWidget(m_pTabs);
@@ -813,13 +849,46 @@ void CZamIOConfigView::OpenElement(Zam_CProjectElement* element) {
     QApplication::restoreOverrideCursor();
 }
 
+std::vector<Zam_SMenuEntry> CZamIOConfigView::GetInsertEntries(Zam_CProjectElement* element) {
+    const int section = SectionOf(element);
+    if (section < ZAM_SECTION_PROGRAMS || section > ZAM_SECTION_FUNCTION_BLOCKS) return {};
+    // The "Add Program" submenu of the resource's tree, with the languages
+    // the target takes in that section.
+    std::vector<Zam_SMenuEntry> inserts;
+    for (Zam_SMenuEntry& entry : Zam_ResourceTreeMenu(element))
+        if (entry.id == 0 && !entry.entries.empty()) inserts.push_back(std::move(entry));
+    return inserts;
+}
+
+void CZamIOConfigView::InsertProgram(int commandId, Zam_CProjectElement* where) {
+    Zam_CDocArchitecture* document = GetDocument();
+    if (!document) return;
+    if (Zam_CProjectElement* added = document->AddProgramTo(commandId, where))
+        EditNewElement(added);
+}
+
+void CZamIOConfigView::EditNewElement(Zam_CProjectElement* element) {
+    QTreeWidgetItem* item = FindItem(element);
+    if (!item || m_nCurrentTab != 0) return;
+    m_pPrograms->setCurrentItem(item);
+    m_pPrograms->scrollToItem(item);
+    m_pPrograms->setFocus();
+    // Once the menu that asked for it has given the keys back.
+    QTimer::singleShot(0, m_pPrograms, [this, element] {
+        if (QTreeWidgetItem* edited = FindItem(element);
+            edited && edited == m_pPrograms->currentItem())
+            m_pPrograms->editItem(edited);
+    });
+}
+
 void CZamIOConfigView::ShowContextMenu(const QPoint& at) {
     QTreeWidgetItem* item = m_pPrograms->itemAt(at);
     if (!item) return;
     m_pPrograms->setCurrentItem(item);
     Zam_CProjectElement* element = ElementOf(item);
     const int offered = GetOpenFindCapabilities(element);
-    if (!offered) return;
+    const std::vector<Zam_SMenuEntry> inserts = GetInsertEntries(element);
+    if (!offered && inserts.empty()) return;
     QMenu menu(this);
     const QString name = Db(element->GetName());
     if (offered & kOpen)
@@ -828,6 +897,24 @@ void CZamIOConfigView::ShowContextMenu(const QPoint& at) {
     if (offered & kFind)
         connect(menu.addAction(Text(7098, "Find") + ' ' + name), &QAction::triggered, this,
                 [this, element] { FindElement(element); });
+    Zam_CDocArchitecture* document = GetDocument();
+    if (!inserts.empty() && document) menu.addSeparator();
+    for (const Zam_SMenuEntry& insert : document ? inserts : std::vector<Zam_SMenuEntry>{}) {
+        QMenu* submenu = menu.addMenu(QString::fromStdString(insert.text).remove('&'));
+        bool any = false;
+        for (const Zam_SMenuEntry& language : insert.entries) {
+            QAction* action = submenu->addAction(QString::fromStdString(language.text).remove('&'));
+            action->setData(language.id);
+            action->setEnabled(document->CanAddProgramTo(language.id, element));
+            any = any || action->isEnabled();
+            const int id = language.id;
+            connect(action, &QAction::triggered, this,
+                    [this, id, element] { InsertProgram(id, element); });
+        }
+        // Nothing can be added (on line, or a locked resource): it says so by
+        // being disabled.
+        submenu->menuAction()->setEnabled(any);
+    }
     menu.exec(m_pPrograms->viewport()->mapToGlobal(at));
 }
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "workbench/archview/Zam_TreeMenus.h"
 #include "workbench/content/Zam_IController.h"
 
 class QMdiSubWindow;
@@ -251,6 +252,16 @@ public:
     // Double click, Enter and the context menu: Open or Find of the element.
     void OpenElement(Zam_CProjectElement* element);
     void FindElement(Zam_CProjectElement* element);
+
+    // The insert submenus the context menu offers on an element: on the
+    // Programs, Functions and Function blocks folders of a resource, the
+    // languages of program its target takes there; none elsewhere.
+    static std::vector<Zam_SMenuEntry> GetInsertEntries(Zam_CProjectElement* element);
+    // Adds a program of that command's language where the element says,
+    // and edits its label.
+    void InsertProgram(int commandId, Zam_CProjectElement* where);
+    // A program just added: its item is selected and its label edited.
+    void EditNewElement(Zam_CProjectElement* element);
 
     // Whether a label edit of the item may start (the refusals say why
     // where the user needs to know).

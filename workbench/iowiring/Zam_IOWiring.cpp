@@ -87,10 +87,15 @@ Zam_CResource* Zam_CIOWiringTemplate::SelectedResource() const {
 }
 
 Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenNewDocument(bool visible) {
+    return OpenResourceDocument(SelectedResource(), visible);
+}
+
+Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenResourceDocument(Zam_CResource* resource,
+                                                               bool visible) {
     Zam_CMainFrame* main = m_App.GetMainFrame();
-    Zam_CResource* resource = SelectedResource();
     Zam_CProject* project = m_App.GetOpenProject();
-    if (!main || !resource || !project || !resource->GetConfiguration()) return nullptr;
+    if (!main || !resource || !project || !m_App.GetDataServer() || !resource->GetConfiguration())
+        return nullptr;
     if (g_pFrame) {
         // One window at a time: another resource replaces it once it may close.
         if (g_pFrame->Document().ResourceName == resource->GetName()) {

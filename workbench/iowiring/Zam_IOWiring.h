@@ -22,6 +22,8 @@ public:
     Zam_CBaseDocument* GetDocument() override;
     // Opens the window of the selected resource (visible or not).
     Zam_CBaseDocument* OpenNewDocument(bool visible) override;
+    // Opens the window of that resource; none when it cannot be opened.
+    Zam_CBaseDocument* OpenResourceDocument(Zam_CResource* resource, bool visible);
     // Closes the window without asking.
     void CloseAllDocuments() override;
     // Saves the window's wiring: 1 when written or nothing to write.

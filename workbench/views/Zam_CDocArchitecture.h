@@ -306,9 +306,13 @@ public:
     int UnlockResource(Zam_CResource* resource, int save);
     // After the configuration's property sheet ended with OK.
     void ApplyConfigurationProperties(Zam_CConfiguration* configuration);
-    // The main frame offers the I/O wiring (its command was updated once):
-    // the "I/O Wiring" title opens it from then on.
-    void SetIOWiringOffered() { m_bIOWiringOffered = 1; }
+    // Insert > Program (and its languages) into the resource of an element
+    // of the Project Tree dock: a section title or a program of it says
+    // where, the resource or another of its entries means its programs.
+    // Whether the command can run there, and the program it added (none
+    // when it could not).
+    bool CanAddProgramTo(int commandId, Zam_CProjectElement* element);
+    Zam_CProjectElement* AddProgramTo(int commandId, Zam_CProjectElement* element);
 
     // ---- property sheets (Zam_DocProperties.cpp)
     void DestroyProperties();
@@ -419,9 +423,21 @@ protected:
     bool TakeClipboardElement(bool forCopy);
     void ShowLockedByOther(Zam_CProjectElement* element);
     void ShowElementProperties(int commandId);
+    // Where Insert > Program puts a program: a resource and the section
+    // title or program of its tree chosen (none: its programs), from the
+    // Project Tree dock when the command follows it (Zam_CMainFrame::
+    // CommandElement), else from the selected resource box.
+    struct ProgramPlace {
+        Zam_CResource* resource = nullptr;
+        Zam_CProjectElement* where = nullptr;
+        bool fromProjectTree = false;
+    };
+    ProgramPlace InsertProgramPlace() const;
+    static ProgramPlace ProgramPlaceOf(Zam_CProjectElement* element);
+    bool CanAddProgramAt(int commandId, const ProgramPlace& place);
+    Zam_CProjectElement* AddProgramAt(int commandId, const ProgramPlace& place);
     void AddProgramCommand(int commandId);
     std::map<int, std::string> m_CommandTexts;
-    int m_bIOWiringOffered = 0;
     // The document's own commands: whether one is enabled and its handler
     // (nullopt when it is none of them).
     std::optional<bool> IsDocCommandEnabled(int commandId);

@@ -28,6 +28,10 @@ namespace {
 
 // The message number of a POU name that another POU of the resource bears.
 constexpr int32_t kDuplicatePouName = 55;
+// The message numbers of a POU name that a variable of its resource bears,
+// and of the name of the global variables' section.
+constexpr int32_t kPouNamedLikeVariable = 60;
+constexpr int32_t kPouNamedGlobal = 108;
 
 // Another POU of the program's resource named `name` (letter case aside),
 // saved or not; none when there is no such POU.
@@ -52,11 +56,25 @@ std::string Zam_CDocArchitecture::CheckElementName(Zam_CProjectElement* element,
         return refused;
     // Two POUs of one resource cannot share a name: the save would refuse it.
     auto* program = dynamic_cast<Zam_CProgram*>(element);
-    Zam_CProgram* other = program ? PouNamedLike(program, name) : nullptr;
-    if (!other) return std::string();
+    if (!program || !program->GetResource()) return std::string();
     std::string message;
-    if (m_pStructure) m_pStructure->GetErrorReporter().GetModule06Text(kDuplicatePouName, message);
-    return ERR_FormatText(message, {program->GetResource()->GetName(), other->GetName()});
+    if (Zam_CProgram* other = PouNamedLike(program, name)) {
+        if (m_pStructure)
+            m_pStructure->GetErrorReporter().GetModule06Text(kDuplicatePouName, message);
+        return ERR_FormatText(message, {program->GetResource()->GetName(), other->GetName()});
+    }
+    // Nor a POU and a variable of its resource, which the save refuses too
+    // (the other POUs are the model's, checked above).
+    const int32_t clash =
+        server ? server->DsCheckVariablePOUAndTypeNameForAPOU(
+                     program->GetResource()->GetReference(), name, program->GetReference())
+               : 0;
+    if (clash != kPouNamedLikeVariable && clash != kPouNamedGlobal) return std::string();
+    if (m_pStructure) m_pStructure->GetErrorReporter().GetModule06Text(clash, message);
+    if (message.empty()) return "\"" + name + "\"";
+    if (clash == kPouNamedGlobal)
+        return ERR_FormatText(message, {program->GetResource()->GetName(), name});
+    return ERR_FormatText(message, {name});
 }
 
 std::string Zam_CDocArchitecture::CheckElementText(const std::string& text, int code) {

@@ -33,11 +33,14 @@
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/shell/Zam_TextEditor.h"
 #include "workbench/views/Zam_CDlgDescriptor.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -90,6 +93,29 @@ enum : int {
 
 // Program languages.
 enum : int32_t { LANG_SFC = 1, LANG_ST = 2, LANG_IL = 3, LANG_LD = 4, LANG_FBD = 5, LANG_FC = 7 };
+
+// The commands of Insert > Program, each a language (or kind) of program.
+bool IsAddProgramCommand(int id) {
+    switch (id) {
+        case ID_ADD_ST:
+        case ID_ADD_LD:
+        case ID_ADD_FBD:
+        case ID_ADD_IL:
+        case ID_ADD_SFC:
+        case ID_ADD_FC:
+        case ID_ADD_FBD_1499:
+        case ID_ADD_COMPOSITE_1499:
+        case ID_ADD_BASIC_1499:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The section of a title element, -1 for any other element.
+int SectionOfTitle(Zam_CProjectElement* element) {
+    return element->GetType() == ZAM_TYPE_TITLE ? element->GetSectionNumber() : -1;
+}
 
 std::string Str(uint32_t id) { return Zam_GetDocString(id); }
 
@@ -418,16 +444,74 @@ Zam_CProjectElement* Zam_CDocArchitecture::AddNetworkAt(int32_t x, int32_t y) {
     return network;
 }
 
-void Zam_CDocArchitecture::AddProgramCommand(int id) {
-    Zam_CResource* resource = SelectedBoxResource();
-    if (!resource || !m_pProject) return;
-    Zam_CProjectElement* selected = SelectedTreeElement();
+Zam_CDocArchitecture::ProgramPlace Zam_CDocArchitecture::ProgramPlaceOf(
+    Zam_CProjectElement* element) {
+    ProgramPlace place;
+    place.resource = element ? element->GetResource() : nullptr;
+    if (!place.resource) return place;
+    place.fromProjectTree = true;
+    const int section = SectionOfTitle(element);
+    if (element->GetType() == ZAM_TYPE_PROGRAM ||
+        (section >= ZAM_SECTION_PROGRAMS && section <= ZAM_SECTION_FUNCTION_BLOCKS))
+        place.where = element;
+    return place;
+}
+
+Zam_CDocArchitecture::ProgramPlace Zam_CDocArchitecture::InsertProgramPlace() const {
+    Zam_CResource* box = SelectedBoxResource();
+    Zam_CProjectElement* tree = box ? SelectedTreeElement() : nullptr;
+    Zam_CProjectElement* inViews = tree ? tree : box;
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    Zam_CProjectElement* chosen = frame ? frame->CommandElement(inViews) : inViews;
+    if (chosen && chosen != inViews) return ProgramPlaceOf(chosen);
+    return ProgramPlace{box, tree, false};
+}
+
+bool Zam_CDocArchitecture::CanAddProgramAt(int id, const ProgramPlace& place) {
+    // The target decides which languages it takes, in which section.
+    Zam_CResource* resource = place.resource;
+    if (IsReadOnly() || !resource || resource->IsLocked()) return false;
+    Zam_CConfiguration* configuration = resource->GetConfiguration();
+    if (!configuration) return false;
+    Zam_CProjectElement* where = place.where ? place.where : resource;
+    const int section =
+        where->GetTypeSection() > 0 ? where->GetTypeSection() : ZAM_SECTION_PROGRAMS;
+    const int32_t language = id == ID_ADD_ST    ? LANG_ST
+                             : id == ID_ADD_LD  ? LANG_LD
+                             : id == ID_ADD_IL  ? LANG_IL
+                             : id == ID_ADD_SFC ? LANG_SFC
+                             : id == ID_ADD_FC  ? LANG_FC
+                                                : LANG_FBD;
+    const bool iec61499 =
+        id == ID_ADD_FBD_1499 || id == ID_ADD_COMPOSITE_1499 || id == ID_ADD_BASIC_1499;
+    return Ruk_CDataServer::DsIsAvailablePOULanguage(
+               configuration->IsConfigurationVelmora3(), section, language,
+               id == ID_ADD_COMPOSITE_1499 ? 1 : 0, id == ID_ADD_BASIC_1499 ? 1 : 0,
+               iec61499 ? 1 : 0, &configuration->GetTargetFeatures()) != 0;
+}
+
+bool Zam_CDocArchitecture::CanAddProgramTo(int id, Zam_CProjectElement* element) {
+    return m_pProject && !m_bClosed && IsAddProgramCommand(id) &&
+           CanAddProgramAt(id, ProgramPlaceOf(element));
+}
+
+Zam_CProjectElement* Zam_CDocArchitecture::AddProgramTo(int id, Zam_CProjectElement* element) {
+    const ProgramPlace place = ProgramPlaceOf(element);
+    if (!m_pProject || m_bClosed || !IsAddProgramCommand(id) || !CanAddProgramAt(id, place))
+        return nullptr;
+    return AddProgramAt(id, place);
+}
+
+Zam_CProjectElement* Zam_CDocArchitecture::AddProgramAt(int id, const ProgramPlace& place) {
+    Zam_CResource* resource = place.resource;
+    if (!resource || !m_pProject) return nullptr;
+    Zam_CProjectElement* selected = place.where;
     Zam_CProjectElement* added = nullptr;
     Zam_CProjectElement* marked = resource;
     std::vector<Zam_CProjectElement*> containers;
     if (id == ID_ADD_GROUP) {
         added = m_pProject->AddGroup(resource);
-        if (!added) return;
+        if (!added) return nullptr;
         containers = {m_pProject, resource->GetConfiguration(), resource};
     } else {
         int32_t language = LANG_FBD;
@@ -444,7 +528,7 @@ void Zam_CDocArchitecture::AddProgramCommand(int id) {
         }
         if (id == ID_ADD_CHILD) {
             auto* parent = dynamic_cast<Zam_CProgram*>(selected);
-            if (!parent) return;
+            if (!parent) return nullptr;
             language = parent->GetLanguage();
             iec61499 = parent->GetIEC61499Kind() != 0 && parent->GetSection() == ZAM_SECTION_FUNCTION_BLOCKS &&
                                language == LANG_SFC
@@ -455,14 +539,34 @@ void Zam_CDocArchitecture::AddProgramCommand(int id) {
             selected = selected->GetTitle();
         }
         added = m_pProject->AddProgram(language, resource, selected, iec61499, composite);
-        if (!added) return;
+        if (!added) return nullptr;
         Zam_AppendContainers(added, containers);
         if (id == ID_ADD_CHILD) marked = ParentOrResource(added);
     }
     m_pProject->AddCommand(GetCommandViewKind(), ZAM_CMD_ADD, {added}, 0, 0, &containers);
     if (marked) marked->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 1);
     SetModifiedFlag(1);
+    // The Project Tree dock shows it at once, not only once it is saved.
+    Zam_GetWorkbench().OnElementAdded(added);
     RedrawAllViews();
+    return added;
+}
+
+void Zam_CDocArchitecture::AddProgramCommand(int id) {
+    // A group and a child chart go where the resource box's tree says.
+    const bool followsProjectTree = id != ID_ADD_GROUP && id != ID_ADD_CHILD;
+    const ProgramPlace place =
+        followsProjectTree ? InsertProgramPlace()
+                           : ProgramPlace{SelectedBoxResource(), SelectedTreeElement(), false};
+    Zam_CProjectElement* added = AddProgramAt(id, place);
+    if (!added) return;
+    if (place.fromProjectTree) {
+        // The Project Tree dock shows the new program and edits its label.
+        Zam_CMainFrame* frame = Zam_GetMainFrame();
+        if (CZamIOConfigView* content = frame ? frame->GetProjectContent() : nullptr)
+            content->EditNewElement(added);
+        return;
+    }
     // The tree shows the new element and edits its label in place.
     if (m_pSelectedItem) m_pSelectedItem->SelectElement(added);
     if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_pSelectedItem))
@@ -760,12 +864,23 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                     app->GetMainFrame()->RouteCommand(section == ZAM_SECTION_LINK_ARCHITECTURE ? 868 : 869);
                 return 0;
             }
-            if (m_bIOWiringOffered && element->GetName() == Str(ZAM_IDS_IO_WIRING) && app && app->GetMainFrame()) {
-                app->GetMainFrame()->RouteCommand(790);
-                return 1;
+            Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+            if (!frame) return 0;
+            if (section == ZAM_SECTION_PARAMETERS && element->GetName() == Str(ZAM_IDS_IO_WIRING)) {
+                Zam_CResource* resource = element->GetResource();
+                if (!resource) return 0;
+                // With controllers the user may choose their configuration instead.
+                if (CZamIOConfigView* content = frame->GetProjectContent();
+                    content && !content->ChooseIOTool(resource))
+                    return 1;
+                return Zam_GetIOWiringTemplate(*app).OpenResourceDocument(resource, true) ? 1 : 0;
             }
-            // The dictionary window and the binding list are not part of
-            // this program yet: nothing is opened for them.
+            if (section == ZAM_SECTION_BINDING_LIST) {
+                // The project's binding list is the link architecture's.
+                frame->RouteCommand(ZAM_CMD_LINK_ARCHITECTURE);
+                return frame->RouteCommand(ZAM_CMD_INTERNAL_BINDING_LIST) ? 1 : 0;
+            }
+            // The dictionary window is not opened from here.
             return 0;
         }
         case ZAM_TYPE_PROGRAM: {
@@ -1026,23 +1141,12 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (readOnly || !SelectedBoxResource()) return false;
             return !SelectedBoxResource()->IsLocked();
         case ID_ADD_ST: case ID_ADD_LD: case ID_ADD_FBD: case ID_ADD_IL: case ID_ADD_SFC: case ID_ADD_FC:
-        case ID_ADD_FBD_1499: case ID_ADD_COMPOSITE_1499: case ID_ADD_BASIC_1499: {
-            // The programs go into the selected resource box, where its tree
-            // selection says; the target decides which languages it takes.
-            Zam_CResource* resource = SelectedBoxResource();
-            if (readOnly || !resource || resource->IsLocked()) return false;
-            Zam_CConfiguration* configuration = resource->GetConfiguration();
-            if (!configuration) return false;
-            Zam_CProjectElement* where = tree ? tree : resource;
-            const int section = where->GetTypeSection() > 0 ? where->GetTypeSection() : ZAM_SECTION_PROGRAMS;
-            const int32_t language = id == ID_ADD_ST ? LANG_ST : id == ID_ADD_LD ? LANG_LD : id == ID_ADD_IL ? LANG_IL
-                                     : id == ID_ADD_SFC ? LANG_SFC : id == ID_ADD_FC ? LANG_FC : LANG_FBD;
-            const bool iec61499 = id == ID_ADD_FBD_1499 || id == ID_ADD_COMPOSITE_1499 || id == ID_ADD_BASIC_1499;
-            return Ruk_CDataServer::DsIsAvailablePOULanguage(configuration->IsConfigurationVelmora3(), section,
-                                                             language, id == ID_ADD_COMPOSITE_1499 ? 1 : 0,
-                                                             id == ID_ADD_BASIC_1499 ? 1 : 0, iec61499 ? 1 : 0,
-                                                             &configuration->GetTargetFeatures()) != 0;
-        }
+        case ID_ADD_FBD_1499:
+        case ID_ADD_COMPOSITE_1499:
+        case ID_ADD_BASIC_1499:
+            // Into the selected resource box where its tree selection says,
+            // or where the Project Tree dock's selection says.
+            return CanAddProgramAt(id, InsertProgramPlace());
         case ID_ADD_CHILD: {
             if (workbenchLocked) return false;
             auto* parent = dynamic_cast<Zam_CProgram*>(SelectedBoxResource() ? tree : nullptr);

@@ -91,6 +91,10 @@ protected:
     QLineEdit* BeginEdit() {
         tree_->setFocus();
         QTest::keyClick(tree_, Qt::Key_F2);
+        return LabelEditor();
+    }
+    // The editor of a label once it has the keys; none within two seconds.
+    QLineEdit* LabelEditor() const {
         QLineEdit* editor = nullptr;
         WaitFor(
             [&] {

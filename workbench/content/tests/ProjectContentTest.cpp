@@ -107,6 +107,15 @@ TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
     EXPECT_EQ(counter->GetName(), "Prog2");
     EXPECT_EQ(content_->FindItem(counter)->text(0).toStdString(), "Prog2 (* new *)");
     EXPECT_FALSE(messages_.Entries().empty());
+
+    // Nor the name of a variable of its resource, which the save refuses.
+    messages_.Clear();
+    editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    TypeLabel(editor, "Pump");
+    EXPECT_EQ(counter->GetName(), "Prog2");
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "The name Pump is used by a POU and by a variable");
 }
 
 TEST_F(ProjectContentTest, RenamingWithTheDictionaryOpenIsRefused) {

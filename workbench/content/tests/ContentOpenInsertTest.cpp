@@ -1,0 +1,324 @@
+// The project content window on the sample, driven as a user does: its
+// Programs folder takes new programs (Insert > Program and its own context
+// menu), a program added in the link view shows at once, a double click on
+// the selected program opens it without starting a rename, "I/O Wiring" and
+// "Binding list" open their windows.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/TypeText.h"
+#include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
+#include "projectmodel/Zam_CTreeTitle.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/content/tests/ContentFixture.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
+
+namespace content_open_insert_test {
+
+using project_content_test::Strings;
+using zamtest::WaitFor;
+
+class ContentOpenInsertTest : public project_content_test::ProjectContentTest {
+protected:
+    // The item of a section title (Programs, I/O Wiring...) of a resource,
+    // or of a title of the project (resource empty).
+    QTreeWidgetItem* TitleItem(const std::string& resource, int section) const {
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            Zam_CProjectElement* element = CZamIOConfigView::ElementOf(*it);
+            if (!element || element->GetType() != ZAM_TYPE_TITLE ||
+                element->GetSectionNumber() != section)
+                continue;
+            Zam_CResource* owner = element->GetResource();
+            if (resource.empty() ? owner == nullptr : owner && owner->GetName() == resource)
+                return *it;
+        }
+        return nullptr;
+    }
+    // A right click on the item; `inMenu` runs on the menu while it is open
+    // (it must close it).
+    void RightClick(QTreeWidgetItem* item, const std::function<void(QMenu*)>& inMenu) {
+        tree_->scrollToItem(item);
+        QApplication::processEvents();
+        const QPoint at = tree_->visualItemRect(item).center();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            seen = menu != nullptr;
+            if (menu) inMenu(menu);
+        });
+        QTest::mousePress(tree_->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree_->viewport(), &event);
+        QTest::mouseRelease(tree_->viewport(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << "no context menu";
+    }
+    // The double click of a person: a click, the second press as a double
+    // click, the release.
+    void DoubleClick(QTreeWidgetItem* item) {
+        const QPoint at = tree_->visualItemRect(item).center();
+        QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree_->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree_->viewport(), Qt::LeftButton, {}, at);
+    }
+    void ReActivate() {
+        QApplication::processEvents();
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        tree_->setFocus();
+        QApplication::processEvents();
+    }
+    static QStringList Texts(const QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        return texts;
+    }
+    static QAction* ActionNamed(const QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    }
+    static void Grab(QWidget* widget, const char* name) {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        widget->grab().save(QString::fromStdString((folder / name).string()));
+    }
+    // The main window with the open menus drawn where they are.
+    void GrabWithMenus(const char* name, std::initializer_list<QMenu*> menus) const {
+        QPixmap shot = frame_->grab();
+        {
+            QPainter painter(&shot);
+            for (QMenu* menu : menus)
+                if (menu && menu->isVisible())
+                    painter.drawPixmap(frame_->mapFromGlobal(menu->pos()), menu->grab());
+        }
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        shot.save(QString::fromStdString((folder / name).string()));
+    }
+    Zam_CProjectElement* Res1() const {
+        return app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    }
+};
+
+// With the Programs folder of Res1 selected, Insert > Program adds the
+// program to Res1 (whatever the views select), the folder shows it at once,
+// selected, and F2 names it; the folder's own context menu offers the same.
+TEST_F(ContentOpenInsertTest, TheProgramsFolderTakesNewProgramsFromTheInsertMenuAndItsContextMenu) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTreeWidgetItem* programs = TitleItem("Res1", ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(programs));
+    const int before = programs->childCount();
+    frame_->UpdateCommandStates();
+    for (int id : {836, 837, 838, 839, 840})
+        EXPECT_TRUE(frame_->GetCommandAction(id)->isEnabled()) << id;
+
+    // Insert > Program > LD, with the keys.
+    QTest::keyClick(frame_, Qt::Key_I, Qt::AltModifier);
+    auto* insert = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(insert, nullptr);
+    QTest::keyClick(insert, Qt::Key_P);
+    auto* program = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(program, insert);
+    GrabWithMenus("content-insert-program-menu.png", {insert, program});
+    QTest::keyClick(program, Qt::Key_L);
+    // The offscreen platform leaves no window active once a menu closed
+    // (which ends the label edit the insert began).
+    ReActivate();
+    ASSERT_EQ(programs->childCount(), before + 1);
+    auto* added = dynamic_cast<Zam_CProgram*>(CZamIOConfigView::ElementOf(programs->child(before)));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetResource(), Res1());
+    EXPECT_EQ(added->GetLanguage(), 4);
+    EXPECT_EQ(tree_->currentItem(), programs->child(before));
+    QLineEdit* editor = BeginEdit();
+    ASSERT_NE(editor, nullptr);
+    Screenshot("content-program-inserted.png");
+    TypeLabel(editor, "Motor");
+    EXPECT_EQ(added->GetName(), "Motor");
+    EXPECT_EQ(programs->child(before)->text(0).toStdString(), "Motor");
+
+    // The folder's context menu: Find, and Add Program with the target's
+    // languages.
+    QStringList entries, languages;
+    RightClick(programs, [&](QMenu* menu) {
+        entries = Texts(menu);
+        QAction* add = ActionNamed(menu, QStringLiteral("Add Program"));
+        if (!add || !add->menu()) {
+            menu->close();
+            return;
+        }
+        languages = Texts(add->menu());
+        menu->setActiveAction(add);
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* submenu = add->menu();
+        QAction* st = ActionNamed(submenu, QStringLiteral("ST"));
+        if (!st) {
+            menu->close();
+            return;
+        }
+        submenu->setActiveAction(st);
+        GrabWithMenus("content-programs-context-menu.png", {menu, submenu});
+        QTest::keyClick(submenu, Qt::Key_Return);
+    });
+    EXPECT_EQ(entries, (QStringList{"Find Programs", "Add Program"}));
+    EXPECT_TRUE(languages.contains(QStringLiteral("ST"))) << languages.join(',').toStdString();
+    ASSERT_EQ(programs->childCount(), before + 2);
+    auto* second =
+        dynamic_cast<Zam_CProgram*>(CZamIOConfigView::ElementOf(programs->child(before + 1)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetLanguage(), 2);
+    EXPECT_EQ(second->GetResource(), Res1());
+    EXPECT_EQ(tree_->currentItem(), programs->child(before + 1));
+}
+
+// A program added in the link view's resource box shows in the content
+// window at once, not after a save; its undo and redo too.
+TEST_F(ContentOpenInsertTest, AProgramAddedInTheLinkViewShowsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CDocArchitecture* document = content_->GetDocument();
+    ASSERT_NE(document, nullptr);
+    Zam_CGraphItem* box = document->FindElementBox(Res1());
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    QTreeWidgetItem* programs = TitleItem("Res1", ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    const int before = programs->childCount();
+    // The link view has the keys, not the content window.
+    if (QWidget* view = box->GetView()) view->setFocus();
+    QApplication::processEvents();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->GetCommandAction(836)->isEnabled());
+    frame_->GetCommandAction(836)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(programs->childCount(), before + 1);
+    auto* added = dynamic_cast<Zam_CProgram*>(CZamIOConfigView::ElementOf(programs->child(before)));
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(document->GetProject()->FindElement(added->GetName(), ZAM_TYPE_PROGRAM) ==
+                 nullptr);
+    EXPECT_EQ(added->GetResource(), Res1());
+    Screenshot("content-program-added-in-link-view.png");
+
+    // Undo takes it away at once, Redo brings it back.
+    QTest::keyClick(frame_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(content_->FindItem(added), nullptr);
+    EXPECT_EQ(programs->childCount(), before);
+    QTest::keyClick(frame_, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_NE(content_->FindItem(added), nullptr);
+    EXPECT_EQ(programs->childCount(), before + 1);
+}
+
+// A double click on the program already selected opens it and starts no
+// rename, also when its editor is slow to show (here the text editor of the
+// settings, with no language editor installed).
+TEST_F(ContentOpenInsertTest, ADoubleClickOnTheSelectedProgramOpensItWithoutARename) {
+    const std::string record = install_.Env().Path("text-editor.args");
+    const std::string editor = install_.Env().Path("text-editor");
+    zamtest::WriteText(editor, "#!/bin/sh\necho \"$@\" >> '" + record + "'\n");
+    ::chmod(editor.c_str(), 0700);
+    plat::profile::WriteString(install_.BinFolder() + "/Zam.ini", "Tools", "TextEditor", editor);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    install_.Env().Set("VELMORA_QESH_EDITOR_DIR", install_.Env().Path("no-editors"));
+    QTreeWidgetItem* item = ItemNamed("Counter");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    // Later, the double click on the selected program.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    DoubleClick(item);
+    EXPECT_TRUE(WaitFor([&] { return !zamtest::ReadText(record).empty(); }, 5000));
+    EXPECT_NE(zamtest::ReadText(record).find("Counter"), std::string::npos)
+        << zamtest::ReadText(record);
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(Program("Counter")->GetName(), "Counter");
+    Screenshot("content-double-click-opens.png");
+
+    // A slow second click still renames.
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+    QLineEdit* label = LabelEditor();
+    ASSERT_NE(label, nullptr);
+    QTest::keyClick(label, Qt::Key_Escape);
+}
+
+// "I/O Wiring" opens the resource's wiring window on a double click and on
+// "Open I/O Wiring" of its context menu; "Binding list" opens the binding
+// list on a double click.
+TEST_F(ContentOpenInsertTest, IOWiringAndBindingListOpenTheirWindows) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    QTreeWidgetItem* io = TitleItem("Res2", ZAM_SECTION_PARAMETERS);
+    ASSERT_NE(io, nullptr);
+    ASSERT_EQ(io->text(0).toStdString(), "I/O Wiring");
+    ASSERT_NO_FATAL_FAILURE(Click(io));
+    DoubleClick(io);
+    ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() != nullptr; }, 5000));
+    EXPECT_EQ(wiring.GetFrame()->Document().ResourceName, "Res2");
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), wiring.GetFrame());
+    Screenshot("content-io-wiring-double-click.png");
+    wiring.CloseAllDocuments();
+    ASSERT_EQ(wiring.GetFrame(), nullptr);
+
+    QTreeWidgetItem* io1 = TitleItem("Res1", ZAM_SECTION_PARAMETERS);
+    ASSERT_NE(io1, nullptr);
+    QStringList entries;
+    bool enabled = false;
+    RightClick(io1, [&](QMenu* menu) {
+        entries = Texts(menu);
+        QAction* open = ActionNamed(menu, QStringLiteral("Open I/O Wiring"));
+        if (!open) {
+            menu->close();
+            return;
+        }
+        enabled = open->isEnabled();
+        menu->setActiveAction(open);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(entries, (QStringList{"Open I/O Wiring", "Find I/O Wiring"}));
+    EXPECT_TRUE(enabled);
+    ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() != nullptr; }, 5000));
+    EXPECT_EQ(wiring.GetFrame()->Document().ResourceName, "Res1");
+    wiring.CloseAllDocuments();
+
+    // The binding list is a dialog of its own, closed here once seen.
+    QTreeWidgetItem* bindings = TitleItem("", ZAM_SECTION_BINDING_LIST);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(bindings));
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !title.isEmpty()) return;
+        title = dialog->windowTitle();
+        Grab(dialog, "content-binding-list.png");
+        dialog->reject();
+    });
+    poll.start(20);
+    DoubleClick(bindings);
+    EXPECT_TRUE(WaitFor([&] { return !title.isEmpty(); }, 5000));
+    poll.stop();
+    EXPECT_EQ(title, QStringLiteral("Binding List"));
+}
+
+}  // namespace content_open_insert_test
