@@ -718,7 +718,9 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     EXPECT_FALSE(Enabled(716));
 }
 
-// Ctrl+S saves what is modified without asking first.
+// Ctrl+S saves what is modified without asking first; the status bar says
+// "Saving..." and then "Ready" again once the save is over, without another
+// key or click.
 TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
     Start(install_.SampleDatabase());
     Zam_CResource* res2 = app_->FindResourceByNumber(2);
@@ -736,6 +738,11 @@ TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
     for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
         numbers += row->m_ResourcesName + "=" + std::to_string(row->m_ResourceNb) + " ";
     EXPECT_EQ(numbers, "Res1=1 Res2=9 ");
+    EXPECT_EQ(frame_->GetStatusText(0), "Saving...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->GetStatusText(0) == "Ready"; }, 4000))
+        << frame_->GetStatusText(0);
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-ready-after-ctrl-s.png"));
 }
 
 // File > Export's element commands follow a selection made in the Project
