@@ -10,6 +10,7 @@
 #include <QEventLoop>
 
 #include "platform/modules/Module.h"
+#include "shared/views/WindowPlacement.h"
 
 namespace {
 
@@ -93,13 +94,20 @@ Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& proje
     return window;
 }
 
+// A window the user asked for comes up beside the window that asked (the
+// program's active window without a parent), unless it is on the screen.
+void ShowBeside(QWidget& window, const QWidget* caller) {
+    if (!window.isVisible()) placement::PlaceBeside(window, caller);
+    window.show();
+}
+
 }  // namespace
 
 QWidget* Yul_OpenBrowser(Ruk_CDataServer& server, const std::string& projectFolder,
                          const std::string& singleResource, QWidget* parent) {
     Yul_CBrowserWindow* window = MakeWindow(server, projectFolder, singleResource, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    ShowBeside(*window, parent);
     window->Open();
     return window;
 }
@@ -122,10 +130,10 @@ QWidget* Yul_CInterface::YulOpen(Ruk_CDataServer* server, QWidget* parent, std::
         m_window = window;
         m_project = std::move(project);
         m_single = std::move(singleResource);
-        if (shown) window->show();
+        if (shown) ShowBeside(*window, parent);
         window->Open();
     } else if (shown) {
-        m_window->show();
+        ShowBeside(*m_window, parent);
         m_window->raise();
         m_window->activateWindow();
     }
@@ -158,7 +166,7 @@ QWidget* Yul_CInterface::YulCreateMainDialog(Ruk_CDataServer* server, QWidget* p
     Yul_CBrowserWindow* window = MakeWindow(*server, project, {}, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    if (!hidden) window->show();
+    if (!hidden) ShowBeside(*window, parent);
     window->Open();
     if (start) QMetaObject::invokeMethod(window, [window] { window->StartBrowse(); }, Qt::QueuedConnection);
     return window;
@@ -185,7 +193,7 @@ void Yul_CInterface::YulDoModalDialog(Ruk_CDataServer* server, QWidget* parent, 
     window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
+    ShowBeside(*window, parent);
     window->Open();
     loop.exec();
 }

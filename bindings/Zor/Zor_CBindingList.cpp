@@ -31,6 +31,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/views/WindowPlacement.h"
 
 namespace {
 
@@ -916,6 +917,8 @@ void Zor_CBindingList::ReadSettings() {
     const int px = std::max(0, std::min(x, screen.width() - std::max(w, 100)));
     const int py = std::max(0, std::min(y, screen.height() - std::max(h, 100)));
     setGeometry(px, py, w, h);
+    // Over the view that asked, unless the kept place is over it already.
+    placement::PlaceBeside(*this, parentWidget());
     m_bLayoutReady = 1;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
+#include "shared/views/WindowPlacement.h"
 
 namespace {
 
@@ -419,6 +420,7 @@ void Zor_CExtBindingList::ReadSettings() {
     const int h = pf::GetInt(ini, kExtSection, "Height", 300);
     for (int i = 0; i < 6; ++i) m_widths[i] = pf::GetInt(ini, kExtSection, kExtWidthKeys[i], kExtWidthDefaults[i]);
     setGeometry(std::max(0, x), std::max(0, y), std::max(w, 400), std::max(h, 220));
+    placement::PlaceBeside(*this, parentWidget());
     m_bLayoutReady = true;
 }
 

@@ -31,6 +31,7 @@
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/VelmoraSettings.h"
+#include "shared/views/WindowPlacement.h"
 
 namespace {
 
@@ -588,4 +589,7 @@ void Gwi_CDialogVariables::RestoreLayout() {
     const int top = std::clamp(plat::profile::GetInt(f, "DIALOG", "PosY", 0), 0, std::max(0, screen.height() - h));
     resize(w, h);
     move(left, top);
+    // Beside the editor that asked (the active window for a modal choice),
+    // unless the kept place is over it already.
+    placement::PlaceBeside(*this, m_pOwner);
 }

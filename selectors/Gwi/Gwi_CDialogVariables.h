@@ -5,7 +5,9 @@
 // name that is no variable yet opens "New Variable", a valid literal is
 // taken as typed. Modeless beside an editor or modal; either way the
 // choice goes to the interface when the dialog hides. Its size, position
-// and column widths are kept in "gwi.ini" of the user settings folder.
+// and column widths are kept in "gwi.ini" of the user settings folder; it
+// opens over the editor that asked for it, at the kept place when that
+// lies over the editor.
 #include <QDialog>
 #include <cstdint>
 #include <memory>

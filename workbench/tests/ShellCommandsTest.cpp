@@ -41,6 +41,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/ScreenPicture.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProject.h"
@@ -589,6 +590,45 @@ TEST_F(ShellTest, BrowserCommandOpensTheBrowserOnTheProject) {
     EXPECT_FALSE(shown);
 }
 
+// Ctrl+B brings the browser up over the workbench, wherever the workbench
+// stands, not at the screen's corner; shown again after the workbench was
+// moved away, it follows the workbench.
+TEST_F(ShellTest, TheBrowserComesUpOverTheWorkbench) {
+    Start(install_.SampleDatabase());
+    const std::string ini = app_->GetProjectFolder() + "/YUL.INI";
+    for (const auto& [key, value] :
+         {std::pair{"LEFT", "0"}, {"TOP", "0"}, {"RIGHT", "300"}, {"BOTTOM", "200"}})
+        plat::profile::WriteString(ini, "DIALOG", key, value);
+    const auto browser = []() -> Yul_CBrowserWindow* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "YulBrowser" && w->isVisible())
+                return dynamic_cast<Yul_CBrowserWindow*>(w);
+        return nullptr;
+    };
+    const QRect places[] = {{380, 80, 400, 300}, {40, 420, 400, 300}};
+    for (const QRect& place : places) {
+        SCOPED_TRACE(place.x());
+        frame_->setGeometry(place);
+        QApplication::setActiveWindow(frame_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+        QApplication::processEvents();
+        Yul_CBrowserWindow* shown = browser();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown->pos(), QPoint(0, 0));
+        EXPECT_TRUE(frame_->frameGeometry().contains(shown->frameGeometry().center()))
+            << shown->x() << "," << shown->y();
+        const std::filesystem::path artifacts =
+            std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(artifacts);
+        const std::string name =
+            "zam-browser-over-the-workbench-" + std::to_string(&place - places + 1) + ".png";
+        EXPECT_TRUE(testsupport::SaveScreenPicture(
+            QString::fromStdString((artifacts / name).string()), {frame_, shown}));
+        shown->close();
+    }
+}
+
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
@@ -678,7 +718,9 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     EXPECT_FALSE(Enabled(716));
 }
 
-// Ctrl+S saves what is modified without asking first.
+// Ctrl+S saves what is modified without asking first; the status bar says
+// "Saving..." and then "Ready" again once the save is over, without another
+// key or click.
 TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
     Start(install_.SampleDatabase());
     Zam_CResource* res2 = app_->FindResourceByNumber(2);
@@ -696,6 +738,11 @@ TEST_F(ShellTest, CtrlSSavesWithoutAQuestion) {
     for (auto* row : rows.OfType<Ruk_CQAllResourceOfProject>())
         numbers += row->m_ResourcesName + "=" + std::to_string(row->m_ResourceNb) + " ";
     EXPECT_EQ(numbers, "Res1=1 Res2=9 ");
+    EXPECT_EQ(frame_->GetStatusText(0), "Saving...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->GetStatusText(0) == "Ready"; }, 4000))
+        << frame_->GetStatusText(0);
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    frame_->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-ready-after-ctrl-s.png"));
 }
 
 // File > Export's element commands follow a selection made in the Project

@@ -49,6 +49,7 @@
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/ScreenPicture.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "editors/graphic/tests/VekViewChecks.h"
@@ -1499,6 +1500,51 @@ TEST_F(FbdViewInFrame, WithoutManualInputTheVariableSelectorNamesTheElement) {
     doc->OnEditUndo();
     EXPECT_EQ(start->GetName(), "Start");
     EXPECT_FALSE(doc->CanUndo());
+}
+
+// "Select variable" comes up over the editor whose variable was double
+// clicked, wherever the editor stands, not at the screen's corner; a place
+// the user gives it over the editor is where it comes back.
+TEST_F(FbdViewInFrame, TheVariableSelectorOpensOverTheEditorThatAskedForIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->m_bManualInput = 0;
+    Frame()->setGeometry(200, 150, 560, 420);
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    QWidget* port = view->viewport();
+    const QPoint inStart(6 * 3 + 1, 12 * 5 + 2);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    const auto opened = [&]() -> QWidget* {
+        QTest::mouseClick(port, Qt::LeftButton, {}, inStart);
+        QTest::mouseDClick(port, Qt::LeftButton, {}, inStart);
+        QWidget* dialog = selector.Dialog();
+        return selector.IsSelecting() && dialog && dialog->isVisible() ? dialog : nullptr;
+    };
+    QWidget* dialog = opened();
+    ASSERT_NE(dialog, nullptr);
+    const QRect editor = Frame()->frameGeometry();
+    EXPECT_NE(dialog->pos(), QPoint(0, 0));
+    EXPECT_TRUE(editor.contains(dialog->frameGeometry().center()))
+        << dialog->x() << "," << dialog->y() << " over " << editor.x() << "," << editor.y();
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(testsupport::SaveScreenPicture(
+        QString::fromStdString((folder / "fbd-variable-selector-over-the-editor.png").string()),
+        {Frame(), dialog}));
+
+    // Moved by the user over the editor, cancelled with Escape: the next
+    // double click opens it there.
+    const QPoint moved = editor.topLeft() + QPoint(30, 60);
+    dialog->move(moved);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(selector.IsSelecting());
+    dialog = opened();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->pos(), moved);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(doc->GetElements()[1]->GetName(), "Start");
+    selector.Gwi_Close();
 }
 
 // The variable selector opened on an element is told the POU's target:

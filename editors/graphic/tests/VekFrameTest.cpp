@@ -114,7 +114,22 @@ TEST(VekMargin, WidthGrowsWithTheNumberOfLinesAndTheBreakpointMarks) {
     }
 }
 
-using VekFrameTest = vektest::EditorTest;
+class VekFrameTest : public vektest::EditorTest {
+protected:
+    // Counter shown, with a line typed at its end and not saved yet: its
+    // view (null when it did not open).
+    Vek_CViewIL* CounterWithALineTyped() {
+        if (!Start(Counter())) return nullptr;
+        ShowActive();
+        Vek_CViewIL* view = ActiveView();
+        if (!view) return nullptr;
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTest::keyClicks(view, QStringLiteral("Wrapped := FALSE;"));
+        return view;
+    }
+};
 
 TEST_F(VekFrameTest, ShortInstanceNamesDropEachGeneratedSuffix) {
     ASSERT_TRUE(Start(Counter()));
@@ -278,13 +293,8 @@ TEST_F(VekFrameTest, PrintGoesThroughTheHookToThePrintModuleInEveryView) {
 // saved, Print says so; Cancel prints nothing, No prints the saved
 // version and keeps the changes, Yes saves them and prints them.
 TEST_F(VekFrameTest, PrintWithUnsavedChangesSavesThemOrSaysTheSavedVersionIsPrinted) {
-    ASSERT_TRUE(Start(Counter()));
-    ShowActive();
-    Vek_CViewIL* view = ActiveView();
-    view->setFocus();
-    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTest::keyClicks(view, QStringLiteral("Wrapped := FALSE;"));
+    Vek_CViewIL* view = CounterWithALineTyped();
+    ASSERT_NE(view, nullptr);
     const std::string saved = zamtest::ReadText(Counter());
     ASSERT_TRUE(Frame()->GetActiveDocument()->IsModified());
     std::vector<std::string> log;
@@ -316,6 +326,23 @@ TEST_F(VekFrameTest, PrintWithUnsavedChangesSavesThemOrSaysTheSavedVersionIsPrin
     EXPECT_TRUE(messages_.Entries().empty());
     EXPECT_EQ(log.back(), "PrnShowDialog");
     Pog_SetCallLog(nullptr);
+}
+
+// Ctrl+S says "Saving..." while the POU is written, and the status bar
+// says "Ready" again once the save is over, without another key or click.
+TEST_F(VekFrameTest, AfterCtrlSTheStatusBarIsReadyAgain) {
+    Vek_CViewIL* view = CounterWithALineTyped();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Frame()->GetActiveDocument()->IsModified());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+    EXPECT_NE(zamtest::ReadText(Counter()).find("Wrapped := FALSE;"), std::string::npos);
+    CStatusBarEx* status = Frame()->GetStatusBar();
+    EXPECT_EQ(status->GetPaneText(0).toStdString(), "Saving...");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return status->GetPaneText(0) == QStringLiteral("Ready"); }, 3000))
+        << status->GetPaneText(0).toStdString();
+    Screenshot("vek-ready-after-ctrl-s.png");
 }
 
 // The FBD view's own Print draws the diagram into the PDF file (the page's

@@ -8,6 +8,7 @@
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
+#include "editors/sfc/Lyrsf_Strings.h"
 #include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -745,6 +746,33 @@ TEST_F(LyrsfcTest, ANewSfcProgramOfTheWorkbenchOpensAsS1AndSavesItsTwelveLines) 
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(zamtest::ReadText(path), textOf(true));
     Screenshot("lyrsfc-new-chart-of-the-workbench.png");
+}
+
+// Ctrl+S says "Saving..." while the chart is written, and the status bar
+// gives its idle prompt back once the save is over, without another key.
+TEST_F(LyrsfcTest, AfterCtrlSTheStatusBarGivesItsPromptBack) {
+    ASSERT_TRUE(Start({AddFill()}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    Lyrsf_CDoc* doc = Document();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(doc->GetElements().empty());
+    Lyrsf_CView* view = Frame()->GetActiveChartView();
+    view->setFocus();
+    doc->GetContext().SelectList({doc->GetElements()[0]});
+    Frame()->UpdateCommandStates();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(doc->IsModified());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(doc->IsModified());
+    CStatusBarEx* status = Frame()->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetPaneText(0).toStdString(), Lyrsf_Str(LYRSF_IDS_SAVING));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return status->GetPaneText(0).toStdString() == Lyrsf_Str(LYRSF_IDS_READY); }, 3000))
+        << status->GetPaneText(0).toStdString();
+    Screenshot("lyrsfc-prompt-after-ctrl-s.png");
 }
 
 TEST_F(LyrsfcTest, DebugNamesOfStepsWithAndWithoutInstance) {

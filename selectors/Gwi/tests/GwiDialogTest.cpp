@@ -245,6 +245,29 @@ TEST_F(GwiDialogTest, ModelessChoiceIsReportedThroughTheCallback) {
     EXPECT_EQ(d->SettingsPath(), install_.Folder(14) + "/gwi.ini");
 }
 
+// A modal choice (the chart editor's) has no owner given: it comes up over
+// the active window, the editor the user works in, not at the screen's
+// corner, even when the kept place is elsewhere.
+TEST_F(GwiDialogTest, AModalChoiceComesUpOverTheActiveWindow) {
+    plat::profile::WriteString(install_.Folder(14) + "/gwi.ini", "DIALOG", "PosX", "0");
+    plat::profile::WriteString(install_.Folder(14) + "/gwi.ini", "DIALOG", "PosY", "0");
+    QWidget editor;
+    editor.setWindowTitle("Chart");
+    editor.setGeometry(240, 180, 520, 380);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    Gwi_CInterface selector;
+    QRect shown;
+    OnModal([&](QDialog* dialog) {
+        shown = dialog->frameGeometry();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Modal(selector), 2);
+    EXPECT_NE(shown.topLeft(), QPoint(0, 0));
+    EXPECT_TRUE(editor.frameGeometry().contains(shown.center())) << shown.x() << "," << shown.y();
+}
+
 TEST_F(GwiDialogTest, ConfigurationModeChecksTheRequiredType) {
     Gwi_CInterface selector;
     OnModal([&](QDialog* dialog) {

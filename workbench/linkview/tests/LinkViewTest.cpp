@@ -22,6 +22,7 @@
 
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "controls/Bosk/Bosk.h"
+#include "platform/testsupport/ScreenPicture.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CLinks.h"
@@ -423,6 +424,50 @@ TEST_F(LinkViewTest, BindingListOpensTheEditorOnTheSelectedLink) {
     EXPECT_EQ(debugChange, 1);
     EXPECT_FALSE(view.GetBindingEditor().IsInternalOpen());
     EXPECT_EQ(view.OnDebugModeChanged(), 0);
+    EXPECT_TRUE(messages_.Entries().empty()) << messages_.Entries()[0].text;
+}
+
+// The binding list of the selected link and the external bindings of the
+// selected resource come up over the link view, wherever its window stands,
+// not at the screen's corner.
+TEST_F(LinkViewTest, BindingListsComeUpOverTheLinkView) {
+    modalCloser_.stop();
+    Zam_CViewArchiLink& view = LinkView();
+    ASSERT_TRUE(view.GetBindingEditor().IsLoaded());
+    view.setGeometry(300, 240, 460, 380);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const struct {
+        const char* picture;
+        int command;
+        Zam_CGraphItem* selected;
+    } cases[] = {
+        {"zam-binding-list-over-the-link-view.png", ZAM_CMD_INTERNAL_BINDING_LIST, view.FindLinkItem(link12_)},
+        {"zam-external-bindings-over-the-link-view.png", ZAM_CMD_EXTERNAL_BINDING_LIST, view.FindBox(res1_)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ASSERT_NE(c.selected, nullptr);
+        document_->SelectItem(c.selected);
+        QRect shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !shown.isNull()) return;
+            shown = dialog->frameGeometry();
+            const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(testsupport::SaveScreenPicture(QString::fromStdString((folder / c.picture).string()),
+                                                       {&view, dialog}));
+            dialog->reject();
+        });
+        poll.start(10);
+        EXPECT_TRUE(view.OnCommand(c.command));
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_NE(shown.topLeft(), QPoint(0, 0));
+        EXPECT_TRUE(view.frameGeometry().contains(shown.center())) << shown.x() << "," << shown.y();
+    }
     EXPECT_TRUE(messages_.Entries().empty()) << messages_.Entries()[0].text;
 }
 
