@@ -664,6 +664,18 @@ public:
     static void JalLog(const char* text, int32_t) {
         if (g_current && text) g_current->Append(text);
     }
+    // A line of the import library as the log shows it: without the
+    // sender's prefix and the closing semicolon. The start and the outcome
+    // the page says itself are not said twice.
+    void AppendLibraryLine(QString line) {
+        if (line.startsWith("xml:") || line.startsWith("jal:")) line.remove(0, 4);
+        if (line.endsWith(';')) line.chop(1);
+        line = line.trimmed();
+        for (const char* own :
+             {"Starting import.", "Import completed successfully.", "Import failed."})
+            if (line.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return;
+        if (!line.isEmpty()) log_->appendPlainText(line);
+    }
 
 private:
     void Run() {
@@ -704,7 +716,8 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     m_refConfigurations = m_args.configurations;
     m_refResources = m_args.resources;
     m_refPous = m_args.pous;
-    m_job.window = progressWindow;
+    m_progressWindow = progressWindow;
+    m_job.window = reinterpret_cast<intptr_t>(static_cast<QObject*>(this));
     setPage(SelectSource, new SourcePage(*this));
     setPage(SelectFile, new FilePage(*this));
     setPage(TargetFiles, new TargetFilesPage(*this));
@@ -718,6 +731,12 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     QAbstractButton* backButton = button(QWizard::BackButton);
     disconnect(backButton, nullptr, this, nullptr);
     connect(backButton, &QAbstractButton::clicked, this, &Kwup_CSheet::OnBack);
+}
+
+void Kwup_CSheet::outputLine(const QString& line) {
+    if (g_current) g_current->AppendLibraryLine(line);
+    if (auto* window = reinterpret_cast<QObject*>(m_progressWindow))
+        QMetaObject::invokeMethod(window, "outputLine", Qt::DirectConnection, Q_ARG(QString, line));
 }
 
 Kwup_CSheet::~Kwup_CSheet() {
