@@ -534,6 +534,8 @@ TEST_F(ExchangeCommandsTest, AResourceImportedUnderANewNameGetsAFreeNumberAndThe
     EXPECT_NE(person.log.find("Starting import.\n"), std::string::npos) << person.log;
     EXPECT_NE(person.log.find("\n" + told + "\n"), std::string::npos) << person.log;
     EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
+    // The documents were checked against the installation's schemas.
+    EXPECT_EQ(person.log.find("Unable to load XSD Schema"), std::string::npos) << person.log;
 }
 
 // The texts of the project tree's items, depth first.
