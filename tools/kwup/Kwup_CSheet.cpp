@@ -100,6 +100,7 @@ private:
 class FilePage : public PageBase {
 public:
     explicit FilePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the exchange file") {
+        Add(new QLabel("Select the exchange file to import:"), "KwupFileLabel");
         auto* row = new QHBoxLayout;
         edit_ = new QLineEdit;
         edit_->setObjectName("KwupFileEdit");
@@ -108,14 +109,20 @@ public:
         row->addWidget(edit_, 1);
         row->addWidget(browse);
         layout_->addLayout(row);
+        // Empty at first: the file is typed (a name alone is looked for in
+        // the folder shown below it, the project's) or chosen with Browse.
+        edit_->setPlaceholderText("name.pxf or name.rxf, or a whole path");
+        folder_ = Add(new QLabel, "KwupFolder");
         connect(edit_, &QLineEdit::textChanged, this, &QWizardPage::completeChanged);
         connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     }
     // A file chooser on the exchange file types, in the folder of the name
-    // typed so far (the project's folder at first).
+    // typed so far (the project's folder when none is).
     void Browse() {
-        const QFileInfo typed(edit_->text());
-        const QString folder = typed.isDir() ? typed.absoluteFilePath() : typed.absolutePath();
+        const QFileInfo typed(Typed());
+        const QString folder = edit_->text().trimmed().isEmpty() ? ProjectFolder()
+                               : typed.isDir()                   ? typed.absoluteFilePath()
+                                                                 : typed.absolutePath();
         QFileDialog dialog(
             this, "Select the exchange file", folder,
             "Exchange files (*.pxf *.rxf);;Project exchange files (*.pxf);;Resource exchange files "
@@ -127,23 +134,41 @@ public:
         edit_->setText(dialog.selectedFiles().front());
     }
     void initializePage() override {
-        if (edit_->text().isEmpty())
-            edit_->setText(plat::codepage::Utf8ToQString(sheet_.m_args.projectFolder + "/"));
+        QString folder = ProjectFolder();
+        if (folder.size() > 40) {
+            // The folder's last part whole, and as much of its start as fits.
+            const QString last = folder.mid(folder.lastIndexOf('/') + 1);
+            folder = last.size() > 31 ? "..." + last.right(31)
+                                      : folder.left(31 - last.size()) + ".../" + last;
+        }
+        folder_->setText("Folder: " + folder);
+        folder_->setToolTip(ProjectFolder());
     }
     bool isComplete() const override {
-        const QFileInfo info(edit_->text());
+        const QFileInfo info(Typed());
         const QString suffix = info.suffix().toLower();
         return info.isFile() && (suffix == "pxf" || suffix == "rxf");
     }
     bool validatePage() override {
-        sheet_.m_job.file = plat::codepage::QStringToUtf8(edit_->text());
-        sheet_.m_job.exchangeFile = QFileInfo(edit_->text()).suffix().toLower() == "pxf";
+        const QString path = Typed();
+        sheet_.m_job.file = plat::codepage::QStringToUtf8(path);
+        sheet_.m_job.exchangeFile = QFileInfo(path).suffix().toLower() == "pxf";
         if (!sheet_.m_job.exchangeFile) return true;
         return ReadExchangeFile(sheet_);
     }
 
 private:
+    QString ProjectFolder() const {
+        return plat::codepage::Utf8ToQString(sheet_.m_args.projectFolder);
+    }
+    // The file typed, a name without a folder taken in the project's folder.
+    QString Typed() const {
+        const QString text = edit_->text().trimmed();
+        if (text.isEmpty() || QFileInfo(text).isAbsolute()) return text;
+        return QDir(ProjectFolder()).filePath(text);
+    }
     QLineEdit* edit_;
+    QLabel* folder_;
 };
 
 // Page 2: the files the target of the chosen configuration holds.
@@ -664,6 +689,18 @@ public:
     static void JalLog(const char* text, int32_t) {
         if (g_current && text) g_current->Append(text);
     }
+    // A line of the import library as the log shows it: without the
+    // sender's prefix and the closing semicolon. The start and the outcome
+    // the page says itself are not said twice.
+    void AppendLibraryLine(QString line) {
+        if (line.startsWith("xml:") || line.startsWith("jal:")) line.remove(0, 4);
+        if (line.endsWith(';')) line.chop(1);
+        line = line.trimmed();
+        for (const char* own :
+             {"Starting import.", "Import completed successfully.", "Import failed."})
+            if (line.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return;
+        if (!line.isEmpty()) log_->appendPlainText(line);
+    }
 
 private:
     void Run() {
@@ -704,7 +741,8 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     m_refConfigurations = m_args.configurations;
     m_refResources = m_args.resources;
     m_refPous = m_args.pous;
-    m_job.window = progressWindow;
+    m_progressWindow = progressWindow;
+    m_job.window = reinterpret_cast<intptr_t>(static_cast<QObject*>(this));
     setPage(SelectSource, new SourcePage(*this));
     setPage(SelectFile, new FilePage(*this));
     setPage(TargetFiles, new TargetFilesPage(*this));
@@ -718,6 +756,12 @@ Kwup_CSheet::Kwup_CSheet(const std::string& arguments, bool uploadAllowed, intpt
     QAbstractButton* backButton = button(QWizard::BackButton);
     disconnect(backButton, nullptr, this, nullptr);
     connect(backButton, &QAbstractButton::clicked, this, &Kwup_CSheet::OnBack);
+}
+
+void Kwup_CSheet::outputLine(const QString& line) {
+    if (g_current) g_current->AppendLibraryLine(line);
+    if (auto* window = reinterpret_cast<QObject*>(m_progressWindow))
+        QMetaObject::invokeMethod(window, "outputLine", Qt::DirectConnection, Q_ARG(QString, line));
 }
 
 Kwup_CSheet::~Kwup_CSheet() {

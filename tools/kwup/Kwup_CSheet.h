@@ -43,6 +43,10 @@ public:
     Q_INVOKABLE void uploadNotify(qint64 parameter);
     // Cancel while a connection is being made waits for its event.
     void reject() override;
+    // A line of the import library ("jal:" or "xml:", the text, ";"): shown
+    // in the import page's log and handed on to the caller's progress
+    // window. The sheet is the window the import library is given.
+    Q_INVOKABLE void outputLine(const QString& line);
 
     // A file the target holds.
     struct TargetFile {
@@ -84,6 +88,7 @@ signals:
 private:
     // Back during an upload waits for the upload's aborted event.
     void OnBack();
+    intptr_t m_progressWindow = 0;
     std::unique_ptr<plat::modules::Module> m_jal, m_fiz;
     bool m_jalTried = false, m_fizTried = false;
     Kwup_SFizEntries m_fizCalls;

@@ -260,9 +260,15 @@ bool CZamApp::CreateMainFrame() {
     Zam_SetWorkbench(m_pMainFrame);
     if (!m_pMainFrame->LoadFrame(m_strProfileFile, m_pDataServer)) return false;
     m_pOutputBar = m_pMainFrame->GetBuildBar();
-    // What a print did goes to the output bar, whichever window printed.
+    // What a print did, whichever window printed, is said where the user
+    // looks: in the output bar, shown for it, and in the status bar.
     Pog_SetOutcomeSink([this](const std::string& text) {
-        if (m_pOutputBar) m_pOutputBar->AddTextLine(text);
+        if (m_pOutputBar) m_pOutputBar->AddShownTextLine(text);
+        if (!m_pMainFrame) return;
+        // Over any message shown before it, and kept in the message pane
+        // once a menu's tip has replaced it.
+        m_pMainFrame->statusBar()->showMessage(QString::fromStdString(text));
+        m_pMainFrame->SetStatusText(0, text);
     });
     m_nCommandTarget = m_pMainFrame->AddCommandTarget([this](int id) { return OnCommand(id); });
     InstallBuildCommands();

@@ -260,6 +260,12 @@ void Zam_CBuildBar::AddTextLine(const std::string& text) {
     m_pList->update();
 }
 
+void Zam_CBuildBar::AddShownTextLine(const std::string& text) {
+    AddTextLine(text);
+    m_pList->scrollToItem(m_pList->item(m_pList->count() - 1));
+    if (isHidden()) emit showRequested();
+}
+
 void Zam_CBuildBar::OnOutputLine(int kind, const std::string* text) {
     std::string line = text ? *text : std::string("No message to display !");
     if (!line.empty()) {

@@ -38,6 +38,9 @@ public:
     void AddLine(int kind, std::string text);
     // A line of the workbench's own, shown as it stands.
     void AddTextLine(const std::string& text);
+    // A line the user waits for (what a print wrote): added, scrolled into
+    // view, and the bar shown when it was hidden.
+    void AddShownTextLine(const std::string& text);
     void ClearOutput();
     int LoadMessageFiles(Zam_CProject* project);
     int LoadMessageFile(const std::string& path);

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +22,8 @@
 namespace {
 
 Zam_CDlgProgress* g_pDialog = nullptr;
+// The widest word of an operation text the dialog widens for, in pixels.
+constexpr int kWidestOperationWord = 640;
 std::mutex g_clockMutex;
 std::function<int32_t()> g_clock;
 
@@ -62,6 +65,8 @@ Zam_CDlgProgress::Zam_CDlgProgress(const std::string& title, const std::string& 
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(Q(Zam_GetAppString(524)));
+    // Room for an operation text of a few words on each line.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 48);
     auto* layout = new QVBoxLayout(this);
     auto* operationRow = new QHBoxLayout;
     operationRow->addWidget(new QLabel(QStringLiteral("Current operation: "), this));
@@ -267,6 +272,13 @@ void Zam_CDlgProgress::SetOperationText(const std::string& text) {
     for (const QChar separator : {QChar('/'), QChar('\\'), QChar('.'), QChar('_')})
         shown.replace(separator, QString(separator) + QChar(0x200B));
     m_pOperationText->setText(shown);
+    // The lines break between words only: the widest word keeps the text
+    // that much room (up to a bound that a path of its own needs no more).
+    int widest = 1;
+    for (const QString& word :
+         shown.split(QRegularExpression(QStringLiteral("[ \u200B]")), Qt::SkipEmptyParts))
+        widest = std::max(widest, m_pOperationText->fontMetrics().horizontalAdvance(word));
+    m_pOperationText->setMinimumWidth(std::min(widest, kWidestOperationWord));
     FitOperationText();
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <algorithm>
 #include <regex>
 
 #include "workbench/shell/Zam_CDlgProgress.h"
@@ -205,6 +206,32 @@ TEST_F(ProgressDialogTest, ALongOperationTextIsShownWholeOverSeveralLines) {
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
     dialog->grab().save(
         QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-progress-long-operation.png"));
+}
+
+// Short operation texts, the dialog fitted to its rows again as the end of
+// an export does: each word is whole beside "Current operation:", none is
+// cut at the dialog's edge.
+TEST_F(ProgressDialogTest, EachWordOfAnOperationTextFitsInTheFittedDialog) {
+    Zam_CDlgProgress* dialog = Zam_OpenProgressDialog("Export", "", 3, nullptr);
+    dialog->show();
+    auto* label = dialog->findChild<QLabel*>(QString::number(Zam_CDlgProgress::IDC_OPERATION_TEXT));
+    ASSERT_NE(label, nullptr);
+    for (const char* text : {"Disconnection from database.", "Connection to database.",
+                             "Exporting Instance of Connection parameters", "Interconnectivity"}) {
+        dialog->SetOperationText(text);
+        dialog->OnCompleteMsg();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        int widest = 0;
+        for (const QString& word : QString::fromUtf8(text).split(' '))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(word));
+        EXPECT_GE(label->width(), widest) << text;
+        EXPECT_LE(label->mapTo(dialog, QPoint(label->width(), 0)).x(), dialog->width()) << text;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << text;
+    }
+    dialog->SetOperationText("Disconnection from database.");
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    dialog->grab().save(
+        QStringLiteral(VELMORA_OUT_DIR "/artifacts/zam-progress-short-operation.png"));
 }
 
 TEST_F(ProgressDialogTest, AWideningDialogStaysInsideTheMainWindow) {

@@ -102,6 +102,16 @@ T* Named(const Zam_CNode& parent, uint16_t type, const std::string& name) {
     return nullptr;
 }
 
+// The installation's program folder, which holds the workbench's own ini
+// file and the schemas the exchange documents are checked against (the
+// folder of the running program when the settings cannot be had).
+std::string SettingsFolder(Ruk_CDataServer* server) {
+    std::string folder;
+    Ruk_SettingsHandle settings;
+    if (server && server->DsGetSettings(settings) && settings) settings->GetFolder(10, folder);
+    return folder.empty() ? plat::paths::ModuleDir() : folder;
+}
+
 // Imports the XML exchange file `path` as the element its info document
 // names: a configuration or a project as itself, a resource into the
 // selection's configuration, a POU or a sub-document of a resource into the
@@ -115,7 +125,7 @@ int ImportXml(const plat::modules::Module& jal, Zam_CProject& project, Zam_CProj
         return 0;
     };
     const std::string folder = project.GetProjectFolder();
-    const std::string bin = plat::paths::ModuleDir();
+    const std::string bin = SettingsFolder(project.GetDataServer());
     auto unpack = jal.Entry<InfoFn>("Jal_GetXMLImportInfoFile");
     if (!unpack || unpack(path.c_str(), folder.c_str(), bin.c_str(), nullptr) != 1)
         return error(path + " cannot be unpacked: it is not an exchange file or it is damaged.");
@@ -286,7 +296,7 @@ std::string Zam_ImportWizardArguments(Zam_CProject& project, Zam_CProjectElement
         }
         if (connections.size() == before) connections.push_back(local);
     }
-    return Kwup_WriteArguments(folder, temporary, plat::paths::ModuleDir(), tree, connections);
+    return Kwup_WriteArguments(folder, temporary, SettingsFolder(server), tree, connections);
 }
 
 namespace {

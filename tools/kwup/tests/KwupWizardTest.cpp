@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -125,6 +126,21 @@ TEST_F(KwupWizardTest, BrowseChoosesTheExchangeFileAndTheOptionsPageNamesThePou)
     std::string startFolder, title;
     WhenWizardShown([&](QWizard& wizard) {
         Click(wizard, QWizard::NextButton);
+        // The field holds no file yet, only its hint.
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+        EXPECT_FALSE(edit->placeholderText().isEmpty());
+        // Below it the folder where a name alone is looked for: the
+        // project's, its last part whole.
+        auto* folder = wizard.findChild<QLabel*>("KwupFolder");
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(folder->toolTip().toStdString(), project_);
+        EXPECT_TRUE(folder->text().startsWith("Folder: ")) << folder->text().toStdString();
+        EXPECT_TRUE(folder->text().endsWith("/Sample")) << folder->text().toStdString();
+        EXPECT_LE(folder->text().size(), 8 + 40);
+        EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled());
+        Screenshot(wizard, "kwup-file-empty");
         auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
         ASSERT_NE(browse, nullptr);
         QTimer::singleShot(100, [&] {
@@ -152,6 +168,30 @@ TEST_F(KwupWizardTest, BrowseChoosesTheExchangeFileAndTheOptionsPageNamesThePou)
     Start(&reselect, &noImportRan);
     EXPECT_EQ(startFolder, fs::canonical(project_).string());
     EXPECT_EQ(title, "Import POU");
+}
+
+// A file name typed without a folder is the file of that name in the
+// project's folder.
+TEST_F(KwupWizardTest, AFileNameAloneIsTakenInTheProjectFolder) {
+    WriteInfo("pou", "Counter");
+    env_.WriteFile("projects/Sample/Res2.pxf", "package");
+    Reset(1);
+    bool tree = false;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, "Res");
+        EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled());
+        QTest::keyClicks(edit, "2.pxf");
+        Click(wizard, QWizard::NextButton);
+        tree = wizard.currentId() == Kwup_CSheet::XmlTree;
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_TRUE(tree);
 }
 
 // The tree shows every element of the info document: unmarking the

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -32,6 +34,7 @@
 #include "workbench/content/tests/ContentFixture.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -421,6 +424,56 @@ TEST_F(ProjectContentTest, FilePrintMarksWhatTheProjectTreeSelects) {
     EXPECT_TRUE(error.startsWith(
         "Nothing is marked for printing. To mark what is printed, select the project"))
         << error.toStdString();
+}
+
+// A print into a PDF file says which file was written with how many pages
+// where the user looks: in the status bar, and in the output bar, which
+// shows itself for the line when the user had hidden it.
+TEST_F(ProjectContentTest, APrintIntoAPdfFileIsToldInTheStatusBarAndTheOutputBarShown) {
+    Start();
+    Zam_CBuildBar* output = frame_->GetBuildBar();
+    ASSERT_NE(output, nullptr);
+    output->hide();
+    QApplication::processEvents();
+    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(res2, nullptr);
+    QTreeWidgetItem* item = content_->FindItem(res2);
+    ASSERT_NE(item, nullptr);
+    Click(item);
+    const std::string pdf = install_.Env().Path("Res2 printout.pdf");
+    bool driven = false;
+    Pog_SetDialogObserver([&](QWidget* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto* toPdf = dialog->findChild<QRadioButton*>("PogToPdf");
+            auto* file = dialog->findChild<QLineEdit*>("PogPdfFile");
+            ASSERT_TRUE(toPdf && file);
+            QTest::mouseClick(toPdf, Qt::LeftButton, {}, QPoint(8, toPdf->height() / 2));
+            file->setFocus();
+            QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(file, QString::fromStdString(pdf));
+            driven = true;
+            QTest::keyClick(file, Qt::Key_Return);
+        });
+    });
+    QTest::keyClick(tree_, Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    Pog_SetDialogObserver(nullptr);
+    ASSERT_TRUE(driven);
+    // The pages the file holds.
+    const std::string text = zamtest::ReadText(pdf);
+    int pages = 0;
+    for (size_t at = text.find("/Type /Page"); at != std::string::npos;
+         at = text.find("/Type /Page", at + 1))
+        if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    ASSERT_GT(pages, 0) << pdf;
+    const std::string told = Pog_OutcomeText(pages, pdf, "");
+    EXPECT_NE(told.find(std::to_string(pages) + " page"), std::string::npos) << told;
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), told);
+    EXPECT_EQ(frame_->GetStatusText(0), told);
+    EXPECT_TRUE(output->isVisible());
+    ASSERT_GT(output->GetLineCount(), 0);
+    EXPECT_EQ(output->GetLineText(output->GetLineCount() - 1), told);
+    Screenshot("print-told-in-status-and-output-bars.png");
 }
 
 }  // namespace project_content_test

@@ -94,6 +94,7 @@ struct WizardPerson {
     bool cancelOnName = false;          // Cancel on the name page
     std::function<void(QWizard&)> beforeImport;  // on the name page, before Next
     std::function<void(QWizard&)> onConfiguration;  // on the configuration page
+    std::string doneShot = "import-wizard-done";    // the screenshot of the ended import
     std::string log;
     std::vector<std::string> questions;
     bool finished = false;
@@ -140,7 +141,7 @@ struct WizardPerson {
             case 7:
                 if (!wizard->button(QWizard::FinishButton)->isEnabled()) return;
                 log = wizard->findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
-                Screenshot(*wizard, "import-wizard-done");
+                Screenshot(*wizard, doneShot);
                 finished = true;
                 QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
                 break;
@@ -150,6 +151,17 @@ struct WizardPerson {
         }
     }
 };
+
+// The log of one successful import of the POU `pou`: the wizard's start,
+// the import library's own lines (the POU's data among them), and the
+// outcome once, at the end.
+void ExpectLogOfAPouImport(const std::string& log, const std::string& pou) {
+    const std::string start = "Starting import.\n", done = "\nImport completed successfully.";
+    EXPECT_EQ(log.rfind(start, 0), 0u) << log;
+    EXPECT_TRUE(log.ends_with(done)) << log;
+    EXPECT_EQ(log.find(done), log.size() - done.size()) << log;
+    EXPECT_NE(log.find("\nUpdating " + pou + " data.\n"), std::string::npos) << log;
+}
 
 // On the name page: the option that imports the POU as "CopyOf<name>".
 void ChooseRename(QWizard& wizard) {
@@ -188,11 +200,16 @@ protected:
     // exchange file `file`.pxf, the POU selected.
     void ExportPou(Zam_CResource* resource, Zam_CProgram* program, const std::string& file) {
         Select(resource, program);
+        ExportAs(kExportPou, file);
+    }
+    // The export `command` of the selection into the exchange file
+    // `file`.pxf, the name typed in its file chooser.
+    void ExportAs(int command, const std::string& file) {
         WhenModalShown([&](QDialog& dialog) {
             TypeFileName(dialog, file);
             QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
         });
-        ASSERT_TRUE(Doc().OnCommand(kExportPou));
+        ASSERT_TRUE(Doc().OnCommand(command));
         Settle();
         ASSERT_TRUE(fs::exists(file + ".pxf"));
     }
@@ -419,7 +436,7 @@ TEST_F(ExchangeCommandsTest, APouExportedAsExchangeFileIsImportedBack) {
     // With "Replace existing POU" (the proposal) the POU is replaced.
     WizardPerson person{file + ".pxf"};
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
-    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    ExpectLogOfAPouImport(person.log, name);
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
@@ -438,13 +455,7 @@ TEST_F(ExchangeCommandsTest, AProjectImportedBackBringsItsPasswordAndKeepsItEnte
     Doc().SetModifiedFlag(1);
     ASSERT_TRUE(Doc().OnFileSave());
     const std::string file = install_.Env().Path("WholeProject");
-    WhenModalShown([&](QDialog& dialog) {
-        TypeFileName(dialog, file);
-        QTest::mouseClick(StartOf(dialog), Qt::LeftButton);
-    });
-    ASSERT_TRUE(Doc().OnCommand(kExportProject));
-    Settle();
-    ASSERT_TRUE(fs::exists(file + ".pxf"));
+    ASSERT_NO_FATAL_FAILURE(ExportAs(kExportProject, file));
     Project().SetPassword("second", 1);
     ASSERT_TRUE(Project().SetEnteredPassword("second", 0));
     Doc().SetModifiedFlag(1);
@@ -477,7 +488,7 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
     WizardPerson person{file + ".pxf"};
     person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
-    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    ExpectLogOfAPouImport(person.log, "CopyOf" + name);
     EXPECT_EQ(Zam_GetProgressDialog(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
@@ -488,6 +499,43 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
         if (auto* p = dynamic_cast<Zam_CProgram*>(node)) programs.push_back(p->GetName());
     EXPECT_NE(std::find(programs.begin(), programs.end(), name), programs.end());
     EXPECT_NE(std::find(programs.begin(), programs.end(), "CopyOf" + name), programs.end());
+}
+
+// Res2 exported as an exchange file and imported under the new name Res3:
+// its number is taken by Res2, so the import gives it the first free one
+// and says so in the wizard's log, among the import's own lines.
+TEST_F(ExchangeCommandsTest, AResourceImportedUnderANewNameGetsAFreeNumberAndTheLogSaysSo) {
+    Zam_CResource* res2 = Resource("Res2");
+    ASSERT_NE(res2, nullptr);
+    const int32_t number = res2->GetResourceNumber();
+    Select(res2, nullptr);
+    const std::string file = install_.Env().Path("Res2");
+    ASSERT_NO_FATAL_FAILURE(ExportAs(kExportResource, file));
+    Doc().DeselectItem();
+    view_.reset();
+    WizardPerson person{file + ".pxf"};
+    person.beforeImport = [](QWizard& wizard) {
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Res3");
+    };
+    person.doneShot = "import-wizard-resource-renumbered";
+    ASSERT_NO_FATAL_FAILURE(ImportWith(person));
+    ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
+    Zam_CResource* res3 = Resource("Res3");
+    ASSERT_NE(res3, nullptr);
+    ASSERT_NE(Resource("Res2"), nullptr);
+    EXPECT_EQ(Resource("Res2")->GetResourceNumber(), number);
+    EXPECT_NE(res3->GetResourceNumber(), number);
+    const std::string told = "The resource number '" + std::to_string(number) +
+                             "' is already used: resource \"Res3\" gets the number '" +
+                             std::to_string(res3->GetResourceNumber()) + "'.";
+    EXPECT_NE(person.log.find("Starting import.\n"), std::string::npos) << person.log;
+    EXPECT_NE(person.log.find("\n" + told + "\n"), std::string::npos) << person.log;
+    EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
+    // The documents were checked against the installation's schemas.
+    EXPECT_EQ(person.log.find("Unable to load XSD Schema"), std::string::npos) << person.log;
 }
 
 // The texts of the project tree's items, depth first.
@@ -557,7 +605,7 @@ TEST_F(ExchangeCommandsTest, TheWorkbenchShowsTheProjectAgainAfterAnImport) {
     person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person, document));
     Settle();
-    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    ExpectLogOfAPouImport(person.log, "CopyOf" + name);
     Screenshot(*app->GetMainFrame(), "import-workbench-reloaded");
     // The windows of the views are where they were, the maximized one
     // filling the area again.
@@ -710,7 +758,7 @@ TEST_F(ExchangeCommandsTest, AnIec61499PouImportedAsksToReselectTheBlockInstance
     WizardPerson person{exported.file};
     person.beforeImport = ChooseRename;
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
-    EXPECT_EQ(person.log, "Starting import.\nImport completed successfully.");
+    ExpectLogOfAPouImport(person.log, "CopyOf" + exported.name);
     std::vector<std::string> texts;
     for (const auto& entry : messages_.Entries()) texts.push_back(entry.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(),
