@@ -162,7 +162,7 @@ int DBP_CBrowseEngine::Run(const std::vector<DBP_ResourceJob>& jobs, const DBP_B
         files.push_back(std::move(file));
     }
     if (failed) return DBP_RUN_FAILED;
-    report("Browsing successfully terminated");
+    report(kDbpBrowseSucceeded);
     return DBP_RUN_DONE;
 }
 

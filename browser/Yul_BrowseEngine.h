@@ -83,6 +83,8 @@ struct DBP_ResourceJob {
 
 // Ends of a run.
 enum : int { DBP_RUN_DONE = 0, DBP_RUN_FAILED = 2 };
+// The output line of a run (or an open) that read everything it had to.
+inline constexpr const char* kDbpBrowseSucceeded = "Browsing successfully terminated";
 
 class DBP_CBrowseEngine {
 public:

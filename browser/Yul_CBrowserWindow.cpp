@@ -376,7 +376,7 @@ bool Yul_CBrowserWindow::Open() {
     std::vector<const DBP_CBrowseFile*> files;
     for (const auto& f : m_opened) files.push_back(f.get());
     RebuildTree(files);
-    if (!unreadable) AddOutput("Browsing successfully terminated");
+    if (!unreadable) AddOutput(kDbpBrowseSucceeded);
     m_mustUpdate = unreadable || outOfDate;
     m_notBrowsed = notBrowsed;
     if (outOfDate) AddOutput("(I):Browse must be updated (re-generate it)");
@@ -392,14 +392,20 @@ void Yul_CBrowserWindow::StartBrowse() {
     m_buildBlocked = false;
     m_output->clear();
     m_filter.WriteSettings(IniPath());
-    // Without the project's resources the run has nothing to browse.
+    // Without the project's resources the run has nothing to browse: it
+    // ends as failed, without the success line.
     m_resourcesUnread = !ReloadResources();
     std::vector<DBP_ResourceJob> jobs = m_jobs ? m_jobs(SelectedResources()) : std::vector<DBP_ResourceJob>{};
     // The worker's lines and its end come back as queued calls.
     QPointer<Yul_CBrowserWindow> self(this);
     auto report = [self](const std::string& line) {
         QMetaObject::invokeMethod(
-            qApp, [self, line] { if (self) self->AddOutput(line); }, Qt::QueuedConnection);
+            qApp,
+            [self, line] {
+                if (self && !(self->m_resourcesUnread && line == kDbpBrowseSucceeded))
+                    self->AddOutput(line);
+            },
+            Qt::QueuedConnection);
     };
     auto done = [self](int status) {
         QMetaObject::invokeMethod(
@@ -447,6 +453,7 @@ void Yul_CBrowserWindow::Block(uint32_t w, uint32_t l) {
 }
 
 void Yul_CBrowserWindow::RunEnded(int status) {
+    if (m_resourcesUnread) status = DBP_RUN_FAILED;
     m_engine->Wait();
     m_browsing = false;
     m_blocked = false;

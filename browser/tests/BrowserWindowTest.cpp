@@ -441,14 +441,21 @@ TEST(BrowserWindowTest, AFailedReadOfTheResourcesIsAnOutputLine) {
     window.grab().save(
         QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-browser-database-problem.png"));
 
-    // A browse goes over nothing and leaves the browse to be made again.
+    // A browse goes over nothing: it ends as failed, says no success and
+    // leaves the browse to be made again.
+    std::vector<std::pair<int32_t, int32_t>> notices;
+    window.SetRunNotice(
+        [&](int32_t started, int32_t status) { notices.emplace_back(started, status); });
     project.asked = {"untouched"};
     ClickBrowse(window);
     ASSERT_TRUE(WaitIdle(window));
-    EXPECT_EQ(window.OutputLines().front(), problem)
+    QTest::qWait(50);
+    EXPECT_EQ(window.OutputLines(), QStringList{problem})
         << window.OutputLines().join("\n").toStdString();
     EXPECT_TRUE(project.asked.empty());
     EXPECT_TRUE(window.MustUpdate());
+    EXPECT_EQ(notices, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, DBP_RUN_FAILED}}));
+    window.SetRunNotice({});
 
     QTest::mouseClick(window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front(),
                       Qt::LeftButton);

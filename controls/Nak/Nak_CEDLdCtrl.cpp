@@ -202,12 +202,77 @@ void CEDLdCtrl::AfterEdit() {
     SendNotify(nak_notify::kChanged);
 }
 
+// The reasons of the single-coil mode's refusals.
+namespace nak_single_coil {
+const char* const kNoOtherCoil = "A test has a single coil, its result: no other coil is added";
+const char* const kNoJump = "A test has no jump or return: its coil gives its result";
+const char* const kResultKept = "The coil of a test is its result: it is kept";
+}  // namespace nak_single_coil
+
+bool CEDLdCtrl::EditStands(const CLDProg::Outputs& before) {
+    if (!m_bSingleCoil) return true;
+    const CLDProg::Outputs after = m_prog.CountOutputs();
+    const char* reason = nullptr;
+    if (after.jumps > before.jumps || after.returns > before.returns)
+        reason = nak_single_coil::kNoJump;
+    else if (after.coils > before.coils && after.coils > 1)
+        reason = nak_single_coil::kNoOtherCoil;
+    else if (after.coils == 0 && before.coils > 0)
+        reason = nak_single_coil::kResultKept;
+    if (!reason) return true;
+    m_prog.WithdrawLastAction();
+    ChangeSize();
+    emit EditRefused(QString::fromLatin1(reason));
+    return false;
+}
+
+int32_t CEDLdCtrl::SetSingleCoil(int32_t flag) {
+    m_bSingleCoil = flag != 0;
+    if (!m_bSingleCoil || m_prog.CountOutputs().coils > 0) return 0;
+    // The result coil ends the last rung, whose power flow is then the
+    // test's result; an empty program gets a rung for it.
+    const int32_t last = m_prog.RungCount() - 1;
+    const NakPoint beside{0, last < 0 ? 0 : m_prog.RungElementRow(last)};
+    if (m_prog.Insert(beside, nak_kind::kCoil, true, true).x < 0) return 0;
+    m_prog.UndoRequest(nak_undo::kNewHistory, 0);
+    ChangeSize();
+    return 1;
+}
+
+bool CEDLdCtrl::HoldsOnlyResultCoil() const {
+    if (!m_bSingleCoil) return false;
+    int32_t elements = 0;
+    bool unnamedCoil = false;
+    for (int32_t r = 0; r < m_prog.RungCount(); ++r) {
+        if (!m_prog.Rung(r).comment.empty() || !m_prog.Rung(r).label.empty()) return false;
+        NakWalk(m_prog.Rung(r).elements, [&](const NakElement& e) {
+            ++elements;
+            unnamedCoil = e.type == NakElement::Type::Io && e.keyword == "OTE" && e.name.empty();
+        });
+    }
+    return elements == 1 && unnamedCoil;
+}
+
 int32_t CEDLdCtrl::InsertKind(int32_t kind, int32_t series, int32_t after) {
     if (m_bReadOnly) return 0;
+    const CLDProg::Outputs before = m_prog.CountOutputs();
     NakPoint at = m_prog.Insert({m_sel.left, m_sel.top}, kind, series != 0, after != 0);
-    if (at.x < 0) return 0;
+    if (at.x < 0 || !EditStands(before)) return 0;
     // A block's first column holds its input pins: the block is its body.
     if (kind == nak_kind::kBlock) ++at.x;
+    SetCursorPosition(at);
+    AfterEdit();
+    return 1;
+}
+
+// An output (a coil, a jump, a return) ends the rung of the selection.
+int32_t CEDLdCtrl::InsertOutput(int32_t kind) {
+    if (m_bReadOnly) return 0;
+    const CLDProg::Outputs before = m_prog.CountOutputs();
+    const int32_t r = m_prog.RungAtRow(m_sel.top);
+    const NakPoint at =
+        m_prog.Insert({0, r < 0 ? m_sel.top : m_prog.RungElementRow(r)}, kind, true, true);
+    if (at.x < 0 || !EditStands(before)) return 0;
     SetCursorPosition(at);
     AfterEdit();
     return 1;
@@ -219,38 +284,12 @@ int32_t CEDLdCtrl::InsertCoil(int32_t series, int32_t after) {
     // A coil on a coil goes in parallel; elsewhere it ends the rung.
     int32_t kind = 0;
     m_prog.ElementAt({m_sel.left, m_sel.top}, &kind);
-    if (!nak_kind::IsCoil(kind)) {
-        if (m_bReadOnly) return 0;
-        const int32_t r = m_prog.RungAtRow(m_sel.top);
-        const NakPoint beside{0, r < 0 ? m_sel.top : m_prog.RungElementRow(r)};
-        const NakPoint at = m_prog.Insert(beside, nak_kind::kCoil, true, true);
-        if (at.x < 0) return 0;
-        SetCursorPosition(at);
-        AfterEdit();
-        return 1;
-    }
+    if (!nak_kind::IsCoil(kind)) return InsertOutput(nak_kind::kCoil);
     return InsertKind(nak_kind::kCoil, series, after);
 }
 int32_t CEDLdCtrl::InsertFbd(int32_t series, int32_t after) { return InsertKind(nak_kind::kBlock, series, after); }
-int32_t CEDLdCtrl::InsertJump(int32_t, int32_t) {
-    if (m_bReadOnly) return 0;
-    const int32_t r = m_prog.RungAtRow(m_sel.top);
-    const NakPoint at = m_prog.Insert({0, r < 0 ? m_sel.top : m_prog.RungElementRow(r)}, nak_kind::kJump, true, true);
-    if (at.x < 0) return 0;
-    SetCursorPosition(at);
-    AfterEdit();
-    return 1;
-}
-int32_t CEDLdCtrl::InsertReturn(int32_t, int32_t) {
-    if (m_bReadOnly) return 0;
-    const int32_t r = m_prog.RungAtRow(m_sel.top);
-    const NakPoint at =
-        m_prog.Insert({0, r < 0 ? m_sel.top : m_prog.RungElementRow(r)}, nak_kind::kReturn, true, true);
-    if (at.x < 0) return 0;
-    SetCursorPosition(at);
-    AfterEdit();
-    return 1;
-}
+int32_t CEDLdCtrl::InsertJump(int32_t, int32_t) { return InsertOutput(nak_kind::kJump); }
+int32_t CEDLdCtrl::InsertReturn(int32_t, int32_t) { return InsertOutput(nak_kind::kReturn); }
 
 int32_t CEDLdCtrl::InsertRung() {
     if (m_bReadOnly) return 0;
@@ -281,7 +320,9 @@ int32_t CEDLdCtrl::ChangeType(NakRect rect, int32_t kind) {
 }
 
 void CEDLdCtrl::DeleteSel() {
-    if (m_bReadOnly || !m_prog.DeleteRect(m_sel)) return;
+    if (m_bReadOnly) return;
+    const CLDProg::Outputs before = m_prog.CountOutputs();
+    if (!m_prog.DeleteRect(m_sel) || !EditStands(before)) return;
     AfterEdit();
 }
 
@@ -317,7 +358,8 @@ void CEDLdCtrl::Paste(int32_t mode, int32_t) {
         return;
     }
     if (text.rfind("BOF", 0) != 0) return;
-    if (!m_prog.PasteRungs({m_sel.left, m_sel.top}, text, mode)) return;
+    const CLDProg::Outputs before = m_prog.CountOutputs();
+    if (!m_prog.PasteRungs({m_sel.left, m_sel.top}, text, mode) || !EditStands(before)) return;
     AfterEdit();
 }
 
@@ -797,13 +839,15 @@ void CEDLdCtrl::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F3: InsertCtc(1, 1); return;
     case Qt::Key_F4: InsertCtc(0, 1); return;
     case Qt::Key_F5:
-        if (!m_prog.IsLimited()) InsertCoil(0, 1);
+        // A limited program takes no coil from the keys; in single-coil
+        // mode the refusal is told.
+        if (!m_prog.IsLimited() || m_bSingleCoil) InsertCoil(0, 1);
         return;
     case Qt::Key_F6: InsertFbd(1, 0); return;
     case Qt::Key_F7: InsertFbd(1, 1); return;
     case Qt::Key_F8: InsertFbd(0, 1); return;
     case Qt::Key_F9:
-        if (!m_prog.IsLimited()) InsertJump(0, 1);
+        if (!m_prog.IsLimited() || m_bSingleCoil) InsertJump(0, 1);
         return;
     case Qt::Key_F10: InsertReturn(0, 1); return;
     default: break;

@@ -4,7 +4,8 @@
 // cell cursor, edits the program through keys and the calls below, keeps the
 // rungs' breakpoint marks and shows live states in debug mode. It tells its
 // owner about changes through the signal Notify with the codes of
-// nak_notify (500 changed, 501 element opened, 502 scrolled, 504 type key).
+// nak_notify (500 changed, 501 element opened, 502 scrolled, 504 type key),
+// and about an edit it refused through EditRefused with the reason.
 //
 // Keys: arrows move the selection, Shift+arrows extend it, Enter opens the
 // element (501), Space is the type key (504), Delete deletes the selection,
@@ -59,6 +60,8 @@ public:
 signals:
     // Sent with a nak_notify code.
     void Notify(int code);
+    // An edit was refused; the reason is for the owner's message line.
+    void EditRefused(const QString& reason);
 
 protected:
     void SendNotify(int32_t code);
@@ -95,6 +98,19 @@ public:
     void ChangeSize();
     void SetReadOnly(int32_t flag) { m_bReadOnly = flag != 0; }
     bool IsReadOnly() const { return m_bReadOnly; }
+    // Single-coil mode, for the code of a test: the program's one output is
+    // the coil without a variable, which the LD compile writes into the
+    // test's result. No coil, jump or return is added by any edit (keys,
+    // the owner's commands, paste), and the last coil is not deleted; a
+    // refused edit leaves the program as it was and says why. Turned on
+    // for a program without a coil, it puts the result coil in (at the end
+    // of the last rung, or on a rung of its own) and starts a new undo
+    // history; 1 then, else 0.
+    int32_t SetSingleCoil(int32_t flag);
+    bool IsSingleCoil() const { return m_bSingleCoil; }
+    // In single-coil mode: the program holds nothing but its result coil
+    // (the code a test has before anything was written).
+    bool HoldsOnlyResultCoil() const;
     // 12 + naming mode (1 name, 2 alias, 3 name and alias).
     void SetModeInfo(int32_t mode);
     void SetPolice(const std::string& faceName);
@@ -186,6 +202,11 @@ protected:
 
 private:
     int32_t InsertKind(int32_t kind, int32_t series, int32_t after);
+    int32_t InsertOutput(int32_t kind);
+    // After an edit of the program: in single-coil mode one that added a
+    // coil, a jump or a return or took the last coil away is taken back
+    // and refused. True when the edit stands.
+    bool EditStands(const CLDProg::Outputs& before);
     void ReadCommentSettings();
     // The comment an io element shows, after its mode and the settings.
     std::string ShownComment(const NakElement& element) const;
@@ -204,6 +225,7 @@ private:
     CommentSource m_commentSource;
     bool m_bShowIOComments = false, m_bShowInternalComments = false;
     bool m_bReadOnly = false;
+    bool m_bSingleCoil = false;
     bool m_bDebug = false;
     bool m_bShowState = false;
     int32_t m_nModeInfo = 1;

@@ -148,6 +148,15 @@ public:
     void SetRungMark(int32_t index, int32_t mark) { m_rungs[static_cast<size_t>(index)].mark = mark; }
     // Replaces all rungs (one undo step).
     void ReplaceRungs(std::vector<NakRung> rungs);
+    // Takes the last edit back without keeping it for a redo (an edit the
+    // control refused after making it).
+    void WithdrawLastAction();
+
+    // The outputs of the program: coils, jumps and returns.
+    struct Outputs {
+        int32_t coils = 0, jumps = 0, returns = 0;
+    };
+    Outputs CountOutputs() const;
 
     // Canonical layout of a rung: elements left to right from column 1,
     // branches stacked, EOR after the widest list.

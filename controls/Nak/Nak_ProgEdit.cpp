@@ -546,6 +546,27 @@ bool CLDProg::AlignRungRight(int32_t index) {
 
 void CLDProg::ReplaceRungs(std::vector<NakRung> rungs) { ReplaceRange(0, RungCount(), std::move(rungs)); }
 
+namespace {
+void NakCountOutputs(const NakList& list, CLDProg::Outputs& outputs) {
+    for (const NakElement& e : list) {
+        if (e.type == NakElement::Type::Branch) {
+            for (const NakList& child : e.branches) NakCountOutputs(child, outputs);
+            continue;
+        }
+        const int32_t kind = NakKindOf(e);
+        if (nak_kind::IsCoil(kind)) ++outputs.coils;
+        if (kind == nak_kind::kJump || kind == nak_kind::kJump2) ++outputs.jumps;
+        if (kind == nak_kind::kReturn) ++outputs.returns;
+    }
+}
+}  // namespace
+
+CLDProg::Outputs CLDProg::CountOutputs() const {
+    Outputs outputs;
+    for (const NakRung& rung : m_rungs) NakCountOutputs(rung.elements, outputs);
+    return outputs;
+}
+
 // ---------------------------------------------------------------- undo history
 
 void CLDProg::ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung> with) {
@@ -641,6 +662,12 @@ long CLDProg::UndoRequest(int32_t code, int32_t /*unused*/) {
         return 1;
     default: return 0;
     }
+}
+
+void CLDProg::WithdrawLastAction() {
+    if (m_undo.empty()) return;
+    Apply(*m_undo.back(), true);
+    m_undo.pop_back();
 }
 
 void CLDProg::ReleaseOneAction() {

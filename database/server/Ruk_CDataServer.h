@@ -257,6 +257,14 @@ public:
 
     // --- flags ------------------------------------------------------------
     int IsAllowedErrorMessage() override { return m_bAllowErrorMessage; }
+    // Sets the error-messages-allowed flag (0: failed reads show no message
+    // box) and returns the flag it had: for reads that only refresh a
+    // window's state, which nobody asked for.
+    int32_t DsAllowErrorMessage(int32_t flag) {
+        const int32_t previous = m_bAllowErrorMessage;
+        m_bAllowErrorMessage = flag;
+        return previous;
+    }
     int IsAllowedDeleteBindingsWithDependingData() override { return m_bAllowDeleteBindings; }
     void AllowDeleteBindingsWithDependingData() { m_bAllowDeleteBindings = 1; }
     void ForbidDeleteBindingsWithDependingData() { m_bAllowDeleteBindings = 0; }

@@ -81,6 +81,8 @@ Orkfc_CLevel2View::Orkfc_CLevel2View(QWidget* parent) : Orkfc_C2ndView(parent) {
     SetCellRatio(m_nLdRatio);
     m_pLd->installEventFilter(this);
     connect(m_pLd, &CEdLdGridWnd::Notify, this, [this](int code) { OnLdNotify(code); });
+    connect(m_pLd, &CEdLdGridWnd::EditRefused, this,
+            [this](const QString& reason) { ShowStatus(reason); });
 }
 
 Orkfc_CLevel2View::~Orkfc_CLevel2View() {
@@ -177,7 +179,9 @@ void Orkfc_CLevel2View::ApplyLanguage() {
     if (ld) {
         m_pLd->SetReadOnly(IsReadOnly() || m_bLdUnread);
         // A test's code ends in its result: no coil, no jump.
-        m_pLd->GetProg().SetLimit(item->Is(Orkfc_Kind::test) ? 1 : 0);
+        const bool test = item->Is(Orkfc_Kind::test);
+        m_pLd->GetProg().SetLimit(test ? 1 : 0);
+        ApplySingleCoil(test);
         if (m_bFirstLdActivation) ApplyFirstLdActivation();
     }
     UpdateLdMonitoring();
@@ -285,10 +289,12 @@ void Orkfc_CLevel2View::RunEditCommand(int id) {
         if (m_bLdUnread) return;
         if (id == kL2CmdCopy || id == kL2CmdCut) m_pLd->PutInCBoard(0, 0);
         if (id == kL2CmdCopy) return;
+        const std::string before = m_pLd->GetProg().GetSourceText();
         if (id == kL2CmdCut || id == kL2CmdDelete) m_pLd->DeleteSel();
         if (id == kL2CmdPaste) m_pLd->Paste(nak_paste::kParallel, 0);
         if (id == kL2CmdUndo) m_pLd->GetProg().UndoRequest(nak_undo::kUndo, 0);
-        LdEdited();
+        // A refused edit leaves the document as it was.
+        if (m_pLd->GetProg().GetSourceText() != before) LdEdited();
         return;
     }
     if (item->GetLanguage() != ORKFC_LANG_ST && item->GetLanguage() != ORKFC_LANG_IL) return;

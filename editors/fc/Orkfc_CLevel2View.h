@@ -141,6 +141,9 @@ private:
     // The LD control: its code, its commands, its notifications.
     void LoadLdCode(const std::string& code);
     std::string LdCodeText() const;
+    // The LD control's single-coil mode for a test's code (its result coil
+    // put in when it has none).
+    void ApplySingleCoil(bool test);
     bool IsLdCommandEnabled(int id) const;
     void RunLdCommand(int id);
     void OnLdNotify(int code);

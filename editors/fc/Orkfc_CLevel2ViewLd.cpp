@@ -118,7 +118,17 @@ std::string Orkfc_CLevel2View::LdCodeText() const {
     const CLDProg& prog = m_pLd->GetProg();
     bool any = false;
     for (int32_t r = 0; r < prog.RungCount() && !any; ++r) any = !prog.Rung(r).elements.empty();
+    // A test whose program is still only its result coil has no code yet.
+    if (m_pLd->HoldsOnlyResultCoil()) any = false;
     return any ? LdItemCode(prog.GetSourceText()) : std::string();
+}
+
+void Orkfc_CLevel2View::ApplySingleCoil(bool test) {
+    const bool unchanged = m_pLd->GetProg().GetSourceText() == m_strLdShown;
+    // The result coil a test's program is given is no edit of the user's.
+    if (m_pLd->SetSingleCoil(test && !m_bLdUnread ? 1 : 0) && unchanged)
+        m_strLdShown = m_pLd->GetProg().GetSourceText();
+    m_pLd->viewport()->update();
 }
 
 void Orkfc_CLevel2View::StoreCode() {
@@ -166,7 +176,11 @@ bool Orkfc_CLevel2View::IsLdCommandEnabled(int id) const {
 }
 
 void Orkfc_CLevel2View::RunLdCommand(int id) {
-    if (!IsLdCommandEnabled(id)) return;
+    // A test's coil, jump and return commands are disabled; reached through
+    // their keys, the LD control refuses them and says why.
+    const bool told = (id == kLdCmdCoil || id == kLdCmdJump || id == kLdCmdReturn) &&
+                      !IsReadOnly() && IsLdShown() && !m_bLdUnread && m_pLd->IsSingleCoil();
+    if (!IsLdCommandEnabled(id) && !told) return;
     int32_t inserted = 0;
     switch (id) {
         case 791: inserted = m_pLd->InsertCtc(1, 0); break;
@@ -178,8 +192,7 @@ void Orkfc_CLevel2View::RunLdCommand(int id) {
         case 797: inserted = m_pLd->InsertFbd(0, 1); break;
         case kLdCmdJump: inserted = m_pLd->InsertJump(0, 1); break;
         case kLdCmdReturn:
-            m_pLd->InsertReturn(0, 1);
-            inserted = 1;
+            inserted = m_pLd->InsertReturn(0, 1);
             break;
         case kLdCmdNewRung:
             m_pLd->InsertRung();

@@ -17,6 +17,7 @@
 
 #include "controls/Bosk/BoskEditor.h"
 #include "controls/Bosk/BoskLayout.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "projectmodel/Zam_CBaseDocument.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -164,7 +165,11 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
     auto* idle = new QTimer(this);
     idle->setInterval(250);
     connect(idle, &QTimer::timeout, this, [this] {
-        if (m_pMainToolBar && isVisible()) UpdateCommandStates();
+        // Not under a modal window (a message box, a dialog): its own event
+        // loop would run the update again inside the window that an update
+        // opened.
+        if (m_pMainToolBar && isVisible() && !QApplication::activeModalWidget())
+            UpdateCommandStates();
     });
     idle->start();
 }
@@ -609,7 +614,22 @@ void ShowCommandText(QAction& action, const std::string& text) {
 }  // namespace
 
 void Zam_CMainFrame::UpdateCommandStates() {
-    if (!m_pMainToolBar) return;
+    if (!m_pMainToolBar || m_bUpdatingCommands) return;
+    // The states are asked of the project database again and again: a read
+    // that fails there is no action of the user's and shows no message box
+    // (the command that needs the data says so when it is run).
+    const QPointer<Zam_CMainFrame> self(this);
+    Ruk_CDataServer* db = Zam_GetApp() ? Zam_GetApp()->GetDataServer() : nullptr;
+    const int32_t messages = db ? db->DsAllowErrorMessage(0) : 1;
+    m_bUpdatingCommands = true;
+    UpdateCommandStatesQuietly();
+    if (!self) return;
+    m_bUpdatingCommands = false;
+    if (db && Zam_GetApp() && Zam_GetApp()->GetDataServer() == db)
+        db->DsAllowErrorMessage(messages);
+}
+
+void Zam_CMainFrame::UpdateCommandStatesQuietly() {
     for (QAction* action : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!action->data().isValid()) continue;
         const int id = action->data().toInt();

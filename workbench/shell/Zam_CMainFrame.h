@@ -281,7 +281,9 @@ public:
     bool IsCommandEnabled(int commandId) const;
     // Runs every command's update handler (frame, client) and sets the
     // actions' enabled and checked states; runs before a menu opens, after
-    // each command and on an idle timer.
+    // each command and on an idle timer (never under a modal window, never
+    // within itself); the project database's failed reads show no message
+    // box meanwhile.
     void UpdateCommandStates();
 
     // Brings the child frame made for `resourceId` (103 hardware, 104 link
@@ -488,6 +490,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The body of UpdateCommandStates.
+    void UpdateCommandStatesQuietly();
     // Starts (again) the browser check of 15 s.
     void StartBrowserCheck();
     // The debug commands' update handlers and actions (-1 / false when the
@@ -529,6 +533,7 @@ private:
     std::string m_strProfileFile;
 
     CToolBarEx* m_pMainToolBar = nullptr;
+    bool m_bUpdatingCommands = false;
     CToolBarEx* m_pWindowButtons = nullptr;
     CToolBarEx* m_pDebugBar = nullptr;
     CToolBarEx* m_pWiringDebugBar = nullptr;

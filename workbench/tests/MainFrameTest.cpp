@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "workbench/tests/ZamTestSupport.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "workbench/tests/AppOnSample.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CChildFrame.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -29,6 +34,26 @@ struct FrameClient : Zam_IMainFrameClient {
     void RefreshAllViews() override { ++refreshes; }
     void PostBuild(int32_t errors) override { postBuilds.push_back(errors); }
     void AfterBuildHook() override { ++hooks; }
+};
+
+// Message boxes as the workbench shows them: a modal dialog with its own
+// event loop, open for a while. Boxes opened inside a box are counted as
+// deeper; past a few the sink stops nesting so that a test can end.
+struct NestedMessageBoxes : plat::usermsg::IUserMessages {
+    int shown = 0, depth = 0, deepest = 0;
+    std::vector<std::string> texts;
+    int Show(const std::string& text, const std::string&, uint32_t) override {
+        ++shown;
+        texts.push_back(text);
+        if (depth >= 4) return plat::usermsg::IDOK;
+        deepest = std::max(deepest, ++depth);
+        QDialog box;
+        box.setModal(true);
+        QTimer::singleShot(300, &box, &QDialog::accept);
+        box.exec();
+        --depth;
+        return plat::usermsg::IDOK;
+    }
 };
 
 class MainFrameTest : public ::testing::Test {
@@ -318,6 +343,42 @@ TEST_F(MainFrameTest, TheWindowMenuListsTheOpenEditorsAndBringsTheChosenOneToThe
 
     ZAM_QESH(QeshCloseAllEditors, 0);
     ZAM_QESH(QeshDisconnect);
+}
+
+}  // namespace
+
+namespace {
+
+// The project database turned unreadable under the open project: the
+// command states that the frame refreshes on its timer are read without a
+// message box and never under the box of another read, so a read the user
+// asked for gives its boxes once, one at a time, and the window stays usable.
+TEST(MainFrameOnSample, AnUnreadableProjectDatabaseGivesNoPileOfMessageBoxes) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    NestedMessageBoxes boxes;
+    std::unique_ptr<CZamApp> app = zamtest::StartOnSample(install, boxes);
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->GetDataServer(), nullptr);
+    QTest::qWait(300);
+    ASSERT_EQ(boxes.shown, 0) << boxes.texts.front();
+    {
+        std::fstream db(install.SampleDatabase(), std::ios::in | std::ios::out | std::ios::binary);
+        const std::string garbage(16384, 'Z');
+        db.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    QTest::qWait(1000);
+    EXPECT_EQ(boxes.shown, 0) << ::testing::PrintToString(boxes.texts);
+    Ruk_CObList rows;
+    EXPECT_EQ(app->GetDataServer()->DsGetProjects(rows), 0);
+    EXPECT_GE(boxes.shown, 1);
+    EXPECT_EQ(boxes.deepest, 1) << ::testing::PrintToString(boxes.texts);
+    // The failed reads of the refresh keep the boxes of the others.
+    boxes.shown = 0;
+    QTest::qWait(600);
+    EXPECT_EQ(boxes.shown, 0);
+    app->GetDataServer()->DsGetProjects(rows);
+    EXPECT_GE(boxes.shown, 1);
 }
 
 }  // namespace

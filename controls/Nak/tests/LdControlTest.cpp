@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "platform/profile/Profile.h"
@@ -140,6 +141,92 @@ TEST_F(ControlFixture, ALimitedProgramTakesNoCoilOrJumpFromTheKeys) {
     Key(Qt::Key_F5);
     EXPECT_EQ(ctrl.GetProg().RungsText(0, 0),
               "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (**) (**) OTE [2,0] (**) (**) EOR [3,0]\nEOF\n");
+}
+
+// Single-coil mode (a test's code): an empty program gets its result coil,
+// which stays the only output whatever a user does; each refusal leaves the
+// program and its undo history as they were and gives its reason.
+TEST_F(ControlFixture, SingleCoilModeKeepsTheResultCoilTheOnlyOutput) {
+    Load("PROGRAM P\n#info= LD\n#end_info\nEND_PROGRAM\n");
+    std::vector<QString> reasons;
+    QObject::connect(&ctrl, &CEdLdGridWnd::EditRefused,
+                     [&](const QString& why) { reasons.push_back(why); });
+    ASSERT_EQ(ctrl.SetSingleCoil(1), 1);
+    EXPECT_EQ(ctrl.GetProg().RungsText(0, 0),
+              "BOF\n(**) SOR [0,1] (**) (**) OTE [1,0] (**) (**) EOR [2,0]\nEOF\n");
+    EXPECT_TRUE(ctrl.HoldsOnlyResultCoil());
+    EXPECT_EQ(ctrl.GetProg().UndoRequest(nak_undo::kCanUndo, 0), 0)
+        << "the result coil is no user edit";
+    // A contact before the coil is what a condition is made of.
+    ctrl.SetCursorPosition({1, 0});
+    Key(Qt::Key_F2);
+    const std::string condition = ctrl.GetProg().GetSourceText();
+    ASSERT_NE(condition.find("XIC [1,0] (**) (**) OTE [2,0]"), std::string::npos) << condition;
+    EXPECT_FALSE(ctrl.HoldsOnlyResultCoil());
+
+    const char* const coilRung =
+        "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) OTE [2,0] (*B*) (**) EOR [3,0]\nEOF\n";
+    const char* const jumpRung =
+        "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (*A*) (**) JMP [2,0] (*L1*) (**) EOR [3,0]\nEOF\n";
+    struct Case {
+        const char* what;
+        NakPoint at;
+        std::function<void()> edit;
+    };
+    const std::vector<Case> refused = {
+        {"F5 on the contact", {1, 0}, [&] { Key(Qt::Key_F5); }},
+        {"F5 on the coil (parallel)", {2, 0}, [&] { Key(Qt::Key_F5); }},
+        {"F9 (jump)", {1, 0}, [&] { Key(Qt::Key_F9); }},
+        {"F10 (return)", {1, 0}, [&] { Key(Qt::Key_F10); }},
+        {"owner's coil", {1, 0}, [&] { ctrl.InsertCoil(0, 1); }},
+        {"owner's jump", {1, 0}, [&] { ctrl.InsertJump(0, 1); }},
+        {"owner's return", {1, 0}, [&] { ctrl.InsertReturn(0, 1); }},
+        {"paste of a coil",
+         {1, 0},
+         [&] {
+             QApplication::clipboard()->setText(coilRung);
+             Key(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"paste of a jump",
+         {1, 0},
+         [&] {
+             QApplication::clipboard()->setText(jumpRung);
+             ctrl.Paste(nak_paste::kAfter);
+         }},
+        {"delete of the coil", {2, 0}, [&] { Key(Qt::Key_Delete); }},
+        {"delete of its rung", {0, 0}, [&] { Key(Qt::Key_Delete); }},
+        {"cut of its rung", {0, 0}, [&] { Key(Qt::Key_X, Qt::ControlModifier); }},
+    };
+    for (const Case& c : refused) {
+        ctrl.SetCursorPosition(c.at);
+        reasons.clear();
+        c.edit();
+        EXPECT_EQ(ctrl.GetProg().GetSourceText(), condition) << c.what;
+        ASSERT_EQ(reasons.size(), 1u) << c.what;
+        EXPECT_FALSE(reasons[0].isEmpty()) << c.what;
+        EXPECT_EQ(ctrl.GetProg().UndoRequest(nak_undo::kCanRedo, 0), 0) << c.what;
+    }
+    Shot("nak_ld_single_coil.png");
+    // What a condition may hold is still taken: a pasted rung of contacts,
+    // the contact deleted again; one undo each.
+    ctrl.SetCursorPosition({1, 0});
+    QApplication::clipboard()->setText(
+        "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (*C*) (**) EOR [2,0]\nEOF\n");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ctrl.GetProg().RungCount(), 2);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(ctrl.HoldsOnlyResultCoil());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ctrl.GetProg().GetSourceText(), condition);
+    // A program that has its coil gets none; out of the mode, F5 adds one.
+    EXPECT_EQ(ctrl.SetSingleCoil(1), 0);
+    ctrl.SetSingleCoil(0);
+    reasons.clear();
+    ctrl.SetCursorPosition({1, 0});
+    Key(Qt::Key_F5);
+    EXPECT_EQ(ctrl.GetProg().CountOutputs().coils, 2);
+    EXPECT_TRUE(reasons.empty());
 }
 
 TEST_F(ControlFixture, ReadOnlyRefusesEditsAndSaysNothing) {

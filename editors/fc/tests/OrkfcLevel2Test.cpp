@@ -14,7 +14,11 @@
 #include <QPainter>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
+#include "controls/Bosk/BoskEditor.h"
+#include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "editors/fc/Orkfc_CApp.h"
 #include "editors/fc/Orkfc_CChildFrame.h"
 #include "editors/fc/Orkfc_CEditorDoc.h"
@@ -22,19 +26,16 @@
 #include "editors/fc/Orkfc_CMainFrame.h"
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
-#include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "editors/fc/Orkfc_Force.h"
 #include "editors/fc/Orkfc_Keywords.h"
-#include "controls/Bosk/BoskEditor.h"
-#include "controls/Nak/Nak_CEDLdCtrl.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/modules/Module.h"
-#include "platform/testsupport/TypeText.h"
-#include "platform/Qesh/Qesh.h"
 #include "platform/profile/Profile.h"
-#include "selectors/Gwi/Gwi_CInterface.h"
-#include "controls/Yim/Yim_CTextDebugList.h"
+#include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {
@@ -106,6 +107,14 @@ protected:
         return dynamic_cast<Orkfc_CLevel2View*>(frame_->GetLevel2Pane(0));
     }
     Orkfc_CItem* Item(int number) { return frame_->GetDocument()->GetChart().FindItemById(number); }
+    // A test on the last link (S03 to END).
+    Orkfc_CItem* InsertTestBeforeEnd() {
+        Orkfc_CDoc& chart = frame_->GetDocument()->GetChart();
+        Orkfc_CLink* last = nullptr;
+        for (Orkfc_CItem* item : chart.Items())
+            if (auto* link = dynamic_cast<Orkfc_CLink*>(item)) last = link;
+        return last ? chart.InsertTest(last, 100, 200) : nullptr;
+    }
     bool BarShown(int resource) const {
         auto* bar = Main()->findChild<CToolBarEx*>(QStringLiteral("ToolBar%1").arg(resource));
         return bar && bar->isVisible();
@@ -489,12 +498,7 @@ TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
 
     // A test's LD: no coil, jump or return from the commands, and command
     // 799 leaves a contact alone while Space still changes it.
-    Orkfc_CDoc& chart = frame_->GetDocument()->GetChart();
-    Orkfc_CLink* last = nullptr;  // S03 to END
-    for (Orkfc_CItem* item : chart.Items())
-        if (auto* link = dynamic_cast<Orkfc_CLink*>(item)) last = link;
-    ASSERT_NE(last, nullptr);
-    Orkfc_CItem* test = chart.InsertTest(last, 100, 200);
+    Orkfc_CItem* test = InsertTestBeforeEnd();
     ASSERT_NE(test, nullptr);
     test->SetLanguage(ORKFC_LANG_LD);
     frame_->GetView(0)->setFocus();
@@ -502,19 +506,117 @@ TEST_F(OrkfcLevel2Test, LadderTypeKeyAndTheInsertionsOfATest) {
     ASSERT_EQ(shown, pane);
     EXPECT_TRUE(BarShown(kOrkfcBarLDTest));
     for (int command : {794, 798, 906}) EXPECT_FALSE(pane->IsCommandEnabled(command)) << command;
+    // Its program is its result coil, and stays so.
+    EXPECT_TRUE(ld->HoldsOnlyResultCoil());
     QTest::keyClick(ld, Qt::Key_F5);
     QTest::keyClick(ld, Qt::Key_F10);
     QTest::keyClick(ld, Qt::Key_F9, Qt::ShiftModifier);
-    EXPECT_EQ(ld->GetProg().RungCount(), 0);
+    EXPECT_TRUE(ld->HoldsOnlyResultCoil());
+    ld->SetCursorPosition({1, 0});
     QTest::keyClick(ld, Qt::Key_F2);
     ASSERT_EQ(selected(), nak_kind::kContact);
     EXPECT_EQ(ld->GetProg().RungCount(), 1);
-    EXPECT_EQ(ld->GetProg().Rung(0).elements.size(), 1u);
+    EXPECT_EQ(ld->GetProg().Rung(0).elements.size(), 2u);
     EXPECT_FALSE(pane->IsCommandEnabled(799));
     pane->OnCommand(799);
     EXPECT_EQ(selected(), nak_kind::kContact);
     QTest::keyClick(ld, Qt::Key_Space);
     EXPECT_EQ(selected(), nak_kind::kContactNegated);
+}
+
+// A test's LD has one output, the coil that is its result: a coil, jump or
+// return asked for by key, by the tool command or through the Edit menu's
+// paste is refused with the reason in the status line and the code stays as
+// it was; the result coil is kept. An action's LD takes the same coil.
+TEST_F(OrkfcLevel2Test, ATestsLadderKeepsItsResultCoilTheOnlyOutput) {
+    const QString coilRung =
+        "BOF\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Full*) (**) OTE [2,0] (*Pump*) (**) EOR "
+        "[3,0]\nEOF\n";
+    const auto paste = [&] {
+        QApplication::clipboard()->setText(coilRung);
+        Main()->UpdateEditActions();
+        QAction* action = Main()->GetCommandAction(57637);
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+    };
+    const auto status = [&] { return Main()->GetStatusBarEx()->GetPaneText(0); };
+    // The action Drain in LD: F5 ends the rung with a coil, a pasted coil is taken.
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    pane->OnCommand(kOrkfcCmdLangLD);
+    CEDLdCtrl* ld = pane->GetLdControl();
+    ld->setFocus();
+    QTest::keyClick(ld, Qt::Key_F2);
+    QTest::keyClick(ld, Qt::Key_F5);
+    paste();
+    EXPECT_EQ(ld->GetProg().CountOutputs().coils, 2);
+    EXPECT_FALSE(ld->IsSingleCoil());
+
+    Orkfc_CItem* test = InsertTestBeforeEnd();
+    ASSERT_NE(test, nullptr);
+    frame_->GetView(0)->setFocus();
+    ASSERT_EQ(frame_->ShowCodeInPane(test), pane);
+    pane->setFocus();
+    ASSERT_TRUE(pane->IsCommandEnabled(kOrkfcCmdLangLD));
+    pane->OnCommand(kOrkfcCmdLangLD);
+    ASSERT_TRUE(ld->IsSingleCoil());
+    EXPECT_TRUE(ld->HoldsOnlyResultCoil());
+    // Only the result coil: still no code, so another language can be chosen.
+    EXPECT_TRUE(pane->IsCommandEnabled(kOrkfcCmdLangST));
+    ld->setFocus();
+    ld->SetCursorPosition({1, 0});
+    QTest::keyClick(ld, Qt::Key_F2);
+    const std::string condition = ld->GetProg().GetSourceText();
+    ASSERT_EQ(ld->GetProg().Rung(0).elements.size(), 2u);
+
+    struct Refused {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Refused refused[] = {
+        {"F5", [&] { QTest::keyClick(ld, Qt::Key_F5); }},
+        {"F9", [&] { QTest::keyClick(ld, Qt::Key_F9); }},
+        {"Shift+F9", [&] { QTest::keyClick(ld, Qt::Key_F9, Qt::ShiftModifier); }},
+        {"coil command", [&] { pane->OnCommand(794); }},
+        {"Edit > Paste", paste},
+        {"Ctrl+V",
+         [&] {
+             QApplication::clipboard()->setText(coilRung);
+             QTest::keyClick(ld, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Delete on the coil",
+         [&] {
+             ld->SetCursorPosition({2, 0});
+             QTest::keyClick(ld, Qt::Key_Delete);
+         }},
+    };
+    for (const Refused& r : refused) {
+        Main()->GetStatusBarEx()->SetPaneText(0, {});
+        ld->SetCursorPosition({1, 0});
+        r.edit();
+        EXPECT_EQ(ld->GetProg().GetSourceText(), condition) << r.what;
+        EXPECT_TRUE(status().startsWith("A test has") || status().startsWith("The coil of a test"))
+            << r.what << ": " << status().toStdString();
+    }
+    // As a user sees it: the coil key on the condition, refused.
+    Main()->resize(1100, 700);
+    pane->OnCommand(841);  // narrower cells: the rung in view
+    ld->SetCursorPosition({1, 0});
+    ld->SetScrollhor(nullptr, 4, 0);
+    QTest::keyClick(ld, Qt::Key_F5);
+    QApplication::processEvents();
+    {
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        Main()->grab().save(
+            QString::fromStdString((folder / "orkfc-ld-test-single-coil.png").string()));
+    }
+    // The condition, stored, ends in the result coil (no variable: the
+    // compile writes it into the test's result).
+    frame_->GetView(0)->setFocus();
+    EXPECT_NE(test->GetCode().find("XIC [1,0] (**) (**) OTE [2,0] (**) (**) EOR"),
+              std::string::npos)
+        << test->GetCode();
 }
 
 TEST_F(OrkfcLevel2Test, LadderCodeFoundAndReplacedThroughTheFindRequests) {
