@@ -78,7 +78,6 @@ protected:
             "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\") VALUES (1, 1), "
             "(2, 1);"
             "UPDATE \"Resource properties\" SET \"SimulationCode\" = 0;"
-            "UPDATE Project SET LegacyBindings = 1;"
             "UPDATE Symbols SET InitialValue = '2000000000' WHERE Name = 'MaxCount';"
             "UPDATE Symbols SET InitialValue = '1000' WHERE Name = 'Increment';"
             "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
@@ -94,6 +93,9 @@ protected:
                 "' FROM Connections k, \"Zam Network\" z, ConnectPara p"
                 " WHERE z.RefZamNetwork = k.RefZamNetwork AND p.RefNet = z.RefNet AND p.Name = "
                 "'ADDRESS';");
+        // The simulator's kernel takes the bindings in their legacy form:
+        // the installation gives it to every project.
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "LegacyBindingsDefault", "1");
         ASSERT_NO_FATAL_FAILURE(build_test::SampleWorkbench::SetUp());
         WibForms_Install();
     }
@@ -253,7 +255,9 @@ TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItW
     ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000))
         << ::testing::PrintToString(OutputLines());
     ASSERT_TRUE(WaitUntil([&] { return running("Res1"); }, 10000))
-        << ::testing::PrintToString(OutputLines());
+        << ::testing::PrintToString(OutputLines())
+        << Zam_DebugStateText(Resource("Res1")->GetDebugState()) << "\n"
+        << simulator_.Output();
     // The spy list keeps its rows from one session to the next.
     ASSERT_TRUE(WaitUntil([&] { return SpiedCount() > 0; }, 10000));
 
