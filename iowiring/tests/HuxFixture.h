@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -25,6 +28,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "iowiring/Hux_CDbiDevices.h"
+#include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_CWiringEditor.h"
 
@@ -39,6 +43,24 @@ inline QApplication& App() {
     return *static_cast<QApplication*>(QApplication::instance());
 }
 
+// Ctrl+A in the wiring window, the board whose entry names `board` chosen in
+// the device dialog at `index` with `channels` channels.
+inline void AddByKeys(Hux_CMdiChildWnd& frame, const std::string& board, int index, int channels) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QComboBox* list = dialog->DeviceList();
+        int found = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->itemText(i).contains(QString::fromStdString(": " + board + "("))) found = i;
+        ASSERT_GE(found, 0) << board;
+        list->setCurrentIndex(found);
+        dialog->IndexEdit()->setValue(index);
+        dialog->ChannelEdit()->setValue(channels);
+        if (!dialog->CheckAndAccept()) dialog->reject();
+    });
+    QTest::keyClick(frame.DeviceTree(), Qt::Key_A, Qt::ControlModifier);
+}
 
 class WiringTest : public ruk_test::ServerProjectTest {
 protected:

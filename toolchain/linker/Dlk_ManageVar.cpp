@@ -73,6 +73,9 @@ void Dlk_CManageVar::CollectByType(Dlk_VariableList& ordinary, Dlk_VariableList&
         if (code != DLK_TYPE_STEP && code != DLK_TYPE_TRANS) ordinary.insert(ordinary.end(), list.begin(), list.end());
     for (const auto* groups : {&m_temporaries, &m_mo})
         for (const auto& [code, list] : *groups) others.insert(others.end(), list.begin(), list.end());
+    // The constants share the temporaries' area: one kept by the change
+    // keeps its address there, a new one is given a free place.
+    others.insert(others.end(), m_constants.begin(), m_constants.end());
 }
 
 bool Dlk_CManageVar::TestVar(Dlk_CVariable* v, const Drb_CBuildSwitches*) {

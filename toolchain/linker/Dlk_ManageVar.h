@@ -43,8 +43,8 @@ public:
     bool TestVar(Dlk_CVariable* v, const Drb_CBuildSwitches* switches = nullptr);
     // Takes a variable out of every group it was filed into.
     void RemoveVar(const Dlk_CVariable* v);
-    // The plain variables of every type into `ordinary`, the temporary and
-    // "__MO_" variables into `others`.
+    // The plain variables of every type into `ordinary`, the temporary,
+    // "__MO_" and constant variables into `others`.
     void CollectByType(Dlk_VariableList& ordinary, Dlk_VariableList& others) const;
     // Appends the groups of the mode to `target`, in memory order.
     void BuildGroupList(Dlk_VariableList& target, const Drb_CBuildSwitches* switches, int32_t mode);

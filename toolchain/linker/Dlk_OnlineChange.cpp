@@ -39,6 +39,14 @@ bool IsIo(const SYM_SVarInfo& p) {
 bool IsRetained(const SYM_SVarInfo& p) { return p.attr3 == 'Y'; }
 int32_t AccessCode(const SYM_SVarInfo& p) { return p.attr1 == 'R' ? 2 : p.attr1 == 'W' ? 3 : 1; }
 bool IsMemoryOutput(const std::string& name) { return StartsWith(name, "__MO_"); }
+// A constant the compiler generated ("__CDINT" and the value's digits,
+// "__DINT_NULL"): it lives behind the reserve, with the temporaries.
+bool IsGeneratedConstant(const SYM_SVarInfo& p) {
+    if (p.typeName.empty()) return false;
+    const std::string type = plat::text::ToUpperAscii(p.typeName);
+    const std::string name = plat::text::ToUpperAscii(p.name);
+    return name.rfind("__C" + type, 0) == 0 || name == "__" + type + "_NULL";
+}
 
 int16_t DirectionCode(char letter) {
     return letter == 'I' ? DLK_DIR_INPUT : letter == 'O' ? DLK_DIR_OUTPUT : DLK_DIR_INTERNAL;
@@ -135,7 +143,8 @@ struct Dlk_COnlineChange::Previous {
                 retained.push_back(p);
             else
                 ordinary.push_back(p);
-            if (!IsMemoryOutput(p->name) && p->name != "__LASTVA" && (!highest || p->address > highest->address))
+            if (!IsMemoryOutput(p->name) && !IsGeneratedConstant(*p) && p->name != "__LASTVA" &&
+                (!highest || p->address > highest->address))
                 highest = p;
         }
         int hasTable = 0;
@@ -457,7 +466,8 @@ const cls_gclb0smb* Dlk_COnlineChange::RestoreArrayType(const SYM_STypeInfo& pre
 void Dlk_COnlineChange::MakePlaceholders(Previous& previous, uint32_t firstVa) {
     for (const SYM_SVarInfo* pp : previous.ordinary) {
         const SYM_SVarInfo& p = *pp;
-        if (previous.matched.count(pp) || p.address < firstVa || p.name == "__LASTVA" || IsMemoryOutput(p.name))
+        if (previous.matched.count(pp) || p.address < firstVa || p.name == "__LASTVA" || IsMemoryOutput(p.name) ||
+            IsGeneratedConstant(p))
             continue;
         m_deleted.push_back(&Placeholder(p));
     }

@@ -15,6 +15,7 @@ list(APPEND ZAM_TEST_SOURCES
     buildcmds/tests/EditorDebugRoadTest.cpp
     buildcmds/tests/IOWiringBuildRoadTest.cpp
     buildcmds/tests/TargetDownloadRoadTest.cpp
+    buildcmds/tests/TargetOnlineChangeRoadTest.cpp
 )
 # The hooks module the build tests have the user hooks library load.
 if(VELMORA_TESTS)

@@ -5,10 +5,7 @@
 // as over the local queues. One walk, so that the programs start once.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +19,7 @@
 #include "simulator/server/tests/SimTcpPeer.h"
 #include "platform/VmoSys/VmoSysSecrets.h"
 #include "platform/paths/Paths.h"
+#include "platform/testsupport/ChildProcesses.h"
 #include "shared/symbols/SymbolFile.h"
 
 namespace sample_tcp_road_test {
@@ -34,18 +32,7 @@ using sim_tcp_peer::Peer;
 // Distinct enough to be looked for in every trace and output.
 constexpr char kPassword[] = "Tq7#pW2z";
 
-// A program of the build beside the test binary, its output in a file.
-struct Program {
-    pid_t pid = -1;
-    std::string log;
-    void Kill() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    std::string Output() const { return plat::testsupport::TestEnv::ReadFile(log); }
-};
+using Program = plat::testsupport::ChildProgram;
 
 std::string BesideTheTest(const std::string& name) {
     char exe[4096] = {};
@@ -53,25 +40,10 @@ std::string BesideTheTest(const std::string& name) {
     return plat::paths::DirName(exe) + "/" + name;
 }
 
+// A program of the build beside the test binary, its output in a file.
 Program Spawn(const std::string& name, std::vector<std::string> arguments, const std::string& log) {
-    Program p;
-    p.log = log;
-    const std::string program = BesideTheTest(name);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    p.pid = ::fork();
-    if (p.pid == 0) {
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(fd, STDOUT_FILENO);
-        ::dup2(fd, STDERR_FILENO);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    return p;
+    return plat::testsupport::StartProgram(BesideTheTest(name), std::move(arguments), log);
 }
-
-
 
 class SampleTcpRoadTest : public SampleRoadFixture {
 protected:

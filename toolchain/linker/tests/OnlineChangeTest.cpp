@@ -230,6 +230,43 @@ TEST(OnlineChangeTest, ADeletedVariableBecomesAPlaceholderWithItsPreviousAccess)
     EXPECT_EQ(s.deletedAccess, std::vector<int32_t>{3});
 }
 
+// The constants the compiler generated live behind the reserve with the
+// temporaries: one the new build still uses keeps its place there, a new one
+// is added there, and one no longer used leaves no placeholder in the main
+// area, whose end stays that of the previous variables.
+TEST(OnlineChangeTest, GeneratedConstantsKeepTheirPlaceBehindTheReserve) {
+    std::string previous = kPrevious;
+    previous +=
+        "V7=__CDINT00000064,0,0x1000,0,0x0,0,1,X,X,X,0,N\r\n"
+        "V8=__CDINT00000004,0,0x1004,0,0x0,0,1,X,X,X,0,N\r\n"
+        "V9=__DINT_NULL,0,0x1008,0,0x0,0,1,X,X,X,0,N\r\n";
+    Scenario s("constants", previous.c_str());
+    for (const char* name : {"__CDINT00000064", "__CDINT00000001"}) {
+        Dlk_CVariable* constant = s.Var(name, "DINT", 4);
+        constant->m_lConstant = 1;
+        s.others.push_back(constant);
+    }
+    EXPECT_EQ(s.Run(true), Lines());
+    EXPECT_EQ(s.others[0]->m_ulAddress, 0x1000u);
+    ASSERT_EQ(s.addedOthers.size(), 1u);
+    EXPECT_EQ(s.addedOthers[0]->m_strName, "__CDINT00000001");
+    EXPECT_TRUE(s.added.empty());
+    EXPECT_EQ(s.deletedCount, 0u);
+    EXPECT_EQ(s.previousEnd, 0x44Cu + 23u);
+    EXPECT_EQ(s.output.GetErrorCount(), 0);
+
+    // The variable manager hands its constants to the comparison with the
+    // temporaries.
+    Dlk_CManageVar manager;
+    Dlk_CVariable* constant = s.Var("__CDINT00000002", "DINT", 4);
+    constant->m_lConstant = 1;
+    ASSERT_TRUE(manager.TestVar(constant));
+    Dlk_VariableList ordinary, others;
+    manager.CollectByType(ordinary, others);
+    EXPECT_TRUE(ordinary.empty());
+    EXPECT_EQ(others, Dlk_VariableList{constant});
+}
+
 // A change that forces a full download with one message and one error.
 template <typename S>
 struct FailureCase {

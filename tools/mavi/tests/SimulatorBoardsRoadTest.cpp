@@ -8,12 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
-#include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/tests/HuxFixture.h"
 
@@ -24,6 +20,7 @@
 namespace simulator_boards_road_test {
 
 using namespace road_test;
+using hux_test::AddByKeys;
 
 class SimulatorBoardsRoadTest : public RoadProjectTest {
 protected:
@@ -42,23 +39,6 @@ protected:
         const auto rows = Rows("SELECT RefInstance FROM [Instance of device] WHERE RefResource = 1 AND [Index] = " +
                                std::to_string(index));
         return rows.empty() ? 0 : std::stoi(rows[0]);
-    }
-    // Ctrl+A in the wiring window, the board chosen in the device dialog.
-    static void AddByKeys(Hux_CMdiChildWnd& frame, const std::string& board, int index, int channels) {
-        QTimer::singleShot(0, [=] {
-            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            QComboBox* list = dialog->DeviceList();
-            int found = -1;
-            for (int i = 0; i < list->count(); ++i)
-                if (list->itemText(i).contains(QString::fromStdString(": " + board + "("))) found = i;
-            ASSERT_GE(found, 0) << board;
-            list->setCurrentIndex(found);
-            dialog->IndexEdit()->setValue(index);
-            dialog->ChannelEdit()->setValue(channels);
-            if (!dialog->CheckAndAccept()) dialog->reject();
-        });
-        QTest::keyClick(frame.DeviceTree(), Qt::Key_A, Qt::ControlModifier);
     }
 };
 

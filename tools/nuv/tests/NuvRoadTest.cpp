@@ -30,6 +30,7 @@
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_TgxPort.h"
 #include "tools/nuv/NUV_View.h"
+#include "tools/nuv/tests/NuvSimulatedResource.h"
 
 namespace nuv_road_test {
 
@@ -37,44 +38,13 @@ using namespace sim_built;
 
 constexpr uint8_t kBoolCode = 1;
 
-class NuvRoadTest : public BuiltProjectTest {
+class NuvRoadTest : public nuv_road::SimulatedResourceTest {
 protected:
     void SetUp() override {
         AddWiredLamps(4);
         std::string dump;
         ASSERT_TRUE(BuildAll(&dump)) << dump;
-        ReadSymbols("Resource1");
-        PrepareLoadFiles(res1, "Resource1", 1);
-        target = std::make_unique<Sim_CTarget>(Sim_MakeImageCodeBuilder(project_),
-                                               project_ + "/Simulator");
-        target->AddResource(1);
-        ASSERT_EQ(target->LoadFiles(project_, 1), SIM_STATUS_OK);
-        ASSERT_EQ(target->Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
-        queues = std::make_unique<Sim_CQueueServer>(*target);
-        std::string error;
-        ASSERT_TRUE(queues->Start({1}, &error)) << error;
-        zgxPortSet(NUV_TgxPort());
-        IniSetPath(project_);
-    }
-    void TearDown() override {
-        model.Clear();
-        zgxPortSet(nullptr);
-        if (queues) queues->Stop();
-        if (target) target->Shutdown();
-    }
-    // Ticks of 10 ms as the main frame runs them until `done` holds (5 s at most).
-    bool TickUntil(NUV_CDocument& doc, const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            doc.RefreshAllRows();
-            for (auto& row : doc.GetRows()) {
-                doc.RefreshRow(*row);
-                doc.SetRowRefresh(*row, 1);
-            }
-            model.Cycle();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        ASSERT_NO_FATAL_FAILURE(StartResource1());
     }
     bool ReadBool(uint32_t va) {
         std::vector<std::vector<uint8_t>> values;
@@ -91,11 +61,6 @@ protected:
                         return {"P1", conf->text, res->text, "", dev->text};
         return {};
     }
-
-    std::unique_ptr<Sim_CTarget> target;
-    std::unique_ptr<Sim_CQueueServer> queues;
-    NUV_CTreeModel model;
-    NUV_DisplayOptions options;
 };
 
 TEST_F(NuvRoadTest, TheBuildsNetworkConfigurationListsTheResources) {

@@ -71,24 +71,6 @@ protected:
         WaitUntil([this] { return !frame_->IsDebugging(); }, 5000);
         build_test::SampleWorkbench::TearDown();
     }
-    Zam_CResource* Resource(const std::string& name) {
-        return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
-    }
-    // A click on the caption of the resource's box in an architecture view
-    // of the frame selects it.
-    void ClickResourceBox(const std::string& name) {
-        for (Zam_CViewArchitecture* view : frame_->findChildren<Zam_CViewArchitecture*>()) {
-            for (Zam_CGraphItem* item : view->GetItems()) {
-                auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item);
-                if (!box || box->GetElement() != Resource(name) || !view->isVisible()) continue;
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                                  view->ViewToClient(box->CaptionRect().topLeft() + QPoint(4, 4)));
-                ASSERT_EQ(frame_->GetActiveElement(), Resource(name));
-                return;
-            }
-        }
-        FAIL() << "no box of " << name << " is shown";
-    }
     // A mouse click on the button of `command` in a shown tool bar.
     void ClickToolButton(int command) {
         frame_->UpdateCommandStates();

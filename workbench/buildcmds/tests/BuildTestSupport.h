@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -16,7 +17,11 @@
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
+#include "projectmodel/Zam_CResource.h"
+#include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/buildcmds/Zam_BuildChain.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -96,6 +101,25 @@ protected:
     }
 
     std::string Database() { return app_->GetProjectStructure()->GetMDBFullName(); }
+
+    Zam_CResource* Resource(const std::string& name) {
+        return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
+    }
+    // A click on the caption of the resource's box in an architecture view
+    // of the frame selects it.
+    void ClickResourceBox(const std::string& name) {
+        for (Zam_CViewArchitecture* view : frame_->findChildren<Zam_CViewArchitecture*>()) {
+            for (Zam_CGraphItem* item : view->GetItems()) {
+                auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item);
+                if (!box || box->GetElement() != Resource(name) || !view->isVisible()) continue;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->ViewToClient(box->CaptionRect().topLeft() + QPoint(4, 4)));
+                ASSERT_EQ(frame_->GetActiveElement(), Resource(name));
+                return;
+            }
+        }
+        FAIL() << "no box of " << name << " is shown";
+    }
 
     zamtest::Installation install_;
     plat::usermsg::CollectingMessages messages_;

@@ -207,9 +207,6 @@ protected:
                          (artifacts / name).string() + " >/dev/null 2>&1")
                             .c_str());
     }
-    Zam_CResource* Resource(const std::string& name) {
-        return dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement(name, ZAM_TYPE_RESOURCE));
-    }
     // `name` opened from the workbench, as its double click does; false
     // when no window of Vek with the resource and POU in its title shows.
     bool OpenInVek(const std::string& name, Zam_CProgram*& program) {
