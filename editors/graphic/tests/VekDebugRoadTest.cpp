@@ -532,16 +532,17 @@ TEST_F(VekDebugRoad, EnteringTestModeGrowsALowFrameWithinTheScreen) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
     const QRect area = Frame()->screen()->availableGeometry();
-    Frame()->setGeometry(area.left() + 10, area.bottom() - 300 + 1 - 20, 600, 300);
+    // Low, but above the lowest the frame takes with its two rows of bars.
+    Frame()->setGeometry(area.left() + 10, area.bottom() - 320 + 1 - 20, 600, 320);
     const QRect before = Frame()->geometry();
-    ASSERT_EQ(before.height(), 300);
+    ASSERT_EQ(before.height(), 320);
     EnterTestMode();
     EXPECT_EQ(Frame()->geometry().height(), 480);
     EXPECT_EQ(Frame()->geometry().bottom(), area.bottom());
     // A second switch into the same mode changes nothing.
     Frame()->setGeometry(before);
     Frame()->OnWorkbenchTestMode(true, true);
-    EXPECT_EQ(Frame()->geometry().height(), 300);
+    EXPECT_EQ(Frame()->geometry().height(), 320);
 }
 
 // Leaving test mode reopens the documents: each window comes back at its
