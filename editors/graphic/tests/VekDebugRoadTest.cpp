@@ -151,13 +151,15 @@ TEST_F(VekDebugRoad, BreakpointsFollowTheWorkbenchAndTheStepArrowLivesInTestMode
     Answer2024(VEK_ANS_BREAKPOINT_LIST, ListOf(view, {2, 5}));
     EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint}, {5, Vek_CDebugMargin::kBreakpoint}}));
 
-    // Debugging: the resource halts in Counter; the view asks where.
+    // Debugging: the resource halts in Counter; the view asks how its
+    // breakpoints stand, then where it halted.
     EnterTestMode();
     link.requests.clear();
     Answer2024(VEK_ANS_STEPPING, Answer().I32(14).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(40).bytes);
-    ASSERT_FALSE(link.requests.empty());
-    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
-    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    ASSERT_GE(link.requests.size(), 2u);
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_BREAKPOINT_LIST);
+    EXPECT_EQ(link.requests[1].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[1].Breakpoint().lPosition, 40);
     Answer2024(VEK_ANS_RESOLVED_STEP,
                Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
     EXPECT_EQ(view->GetMarks().back(), (Mark{2, Vek_CDebugMargin::kCurrentStep}));
@@ -191,10 +193,12 @@ TEST_F(VekDebugRoad, AHitShowsItsLineAtOnceAndShowCurrentStepGoesThere) {
     link.requests.clear();
     Answer2024(VEK_ANS_STEPPING,
                Answer().I32(kAtBreakpoint).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(52).bytes);
-    // Where it stands (then, as after every notice, the call stack).
-    ASSERT_FALSE(link.requests.empty());
-    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
-    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 52);
+    // How the breakpoints stand, where it halted (then, as after every
+    // notice, the call stack).
+    ASSERT_GE(link.requests.size(), 2u);
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_BREAKPOINT_LIST);
+    EXPECT_EQ(link.requests[1].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[1].Breakpoint().lPosition, 52);
     Answer2024(VEK_ANS_RESOLVED_STEP,
                Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 4)).bytes);
     EXPECT_EQ(view->GetMarks(),
