@@ -315,8 +315,10 @@ int Zam_CStepDebug::RemoveBreakpoint(const Zam_SBreakPoint& breakpoint) {
 int Zam_CStepDebug::GetBreakpoints(int32_t configRef, int32_t resourceRef, int32_t pouRef,
                                    Zam_SBreakPoint**& out) {
     if (m_pDebug && !m_pDebug->GetBreakpointListRead()) {
-        RefreshBreakpointsFromTarget();
-        m_pDebug->SetBreakpointListRead(1);
+        // Read once per debugger, but again while a target did not answer.
+        bool complete = true;
+        RefreshBreakpointsFromTarget(&complete);
+        if (complete) m_pDebug->SetBreakpointListRead(1);
     }
     out = nullptr;
     if (m_table.empty()) return 0;
@@ -364,10 +366,13 @@ int Zam_CStepDebug::ResolveBreakpoint(Zam_SBreakPoint& bp, int32_t* lastNumber2)
 // ---------------------------------------------------------------------------
 // Target and build
 
-int Zam_CStepDebug::RefreshBreakpointsFromTarget() {
+int Zam_CStepDebug::RefreshBreakpointsFromTarget(bool* complete) {
+    if (complete) *complete = true;
     if (!m_pDebug) return 0;
-    for (Zam_SBreakPoint& e : m_table) e.nStatus = ZAM_BKP_NOT_SET_ON_TARGET;
-    if (!m_pProject) return 1;
+    if (!m_pProject) {
+        for (Zam_SBreakPoint& e : m_table) e.nStatus = ZAM_BKP_NOT_SET_ON_TARGET;
+        return 1;
+    }
     for (int c = 1;; ++c) {
         int n = c;
         Zam_CProjectElement* configuration =
@@ -383,6 +388,7 @@ int Zam_CStepDebug::RefreshBreakpointsFromTarget() {
             // Each request asks only for what still fits in the table.
             Zam_TargetBreakpoint list[kTargetListSize] = {};
             int32_t read = 0;
+            bool answered = false;  // the target gave its list (maybe empty)
             while (read < kTargetListSize) {
                 int32_t count = 0;
                 int32_t total = 0;
@@ -390,10 +396,21 @@ int Zam_CStepDebug::RefreshBreakpointsFromTarget() {
                 uint16_t result = m_pDebug->GetBreakPointList(
                     configuration->GetName(), resource->GetName(), 0, static_cast<uint16_t>(read),
                     static_cast<uint16_t>(room), &list[read], &count, &total);
-                if (result == 0 || result == ZAM_BKPLIST_FAILED || count <= 0) break;
+                if (result == 0 || result == ZAM_BKPLIST_FAILED) break;
+                answered = true;
+                if (count <= 0) break;
                 read += count < room ? count : room;
                 if (read >= total) break;
             }
+            // A list that could not be read (the target not ready yet) says
+            // nothing of what is set there: the statuses stay as they are.
+            if (!answered) {
+                if (complete) *complete = false;
+                continue;
+            }
+            for (Zam_SBreakPoint& e : m_table)
+                if (e.lConfigRef == configRef && e.lResourceRef == resourceRef)
+                    e.nStatus = ZAM_BKP_NOT_SET_ON_TARGET;
 
             for (int32_t k = 0; k < read; ++k) {
                 const int32_t pouNumber = list[k].PouNum;

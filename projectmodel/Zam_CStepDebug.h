@@ -102,7 +102,9 @@ public:
     // breakpoints of POUs that are gone.
     void ReloadStepFiles();
     // Reads the target's breakpoints of every resource; 0 without debugger.
-    int RefreshBreakpointsFromTarget();
+    // A resource whose list cannot be read keeps the statuses it had;
+    // `complete`, when given, tells whether every list was read.
+    int RefreshBreakpointsFromTarget(bool* complete = nullptr);
 
     // The program, POU name and step-file numbers of the active step.
     int GetInfoOnStep(const Zam_SteppingInfo& info, const std::string& configuration,

@@ -606,8 +606,9 @@ void CEDLdCtrl::PaintRung(QPainter& painter, int32_t index, const QRect&) {
     painter.drawText(QRect(2, row0 * H, W - 4, H), Qt::AlignLeft | Qt::AlignVCenter, number);
     const int mark = rung.mark;
     const QRect dot(W - 16, row0 * H + H / 2 - 6, 12, 12);
-    if (mark == nak_mark::kBreakpoint || mark == nak_mark::kCurrentOnBreakpoint ||
-        mark == nak_mark::kCurrentSecondOnBreakpoint) {
+    const bool onBreakpoint =
+        mark == nak_mark::kCurrentOnBreakpoint || mark == nak_mark::kCurrentSecondOnBreakpoint;
+    if (mark == nak_mark::kBreakpoint || onBreakpoint) {
         painter.setBrush(QColor(200, 0, 0));
         painter.setPen(QColor(200, 0, 0));
         painter.drawEllipse(dot);
@@ -620,8 +621,13 @@ void CEDLdCtrl::PaintRung(QPainter& painter, int32_t index, const QRect&) {
         const QColor arrow = mark >= nak_mark::kCurrentSecond ? QColor(0, 160, 0) : QColor(230, 200, 0);
         painter.setBrush(arrow);
         painter.setPen(Qt::black);
-        const QPoint tip(W - 2, row0 * H + H / 2);
-        const QPoint pts[3] = {tip, QPoint(W - 14, tip.y() - 7), QPoint(W - 14, tip.y() + 7)};
+        // Beside a breakpoint's disc when the cell has room for both, so
+        // that the disc stays in sight under the current position.
+        constexpr int kRoomForBoth = 48;
+        const int shift = onBreakpoint && W >= kRoomForBoth ? dot.width() + 4 : 0;
+        const QPoint tip(W - 2 - shift, row0 * H + H / 2);
+        const QPoint pts[3] = {tip, QPoint(tip.x() - 12, tip.y() - 7),
+                               QPoint(tip.x() - 12, tip.y() + 7)};
         painter.drawPolygon(pts, 3);
     }
     painter.setBrush(Qt::NoBrush);

@@ -248,6 +248,13 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
             m_pMainFrame->show();
         }
     } else {
+        // The first start: room for the two rows of bars and a diagram, as
+        // the SFC editor opens, within the screen.
+        constexpr QSize kFirstSize(1000, 700);
+        QSize size = m_pMainFrame->sizeHint().expandedTo(kFirstSize);
+        if (const QScreen* screen = m_pMainFrame->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        m_pMainFrame->resize(size);
         m_pMainFrame->show();
     }
 

@@ -32,6 +32,7 @@
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "editors/graphic/Vek_ToolIcons.h"
 #include "controls/Pog/Pog.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/folders/Folders.h"
@@ -329,6 +330,9 @@ bool Vek_CMainFrame::Create() {
         if (Vek_IDiagramView* diagram = GetActiveDiagramView()) diagram->SetZoom(zoom);
     });
     addToolBar(Qt::TopToolBarArea, m_pOptionBar);
+    // The bar of the active language starts a row of its own, so that a
+    // diagram's drawing tools are all in sight beside the main bars.
+    addToolBarBreak(Qt::TopToolBarArea);
     m_pILBar = makeBar(kILBar);
     m_pSTBar = makeBar(kSTBar);
     m_pFBDBar = makeBar(m_bRightPowerRailDisabled ? kFBDBarNoRail : kFBDBar);
@@ -345,6 +349,15 @@ bool Vek_CMainFrame::Create() {
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
                 button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         }
+    }
+    // The FBD bar's tools and elements show their pictures, named in their tips.
+    m_pFBDBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_pFBDBar->setIconSize(
+        QSize(16, 16));  // the pictures' own size: the whole bar fits a narrow window
+    for (QAction* action : m_pFBDBar->actions()) {
+        if (action->isSeparator()) continue;
+        action->setIcon(Vek_FbdToolIcon(action->data().toInt()));
+        action->setToolTip(QString(action->text()).remove(QLatin1Char('&')));
     }
     // The keyword buttons of the IL and ST bars read as the keyword they
     // insert into the active text view.

@@ -87,6 +87,7 @@ void Vek_CDebugAnswers::OnResourceState(const uint8_t* data, size_t size) {
     const auto state = vek_debug::ParseResourceState(data, size);
     if (!state) return;
     bool shown = false;
+    bool marks = false;  // a view of the resource shows breakpoint marks
     for (Vek_IDebugView* view : m_frame.GetDebugViews()) {
         const Vek_SDocumentRefs refs = view->GetDocumentRefs();
         if (refs.configRef != state->configRef || refs.resourceRef != state->resourceRef) continue;
@@ -95,8 +96,14 @@ void Vek_CDebugAnswers::OnResourceState(const uint8_t* data, size_t size) {
         } else {
             view->SetDocumentDebugState(state->state);
         }
+        marks = marks || TextView(view->GetViewKind());
         if (!shown) shown = ShowSteppingError(view->GetResourceName(), refs.resourceNumber, state->state);
     }
+    // A resource that starts or stops may have had its breakpoints set on
+    // the target since the views took their list (at the start of debugging,
+    // after a download): the list, which reaches every view, says how they
+    // stand now.
+    if (marks) vek_debug::RequestBreakpoints(m_link);
     RequestCallStackOfActiveView();
 }
 

@@ -98,6 +98,10 @@ bool Vek_CBreakpointTable::OnDebugState(const void* answer, size_t received) {
         Redraw();
     }
     if (notice->pouRef == m_refs.pouRef && Vek_HasStepPosition(notice->state)) {
+        // A stop tells how the breakpoints stand on the target now: one
+        // refused earlier (before a build with debug information, or before
+        // the download) may be set since. The list comes before the step.
+        RequestBreakpointList();
         Vek_SBreakPoint record = Record(0);
         record.lPosition = notice->position;
         vek_debug::ResolveStep(m_link, record);

@@ -30,6 +30,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 #include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
+#include "editors/sfc/Lyrsf_ToolIcons.h"
 #include "controls/Bosk/BoskLayout.h"
 #include "platform/Vok/Vok.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
@@ -257,10 +258,15 @@ bool Lyrsf_CMainFrame::Create() {
 
     // Docking order: main, test standard, debug, SFC, option bar, output
     // bar, breakpoints, IL, ST, LD, spy list.
-    for (CToolBarEx* bar : {m_pMainBar, m_pTestStandardBar, m_pDebugBar, m_pSFCBar})
+    // The chart's tools and the option bar start a row of their own, and the
+    // code view's bars another, so that every drawing tool is in sight.
+    for (CToolBarEx* bar : {m_pMainBar, m_pTestStandardBar, m_pDebugBar})
         addToolBar(Qt::TopToolBarArea, bar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_pSFCBar);
     addToolBar(Qt::TopToolBarArea, m_pOptionBar);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
+    addToolBarBreak(Qt::TopToolBarArea);
     for (CToolBarEx* bar : {m_pBreakpointsBar, m_pILBar, m_pSTBar, m_pLDBar}) addToolBar(Qt::TopToolBarArea, bar);
     if (m_pSpyList) {
         addDockWidget(Qt::BottomDockWidgetArea, m_pSpyList);
@@ -1018,9 +1024,16 @@ void Lyrsf_CMainFrame::AddChartCommands() {
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
                    754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871, 0, 869, 999})
         if (id == 0) chart->addSeparator(); else chart->addAction(GetCommandAction(id));
-    if (m_pSFCBar)
-        for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754, 814, 834, 836, 871})
-            m_pSFCBar->addAction(GetCommandAction(id));
+    if (m_pSFCBar) {
+        // The chart's tools show their pictures, named in their tips.
+        for (int id : {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754, 814, 834, 836, 871}) {
+            QAction* action = GetCommandAction(id);
+            action->setIcon(Lyrsf_ChartToolIcon(id));
+            m_pSFCBar->addAction(action);
+        }
+        m_pSFCBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        m_pSFCBar->setIconSize(QSize(16, 16));
+    }
 }
 
 void Lyrsf_CMainFrame::UpdateCommandStates() {

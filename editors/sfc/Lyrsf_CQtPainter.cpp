@@ -51,7 +51,7 @@ void Lyrsf_CQtPainter::Picture(const std::string& name, const Lyrsf_Rect& rect) 
     // breakpoint, a ring for a deactivation breakpoint.
     const QColor red(200, 0, 0);
     m_painter.setPen(red);
-    m_painter.setBrush(name.find("deact") != std::string::npos ? QBrush(Qt::NoBrush) : QBrush(red));
+    m_painter.setBrush(name.find("DEACT") != std::string::npos ? QBrush(Qt::NoBrush) : QBrush(red));
     m_painter.drawEllipse(RectOf(rect));
     m_painter.setBrush(Qt::NoBrush);
 }

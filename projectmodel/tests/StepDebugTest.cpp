@@ -306,6 +306,7 @@ TEST_F(StepDebugTest, GetBreakpointsFiltersAndReadsTheTargetOnce) {
     EXPECT_EQ(list, nullptr);
 
     FakeDebug target;
+    target.lists["Config1:RES1"] = {};  // the target answers
     debugger->SetDebug(&target);
     debugger->GetBreakpoints(-1, -1, -1, list);
     Zam_CStepDebug::FreeBreakpoints(list);
@@ -313,6 +314,31 @@ TEST_F(StepDebugTest, GetBreakpointsFiltersAndReadsTheTargetOnce) {
     Zam_CStepDebug::FreeBreakpoints(list);
     EXPECT_EQ(target.requests.size(), 1u);
     EXPECT_EQ(target.GetBreakpointListRead(), 1);
+}
+
+// A target that cannot give its list yet (its connections not ready) says
+// nothing of what is set there: the statuses stay, and the next request
+// reads the target again, until it answers.
+TEST_F(StepDebugTest, ATargetListThatCannotBeReadKeepsTheStatusesAndIsAskedAgain) {
+    FakeDebug target;
+    debugger->SetDebug(&target);
+    debugger->AddBreakpoint(Bp(3, 7, 12, 6, 12), 1);  // set on the target: POU 7, index 2
+    ASSERT_EQ(debugger->GetAt(0)->nStatus, ZAM_BKP_SET);
+    Zam_SBreakPoint** list = nullptr;
+    debugger->GetBreakpoints(-1, -1, -1, list);  // no list for Config1:RES1 yet
+    Zam_CStepDebug::FreeBreakpoints(list);
+    EXPECT_EQ(debugger->GetAt(0)->nStatus, ZAM_BKP_SET);
+    EXPECT_EQ(target.GetBreakpointListRead(), 0);
+
+    target.lists["Config1:RES1"] = {};  // the target answers: nothing set there
+    debugger->GetBreakpoints(-1, -1, -1, list);
+    Zam_CStepDebug::FreeBreakpoints(list);
+    EXPECT_EQ(debugger->GetAt(0)->nStatus, ZAM_BKP_NOT_SET_ON_TARGET);
+    EXPECT_EQ(target.GetBreakpointListRead(), 1);
+    const size_t asked = target.requests.size();
+    debugger->GetBreakpoints(-1, -1, -1, list);
+    Zam_CStepDebug::FreeBreakpoints(list);
+    EXPECT_EQ(target.requests.size(), asked);  // read once it answered
 }
 
 // ---------------------------------------------------------------------------

@@ -417,6 +417,40 @@ TEST_F(ControlFixture, RungMarksAndTheCurrentRung) {
     Shot("nak_ld_control_marks.png");
 }
 
+// Each mark state of a rung draws its own picture in the rung's number
+// cell: a breakpoint that stands a red disc, one that does not a red ring,
+// the current position a yellow arrow that leaves the disc of a breakpoint
+// under it in sight.
+TEST_F(ControlFixture, EveryRungMarkStateHasItsOwnPicture) {
+    Load(kGolden);
+    const QColor red(200, 0, 0), yellow(230, 200, 0);
+    const auto drawn = [this](int32_t state) {
+        ctrl.SetRungBreakpoint(state, 1);
+        return Draw(7, 5).copy(0, 0, ctrl.CellWidth(), 2 * ctrl.CellHeight());
+    };
+    const auto count = [this](const QImage& image, QColor colour) {
+        return Count(image, 0, 1, colour);
+    };
+    std::vector<QImage> pictures;
+    for (int32_t state = nak_mark::kNone; state <= nak_mark::kCurrentSecondOnBreakpoint; ++state)
+        pictures.push_back(drawn(state));
+    const QImage& standing = pictures[nak_mark::kBreakpoint];
+    const QImage& notStanding = pictures[nak_mark::kBreakpointNotStanding];
+    EXPECT_NE(standing, notStanding);
+    EXPECT_GT(count(standing, red), 2 * count(notStanding, red));  // a disc, a ring
+    EXPECT_GT(count(notStanding, red), 20);
+    // Under the current position the whole disc is still there.
+    EXPECT_EQ(count(pictures[nak_mark::kCurrentOnBreakpoint], red), count(standing, red));
+    EXPECT_EQ(count(pictures[nak_mark::kCurrent], red), 0);
+    EXPECT_GT(count(pictures[nak_mark::kCurrentOnBreakpoint], yellow), 20);
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b)
+            EXPECT_NE(pictures[a], pictures[b]) << a << " and " << b;
+    ctrl.SetRungBreakpoint(nak_mark::kBreakpointNotStanding, 2);
+    ctrl.SetRungBreakpoint(nak_mark::kCurrentOnBreakpoint, 1);
+    Shot("nak_ld_control_mark_states.png");
+}
+
 TEST_F(ControlFixture, SearchWalksTheElementsInOrder) {
     Load(kGolden);
     // From below the program the search comes round to the first match.

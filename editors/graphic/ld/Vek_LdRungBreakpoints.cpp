@@ -114,6 +114,9 @@ bool Vek_CLdRungBreakpoints::OnDebugState(const void* answer, size_t received) {
     if (!Vek_HasStepPosition(notice->state)) {
         ClearCurrentPosition();
     } else if (notice->pouRef == m_refs.pouRef) {
+        // As in the text views: the stop's list first, so that the rung
+        // marks say how the breakpoints stand before the position is marked.
+        RequestBreakpointList();
         Vek_SBreakPoint record = Record(0);
         record.lPosition = notice->position;
         vek_debug::ResolveStep(m_link, record);

@@ -114,10 +114,12 @@ TEST_F(BreakpointTable, SteppingNoticeAsksToResolveThisPOUsStep) {
     EXPECT_TRUE(link.requests.empty());
     EXPECT_EQ(table.GetDebugState(), 0);
 
+    // Stopped in this POU: the list (how the breakpoints stand now), then
+    // the step to resolve.
     notice = Stepping(14, 2, 30, 99);
     EXPECT_TRUE(table.OnDebugState(notice.data(), notice.size()));
-    ASSERT_EQ(link.Kinds(), std::vector<int32_t>{6});
-    const Vek_SBreakPoint resolve = link.requests[0].Breakpoint();
+    ASSERT_EQ(link.Kinds(), (std::vector<int32_t>{1, 6}));
+    const Vek_SBreakPoint resolve = link.requests[1].Breakpoint();
     EXPECT_EQ(resolve.lConfigRef, 1);
     EXPECT_EQ(resolve.lPOURef, 30);
     EXPECT_EQ(resolve.lLine, 0);
@@ -126,7 +128,7 @@ TEST_F(BreakpointTable, SteppingNoticeAsksToResolveThisPOUsStep) {
 
     notice = Stepping(14, 2, 31, 99);  // stopped in another POU of the resource
     table.OnDebugState(notice.data(), notice.size());
-    EXPECT_EQ(link.requests.size(), 1u);
+    EXPECT_EQ(link.requests.size(), 2u);
 }
 
 TEST_F(BreakpointTable, CurrentPositionFollowsTheResolvedLineAndLeavesWithARunningState) {

@@ -69,10 +69,18 @@ TEST_F(DebugAnswers, AResourceStateReachesOnlyTheDocumentsOfThatResource) {
     EXPECT_EQ(counter.state, 0);
     EXPECT_EQ(counterAgain.state, 0);
     EXPECT_EQ(frame.log, (std::vector<std::string>{"Diagram state", "clear stack"}));
-    // The call stack of the active view (Counter's resource) is asked for.
-    ASSERT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_CALL_STACK});
-    EXPECT_EQ(link.requests[0].data, Answer().I32(1).I32(2).U16(0).U16(1000).bytes);
+    // How the breakpoints of Blinker's resource stand now, then the call
+    // stack of the active view (Counter's resource).
+    ASSERT_EQ(link.Kinds(), (std::vector<int32_t>{VEK_REQ_BREAKPOINT_LIST, VEK_REQ_CALL_STACK}));
+    EXPECT_EQ(link.requests[1].data, Answer().I32(1).I32(2).U16(0).U16(1000).bytes);
     EXPECT_TRUE(Shown().empty());
+
+    // A resource with a diagram only shows no breakpoint marks: no list.
+    link.requests.clear();
+    blinker.refs.resourceRef = 9;
+    Send(VEK_ANS_RESOURCE_STATE, Answer().I32(1).I32(3).I32(2).bytes);
+    EXPECT_EQ(link.Kinds(), std::vector<int32_t>{VEK_REQ_CALL_STACK});
+    blinker.refs.resourceRef = 3;
 
     Send(VEK_ANS_RESOURCE_STATE, Answer().I32(1).I32(3).I32(16).bytes);
     EXPECT_EQ(Shown(), std::vector<std::string>{"2: Res2: Divide by zero stepping error"});

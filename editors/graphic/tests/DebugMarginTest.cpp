@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -62,6 +64,65 @@ TEST_F(DebugMargin, MarksFollowTheTableAndTheMode) {
                                                   {4, Vek_CDebugMargin::kBreakpoint}}));
     margin->SetBreakpointsAllowed(false);
     EXPECT_TRUE(margin->Marks().empty());
+}
+
+namespace margin_test_rows {
+
+// The margin's strip of one line as drawn (a pixel under it included: the
+// arrow's last edge).
+QImage Row(Vek_CDebugMargin& margin, int32_t line) {
+    const QImage shot = margin.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shot.copy(0, margin.LineTop(line), margin.width(), margin.LineHeight() + 1);
+}
+
+// The same strip painted from the marks alone, on the margin's ground.
+QImage Painted(const Vek_CDebugMargin& margin,
+               std::initializer_list<Vek_CDebugMargin::MarkKind> kinds) {
+    QImage image(margin.width(), margin.LineHeight() + 1, QImage::Format_RGB32);
+    image.fill(margin.palette().window().color());
+    QPainter painter(&image);
+    for (Vek_CDebugMargin::MarkKind kind : kinds)
+        Vek_CDebugMargin::PaintMark(painter, margin.width(), margin.width(), 0, margin.LineHeight(),
+                                    kind);
+    painter.end();
+    return image;
+}
+
+}  // namespace margin_test_rows
+
+// A breakpoint that stands is a red dot, one the workbench refused a
+// crossed square; a stop at a breakpoint refused earlier (before a build
+// with debug information) asks how the breakpoints stand, so the arrow then
+// sits on the dot and not on the crossed square.
+TEST_F(DebugMargin, StandingAndRefusedBreakpointsHaveTheirOwnMarksUnderTheArrow) {
+    using margin_test_rows::Painted;
+    using margin_test_rows::Row;
+    link.answers = {0, 0, 2};  // line 2 set; line 4 not in the step file
+    table.ToggleBreakpoint(2);
+    table.ToggleBreakpoint(4);
+    QApplication::processEvents();
+    const QImage dot = Painted(*margin, {Vek_CDebugMargin::kBreakpoint});
+    const QImage crossed = Painted(*margin, {Vek_CDebugMargin::kNotAccepted});
+    ASSERT_NE(dot, crossed);
+    EXPECT_EQ(Row(*margin, 2), dot);
+    EXPECT_EQ(Row(*margin, 4), crossed);
+    EXPECT_NE(Row(*margin, 2), Row(*margin, 4));
+
+    // Built with debug information, the resource stops at line 4.
+    link.requests.clear();
+    const vekdbg::Bytes stop = Answer().I32(14).I32(2).I32(30).Zeros(16).I32(77).bytes;
+    ASSERT_TRUE(table.OnDebugState(stop.data(), stop.size()));
+    ASSERT_EQ(link.Kinds(), (std::vector<int32_t>{VEK_REQ_BREAKPOINT_LIST, VEK_REQ_RESOLVE_STEP}));
+    const vekdbg::Bytes list =
+        vekdbg::ListAnswer({Breakpoint(1, 2, 30, 2, 0), Breakpoint(1, 2, 30, 4, 0)});
+    ASSERT_TRUE(table.LoadBreakpointList(list.data(), list.size()));
+    Resolve(4);
+    QApplication::processEvents();
+    EXPECT_EQ(Row(*margin, 4),
+              Painted(*margin, {Vek_CDebugMargin::kBreakpoint, Vek_CDebugMargin::kCurrentStep}));
+    EXPECT_NE(Row(*margin, 4),
+              Painted(*margin, {Vek_CDebugMargin::kNotAccepted, Vek_CDebugMargin::kCurrentStep}));
+    EXPECT_TRUE(vekdbg::SaveScreenshot(window, "vek-breakpoint-margin-stop"));
 }
 
 TEST_F(DebugMargin, AStepBelowTheViewScrollsItToTheMiddle) {

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <filesystem>
 
@@ -1992,4 +1993,56 @@ TEST_F(FbdViewInFrame, TheBlockSelectorGivesABlockItsType) {
     // An operator: two inputs and an output, none named.
     EXPECT_EQ(PinNames(*added), ",,;,;");
     Screenshot("fbd-block-typed.png");
+}
+
+// At the window's first size every tool of the FBD bar is a button in
+// sight (none behind the bar's extension arrow) with its picture and tip,
+// and a click on it takes that tool.
+TEST_F(FbdViewInFrame, TheDrawingToolsAreButtonsInSightWithPicturesThatTakeTheirTool) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QApplication::processEvents();
+    QToolBar* bar = nullptr;
+    for (QToolBar* candidate : Frame()->findChildren<QToolBar*>())
+        if (candidate->windowTitle() == QLatin1String("FBD") && candidate->isVisible())
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    const auto buttonOf = [bar](int command) -> QToolButton* {
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == command)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        return nullptr;
+    };
+    int tools = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        ++tools;
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr) << action->data().toInt();
+        EXPECT_TRUE(button->isVisible())
+            << action->toolTip().toStdString() << " is behind the extension";
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << action->toolTip().toStdString();
+        EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly)
+            << action->toolTip().toStdString();
+        EXPECT_FALSE(action->toolTip().isEmpty());
+        EXPECT_FALSE(action->toolTip().contains(QLatin1Char('&')));
+    }
+    EXPECT_GE(tools, 17);
+    vektest::EditorTest::Screenshot("vek-fbd-tool-bar.png");
+
+    const struct {
+        int command;
+        EDFB_CPA* tool;
+    } clicks[] = {{769, &view->PlaceAction()},  {761, &view->LinkAction()},
+                  {765, &view->ChoiseAction()}, {853, &view->LinkAction()},
+                  {760, &view->PlaceAction()},  {765, &view->ChoiseAction()}};
+    for (const auto& click : clicks) {
+        QToolButton* button = buttonOf(click.command);
+        ASSERT_NE(button, nullptr) << click.command;
+        ASSERT_TRUE(button->isEnabled()) << click.command;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(view->CurrentAction(), click.tool) << click.command;
+    }
 }

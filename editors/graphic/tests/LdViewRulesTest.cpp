@@ -376,12 +376,12 @@ TEST_F(LdRungBreakpoints, CurrentPositionMarksTheStoppedRung) {
     EXPECT_FALSE(table.OnDebugState(other.data(), other.size()));
     EXPECT_EQ(table.GetDebugState(), 0);
     EXPECT_TRUE(link.requests.empty());
-    // Stopped in this POU: the step is resolved at the target position.
+    // Stopped in this POU: the breakpoint list (how they stand now), then
+    // the step resolved at the target position.
     const vekdbg::Bytes stopped = vekdbg::Answer().I32(14).I32(kNumber).I32(kPou).Zeros(16).I32(40).bytes;
     EXPECT_TRUE(table.OnDebugState(stopped.data(), stopped.size()));
-    ASSERT_EQ(link.requests.size(), 1u);
-    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
-    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    ASSERT_EQ(link.Kinds(), (std::vector<int32_t>{VEK_REQ_BREAKPOINT_LIST, VEK_REQ_RESOLVE_STEP}));
+    EXPECT_EQ(link.requests[1].Breakpoint().lPosition, 40);
 
     vekdbg::Bytes at = Resolved(0, kPou, 2);
     ASSERT_TRUE(table.ShowCurrentPosition(at.data(), at.size()));
@@ -412,8 +412,30 @@ TEST_F(LdRungBreakpoints, AHaltAtABreakpointAsksForTheRungAtOnce) {
         link.requests.clear();
         const vekdbg::Bytes notice = vekdbg::Answer().I32(state).I32(kNumber).I32(kPou).Zeros(16).I32(40).bytes;
         EXPECT_TRUE(table.OnDebugState(notice.data(), notice.size()));
-        EXPECT_EQ(link.requests.size(), asks ? 1u : 0u) << state;
+        EXPECT_EQ(link.requests.size(), asks ? 2u : 0u) << state;
     }
+}
+
+// A breakpoint the workbench refused (before the POU was built with debug
+// information) and that stands since: the stop at it brings the list, so
+// the arrow sits on the breakpoint's dot (4), not on a plain rung (3).
+TEST_F(LdRungBreakpoints, AStopAtABreakpointRefusedEarlierShowsItStanding) {
+    marks.selected = 2;
+    link.answers = {2};  // not in the step file yet
+    table.ToggleSelectedRung();
+    ASSERT_EQ(marks.marks[1], 2);
+    link.requests.clear();
+    const vekdbg::Bytes stopped =
+        vekdbg::Answer().I32(4).I32(kNumber).I32(kPou).Zeros(16).I32(40).bytes;
+    ASSERT_TRUE(table.OnDebugState(stopped.data(), stopped.size()));
+    ASSERT_FALSE(link.requests.empty());
+    ASSERT_EQ(link.requests.front().kind, VEK_REQ_BREAKPOINT_LIST);
+    // The workbench answers in the order asked: the list, then the step.
+    const vekdbg::Bytes list = vekdbg::ListAnswer({vekdbg::Breakpoint(kConf, kRes, kPou, 2, 0)});
+    ASSERT_TRUE(table.LoadRungBreakpoints(list.data(), list.size()));
+    const vekdbg::Bytes at = Resolved(0, kPou, 2);
+    ASSERT_TRUE(table.ShowCurrentPosition(at.data(), at.size()));
+    EXPECT_EQ(marks.marks[1], 4);
 }
 
 }  // namespace ld_view_rules_test

@@ -325,16 +325,18 @@ TEST_F(LdView, RungBreakpointsGoToTheWorkbenchAndTheStoppedRungIsMarked) {
            vekdbg::ListAnswer({vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 1),
                                vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)}));
     EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kBreakpoint);
-    // Debugging: the resource halts in Main; the view asks where, and the
-    // rung it stopped on shows the position on its breakpoint.
+    // Debugging: the resource halts in Main; the view asks how its
+    // breakpoints stand and where it halted, and the rung it stopped on
+    // shows the position on its breakpoint.
     app_->m_nTestModeFlag = 0;
     Frame()->OnWorkbenchTestMode(true, true);
     link.requests.clear();
     answer(VEK_ANS_STEPPING,
            vekdbg::Answer().I32(14).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(40).bytes);
-    ASSERT_FALSE(link.requests.empty());
-    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
-    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    ASSERT_GE(link.requests.size(), 2u);
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_BREAKPOINT_LIST);
+    EXPECT_EQ(link.requests[1].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[1].Breakpoint().lPosition, 40);
     answer(VEK_ANS_RESOLVED_STEP,
            vekdbg::Answer().I32(0).Record(vekdbg::Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
     EXPECT_EQ(view->GetRungBreakpoint(2), nak_mark::kCurrentOnBreakpoint);

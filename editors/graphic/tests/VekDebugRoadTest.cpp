@@ -151,13 +151,15 @@ TEST_F(VekDebugRoad, BreakpointsFollowTheWorkbenchAndTheStepArrowLivesInTestMode
     Answer2024(VEK_ANS_BREAKPOINT_LIST, ListOf(view, {2, 5}));
     EXPECT_EQ(view->GetMarks(), (std::vector<Mark>{{2, Vek_CDebugMargin::kBreakpoint}, {5, Vek_CDebugMargin::kBreakpoint}}));
 
-    // Debugging: the resource halts in Counter; the view asks where.
+    // Debugging: the resource halts in Counter; the view asks how its
+    // breakpoints stand, then where it halted.
     EnterTestMode();
     link.requests.clear();
     Answer2024(VEK_ANS_STEPPING, Answer().I32(14).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(40).bytes);
-    ASSERT_FALSE(link.requests.empty());
-    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
-    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 40);
+    ASSERT_GE(link.requests.size(), 2u);
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_BREAKPOINT_LIST);
+    EXPECT_EQ(link.requests[1].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[1].Breakpoint().lPosition, 40);
     Answer2024(VEK_ANS_RESOLVED_STEP,
                Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 2)).bytes);
     EXPECT_EQ(view->GetMarks().back(), (Mark{2, Vek_CDebugMargin::kCurrentStep}));
@@ -191,10 +193,12 @@ TEST_F(VekDebugRoad, AHitShowsItsLineAtOnceAndShowCurrentStepGoesThere) {
     link.requests.clear();
     Answer2024(VEK_ANS_STEPPING,
                Answer().I32(kAtBreakpoint).I32(refs.resourceNumber).I32(refs.pouRef).Zeros(16).I32(52).bytes);
-    // Where it stands (then, as after every notice, the call stack).
-    ASSERT_FALSE(link.requests.empty());
-    EXPECT_EQ(link.requests[0].kind, VEK_REQ_RESOLVE_STEP);
-    EXPECT_EQ(link.requests[0].Breakpoint().lPosition, 52);
+    // How the breakpoints stand, where it halted (then, as after every
+    // notice, the call stack).
+    ASSERT_GE(link.requests.size(), 2u);
+    EXPECT_EQ(link.requests[0].kind, VEK_REQ_BREAKPOINT_LIST);
+    EXPECT_EQ(link.requests[1].kind, VEK_REQ_RESOLVE_STEP);
+    EXPECT_EQ(link.requests[1].Breakpoint().lPosition, 52);
     Answer2024(VEK_ANS_RESOLVED_STEP,
                Answer().I32(1).Record(Breakpoint(refs.configRef, refs.resourceRef, refs.pouRef, 4)).bytes);
     EXPECT_EQ(view->GetMarks(),
@@ -532,16 +536,17 @@ TEST_F(VekDebugRoad, EnteringTestModeGrowsALowFrameWithinTheScreen) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
     const QRect area = Frame()->screen()->availableGeometry();
-    Frame()->setGeometry(area.left() + 10, area.bottom() - 300 + 1 - 20, 600, 300);
+    // Low, but above the lowest the frame takes with its two rows of bars.
+    Frame()->setGeometry(area.left() + 10, area.bottom() - 320 + 1 - 20, 600, 320);
     const QRect before = Frame()->geometry();
-    ASSERT_EQ(before.height(), 300);
+    ASSERT_EQ(before.height(), 320);
     EnterTestMode();
     EXPECT_EQ(Frame()->geometry().height(), 480);
     EXPECT_EQ(Frame()->geometry().bottom(), area.bottom());
     // A second switch into the same mode changes nothing.
     Frame()->setGeometry(before);
     Frame()->OnWorkbenchTestMode(true, true);
-    EXPECT_EQ(Frame()->geometry().height(), 300);
+    EXPECT_EQ(Frame()->geometry().height(), 320);
 }
 
 // Leaving test mode reopens the documents: each window comes back at its

@@ -159,5 +159,9 @@ void Lyrsf_CDraw::DrawBreakMark(int32_t left, int32_t top, int32_t right, int32_
     const int32_t m = std::min(r.right - r.left, r.bottom - r.top);
     const int32_t cx = (r.left + r.right) / 2;
     const int32_t cy = (r.top + r.bottom) / 2;
-    m_pDC->Picture("IDR_BREAK_GENERIC", {cx - m, cy - m, cx + m, cy + m});
+    // Zoomed out one mark stands for every kind, but a break on deactivation
+    // keeps its own picture there, so that it is not taken for one on
+    // activation.
+    m_pDC->Picture(kind == 2 ? "IDR_BREAK_STEP_DEACT" : "IDR_BREAK_GENERIC",
+                   {cx - m, cy - m, cx + m, cy + m});
 }

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -204,6 +205,44 @@ TEST_F(LyrsfcDebugTest, BreakpointRequestsAndTheMarksTheReaderReports) {
     Doc()->GetContext().SelectList({s1, t1});
     QMenu none;
     EXPECT_FALSE(display_->BuildContextMenu(none));
+}
+
+// The breakpoint the reader reports on a step is drawn after its kind: a
+// red disc for a break on activation, a red ring for one on deactivation,
+// nothing once it is gone.
+TEST_F(LyrsfcDebugTest, ActivationAndDeactivationBreakpointsHaveTheirOwnMarks) {
+    EnterTestMode();
+    Lyrsf_CMainFrame* frame = app_->GetMainFrame();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const auto drawn = [this](const char* state) {
+        display_->OnValueChanged("S1.S", state);
+        view_->repaint();
+        return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto red = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(200, 0, 0);
+        return n;
+    };
+    // A mark stays until a state without one: each kind from none.
+    const QImage none = drawn("0");
+    const QImage deactivation = drawn("2");
+    EXPECT_EQ(Named("S1")->GetMark(), 2);
+    EXPECT_EQ(drawn("0"), none);
+    const QImage activation = drawn("1");
+    EXPECT_EQ(Named("S1")->GetMark(), 1);
+    EXPECT_EQ(red(none), 0);
+    EXPECT_GT(red(deactivation), 8);
+    EXPECT_GT(red(activation), 2 * red(deactivation));
+    EXPECT_NE(activation, deactivation);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    deactivation.save(
+        QString::fromStdString((folder / "lyrsfc_breakpoint_deactivation.png").string()));
+    activation.save(QString::fromStdString((folder / "lyrsfc_breakpoint_activation.png").string()));
 }
 
 TEST_F(LyrsfcDebugTest, PackedVariablesCarryActivityAndMarkInTheirBits) {

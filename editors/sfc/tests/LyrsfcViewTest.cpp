@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 #include "editors/graphic/Vek_CPrompts.h"
@@ -476,3 +478,48 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
 }
 
 }  // namespace
+
+// At the window's first size every tool of the SFC bar is a button in sight
+// (none behind the bar's extension arrow) with its picture and tip, and a
+// click on a chart tool takes that tool.
+TEST_F(LyrsfcViewTest, TheChartToolsAreButtonsInSightWithPicturesThatTakeTheirTool) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    QApplication::processEvents();
+    QToolBar* bar = nullptr;
+    for (QToolBar* candidate : Frame()->findChildren<QToolBar*>())
+        if (candidate->windowTitle() == QLatin1String("SFC")) bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const auto buttonOf = [bar](int command) -> QToolButton* {
+        for (QAction* action : bar->actions())
+            if (action->data().toInt() == command)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        return nullptr;
+    };
+    const int tools[] = {768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 754, 814, 834, 836, 871};
+    for (int command : tools) {
+        QToolButton* button = buttonOf(command);
+        ASSERT_NE(button, nullptr) << command;
+        const std::string tip = button->defaultAction()->toolTip().toStdString();
+        EXPECT_TRUE(button->isVisible()) << tip << " is behind the extension";
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << tip;
+        EXPECT_FALSE(button->icon().isNull()) << tip;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << tip;
+        EXPECT_FALSE(tip.empty()) << command;
+    }
+    Screenshot("lyrsfc-chart-tool-bar.png");
+
+    const std::pair<int, Lyrsf_CView::ETool> clicks[] = {
+        {758, Lyrsf_CView::kToolInitialStep}, {759, Lyrsf_CView::kToolStep},
+        {760, Lyrsf_CView::kToolTransition},  {762, Lyrsf_CView::kToolOrDiv},
+        {764, Lyrsf_CView::kToolOrConv},      {753, Lyrsf_CView::kToolAndDiv},
+        {765, Lyrsf_CView::kToolAndConv},     {755, Lyrsf_CView::kToolLink},
+        {756, Lyrsf_CView::kToolJump},        {768, Lyrsf_CView::kToolSelect}};
+    for (const auto& [command, tool] : clicks) {
+        QToolButton* button = buttonOf(command);
+        ASSERT_TRUE(button->isEnabled()) << command;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(view_->GetCurrentToolKind(), tool) << command;
+    }
+}

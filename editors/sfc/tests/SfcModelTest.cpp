@@ -489,10 +489,19 @@ TEST(SfcDrawTest, PrimitivesScaleAndModes) {
     ASSERT_EQ(painter.calls.size(), 1u);
     EXPECT_EQ(painter.calls.front(), "text-l 1 1 ABC");
 
-    // A transition breakpoint at zoom 50 shows the generic mark.
+    // A transition breakpoint at zoom 50 shows the generic mark, as one on
+    // step activation does; one on deactivation keeps its own picture in
+    // the same square.
     painter.calls.clear();
     ctx.DrawBreakMark(2, 2, 14, 10, 4);
-    EXPECT_EQ(painter.calls.front().rfind("picture IDR_BREAK_GENERIC", 0), 0u);
+    ctx.DrawBreakMark(2, 2, 14, 10, 1);
+    ctx.DrawBreakMark(2, 2, 14, 10, 2);
+    ASSERT_EQ(painter.calls.size(), 3u);
+    EXPECT_EQ(painter.calls[0].rfind("picture IDR_BREAK_GENERIC", 0), 0u);
+    EXPECT_EQ(painter.calls[1], painter.calls[0]);
+    EXPECT_EQ(painter.calls[2],
+              "picture IDR_BREAK_STEP_DEACT" +
+                  painter.calls[0].substr(std::string("picture IDR_BREAK_GENERIC").size()));
     ctx.SetZoom(100);
     painter.calls.clear();
     ctx.DrawBreakMark(2, 2, 14, 10, 4);
