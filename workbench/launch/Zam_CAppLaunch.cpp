@@ -63,9 +63,10 @@ constexpr size_t kProductChars = 100;
 // after a restart the targets' status is read again.
 constexpr int kSimulatorWatchMs = 500;
 // After a restart of the simulator, when the targets are first asked, and
-// how long they are asked again without a word about what fails.
+// how long they are asked again without a word about what fails (a loaded
+// computer's data server may take well over ten seconds to reach it again).
 constexpr int32_t kRestartRefreshMs = 1500;
-constexpr int32_t kRestartQuietMs = 8000;
+constexpr int32_t kRestartQuietMs = 25000;
 
 std::string MarkPath(const char* name) {
     const std::optional<std::string> folder = qesh::RuntimeFolder();
