@@ -12,6 +12,7 @@
 #include "debugger/debug/Wib_DebugOutput.h"
 #include "debugger/debug/Wib_Strings.h"
 #include "exchange/Tgx_Errors.h"
+#include "platform/VmoSys/VmoSys.h"
 #include "platform/trace/QzCTrace.h"
 #include "shared/settings/LanguageFolder.h"
 
@@ -50,6 +51,14 @@ const char* Wib_CDebug::SystemErrorMeaning(uint32_t code, bool simulated) {
     static constexpr Row kGeneral[] = {TGX_ERROR_TABLE(WIB_TGX_ROW) TGX_REQ_ERROR_TABLE(WIB_TGX_ROW)};
     static constexpr Row kNetwork[] = {TGX_ETCP_ERROR_TABLE(WIB_TGX_ROW)};
 #undef WIB_TGX_ROW
+    // The system layer's errors of a target that is not (or no longer)
+    // there, as a simulator that died or is being restarted leaves them.
+    static constexpr Row kSystem[] = {
+        {DSYS_ERR_QUEUE_NONE, "the target does not run (nothing serves its connection)"},
+        {DSYS_ERR_QUEUE_PEER_GONE, "the target has gone"},
+        {DSYS_ERR_QUEUE_EMPTY, "the target did not answer in time"},
+        {DSYS_ERR_QUEUE_SEND_TIMEOUT, "the target did not take the request in time"},
+    };
     auto find = [code](const auto& rows) -> const char* {
         for (const Row& row : rows)
             if (row.code == code) return row.meaning;
@@ -57,7 +66,8 @@ const char* Wib_CDebug::SystemErrorMeaning(uint32_t code, bool simulated) {
     };
     if (!simulated)
         if (const char* meaning = find(kNetwork)) return meaning;
-    return find(kGeneral);
+    if (const char* meaning = find(kGeneral)) return meaning;
+    return find(kSystem);
 }
 
 // --- the message file -----------------------------------------------------------
@@ -92,7 +102,12 @@ std::string Wib_CDebug::CodeTexts(int32_t code, uint16_t fromConfigurationLink, 
     // A code without a text (or a target's positive result) is named by its
     // number rather than left out.
     const bool found = code < 0 && FindQipError(code, texts);
-    if (!found && code != 0 && code != kSystemError)
+    // A system error the link passed on as the code is said in words too.
+    const char* systemMeaning =
+        code > 0 ? SystemErrorMeaning(static_cast<uint32_t>(code), m_iSimulate != 0) : nullptr;
+    if (systemMeaning)
+        texts = systemMeaning;
+    else if (!found && code != 0 && code != kSystemError)
         texts = Wib_LoadString(WIB_STR_ERROR_NUMBER) + std::to_string(code);
     if (code == kSystemError) {
         // A system error the user can read is said in words; only one

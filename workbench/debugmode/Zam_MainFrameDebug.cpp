@@ -510,7 +510,60 @@ void Zam_CMainFrame::HoldTargetRefreshForBuild() {
     HoldTargetRefresh(true);
 }
 
-void Zam_CMainFrame::RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs) {
+std::vector<Zam_CMainFrame::Zam_ResourceName> Zam_CMainFrame::RunningResources() {
+    std::vector<Zam_ResourceName> running;
+    Zam_CProject* project = m_pClient->GetOpenProject();
+    if (!project) return running;
+    for (Zam_CConfiguration* configuration : Configurations(project))
+        for (Zam_CResource* resource : Resources(configuration)) {
+            const int state = resource->GetDebugState();
+            if (state == ZAM_DEBUG_RUN_NOCODE || state == ZAM_DEBUG_RUN_CODE)
+                running.emplace_back(configuration->GetName(), resource->GetName());
+        }
+    return running;
+}
+
+namespace {
+
+// The resources' names as a user reads them in a line: "Res1", "Res1 and
+// Res2", "Res1, Res2 and Res3".
+std::string ResourceNamesText(const std::vector<Zam_CMainFrame::Zam_ResourceName>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i].second;
+    }
+    return text;
+}
+
+}  // namespace
+
+void Zam_CMainFrame::StartAgainAfterRestart(const std::vector<Zam_ResourceName>& resources) {
+    Wib_CDebug* debug = GetDebugger();
+    if (resources.empty() || !debug || !IsDebugSimulating()) return;
+    std::vector<Zam_ResourceName> started, left;
+    for (const auto& [configuration, name] : resources) {
+        debug->StartResource(configuration, name);
+        const int state = debug->GetState(configuration, name, nullptr);
+        const bool runs = state == ZAM_DEBUG_RUN_NOCODE || state == ZAM_DEBUG_RUN_CODE;
+        (runs ? started : left).emplace_back(configuration, name);
+    }
+    std::string line;
+    if (!started.empty())
+        line = "The simulator was restarted: " + ResourceNamesText(started) +
+               (started.size() == 1 ? " runs" : " run") + " again.";
+    if (!left.empty())
+        line += (line.empty() ? "The simulator was restarted: " : " ") + ResourceNamesText(left) +
+                (left.size() == 1 ? " does" : " do") +
+                " not run: start it with Start all Resources of the Debug menu.";
+    if (Zam_CBuildBar* bar = GetBuildBar()) bar->AddTimedLine(line);
+    RefreshTargetStatus();
+    m_pClient->RefreshAllViews();
+    WatchForHalt();
+}
+
+void Zam_CMainFrame::RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs,
+                                                           std::vector<Zam_ResourceName> runAgain) {
     // A restarted simulator is not reached at once: the data server finds
     // its dialog with the one before broken at the first request. The
     // targets are asked after `firstMs`, then again every few tenths of a
@@ -522,7 +575,7 @@ void Zam_CMainFrame::RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int3
     auto* again = new QTimer(this);
     auto since = std::make_shared<QElapsedTimer>();
     since->start();
-    connect(again, &QTimer::timeout, this, [this, again, since, forMs] {
+    connect(again, &QTimer::timeout, this, [this, again, since, forMs, runAgain] {
         Zam_CDebugMode& mode = *m_pDebugMode;
         bool answered = false;
         if (IsDebugSimulating() && !mode.m_bRefreshRunning && mode.m_nRefreshHolds == 0) {
@@ -534,6 +587,14 @@ void Zam_CMainFrame::RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int3
         mode.m_bQuietErrors = false;
         again->stop();
         again->deleteLater();
+        if (!IsDebugSimulating() || runAgain.empty()) return;
+        if (answered) {
+            StartAgainAfterRestart(runAgain);
+        } else if (Zam_CBuildBar* bar = GetBuildBar()) {
+            bar->AddTimedLine("The simulator was restarted but does not answer yet: start " +
+                              ResourceNamesText(runAgain) +
+                              " with Start all Resources of the Debug menu once it does.");
+        }
     });
     QTimer::singleShot(firstMs, again, [again] { again->start(kQuietRetryMs); });
 }

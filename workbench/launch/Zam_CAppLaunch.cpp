@@ -63,9 +63,10 @@ constexpr size_t kProductChars = 100;
 // after a restart the targets' status is read again.
 constexpr int kSimulatorWatchMs = 500;
 // After a restart of the simulator, when the targets are first asked, and
-// how long they are asked again without a word about what fails.
+// how long they are asked again without a word about what fails (a loaded
+// computer's data server may take well over ten seconds to reach it again).
 constexpr int32_t kRestartRefreshMs = 1500;
-constexpr int32_t kRestartQuietMs = 8000;
+constexpr int32_t kRestartQuietMs = 25000;
 
 std::string MarkPath(const char* name) {
     const std::optional<std::string> folder = qesh::RuntimeFolder();
@@ -242,7 +243,8 @@ std::string Zam_SimulatorEndText(int exitStatus) {
     else
         std::snprintf(how, sizeof how, "it exited with code %d", exitStatus);
     return std::string("The simulator has stopped: ") + how +
-           ".\nThe resources it ran no longer run.\n\nRestart the simulator?\n(No ends the simulation.)";
+           ".\nThe resources it ran no longer run.\n\nRestart the simulator?\n"
+           "(Yes runs again what ran; No ends the simulation.)";
 }
 
 void CZamApp::OnSimulatorEnded() {
@@ -250,6 +252,9 @@ void CZamApp::OnSimulatorEnded() {
     // The record (reaped, ended) stays while the user is asked, so that the
     // refreshes meanwhile leave the targets alone.
     const bool simulating = m_pMainFrame && m_pMainFrame->IsDebugSimulating();
+    // What ran runs again on the restarted simulator.
+    std::vector<Zam_CMainFrame::Zam_ResourceName> ran;
+    if (simulating) ran = m_pMainFrame->RunningResources();
     if (simulating) {
         // The data server reports the last state it had for a while yet.
         m_pMainFrame->ResetResourceStates(false);
@@ -260,7 +265,8 @@ void CZamApp::OnSimulatorEnded() {
     if (answer == usermsg::IDYES) {
         StartSimulator();
         if (m_pMainFrame && m_piSimulator.HoldsProcess())
-            m_pMainFrame->RefreshQuietlyWhileTargetsAnswerAgain(kRestartRefreshMs, kRestartQuietMs);
+            m_pMainFrame->RefreshQuietlyWhileTargetsAnswerAgain(kRestartRefreshMs, kRestartQuietMs,
+                                                                std::move(ran));
     } else if (simulating && m_nDebugState == 1 && m_pMainFrame && m_pMainFrame->IsDebugSimulating()) {
         OnSimulationSwitch();
     }

@@ -5,12 +5,13 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/Bosk/Bosk.h"
@@ -312,9 +313,20 @@ public:
     // simulation), 0 ends it. 0 without an open project, else 1.
     int OnDebuggerConnect(uintptr_t wParam, intptr_t lParam);
     void RefreshTargetStatus();
+    // A resource by its configuration's and its own name.
+    using Zam_ResourceName = std::pair<std::string, std::string>;
+    // The resources the views show running (as the last refresh read them).
+    std::vector<Zam_ResourceName> RunningResources();
     // The targets asked again quietly from `firstMs` on, for up to `forMs`,
-    // until they answer (after a restart of the simulator).
-    void RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs);
+    // until they answer (after a restart of the simulator). Once they
+    // answer, the resources of `runAgain` (those that ran before) are
+    // started again; one line in the output bar says that they run again,
+    // or that they must be started again when the targets did not answer.
+    void RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs,
+                                               std::vector<Zam_ResourceName> runAgain = {});
+    // The resources that ran before a restart of the simulator, started
+    // again; the line in the output bar says which run.
+    void StartAgainAfterRestart(const std::vector<Zam_ResourceName>& resources);
     // After a start: the states are refreshed again shortly while a started
     // resource with breakpoints set on its target runs, so that its halt at
     // one shows without waiting for the periodic refresh.

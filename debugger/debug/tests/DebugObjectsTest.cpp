@@ -34,20 +34,25 @@ TEST_F(DebugErrorTest, ErrorLinesJoinNameMessageAndTheCodesText) {
     debug.DebugError("RES1", WIB_STR_NOT_IN_PROJECT);
     debug.DebugOnLineError(-513, "RES1", WIB_STR_IMPOSSIBLE_TO_CONNECT, kCmgLink);
     debug.DebugOnLineError("CONFIG1", WIB_STR_PASSWORD_CHANGED);
-    // A code the file does not know is named by its number.
+    // A code the file does not know is named by its number; a system error
+    // passed on as the code is said in words.
     debug.DebugError(-999, "RES1", WIB_STR_STOP_FAILED, kCmgLink);
-    EXPECT_EQ(output.Lines(),
-              (std::vector<std::string>{
-                  "RES1:Start resource has failed! Communication with the data server "
-                  "broken or closed.",
-                  "RES1:Start resource has failed! 0",
-                  "RES1: 0",
-                  "RES1:Resource is not in current project, Stop resource failed.",
-                  "Impossible to connect to RES1:The variable or resource is not connected to the data "
-                  "server: leave debugging and start it again.",
-                  "Password successfully changed: CONFIG1",
-                  "RES1:Stop resource has failed! error number: -999",
-              }));
+    debug.DebugError(0x20000031, "RES1", WIB_STR_LOCKED_LIST_FAILED, kCmgLink);
+    EXPECT_EQ(
+        output.Lines(),
+        (std::vector<std::string>{
+            "RES1:Start resource has failed! Communication with the data server "
+            "broken or closed.",
+            "RES1:Start resource has failed! 0",
+            "RES1: 0",
+            "RES1:Resource is not in current project, Stop resource failed.",
+            "Impossible to connect to RES1:The variable or resource is not connected to the data "
+            "server: leave debugging and start it again.",
+            "Password successfully changed: CONFIG1",
+            "RES1:Stop resource has failed! error number: -999",
+            "RES1:Get back all locked variables failed: the target does not run (nothing "
+            "serves its connection)",
+        }));
 }
 
 // The codes' texts are what a user reads in the output: they speak of the
@@ -167,6 +172,8 @@ TEST(DebugSystemErrorTest, ASystemErrorIsSaidInWordsOfTheTargetsDriver) {
         {0x20000518, true, "no dialog with the target"},
         {0x20000518, false, "connection not in the state the operation needs"},
         {0x20000530, false, "context not set up"},
+        {0x20000031, true, "the target does not run (nothing serves its connection)"},
+        {0x20000035, false, "the target has gone"},
     };
     for (const auto& c : cases) {
         const char* meaning = Wib_CDebug::SystemErrorMeaning(c.code, c.simulated);

@@ -676,6 +676,112 @@ TEST_F(FbdRoad, AnFbdOpenWhenDebuggingStartsShowsLiveValuesOnceTheProgramRuns) {
 
 namespace fbd_road_test {
 
+// The simulator dies under a running simulation and is started again (the
+// same load files, the program started anew): the diagram that stayed open
+// and the spy list of the editor (where a text program's values show) link
+// again by themselves and follow the new run within a second.
+TEST_F(FbdRoad, AnOpenFbdAndTheSpyListShowLiveValuesAgainAfterTheSimulatorRestarts) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    _s_spy record;
+    record.strProjectPath = install_->SampleProject();
+    record.strConfName = "Config1";
+    record.strResName = "Res1";
+    record.strPouName = "Main";
+    record.strVarName = "Lamp";
+    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    const auto spied = [&] {
+        spy->RefreshValues();
+        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+    };
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE" && spied() == "TRUE"; }))
+        << lamp->GetValueText() << " " << spied();
+
+    // Killed: its queues and its resources go at once.
+    queues->Stop();
+    queues.reset();
+    target->Shutdown();
+    target.reset();
+    QTest::qWait(1500);
+
+    // Restarted: Lamp is FALSE in the new run; the diagram and the spy list
+    // show it, then follow Start written TRUE again.
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    std::string error;
+    queues = std::make_unique<Sim_CQueueServer>(*target);
+    ASSERT_TRUE(queues->Start({1}, &error)) << error;
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE" && spied() == "FALSE"; }))
+        << lamp->GetValueText() << " " << spied();
+    EXPECT_LT(since.elapsed(), 1000);
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    since.restart();
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE" && spied() == "TRUE"; }))
+        << lamp->GetValueText() << " " << spied();
+    EXPECT_LT(since.elapsed(), 1000);
+    spy->show();
+    Screenshot("fbd-live-values-after-simulator-restart.png");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// The simulation ended, the project built again and simulated again (a new
+// data server, a new download), the diagram open all along: it links its
+// variables again and shows the new run's values once the new data server
+// has linked the resource.
+TEST_F(FbdRoad, AnOpenFbdShowsLiveValuesAgainWhenTheProjectIsBuiltAndSimulatedAgain) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+
+    // Stop Simulation: the editors leave debugging, the simulator and the
+    // data server end.
+    Frame()->OnWorkbenchTestMode(false, false);
+    queues->Stop();
+    queues.reset();
+    target->Shutdown();
+    target.reset();
+    programs->EndAll();
+    {
+        BuildEnd build;
+        ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    }
+    // Simulate again, the editor told first as the workbench tells it. A
+    // change of test mode opens the windows again: the diagram's elements
+    // are found anew.
+    Frame()->OnWorkbenchTestMode(true, true);
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->GetMonitor()->IsMonitoring());
+    lamp = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Lamp") lamp = e;
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    QElapsedTimer since;
+    since.start();
+    // As at the first start of debugging: the new data server links the
+    // resource first (seconds in a sanitized build on a loaded machine).
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
+    EXPECT_LT(since.elapsed(), 4000);
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    Screenshot("fbd-live-values-after-a-second-simulation.png");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
 // On line the diagram's variables are written and locked as in the ST spy
 // list and the LD editor: a double click on Start opens its write dialog
 // (not the variable selector of the editing), the context menu writes and

@@ -1,10 +1,12 @@
 // A simulator that dies under a simulation: the workbench, its parent,
 // reaps it within a second or two, tells the user once and offers a restart.
-// Yes starts a new simulator that runs the resources again; No ends the
-// simulation. The resources stop showing the state of the dead simulator
-// while the question is asked. The window at the question is kept as
-// artifacts/simulator-stopped.png of the build folder, the question itself
-// as artifacts/simulator-stopped-question.png.
+// Yes starts a new simulator, on which the resources that ran run again by
+// themselves (one line says so, in words without internal codes); No ends
+// the simulation. The resources stop showing the state of the dead
+// simulator while the question is asked. The window at the question is kept
+// as artifacts/simulator-stopped.png of the build folder, the question
+// itself as artifacts/simulator-stopped-question.png, the window once the
+// resources run again as artifacts/simulator-restarted-runs-again.png.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,9 +14,11 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
@@ -94,6 +98,17 @@ protected:
         errno = 0;
         return ::waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD &&
                !std::filesystem::exists("/proc/" + std::to_string(pid));
+    }
+
+    // No line since `from` names the configuration manager or a system
+    // error's hexadecimal code: the user reads what went wrong in words.
+    void ExpectNoInternalCodes(size_t from) {
+        const build_test::Lines lines = OutputLines();
+        const std::regex hexCode("\\b[0-9A-Fa-f]{8}\\b");
+        for (size_t i = from; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].find("CMG"), std::string::npos) << lines[i];
+            EXPECT_FALSE(std::regex_search(lines[i], hexCode)) << lines[i];
+        }
     }
 
     LookingMessages asked_;
@@ -176,7 +191,21 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     for (size_t i = linesBefore; i < after.size(); ++i)
         EXPECT_EQ(after[i].find("failed"), std::string::npos) << after[i];
     EXPECT_EQ(Told().size(), 1u) << ::testing::PrintToString(Told());
-    ASSERT_NO_FATAL_FAILURE(StartAll());
+    // What ran before runs again without Start all Resources.
+    EXPECT_TRUE(WaitUntil([this] { return Running("Res1") && Running("Res2"); }, 10000))
+        << Resource("Res1")->GetDebugState() << " " << Resource("Res2")->GetDebugState() << " "
+        << ::testing::PrintToString(OutputLines());
+    ExpectNoInternalCodes(linesBefore);
+    const build_test::Lines restarted = OutputLines();
+    EXPECT_TRUE(
+        std::any_of(restarted.begin() + static_cast<std::ptrdiff_t>(linesBefore), restarted.end(),
+                    [](const std::string& line) {
+                        return line.find("The simulator was restarted: Res1 and Res2 run again.") !=
+                               std::string::npos;
+                    }))
+        << ::testing::PrintToString(restarted);
+    frame_->grab().save(
+        QString::fromStdString((folder / "simulator-restarted-runs-again.png").string()), "PNG");
 
     // No: the simulation ends, and nothing is asked twice.
     asked_.Clear();
