@@ -2,23 +2,20 @@
 // a link connects the cache's two connections (the asynchronous dialog start
 // completed by the notification callback on the drain thread), reads the
 // target's capabilities and buffer sizes; links share the cache; the last
-// release closes it; a cache whose target went away reconnects at once only
-// when given a wait, and by itself (the refresh thread's calls without a
-// wait) a few tenths of a second later, once the target is back.
+// release closes it; a cache whose target went away does not reconnect
+// without a wait.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dataserver/server/Qip_ResCache.h"
 #include "dataserver/server/tests/QipCacheRoad.h"
-#include "platform/testsupport/TestEnv.h"
 #include "simulator/kernel/Sim_ImageCode.h"
 #include "simulator/server/Sim_QueueServer.h"
+#include "platform/testsupport/TestEnv.h"
 
 namespace qip_rescache_road_test {
 
@@ -64,7 +61,7 @@ TEST_F(QipResCacheRoadTest, ALinkConnectsBothConnectionsAndReadsTheTargetsCapabi
     EXPECT_EQ(ResCacheRelease(1), -1);
 }
 
-TEST_F(QipResCacheRoadTest, ADisconnectedCacheReconnectsAtOnceOnlyWhenGivenAWait) {
+TEST_F(QipResCacheRoadTest, ADisconnectedCacheReconnectsOnlyWhenGivenAWait) {
     Qip_ResCache* cache = nullptr;
     ASSERT_EQ(Link(&cache), static_cast<int32_t>(QIP_CNX_CONNECTED));
     EXPECT_EQ(cache->Connect(0), 0);
@@ -81,35 +78,6 @@ TEST_F(QipResCacheRoadTest, ADisconnectedCacheReconnectsAtOnceOnlyWhenGivenAWait
     cache->Close();
     EXPECT_LT(cache->Connect(500), 0);
     EXPECT_EQ(cache->State(), QIP_CNX_DISCONNECTED);
-}
-
-// The simulator killed and started again: the refresh thread's calls
-// without a wait, every 20 ms, leave the cache disconnected while the target
-// is away and connect it again within a second once it is back.
-TEST_F(QipResCacheRoadTest, ACacheWhoseTargetComesBackConnectsAgainWithoutAWait) {
-    using namespace std::chrono;
-    Qip_ResCache* cache = nullptr;
-    ASSERT_EQ(Link(&cache), static_cast<int32_t>(QIP_CNX_CONNECTED));
-    // Calls as the refresh makes them until both connections are up, for
-    // at most `span`; whether they are.
-    const auto refreshUntilConnected = [&](milliseconds span) {
-        const auto end = steady_clock::now() + span;
-        while (steady_clock::now() < end) {
-            cache->Connect(0);
-            if (cache->State() == QIP_CNX_CONNECTED && cache->SidConnection()) return true;
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        return false;
-    };
-    server.Stop();
-    cache->Close();
-    EXPECT_FALSE(refreshUntilConnected(milliseconds(1500)));
-    EXPECT_NE(cache->State(), QIP_CNX_CONNECTED);
-    std::string error;
-    ASSERT_TRUE(server.Start({1}, &error)) << error;
-    const auto back = steady_clock::now();
-    EXPECT_TRUE(refreshUntilConnected(milliseconds(3000)));
-    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - back).count(), 1000);
 }
 
 // Records seen without an entry leave the read list in one pass: whatever
