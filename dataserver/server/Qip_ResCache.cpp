@@ -20,8 +20,6 @@ using namespace qip_tgxcall;
 constexpr uint32_t kCacheLockWaitMs = 60000;
 constexpr uint32_t kDialogRetryMs = 500;
 constexpr uint32_t kSidRetryMs = 200;
-// How often the refresh tries again to reach a target it lost.
-constexpr uint32_t kReconnectMs = 400;
 constexpr uint32_t kOptionModuleWaitMs = 2000;
 
 Qip_SCacheSettings g_settings;
@@ -176,10 +174,10 @@ int32_t Qip_ResCache::ConnectLocked(uint32_t wait) {
     case QIP_CNX_CONNECTED: return ConnectSid(wait);
     case QIP_CNX_READING: return 0;
     case QIP_CNX_DISCONNECTED:
-        // The refresh thread (no wait) tries again every few tenths of a
-        // second: a target that comes back (a restarted simulator) is read
-        // again without a client having to link anew.
-        if (wait == 0 && NowMs() - m_connectStart < kReconnectMs) return QIP_ERR_NOT_CONNECTED;
+        if (wait == 0) {
+            if (NowMs() - m_connectStart > g_settings.tgxTimeOut) DisconnectUnderConnectLock();
+            return QIP_ERR_NOT_CONNECTED;
+        }
         DisconnectUnderConnectLock();
         return fromStart();
     case QIP_CNX_REPLY_ERROR:
