@@ -16,14 +16,14 @@ namespace quenxml_sarnel {
 
 enum class Kind { Flag, Long, Real, Text };
 
-struct Column {
+struct SarnelColumn {
     const char* attribute;
     const char* column;
     Kind kind;
 };
 
 // The columns of a tag row, in the order of the tag element's attributes.
-const Column kTagColumns[] = {
+const SarnelColumn kTagColumns[] = {
     {"isEnable", "IsEnable", Kind::Flag},
     {"isTagUpdated", "IsTagUpdated", Kind::Flag},
     {"inputName", "InputName", Kind::Text},
@@ -98,7 +98,7 @@ int Quenxml_CWBTree::MakeSarnelAETagsFromDatabase(Quenxml_CElement* variable) {
     AddElement(&list);
     for (; !tags.IsEOF(); tags.MoveNext()) {
         Quenxml_CElement tag(&list, 116, 0);
-        for (const Column& column : kTagColumns) {
+        for (const SarnelColumn& column : kTagColumns) {
             const dao::Value& value = tags.GetFieldValue(column.column);
             const unsigned index = AttributeIndex(column.attribute);
             switch (column.kind) {
@@ -159,7 +159,7 @@ int Quenxml_CWBTree::WriteSarnelAETagsToDatabase(Quenxml_CElement* variable, int
             tags.AddNew();
         tags.SetFieldValue("RefSymbol", symbolRef);
         tags.SetFieldValue("RefDefType", typeRef);
-        for (const Column& column : kTagColumns) {
+        for (const SarnelColumn& column : kTagColumns) {
             const std::string text = tag->GetAttribute(std::string(column.attribute));
             switch (column.kind) {
                 case Kind::Flag:
@@ -167,7 +167,7 @@ int Quenxml_CWBTree::WriteSarnelAETagsToDatabase(Quenxml_CElement* variable, int
                     tags.SetFieldValue(column.column, Number(text));
                     break;
                 case Kind::Real:
-                    tags.SetFieldValue(column.column, static_cast<double>(static_cast<float>(Real(text))));
+                    tags.SetFieldValue(column.column, static_cast<double>(static_cast<float>(quenxml_sarnel::Real(text))));
                     break;
                 case Kind::Text:
                     tags.SetFieldValue(column.column,
@@ -240,7 +240,7 @@ int Quenxml_CWBTree::WriteSarnelTrendVariableToDatabase(Quenxml_CElement* variab
                      {"Type", typeRef},
                      {"Resource", resourceRef},
                      {"CabSize", Number(trend->GetAttribute(std::string("cabSize")))},
-                     {"FileSize", Real(trend->GetAttribute(std::string("fileSize")))},
+                     {"FileSize", quenxml_sarnel::Real(trend->GetAttribute(std::string("fileSize")))},
                      {"Historical", Number(trend->GetAttribute(std::string("historical")))},
                      {"Enable", Number(trend->GetAttribute(std::string("enable")))}});
     }
