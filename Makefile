@@ -18,7 +18,9 @@ ifdef RECIPE_TIMES
 SHELL := $(CURDIR)/scripts/timed-shell
 export RECIPE_TIMES
 endif
-CMAKE_COMMON = -G Ninja
+# UNITY_SIZE=N: files of one folder compiled together (0: the whole folder;
+# CI's cold build). Takes effect when a tree is configured.
+CMAKE_COMMON = -G Ninja $(if $(UNITY_SIZE),-DVELMORA_UNITY_SIZE=$(UNITY_SIZE))
 
 .PHONY: all deps configure build test check-includes run run-check release clean
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-std::string Upper(std::string text) {
+std::string JobsUpper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
@@ -88,7 +88,7 @@ std::vector<std::pair<std::string, std::string>> Yul_SourceCodes(const std::stri
         const std::string trimmed = Trim(line);
         if (!inside) {
             if (trimmed.rfind("#info=", 0) == 0) {
-                language = Upper(Trim(trimmed.substr(6)));
+                language = JobsUpper(Trim(trimmed.substr(6)));
                 inside = language == "ST" || language == "IL" || language == "LD" || language == "FBD";
                 code.clear();
             }
@@ -127,13 +127,13 @@ bool Yul_ChartCodes(const std::string& path, DBP_PouSource& source) {
         e->GetRect(r, nullptr);
         for (int32_t block = 0; block < param.GetBlockCount(); ++block) {
             const int32_t row = 2 * block + 1;
-            std::string language = Upper(param.GetLanguage(row));
+            std::string language = JobsUpper(param.GetLanguage(row));
             std::string code = param.GetCode(row);
             const std::string action = step ? std::to_string(block + 1) : std::string();
             if (code.empty() && step && (language == "BOO" || language == "SFC CHILD")) {
                 // A boolean action writes the variable it is named after; a
                 // child chart is read. Both stand at line 0 of the action.
-                code = Upper(Lyrsf_CFilter::GetLeadingName(param.GetBlockName(row)));
+                code = JobsUpper(Lyrsf_CFilter::GetLeadingName(param.GetBlockName(row)));
                 language = language == "BOO" ? "SET" : "CALL";
             }
             if (language != "ST" && language != "IL" && language != "LD" && language != "SET" && language != "CALL")
@@ -174,7 +174,7 @@ bool Yul_FlowChartCodes(const std::string& path, DBP_PouSource& source) {
         case -1:
             if (item->GetName().empty()) continue;
             language = "CALL";
-            code = Upper(item->GetName());
+            code = JobsUpper(item->GetName());
             break;
         case ORKFC_LANG_ST: language = "ST"; break;
         case ORKFC_LANG_IL: language = "IL"; break;
@@ -237,14 +237,14 @@ std::vector<InstanceRow> ReadInstances(Ruk_CDataServer& server, int32_t resource
     Ruk_CObList rows;
     server.DsGetVariablesInstanceOfResource(rows, resource);
     for (const auto* row : rows.OfType<Ruk_CTSymbols>())
-        instances.push_back({row->m_RefDefType, row->m_RefLibrary, Upper(row->m_Name)});
+        instances.push_back({row->m_RefDefType, row->m_RefLibrary, JobsUpper(row->m_Name)});
     Ruk_CObList blocks;
     server.DsGetPOUFunctionBlocks(blocks, resource);
     for (const auto* block : blocks.OfType<Ruk_CPOUFunctionBlocks>()) {
         Ruk_CObList parameters;
         server.DsGetParametersInstanceOfPOU(parameters, block->m_RefPOUs);
         for (const auto* p : parameters.OfType<Ruk_CQParameterOfFFB>())
-            instances.push_back({p->m_RefDefType, p->m_RefLibrary, Upper(p->m_Name)});
+            instances.push_back({p->m_RefDefType, p->m_RefLibrary, JobsUpper(p->m_Name)});
     }
     return instances;
 }
@@ -299,7 +299,7 @@ struct OutsideLists {
                        std::vector<std::string> instanceNames) {
             DBP_SearchedName name;
             name.kind = kind;
-            name.key = Upper(row.m_Name);
+            name.key = JobsUpper(row.m_Name);
             name.header = {name.key + "(" + origin + ")", language, library};
             name.comment = row.m_SingleTextLine;
             name.instances = std::move(instanceNames);
@@ -339,16 +339,16 @@ std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_C
     // The POUs whose local variable hides a global one of its name.
     std::map<std::string, std::vector<std::string>> locals;
     for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>())
-        if (v->m_RefScope == 2) locals[Upper(v->m_Name)].push_back(Upper(v->m_POUName));
+        if (v->m_RefScope == 2) locals[JobsUpper(v->m_Name)].push_back(JobsUpper(v->m_POUName));
     const std::string owner = " (" + configuration + "," + resource + ")";
     for (const auto* v : variables.OfType<Ruk_CQVariableAndInstanceInfoForBrowser>()) {
         DBP_SearchedName name;
         name.kind = DBP_ENTRY_VARIABLE;
-        name.key = Upper(v->m_Name);
+        name.key = JobsUpper(v->m_Name);
         std::string shown = name.key;
         if (v->m_RefScope == 2) {
-            shown += "@" + Upper(v->m_POUName);
-            name.onlyIn = {Upper(v->m_POUName)};
+            shown += "@" + JobsUpper(v->m_POUName);
+            name.onlyIn = {JobsUpper(v->m_POUName)};
         } else if (const auto hidden = locals.find(name.key); hidden != locals.end()) {
             name.hiddenIn = hidden->second;
         }
@@ -370,7 +370,7 @@ std::vector<DBP_SearchedName> ReadVariables(Ruk_CDataServer& server, const Ruk_C
         if (channel || wired) {
             // The address written in a text refers to the variable too;
             // its wiring ends the references.
-            name.wiringKey = Upper(v->m_Wiring);
+            name.wiringKey = JobsUpper(v->m_Wiring);
             DBP_Wiring& w = name.wiring;
             w.wired = true;
             w.complex = v->m_ComplexIndexLevel1 != 0;
@@ -450,11 +450,11 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
     server.DsGetDefinedWords(defines);
     // The selected browse files not yet matched by a resource row.
     std::map<std::string, std::string> unmatched;
-    for (const std::string& s : selected) unmatched.emplace(Upper(s), s);
+    for (const std::string& s : selected) unmatched.emplace(JobsUpper(s), s);
     for (auto* r : resources.OfType<Ruk_CQAllResourceOfProject>()) {
-        if (unmatched.erase(Upper(RelativePath(*r))) == 0) continue;
+        if (unmatched.erase(JobsUpper(RelativePath(*r))) == 0) continue;
         DBP_ResourceJob job;
-        job.configuration = Upper(r->m_ConfigurationsName);
+        job.configuration = JobsUpper(r->m_ConfigurationsName);
         job.resource = r->m_ResourcesName;
         job.folder = projectFolder + "/" + r->m_ConfigurationsName + "/" + r->m_ResourcesName;
 
@@ -462,7 +462,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
         server.DsGetPOUsAndFatherColumns(pous, r->m_RefResource);
         // The lists of the resource other than its POUs are read again only
         // when it changed after its browse file was written.
-        std::unique_ptr<Yul_CProjectLists::Resource>& kept = lists.m_resources[Upper(job.resource)];
+        std::unique_ptr<Yul_CProjectLists::Resource>& kept = lists.m_resources[JobsUpper(job.resource)];
         if (!kept || lists.Changed(job.BrowsePath(), r->m_LastModifDate)) {
             kept = std::make_unique<Yul_CProjectLists::Resource>();
             OutsideLists& outside = kept->outside;
@@ -483,7 +483,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
         const BlockInstances instances(kept->instances, pouBlocks, outside.targetBlocks, outside.standardBlocks);
         for (const auto& pou : pous) {
             DBP_PouSource source;
-            source.pou = {Upper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
+            source.pou = {JobsUpper(pou.m_Name), Yul_LanguageWord(pou.m_RefLanguage)};
             const std::string path = job.folder + "/" + pou.m_Name + ".stf";
             Yul_PouCodes(path, pou.m_RefLanguage, source);
             DBP_SearchedName name = Yul_PouName(source.pou, pou.m_RefPOUtype, pou.m_RefPOUs,
@@ -500,7 +500,7 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
         for (auto* d : defines.OfType<Ruk_CTDefines>()) {
             DBP_SearchedName name;
             name.kind = DBP_ENTRY_WORD;
-            name.key = Upper(d->m_Name);
+            name.key = JobsUpper(d->m_Name);
             name.header = {name.key, d->m_Define};
             name.comment = d->m_SingleTextLine;
             job.names.push_back(std::move(name));

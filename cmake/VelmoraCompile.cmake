@@ -22,6 +22,15 @@ endif()
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 
+# g++ collects its garbage from a small heap on: a unit of a folder's files
+# spends a tenth to a quarter of its compile time there. Collected only once
+# the compiler holds half a gigabyte, a unit compiles that much faster for
+# some hundred megabytes more at its peak. The code is the same.
+option(VELMORA_COMPILER_HEAP "Let g++ grow its heap before it collects garbage" ON)
+if(VELMORA_COMPILER_HEAP AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+endif()
+
 # Debug information of a Debug build. A sanitizer build defaults to line
 # tables (-g1): its reports still name the function, file and line of every
 # frame, at a good part less compile and link time. -DVELMORA_DEBUG_INFO=-g

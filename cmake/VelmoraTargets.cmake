@@ -38,8 +38,11 @@ endfunction()
 # together, VELMORA_UNITY_SIZE to a unit and never across folders, so a
 # folder's file-local names meet only their neighbours. -DVELMORA_UNITY=OFF
 # compiles each file alone (and checks that each stands on its own).
+# -DVELMORA_UNITY_SIZE=0 compiles each folder of a target as one unit: the
+# cheapest cold build (CI's), at the price of a whole folder recompiled for
+# one changed file.
 option(VELMORA_UNITY "Compile the files of a folder together" ON)
-set(VELMORA_UNITY_SIZE 8 CACHE STRING "Files of one folder compiled together")
+set(VELMORA_UNITY_SIZE 8 CACHE STRING "Files of one folder compiled together (0: the whole folder)")
 set(VELMORA_UNITY_FOLDERS ".*" CACHE STRING
     "Regular expression of the folders (from the root) whose libraries are compiled in units")
 function(velmora_unity_groups target)
@@ -63,7 +66,11 @@ function(velmora_unity_groups target)
         if(NOT DEFINED count_${key})
             set(count_${key} 0)
         endif()
-        math(EXPR chunk "${count_${key}} / ${VELMORA_UNITY_SIZE}")
+        if(VELMORA_UNITY_SIZE GREATER 0)
+            math(EXPR chunk "${count_${key}} / ${VELMORA_UNITY_SIZE}")
+        else()
+            set(chunk 0)
+        endif()
         math(EXPR count_${key} "${count_${key}} + 1")
         set_source_files_properties(${src} TARGET_DIRECTORY ${target}
             PROPERTIES UNITY_GROUP "${target}_${key}_${chunk}")

@@ -606,10 +606,9 @@ void DropDialog(strTgxCnx* cnx) {
 
 }  // namespace tgx_hsd
 
-using namespace tgx_hsd;
-
 extern "C" int16_t tgxHsdRegister(strTgxCtx* ctx) {
-    const uint64_t size = PrcDataSize(ReadSettings(ReaderOf(ctx)));
+    using namespace tgx_hsd;
+    const uint64_t size = PrcDataSize(tgx_hsd::ReadSettings(ReaderOf(ctx)));
     // A size beyond the limit is declared as the limit: the start-up then
     // finds it too small and disables the driver.
     const strTgxDrvDesc desc{

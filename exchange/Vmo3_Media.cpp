@@ -48,7 +48,7 @@ const CrcTables& Tables() {
     return tables;
 }
 
-int32_t Fail(uint32_t code) {
+int32_t MediaFail(uint32_t code) {
     dsysFctErrnoSet(code);
     return -1;
 }
@@ -119,8 +119,8 @@ ssize_t ReadSome(Vmo3_Port& port, uint8_t* into, size_t room) {
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
         if (got == 0 || errno == ECONNRESET || errno == ENOTCONN || errno == EHOSTDOWN ||
             errno == ECONNABORTED || errno == EPIPE)
-            return Fail(VMO3_ERR_SOCK_CLOSED);
-        return Fail(VMO3_ERR_SOCK_RECV);
+            return MediaFail(VMO3_ERR_SOCK_CLOSED);
+        return MediaFail(VMO3_ERR_SOCK_RECV);
     }
     const ssize_t got = read(port.fd, into, room);
     if (got > 0) NoteReception();
@@ -200,12 +200,12 @@ int32_t Vmo3OpenSerial(Vmo3_Port& port, const std::string& device, uint32_t baud
         std::lock_guard<std::mutex> lock(g_tickLock);
         g_lastReception = {};
     }
-    if (device.empty()) return Fail(VMO3_ERR_SERIAL_SETTING);
+    if (device.empty()) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     bool known = false;
     const speed_t speed = SpeedOf(baud, known);
-    if (!known) return Fail(VMO3_ERR_SERIAL_SETTING);
+    if (!known) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     port.fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (port.fd < 0) return Fail(VMO3_ERR_SERIAL_SETTING);
+    if (port.fd < 0) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     termios tio{};
     bool ok = ioctl(port.fd, TIOCEXCL) == 0 && tcgetattr(port.fd, &tio) == 0;
     if (ok) {
@@ -228,7 +228,7 @@ int32_t Vmo3OpenSerial(Vmo3_Port& port, const std::string& device, uint32_t baud
     }
     if (!ok) {
         Vmo3Close(port);
-        return Fail(VMO3_ERR_SERIAL_SETTING);
+        return MediaFail(VMO3_ERR_SERIAL_SETTING);
     }
     tcflush(port.fd, TCIOFLUSH);
     Drain(port);
@@ -263,21 +263,21 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
         hints.ai_family = AF_INET;
         addrinfo* found = nullptr;
         if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-            return Fail(VMO3_ERR_SOCK_RESOLVE);
+            return MediaFail(VMO3_ERR_SOCK_RESOLVE);
         address.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
         freeaddrinfo(found);
     }
     port.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (port.fd < 0) return Fail(VMO3_ERR_SOCK_CREATE);
+    if (port.fd < 0) return MediaFail(VMO3_ERR_SOCK_CREATE);
     const linger off{1, 0};
     if (setsockopt(port.fd, SOL_SOCKET, SO_LINGER, &off, sizeof off) != 0) {
         Vmo3Close(port);
-        return Fail(VMO3_ERR_SOCK_OPTION);
+        return MediaFail(VMO3_ERR_SOCK_OPTION);
     }
     if (connect(port.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS) {
         Vmo3Close(port);
-        return Fail(VMO3_ERR_SOCK_CONNECT);
+        return MediaFail(VMO3_ERR_SOCK_CONNECT);
     }
     pollfd p{port.fd, POLLOUT, 0};
     if (poll(&p, 1, static_cast<int>(timeoutMs)) > 0) {
@@ -286,7 +286,7 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
         getsockopt(port.fd, SOL_SOCKET, SO_ERROR, &error, &size);
         if (error != 0 || (p.revents & POLLERR)) {
             Vmo3Close(port);
-            return Fail(VMO3_ERR_SOCK_CONNECT);
+            return MediaFail(VMO3_ERR_SOCK_CONNECT);
         }
     }
     return 0;
@@ -312,20 +312,20 @@ int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std:
     port.peerPath = Vmo3WindowPath(peerClass, peerTitle);
     port.ownPath = Vmo3WindowPath(ownClass, ownTitle);
     struct stat st {};
-    if (stat(port.peerPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return Fail(VMO3_ERR_SOCK_CONNECT);
+    if (stat(port.peerPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return MediaFail(VMO3_ERR_SOCK_CONNECT);
     sockaddr_un own{};
     own.sun_family = AF_UNIX;
-    if (port.ownPath.size() >= sizeof own.sun_path) return Fail(VMO3_ERR_SOCK_CREATE);
+    if (port.ownPath.size() >= sizeof own.sun_path) return MediaFail(VMO3_ERR_SOCK_CREATE);
     std::memcpy(own.sun_path, port.ownPath.c_str(), port.ownPath.size() + 1);
     port.fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (port.fd < 0) return Fail(VMO3_ERR_SOCK_CREATE);
+    if (port.fd < 0) return MediaFail(VMO3_ERR_SOCK_CREATE);
     unlink(port.ownPath.c_str());
     const mode_t old = umask(0177);
     const int bound = bind(port.fd, reinterpret_cast<sockaddr*>(&own), sizeof own);
     umask(old);
     if (bound != 0) {
         Vmo3Close(port);
-        return Fail(VMO3_ERR_SOCK_CREATE);
+        return MediaFail(VMO3_ERR_SOCK_CREATE);
     }
     chmod(port.ownPath.c_str(), 0600);
     return 0;
@@ -341,7 +341,7 @@ void Vmo3Close(Vmo3_Port& port) {
 
 int32_t Vmo3Send(Vmo3_Port& port, uint8_t* frame, uint8_t station) {
     const size_t n = frame[4];
-    if (n > VMO3_MAX_PAYLOAD) return Fail(VMO3_ERR_SOCK_SEND);
+    if (n > VMO3_MAX_PAYLOAD) return MediaFail(VMO3_ERR_SOCK_SEND);
     if (port.medium == Vmo3Medium::Window) {
         uint8_t block[VMO3_BLOCK_SIZE] = {};
         const size_t classLength = port.ownName.find('\0');
@@ -357,14 +357,14 @@ int32_t Vmo3Send(Vmo3_Port& port, uint8_t* frame, uint8_t station) {
         message[n + 6] = static_cast<uint8_t>(crc >> 8);
         sockaddr_un peer{};
         peer.sun_family = AF_UNIX;
-        if (port.peerPath.size() >= sizeof peer.sun_path) return Fail(VMO3_ERR_SOCK_SEND);
+        if (port.peerPath.size() >= sizeof peer.sun_path) return MediaFail(VMO3_ERR_SOCK_SEND);
         std::memcpy(peer.sun_path, port.peerPath.c_str(), port.peerPath.size() + 1);
         if (sendto(port.fd, block, sizeof block, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer) !=
             static_cast<ssize_t>(sizeof block))
-            return Fail(VMO3_ERR_SOCK_SEND);
+            return MediaFail(VMO3_ERR_SOCK_SEND);
         return 0;
     }
-    if (station == 0) return Fail(VMO3_ERR_SOCK_SEND);
+    if (station == 0) return MediaFail(VMO3_ERR_SOCK_SEND);
     frame[0] = station;
     if (port.medium == Vmo3Medium::Serial) {
         KeepSerialDelay(port.delayMs);
@@ -373,7 +373,7 @@ int32_t Vmo3Send(Vmo3_Port& port, uint8_t* frame, uint8_t station) {
         const uint16_t crc = Vmo3Crc(wire, n + 5);
         wire[n + 5] = static_cast<uint8_t>(crc & 0xFF);
         wire[n + 6] = static_cast<uint8_t>(crc >> 8);
-        return write(port.fd, wire, n + 7) == static_cast<ssize_t>(n + 7) ? 0 : Fail(VMO3_ERR_SOCK_SEND);
+        return write(port.fd, wire, n + 7) == static_cast<ssize_t>(n + 7) ? 0 : MediaFail(VMO3_ERR_SOCK_SEND);
     }
     size_t sent = 0;
     while (sent < VMO3_FRAME_ROOM) {
@@ -387,7 +387,7 @@ int32_t Vmo3Send(Vmo3_Port& port, uint8_t* frame, uint8_t station) {
             poll(&p, 1, 10);
             continue;
         }
-        return Fail(errno == ECONNRESET || errno == EPIPE ? VMO3_ERR_SOCK_CLOSED : VMO3_ERR_SOCK_SEND);
+        return MediaFail(errno == ECONNRESET || errno == EPIPE ? VMO3_ERR_SOCK_CLOSED : VMO3_ERR_SOCK_SEND);
     }
     return 0;
 }

@@ -28,7 +28,7 @@
 namespace usermsg = plat::usermsg;
 
 namespace {
-constexpr const char* kSettingsSection = "IOWiringWindow";
+constexpr const char* kChildSettingsSection = "IOWiringWindow";
 
 // The REAL format each format command sets (0: the exponent form).
 int RealFormatOf(int command) {
@@ -197,10 +197,10 @@ Hux_CMdiChildWnd::~Hux_CMdiChildWnd() {
 void Hux_CMdiChildWnd::_ReadSettings() {
     namespace profile = plat::profile;
     if (!m_strSettings.empty()) {
-        m_nTreeWidth = profile::GetInt(m_strSettings, kSettingsSection, "TreeWidth", m_nTreeWidth);
-        m_bShowToolbar = profile::GetInt(m_strSettings, kSettingsSection, "ShowToolbar", 1) != 0;
-        m_nIntegerBase = profile::GetInt(m_strSettings, kSettingsSection, "DINT", 10);
-        m_nRealFormat = profile::GetInt(m_strSettings, kSettingsSection, "REAL", 1);
+        m_nTreeWidth = profile::GetInt(m_strSettings, kChildSettingsSection, "TreeWidth", m_nTreeWidth);
+        m_bShowToolbar = profile::GetInt(m_strSettings, kChildSettingsSection, "ShowToolbar", 1) != 0;
+        m_nIntegerBase = profile::GetInt(m_strSettings, kChildSettingsSection, "DINT", 10);
+        m_nRealFormat = profile::GetInt(m_strSettings, kChildSettingsSection, "REAL", 1);
     }
 }
 
@@ -309,8 +309,8 @@ void Hux_CMdiChildWnd::_SetDisplayFormat(int base, int realFormat) {
         m_pDebugList->SetFormatValue(static_cast<uint16_t>(m_nIntegerBase), static_cast<uint16_t>(m_nRealFormat));
     if (!m_strSettings.empty()) {
         namespace profile = plat::profile;
-        if (baseChanged) profile::WriteString(m_strSettings, kSettingsSection, "DINT", std::to_string(base));
-        if (realChanged) profile::WriteString(m_strSettings, kSettingsSection, "REAL", std::to_string(realFormat));
+        if (baseChanged) profile::WriteString(m_strSettings, kChildSettingsSection, "DINT", std::to_string(base));
+        if (realChanged) profile::WriteString(m_strSettings, kChildSettingsSection, "REAL", std::to_string(realFormat));
     }
     _UpdateToolbarStates();
 }
@@ -320,8 +320,8 @@ void Hux_CMdiChildWnd::_WriteSettings() {
     // Never shown, the column keeps the width it was given.
     const int treeWidth = m_bSizesSet ? m_pSplitter->sizes().value(0) : m_nTreeWidth;
     namespace profile = plat::profile;
-    profile::WriteString(m_strSettings, kSettingsSection, "TreeWidth", std::to_string(treeWidth));
-    profile::WriteString(m_strSettings, kSettingsSection, "ShowToolbar", m_bShowToolbar ? "1" : "0");
+    profile::WriteString(m_strSettings, kChildSettingsSection, "TreeWidth", std::to_string(treeWidth));
+    profile::WriteString(m_strSettings, kChildSettingsSection, "ShowToolbar", m_bShowToolbar ? "1" : "0");
 }
 
 // A new journal for a newly shown resource.

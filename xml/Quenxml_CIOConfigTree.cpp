@@ -20,7 +20,7 @@ using quenxml_values::Number;
 
 namespace {
 
-const xmlChar* X(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+const xmlChar* IoX(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 
 Quenxml_CElement* Child(Quenxml_CElement* element, const char* tag) {
     if (!element) return nullptr;
@@ -94,7 +94,7 @@ int Quenxml_CIOConfigTree::ReplaceAttribute(Quenxml_CElement* element, const std
     element->ReplaceAttribute(name, value);
     if (xmlNode* node = element->GetDOMNode())
         for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
-            if (name == reinterpret_cast<const char*>(attribute->name)) xmlSetProp(node, attribute->name, X(value));
+            if (name == reinterpret_cast<const char*>(attribute->name)) xmlSetProp(node, attribute->name, IoX(value));
     return 1;
 }
 
@@ -106,7 +106,7 @@ int Quenxml_CIOConfigTree::CreateAttribute(Quenxml_CElement* element, const std:
     if (!element->ReplaceAttribute(name, value)) element->AddAttribute(name, value);
     xmlNode* node = element->GetDOMNode();
     if (!node && element == GetRoot()) node = xmlDocGetRootElement(GetDOMDocument());
-    if (node) xmlSetProp(node, X(name), X(value));
+    if (node) xmlSetProp(node, IoX(name), IoX(value));
     return 1;
 }
 

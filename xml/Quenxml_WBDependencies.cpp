@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace quenxml_dependencies {
 
-const xmlChar* X(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
+const xmlChar* DepX(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 
 // A file of a folder named by an element's names, or nothing when a name
 // could leave the folder.
@@ -54,10 +54,10 @@ int Quenxml_CWBTree::MakeInfoTree(Quenxml_CElement* info) {
     if (!info) return 1;
     xmlDoc* document = GetDOMDocument();
     if (!document) return 0;
-    xmlNode* element = xmlNewDocNode(document, nullptr, X(info->GetTag()), nullptr);
+    xmlNode* element = xmlNewDocNode(document, nullptr, DepX(info->GetTag()), nullptr);
     if (!element) return 0;
     for (const Quenxml_CAttribute& attribute : info->GetAttributeList())
-        xmlSetProp(element, X(attribute.m_strName), X(attribute.m_strValue));
+        xmlSetProp(element, DepX(attribute.m_strName), DepX(attribute.m_strValue));
     if (xmlNode* previous = xmlDocSetRootElement(document, element)) xmlFreeNode(previous);
     // Saved and read back, so that the elements in memory and the document
     // hold the same root.

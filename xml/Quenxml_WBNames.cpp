@@ -27,7 +27,7 @@ struct Counters {
     int32_t symbol = 0, pou = 0, field = 0, type = 0, resource = 0, define = 0, group = 0,
             config = 0, ffbParam = 0, sarnelEvent = 0, sarnelDevice = 0;
 };
-Counters& Of() {
+Counters& NamesOf() {
     static Counters counters;
     return counters;
 }
@@ -65,9 +65,9 @@ std::vector<std::string> ColumnNames(dao::Database* db, const char* table, const
 
 }  // namespace quenxml_names
 
-using quenxml_names::Of;
+using quenxml_names::NamesOf;
 
-void Quenxml_CWBTree::ResetAutoNameCounters() { Of() = quenxml_names::Counters(); }
+void Quenxml_CWBTree::ResetAutoNameCounters() { NamesOf() = quenxml_names::Counters(); }
 using quenxml_names::Used;
 
 std::string Quenxml_CWBTree::AutoName(const char* prefix, int32_t& counter, const char* warning,
@@ -87,7 +87,7 @@ std::string Quenxml_CWBTree::AutoName(const char* prefix, int32_t& counter, cons
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementSymbolName() {
-    return AutoName("Symbol", Of().symbol,
+    return AutoName("Symbol", NamesOf().symbol,
                     "Warning: The symbol does not have a name, importing data using default name '%s'",
                     Used<Ruk_CQSymbolsForProject>(m_pDataServer, [](Ruk_CDataServer& s, Ruk_CObList& l) {
                         s.DsGetAllVariablesForProject(l);
@@ -95,14 +95,14 @@ std::string Quenxml_CWBTree::GetAutoIncrementSymbolName() {
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementPOUName(int32_t resourceRef) {
-    return AutoName("POU", Of().pou,
+    return AutoName("POU", NamesOf().pou,
                     "Warning: The POU does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CTPOU>(m_pDataServer,
                                     [&](Ruk_CDataServer& s, Ruk_CObList& l) { s.DsGetPOUs(l, resourceRef); }));
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementFieldName(int32_t structureRef) {
-    return AutoName("Field", Of().field,
+    return AutoName("Field", NamesOf().field,
                     "Warning: The Field does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CTFields>(m_pDataServer, [&](Ruk_CDataServer& s, Ruk_CObList& l) {
                         s.DsGetFieldsOfStructure(l, structureRef);
@@ -110,28 +110,28 @@ std::string Quenxml_CWBTree::GetAutoIncrementFieldName(int32_t structureRef) {
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementTypeName() {
-    return AutoName("Type", Of().type,
+    return AutoName("Type", NamesOf().type,
                     "Warning: The Type does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CTDefinitionType>(m_pDataServer,
                                                [](Ruk_CDataServer& s, Ruk_CObList& l) { s.DsGetTypes(l, nullptr); }));
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementResourceName(int32_t configRef) {
-    return AutoName("Resource", Of().resource,
+    return AutoName("Resource", NamesOf().resource,
                     "Warning: The Resource does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CTResource>(m_pDataServer,
                                          [&](Ruk_CDataServer& s, Ruk_CObList& l) { s.DsGetResources(l, configRef); }));
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementDefineName() {
-    return AutoName("Define", Of().define,
+    return AutoName("Define", NamesOf().define,
                     "Warning: The Define Word does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CTDefines>(m_pDataServer,
                                         [](Ruk_CDataServer& s, Ruk_CObList& l) { s.DsGetDefinedWords(l); }));
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementGroupName(int32_t resourceRef) {
-    return AutoName("Group", Of().group,
+    return AutoName("Group", NamesOf().group,
                     "Warning: The Group does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CTGroup>(m_pDataServer,
                                       [&](Ruk_CDataServer& s, Ruk_CObList& l) { s.DsGetGroups(l, resourceRef); }));
@@ -139,14 +139,14 @@ std::string Quenxml_CWBTree::GetAutoIncrementGroupName(int32_t resourceRef) {
 
 std::string Quenxml_CWBTree::GetAutoIncrementConfigName(int32_t projectRef) {
     return AutoName(
-        "Config", Of().config,
+        "Config", NamesOf().config,
         "Warning: The Configuration does not have a name, importing data using default name '%s'.",
         Used<Ruk_CTConfiguration>(m_pDataServer,
                                   [&](Ruk_CDataServer& s, Ruk_CObList& l) { s.DsGetConfigurations(l, projectRef); }));
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementFFBParamName(int32_t pouRef) {
-    return AutoName("FFBParam", Of().ffbParam,
+    return AutoName("FFBParam", NamesOf().ffbParam,
                     "Warning: The Parameter does not have a name, importing data using default name '%s'.",
                     Used<Ruk_CQParameterOfFFB>(m_pDataServer, [&](Ruk_CDataServer& s, Ruk_CObList& l) {
                         s.DsGetParameterFromPOU(l, pouRef);
@@ -155,13 +155,13 @@ std::string Quenxml_CWBTree::GetAutoIncrementFFBParamName(int32_t pouRef) {
 
 std::string Quenxml_CWBTree::GetAutoIncrementSarnelEventName(int32_t configRef) {
     return AutoName(
-        "SarnelEvent", Of().sarnelEvent,
+        "SarnelEvent", NamesOf().sarnelEvent,
         "Warning: The Sarnel System Event ID does not have a name, importing data using default name '%s'.",
         quenxml_names::ColumnNames(GetDaoDatabase(), "SarnelSystemEventIDs", "TagName", "RefConfiguration", configRef));
 }
 
 std::string Quenxml_CWBTree::GetAutoIncrementSarnelDeviceName(int32_t fieldEquipmentRef) {
-    return AutoName("SarnelDevice", Of().sarnelDevice,
+    return AutoName("SarnelDevice", NamesOf().sarnelDevice,
                     "Warning: The Sarnel Device does not have a name, importing data using default name '%s'.",
                     quenxml_names::ColumnNames(GetDaoDatabase(), "SarnelDevice", "DeviceName", "RefFieldEquipment",
                                                fieldEquipmentRef));

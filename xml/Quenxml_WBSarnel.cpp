@@ -16,14 +16,14 @@ namespace quenxml_sarnel {
 
 enum class Kind { Flag, Long, Real, Text };
 
-struct Column {
+struct SarnelColumn {
     const char* attribute;
     const char* column;
     Kind kind;
 };
 
 // The columns of a tag row, in the order of the tag element's attributes.
-const Column kTagColumns[] = {
+const SarnelColumn kTagColumns[] = {
     {"isEnable", "IsEnable", Kind::Flag},
     {"isTagUpdated", "IsTagUpdated", Kind::Flag},
     {"inputName", "InputName", Kind::Text},
@@ -58,7 +58,7 @@ const Column kTagColumns[] = {
 
 // The vocabulary's index of an attribute name (the names used here are
 // all in it).
-unsigned AttributeIndex(const char* name) {
+unsigned SarnelAttributeIndex(const char* name) {
     for (unsigned index = 1; index < static_cast<unsigned>(kXmlAttributeCount); ++index)
         if (std::strcmp(XmlAttributeNameTable[index], name) == 0) return index;
     return 0;
@@ -68,7 +68,7 @@ unsigned AttributeIndex(const char* name) {
 // tag columns are.
 void AddReal(Quenxml_CElement& element, const char* name, double value, bool single) {
     if (single) value = static_cast<float>(value);
-    element.AddAttribute(AttributeIndex(name), value);
+    element.AddAttribute(SarnelAttributeIndex(name), value);
 }
 
 double Real(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
@@ -98,9 +98,9 @@ int Quenxml_CWBTree::MakeSarnelAETagsFromDatabase(Quenxml_CElement* variable) {
     AddElement(&list);
     for (; !tags.IsEOF(); tags.MoveNext()) {
         Quenxml_CElement tag(&list, 116, 0);
-        for (const Column& column : kTagColumns) {
+        for (const SarnelColumn& column : kTagColumns) {
             const dao::Value& value = tags.GetFieldValue(column.column);
-            const unsigned index = AttributeIndex(column.attribute);
+            const unsigned index = SarnelAttributeIndex(column.attribute);
             switch (column.kind) {
                 case Kind::Flag:
                 case Kind::Long:
@@ -121,8 +121,8 @@ int Quenxml_CWBTree::MakeSarnelAETagsFromDatabase(Quenxml_CElement* variable) {
         for (positions.MoveFirst(); !positions.IsEOF(); positions.MoveNext()) {
             if (positions.GetFieldValue("RefTag").AsInt64() != refTag) continue;
             Quenxml_CElement position(&tag, 119, 0);
-            position.AddAttribute(AttributeIndex("condType"), static_cast<long>(positions.GetFieldValue("CondType").AsLong()));
-            position.AddAttribute(AttributeIndex("position"), static_cast<long>(positions.GetFieldValue("Position").AsLong()));
+            position.AddAttribute(SarnelAttributeIndex("condType"), static_cast<long>(positions.GetFieldValue("CondType").AsLong()));
+            position.AddAttribute(SarnelAttributeIndex("position"), static_cast<long>(positions.GetFieldValue("Position").AsLong()));
             AddElement(&position);
         }
     }
@@ -159,7 +159,7 @@ int Quenxml_CWBTree::WriteSarnelAETagsToDatabase(Quenxml_CElement* variable, int
             tags.AddNew();
         tags.SetFieldValue("RefSymbol", symbolRef);
         tags.SetFieldValue("RefDefType", typeRef);
-        for (const Column& column : kTagColumns) {
+        for (const SarnelColumn& column : kTagColumns) {
             const std::string text = tag->GetAttribute(std::string(column.attribute));
             switch (column.kind) {
                 case Kind::Flag:
@@ -167,7 +167,7 @@ int Quenxml_CWBTree::WriteSarnelAETagsToDatabase(Quenxml_CElement* variable, int
                     tags.SetFieldValue(column.column, Number(text));
                     break;
                 case Kind::Real:
-                    tags.SetFieldValue(column.column, static_cast<double>(static_cast<float>(Real(text))));
+                    tags.SetFieldValue(column.column, static_cast<double>(static_cast<float>(quenxml_sarnel::Real(text))));
                     break;
                 case Kind::Text:
                     tags.SetFieldValue(column.column,
@@ -201,11 +201,11 @@ int Quenxml_CWBTree::MakeSarnelTrendVariableFromDatabase(Quenxml_CElement* varia
     AddElement(&list);
     for (; !rows.IsEOF(); rows.MoveNext()) {
         Quenxml_CElement trend(&list, 118, 0);
-        trend.AddAttribute(AttributeIndex("name"), BlankWhenEmpty(rows.GetFieldValue("VariableName").AsText()));
+        trend.AddAttribute(SarnelAttributeIndex("name"), BlankWhenEmpty(rows.GetFieldValue("VariableName").AsText()));
         AddReal(trend, "cabSize", rows.GetFieldValue("CabSize").AsDouble(), false);
         AddReal(trend, "fileSize", rows.GetFieldValue("FileSize").AsDouble(), false);
-        trend.AddAttribute(AttributeIndex("historical"), static_cast<long>(rows.GetFieldValue("Historical").AsLong()));
-        trend.AddAttribute(AttributeIndex("enable"), static_cast<long>(rows.GetFieldValue("Enable").AsLong()));
+        trend.AddAttribute(SarnelAttributeIndex("historical"), static_cast<long>(rows.GetFieldValue("Historical").AsLong()));
+        trend.AddAttribute(SarnelAttributeIndex("enable"), static_cast<long>(rows.GetFieldValue("Enable").AsLong()));
         AddElement(&trend);
     }
     return 1;
@@ -240,7 +240,7 @@ int Quenxml_CWBTree::WriteSarnelTrendVariableToDatabase(Quenxml_CElement* variab
                      {"Type", typeRef},
                      {"Resource", resourceRef},
                      {"CabSize", Number(trend->GetAttribute(std::string("cabSize")))},
-                     {"FileSize", Real(trend->GetAttribute(std::string("fileSize")))},
+                     {"FileSize", quenxml_sarnel::Real(trend->GetAttribute(std::string("fileSize")))},
                      {"Historical", Number(trend->GetAttribute(std::string("historical")))},
                      {"Enable", Number(trend->GetAttribute(std::string("enable")))}});
     }

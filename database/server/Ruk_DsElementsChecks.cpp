@@ -66,8 +66,8 @@ constexpr int32_t kNameIsGlobal = 108;
 constexpr int32_t kDefaultMaxParameters = 128;
 // Direction of a function's return parameter, and of the outputs that
 // generation-3 projects keep beside it.
-constexpr int32_t kReturnDirection = 3;
-constexpr int32_t kOutputDirection = 4;
+constexpr int32_t kCheckReturnDirection = 3;
+constexpr int32_t kCheckOutputDirection = 4;
 
 // Resource numbers compare on their low 16 bits.
 uint16_t NumberKey(int32_t number) { return static_cast<uint16_t>(number & 0xFFFF); }
@@ -499,15 +499,15 @@ int32_t Ruk_CDataServerInternal::_CheckPOUParameters(int32_t resourceReference,
         for (size_t at = first; at < last; ++at) {
             const Ruk_SCheckedParameter& parameter = parameters[at];
             if (pou.m_RefPOUtype == RUK_POU_FUNCTION) {
-                if (parameter.m_RefParDirection != kReturnDirection) continue;
+                if (parameter.m_RefParDirection != kCheckReturnDirection) continue;
                 ++returns;
                 if (!EqualsNoCase(parameter.m_Name, pou.m_Name)) {
                     text = pou.m_Name;
                     return kReturnParameterName;
                 }
             } else {
-                if (skipOutputs && (parameter.m_RefParDirection == kReturnDirection ||
-                                    parameter.m_RefParDirection == kOutputDirection))
+                if (skipOutputs && (parameter.m_RefParDirection == kCheckReturnDirection ||
+                                    parameter.m_RefParDirection == kCheckOutputDirection))
                     continue;
                 if (EqualsNoCase(parameter.m_Name, pou.m_Name)) {
                     text = pou.m_Name;

@@ -28,9 +28,9 @@ namespace {
 using plat::text::EqualsNoCase;
 
 constexpr int32_t kConversionFunction = 4;
-constexpr int32_t kReturnDirection = 3;
+constexpr int32_t kPouReturnDirection = 3;
 // Return type of a new function that names none (DINT).
-constexpr int32_t kDefaultReturnType = 3;
+constexpr int32_t kPouDefaultReturnType = 3;
 constexpr int32_t kStringType = 6;
 constexpr int32_t kStringReturnSize = 255;
 
@@ -55,7 +55,7 @@ static int RenameReturnParameters(Ruk_CDataServer& server, int32_t pou, const st
     server.DsGetParameterFromPOU(parameters, pou);
     int result = 1;
     for (auto* row : parameters.OfType<Ruk_CQParameterOfFFB>()) {
-        if (row->m_RefParDirection != kReturnDirection) continue;
+        if (row->m_RefParDirection != kPouReturnDirection) continue;
         Ruk_CFbParam parameter(nullptr, "FB");
         ruk_ds::ToFbParam(*row, parameter);
         parameter.m_Name = name;
@@ -96,7 +96,7 @@ static int AddKindRows(Ruk_CDataServer& server, dao::Database* db, Ruk_CTPOU& po
             if (!function) return 0;
             const bool conversion = pou.m_RefPOUtype == kConversionFunction;
             function->m_RefPOUs = pou.m_RefPOUs;
-            if (!conversion && function->m_RefDefType == 0) function->m_RefDefType = kDefaultReturnType;
+            if (!conversion && function->m_RefDefType == 0) function->m_RefDefType = kPouDefaultReturnType;
             Ruk_CTFunctions rs(db, &server);
             if (!rs.AddFunction(db, *function)) return 0;
             if (!withReturnParameter) return 1;
@@ -108,7 +108,7 @@ static int AddKindRows(Ruk_CDataServer& server, dao::Database* db, Ruk_CTPOU& po
             if (!conversion) parameter.m_ShortName = returnParameterShortName;
             parameter.m_Order = 1;
             parameter.m_RefDefType = function->m_RefDefType;
-            parameter.m_RefParDirection = kReturnDirection;
+            parameter.m_RefParDirection = kPouReturnDirection;
             if (function->m_RefDefType == kStringType) parameter.m_StringSize = kStringReturnSize;
             parameter.m_RefParamInstance = RUK_PARAM_TYPED;
             if (!conversion) parameter.m_RefLibrary = returnParameterLibrary;

@@ -37,8 +37,8 @@ using ruk_ds::NameToUpper;
 
 namespace {
 
-constexpr int32_t kReturnDirection = 3;
-constexpr int32_t kOutputDirection = 4;
+constexpr int32_t kGlobalReturnDirection = 3;
+constexpr int32_t kGlobalOutputDirection = 4;
 constexpr int32_t kDefaultParameterLimit = 128;
 
 // Writes the begin line of a check now and its end line on every way out.
@@ -825,7 +825,7 @@ int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t l
         pouNames[function->m_lRefPOU] = function->m_strPOUName;
         int returns = 0;
         for (const auto* parameter : parameters) {
-            if (parameter->m_RefPOUs != function->m_lRefPOU || parameter->m_RefParDirection != kReturnDirection)
+            if (parameter->m_RefPOUs != function->m_lRefPOU || parameter->m_RefParDirection != kGlobalReturnDirection)
                 continue;
             ++returns;
             if (!NamesEqualNoCase(parameter->m_Name, function->m_strPOUName)) {
@@ -846,8 +846,8 @@ int32_t Ruk_CDataServer::DsCheckPOUParametersForLib(std::string& name, int32_t l
         const bool generation3 = it != targets.end() && it->second->m_IsVelmora3 != 0;
         for (const auto* parameter : parameters) {
             if (parameter->m_RefPOUs != block->m_lRefPOU) continue;
-            if (generation3 && (parameter->m_RefParDirection == kReturnDirection ||
-                                parameter->m_RefParDirection == kOutputDirection))
+            if (generation3 && (parameter->m_RefParDirection == kGlobalReturnDirection ||
+                                parameter->m_RefParDirection == kGlobalOutputDirection))
                 continue;
             if (NamesEqualNoCase(parameter->m_Name, block->m_strPOUName)) {
                 name = block->m_strPOUName;

@@ -43,10 +43,10 @@ int RunLibraryQuery(Ruk_CDataServer& server, Ruk_CGrid& reader, Ruk_CObList& lis
 }
 
 // Switches the server's message boxes off for the life of a scope.
-class QuietScope {
+class LibraryQuietScope {
 public:
-    explicit QuietScope(int32_t& flag) : flag_(flag) { flag_ = 0; }
-    ~QuietScope() { flag_ = 1; }
+    explicit LibraryQuietScope(int32_t& flag) : flag_(flag) { flag_ = 0; }
+    ~LibraryQuietScope() { flag_ = 1; }
 
 private:
     int32_t& flag_;
@@ -190,7 +190,7 @@ int Ruk_CDataServer::DsGetTypesForLib(Ruk_CObList& list, int32_t libraryReferenc
     int result;
     {
         // A library whose table cannot be read is passed over silently.
-        QuietScope quiet(m_bAllowErrorMessage);
+        LibraryQuietScope quiet(m_bAllowErrorMessage);
         result = reader.GetInfoFromSource(&list, Internal()._LibraryKey(libraryReference) + "_Definition type",
                                           RUK_SOURCE_LIBRARY_TABLE);
     }
@@ -204,6 +204,6 @@ int Ruk_CDataServer::DsGetTargetForLib(Ruk_CObList& list, int32_t libraryReferen
     if (!_IsOpen()) return 0;
     Ruk_CTTarget reader(GetDatabase(), this);
     reader.SetDataServerPtr(this);
-    QuietScope quiet(m_bAllowErrorMessage);
+    LibraryQuietScope quiet(m_bAllowErrorMessage);
     return reader.GetInfoFromSource(&list, Internal()._LibraryKey(libraryReference) + "_Target", RUK_SOURCE_LIBRARY_TABLE);
 }

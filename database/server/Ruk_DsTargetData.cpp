@@ -47,7 +47,7 @@ const Ruk_CQNetwork* FindNetwork(Ruk_CObList& networks, int32_t network) {
     return nullptr;
 }
 
-Ruk_CQueryParameter OnDatabase(dao::Database* db) {
+Ruk_CQueryParameter TargetOnDatabase(dao::Database* db) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = db;
     return qp;
@@ -143,7 +143,7 @@ int Ruk_CDataServerInternal::_ManageInstanceOfResNetPara(int32_t newTarget, int3
             }
         if (kept || !db) continue;
         Ruk_CTInstanceOfResNetPara remover(db, &ds);
-        Ruk_CQueryParameter qp = OnDatabase(db);
+        Ruk_CQueryParameter qp = TargetOnDatabase(db);
         Ruk_Cascade::DeleteInstanceOfResNetParaForNetAndRes(remover, resource, used->m_RefNet, qp, 0);
     }
     for (int32_t network : toCreate)
@@ -184,7 +184,7 @@ int Ruk_CDataServerInternal::_ManageBindingErrorSymbols(int32_t resource, int32_
         }
         if (keep || !db) continue;
         Ruk_CBindingErrorSymbols remover(db, &ds);
-        Ruk_CQueryParameter qp = OnDatabase(db);
+        Ruk_CQueryParameter qp = TargetOnDatabase(db);
         result = Ruk_Cascade::DeleteConsummedBindingErrorSymbols(remover, row->m_RefSymbols, row->m_RefNet, row->m_RefProdResource,
                                                             qp, 0);
     }
@@ -197,7 +197,7 @@ int Ruk_CDataServerInternal::_ManageInstanceOfResPara(int32_t oldTarget, int32_t
     if (!db) return 0;
     {
         Ruk_CTInstanceOfResParameters remover(db, &ds);
-        Ruk_CQueryParameter qp = OnDatabase(db);
+        Ruk_CQueryParameter qp = TargetOnDatabase(db);
         if (!Ruk_Cascade::DeleteInstanceOfResPara(remover, resource, qp, 0)) return 0;
     }
     Ruk_CObList definitions;

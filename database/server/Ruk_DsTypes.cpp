@@ -33,7 +33,7 @@ using ruk_ds::ReadQuery;
 
 namespace {
 
-void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
+void TypesMarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
 
 // The (reference, library) pairs of a list of library type rows.
 std::set<std::pair<int32_t, int32_t>> TypeKeys(const Ruk_CObList& types) {
@@ -278,7 +278,7 @@ int Ruk_CDataServer::DsAddOrPutDefinitionType(Ruk_CTDefinitionType& row) {
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDefinitionType")});
         return 0;
     }
-    MarkProject(*this);
+    TypesMarkProject(*this);
     m_bCRCRefreshNeeded = 1;
     return 1;
 }
@@ -290,7 +290,7 @@ int Ruk_CDataServer::DsAddOrPutDefinitionTypeWithCRC(Ruk_CTDefinitionType& row) 
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutDefinitionTypeWithCRC")});
         return 0;
     }
-    MarkProject(*this);
+    TypesMarkProject(*this);
     m_bCRCRefreshNeeded = 1;
     return 1;
 }
@@ -301,7 +301,7 @@ int Ruk_CDataServer::DsDeleteDefinitionType(int32_t type, int keepMainRecord) {
     Ruk_CQueryParameter qp;
     qp.m_pDatabase = GetDatabase();
     const int result = Ruk_Cascade::DeleteDefinitionType(rs, type, qp, keepMainRecord);
-    MarkProject(*this);
+    TypesMarkProject(*this);
     DsRAZCRCOfType(type);
     m_bCRCRefreshNeeded = 1;
     return result;
@@ -314,7 +314,7 @@ int Ruk_CDataServer::DsAddOrPutField(Ruk_CTFields& row) {
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_ADD, {Qualified("DsAddOrPutField")});
         return 0;
     }
-    MarkProject(*this);
+    TypesMarkProject(*this);
     DsRAZCRCOfType(row.m_RefDefType);
     m_bCRCRefreshNeeded = 1;
     return 1;
@@ -328,7 +328,7 @@ int Ruk_CDataServer::DsDeleteFieldsForStructure(int32_t structure) {
     const int result = Ruk_Cascade::DeleteFieldsForStructure(rs, structure, qp, 0);
     DsRAZCRCOfType(structure);
     m_bCRCRefreshNeeded = 1;
-    MarkProject(*this);
+    TypesMarkProject(*this);
     return result;
 }
 

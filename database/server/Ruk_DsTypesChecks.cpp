@@ -19,7 +19,7 @@ namespace {
 // References 1 to 6 are the first elementary types: never examined.
 constexpr int32_t kLastBasicType = 6;
 
-bool IsComposite(int32_t kind) { return kind == RUK_DATATYPE_ARRAY || kind == RUK_DATATYPE_STRUCTURE; }
+bool ChecksIsComposite(int32_t kind) { return kind == RUK_DATATYPE_ARRAY || kind == RUK_DATATYPE_STRUCTURE; }
 
 // The field rules over fields read in order.
 int32_t CheckFields(const Ruk_CObList& fields, std::string& name) {
@@ -82,7 +82,7 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivity(std::string& name) {
     if (!DsGetTypes(types, nullptr)) Internal()._ShowMessage("Ruk_CDataServer::DsCheckTypeRecursivity, DsGetTypes not OK");
     int32_t answer = 0;
     for (const auto* row : types.OfType<Ruk_CTDefinitionType>()) {
-        if (!IsComposite(row->m_RefDataType)) continue;
+        if (!ChecksIsComposite(row->m_RefDataType)) continue;
         const int free = Internal()._CheckType(types, row->m_RefDefType, row->m_lLibraryReference, 0);
         m_aVisitedTypes.clear();
         m_aVisitedTypeLibraries.clear();
@@ -131,7 +131,7 @@ int32_t Ruk_CDataServer::DsCheckTypeRecursivityForLib(std::string& name, int32_t
     std::map<int32_t, const Ruk_CTDefinitionType*> types;
     for (const auto* row : list.OfType<Ruk_CTDefinitionType>()) types[row->m_RefDefType] = row;
     for (const auto* row : list.OfType<Ruk_CTDefinitionType>()) {
-        if (!IsComposite(row->m_RefDataType)) continue;
+        if (!ChecksIsComposite(row->m_RefDataType)) continue;
         std::map<int32_t, bool> visited;
         if (!Internal()._CheckTypeOfLib(types, visited, row->m_RefDefType, libraryReference, 0)) {
             name = row->m_Name;

@@ -40,7 +40,7 @@ using ruk_ds::ReadQuery2;
 
 namespace {
 
-void MarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
+void WiringMarkProject(Ruk_CDataServer& ds) { Ruk_CDataServerInternal(ds)._ManageIncCompile(2, "", "", ""); }
 
 // Reads a stored query with three long parameters.
 template <class T>
@@ -462,12 +462,12 @@ int Ruk_CDataServer::DsPutIOSymbols(Ruk_CTIOSymbols& row) {
     Ruk_CObList instances;
     if (!ReadQuery<Ruk_CTInstanceOfDevice>(*this, instances, "Select an instance of device", "Instance",
                                            row.m_RefInstance)) {
-        MarkProject(*this);
+        WiringMarkProject(*this);
         return 0;
     }
     const auto* instance = instances.GetAt<Ruk_CTInstanceOfDevice>(0);
     if (instance == nullptr) {
-        MarkProject(*this);
+        WiringMarkProject(*this);
         return 0;
     }
     Internal()._MarkResource(instance->m_RefResource);
@@ -481,7 +481,7 @@ int Ruk_CDataServer::DsAddIOSymbols(Ruk_CTIOSymbols& row) {
         Internal()._ShowStringMessage(RUK_STR_IMPOSSIBLE_TO_GET_INFO, {Qualified("DsAddIOSymbols")});
         return 0;
     }
-    MarkProject(*this);
+    WiringMarkProject(*this);
     return 1;
 }
 

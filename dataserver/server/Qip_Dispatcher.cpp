@@ -39,7 +39,7 @@ constexpr Refusal kRefusals[] = {
     {0x8061, false, 5, 0},   // five L, STATUS
 };
 
-int32_t Number(const std::string& text, int32_t fallback) {
+int32_t NumberOr(const std::string& text, int32_t fallback) {
     int32_t value = 0;
     const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && at == text.data() + text.size() ? value : fallback;
@@ -169,7 +169,7 @@ int32_t Qip_CDispatcher::Link(const QipRequest& request) {
 
     std::string network;
     std::vector<uint8_t> address;
-    int32_t number = Number(resource, 0);
+    int32_t number = NumberOr(resource, 0);
     const int32_t solved = m_network.LocalizeResource(configuration, resource, network, address, number,
                                                       variable ? QIP_LINK_VARIABLE : QIP_LINK_RESOURCE, "", false,
                                                       Settings().simulation);

@@ -105,9 +105,9 @@ enum : int {
     kCmdTab = 754,
     kCmdGoToLine = 780,
     kCmdFullScreen = 911,
-    kCmdBrowser = 830,
+    kIlCmdBrowser = 830,
     kCmdFind = 57641,
-    kCmdPrint = 57607,
+    kIlCmdPrint = 57607,
     kCmdCut = 57635,
     kCmdCopy = 57634,
     kCmdPaste = 57637,
@@ -409,7 +409,7 @@ void Vek_CViewIL::contextMenuEvent(QContextMenuEvent* event) {
         {kCmdWriteVariable, "&Write Variable...\tEnter"},
         {kCmdDebugFB, "Debug &FB\tF11"},
         {0, nullptr},
-        {kCmdBrowser, "&Browser"},
+        {kIlCmdBrowser, "&Browser"},
         {kCmdFullScreen, "&Full screen\tCtrl+1"}};
     QMenu menu(window());
     menu.setObjectName(QStringLiteral("VekViewMenu"));
@@ -768,7 +768,7 @@ bool Vek_CViewIL::IsCommandEnabled(int id) const {
             return document()->isUndoAvailable() && !m_bRedo;
         case kCmdRedo:
             return m_bRedo && document()->isUndoAvailable();
-        case kCmdPrint:
+        case kIlCmdPrint:
             return m_pDocument != nullptr;
         case kCmdToggleBreakpoint:
             return m_pDocument && m_pDocument->m_bBreakpointsAllowed;
@@ -819,7 +819,7 @@ bool Vek_CViewIL::OnCommand(int id) {
         case kCmdSave:
             if (m_pDocument) m_pDocument->OnFileSave();
             return true;
-        case kCmdPrint:
+        case kIlCmdPrint:
             if (m_pDocument) m_pDocument->PrintAsShown(MainFrame(), [] { return QeshIsFennrickMode() != 0; });
             return true;
         case kCmdFind: {

@@ -2,12 +2,12 @@
 
 namespace {
 
-struct Text {
+struct DebugText {
     int id;
     const char* text;
 };
 
-const Text kTexts[] = {
+const DebugText kDebugTexts[] = {
     {VEK_IDS_INVALID_LABEL, "Invalid label"},
     {VEK_IDS_UNKNOWN_NAME, "?"},
     {VEK_IDS_BKP_LINE, "line"},
@@ -28,7 +28,7 @@ const Text kTexts[] = {
 }  // namespace
 
 std::string Vek_DebugStr(int id) {
-    for (const Text& t : kTexts)
+    for (const DebugText& t : kDebugTexts)
         if (t.id == id) return t.text;
     return {};
 }

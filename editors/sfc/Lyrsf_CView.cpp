@@ -142,7 +142,7 @@ Qt::CursorShape ShapeOf(int id) {
     }
 }
 
-bool IsBox(const Lyrsf_CElt* e) {
+bool ViewIsBox(const Lyrsf_CElt* e) {
     return e && (e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION);
 }
 
@@ -150,7 +150,7 @@ bool IsBranch(const Lyrsf_CElt* e) {
     return e && e->GetKind() >= Lyrsf_CElt::KIND_AND_CONV && e->GetKind() <= Lyrsf_CElt::KIND_OR_CONV;
 }
 
-Lyrsf_CMainFrame* MainFrame() {
+Lyrsf_CMainFrame* ViewMainFrame() {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     return app ? app->GetMainFrame() : nullptr;
 }
@@ -308,7 +308,7 @@ void Lyrsf_CView::OnZoomMessage(int percent, int takeFocus) {
 
 void Lyrsf_CView::OnZoomChanged(int zoom) {
     m_nZoom = zoom;
-    Lyrsf_CMainFrame* frame = MainFrame();
+    Lyrsf_CMainFrame* frame = ViewMainFrame();
     if (frame && frame->GetOptionBar() && frame->GetActiveChartView() == this) frame->GetOptionBar()->ShowZoom(zoom);
 }
 
@@ -520,7 +520,7 @@ void Lyrsf_CView::mousePressEvent(QMouseEvent* event) {
             c.SelectOnly(r);
             Lyrsf_CElt* hit = nullptr;
             for (Lyrsf_CElt* e : c.GetSelection())
-                if (IsBox(e) && std::find(before.begin(), before.end(), e) == before.end()) hit = e;
+                if (ViewIsBox(e) && std::find(before.begin(), before.end(), e) == before.end()) hit = e;
             if (hit)
                 c.SelectList({hit});
             else
@@ -549,7 +549,7 @@ void Lyrsf_CView::mouseReleaseEvent(QMouseEvent* event) {
         if (!c.IsLeftDown()) return;
         c.OnLButtonUp(p);
         AfterLeftRelease(m_pCurrentTool->OnLButtonUp(c));
-        if (MainFrame()) MainFrame()->UpdateCommandStates();
+        if (ViewMainFrame()) ViewMainFrame()->UpdateCommandStates();
     } else if (event->button() == Qt::RightButton) {
         c.OnRButtonUp(p);
         m_pCurrentTool->OnRButtonUp(c);
@@ -583,7 +583,7 @@ void Lyrsf_CView::mouseDoubleClickEvent(QMouseEvent* event) {
         if (first->GetKind() == Lyrsf_CElt::KIND_LINK) {
             if (!IsReadOnly()) first->ChooseJumpTarget(c);
         }
-        else if (IsBox(first)) OnCommand(874);
+        else if (ViewIsBox(first)) OnCommand(874);
     }
     update();
 }
@@ -596,15 +596,15 @@ void Lyrsf_CView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QMenu* Lyrsf_CView::BuildContextMenu() {
-    Lyrsf_CMainFrame* frame = MainFrame();
+    Lyrsf_CMainFrame* frame = ViewMainFrame();
     if (!frame || !m_pDocument) return nullptr;
     frame->UpdateCommandStates();
     auto* menu = new QMenu(this);
     for (int id : {57643, 57644, 57635, 57634, 57637, 782, 908, 1000}) menu->addAction(frame->GetCommandAction(id));
     int boxes = 0;
-    for (Lyrsf_CElt* e : Context().GetSelection()) boxes += IsBox(e) ? 1 : 0;
+    for (Lyrsf_CElt* e : Context().GetSelection()) boxes += ViewIsBox(e) ? 1 : 0;
     const Lyrsf_CElt* single = Context().GetSingleSelection();
-    if (boxes == 1 && IsBox(single)) {
+    if (boxes == 1 && ViewIsBox(single)) {
         const bool step = single->GetKind() == Lyrsf_CElt::KIND_STEP;
         frame->GetCommandAction(872)->setText(QString::fromLatin1(step ? "Rename &Step" : "Rename Tran&sition"));
         menu->addAction(frame->GetCommandAction(872));
@@ -660,7 +660,7 @@ void Lyrsf_CView::OnArrowKey(int key) {
 }
 
 void Lyrsf_CView::keyPressEvent(QKeyEvent* event) {
-    Lyrsf_CMainFrame* frame = MainFrame();
+    Lyrsf_CMainFrame* frame = ViewMainFrame();
     if (!m_pDocument) return QWidget::keyPressEvent(event);
     Lyrsf_CCtx& c = Context();
     const bool readOnly = IsReadOnly();
@@ -763,7 +763,7 @@ bool Lyrsf_CView::IsCommandEnabled(int id) const {
     case 774: return false;
     case 757: return Tov_IsThreadRunning() != 0;
     case 872: return writable && Lyrsf_RenameTarget(c.GetSelection()) != nullptr;
-    case 874: case 875: return IsBox(c.GetSingleSelection());
+    case 874: case 875: return ViewIsBox(c.GetSingleSelection());
     default: return false;
     }
 }
@@ -791,7 +791,7 @@ void Lyrsf_CView::OnCommand(int id) {
     case 786: {
         QStringList names;
         for (Lyrsf_CElt* e : m_pDocument->GetElements())
-            if (IsBox(e)) names << plat::codepage::ToQString(e->GetName());
+            if (ViewIsBox(e)) names << plat::codepage::ToQString(e->GetName());
         Lyrsf_CBddPicker dialog(Lyrsf_CBddPicker::kGoto, names, this);
         if (dialog.exec() == QDialog::Accepted) GoToName(plat::codepage::GuardedBytes(dialog.GetChosenText()));
         break;
@@ -817,7 +817,7 @@ void Lyrsf_CView::OnCommand(int id) {
         break;
     case 874:
     case 875:
-        if (Lyrsf_CElt* e = c.GetSingleSelection(); IsBox(e))
+        if (Lyrsf_CElt* e = c.GetSingleSelection(); ViewIsBox(e))
             for (QWidget* w = parentWidget(); w; w = w->parentWidget())
                 if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(w)) {
                     frame->ShowLevel2(e, id == 875 ? 1 : 0);
@@ -868,7 +868,7 @@ void Lyrsf_CView::OnPaste() {
 bool Lyrsf_CView::GoToName(const std::string& name) {
     if (name.empty() || !m_pDocument) return false;
     for (Lyrsf_CElt* e : m_pDocument->GetElements()) {
-        if (!IsBox(e) || e->GetName() != name) continue;
+        if (!ViewIsBox(e) || e->GetName() != name) continue;
         Lyrsf_CCtx& c = Context();
         c.ClearSelection();
         c.Selection().push_back(e);

@@ -21,7 +21,7 @@ enum : uint32_t {
 };
 
 constexpr size_t kRecorderNameLimit = 15;
-constexpr size_t kFileNameLimit = 32;
+constexpr size_t kCommandFileNameLimit = 32;
 
 bool ReadTrigger(FrameReader& in, Trigger& t, int depth) {
     t = Trigger{};
@@ -87,7 +87,7 @@ void Commands::RecorderCommand(ClientSession& client, uint8_t code, FrameReader&
         case kLoad:
         case kUnload: {
             std::string name;
-            if (!in.String(kFileNameLimit, name) || !in.Ok())
+            if (!in.String(kCommandFileNameLimit, name) || !in.Ok())
                 return replies.push_back(ReplyStatus(code, kStatusFileName));
             std::string file;
             uint32_t status = RecorderFileName(name, file) ? 0u : uint32_t{kRecFileFailed};

@@ -27,7 +27,7 @@ uint32_t AlignUp(uint32_t value, uint32_t alignment) {
     return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
 }
 
-int64_t SignExtend(uint32_t value, uint32_t bytes) {
+int64_t SignExtendItem(uint32_t value, uint32_t bytes) {
     if (bytes >= 4) return static_cast<int32_t>(value);
     if (bytes == 2) return static_cast<int16_t>(value);
     return static_cast<int8_t>(value);
@@ -45,8 +45,8 @@ int64_t Displacement(uint16_t code, uint32_t raw, uint32_t itemBytes) {
     case 344: case 346: case 348: return raw;
     case 345: return -static_cast<int64_t>(raw);
     case 347: case 349:
-        return itemBytes >= 4 ? SignExtend(raw, itemBytes) : static_cast<int64_t>(raw) - (int64_t{1} << (8 * itemBytes));
-    default: return SignExtend(raw, itemBytes);
+        return itemBytes >= 4 ? SignExtendItem(raw, itemBytes) : static_cast<int64_t>(raw) - (int64_t{1} << (8 * itemBytes));
+    default: return SignExtendItem(raw, itemBytes);
     }
 }
 

@@ -28,11 +28,11 @@ namespace {
 // Module-3 messages of the driver.
 enum : int32_t {
     kMsgSummary = 2,
-    kMsgCannotOpen = 4,
+    kMsgProjectCannotOpen = 4,
     kMsgUpToDate = 6,
     kMsgBuildStart = 7,
-    kMsgStoppedOnErrors = 8,
-    kMsgErrorFile = 21,
+    kMsgProjectStoppedOnErrors = 8,
+    kMsgProjectErrorFile = 21,
     kMsgLibReportStart = 26,
     kMsgLibReportResource = 27,
     kMsgLibReportCode = 28,
@@ -69,7 +69,7 @@ std::string RealFolder(const std::string& path) {
 }
 
 // The folder `levels` above the path.
-std::string ParentFolder(std::string path, int levels) {
+std::string ProjectParentFolder(std::string path, int levels) {
     for (int i = 0; i < levels; ++i) {
         while (!path.empty() && plat::paths::IsSeparator(path.back())) path.pop_back();
         path = plat::paths::DirName(path);
@@ -385,12 +385,12 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
     if (!_OpenProject()) {
         m_nPrjErrors = 1;
         m_cState = TOV_BUILD_FINISHED;
-        _ReportMessage(kMsgCannotOpen);
+        _ReportMessage(kMsgProjectCannotOpen);
         return 1;
     }
     _LoadProject();
     m_bTraceFile = m_bTraceFileOfProject = _ReadCompilerOptions();
-    _ReportMessage(kMsgErrorFile, errorFile);
+    _ReportMessage(kMsgProjectErrorFile, errorFile);
     auto fail = [&] {
         m_cState = TOV_BUILD_FINISHED;
         m_Db.Disconnect();
@@ -418,7 +418,7 @@ int32_t Tov_CBuild::BuildProject(Tov_IBuildObserver* owner, const std::string& p
     m_nPrjWarnings += m_Db.m_lWarningCount;
     if (!wordsOk) {
         ++m_nPrjErrors;
-        _ReportMessage(kMsgStoppedOnErrors);
+        _ReportMessage(kMsgProjectStoppedOnErrors);
         return fail();
     }
     if (_StepLoadProjectDefinitions() || _StepOpenProducerProjects()) {
@@ -517,7 +517,7 @@ int32_t Tov_CBuild::_PrepareCleanVmo3(Tov_IBuildObserver* owner, const std::stri
     m_cState = TOV_BUILD_PENDING;
     m_hOwnerWnd = owner;
     g_hExportProgressWnd = 0;
-    _SetProjectFolder(ParentFolder(path, 2));
+    _SetProjectFolder(ProjectParentFolder(path, 2));
     m_strConfigName = PathComponent(path, 1);
     m_strResourceName = PathComponent(path, 0);
     m_strResourcePath = RealFolder(path);
@@ -536,7 +536,7 @@ int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& pat
     Tov_SetShared(TOV_BUILD_DONE, 0);
     m_bRebuildAll = rebuild;
     m_hOwnerWnd = owner;
-    if (!inProjectBuild) _SetProjectFolder(ParentFolder(path, 2));
+    if (!inProjectBuild) _SetProjectFolder(ProjectParentFolder(path, 2));
     g_hExportProgressWnd = exportWnd;
     m_strConfigName = PathComponent(path, 1);
     m_strResourceName = PathComponent(path, 0);
@@ -556,10 +556,10 @@ int32_t Tov_CBuild::_PrepareResource(Tov_IBuildObserver* owner, std::string& pat
             m_nResErrors = 1;
             m_nResWarnings = 0;
             m_cState = TOV_BUILD_FINISHED;
-            _ReportMessage(kMsgCannotOpen);
+            _ReportMessage(kMsgProjectCannotOpen);
             return 1;
         }
-        _ReportMessage(kMsgErrorFile, errorFile);
+        _ReportMessage(kMsgProjectErrorFile, errorFile);
         check = m_Db.CheckGlobalDatabase(problems, m_strConfigName, m_strResourceName);
         _LoadProject();
         result = _StepIec61499(errorFile, m_bCheckOnly, m_bRebuildAll);
@@ -615,7 +615,7 @@ int32_t Tov_CBuild::_PrepareResourceByRef(std::string& projectPath, int32_t reso
     m_strResourcePath = plat::paths::Join(
         plat::paths::Join(g_strProjectPath, configuration->m_Name), resource->m_Name);
     const std::string errorFile = _ErrorFilePath(m_strResourcePath);
-    _ReportMessage(kMsgErrorFile, errorFile);
+    _ReportMessage(kMsgProjectErrorFile, errorFile);
     std::vector<std::string> problems;
     const int32_t check = m_Db.CheckGlobalDatabase(problems, m_strConfigName, m_strResourceName);
     int32_t result = 0;
@@ -716,7 +716,7 @@ int32_t Tov_CBuild::_CheckResource(const std::string& resourceName, int32_t inPr
     reads.reset();
     if (failed) {
         finished = true;
-        _ReportMessage(kMsgStoppedOnErrors);
+        _ReportMessage(kMsgProjectStoppedOnErrors);
     }
     if (finished) {
         m_cState = TOV_BUILD_FINISHED;
@@ -946,9 +946,9 @@ int32_t Tov_CBuild::LibReport(const std::string& path) {
     if (!_OpenProject()) {
         m_nPrjErrors = 1;
         m_nPrjWarnings = 0;
-        _ReportMessage(kMsgCannotOpen);
+        _ReportMessage(kMsgProjectCannotOpen);
     } else {
-        _ReportMessage(kMsgErrorFile, _ErrorFilePath(g_strProjectPath));
+        _ReportMessage(kMsgProjectErrorFile, _ErrorFilePath(g_strProjectPath));
         std::vector<std::string> problems;
         if (const int32_t check = m_Db.CheckGlobalDatabase(problems);
             check != 0 || !problems.empty()) {

@@ -23,7 +23,7 @@ constexpr int32_t kVariableInstance = 1;
 constexpr int32_t kInputDirection = 1;
 constexpr const char* kStringType = "STRING";
 
-bool SameText(const std::string& a, const std::string& b) {
+bool ProducerSameText(const std::string& a, const std::string& b) {
     return plat::text::ToUpperAscii(a) == plat::text::ToUpperAscii(b);
 }
 
@@ -40,7 +40,7 @@ bool Unbindable(const Tov_CBindingSymbol& symbol) {
     return symbol.varInstance != kVariableInstance || symbol.direction == kInputDirection;
 }
 
-std::string QualifiedName(const Tov_CBindingTables& tables, const Tov_CBindingSymbol& symbol) {
+std::string ProducerQualifiedName(const Tov_CBindingTables& tables, const Tov_CBindingSymbol& symbol) {
     return symbol.scope == TOV_SCOPE_LOCAL ? symbol.name + "@" + tables.PouName(symbol.pou)
                                            : symbol.name;
 }
@@ -54,7 +54,7 @@ int FirstUnbindable(const Tov_CBindingTables& tables, const std::vector<int32_t>
     for (const int32_t ref : symbols) {
         const Tov_CBindingSymbol* symbol = tables.Symbol(ref);
         if (!symbol || !Unbindable(*symbol)) continue;
-        name = QualifiedName(tables, *symbol);
+        name = ProducerQualifiedName(tables, *symbol);
         groupText = std::to_string(groupId);
         const Tov_CBindingResource* row = tables.Resource(resource);
         resourceText = std::to_string(row ? row->number : 0);
@@ -155,7 +155,7 @@ int Tov_CBuild::_BindingDuplicateImport(const Tov_CImportedGroup& group, std::st
     for (const Tov_CImportedVariable& v : tables.importedVariables) {
         if (v.group != group.ref) continue;
         const bool twice = std::any_of(seen.begin(), seen.end(), [&](const auto* s) {
-            return SameText(s->symbolFrom, v.symbolFrom);
+            return ProducerSameText(s->symbolFrom, v.symbolFrom);
         });
         if (twice) {
             name = v.symbolFrom;
@@ -185,7 +185,7 @@ int Tov_CBuild::_BindingPairMismatch(const Tov_CBindingTables& producer,
                                      const Tov_CBindingSymbol& from, const Tov_CBindingSymbol& to,
                                      const std::string& typeText) {
     Tov_CBuildLock lock;
-    if (SameText(typeText, kStringType) && from.size != to.size)
+    if (ProducerSameText(typeText, kStringType) && from.size != to.size)
         return TOV_BINDING_STRING_SIZES_DIFFER;
     if (from.hasDimensions != to.hasDimensions) return TOV_BINDING_DIMENSIONS_DIFFER;
     if (from.hasDimensions && producer.Dimensions(from.ref) != _BindingTables().Dimensions(to.ref))

@@ -43,9 +43,9 @@ constexpr auto kToolGoneInterval = std::chrono::milliseconds(500);
 
 // The lines of the tool, cut at their line feeds; a line that is not
 // "kind<TAB>text" is a message line (kind 0) as it stands.
-class LineReader {
+class MakeLineReader {
 public:
-    LineReader(Tov_CBuild& build, int fd) : m_build(build), m_fd(fd) {}
+    MakeLineReader(Tov_CBuild& build, int fd) : m_build(build), m_fd(fd) {}
     // Reads what is there; false at the end of the pipe.
     bool ReadSome() {
         char buffer[4096];
@@ -186,7 +186,7 @@ int32_t Tov_CBuild::_RunVmo3Make(const std::string& project, const std::string& 
                 // A stop that came while the tool was being started ends it now.
                 if (Tov_GetShared(TOV_STOP_REQUESTED)) Tov_TerminateVmo3Make();
                 ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-                LineReader reader(*this, pipeFds[0]);
+                MakeLineReader reader(*this, pipeFds[0]);
                 bool open = true;
                 for (;;) {
                     if (open) {

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int32_t kToolModule = 18;
-constexpr int32_t kSummaryNumber = 2;
+constexpr int32_t kRelaySummaryNumber = 2;
 // POU languages whose error lines carry element positions.
 constexpr int32_t kLanguageSfc = 1;
 constexpr int32_t kLanguageFc = 7;
@@ -132,7 +132,7 @@ void Tov_CBuild::_RelayVmo3Line(int32_t kind, const std::string& line) {
             m_pError->WriteMessageOpt(out, 0, kToolModule, std::string(), line, 0);
             break;
         case TOV_KIND_SUMMARY:
-            m_pError->WriteMessage(out, kSummaryNumber, kToolModule, std::string(), line);
+            m_pError->WriteMessage(out, kRelaySummaryNumber, kToolModule, std::string(), line);
             m_pError->sourceName.clear();
             m_pCurrentPou = nullptr;
             break;

@@ -18,7 +18,7 @@ bool IsOperandKind(const cls_gclb0smb* s) {
 bool HasElementaryType(const cls_gclb0smb* s) { return s->GetType() != 0 && FindElementaryType(s->GetType()); }
 
 // The structure that holds the members of an instance's block.
-cls_gclb0smb* StructureOf(const cls_gclb0smb* instance) {
+cls_gclb0smb* BlockStructureOf(const cls_gclb0smb* instance) {
     const cls_gclb0smb* s = instance->GetBlockType();
     for (int depth = 0; s && depth < 2; ++depth) {
         if (s->GetObject() == OBJ_S) return const_cast<cls_gclb0smb*>(s);
@@ -36,7 +36,7 @@ cls_gcil0opd::Member cls_gcil0opd::FindMember(const std::string& word) const {
     if (dot == std::string::npos || !symbols) return {};
     cls_gclb0smb* instance = symbols->FindByName(word.substr(0, dot));
     if (!instance || instance->GetObject() != OBJ_O) return {};
-    cls_gclb0smb* structure = StructureOf(instance);
+    cls_gclb0smb* structure = BlockStructureOf(instance);
     int32_t offset = 0;
     cls_gclb0smb* member = structure ? structure->FindField(word.substr(dot + 1), offset) : nullptr;
     if (!member) return {};

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum : int32_t {
-    kMsgType = 4,
+    kMsgLibType = 4,
     kMsgArrayParameter = 12,
     kMsgParameterName = 35,
     kMsgTooManyParameters = 36,
@@ -126,7 +126,7 @@ int32_t Vmo3GenCLibLists::_WriteParameterLines(int32_t pou, std::string& text,
         if (row.pou != pou) continue;
         const char letter = Vmo3_TypeLetter(row.type);
         if (!letter) {
-            _ReportError(kMsgType, row.name);
+            _ReportError(kMsgLibType, row.name);
             result = 0;
             continue;
         }
@@ -191,7 +191,7 @@ int32_t Vmo3GenCIntf::WriteInterfaces(const std::string& folder, const Ruk_CObLi
             }
             const char letter = Vmo3_TypeLetter(member.type);
             if (!letter) {
-                if (function || member.kind != 2) _ReportError(kMsgType, member.name);
+                if (function || member.kind != 2) _ReportError(kMsgLibType, member.name);
                 continue;
             }
             if (++count > kMaxParameters) {

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum : int32_t {
-    kMsgCPouName = 27,
+    kMsgProjectCPouName = 27,
     kMsgBindings = 31,
     kMsgNoProperties = 40,
 };
@@ -146,12 +146,12 @@ int32_t Vmo3GenCProject::CreateProject(const Ruk_CVmoIni& ini, const Vmo3_Projec
         for (const Vmo3_PouItems* list : {&lists.conversions, &lists.blocks})
             for (const Vmo3_PouItem& item : *list)
                 if (item.name.size() >= 9) {
-                    _ReportError(kMsgCPouName, item.name);
+                    _ReportError(kMsgProjectCPouName, item.name);
                     namesFit = false;
                 }
         for (const Vmo3_PouItem& item : lists.functions)
             if (item.name.size() > 8 && item.name.find("VMO3_") == std::string::npos) {
-                _ReportError(kMsgCPouName, item.name);
+                _ReportError(kMsgProjectCPouName, item.name);
                 namesFit = false;
             }
         step(namesFit);

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr const char* kArrow = " -> ";
+constexpr const char* kFlatArrow = " -> ";
 
 // Offset of field `number` (from 1) in a structure's layout; 0 without one.
-int32_t FieldOffset(const cls_gclb0smb& structure, int32_t number) {
+int32_t FlatFieldOffset(const cls_gclb0smb& structure, int32_t number) {
     const auto* s = dynamic_cast<const cls_gclb0str*>(&structure);
     const int32_t offset = s ? s->GetFieldOffset(number) : -1;
     return std::max(offset, 0);
@@ -46,7 +46,7 @@ void DTF_CFlatTypeTool::_ProcessingForStructure(cls_gclb0smb* structure) {
     for (int32_t i = 0; i < structure->GetFieldCount(); ++i) {
         cls_gclb0smb* field = structure->GetField(i);
         if (!field) continue;
-        const int32_t offset = TopOffset() + FieldOffset(*structure, i + 1);
+        const int32_t offset = TopOffset() + FlatFieldOffset(*structure, i + 1);
         Push(field->GetName(), offset);
         if (field->GetObject() == gclb::OBJ_A) {
             // An array member is its own array type.
@@ -120,7 +120,7 @@ void DTF_CFlatTypeTool::CopyLeaf(const DTF_CFlatLeaf& leaf, int32_t index, int32
 }
 
 void DTF_CFlatTypeTool::Push(const std::string& name, int32_t offset) {
-    m_parts.push_back(name + kArrow);
+    m_parts.push_back(name + kFlatArrow);
     m_offsets.push_back(offset);
 }
 

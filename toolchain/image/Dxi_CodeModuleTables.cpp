@@ -13,16 +13,16 @@ bool dxi_CSteppingTable::s_bCommented = false;
 namespace dxi_code_module {
 
 // Long fields of a code module's "__MAIN".
-constexpr int32_t kMainLongFields = 4;
+constexpr int32_t kCodeMainLongFields = 4;
 
 const DDM_CMemoryModel* Model() { return dxi_CEncode::GetMemoryModel(); }
 
-std::unique_ptr<dri_CItem> NewComment(const std::string& text) {
+std::unique_ptr<dri_CItem> NewCodeComment(const std::string& text) {
     return dri_Inserted(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(text.size()), text,
                                                         DXI_LISTING_COMMENT));
 }
 
-dxi_CBinTable* TableAt(const dxi_CTableList& tables, size_t position) {
+dxi_CBinTable* CodeTableAt(const dxi_CTableList& tables, size_t position) {
     return position < tables.size() ? tables[position].get() : nullptr;
 }
 
@@ -31,7 +31,7 @@ uint32_t UnitsOf(const dxi_CBinTable* table) {
     return size / static_cast<uint32_t>(dxi_CBinTable::GetUnitFactor());
 }
 
-bool IsKind(const dxi_CBinTable* table, uint8_t kind) { return table && table->GetKind() == kind; }
+bool IsCodeKind(const dxi_CBinTable* table, uint8_t kind) { return table && table->GetKind() == kind; }
 
 bool IsComment(const dri_CItem& item) {
     return item.GetTag() == DXI_TAG_TEXT && dxi_CCode::TextFlagOf(item) == DXI_LISTING_COMMENT;
@@ -57,11 +57,11 @@ void CommentSteppingPoints(dri_CItemList& items) {
         while (at >= 0 && IsPad(*items[at])) --at;
         if (at < 0 || IsComment(*items[at])) break;
         const std::string code = cls_gcob0tic::GetName(TicCodeOf(*items[at]));
-        items.insert(items.begin() + last + 1, NewComment("  * Tic Code = " + code));
+        items.insert(items.begin() + last + 1, NewCodeComment("  * Tic Code = " + code));
         --at;
         for (const char* label : kBeforeCode) {
             if (at < 0 || IsComment(*items[at]) || IsPad(*items[at])) break;
-            items.insert(items.begin() + at + 1, NewComment(label));
+            items.insert(items.begin() + at + 1, NewCodeComment(label));
             --at;
         }
     }
@@ -73,7 +73,7 @@ using namespace dxi_code_module;
 
 namespace dxi_fields {
 
-void AddNote(dri_CItemList& items, const std::string& text) { items.push_back(NewComment(text)); }
+void AddNote(dri_CItemList& items, const std::string& text) { items.push_back(NewCodeComment(text)); }
 
 void AddText(dri_CItemList& items, const std::string& text, size_t chars) {
     items.push_back(std::make_unique<dri_CItemText>(DXI_TAG_TEXT, static_cast<uint16_t>(chars),
@@ -202,14 +202,14 @@ bool dxi_CDwlOrderInfoTable::EncodeWithoutList() {
 }
 
 void dxi_CCodeMainTable::AddFieldItems(dri_CItemList& items, bool withComments) const {
-    static_assert(sizeof m_values / sizeof m_values[0] == kMainLongFields);
-    items.reserve(withComments ? 2 * kMainLongFields + 1 : kMainLongFields + 1);
+    static_assert(sizeof m_values / sizeof m_values[0] == kCodeMainLongFields);
+    items.reserve(withComments ? 2 * kCodeMainLongFields + 1 : kCodeMainLongFields + 1);
     AddNote(items, "****** __MAIN ******");
     const std::string prefix = "  * Address of __" + m_strPouName;
-    const std::string notes[kMainLongFields] = {prefix + "_LINK", prefix + "_CODE",
+    const std::string notes[kCodeMainLongFields] = {prefix + "_LINK", prefix + "_CODE",
                                                 m_bStepping ? prefix + "_STEPPING" : "  * Reserved",
                                                 prefix + "_REL_LINK"};
-    for (int32_t k = 0; k < kMainLongFields; ++k) {
+    for (int32_t k = 0; k < kCodeMainLongFields; ++k) {
         if (withComments) {
             AddLong(items, m_values[k], notes[k]);
             continue;
@@ -221,14 +221,14 @@ void dxi_CCodeMainTable::AddFieldItems(dri_CItemList& items, bool withComments) 
 
 uint32_t dxi_CCodeMainTable::GetMainUnits() {
     uint32_t units = 0;
-    for (int32_t k = 0; k < kMainLongFields; ++k) AdvanceOffset(units, DXI_FIELD_LONG);
+    for (int32_t k = 0; k < kCodeMainLongFields; ++k) AdvanceOffset(units, DXI_FIELD_LONG);
     return Model() ? Aligned(units, static_cast<uint32_t>(Model()->GetMaxAlign())) : units;
 }
 
 int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable* /*table*/,
                                            dxi_CBinTable* /*header*/, size_t position) {
-    const dxi_CBinTable* link = TableAt(tables, position + 1);
-    const bool hasLink = IsKind(link, DXI_KIND_LINK);
+    const dxi_CBinTable* link = CodeTableAt(tables, position + 1);
+    const bool hasLink = IsCodeKind(link, DXI_KIND_LINK);
     const auto* linkTable = dynamic_cast<const dxi_CLinkTable*>(link);
     const bool relative = linkTable && hasLink && linkTable->GetRelativeLink() == 1;
     // A relative link table goes behind the code table.
@@ -236,7 +236,7 @@ int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable
         std::swap(tables[position + 1], tables[position + 2]);
 
     const size_t codeAt = hasLink && !relative ? position + 2 : position + 1;
-    const dxi_CBinTable* code = TableAt(tables, codeAt);
+    const dxi_CBinTable* code = CodeTableAt(tables, codeAt);
     const auto* pouCode = dynamic_cast<const dxi_CPouCodeTable*>(code);
     m_strPouName = pouCode ? pouCode->GetName() : std::string();
 
@@ -247,7 +247,7 @@ int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable
 
     // The link, code, stepping (or reserved) and relative link addresses.
     uint32_t* const values = m_values;
-    std::fill(values, values + kMainLongFields, 0);
+    std::fill(values, values + kCodeMainLongFields, 0);
     values[1] = base;
     m_bStepping = false;
     if (relative) {
@@ -255,7 +255,7 @@ int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable
     } else if (hasLink) {
         values[0] = base;
         values[1] = base + UnitsOf(link);
-    } else if (IsKind(TableAt(tables, codeAt + 1), DXI_KIND_STEPPING)) {
+    } else if (IsCodeKind(CodeTableAt(tables, codeAt + 1), DXI_KIND_STEPPING)) {
         values[2] = base + UnitsOf(code);
         m_bStepping = true;
     }
@@ -267,14 +267,14 @@ int32_t dxi_CCodeMainTable::CreateInModule(dxi_CTableList& tables, dxi_CBinTable
 int32_t dxi_CLinkTable::CreateFromObject(dri_CItemList& links, const std::string& pouName) {
     const std::string title =
         "****** __" + pouName + (m_lRelativeLink == 1 ? "_REL_LINK" : "_LINK") + " ******";
-    links.insert(links.begin(), NewComment(title));
+    links.insert(links.begin(), NewCodeComment(title));
     AttachItems(links);
     Encode(DXI_WRITE_TEXTS);
     return 0;
 }
 
 int32_t dxi_CSteppingTable::CreateFromList(dri_CItemList& steps) {
-    steps.insert(steps.begin(), NewComment("****** __" + m_strPouName + "_STEPPING ******"));
+    steps.insert(steps.begin(), NewCodeComment("****** __" + m_strPouName + "_STEPPING ******"));
     if (s_bCommented) CommentSteppingPoints(steps);
     AttachItems(steps);
     Encode(DXI_SKIP_TEXTS);

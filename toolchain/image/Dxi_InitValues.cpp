@@ -15,7 +15,7 @@ std::string Title(const std::string& name) { return "****** " + name + " ******"
 
 // The entry alignment a table asks for, or the maximum alignment when the
 // memory model wants every entry on it.
-uint32_t EntryAlignment(int32_t natural) {
+uint32_t InitEntryAlignment(int32_t natural) {
     const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
     if (!model) return static_cast<uint32_t>(natural);
     return static_cast<uint32_t>(model->GetStrictAlign() ? model->GetMaxAlign() : natural);
@@ -198,18 +198,18 @@ void dxi_CInitTable::EndEntry() {
 uint32_t dxi_CInitTable::AddressAlignment() {
     const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
     if (!model) return 0;
-    return EntryAlignment(model->GetAddressSize() == 16 ? model->GetAlignShort()
+    return InitEntryAlignment(model->GetAddressSize() == 16 ? model->GetAlignShort()
                                                         : model->GetAlignLong());
 }
 
 uint32_t dxi_CInitTable::DintAlignment() {
     const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
-    return model ? EntryAlignment(model->GetAlignLong()) : 0;
+    return model ? InitEntryAlignment(model->GetAlignLong()) : 0;
 }
 
 uint32_t dxi_CInitTable::LintAlignment() {
     const DDM_CMemoryModel* model = dxi_CEncode::GetMemoryModel();
-    return model ? EntryAlignment(model->GetAlignLongLong()) : 0;
+    return model ? InitEntryAlignment(model->GetAlignLongLong()) : 0;
 }
 
 int32_t dxi_CInitValueTable::CreateFromLists(const dxi_CInitEntryList& variables,

@@ -13,16 +13,16 @@ using namespace dxi_fields;
 
 namespace dxi_mdf_update_tables {
 
-constexpr int32_t kMainFields = 5;
+constexpr int32_t kMdfMainFields = 5;
 constexpr uint32_t kCompatibilityIndex = 2;
 constexpr uint32_t kAddressEntries = 3;
 // Instances of a class with new instances are listed only when its flag is 1.
-constexpr int16_t kListInstances = 1;
+constexpr int16_t kMdfListInstances = 1;
 
-const DDM_CMemoryModel* Model() { return dxi_CEncode::GetMemoryModel(); }
+const DDM_CMemoryModel* MdfModel() { return dxi_CEncode::GetMemoryModel(); }
 
 // The alignment of an address field: short with 16-bit addresses, else long.
-uint32_t AlignAddress() {
+uint32_t MdfAlignAddress() {
     return dxi_CBinTable::GetAddressWidth() == 16 ? AlignShort() : AlignLong();
 }
 
@@ -56,8 +56,8 @@ using namespace dxi_mdf_update_tables;
 
 size_t dxi_CMdfMainTable::GetSize() const {
     uint32_t units = 0;
-    for (int32_t k = 0; k < kMainFields; ++k) AdvanceOffset(units, DXI_FIELD_SHORT);
-    if (Model()) units = Aligned(units, static_cast<uint32_t>(Model()->GetMaxAlign()));
+    for (int32_t k = 0; k < kMdfMainFields; ++k) AdvanceOffset(units, DXI_FIELD_SHORT);
+    if (MdfModel()) units = Aligned(units, static_cast<uint32_t>(MdfModel()->GetMaxAlign()));
     return static_cast<size_t>(units) * static_cast<size_t>(std::max(GetUnitFactor(), 1));
 }
 
@@ -131,7 +131,7 @@ void DXI_CMdfDefStdFbl::_MakeDataFromLinker() {
     }
     if (m_pInstances) {
         for (const auto& [name, record] : *m_pInstances) {
-            if (!record || record->m_sKind != kListInstances) continue;
+            if (!record || record->m_sKind != kMdfListInstances) continue;
             auto entry = std::make_unique<dxi_CStdFbClass>(record->m_strName);
             entry->m_lClassNumber = record->m_lNumber;
             entry->m_lNbInstances = static_cast<int32_t>(record->m_instances.size());
@@ -170,7 +170,7 @@ void DXI_CMdfDefStdFbl::WriteFields(dri_CItemList& items) {
     for (const auto& entry : m_instanceClasses) entry->WriteEntry(items, offset, m_ulAlign2);
     dxi_CStdFbClass().WriteListEnd(items, offset, m_ulAlign2);
 
-    m_ulInstanceListsOffset = Aligned(offset, AlignAddress());
+    m_ulInstanceListsOffset = Aligned(offset, MdfAlignAddress());
     for (const auto& entry : m_instanceClasses) entry->AddAddressItems(items);
     DXI_AddTerminator(items);
 }

@@ -44,7 +44,7 @@ constexpr int kRetainFields = 3;
 uint32_t Unit() { return static_cast<uint32_t>(dxi_CBinTable::GetUnitFactor()); }
 
 // The POU named by the module whose "__MAIN" is `main`.
-std::string PouNameOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
+std::string ResDefPouNameOf(const dxi_CBinTable* main, const dxi_CTableList& tables) {
     const std::string moduleName = dxi_CModuleHeader::_PutModuleName(DXI_MODULE_POU, main, tables);
     return moduleName.substr(std::min(moduleName.size(), kPouModulePrefix.size()));
 }
@@ -114,7 +114,7 @@ int32_t dxi_CResBlksAllocTable::CreateFromQuad(int32_t pous, int32_t blocks,
         const auto bytes = static_cast<uint32_t>(
             header.GetBytes().size() + static_cast<size_t>(dxi_CModuleHeader::GetNotHeaderSize(
                                            DXI_MODULE_POU, main, pouTables)));
-        size(bytes / Unit(), "  * size of " + PouNameOf(main, pouTables));
+        size(bytes / Unit(), "  * size of " + ResDefPouNameOf(main, pouTables));
     }
     size(0, "  * POUs size terminated");
     SetItemValue(*blockOffset, FieldStart(offset, DXI_FIELD_LONG));

@@ -52,17 +52,17 @@ void ResourceFileProgress(const char* text, int32_t) {
     progress->OnOutputLine(0, std::string("Jal:") + (text ? text : "") + ".");
 }
 
-using Text = const char*;
+using ExportText = const char*;
 using Window = intptr_t;
-using ProgressFn = void (*)(Text, int32_t);
-using ExportProjectFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text, Text);
-using ExportConfigFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Window, Text);
-using ExportResourceFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, int32_t, Window,
-                                     Text);
-using ExportPouFn = int32_t (*)(Text, Text, Text, Text, int32_t, int32_t, int32_t, int32_t, Text, Text, int32_t,
-                                Window, Text);
-using ExportSubDataFn = int32_t (*)(int32_t, int32_t, int32_t, Text, Text, Window, Text);
-using ExportResourceFileFn = int32_t (*)(Text, Text, int32_t, int32_t, ProgressFn, Text);
+using ProgressFn = void (*)(ExportText, int32_t);
+using ExportProjectFn = int32_t (*)(ExportText, ExportText, ExportText, ExportText, int32_t, int32_t, int32_t, int32_t, Window, ExportText, ExportText);
+using ExportConfigFn = int32_t (*)(ExportText, ExportText, ExportText, ExportText, int32_t, int32_t, int32_t, int32_t, Window, ExportText);
+using ExportResourceFn = int32_t (*)(ExportText, ExportText, ExportText, ExportText, int32_t, int32_t, int32_t, int32_t, int32_t, Window,
+                                     ExportText);
+using ExportPouFn = int32_t (*)(ExportText, ExportText, ExportText, ExportText, int32_t, int32_t, int32_t, int32_t, ExportText, ExportText, int32_t,
+                                Window, ExportText);
+using ExportSubDataFn = int32_t (*)(int32_t, int32_t, int32_t, ExportText, ExportText, Window, ExportText);
+using ExportResourceFileFn = int32_t (*)(ExportText, ExportText, int32_t, int32_t, ProgressFn, ExportText);
 
 }  // namespace
 

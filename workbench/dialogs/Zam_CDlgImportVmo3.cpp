@@ -39,7 +39,7 @@ const char* const kImport = "Import";
 const char* const kDependencies = "Dependencies";
 const char* const kOptions3 = "VMO3OPTIONS";
 const char* const kOptions5 = "VMO5OPTIONS";
-const char* const kDefaultFolder = "C:\\VMOWIN\\";
+const char* const kVmo3DefaultFolder = "C:\\VMOWIN\\";
 const char* const kTarget3 = "VELMORA3";
 const char* const kTarget5 = "Win32-TGT_L";
 const char* const kVendorTarget3 = "Velmora_RTU";
@@ -253,7 +253,7 @@ void Zam_CDlgImportVmo3::ReadInitialSettings() {
     take(m_libComment, ReadIni(kCommandLineArg, "CommentOfResLib", "Velmora 3 Library"));
     take(m_prjComment, ReadIni(kCommandLineArg, "CommentOfResPrj", "Velmora 3 Project"));
     take(m_targetName, ReadIni(kImport, "Target", kTarget3));
-    if (const std::string folder = ReadIni(kDependencies, "Folder", kDefaultFolder); !folder.empty())
+    if (const std::string folder = ReadIni(kDependencies, "Folder", kVmo3DefaultFolder); !folder.empty())
         m_libFolder = zam_import::LibraryFolderOf(folder);
     if (const std::string path = ReadIni(kCommandLineArg, "Vmo3PrjPath", ""); !path.empty()) m_projectPath = path;
     DeriveNames();
@@ -343,7 +343,7 @@ void Zam_CDlgImportVmo3::AddOptions(bool initialising) {
 
 void Zam_CDlgImportVmo3::RereadPaths() {
     if (!m_libFolderEdited)
-        if (const std::string folder = ReadIni(kDependencies, "Folder", kDefaultFolder); !folder.empty())
+        if (const std::string folder = ReadIni(kDependencies, "Folder", kVmo3DefaultFolder); !folder.empty())
             m_libFolder = zam_import::LibraryFolderOf(folder);
     if (!m_projectPathEdited) {
         if (const std::string path = ReadIni(kCommandLineArg, "Vmo3PrjPath", ""); !path.empty()) m_projectPath = path;

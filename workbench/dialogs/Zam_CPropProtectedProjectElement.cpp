@@ -33,7 +33,7 @@ QLineEdit* ElementPasswordEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
-std::string Text(const QLineEdit* edit) { return edit ? edit->text().toStdString() : std::string(); }
+std::string EditText(const QLineEdit* edit) { return edit ? edit->text().toStdString() : std::string(); }
 
 void Refuse(uint32_t id) { Zam_DlgMessage(Zam_GetDocString(id), MB_OK | MB_ICONERROR); }
 
@@ -121,7 +121,7 @@ Zam_CProtectedElement* Zam_CPropProtectedProjectElement::Protected() {
 }
 
 int Zam_CPropProtectedProjectElement::IsAlphanumeric() const {
-    for (const char c : Text(m_pNew)) {
+    for (const char c : EditText(m_pNew)) {
         const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (!alnum) return 0;
     }
@@ -201,9 +201,9 @@ void Zam_CPropProtectedProjectElement::UpdateReadOnlyControl() {
     if (!m_bDictionaryOpen && element && !IsElementTargetVelmora3() && !IsWorkbenchBusy() &&
         !IsOpenProjectReadOnly()) {
         Zam_CProtectedElement* parent = element->GetProtectedParent();
-        enabled = (!Text(m_pNew).empty() && element->IsPasswordValid(Text(m_pOld))) ||
+        enabled = (!EditText(m_pNew).empty() && element->IsPasswordValid(EditText(m_pOld))) ||
                   (element->IsPasswordProtected() && !element->IsLocked()) ||
-                  (parent && m_bNewPasswordLocked && parent->IsPasswordValid(Text(m_pConfirm)));
+                  (parent && m_bNewPasswordLocked && parent->IsPasswordValid(EditText(m_pConfirm)));
     }
     m_pReadOnly->setEnabled(enabled);
 }
@@ -211,7 +211,7 @@ void Zam_CPropProtectedProjectElement::UpdateReadOnlyControl() {
 int Zam_CPropProtectedProjectElement::CheckPasswordChange(Zam_CProtectedElement* element, int& changed,
                                                           int apply) {
     changed = 0;
-    const std::string newPassword = Text(m_pNew), oldPassword = Text(m_pOld), confirm = Text(m_pConfirm);
+    const std::string newPassword = EditText(m_pNew), oldPassword = EditText(m_pOld), confirm = EditText(m_pConfirm);
     if (m_pUseParent && m_pUseParent->isChecked()) {
         if (element->IsUsingParentPassword()) return 1;
         if (!element->IsPasswordValid(oldPassword)) {
@@ -269,7 +269,7 @@ int Zam_CPropProtectedProjectElement::OnApply() {
     Zam_CProtectedElement* element = Protected();
     if (!element) return 0;
     int changed = 0;
-    const std::string oldPassword = Text(m_pOld);
+    const std::string oldPassword = EditText(m_pOld);
     if (!CheckPasswordChange(element, changed, 1)) return 0;
     const int useParent = m_pUseParent && m_pUseParent->isChecked() ? 1 : 0;
     if (element->IsUsingParentPassword() != useParent) element->SetIsUsingParentPassword(useParent, 0);
@@ -277,7 +277,7 @@ int Zam_CPropProtectedProjectElement::OnApply() {
     if (m_pReadOnly && element->GetReadOnlyFlag() != readOnly) element->SetIsReadOnly(readOnly, 0);
     if (element->IsModified()) {
         if (changed && IsProgram61499(GetElement()))
-            ShareProtection(*dynamic_cast<Zam_CProgram*>(GetElement()), Text(m_pNew), useParent, readOnly);
+            ShareProtection(*dynamic_cast<Zam_CProgram*>(GetElement()), EditText(m_pNew), useParent, readOnly);
         if (Zam_CDocArchitecture* document = FindArchitectureDocument()) {
             document->SetModifiedFlag(1);
             document->RedrawAllViews();
@@ -288,7 +288,7 @@ int Zam_CPropProtectedProjectElement::OnApply() {
         if (Zam_CDocArchitecture* document = FindArchitectureDocument()) document->SetModifiedFlag(1);
         element->SetDirtyFlag(1);
         if (const auto& notify = Zam_GetPropertyEnvironment().projectPasswordChanged)
-            notify(readOnly, oldPassword, Text(m_pNew));
+            notify(readOnly, oldPassword, EditText(m_pNew));
     }
     return 1;
 }

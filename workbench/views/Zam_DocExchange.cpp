@@ -56,21 +56,21 @@ constexpr const char* kImportTitle = "Import Exchange File";
 constexpr const char* kResourceFilter = "Resource files (*.rxf)";
 constexpr const char* kExchangeFilter = "Exchange files (*.pxf)";
 
-using Text = const char*;
-using WizardFn = int32_t (*)(Text, int32_t, int32_t, int32_t*, int32_t*, int32_t*, int32_t*, intptr_t, Text, Text);
-using IsXmlFn = int32_t (*)(Text);
-using ImportResourceFn = int32_t (*)(Text, Text, int32_t, int32_t, int32_t*, int32_t*, void (*)(Text, int32_t), Text);
+using ExchangeText = const char*;
+using WizardFn = int32_t (*)(ExchangeText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, int32_t*, intptr_t, ExchangeText, ExchangeText);
+using IsXmlFn = int32_t (*)(ExchangeText);
+using ImportResourceFn = int32_t (*)(ExchangeText, ExchangeText, int32_t, int32_t, int32_t*, int32_t*, void (*)(ExchangeText, int32_t), ExchangeText);
 
 using Window = intptr_t;
-using InfoFn = int32_t (*)(Text, Text, Text, void*);
-using ImportProjectFn = int32_t (*)(Text, Text, Text, void*, int32_t, int32_t, Window, Text);
-using ImportConfigFn = int32_t (*)(Text, Text, Text, void*, Text, long*, int32_t, int32_t, Window, Text, void*, void*,
+using InfoFn = int32_t (*)(ExchangeText, ExchangeText, ExchangeText, void*);
+using ImportProjectFn = int32_t (*)(ExchangeText, ExchangeText, ExchangeText, void*, int32_t, int32_t, Window, ExchangeText);
+using ImportConfigFn = int32_t (*)(ExchangeText, ExchangeText, ExchangeText, void*, ExchangeText, long*, int32_t, int32_t, Window, ExchangeText, void*, void*,
                                    void*);
-using ImportXmlResourceFn = int32_t (*)(Text, Text, Text, void*, Text, Text, long*, int32_t, int32_t, Window, Text,
+using ImportXmlResourceFn = int32_t (*)(ExchangeText, ExchangeText, ExchangeText, void*, ExchangeText, ExchangeText, long*, int32_t, int32_t, Window, ExchangeText,
                                         void*, void*, void*);
-using ImportPouFn = int32_t (*)(Text, Text, Text, void*, Text, Text, Text, long*, int32_t, int32_t, Window, Text,
+using ImportPouFn = int32_t (*)(ExchangeText, ExchangeText, ExchangeText, void*, ExchangeText, ExchangeText, ExchangeText, long*, int32_t, int32_t, Window, ExchangeText,
                                 void*, void*, void*);
-using ImportSubDocumentFn = int32_t (*)(int32_t, Text, Text, Text, Text, void*, Window, Text);
+using ImportSubDocumentFn = int32_t (*)(int32_t, ExchangeText, ExchangeText, ExchangeText, ExchangeText, void*, Window, ExchangeText);
 
 bool IsResourceExport(int id) { return id == ID_EXPORT_RESOURCE || (id >= ID_EXPORT_PROPERTIES && id <= ID_EXPORT_GLOBALS); }
 
