@@ -164,9 +164,12 @@ int32_t FieldOffset(const cls_gclb0smb& structure, int32_t number) {
 // "l,h" of every dimension.
 std::string Bounds(const cls_gclb0smb& array) {
     std::string bounds;
-    for (int32_t d = 0; d < array.GetCount(); ++d)
-        bounds += (d ? "," : "") + to_string(array.GetLowBound(d)) + "," +
-                  to_string(array.GetHighBound(d));
+    for (int32_t d = 0; d < array.GetCount(); ++d) {
+        if (d) bounds += ',';
+        bounds += to_string(array.GetLowBound(d));
+        bounds += ',';
+        bounds += to_string(array.GetHighBound(d));
+    }
     return bounds;
 }
 

@@ -121,7 +121,7 @@ void Zam_ParseHistoryLog(const std::string& log, structHeader& header, std::vect
             d.elementVersion = d.revision;
         }
         d.comment = Zam_ExtractField(block, "|", ';');
-        d.checkInType = " ";
+        d.checkInType.assign(1, ' ');
         for (const KindWord& k : kKinds) {
             if (type == k.letter) d.checkInType = k.word;
         }
