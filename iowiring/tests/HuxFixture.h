@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -60,6 +61,39 @@ inline void AddByKeys(Hux_CMdiChildWnd& frame, const std::string& board, int ind
         if (!dialog->CheckAndAccept()) dialog->reject();
     });
     QTest::keyClick(frame.DeviceTree(), Qt::Key_A, Qt::ControlModifier);
+}
+
+struct Board {
+    std::string name;
+    int index;
+    int channels;
+};
+
+// Resource1 of Config1 in the project "P1" at `project`: its wiring window
+// opened on a server of its own, `boards` added by keys as a user adds them,
+// the wiring saved with Ctrl+S and the window left in `artifacts`/`picture`.
+inline void AddBoardsInTheWiringWindow(const std::string& project, Ruk_SettingsHandle* settings,
+                                       const std::vector<Board>& boards, const std::string& artifacts,
+                                       const std::string& picture) {
+    App();
+    Ruk_CDataServer server(0, settings);
+    ASSERT_EQ(server.DsConnect(project, 1, 0, nullptr, nullptr, 0), 1);
+    Hux_CResourcePlace place{project, "P1", "Config1", "Resource1", "host.user"};
+    Hux_CMdiChildWnd frame(&server, place);
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(frame.IsCommandEnabled(Hux_CMdiChildWnd::kAddDevice));
+    frame.DeviceTree()->setFocus();
+    for (const Board& board : boards) AddByKeys(frame, board.name, board.index, board.channels);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.Document().IsModified());
+    QTest::keyClick(frame.DeviceTree(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(frame.Document().IsModified());
+    frame.DeviceTree()->expandAll();
+    std::filesystem::create_directories(artifacts);
+    EXPECT_TRUE(frame.grab().save(QString::fromStdString(artifacts + "/" + picture)));
+    server.DsDisconnect(0);
 }
 
 class WiringTest : public ruk_test::ServerProjectTest {

@@ -54,27 +54,10 @@ TEST_F(SimulatorBoardsRoadTest, ShippedBoardsAreWiredAndTheResourceBuilds) {
     project.AddPou(1, "Lamps", kProgram, kSt, 4);
     Source(res1, "LAMPS", "PROGRAM Lamps\nLamp := Start;\nEND_PROGRAM\n");
     project.Run("UPDATE [Project] SET [Name] = 'P1'");
-    {
-        hux_test::App();
-        Ruk_CDataServer server(0, &install_.Settings());
-        ASSERT_EQ(server.DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
-        Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
-        Hux_CMdiChildWnd frame(&server, place);
-        frame.resize(900, 600);
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        ASSERT_TRUE(frame.IsCommandEnabled(Hux_CMdiChildWnd::kAddDevice));
-        frame.DeviceTree()->setFocus();
-        AddByKeys(frame, "DI8", 0, 8);
-        AddByKeys(frame, "DO8", 1, 8);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(frame.Document().IsModified());
-        QTest::keyClick(frame.DeviceTree(), Qt::Key_S, Qt::ControlModifier);
-        const auto folder = std::filesystem::path(HUX_OUT_DIR) / "artifacts";
-        std::filesystem::create_directories(folder);
-        frame.grab().save(QString::fromStdString((folder / "mavi-simulator-boards-wiring.png").string()));
-        EXPECT_FALSE(frame.Document().IsModified());
-    }
+    ASSERT_NO_FATAL_FAILURE(hux_test::AddBoardsInTheWiringWindow(project_, &install_.Settings(),
+                                                                 {{"DI8", 0, 8}, {"DO8", 1, 8}},
+                                                                 std::string(HUX_OUT_DIR) + "/artifacts",
+                                                                 "mavi-simulator-boards-wiring.png"));
     ASSERT_GT(Instance(0), 0);
     ASSERT_GT(Instance(1), 0);
     // Wired as the window wires a dropped variable: to the channel's symbol.

@@ -48,27 +48,9 @@ TEST_F(NuvBoardRoadTest, AProgramReadingAnAddedBoardsInputSeesThePanelsWriteAndD
     project.AddPou(1, "Relay", kProgram, kSt, 4);
     Source(res1, "RELAY", "PROGRAM Relay\n_IO_QX0_1_0 := _IO_IX0_0_1;\nEND_PROGRAM\n");
     project.Run("UPDATE [Project] SET [Name] = 'P1'");
-    {
-        hux_test::App();
-        Ruk_CDataServer server(0, &install_.Settings());
-        ASSERT_EQ(server.DsConnect(project_, 1, 0, nullptr, nullptr, 0), 1);
-        Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
-        Hux_CMdiChildWnd frame(&server, place);
-        frame.resize(900, 600);
-        frame.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        frame.DeviceTree()->setFocus();
-        hux_test::AddByKeys(frame, "DIO16", 0, 8);
-        QCoreApplication::processEvents();
-        QTest::keyClick(frame.DeviceTree(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_FALSE(frame.Document().IsModified());
-        frame.DeviceTree()->expandAll();
-        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(frame.grab().save(
-            QString::fromStdString((folder / "nuv-board-dio16-wiring.png").string())));
-        server.DsDisconnect(0);
-    }
+    ASSERT_NO_FATAL_FAILURE(hux_test::AddBoardsInTheWiringWindow(
+        project_, &install_.Settings(), {{"DIO16", 0, 8}},
+        std::string(VELMORA_OUT_DIR) + "/artifacts", "nuv-board-dio16-wiring.png"));
     // Every channel variable of the board is BOOL (type 1).
     const std::vector<std::string> channels = Rows(
         "SELECT Name || ':' || RefDefType FROM Symbols WHERE Name LIKE '\\_IO\\_%' ESCAPE '\\' "
