@@ -603,14 +603,18 @@ void Dlk_COnlineChange::InsertDeleted(Dlk_VariableList& main) const {
 
 const Dlk_VariableList& Dlk_COnlineChange::CollectInitialised() {
     m_initialisation = m_changedOutputs;
-    for (Dlk_CVariable* v : m_added)
-        if (HasInitialValueOrString(*v)) m_initialisation.push_back(v);
+    for (const Dlk_VariableList* added : {&m_added, &m_addedOthers})
+        for (Dlk_CVariable* v : *added)
+            if (HasInitialValueOrString(*v)) m_initialisation.push_back(v);
     return m_initialisation;
 }
 
 bool Dlk_COnlineChange::NeedsChangeTables(bool addedInstanceTypes, bool ioChanges) const {
-    const bool initialised = std::any_of(m_added.begin(), m_added.end(),
-                                         [](const Dlk_CVariable* v) { return HasInitialValueOrString(*v); });
+    const auto initialisedIn = [](const Dlk_VariableList& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [](const Dlk_CVariable* v) { return HasInitialValueOrString(*v); });
+    };
+    const bool initialised = initialisedIn(m_added) || initialisedIn(m_addedOthers);
     return !m_changedOutputs.empty() || !m_addedStructures.empty() || addedInstanceTypes || initialised || ioChanges;
 }
 

@@ -112,8 +112,10 @@ public:
     // Every deleted placeholder into `main` before the first variable of a
     // higher address.
     void InsertDeleted(Dlk_VariableList& main) const;
-    // The changed I/O outputs, then the added main variables with an initial
-    // value or of type STRING.
+    // The changed I/O outputs, then the added variables with an initial
+    // value or of type STRING: those of the main area, then those behind
+    // the reserve (the constants a new literal brings). The target gives
+    // memory it already runs on no value the change does not send.
     const Dlk_VariableList& CollectInitialised();
     // A change given up: the added variables go back to the groups, every
     // list and map of the change is emptied.
@@ -121,8 +123,8 @@ public:
     void ResetAddedOthers();
     // Whether the image needs the on-line change tables: changed I/O
     // outputs, structure types or block types of instances the change
-    // adds, added variables with an initial value or of type STRING, or
-    // changed I/O parameters.
+    // adds, added variables (in the main area or behind the reserve) with
+    // an initial value or of type STRING, or changed I/O parameters.
     bool NeedsChangeTables(bool addedInstanceTypes, bool ioChanges) const;
     // The link is a full download: the tables of the change are dropped.
     void DropChangeTables();

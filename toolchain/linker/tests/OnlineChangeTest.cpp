@@ -150,6 +150,7 @@ public:
         Dlk_ChangeInputs in = Inputs();
         EXPECT_EQ(change.Compare(in), expectedOnLine);
         needsTables = change.NeedsChangeTables(false, false);
+        initialised = change.CollectInitialised();
         added = change.AddedMain();
         addedOthers = change.AddedOthers();
         changedOutputs = change.ChangedIoOutputs();
@@ -171,7 +172,7 @@ public:
     std::deque<Dlk_CVariable> store;
     std::vector<Dlk_TypeDescription> types;
     Dlk_VariableList steps, transitions, io, instances, others, addedOthers, changedOutputs;
-    Dlk_VariableList ordinary, retained, added;
+    Dlk_VariableList ordinary, retained, added, initialised;
     std::map<std::string, Dlk_BlockTypeInfo> blockTypes;
     size_t deletedCount = 0;
     std::vector<int32_t> deletedAccess;
@@ -265,6 +266,35 @@ TEST(OnlineChangeTest, GeneratedConstantsKeepTheirPlaceBehindTheReserve) {
     manager.CollectByType(ordinary, others);
     EXPECT_TRUE(ordinary.empty());
     EXPECT_EQ(others, Dlk_VariableList{constant});
+}
+
+// A new literal of the changed code brings a constant behind the reserve:
+// the running target gives it no value of its own, so the change sends its
+// value (a division by the new constant would divide by 0). A constant
+// the running code has already keeps its value and is not sent again.
+TEST(OnlineChangeTest, ANewGeneratedConstantIsSentWithItsValue) {
+    std::string previous = kPrevious;
+    previous += "V7=__CDINT00000064,0,0x1000,0,0x0,0,1,X,X,X,0,N\r\n";
+    Scenario s("new_constant", previous.c_str());
+    for (const auto& [name, value] :
+         {std::pair{"__CDINT00000064", "100"}, std::pair{"__CDINT0000000A", "10"}}) {
+        Dlk_CVariable* constant = s.Var(name, "DINT", 4);
+        constant->m_lConstant = 1;
+        constant->m_lHasInitialValue = 1;
+        constant->m_strValue = value;
+        s.others.push_back(constant);
+    }
+    EXPECT_EQ(s.Run(true), Lines());
+    EXPECT_TRUE(s.added.empty());
+    EXPECT_TRUE(s.needsTables);
+    EXPECT_EQ(s.initialised, Dlk_VariableList{s.others[1]});
+
+    // Without a new constant the code-only change needs no tables.
+    Scenario kept("kept_constant", previous.c_str());
+    kept.others.push_back(s.others[0]);
+    EXPECT_EQ(kept.Run(true), Lines());
+    EXPECT_FALSE(kept.needsTables);
+    EXPECT_TRUE(kept.initialised.empty());
 }
 
 // A change that forces a full download with one message and one error.

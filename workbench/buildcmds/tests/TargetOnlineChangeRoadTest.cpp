@@ -168,13 +168,17 @@ protected:
         return -1;
     }
 
+    void CountsOnAfterChangingCounterTo(const std::string& changed);
+
     plat::testsupport::ChildProgram relay_, simulator_;
     std::string address_;
     std::vector<std::string> messages_shown_;
     bool online_shot_ = false;
 };
 
-TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItWas) {
+// Download, Count watched; Counter's line changed to `changed` (a hundred
+// each cycle), built and changed on line; Count goes on from where it was.
+void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::string& changed) {
     frame_->resize(1400, 900);
     frame_->show();
     ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
@@ -226,13 +230,12 @@ TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItW
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
     ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 10000));
 
-    // One line of Counter changed, as its editor saves it: a hundred each
-    // cycle. Built again.
+    // One line of Counter changed, as its editor saves it. Built again.
     const std::string counter = install_.SampleProject() + "/Config1/Res1/Counter.stf";
     std::string source = zamtest::ReadText(counter);
     const std::string line = "Count := Count + Increment;";
     ASSERT_NE(source.find(line), std::string::npos) << source;
-    source.replace(source.find(line), line.size(), "Count := Count + 100;");
+    source.replace(source.find(line), line.size(), changed);
     std::ofstream(counter, std::ios::binary | std::ios::trunc) << source;
     ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
     ASSERT_EQ(frame_->m_nBuildErrors.load(), 0) << ::testing::PrintToString(OutputLines());
@@ -286,6 +289,16 @@ TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItW
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(frame_->grab().save(
         QString::fromStdString((folder / "online-change-on-target.png").string()), "PNG"));
+}
+
+TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItWas) {
+    CountsOnAfterChangingCounterTo("Count := Count + 100;");
+}
+
+// The new code needs a constant the running code has not (10): the change
+// brings it with its value, and the division by it runs.
+TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineWithANewLiteralKeepsCounting) {
+    CountsOnAfterChangingCounterTo("Count := Count + Increment / 10;");
 }
 
 }  // namespace target_online_change_road_test
