@@ -428,19 +428,20 @@ TEST_F(ProjectContentTest, FilePrintMarksWhatTheProjectTreeSelects) {
 
 // A print into a PDF file says which file was written with how many pages
 // where the user looks: in the status bar, and in the output bar, which
-// shows itself for the line when the user had hidden it.
+// shows itself for the line when the user had hidden it. Res1 holds an SFC
+// chart: its print plug-in and the browser are loaded in one process.
 TEST_F(ProjectContentTest, APrintIntoAPdfFileIsToldInTheStatusBarAndTheOutputBarShown) {
     Start();
     Zam_CBuildBar* output = frame_->GetBuildBar();
     ASSERT_NE(output, nullptr);
     output->hide();
     QApplication::processEvents();
-    Zam_CProjectElement* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
-    ASSERT_NE(res2, nullptr);
-    QTreeWidgetItem* item = content_->FindItem(res2);
+    Zam_CProjectElement* res1 = app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
+    ASSERT_NE(res1, nullptr);
+    QTreeWidgetItem* item = content_->FindItem(res1);
     ASSERT_NE(item, nullptr);
     Click(item);
-    const std::string pdf = install_.Env().Path("Res2 printout.pdf");
+    const std::string pdf = install_.Env().Path("Res1 printout.pdf");
     bool driven = false;
     Pog_SetDialogObserver([&](QWidget* dialog) {
         QTimer::singleShot(0, dialog, [&, dialog] {
