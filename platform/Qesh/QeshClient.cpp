@@ -23,7 +23,10 @@ namespace qesh {
 namespace {
 
 constexpr auto kCallTimeout = std::chrono::seconds(10);
-constexpr auto kConnectTimeout = std::chrono::seconds(5);
+// How long a program waits for the session service it starts: on a busy
+// machine a service started a moment ago needs more than a few seconds
+// before it answers, and a program that gave up then did not start at all.
+constexpr auto kConnectTimeout = std::chrono::seconds(30);
 constexpr auto kRetryPause = std::chrono::seconds(2);
 constexpr int kHelloTimeoutMs = 5000;
 

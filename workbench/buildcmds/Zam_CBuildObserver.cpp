@@ -15,16 +15,18 @@ void Zam_CBuildObserver::SetMainFrame(Zam_CMainFrame* frame) {
     m_pFrame = frame;
 }
 
-QPointer<Zam_CMainFrame> Zam_CBuildObserver::Frame() {
+void Zam_CBuildObserver::LeaveMainFrame(Zam_CMainFrame* frame) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pFrame;
+    if (m_pFrame == frame) m_pFrame = nullptr;
 }
 
 void Zam_CBuildObserver::OnOutputLine(const Tov_OutputLine& line) {
     if (m_bChecking && !m_checkLines.Show(line)) return;
     // The frame queues the line to its output bar, in the order of the calls.
-    if (QPointer<Zam_CMainFrame> frame = Frame())
-        frame->OnOutputLine(line.kind, QString::fromStdString(line.text));
+    // Under the lock: the frame is taken away (SetMainFrame) before it is
+    // deleted, never while a build's thread hands it a line.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pFrame) m_pFrame->OnOutputLine(line.kind, QString::fromStdString(line.text));
 }
 
 void Zam_CBuildObserver::OnBuildEnd(uint32_t message, uint32_t counts) {
@@ -33,7 +35,8 @@ void Zam_CBuildObserver::OnBuildEnd(uint32_t message, uint32_t counts) {
 }
 
 void Zam_CBuildObserver::OnStateChange(const CCompilationInformation& info) {
-    QPointer<Zam_CMainFrame> frame = Frame();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QPointer<Zam_CMainFrame> frame = m_pFrame;
     if (!frame) return;
     // The state in the high 16 bits of wParam, the counts packed in lParam.
     const uint32_t wParam = static_cast<uint32_t>(info.state) << 16;

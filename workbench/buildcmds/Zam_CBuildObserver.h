@@ -21,6 +21,9 @@ class Zam_CBuildObserver : public Tov_IBuildObserver {
 public:
     // The frame that gets the lines and the end (nullptr: none).
     void SetMainFrame(Zam_CMainFrame* frame);
+    // Before `frame` is deleted: once this returns, no build's thread hands
+    // it anything more.
+    void LeaveMainFrame(Zam_CMainFrame* frame);
     // The command to run once the build that is starting has ended
     // without errors (0: none).
     void SetFollowUpCommand(int commandId) { m_nFollowUpCommand = commandId; }
@@ -37,7 +40,6 @@ public:
     void OnStateChange(const CCompilationInformation& info) override;
 
 private:
-    QPointer<Zam_CMainFrame> Frame();
     std::mutex m_mutex;
     QPointer<Zam_CMainFrame> m_pFrame;
     std::atomic<int> m_nFollowUpCommand{0};

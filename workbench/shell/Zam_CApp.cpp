@@ -49,6 +49,7 @@
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/buildcmds/Zam_CBuildObserver.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -427,6 +428,8 @@ int CZamApp::ExitInstance() {
         m_nCommandTarget = -1;
         m_pMainFrame->SetClient(nullptr);
     }
+    // A build's thread that still runs hands its lines to no frame.
+    Zam_GetBuildObserver().LeaveMainFrame(m_pMainFrame);
     if (m_bOwnsMainFrame && m_pMainFrame) delete m_pMainFrame.data();
     m_pMainFrame = nullptr;
     Pog_SetOutcomeSink(nullptr);

@@ -23,6 +23,7 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Worker.h"
 #include "workbench/content/Zam_CFrameIOConfig.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/archview/Zam_CBoxes.h"
@@ -491,7 +492,9 @@ TEST_F(ControllerFrameTest, ABuildWithEmbeddedSourcesWritesTheResourcesDevicesFi
         resource->GetPropertiesRow()->m_EmbedSource = embed;
         content_->GetDocument()->BuildGivenResource(resource, 0);
         EXPECT_EQ(DeviceInstances(install_.SampleDatabase()), embed ? 0 : 1);
-        WaitFor([] { return !Tov_IsThreadRunning(); }, 60000);
+        // The workbench outlives its build's thread (the thread is there a
+        // moment before the build counts as running).
+        WaitFor([] { return !Tov_IsThreadRunning() && Tov_PendingWorkers() == 0; }, 60000);
         ASSERT_FALSE(Tov_IsThreadRunning());
         app_->ExitInstance();
         app_.reset();
