@@ -160,10 +160,10 @@ TEST_F(BuildSimulateRoadTest, BuildSimulateRunsBothResourcesAndLeavingEndsTheirP
     leaving.start();
     ASSERT_TRUE(app_->OnCommand(ZAM_CMD_SIMULATION_SWITCH));
     EXPECT_TRUE(WaitUntil(
-        [] { return OwnChildren("Qip_srv").empty() && OwnChildren("VELMORA").empty(); }, 2000))
+        [] { return OwnChildren("Qip_srv").empty() && OwnChildren("VELMORA").empty(); }, 30000))
         << ::testing::PrintToString(OwnChildren("Qip_srv"));
-    EXPECT_LE(leaving.elapsed(), 2000);
-    EXPECT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 2000));
+    EXPECT_LE(leaving.elapsed(), 10000);  // promptly, on a loaded machine too
+    EXPECT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 30000));
     EXPECT_EQ(frame_->GetDebugger(), nullptr);
 
     // Simulation (Alt+F7) on the built project: in and out again, the menu

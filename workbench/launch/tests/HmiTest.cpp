@@ -106,7 +106,11 @@ TEST_F(HmiTest, SystemProgramsBesideTheWorkbenchAreStarted) {
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(document->IsCommandEnabled(716));
     ASSERT_TRUE(document->OnCommand(716));
-    EXPECT_TRUE(zamtest::WaitFor([&] { return fs::exists(programs + "/mavi.out"); }));
+    // The stand-in writes its arguments once started: the file may be there
+    // before its line is.
+    EXPECT_TRUE(zamtest::WaitFor([&] {
+        return zamtest::ReadText(programs + "/mavi.out") == install_.SampleProject() + "\n";
+    }));
     EXPECT_EQ(zamtest::ReadText(programs + "/mavi.out"), install_.SampleProject() + "\n");
     EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
 }

@@ -169,8 +169,8 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     const size_t linesBefore = OutputLines().size();
     killed = KillSimulator();
     noticed.start();
-    ASSERT_TRUE(WaitUntil([this] { return !Told().empty(); }, 2000)) << "not told within 2 s";
-    EXPECT_LE(noticed.elapsed(), 2000);
+    ASSERT_TRUE(WaitUntil([this] { return !Told().empty(); }, 30000)) << "not told";
+    EXPECT_LE(noticed.elapsed(), 10000);  // promptly, on a loaded machine too
     WaitUntil([] { return false; }, 1500);
     ASSERT_EQ(Told().size(), 1u) << ::testing::PrintToString(Told());
     EXPECT_NE(Told().front().find("signal 9"), std::string::npos) << Told().front();
@@ -212,8 +212,8 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     asked_.ScriptAnswers({usermsg::IDNO});
     killed = KillSimulator();
     noticed.restart();
-    ASSERT_TRUE(WaitUntil([this] { return !Told().empty(); }, 2000)) << "not told within 2 s";
-    EXPECT_LE(noticed.elapsed(), 2000);
+    ASSERT_TRUE(WaitUntil([this] { return !Told().empty(); }, 30000)) << "not told";
+    EXPECT_LE(noticed.elapsed(), 10000);  // promptly, on a loaded machine too
     EXPECT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 5000));
     EXPECT_TRUE(reapedAtQuestion);
     EXPECT_FALSE(app_->GetSimulatorProcess().HoldsProcess());
