@@ -19,12 +19,10 @@
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Diagram.h"
-#include "platform/testsupport/TestEnv.h"
+#include "print/common/tests/SafPluginTest.h"
 #include "print/fbd/Saffbd.h"
 
 namespace saffbd_print_test {
-
-using plat::testsupport::TestEnv;
 
 std::string Sample() {
     std::ifstream in(VELMORA_TEST_SOURCE_DIR "/tests/data/Pumps.stf", std::ios::binary);
@@ -33,56 +31,14 @@ std::string Sample() {
     return text.str();
 }
 
-// Whether the image has ink in the rows [top, bottom).
-bool Inked(const QImage& image, int top, int bottom) {
-    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 160) return true;
-    return false;
-}
+using saf_test::Inked;
 
-class SaffbdPrintTest : public ::testing::Test {
+class SaffbdPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "Saffbd_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        env.Set("VELMORA_MODULE_DIR", SAFFBD_MODULE_DIR);
-        std::string error;
-        plugin = Pog_CPrintPlugin::Load("Saffbd", error);
-        ASSERT_TRUE(plugin) << error;
-        job.firstArea = {20, 100, 620, 500};  // 600 x 400
-        job.nextArea = {20, 20, 620, 820};    // 600 x 800
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("Saffbd", SAFFBD_MODULE_DIR,
+                                           {20, 100, 620, 500}, {20, 20, 620, 820}));
     }
-    void TearDown() override {
-        if (plugin) plugin->PrnRelease(job);
-    }
-
-    // Counts the folios on a screen-sized image (96 dpi: one device unit
-    // per pixel of the editor) and draws the folio asked.
-    QImage Folio(uint32_t folio) {
-        QImage image(640, 840, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        job.painter = &painter;
-        job.folio = folio;
-        plugin->PrnDrawFolio(job);
-        job.painter = nullptr;
-        return image;
-    }
-    int Count() {
-        QImage image(640, 840, QImage::Format_RGB32);
-        QPainter painter(&image);
-        job.painter = &painter;
-        const int folios = plugin->PrnGetNbFolio(job);
-        job.painter = nullptr;
-        return folios;
-    }
-
-    TestEnv env;
-    std::unique_ptr<Pog_CPrintPlugin> plugin;
-    s_pog job;
 };
 
 // A folio shows the diagram as the editor's view paints it at 100 %

@@ -15,6 +15,7 @@
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
 #include "platform/testsupport/TestEnv.h"
+#include "print/common/tests/SafPluginTest.h"
 #include "print/fc/Saffc.h"
 
 namespace saffc_print_test {
@@ -52,46 +53,12 @@ std::string Column(int steps) {
     return text + "END_PROGRAM\r\n";
 }
 
-class SaffcPrintTest : public ::testing::Test {
+class SaffcPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "Saffc_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        env.Set("VELMORA_MODULE_DIR", SAFFC_MODULE_DIR);
-        std::string error;
-        plugin = Pog_CPrintPlugin::Load("Saffc", error);
-        ASSERT_TRUE(plugin) << error;
-        job.firstArea = {20, 100, 620, 500};  // 600 x 400
-        job.nextArea = {20, 20, 620, 820};    // 600 x 800
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("Saffc", SAFFC_MODULE_DIR,
+                                           {20, 100, 620, 500}, {20, 20, 620, 820}));
     }
-    void TearDown() override {
-        if (plugin) plugin->PrnRelease(job);
-    }
-
-    QImage Folio(uint32_t folio) {
-        QImage image(640, 840, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        job.painter = &painter;
-        job.folio = folio;
-        plugin->PrnDrawFolio(job);
-        job.painter = nullptr;
-        return image;
-    }
-    int Count() {
-        QImage image(640, 840, QImage::Format_RGB32);
-        QPainter painter(&image);
-        job.painter = &painter;
-        const int folios = plugin->PrnGetNbFolio(job);
-        job.painter = nullptr;
-        return folios;
-    }
-
-    TestEnv env;
-    std::unique_ptr<Pog_CPrintPlugin> plugin;
-    s_pog job;
 };
 
 // The sample's Filling chart fits one folio at its size on screen; a

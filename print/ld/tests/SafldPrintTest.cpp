@@ -15,12 +15,10 @@
 #include "controls/Nak/Nak_CEDLdCtrl.h"
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
-#include "platform/testsupport/TestEnv.h"
+#include "print/common/tests/SafPluginTest.h"
 #include "print/ld/Safld.h"
 
 namespace safld_print_test {
-
-using plat::testsupport::TestEnv;
 
 std::string Rung(int i) {
     const std::string n = std::to_string(i);
@@ -35,57 +33,15 @@ std::string LdSource(int rungs) {
     return text + "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n";
 }
 
-// Whether the image has ink in the rows [top, bottom).
-bool Inked(const QImage& image, int top, int bottom) {
-    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 160) return true;
-    return false;
-}
+using saf_test::Inked;
 
-class SafldPrintTest : public ::testing::Test {
+class SafldPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "Safld_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        env.Set("VELMORA_MODULE_DIR", SAFLD_MODULE_DIR);
-        std::string error;
-        plugin = Pog_CPrintPlugin::Load("Safld", error);
-        ASSERT_TRUE(plugin) << error;
-        job.firstArea = {20, 100, 620, 500};  // 600 x 400
-        job.nextArea = {20, 20, 620, 820};    // 600 x 800
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("Safld", SAFLD_MODULE_DIR,
+                                           {20, 100, 620, 500}, {20, 20, 620, 820}));
         job.ldNaming = 1;
     }
-    void TearDown() override {
-        if (plugin) plugin->PrnRelease(job);
-    }
-
-    // Counts the folios on a screen-sized image (96 dpi: one device unit
-    // per pixel of the editor) and draws the folio asked.
-    QImage Folio(uint32_t folio) {
-        QImage image(640, 840, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        job.painter = &painter;
-        job.folio = folio;
-        plugin->PrnDrawFolio(job);
-        job.painter = nullptr;
-        return image;
-    }
-    int Count() {
-        QImage image(640, 840, QImage::Format_RGB32);
-        QPainter painter(&image);
-        job.painter = &painter;
-        const int folios = plugin->PrnGetNbFolio(job);
-        job.painter = nullptr;
-        return folios;
-    }
-
-    TestEnv env;
-    std::unique_ptr<Pog_CPrintPlugin> plugin;
-    s_pog job;
 };
 
 // A folio shows the rungs as the editor's control draws them at 100 %: the

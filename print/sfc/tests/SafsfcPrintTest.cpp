@@ -19,6 +19,7 @@
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
 #include "platform/testsupport/TestEnv.h"
+#include "print/common/tests/SafPluginTest.h"
 #include "print/sfc/Safsfc.h"
 #include "print/sfc/Safsfc_Layout.h"
 
@@ -42,35 +43,13 @@ std::string ChartSource(int steps) {
     return text + "END_PROGRAM \r\n";
 }
 
-class SafsfcPrintTest : public ::testing::Test {
+class SafsfcPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "Safsfc_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        env.Set("VELMORA_MODULE_DIR", SAFSFC_MODULE_DIR);
-        std::string error;
-        plugin = Pog_CPrintPlugin::Load("Safsfc", error);
-        ASSERT_TRUE(plugin) << error;
-        job.firstArea = {50, 150, 850, 750};   // 800 x 600
-        job.nextArea = {50, 50, 850, 1050};    // 800 x 1000
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin("Safsfc", SAFSFC_MODULE_DIR,
+                                           {50, 150, 850, 750}, {50, 50, 850, 1050}, QSize(900, 1100)));
         job.font = QFont("DejaVu Sans", 8);
         job.sourcePath = env.WriteFile("TALL.stf", ChartSource(12));
-    }
-    void TearDown() override {
-        if (plugin) plugin->PrnRelease(job);
-    }
-
-    QImage Folio(uint32_t folio) {
-        QImage image(900, 1100, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        job.painter = &painter;
-        job.folio = folio;
-        plugin->PrnDrawFolio(job);
-        job.painter = nullptr;
-        return image;
     }
 
     // Prints the job's chart as POU `pou` into an A4 PDF at 300 dpi; the
@@ -87,10 +66,6 @@ protected:
         EXPECT_GE(pages, 1) << error;
         return pages;
     }
-
-    TestEnv env;
-    std::unique_ptr<Pog_CPrintPlugin> plugin;
-    s_pog job;
 };
 
 TEST_F(SafsfcPrintTest, FolioCountFollowsTheLayoutAndPagesMatchTheGoldens) {
@@ -162,7 +137,6 @@ TEST_F(SafsfcPrintTest, AreasThatCannotTakeARowAreRefused) {
     plugin->PrnDrawFolio(other);
     plugin->PrnRelease(other);
 }
-
 
 // A chart of width 0 (a lone vertical link) is printed at zoom 1: rows of
 // 12 units, 50 of them on the first folio.
