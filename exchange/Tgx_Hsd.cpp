@@ -401,10 +401,14 @@ uint16_t NextNotification(strTgxCnx* cnx, strTgxNotif* n) {
     Message m{};
     while (true) {
         if (!ReceiveMessage(cnx, 0, &m)) {
-            if (dsysFctErrnoGet() == DSYS_ERR_QUEUE_PEER_GONE) {
-                DropDialog(cnx);
-                return Failed(HSD_ERR_NO_DLG);
-            }
+            if (dsysFctErrnoGet() != DSYS_ERR_QUEUE_PEER_GONE) return 0;
+            // The target went away without ending the dialog (its process
+            // died): the owner is told once, as of an end by the target, and
+            // the next call finds no dialog.
+            DropDialog(cnx);
+            n->id = kEndedId;
+            n->kind = kKindUnso;
+            dsysFctErrnoSet(HSD_ERR_NO_DLG);
             return 0;
         }
         if (m.id != 0) break;  // an id of 0 cannot be handed on

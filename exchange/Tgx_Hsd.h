@@ -51,6 +51,9 @@ inline constexpr uint8_t kKindUnso = 3;
 inline constexpr uint8_t kKindStart = 4;
 inline constexpr uint8_t kKindStop = 5;
 inline constexpr uint8_t kKindRequest = 11;
+// The id of the unsolicited message by which a target ends the dialog; a
+// target that went away without (its process died) is told the same way.
+inline constexpr uint16_t kEndedId = 1;
 
 // Queue roles: the target's server queue, and the two pairs a connection
 // uses (synchronous, asynchronous).

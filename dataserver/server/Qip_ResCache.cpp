@@ -20,6 +20,8 @@ using namespace qip_tgxcall;
 constexpr uint32_t kCacheLockWaitMs = 60000;
 constexpr uint32_t kDialogRetryMs = 500;
 constexpr uint32_t kSidRetryMs = 200;
+// How often the refresh starts a dialog again with a target that went away.
+constexpr uint32_t kReconnectMs = 400;
 constexpr uint32_t kOptionModuleWaitMs = 2000;
 
 Qip_SCacheSettings g_settings;
@@ -103,7 +105,12 @@ strTgxAddress Qip_ResCache::Address(uint32_t mode) const {
     return strTgxAddress{TargetNumber(), m_addressText.c_str(), mode, g_settings.tgxTimeOut};
 }
 
-void Qip_ResCache::KeepError() { m_lastError = Errno(); }
+void Qip_ResCache::KeepError() {
+    m_lastError = Errno();
+    // The dialog ended from the target's side (it went away) before the
+    // notifications told: a request or a read found it gone.
+    if (m_lastError == kNoDialogError) m_targetGone = true;
+}
 
 strTgxCnx* Qip_ResCache::Open(uint32_t mode, const char* failure) {
     const strTgxAddress address = Address(mode);
@@ -175,6 +182,12 @@ int32_t Qip_ResCache::ConnectLocked(uint32_t wait) {
     case QIP_CNX_READING: return 0;
     case QIP_CNX_DISCONNECTED:
         if (wait == 0) {
+            // A target that went away cannot be halted: starting a dialog
+            // takes nothing from it, and fails at once while it is away.
+            if (m_relinking && NowMs() - m_connectStart >= kReconnectMs) {
+                DisconnectUnderConnectLock();
+                return fromStart();
+            }
             if (NowMs() - m_connectStart > g_settings.tgxTimeOut) DisconnectUnderConnectLock();
             return QIP_ERR_NOT_CONNECTED;
         }

@@ -158,7 +158,8 @@ public:
     // One step of the connection state machine (under the connect lock): 0
     // when the connection can be used, QIP_ERR_NOT_CONNECTED when it cannot
     // (yet), or the error of an attempt. A wait of 0 neither waits nor
-    // reconnects.
+    // reconnects, except a cache whose target went away: it starts a new
+    // dialog every few tenths of a second until the target is back.
     int32_t Connect(uint32_t wait);
     int32_t ConnectNow();
     int32_t ConnectNtf(uint32_t wait);
@@ -337,6 +338,13 @@ public:
     // The fields other parts read.
     uint32_t State() const { return m_state; }
     void SetState(uint32_t state) { m_state = state; }
+    // The target of the cache's connections went away (it closed them, its
+    // process died, it ended the dialog): the refresh closes them and links
+    // the cache again once the target answers, its clients' variables with
+    // it. A read that merely timed out (a target halted at a breakpoint)
+    // is no such end: a new dialog would take the halt away.
+    void NoteTargetGone() { m_targetGone = true; }
+    bool TargetGone() const { return m_targetGone; }
     uint32_t HandleBase() const { return m_handleBase; }
     uint16_t ResourceNumber() const { return m_resourceNumber; }
     const std::string& ConfigurationName() const { return m_configurationName; }
@@ -519,6 +527,9 @@ private:
     uint8_t m_generation3 = 0;
     uint32_t m_handleBase = 0;
     std::atomic<uint32_t> m_state{QIP_CNX_NONE};
+    // The target went away (told by the notifications, or a request found
+    // no dialog); the refresh connects again until the target answers.
+    std::atomic<bool> m_targetGone{false}, m_relinking{false};
     std::string m_resourceName, m_configurationName, m_addressText;
     std::vector<uint8_t> m_connectData;
     uint32_t m_refreshPeriod = 225;

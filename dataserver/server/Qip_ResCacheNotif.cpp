@@ -19,6 +19,9 @@ using namespace qip_tgxcall;
 
 constexpr uint16_t kWriteReply = 2, kUnsolicited = 3, kDialogStarted = 4, kDialogStopped = 5;
 constexpr uint16_t kConnectionClosed = 7;  // the target closed the connection
+// The id of an unsolicited message by which the target ended the dialog
+// (the local driver tells a target that died the same way).
+constexpr int16_t kDialogEndedId = 1;
 constexpr uint16_t kBufferSizes = 123;
 constexpr uint16_t kActiveResources = 83, kStoredResources = 84;
 constexpr int16_t kNotSupported = 161;
@@ -158,6 +161,12 @@ void DialogStarted(strTgxCnx* cnx, int16_t id) {
     ResCacheReplies().Signal(Qip_ReplyEventName(reinterpret_cast<uintptr_t>(cnx), kDialogStarted, id));
 }
 
+// The target of a cache's NTF connection went away: the cache links again
+// once it is back.
+void TargetGone(const strTgxCnx* cnx) {
+    if (Qip_ResCache* cache = ResCacheFindByNtf(cnx)) cache->NoteTargetGone();
+}
+
 // A refresh read's reply: the values go to the cache that sent the read,
 // which sends its next batch.
 void ReadReply(int16_t id) {
@@ -218,6 +227,9 @@ void ResCacheNotifCallback(strTgxCnx* cnx, uint16_t notifId, uint16_t kindWord, 
         // connection's state, which every resource state request and the
         // workbench's status refresh read.
         Trace(QIP_TRACE_CACHE_REFRESH, "Received Unsolicited message [CnxId=%X hdNotif=%d] !\n", Qip_CnxId(cnx), id);
+        // The target ended the dialog, or went away (the exchange layer
+        // has dropped the dialog): the cache links again once it is back.
+        if (id == kDialogEndedId) TargetGone(cnx);
         return;
     case kDialogStarted: DialogStarted(cnx, id); return;
     case kDialogStopped:

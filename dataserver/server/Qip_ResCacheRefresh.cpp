@@ -339,12 +339,21 @@ void Qip_ResCache::AfterReadReply(int16_t status, int16_t notifId) {
 
 // One due cache; no lock is held on entry.
 void Qip_ResCache::RefreshStep(uint32_t now) {
+    if (m_targetGone.exchange(false)) {
+        // The target went away: its connections are closed (the values
+        // show "??REFRESH??") and started again below until it is back.
+        Trace(QIP_TRACE_TGX_CALLS, "The target of R[%d] went away: linking again\n",
+              m_resourceNumber);
+        Close();
+        m_relinking = true;
+    }
     switch (m_state) {
     case QIP_CNX_NTF_STARTING:
         Connect(0);
         m_nextRefresh = now + m_refreshPeriod;
         return;
     case QIP_CNX_CONNECTED: {
+        m_relinking = false;
         if (m_targetRecord.ucByte[kStateByte] == 0) GetInfo(0);
         bool matches = false;
         if (m_targetRecord.ucByte[kStateByte] != 0 && m_symbols.Loaded()) {

@@ -23,6 +23,8 @@ inline constexpr int16_t kPasswordAsked = -161;
 inline constexpr uint32_t kModeNtf = 17, kModeSid = 9;
 // The error after which a request connection is not tried again.
 inline constexpr uint32_t kNoSidRetryError = 0x20000430;
+// The local driver's "no dialog with the target": the target went away.
+inline constexpr uint32_t kNoDialogError = 0x20000518;
 // The target's queue is full: the request is sent again after a pause.
 inline constexpr uint32_t kQueueFullError = 0x20000520;
 inline constexpr int kQueueFullRetries = 3;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -282,6 +283,29 @@ TEST_F(TgxHsd, TargetGone) {
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
     EXPECT_TRUE(target::Died(pid));
     pid = -1;
+    EXPECT_EQ(Request(cnx, {0x70}), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
+    EXPECT_EQ(tgxDisconnect(cnx), 0);
+}
+
+// An asynchronous connection whose target dies (no end of the dialog
+// comes): the next drain tells the callback once, as of a dialog the
+// target ended (unsolicited id 1), and the requests after it fail with
+// "no dialog".
+TEST_F(TgxHsd, AnAsynchronousConnectionIsToldOnceThatItsTargetWentAway) {
+    strTgxCnx* cnx = Dialog(kAsync);
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_NE(Await(TGX_NTF_START_DLG), nullptr);
+    EXPECT_GT(Request(cnx, {target::kCodeDie}), 0);
+    EXPECT_TRUE(target::Died(pid));
+    pid = -1;
+    const Seen* ended = Await(TGX_NTF_UNSO);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->id, tgx_hsd::kEndedId);
+    for (int i = 0; i < 5; ++i) tgxCallbackActiv(&ctx, nullptr);
+    EXPECT_EQ(std::count_if(g_seen.begin(), g_seen.end(),
+                            [](const Seen& s) { return s.kind == TGX_NTF_UNSO; }),
+              1);
     EXPECT_EQ(Request(cnx, {0x70}), -1);
     EXPECT_EQ(dsysFctErrnoGet(), HSD_ERR_NO_DLG);
     EXPECT_EQ(tgxDisconnect(cnx), 0);

@@ -2,13 +2,15 @@
 // a link connects the cache's two connections (the asynchronous dialog start
 // completed by the notification callback on the drain thread), reads the
 // target's capabilities and buffer sizes; links share the cache; the last
-// release closes it; a cache whose target went away does not reconnect
-// without a wait.
+// release closes it; a closed cache does not reconnect without a wait; a
+// cache whose target went away links again by itself once it is back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dataserver/server/Qip_ResCache.h"
@@ -78,6 +80,43 @@ TEST_F(QipResCacheRoadTest, ADisconnectedCacheReconnectsOnlyWhenGivenAWait) {
     cache->Close();
     EXPECT_LT(cache->Connect(500), 0);
     EXPECT_EQ(cache->State(), QIP_CNX_DISCONNECTED);
+}
+
+// The refresh's steps, every 20 ms: a cache closed as a read that timed
+// out closes it (a target halted at a breakpoint answers no read) starts no
+// dialog by itself, which would take the halt away; a cache whose target
+// went away (the simulator ended its dialogs) stays disconnected while it
+// is away and links both connections again within a second once it is
+// back.
+TEST_F(QipResCacheRoadTest, ACacheLinksAgainByItselfOnlyOnceItsTargetWentAwayAndCameBack) {
+    using namespace std::chrono;
+    Qip_ResCache* cache = nullptr;
+    ASSERT_EQ(Link(&cache), static_cast<int32_t>(QIP_CNX_CONNECTED));
+    // Steps as the refresh makes them until both connections are up, for
+    // at most `span`; whether they are.
+    const auto stepUntilConnected = [&](milliseconds span) {
+        const auto end = steady_clock::now() + span;
+        while (steady_clock::now() < end) {
+            cache->RefreshStep(Qip_NowMs());
+            if (cache->State() == QIP_CNX_CONNECTED && cache->SidConnection()) return true;
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return false;
+    };
+    cache->Close();
+    EXPECT_FALSE(stepUntilConnected(milliseconds(1500)));
+    EXPECT_EQ(cache->State(), QIP_CNX_DISCONNECTED);
+    EXPECT_EQ(cache->NtfConnection(), nullptr);
+    ASSERT_EQ(cache->Connect(3000), 0);
+
+    server.Stop();
+    EXPECT_FALSE(stepUntilConnected(milliseconds(1500)));
+    std::string error;
+    ASSERT_TRUE(server.Start({1}, &error)) << error;
+    const auto back = steady_clock::now();
+    EXPECT_TRUE(stepUntilConnected(milliseconds(3000)));
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - back).count(), 1000);
+    EXPECT_FALSE(cache->TargetGone());
 }
 
 // Records seen without an entry leave the read list in one pass: whatever

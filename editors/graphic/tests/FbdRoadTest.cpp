@@ -676,6 +676,63 @@ TEST_F(FbdRoad, AnFbdOpenWhenDebuggingStartsShowsLiveValuesOnceTheProgramRuns) {
 
 namespace fbd_road_test {
 
+// The simulator ends under a running simulation (its dialogs told their
+// end) and is started again (the same load files, the program started
+// anew): the diagram that stayed open and the spy list of the editor (where
+// a text program's values show) link again by themselves and follow the
+// new run within a second.
+TEST_F(FbdRoad, AnOpenFbdAndTheSpyListShowLiveValuesAgainAfterTheSimulatorRestarts) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    _s_spy record;
+    record.strProjectPath = install_->SampleProject();
+    record.strConfName = "Config1";
+    record.strResName = "Res1";
+    record.strPouName = "Main";
+    record.strVarName = "Lamp";
+    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    const auto spied = [&] {
+        spy->RefreshValues();
+        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+    };
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE" && spied() == "TRUE"; }))
+        << lamp->GetValueText() << " " << spied();
+
+    // Ended: its queues and its resources go at once.
+    queues->Stop();
+    queues.reset();
+    target->Shutdown();
+    target.reset();
+    QTest::qWait(1500);
+    EXPECT_NE(lamp->GetValueText(), "TRUE");
+
+    // Restarted: Lamp is FALSE in the new run; the diagram and the spy list
+    // show it, then follow Start written TRUE again.
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    std::string error;
+    queues = std::make_unique<Sim_CQueueServer>(*target);
+    ASSERT_TRUE(queues->Start({1}, &error)) << error;
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE" && spied() == "FALSE"; }))
+        << lamp->GetValueText() << " " << spied();
+    EXPECT_LT(since.elapsed(), 1500);
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    since.restart();
+    EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE" && spied() == "TRUE"; }))
+        << lamp->GetValueText() << " " << spied();
+    EXPECT_LT(since.elapsed(), 1000);
+    spy->show();
+    Screenshot("fbd-live-values-after-simulator-restart.png");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
 // The simulation ended, the project built again and simulated again (a new
 // data server, a new download), the diagram open all along: it links its
 // variables again and shows the new run's values once the new data server

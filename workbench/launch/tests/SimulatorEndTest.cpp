@@ -3,7 +3,9 @@
 // Yes starts a new simulator, on which the resources that ran run again by
 // themselves (one line says so, in words without internal codes); No ends
 // the simulation. The resources stop showing the state of the dead
-// simulator while the question is asked. The window at the question is kept
+// simulator while the question is asked; a variable spied all along shows
+// the new run's values again, without being spied anew, once they run
+// again. The window at the question is kept
 // as artifacts/simulator-stopped.png of the build folder, the question
 // itself as artifacts/simulator-stopped-question.png, the window once the
 // resources run again as artifacts/simulator-restarted-runs-again.png.
@@ -20,11 +22,13 @@
 #include <functional>
 #include <regex>
 
+#include "controls/Yim/Yim_CTextDebugList.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/debugmode/Zam_SpyRequest.h"
 #include "workbench/launch/Zam_LaunchNames.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 
@@ -70,6 +74,40 @@ protected:
         ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
         ASSERT_TRUE(WaitUntil([this] { return Running("Res1") && Running("Res2"); }, 10000))
             << Resource("Res1")->GetDebugState() << " " << Resource("Res2")->GetDebugState();
+    }
+    // Puts Count of Res1's Counter into the spy list.
+    void SpyCount() {
+        Zam_SSpyRequest request;
+        request.strText1 = "Counter";
+        request.strText2 = install_.SampleProject();
+        request.strText3 = "Config1";
+        request.strText4 = "Res1";
+        request.lNumber1 = 1;
+        request.lNumber2 = 101;
+        request.lNumber3 = 1;
+        request.strVariable1 = "Count";
+        request.strVariable2 = "DINT";
+        frame_->OnSpyVariable(&request);
+        ASSERT_EQ(frame_->GetSpyList()->GetCount(), 1u);
+    }
+    std::string SpiedCount() {
+        Yim_CTextDebugList* spy = frame_->GetSpyList();
+        spy->RefreshValues();
+        return spy->GetText(0, Yim_CTextDebugList::kColumnValue);
+    }
+    // Whether the spied Count is read and counts within `ms`.
+    bool Counts(int ms) {
+        std::string first;
+        return WaitUntil(
+            [&] {
+                const std::string value = SpiedCount();
+                if (value.empty() || value == Yim_CTextDebugList::kUnreadable ||
+                    value == "??REFRESH??")
+                    return false;
+                if (first.empty()) first = value;
+                return value != first;
+            },
+            ms);
     }
     // The questions about the simulator's end asked so far.
     std::vector<std::string> Told() const {
@@ -139,6 +177,8 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     ASSERT_TRUE(WaitUntil([] { return zam_build::RunningThreads() == 0; }, 10000));
     ASSERT_TRUE(app_->GetSimulatorProcess().HoldsProcess());
     ASSERT_NO_FATAL_FAILURE(StartAll());
+    ASSERT_NO_FATAL_FAILURE(SpyCount());
+    ASSERT_TRUE(Counts(10000)) << SpiedCount();
 
     // At the question the dead simulator is reaped and its resources no
     // longer show running.
@@ -191,10 +231,15 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     for (size_t i = linesBefore; i < after.size(); ++i)
         EXPECT_EQ(after[i].find("failed"), std::string::npos) << after[i];
     EXPECT_EQ(Told().size(), 1u) << ::testing::PrintToString(Told());
-    // What ran before runs again without Start all Resources.
+    // What ran before runs again without Start all Resources, and the
+    // variable spied before shows its values again.
     EXPECT_TRUE(WaitUntil([this] { return Running("Res1") && Running("Res2"); }, 10000))
         << Resource("Res1")->GetDebugState() << " " << Resource("Res2")->GetDebugState() << " "
         << ::testing::PrintToString(OutputLines());
+    QElapsedTimer running;
+    running.start();
+    EXPECT_TRUE(Counts(10000)) << SpiedCount();
+    EXPECT_LT(running.elapsed(), 2000);
     ExpectNoInternalCodes(linesBefore);
     const build_test::Lines restarted = OutputLines();
     EXPECT_TRUE(
