@@ -3,18 +3,24 @@
 #include "debugger/online/Wib_COnlineChange.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "debugger/debug/Wib_DebugCommon.h"
 #include "debugger/debug/Wib_Strings.h"
+#include "debugger/link/Qip_VariablesList.h"
 #include "debugger/online/Wib_IOnlineChangeView.h"
 #include "debugger/plain/Wib_PlainFunctions.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "shared/symbols/SymbolFile.h"
 
 using wib_debug::Upper;
@@ -36,6 +42,86 @@ std::string Hex(int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%X", static_cast<uint32_t>(value));
     return text;
+}
+
+// --- the check after the switch ---
+
+// How long the change waits to see the resource run its new code: long
+// enough for a loaded machine; a resource that stops says so at once.
+constexpr auto kRunCheckDeadline = std::chrono::seconds(30);
+constexpr auto kRunCheckPause = std::chrono::milliseconds(100);
+// Without a cycle counter to follow, the state is watched this long.
+constexpr auto kRunCheckSettle = std::chrono::seconds(1);
+// Changes of the cycle counter that show a cycle of the new code ended: the
+// data server gives the value of its last read of the target, so the first
+// change may be that of a read made before the switch.
+constexpr int kCycleChangesNeeded = 2;
+
+// The system variables the check reads, on a variable link of its own.
+struct OlcSystemVariable {
+    const char* name;
+    int32_t userId;
+};
+constexpr OlcSystemVariable kOlcCycleCount{"__SYSVA_CYCLECNT", 1};
+constexpr OlcSystemVariable kOlcWarningNumber{"__SYSVA_WNGNUM", 2};
+constexpr OlcSystemVariable kOlcWarningComponent{"__SYSVA_WNGCMPTNM", 3};
+
+// The kernel's warnings that stop a resource, in words.
+struct OlcStopWarning {
+    uint32_t first, last;
+    const char* text;
+};
+constexpr OlcStopWarning kOlcStopWarnings[] = {
+    {0x100, 0x10B, "a division by zero"},  // by operand type
+};
+
+// One system variable of a resource, linked for as long as it lives.
+class OlcLinkedVariable {
+public:
+    OlcLinkedVariable(Qip_VariablesList& link, const std::string& conf, const std::string& res,
+                      OlcSystemVariable variable)
+        : m_link(link), m_id(variable.userId) {
+        m_linked = m_link.AddVariable(m_id, conf, res, variable.name) == 0;
+    }
+    ~OlcLinkedVariable() {
+        if (m_linked) m_link.RemoveVariable(m_id);
+    }
+    OlcLinkedVariable(const OlcLinkedVariable&) = delete;
+    OlcLinkedVariable& operator=(const OlcLinkedVariable&) = delete;
+
+    bool Linked() const { return m_linked; }
+    // The value as the data server writes it; nothing when it cannot be read.
+    std::optional<std::string> Text() {
+        std::string value, second;
+        if (!m_linked || m_link.GetValue(m_id, &value, &second) != 0) return std::nullopt;
+        return value;
+    }
+    // An integer's value: the data server writes it "hex(decimal)".
+    std::optional<int64_t> Number() {
+        const std::optional<std::string> text = Text();
+        if (!text) return std::nullopt;
+        const size_t open = text->find('(');
+        const std::string decimal = open == std::string::npos
+                                        ? *text
+                                        : text->substr(open + 1, text->find(')', open) - open - 1);
+        char* end = nullptr;
+        const long long value = std::strtoll(decimal.c_str(), &end, 10);
+        if (decimal.empty() || end != decimal.c_str() + decimal.size()) return std::nullopt;
+        return value;
+    }
+
+private:
+    Qip_VariablesList& m_link;
+    int32_t m_id;
+    bool m_linked = false;
+};
+
+// States in which a resource that ran before the switch still runs: it
+// runs, or the person debugging it holds it.
+bool OlcStillRuns(uint16_t state) {
+    return state == WIB_RES_RUNNING || state == WIB_RES_RUNNING_AND_STORED ||
+           state == WIB_RES_AT_BREAKPOINT ||
+           (state >= WIB_RES_STEPPING && state <= WIB_RES_STEPPING_ERROR_4);
 }
 
 }  // namespace
@@ -355,15 +441,103 @@ void Wib_COnlineChange::KeepFiles(Wib_COlcItem& item) {
 }
 
 int32_t Wib_COnlineChange::Update(Wib_COlcItem& item, int32_t save) {
+    const uint16_t before = ResourceState(item);
     const int32_t status = m_pResLink->AcceptOnlineChange(UserIdOf(item), save);
     if (status != 0) {
         if (status != m_lSilentCode)
             m_pDebug->DebugOnLineError(status, item.m_strRes, WIB_STR_OLC_UPDATE_FAILED, 0);
         item.m_lResult = WIB_OLC_FAILED;
-    } else {
-        m_pDebug->DebugOnLineError(Described(item), WIB_STR_OLC_UPDATE_DONE);
+        return status;
     }
+    // The target took the change: done once the resource runs it.
+    if (!RunsTheNewCode(item, before)) {
+        item.m_lResult = WIB_OLC_FAILED;
+        return kStoppedAfterUpdate;
+    }
+    m_pDebug->DebugOnLineError(Described(item), WIB_STR_OLC_UPDATE_DONE);
     return status;
+}
+
+uint16_t Wib_COnlineChange::ResourceState(const Wib_COlcItem& item) {
+    Qip_SResourceInfo info;
+    if (m_pResLink->GetActiveResourceInfo(UserIdOf(item), item.m_strPassword, item.m_uGen3,
+                                          &info) != 0)
+        return WIB_RES_UNKNOWN;
+    return WIBConvertState(info.state);
+}
+
+bool Wib_COnlineChange::RunsTheNewCode(const Wib_COlcItem& item, uint16_t before) {
+    // The target's reason goes with a resource in error only: a warning
+    // left from before says nothing of a resource stopped otherwise.
+    const auto stopped = [&](uint16_t now) {
+        const std::string reason = now == WIB_RES_ERROR ? StopReason(item) : std::string();
+        m_pDebug->DownloadError(0, std::string(),
+                                "On-line change: " + item.m_strRes + " stopped after the update" +
+                                    (reason.empty() ? "." : ": " + reason + "."),
+                                0);
+        return false;
+    };
+    // A resource that did not run before is left as it is; it must not
+    // have been stopped by the new code all the same.
+    const bool ran = OlcStillRuns(before);
+    uint16_t state = ResourceState(item);
+    if (!ran) return state == WIB_RES_ERROR ? stopped(state) : true;
+
+    // A cycle of the new code has ended when the cycle counter, read from
+    // after the switch on, has moved: the resource still runs then.
+    Qip_VariablesList link;
+    link.SetProject(m_strProjectPath);
+    OlcLinkedVariable cycles(link, item.m_strConf, item.m_strRes, kOlcCycleCount);
+    const bool counted = !item.m_uGen3 && cycles.Linked();
+    std::optional<std::string> last = counted ? cycles.Text() : std::nullopt;
+    int changes = 0;
+    bool read = state != WIB_RES_UNKNOWN;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + (counted ? kRunCheckDeadline : kRunCheckSettle);
+    while (true) {
+        if (state != WIB_RES_UNKNOWN && !OlcStillRuns(state)) return stopped(state);
+        if (counted && changes >= kCycleChangesNeeded) {
+            // The state after the cycles seen.
+            state = ResourceState(item);
+            if (state != WIB_RES_UNKNOWN && !OlcStillRuns(state)) return stopped(state);
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kRunCheckPause);
+        if (counted) {
+            const std::optional<std::string> now = cycles.Text();
+            if (now && last && *now != *last) ++changes;
+            if (now) last = now;
+        }
+        state = ResourceState(item);
+        read = read || state != WIB_RES_UNKNOWN;
+    }
+    // No cycle seen in time: its state alone tells.
+    if (read) return true;
+    m_pDebug->DownloadError(
+        0, std::string(),
+        "On-line change: the state of " + item.m_strRes + " cannot be read after the update.", 0);
+    return false;
+}
+
+std::string Wib_COnlineChange::StopReason(const Wib_COlcItem& item) {
+    if (item.m_uGen3) return {};
+    Qip_VariablesList link;
+    link.SetProject(m_strProjectPath);
+    OlcLinkedVariable number(link, item.m_strConf, item.m_strRes, kOlcWarningNumber);
+    const std::optional<int64_t> warning = number.Number();
+    if (!warning) return {};
+    const auto known = std::find_if(
+        std::begin(kOlcStopWarnings), std::end(kOlcStopWarnings),
+        [&](const OlcStopWarning& w) { return *warning >= w.first && *warning <= w.last; });
+    if (known == std::end(kOlcStopWarnings)) return {};
+    std::string reason = known->text;
+    OlcLinkedVariable component(link, item.m_strConf, item.m_strRes, kOlcWarningComponent);
+    if (const std::optional<std::string> where = component.Text()) {
+        const std::string name = plat::text::Trim(*where, " '\"");
+        if (!name.empty()) reason += " in " + name;
+    }
+    return reason;
 }
 
 int32_t Wib_COnlineChange::SaveCode(Wib_COlcItem& item) {

@@ -142,8 +142,23 @@ private:
     int32_t LinkedConfiguration(const Wib_COlcItem& item);
     void Download(Wib_COlcItem& item);
     void KeepFiles(Wib_COlcItem& item);
-    // Request 0x8037: its status.
+    // Request 0x8037, then the check that the resource runs the new code:
+    // the request's status, or kStoppedAfterUpdate when the target switched
+    // but the resource then stopped (said in one line with the target's
+    // reason).
+    static constexpr int32_t kStoppedAfterUpdate = -1;
     int32_t Update(Wib_COlcItem& item, int32_t save);
+    // The resource's state as the target tells it (WIB_RES_UNKNOWN when it
+    // cannot be read).
+    uint16_t ResourceState(const Wib_COlcItem& item);
+    // After the switch: whether the resource runs the new code. A resource
+    // that ran before must end a cycle of the new code and still run; one
+    // that did not run must not be in error. Waits within a deadline
+    // generous for a loaded machine.
+    bool RunsTheNewCode(const Wib_COlcItem& item, uint16_t before);
+    // Why the target stopped the resource, in words ("a division by zero
+    // in COUNTER"); empty when it does not say.
+    std::string StopReason(const Wib_COlcItem& item);
     int32_t SaveCode(Wib_COlcItem& item);
     int32_t UserIdOf(const Wib_COlcItem& item) const;
     // "number:name (* configuration *)".

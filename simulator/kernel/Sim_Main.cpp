@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
         // Files sent to the configuration manager are kept beside the load files.
         Sim_CTarget target(Sim_MakeImageCodeBuilder(arguments.projectFolder),
                            arguments.projectFolder + "/Simulator", password);
+        // A resource stopped by a fault of its code says why on the log.
+        target.SetStopLog(
+            [](const std::string& line) { std::fprintf(stderr, "VELMORA: %s\n", line.c_str()); });
         for (uint16_t number : arguments.resources) {
             target.AddResource(number);
             if (const Sim_Status status = target.LoadFiles(arguments.projectFolder, number))

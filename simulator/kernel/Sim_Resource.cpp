@@ -27,7 +27,16 @@ Sim_CResource::~Sim_CResource() { StopThread(); }
 
 uint8_t Sim_CResource::State() const {
     std::lock_guard<std::mutex> guard(m_stateMutex);
-    return m_state;
+    return ToldState();
+}
+
+uint8_t Sim_CResource::ToldState() const {
+    return m_state == SIM_RES_STOPPED && m_fault ? uint8_t{SIM_RES_ERROR} : m_state;
+}
+
+void Sim_CResource::SetStopLog(std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> guard(m_stateMutex);
+    m_stopLog = std::move(log);
 }
 
 std::shared_ptr<Sim_IResourceCode> Sim_CResource::Code() const {
@@ -52,6 +61,7 @@ void Sim_CResource::Load(std::shared_ptr<Sim_IResourceCode> code) {
     {
         std::lock_guard<std::mutex> guard(m_stateMutex);
         m_state = m_code ? SIM_RES_LOADED : SIM_RES_NO_CODE;
+        m_fault = false;
         m_breakpoints.clear();
         m_sfcBreakpoints.clear();
         m_forcedClearings.clear();
@@ -127,6 +137,7 @@ bool Sim_CResource::Start() {
     RefreshArea();
     std::lock_guard<std::mutex> guard(m_stateMutex);
     if (!Sim_IsHalted(m_state)) m_state = SIM_RES_RUNNING;
+    m_fault = false;
     m_stateBeforeHalt = SIM_RES_RUNNING;
     m_stateChanged.notify_all();
     return true;
@@ -150,6 +161,7 @@ bool Sim_CResource::Stop() {
     RefreshArea();
     std::lock_guard<std::mutex> guard(m_stateMutex);
     m_state = SIM_RES_STOPPED;
+    m_fault = false;
     m_stateBeforeHalt = SIM_RES_STOPPED;
     m_stateChanged.notify_all();
     return true;
@@ -516,6 +528,7 @@ void Sim_CResource::Halt(const std::vector<Sim_StepPoint>& stack, std::unique_lo
 void Sim_CResource::OnWarning(Sim_KernelWarning warning) {
     warning.resource = m_number;
     warning.time = NowMs();
+    m_lastWarning = warning;
     // The resource publishes its last warning (memory held by the cycle).
     Put32(sim_sysva::WNGNUM, warning.number);
     Put32(sim_sysva::WNGARG, warning.argument);
@@ -562,6 +575,8 @@ void Sim_CResource::Loop() {
         {
             std::lock_guard<std::mutex> guard(m_stateMutex);
             if (m_threadStop) return;
+            // A mode written after a fault ends it.
+            if (mode != sim_sysva::MODE_ERROR) m_fault = false;
             if (m_state == SIM_RES_RUNNING && mode != sim_sysva::MODE_REAL_TIME) m_state = SIM_RES_STOPPED;
             else if (m_state == SIM_RES_STOPPED && mode == sim_sysva::MODE_REAL_TIME) m_state = SIM_RES_RUNNING;
             run = m_state == SIM_RES_RUNNING;
@@ -608,14 +623,25 @@ void Sim_CResource::RunOneCycle(std::unique_lock<std::mutex>& memoryGuard) {
     Put32(sim_sysva::SCANCNT, Get32(sim_sysva::SCANCNT) + 1);
     Put32(sim_sysva::CYCLECNT, Get32(sim_sysva::CYCLECNT) + 1);
     RefreshArea();
-    // A division by zero set the error mode: the resource stops.
-    if (static_cast<int8_t>(Get8(sim_sysva::RESMODE)) == sim_sysva::MODE_ERROR) {
+    // A division by zero set the error mode: the resource stops, and says
+    // why once.
+    std::function<void(const std::string&)> log;
+    std::string line;
+    {
         std::lock_guard<std::mutex> guard(m_stateMutex);
-        m_state = SIM_RES_STOPPED;
+        if (static_cast<int8_t>(Get8(sim_sysva::RESMODE)) == sim_sysva::MODE_ERROR) {
+            if (!m_fault && m_stopLog) {
+                log = m_stopLog;
+                line = "resource " + std::to_string(m_number) + " (" + code->Name() +
+                       ") stopped: " + Sim_WarningText(m_lastWarning);
+            }
+            m_state = SIM_RES_STOPPED;
+            m_fault = true;
+        }
+        ++m_cycles;
+        m_stateChanged.notify_all();
     }
-    std::lock_guard<std::mutex> guard(m_stateMutex);
-    ++m_cycles;
-    m_stateChanged.notify_all();
+    if (log) log(line);
 }
 
 bool Sim_CResource::WaitCycles(uint32_t cycles, std::chrono::milliseconds timeout) {
@@ -635,5 +661,5 @@ uint64_t Sim_CResource::CycleCount() const {
 
 bool Sim_CResource::WaitState(uint8_t state, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> guard(m_stateMutex);
-    return m_stateChanged.wait_for(guard, timeout, [&] { return m_state == state; });
+    return m_stateChanged.wait_for(guard, timeout, [&] { return ToldState() == state; });
 }

@@ -6,9 +6,10 @@
 // States (the state byte of the resource information): 0 no code, 2 code
 // loaded and not started, 3 running (real-time mode), 4 stopped
 // (cycle-to-cycle mode: a cycle runs when "__SYSVA_CCEXEC" is set), 5 halted
-// at a breakpoint or a step. The memory is read and written by the server's
-// threads between cycles and while the resource is halted; a cycle holds it
-// for its whole run.
+// at a breakpoint or a step, -1 stopped by a fault of its code (a division
+// by zero): stopped as in cycle-to-cycle mode until a mode is written. The
+// memory is read and written by the server's threads between cycles and
+// while the resource is halted; a cycle holds it for its whole run.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,6 +34,7 @@ enum : uint8_t {
     SIM_RES_STOPPED = 4,
     SIM_RES_HALTED = 5,    // at a breakpoint
     SIM_RES_STEPPING = 7,  // halted after a step command
+    SIM_RES_ERROR = 0xFF,  // stopped by a fault of its code (the state byte -1)
 };
 
 // Whether a resource state is one of the halts (its cycle waits for a
@@ -151,6 +153,9 @@ public:
 
     uint16_t Number() const { return m_number; }
     uint8_t State() const;
+    // Told a line when a fault of the code stops the resource ("resource 1
+    // (RES1) stopped: a division by zero in COUNTER").
+    void SetStopLog(std::function<void(const std::string&)> log);
     std::shared_ptr<Sim_IResourceCode> Code() const;
 
     // Takes new code: its memory gets its initial values (every value is
@@ -242,6 +247,8 @@ private:
     void EndBreakpointHalt(int8_t mode);
     void OnWarning(Sim_KernelWarning warning) override;
     uint32_t NowMs() const override;
+    // The state as the resource information tells it (state lock held).
+    uint8_t ToldState() const;
 
     void StartThread();
     void StopThread();
@@ -284,6 +291,11 @@ private:
     mutable std::mutex m_stateMutex;
     mutable std::condition_variable m_stateChanged;
     uint8_t m_state = SIM_RES_NO_CODE;
+    // Stopped by a fault of its code; the warning that tells why (written
+    // by the cycle).
+    bool m_fault = false;
+    Sim_KernelWarning m_lastWarning;
+    std::function<void(const std::string&)> m_stopLog;
     std::set<std::pair<uint16_t, uint32_t>> m_breakpoints;
     std::set<std::pair<uint32_t, uint8_t>> m_sfcBreakpoints;
     std::set<uint32_t> m_forcedClearings;

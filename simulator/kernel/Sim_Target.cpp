@@ -127,9 +127,17 @@ Sim_CTarget::Entry& Sim_CTarget::Make(uint16_t number) {
     Entry& entry = m_resources[number];
     if (!entry.resource) {
         entry.resource = std::make_unique<Sim_CResource>(number, m_warnings);
+        if (m_stopLog) entry.resource->SetStopLog(m_stopLog);
         if (m_shareAreas) entry.resource->ShareMemory();
     }
     return entry;
+}
+
+void Sim_CTarget::SetStopLog(std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_stopLog = std::move(log);
+    for (auto& [number, entry] : m_resources)
+        if (entry.resource) entry.resource->SetStopLog(m_stopLog);
 }
 
 void Sim_CTarget::AddResource(uint16_t number) {

@@ -98,6 +98,9 @@ public:
     Sim_Status LoadFiles(const std::string& folder, uint16_t number);
     Sim_CResource* Resource(uint16_t number);
     Sim_CWarningLog& Warnings() { return m_warnings; }
+    // Told a line when a fault of its code stops a resource (of the
+    // resources declared later too).
+    void SetStopLog(std::function<void(const std::string&)> log);
     // The execution command of the last request 56 that reached a resource
     // of the target, as sent (whether it ran or not); 0 before any.
     uint8_t LastDebugCommand() const { return m_lastDebugCommand.load(); }
@@ -229,6 +232,7 @@ private:
     // The caller has given the password.
     void Granted();
     Sim_CWarningLog m_warnings;
+    std::function<void(const std::string&)> m_stopLog;
     std::mutex m_mutex;
     std::atomic<uint8_t> m_lastDebugCommand{0};
     bool m_shareAreas = false;

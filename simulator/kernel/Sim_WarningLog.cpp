@@ -1,6 +1,36 @@
 #include "simulator/kernel/Sim_WarningLog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+std::string Sim_WarningText(const Sim_KernelWarning& warning) {
+    struct Known {
+        uint32_t first, last;
+        const char* text;
+    };
+    static constexpr Known kKnown[] = {
+        {SIM_WNG_DIVZ, SIM_WNG_LREAL_DIVZ, "a division by zero"},
+        {SIM_WNG_BOUNDS, SIM_WNG_BOUNDS, "an array index out of its bounds"},
+        {SIM_WNG_FUNCTION, SIM_WNG_FUNCTION, "a standard function that refused its arguments"},
+        {SIM_WNG_BLOCK, SIM_WNG_BLOCK, "a standard block that refused its instance"},
+        {SIM_WNG_CODE, SIM_WNG_CODE, "code the simulator cannot run"},
+        {SIM_WNG_CYCLE_OVERFLOW, SIM_WNG_CYCLE_OVERFLOW, "a cycle longer than the cycle time"},
+    };
+    const auto* known = std::find_if(std::begin(kKnown), std::end(kKnown), [&](const Known& k) {
+        return warning.number >= k.first && warning.number <= k.last;
+    });
+    std::string text;
+    if (known != std::end(kKnown)) {
+        text = known->text;
+    } else {
+        char number[32];
+        std::snprintf(number, sizeof number, "warning 0x%X", warning.number);
+        text = number;
+    }
+    if (!warning.component.empty()) text += " in " + warning.component;
+    return text;
+}
 
 void Sim_CWarningLog::Add(Sim_KernelWarning warning) {
     if (warning.component.size() > 13) warning.component.resize(13);

@@ -43,6 +43,10 @@ struct Sim_KernelWarning {
     std::string component;  // the POU or function name, at most 13 characters kept
 };
 
+// What a warning says, in words ("a division by zero in COUNTER"); the
+// number where it is not one of the kernel's.
+std::string Sim_WarningText(const Sim_KernelWarning& warning);
+
 class Sim_CWarningLog {
 public:
     explicit Sim_CWarningLog(size_t capacity = 256) : m_capacity(capacity ? capacity : 1) {}

@@ -20,7 +20,21 @@
 
 namespace wib_online_test {
 
-class OnlineChangeRoadTest : public OnlineChangeRoadFixture {};
+class OnlineChangeRoadTest : public OnlineChangeRoadFixture {
+protected:
+    // The program Aux rebuilt with the body `body`, its change computed
+    // for the code Resource1 runs (to the check sum 0xCAFE); Resource2 has
+    // no change.
+    void RebuildAux(const std::string& body) {
+        Source(res1, "AUX", "PROGRAM Aux\n" + body + "\nEND_PROGRAM\n");
+        std::string dump;
+        ASSERT_TRUE(BuildAll(&dump)) << dump;
+        // The build wrote the project's network configuration again.
+        ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
+        WriteReport(res1 + "/Resource1_MdfLinkReport.mtc", ChangeOfRunningCode(running, 0xCAFE));
+        fs::remove(res2 + "/Resource2_MdfLinkReport.mtc");
+    }
+};
 
 TEST_F(OnlineChangeRoadTest, HeadlessTheDialogIsCancelledAndNothingIsSent) {
     WriteReports(Report::kOtherCode);
@@ -149,14 +163,7 @@ TEST_F(OnlineChangeRoadTest, ARebuiltProgramIsDownloadedAndUpdatedWhileTheResour
         return v;
     };
     // The program Aux counts by two from now on.
-    Source(res1, "AUX", "PROGRAM Aux\nTicks := Ticks + 2;\nEND_PROGRAM\n");
-    std::string dump;
-    ASSERT_TRUE(BuildAll(&dump)) << dump;
-    // The build wrote the project's network configuration again.
-    ASSERT_NO_FATAL_FAILURE(WriteNetworkConfiguration());
-    // The change was computed for the code Resource1 runs.
-    WriteReport(res1 + "/Resource1_MdfLinkReport.mtc", ChangeOfRunningCode(running, 0xCAFE));
-    fs::remove(res2 + "/Resource2_MdfLinkReport.mtc");
+    ASSERT_NO_FATAL_FAILURE(RebuildAux("Ticks := Ticks + 2;"));
     // A value far above what the resource counts up to in the test's time.
     const int32_t ticksBefore = 100000000;
     std::vector<uint8_t> bytes(4);
@@ -183,6 +190,29 @@ TEST_F(OnlineChangeRoadTest, ARebuiltProgramIsDownloadedAndUpdatedWhileTheResour
     const int32_t ticksLater = dint(ticks);
     EXPECT_GT(ticksLater, ticksAfter);
     EXPECT_EQ((ticksLater - ticksAfter) % 2, 0);
+}
+
+// The target takes a change whose new code divides by zero; Resource1 then
+// stops on its first cycle. The change did not complete: the line says why,
+// Resource1's line is unchecked and "Update only" chosen for another try.
+TEST_F(OnlineChangeRoadTest, ANewCodeThatStopsTheResourceIsToldAndNoSuccess) {
+    ASSERT_NO_FATAL_FAILURE(RebuildAux("Ticks := Ticks / (Ticks - Ticks);"));
+
+    ScriptedView view;
+    view.presses = {WIB_OLC_DOWNLOAD_UPDATE};
+    StartDebugger().OnlineChangeDialog();
+    // (The reason, read from the resource's system variables, needs the
+    // symbols of a whole download, which this road does not keep.)
+    const std::vector<std::string> lines = output.Lines();
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("On-line change: RESOURCE1 stopped after the update", 0), 0u)
+        << lines[0];
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_EQ(view.shown[1].checked, (std::vector<bool>{false, false}));
+    EXPECT_EQ(view.shown[1].operation, WIB_OLC_UPDATE);
+    // The target switched to the new code and tells the resource in error.
+    EXPECT_EQ(static_cast<uint32_t>(RunningInfo().dataBaseCrc), 0xCAFEu);
+    EXPECT_EQ(RunningInfo().state, -1);
 }
 
 TEST(OnlineChangeReportTest, ALineIsCheckedWhenTheReportShowsAChange) {

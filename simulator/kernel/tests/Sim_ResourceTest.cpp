@@ -1,12 +1,15 @@
 // The resource's cycles, states, system variables, locks and stepping over
 // a small code of its own: each cycle adds 1 to a DINT, passing two stepping
 // points of POU 1 (offsets 10 and 20), the second inside a call.
-#include "simulator/kernel/tests/Sim_FakeCode.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "simulator/kernel/tests/Sim_FakeCode.h"
 
 namespace sim_resource_test {
 
@@ -150,13 +153,38 @@ TEST_F(ResourceTest, StopWhileHaltedEndsTheCycleAndStops) {
     EXPECT_FALSE(resource.ReadValue(kCounter, 3, 1, b));
 }
 
+// A division by zero stops the resource in error: its information tells
+// the state -1, its log why, once; a mode written afterwards ends the error.
 TEST_F(ResourceTest, ErrorModeStopsTheResourceAndLogsTheWarning) {
+    std::vector<std::string> told;
+    std::mutex toldMutex;
+    resource.SetStopLog([&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(toldMutex);
+        told.push_back(line);
+    });
     ASSERT_TRUE(resource.WriteValue(kDivisor, 1, 1, {1}));
     ASSERT_TRUE(resource.Start());
-    ASSERT_TRUE(resource.WaitState(SIM_RES_STOPPED, 2s));
+    ASSERT_TRUE(resource.WaitState(SIM_RES_ERROR, 2s));
     ASSERT_EQ(warnings.Size(), 1u);
     EXPECT_EQ(warnings.Peek(1)[0].number, 0x102u);
     EXPECT_EQ(Dint(sim_sysva::WNGNUM), 0x102u);
+    // A cycle asked of the stopped resource faults again, told no more.
+    const uint64_t cycles = resource.CycleCount();
+    ASSERT_TRUE(resource.WriteValue(sim_sysva::CCEXEC, 1, 1, {1}));
+    ASSERT_TRUE(resource.WaitCyclesSince(cycles, 1, 2s));
+    EXPECT_EQ(resource.State(), SIM_RES_ERROR);
+    {
+        std::lock_guard<std::mutex> guard(toldMutex);
+        EXPECT_EQ(told, std::vector<std::string>{
+                            "resource 1 (RES1) stopped: a division by zero in MAIN"});
+    }
+    // Cycle to cycle, then real time once the divisor is mended.
+    ASSERT_TRUE(resource.Stop());
+    EXPECT_EQ(resource.State(), SIM_RES_STOPPED);
+    ASSERT_TRUE(resource.WriteValue(kDivisor, 1, 1, {0}));
+    ASSERT_TRUE(resource.Start());
+    ASSERT_TRUE(resource.WaitCycles(3, 2s));
+    EXPECT_EQ(resource.State(), SIM_RES_RUNNING);
 }
 
 TEST_F(ResourceTest, OutOfMemoryAccessIsRefused) {

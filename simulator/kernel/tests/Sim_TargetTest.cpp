@@ -454,7 +454,7 @@ TEST_F(TargetTest, WarningsAreReadUntilFlushed) {
     std::vector<uint8_t> one{1};
     ASSERT_EQ(target.WriteVariables(1, {{{kDivisor, 1, 1}, one}}), SIM_STATUS_OK);
     ASSERT_EQ(target.Control(1, Sim_EControl::Start, 0), SIM_STATUS_OK);
-    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_STOPPED, 2s));
+    ASSERT_TRUE(target.Resource(1)->WaitState(SIM_RES_ERROR, 2s));
     Sim_WarningLog log;
     ASSERT_EQ(target.Warnings(1, 10, log), SIM_STATUS_OK);
     ASSERT_EQ(log.entries.size(), 1u);

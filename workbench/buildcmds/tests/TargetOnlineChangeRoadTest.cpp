@@ -9,7 +9,9 @@
 // runs its new code on the target and Count goes on from where it was. The
 // window is kept as artifacts/online-change-on-target.png of the build
 // folder, the on-line change window as
-// artifacts/online-change-on-target-dialog.png.
+// artifacts/online-change-on-target-dialog.png. A change whose new code
+// divides by zero stops Res1 on the target: the output bar says so, kept
+// as artifacts/output-bar-online-change-stopped.png.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -110,8 +112,9 @@ protected:
 
     // The person at whatever modal window opens until `stop`: in the
     // download window "Select All" then "Download", in the on-line change
-    // window "Download and Update" then its run button, in a message box
-    // its text noted and its default button.
+    // window "Download and Update" then its run button (once: when the
+    // window stays open after a failed run, "Cancel"), in a message box its
+    // text noted and its default button.
     void AnswerWindows(const bool& stop) {
         QWidget* modal = QApplication::activeModalWidget();
         const auto button = [&](const QString& text) {
@@ -132,11 +135,18 @@ protected:
                 zamsheet::Screenshot(*modal, "online-change-on-target-dialog");
                 online_shot_ = true;
             }
+            if (online_runs_ > 0) {
+                if (QPushButton* cancel = button("Cancel"))
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                if (!stop) QTimer::singleShot(50, [this, &stop] { AnswerWindows(stop); });
+                return;
+            }
             for (QRadioButton* radio : modal->findChildren<QRadioButton*>())
                 if (radio->text().remove('&').contains("Download and Update") && radio->isEnabled())
                     QTest::mouseClick(radio, Qt::LeftButton);
             for (QPushButton* b : modal->findChildren<QPushButton*>())
                 if (b->isDefault() && b->isEnabled()) {
+                    ++online_runs_;
                     QTest::mouseClick(b, Qt::LeftButton);
                     break;
                 }
@@ -168,17 +178,35 @@ protected:
         return -1;
     }
 
+    // A variable of Counter (a DINT), before the first build.
+    void AddCounterVariable(const std::string& name, const std::string& initialValue) {
+        zamsheet::Execute(
+            install_.SampleDatabase(),
+            "INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope,"
+            " RefDefType, RefAttribute, RefDirection, InitialValue, \"Order\","
+            " CRCInitValueType, CRCInitValueDim)"
+            " SELECT '" +
+                name +
+                "', RefVarInstance, RefResourcePOU, RefScope,"
+                " RefDefType, RefAttribute, RefDirection, '" +
+                initialValue +
+                "', 9, CRCInitValueType, CRCInitValueDim FROM Symbols WHERE Name = 'Count';");
+    }
+    // Build, download, Debug Target with Count watched counting, out of
+    // debugging; Counter's line changed to `changed`, built and changed on
+    // line with Res1 chosen. Count's last value seen before the change.
+    void ChangeCounterOnLineTo(const std::string& changed, int64_t& before);
     void CountsOnAfterChangingCounterTo(const std::string& changed);
 
     plat::testsupport::ChildProgram relay_, simulator_;
     std::string address_;
     std::vector<std::string> messages_shown_;
     bool online_shot_ = false;
+    int online_runs_ = 0;
 };
 
-// Download, Count watched; Counter's line changed to `changed` (a hundred
-// each cycle), built and changed on line; Count goes on from where it was.
-void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::string& changed) {
+void TargetOnlineChangeRoadTest::ChangeCounterOnLineTo(const std::string& changed,
+                                                       int64_t& before) {
     frame_->resize(1400, 900);
     frame_->show();
     ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
@@ -225,7 +253,7 @@ void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::strin
 
     // Debugging ends (a build needs the workbench out of it); the target
     // runs on.
-    const int64_t before = SpiedCount();
+    before = SpiedCount();
     ASSERT_GT(before, 0);
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
     ASSERT_TRUE(WaitUntil([this] { return !frame_->IsDebugging(); }, 10000));
@@ -244,6 +272,19 @@ void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::strin
     frame_->GetBuildBar()->ClearOutput();
     ASSERT_NO_FATAL_FAILURE(ClickResourceBox("Res1"));
     ASSERT_NO_FATAL_FAILURE(RunAnswered(zam_buildcmd::ZAM_CMD_ONLINE_CHANGE));
+    EXPECT_TRUE(online_shot_) << "no on-line change window";
+}
+
+// Download, Count watched; Counter's line changed to `changed` (a hundred
+// each cycle), built and changed on line; Count goes on from where it was.
+void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::string& changed) {
+    int64_t before = -1;
+    ASSERT_NO_FATAL_FAILURE(ChangeCounterOnLineTo(changed, before));
+    ASSERT_GT(before, 0);
+    const auto running = [this](const char* name) {
+        frame_->RefreshTargetStatus();
+        return Zam_DebugStateText(Resource(name)->GetDebugState()).rfind("RUN", 0) == 0;
+    };
     const auto lines = OutputLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) {
@@ -251,7 +292,6 @@ void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::strin
                                        std::string::npos;
                             }))
         << ::testing::PrintToString(lines) << ::testing::PrintToString(messages_shown_);
-    EXPECT_TRUE(online_shot_) << "no on-line change window";
 
     // Debug Target again, Count in the spy list.
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
@@ -299,6 +339,55 @@ TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItW
 // brings it with its value, and the division by it runs.
 TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineWithANewLiteralKeepsCounting) {
     CountsOnAfterChangingCounterTo("Count := Count + Increment / 10;");
+}
+
+// The new code divides by zero: the target takes the change, then Res1
+// stops on its first cycle. The user is told so, with the target's reason,
+// and not that the change completed; the hardware view shows Res1 in error.
+TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineToDivideByZeroIsToldItStopped) {
+    AddCounterVariable("Zero", "0");
+    int64_t before = -1;
+    ASSERT_NO_FATAL_FAILURE(ChangeCounterOnLineTo("Count := Count / Zero;", before));
+    const auto lines = OutputLines();
+    const auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_FALSE(has("completed successfully")) << ::testing::PrintToString(lines);
+    const auto stopped = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("RES1 stopped after the update") != std::string::npos;
+    });
+    ASSERT_NE(stopped, lines.end()) << ::testing::PrintToString(lines) << "\n"
+                                    << simulator_.Output();
+    // The bar's line after its time stamp.
+    EXPECT_TRUE(QString::fromStdString(*stopped).endsWith(
+        "On-line change: RES1 stopped after the update: a division by zero in COUNTER.",
+        Qt::CaseInsensitive))
+        << *stopped;
+    EXPECT_EQ(online_runs_, 1) << "the window was run again";
+    // The simulator's log says why too.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return simulator_.Output().find("stopped: a division by zero in") != std::string::npos;
+        },
+        10000))
+        << simulator_.Output();
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(frame_->GetBuildBar()->grab().save(
+        QString::fromStdString((folder / "output-bar-online-change-stopped.png").string()), "PNG"));
+
+    // Debug Target again: Res1 stands in error.
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000))
+        << ::testing::PrintToString(OutputLines());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            frame_->RefreshTargetStatus();
+            return Zam_DebugStateText(Resource("Res1")->GetDebugState()) == "ERROR";
+        },
+        10000))
+        << Zam_DebugStateText(Resource("Res1")->GetDebugState());
 }
 
 }  // namespace target_online_change_road_test
