@@ -406,6 +406,18 @@ bool Wib_CDownloadDlg::CapabilitiesAllow(int32_t userId, const std::string& res,
     return false;
 }
 
+// The running resource is stopped through the download's own link of it:
+// the debugger links its resources only while debugging.
+bool Wib_CDownloadDlg::StopRunning(int32_t userId, const std::string& res) {
+    int32_t stopped = m_pResLink->StopResource(userId);
+    if (stopped == kPasswordNeeded &&
+        m_pResLink->ResPasswordCheck(userId, m_strConfPassword, m_uGen3) == 0)
+        stopped = m_pResLink->StopResource(userId);
+    if (stopped == 0) return true;
+    Error(stopped, res, WIB_STR_STOP_FAILED, false);
+    return false;
+}
+
 bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& conf,
                                         const std::string& res, int32_t confRef, int32_t resNum,
                                         bool& downloaded) {
@@ -456,7 +468,7 @@ bool Wib_CDownloadDlg::DownloadResource(const Line& line, const std::string& con
             case 14:
             case 15:
                 if (!Wib_CResRunningDlg(res + Wib_LoadString(WIB_STR_IN) + conf).DoModal() ||
-                    !m_pDebug->StopResourceForDownload(conf, res)) {
+                    !StopRunning(userId, res)) {
                     Error(0, res, WIB_STR_DOWNLOAD_STOPPED, false);
                     return false;
                 }

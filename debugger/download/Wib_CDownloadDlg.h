@@ -110,6 +110,7 @@ private:
     bool CapabilitiesAllow(int32_t userId, const std::string& res, const std::string& password,
                            int32_t gen3, bool debugInfo);
     void Error(int32_t code, const std::string& name, uint32_t message, bool fromCmg);
+    bool StopRunning(int32_t userId, const std::string& res);
     int32_t NewUserId(bool configuration);
 
     Wib_CDebug* m_pDebug;

@@ -370,10 +370,12 @@ std::vector<const Ruk_CTConnections*> Connections(const DDI_CDbInterface& db) {
 }  // namespace
 
 // The network type of a resource's target-access network (null when none).
-static const Ruk_CTNetwork* TargetNetworkType(DDI_CDbInterface& db, int32_t resource) {
-    const Ruk_CObList* rows = db.GetResourceNetworks(resource);
-    const auto* first = rows ? rows->GetAt<Ruk_CTResTGDNET>(0) : nullptr;
-    return first ? FindNetworkType(db.GetNetworkList(), first->m_RefNet) : nullptr;
+// A resource whose row names no network reaches its target through the
+// target's local network, and the simulator through the local driver.
+static const Ruk_CTNetwork* TargetNetworkType(DDI_CDbInterface& db, int32_t resource,
+                                              bool simulator) {
+    const std::optional<int32_t> network = db.GetResourceNetworkRef(resource, !simulator);
+    return network ? FindNetworkType(db.GetNetworkList(), *network) : nullptr;
 }
 
 void Tov_CBuild::_AddConfNetworks(DntCNetworkCompiler& compiler) {
@@ -392,7 +394,7 @@ void Tov_CBuild::_AddConfNetworks(DntCNetworkCompiler& compiler) {
         }
     }
     for (const Ruk_CTResource* r : ResourcesOf(m_Db, m_bSimulator ? -1 : m_nConfigRef)) {
-        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource);
+        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource, m_bSimulator != 0);
         if (!type || compiler.HasDriver(type->m_Name)) continue;
         _AttachNetworkParameters(compiler, compiler.AddDriver(type->m_Name), type->m_RefNet,
                                  kAllWorkbenchNetworks);
@@ -425,7 +427,7 @@ void Tov_CBuild::_AddConfNetworkItems(DntCNetworkCompiler& compiler) {
         }
     }
     for (const Ruk_CTResource* r : ResourcesOf(m_Db, m_bSimulator ? -1 : m_nConfigRef)) {
-        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource);
+        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource, m_bSimulator != 0);
         compiler.AddNetworkItem(static_cast<uint16_t>(r->m_ResourceNb), kLocal,
                                 LocalItemNetwork(type, m_bSimulator), nullptr, m_strConfigName,
                                 r->m_Name, "");
@@ -492,7 +494,7 @@ void Tov_CBuild::_AddProjectNetworks(DntCNetworkCompiler& compiler) {
     }
     const std::vector<const Ruk_CTResource*> resources = ResourcesOf(m_Db, -1);
     for (const Ruk_CTResource* r : resources) {
-        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource);
+        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource, m_bSimulator != 0);
         if (!type || compiler.HasDriver(type->m_Name)) continue;
         _AttachNetworkParameters(compiler, compiler.AddDriver(type->m_Name), type->m_RefNet,
                                  kAllWorkbenchNetworks);
@@ -525,7 +527,7 @@ void Tov_CBuild::_AddProjectNetworkItems(DntCNetworkCompiler& compiler) {
         }
     }
     for (const Ruk_CTResource* r : ResourcesOf(m_Db, -1)) {
-        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource);
+        const Ruk_CTNetwork* type = TargetNetworkType(m_Db, r->m_RefResource, m_bSimulator != 0);
         const std::string name = LocalItemNetwork(type, m_bSimulator);
         const std::string configuration = _GetConfigurationName(r->m_RefConfiguration);
         const uint16_t number = static_cast<uint16_t>(r->m_ResourceNb);

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -483,7 +484,11 @@ public:
     bool FindWorkbenchNetwork(int32_t networkReference, std::string& text, int32_t& workbenchNetwork) const;
     bool IsNetworkOfTarget(int32_t networkReference, const Ruk_CTConfiguration& configuration) const;
     void GetResourceNames(int32_t a, int32_t b, std::string& nameA, std::string& nameB) const;
-    const Ruk_CObList* GetResourceNetworks(int32_t resourceReference);
+    // The network of a resource's first target-access row, none without a
+    // row; a row that names no network (0) stands for the first local
+    // network of the project when `nonePicksLocal`, for none (0) otherwise.
+    std::optional<int32_t> GetResourceNetworkRef(int32_t resourceReference,
+                                                 bool nonePicksLocal) const;
     void GetResourceNetwork(int32_t resourceReference, int32_t& networkReference, std::string& text);
     int32_t FindNetworkByName(const std::string& name) const;
 

@@ -96,21 +96,22 @@ bool DDI_CDbInterface::IsNetworkOfTarget(int32_t networkReference, const Ruk_CTC
                            *networks, [&](const Ruk_CQNetwork& n) { return n.m_RefNet == networkReference; });
 }
 
-const Ruk_CObList* DDI_CDbInterface::GetResourceNetworks(int32_t resourceReference) {
+std::optional<int32_t> DDI_CDbInterface::GetResourceNetworkRef(int32_t resourceReference,
+                                                               bool nonePicksLocal) const {
     auto it = m_resourceNetworks.find(resourceReference);
-    if (it == m_resourceNetworks.end()) return nullptr;
-    if (auto* first = it->second.GetAt<Ruk_CTResTGDNET>(0); first && first->m_RefNet == 0)
-        if (const auto* local = ddi_rows::FindRow<Ruk_CTNetwork>(
-                m_networks, [](const Ruk_CTNetwork& n) { return n.m_LocalNet == 1; }))
-            first->m_RefNet = local->m_RefNet;
-    return &it->second;
+    const auto* first =
+        it == m_resourceNetworks.end() ? nullptr : it->second.GetAt<Ruk_CTResTGDNET>(0);
+    if (!first) return std::nullopt;
+    if (first->m_RefNet != 0 || !nonePicksLocal) return first->m_RefNet;
+    const auto* local = ddi_rows::FindRow<Ruk_CTNetwork>(
+        m_networks, [](const Ruk_CTNetwork& n) { return n.m_LocalNet == 1; });
+    return local ? local->m_RefNet : 0;
 }
 
 void DDI_CDbInterface::GetResourceNetwork(int32_t resourceReference, int32_t& networkReference, std::string& text) {
-    const Ruk_CObList* rows = GetResourceNetworks(resourceReference);
-    const auto* first = rows ? rows->GetAt<Ruk_CTResTGDNET>(0) : nullptr;
-    if (!first) return;
-    networkReference = first->m_RefNet;
+    const std::optional<int32_t> network = GetResourceNetworkRef(resourceReference, true);
+    if (!network) return;
+    networkReference = *network;
     GetNetworkName(networkReference, text);
 }
 

@@ -938,6 +938,13 @@ bool CZamIOConfigView::MayBeginLabelEdit(QTreeWidgetItem* item) {
 
 bool CZamIOConfigView::RenameFromLabel(const std::string& text, Zam_CDocArchitecture& document,
                                        Zam_CProjectElement* element) {
+    // A label that shows the name alone (a configuration, a resource) was
+    // edited without the comment: one typed in it is taken, none keeps the
+    // element's own.
+    if (element && GetElementLabel(element) == element->GetName() &&
+        !element->GetSingleLineComment().empty() && text.find("(*") == std::string::npos)
+        return Zam_RenameFromLabel(text + " (* " + element->GetSingleLineComment() + " *)",
+                                   document, element);
     return Zam_RenameFromLabel(text, document, element);
 }
 

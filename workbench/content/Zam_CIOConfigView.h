@@ -142,7 +142,8 @@ public:
     // "name" or "name@program").
     void OnElementRenamed(int kind, Zam_CProjectElement* element, const std::string& formerName);
     // The end of a label edit: the typed "name (* comment *)" checked and
-    // applied as a rename of the document. True to accept the new label.
+    // applied as a rename of the document (an element whose label shows no
+    // comment keeps its own when none is typed). True to accept the new label.
     bool RenameFromLabel(const std::string& text, Zam_CDocArchitecture& document,
                          Zam_CProjectElement* element);
     // Label editing is refused while the workbench is read-only.

@@ -133,6 +133,27 @@ TEST_F(DownloadRoadTest, StopAndDownloadDownloadsAndStartsBothResources) {
     EXPECT_EQ(debug.GetState("Config1", "Resource2", nullptr), WIB_RES_RUNNING_AND_STORED);
 }
 
+// Out of debugging the workbench downloads through a debugger of its own
+// that links no resource: the running Resource1 is stopped through the
+// download's own link of it (the stop through the debugger's links failed
+// as "not connected to the data server" and the download stopped).
+TEST_F(DownloadRoadTest, StopAndDownloadOutOfDebuggingStopsTheRunningResource) {
+    project.Run("UPDATE Project SET LegacyBindings = 1");
+    ScriptedView view;
+    view.stopAndDownload = true;
+    Wib_CDebug debug;
+    debug.PutDataServer(server.get());
+    debug.PutPrjPath(project_);
+    debug.PutRealOrSimulate(kSimulate);
+    debug.PutOutputWnd(kOutputWindow);
+    EXPECT_EQ(debug.Download(), 1)
+        << testing::PrintToString(output.Lines()) << testing::PrintToString(view.messages);
+    EXPECT_EQ(view.asked, std::vector<std::string>{"RESOURCE1 in " + Configuration()});
+    EXPECT_TRUE(Has("Download completed successfully")) << testing::PrintToString(output.Lines());
+    EXPECT_EQ(ActiveList(), "1!2");
+    EXPECT_EQ(State(kResource1), WIB_RES_RUNNING);
+}
+
 TEST_F(DownloadRoadTest, CancelOnARunningResourceStopsTheWalkWithoutSuccess) {
     ScriptedView view;
     Wib_CDebug& debug = StartDebugger();

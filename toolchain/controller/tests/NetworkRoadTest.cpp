@@ -49,6 +49,17 @@ protected:
     }
     static std::string N(int64_t n) { return std::to_string(n); }
 
+    // The project loaded as a build loads it before its network steps.
+    void LoadNetworkTables(Tov_CBuild& build) {
+        build.m_pError = tov_build_test::Reporter().release();
+        int32_t libraries = 0, status = 0;
+        ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
+        build._LoadProject();
+        build.m_Db.LoadNetworkAndBindingTables();
+        build._LoadNetworkParameters();
+        build.m_Db.Disconnect();
+    }
+
     // An exported binding group of Resource1 on ETCP, with `variable` when
     // it is not 0.
     void ExportGroup(int32_t variable) {
@@ -216,13 +227,7 @@ TEST_F(NetworkRoadTest, AConnectedNetworkWithoutATypeNameIsRefused) {
                     N(network) + ", " + N(configurationRef) + ")");
     tov_build_test::CollectingOwner lines;
     Tov_CBuild build(&lines);
-    build.m_pError = tov_build_test::Reporter().release();
-    int32_t libraries = 0, status = 0;
-    ASSERT_EQ(build.m_Db.OpenProject(project_, &sink, libraries, status), 1);
-    build._LoadProject();
-    build.m_Db.LoadNetworkAndBindingTables();
-    build._LoadNetworkParameters();
-    build.m_Db.Disconnect();
+    ASSERT_NO_FATAL_FAILURE(LoadNetworkTables(build));
     build.m_bSimulator = 0;
     build.m_nConfigRef = configurationRef;
     const std::string message = "The network number " + N(blank) +
@@ -241,6 +246,40 @@ TEST_F(NetworkRoadTest, AConnectedNetworkWithoutATypeNameIsRefused) {
         EXPECT_TRUE(lines.Has(message));
         EXPECT_FALSE(compiler.HasDriver(""));
         EXPECT_TRUE(compiler.HasDriver("ETCP"));
+    }
+}
+
+// A resource saved without a target-access network keeps a row that names
+// none: on the target it is reached through the target's local network, in
+// the simulator's network configuration through the local driver the
+// simulator serves (over ETCP without an address the simulation never
+// connected), and a resource that names ETCP keeps it in both.
+TEST_F(NetworkRoadTest, AResourceNamingNoNetworkReachesTheSimulatorThroughTheLocalDriver) {
+    project.Run("UPDATE ResTGDNet SET RefNet = 0 WHERE RefResource = 1");
+    tov_build_test::CollectingOwner lines;
+    Tov_CBuild build(&lines);
+    ASSERT_NO_FATAL_FAILURE(LoadNetworkTables(build));
+    build.m_nConfigRef = configurationRef;
+    build.m_strConfigName = "CONFIG1";
+    struct Case {
+        int32_t simulator;
+        const char *first, *second;
+    };
+    for (const Case& c : {Case{1, "HSD", "ETCP"}, Case{0, "ETCP", "ETCP"}}) {
+        SCOPED_TRACE(c.simulator ? "simulator" : "target");
+        build.m_bSimulator = c.simulator;
+        for (const bool projectLevel : {true, false}) {
+            SCOPED_TRACE(projectLevel ? "project" : "configuration");
+            DntCNetworkCompiler compiler;
+            if (projectLevel)
+                build._AddProjectNetworkItems(compiler);
+            else
+                build._AddConfNetworkItems(compiler);
+            EXPECT_TRUE(compiler.HasNetworkItem(1, "CONFIG1", c.first));
+            EXPECT_TRUE(compiler.HasNetworkItem(2, "CONFIG1", c.second));
+            EXPECT_EQ(compiler.HasNetworkItem(1, "CONFIG1", "ETCP"),
+                      c.first == std::string("ETCP"));
+        }
     }
 }
 

@@ -121,6 +121,50 @@ TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
     EXPECT_EQ(messages_.Entries()[0].text, "The name Pump is used by a POU and by a variable");
 }
 
+// A resource's label shows its name alone: a second click on the selected
+// resource starts a label edit, and ending it with a click elsewhere, or
+// typing a new name, keeps the comment it did not show (the workbench
+// erased "Counting" of Res1); a comment typed in the label is taken.
+TEST_F(ProjectContentTest, ALabelEditOfAResourceKeepsTheCommentItsLabelDoesNotShow) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* res1 = dynamic_cast<Zam_CResource*>(
+        app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    ASSERT_EQ(res1->GetSingleLineComment(), "Counting");
+    QTreeWidgetItem* item = content_->FindItem(res1);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(item));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {}, tree_->visualItemRect(item).center());
+    QLineEdit* editor = LabelEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "Res1");
+    QTreeWidgetItem* counter = ItemNamed("Counter");
+    ASSERT_NE(counter, nullptr);
+    QTest::mouseClick(tree_->viewport(), Qt::LeftButton, {},
+                      tree_->visualItemRect(counter).center());
+    QApplication::processEvents();
+    EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(res1->GetName(), "Res1");
+    EXPECT_EQ(res1->GetSingleLineComment(), "Counting");
+
+    struct Case {
+        const char *typed, *name, *comment;
+    };
+    for (const Case& c :
+         {Case{"ResA", "ResA", "Counting"}, Case{"ResB (* Tally *)", "ResB", "Tally"}}) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(Click(content_->FindItem(res1)));
+        editor = BeginEdit();
+        ASSERT_NE(editor, nullptr);
+        TypeLabel(editor, c.typed);
+        EXPECT_EQ(res1->GetName(), c.name);
+        EXPECT_EQ(res1->GetSingleLineComment(), c.comment);
+        EXPECT_EQ(content_->FindItem(res1)->text(0).toStdString(), c.name);
+    }
+    Screenshot("project-content-resource-label-keeps-comment.png");
+}
+
 TEST_F(ProjectContentTest, RenamingWithTheDictionaryOpenIsRefused) {
     ASSERT_NO_FATAL_FAILURE(Start());
     QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
