@@ -34,8 +34,8 @@ constexpr int32_t kMsgParametersUnpaired = 5;  // module 15
 constexpr int32_t kMsgUnnamedNetwork = 6;      // module 15
 constexpr int32_t kMsgSameConnections = 42;    // module 3, a warning
 constexpr int32_t kRemote = 1, kLocal = 0;
-// The driver of the targets on this computer: the simulator is reached
-// through it when a resource names no target-access network.
+// The driver of the targets on this computer: the simulator the workbench
+// starts for a simulation serves its resources on it.
 constexpr const char* kLocalDriver = "HSD";
 constexpr int32_t kAllWorkbenchNetworks = -1;
 // The compiler's header value of the network modules of a configuration
@@ -55,11 +55,16 @@ const DDI_CCodeSlot& SlotOf(const DDI_CConfigurationBuild& entry, int kind) {
                                                  : entry.m_structuredC;
 }
 
-// The network of a resource's local item: its target-access network type,
-// the local driver for the simulator when it has none.
+// The network of a resource's local item: its target-access network type
+// on a target; for the simulation, the local driver, whatever network the
+// resource reaches its target through. The simulator of a simulation runs on
+// this computer and serves its resources on the local queues, and the
+// simulation's module carries no connection's address: a route over the
+// target's network (a new resource's, the first local network its target
+// offers) would lead nowhere.
 std::string LocalItemNetwork(const Ruk_CTNetwork* type, int32_t simulator) {
-    if (type) return type->m_Name;
-    return simulator ? kLocalDriver : std::string();
+    if (simulator) return kLocalDriver;
+    return type ? type->m_Name : std::string();
 }
 
 // One parameter as the network compiler takes it.

@@ -633,15 +633,20 @@ int CZamApp::CloseEditorsToChangeProject(const std::string& action) {
         m_strTrademark, usermsg::MB_YESNO | usermsg::MB_ICONQUESTION);
     if (answer != usermsg::IDYES) return 0;
     ZAM_QESH(QeshCloseAllEditors, 0);
-    // An editor leaves the services module a moment after it has answered.
+    if (!WaitForEditorsToLeave()) return 1;
+    usermsg::MessageBox("An editor did not close: close it, then " + action + ".", m_strTrademark,
+                        usermsg::MB_OK | usermsg::MB_ICONWARNING);
+    return 0;
+}
+
+bool CZamApp::WaitForEditorsToLeave() {
+    // An editor leaves the services module a moment after it has answered
+    // its close.
     for (int waited = 0; ZAM_QESH(QeshIsEditorOpen, 1) && waited < 5000; waited += 20) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         ::usleep(20000);
     }
-    if (!ZAM_QESH(QeshIsEditorOpen, 1)) return 1;
-    usermsg::MessageBox("An editor did not close: close it, then " + action + ".", m_strTrademark,
-                        usermsg::MB_OK | usermsg::MB_ICONWARNING);
-    return 0;
+    return ZAM_QESH(QeshIsEditorOpen, 1) != 0;
 }
 
 int CZamApp::CloseEditorsAndBrowsers() {
@@ -792,7 +797,9 @@ bool CZamApp::CloseUnmodifiedEditors() {
     return ZAM_QESH(QeshCloseUnmodifiedEditors, 0) != 0;
 }
 
-bool CZamApp::IsEditorStillOpen() { return ZAM_QESH(QeshIsEditorOpen, 1) != 0; }
+// The editors just asked to close are given their moment to leave: only one
+// that stays keeps the workbench open.
+bool CZamApp::IsEditorStillOpen() { return WaitForEditorsToLeave(); }
 
 bool CZamApp::CanClose() { return SaveAllModified(nullptr, 1, 0) != 0; }
 

@@ -102,6 +102,9 @@ public:
     // 1 when no editor program is open, after asking the user to close the
     // open ones so as to `action` (the words of the message); 0 otherwise.
     int CloseEditorsToChangeProject(const std::string& action);
+    // Whether an editor is still registered once those that were asked to
+    // close have had up to five seconds to leave.
+    bool WaitForEditorsToLeave();
     // The dictionary list's cancel-drop flag (process-wide); gives `value`.
     int SetCancelDrop(int value);
     static int GetCancelDrop();

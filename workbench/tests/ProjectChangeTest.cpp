@@ -52,17 +52,23 @@ private:
     QPointer<QWidget> last_;
 };
 
+// The main window of the workbench on the sample, shown and active.
+void ShowProjectChangeFrame(Zam_CMainFrame*& frame, CZamApp& app) {
+    frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+}
+
 TEST(ProjectChange, NewAndOpenWithAnEditorOpenSayWhyAndOfferToCloseIt) {
     zamtest::EnsureApplication();
     zamtest::Installation install;
     // The message boxes are real windows, answered with keys.
     auto app = zamtest::StartOnSample(install, Zam_GetQtMessageSink());
     ASSERT_NE(app, nullptr);
-    Zam_CMainFrame* frame = app->GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    Zam_CMainFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowProjectChangeFrame(frame, *app));
 
     const std::string record = install.Env().Path("vek.log");
     const pid_t editor = zam_standin::StartOpenEditor(record, 60000);
@@ -118,6 +124,34 @@ TEST(ProjectChange, NewAndOpenWithAnEditorOpenSayWhyAndOfferToCloseIt) {
     ::waitpid(editor, nullptr, 0);
     // The project that was open stays open.
     EXPECT_NE(app->GetOpenProject(), nullptr);
+    app->ExitInstance();
+}
+
+// File > Exit (Ctrl+Q) with an unmodified editor open: the editor closes
+// and the workbench with it, at the first Exit.
+TEST(ProjectChange, ExitWithAnUnmodifiedEditorOpenClosesItAndTheWorkbenchAtOnce) {
+    zamtest::EnsureApplication();
+    zamtest::Installation install;
+    auto app = zamtest::StartOnSample(install, Zam_GetQtMessageSink());
+    ASSERT_NE(app, nullptr);
+    Zam_CMainFrame* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowProjectChangeFrame(frame, *app));
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame->grab().save(QString::fromStdString((folder / "exit-with-an-editor-open.png").string()));
+
+    const std::string record = install.Env().Path("vek.log");
+    const pid_t editor = zam_standin::StartOpenEditor(record, 60000, true);
+    ASSERT_GT(editor, 0);
+    ASSERT_EQ(ZAM_QESH(QeshIsEditorOpen, 1), 1);
+    QTest::keyClick(frame, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(zamtest::WaitFor([&] { return !frame->isVisible(); }))
+        << ZAM_QESH(QeshIsEditorOpen, 1) << " "
+        << testing::PrintToString(zam_standin::RecordLines(record));
+    EXPECT_EQ(ZAM_QESH(QeshIsEditorOpen, 1), 0);
+    ASSERT_FALSE(zam_standin::RecordLines(record).empty());
+    EXPECT_EQ(zam_standin::RecordLines(record).back(), "closed");
+    ::waitpid(editor, nullptr, 0);
     app->ExitInstance();
 }
 

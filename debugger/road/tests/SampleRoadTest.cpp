@@ -400,4 +400,38 @@ TEST_F(SampleOemNetworkRoadTest, TheBuiltNetworkModulesAreReadByTheDataServer) {
                                                 "CONFIG1.Res2 127.0.0.1:40001"}));
 }
 
+// The sample's resources reach their target over the simulator's TCP/IP
+// network, as a resource added to a new project does (its target-access
+// network is the first local network its target offers).
+class SampleOnTargetNetworkRoadTest : public SampleRoadFixture {
+protected:
+    void ChangeSample() override {
+        project.Run(
+            "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
+            " FROM Configurations c, Network n WHERE n.Name = 'ETCP' AND NOT EXISTS"
+            " (SELECT 1 FROM NetworkList l"
+            "  WHERE l.RefTarget = c.RefTarget AND l.RefNet = n.RefNet);"
+            "DELETE FROM ResTGDNet;"
+            "INSERT INTO ResTGDNet (RefResource, RefNet)"
+            " SELECT r.RefResource, n.RefNet FROM Resources r, Network n WHERE n.Name = 'ETCP';");
+    }
+    void WriteNetworkConfiguration() override {
+        ASSERT_NO_FATAL_FAILURE(ReadBuiltConnections());
+        SampleRoadFixture::WriteNetworkConfiguration();
+    }
+};
+
+// The simulator the workbench starts serves the resources on this
+// computer's queues, and the simulation's module carries no connection's
+// address: the simulation reaches both resources through the local driver,
+// not over their target's network, where it found nothing to connect to.
+TEST_F(SampleOnTargetNetworkRoadTest,
+       TheSimulationReachesResourcesOnATargetNetworkThroughTheLocalQueues) {
+    std::vector<std::string> routes;
+    for (const Qip_SConnection& entry : built)
+        routes.push_back(entry.configuration + "." + entry.resource + " " + entry.network);
+    std::sort(routes.begin(), routes.end());
+    EXPECT_EQ(routes, (std::vector<std::string>{"CONFIG1.Res1 HSD", "CONFIG1.Res2 HSD"}));
+}
+
 }  // namespace sample_road_test

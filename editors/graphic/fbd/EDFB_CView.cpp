@@ -452,6 +452,22 @@ QPoint EDFB_CView::ContextMenuPoint(const QPoint& global, bool fromKeyboard) con
     return fromKeyboard ? viewport()->mapToGlobal(QPoint(5, 5)) : global;
 }
 
+void EDFB_CView::SelectUnderRightClick(QPoint point) {
+    // The menu acts on the selection: an element right-clicked outside it
+    // becomes the selection, as a click would make it; one inside keeps
+    // the selection whole.
+    if (m_pCurrent != &m_choise) return;
+    m_ctx.SetScrollPosition(GetScrollPosition());
+    m_ctx.RecordButtonDown(point);
+    m_ctx.RecordButtonUp(point);
+    EDFB_CElt* hit = m_ctx.HitElement();
+    if (!hit || m_ctx.IsSelected(hit)) return;
+    m_ctx.ClearSelection();
+    EDFB_CEltList one{hit};
+    m_ctx.SelectList(one);
+    RequestRepaint();
+}
+
 void EDFB_CView::contextMenuEvent(QContextMenuEvent* event) {
     if (m_pContextMenu) m_pContextMenu->close();
     m_pContextMenu = BuildContextMenu();
@@ -806,6 +822,10 @@ void EDFB_CView::SyncAreaTitles() {
 // ----------------------------------------------------------------- mouse
 
 void EDFB_CView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        SelectUnderRightClick(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     if (!m_bDoubleClicking) {
         EndInPlaceEdit(true);

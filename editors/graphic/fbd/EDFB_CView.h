@@ -349,6 +349,8 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void timerEvent(QTimerEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    // A right click selects the element under it before its menu opens.
+    void SelectUnderRightClick(QPoint point);
     bool event(QEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
 

@@ -849,4 +849,41 @@ TEST_F(FbdRoad, OnLineADoubleClickOrTheMenuWritesLocksAndSpiesAVariable) {
     doc->GetMonitor()->Stop();
 }
 
+// A right click on a variable selects it before its menu opens: with Start
+// selected, the menu of Lamp right-clicked spies Lamp, not Start, and a
+// right click on the selection keeps it whole.
+TEST_F(FbdRoad, OnLineARightClickSelectsTheVariableItsMenuActsOn) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    const QPoint onStart = Px({20, 12});
+    const QPoint onLamp = Px({lamp->x() + 5, lamp->y() + 2});
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, onStart);
+    ASSERT_TRUE(view->Context().IsSelected(start));
+    QTest::mouseClick(Port(), Qt::RightButton, {}, onLamp);
+    EXPECT_TRUE(view->Context().IsSelected(lamp));
+    EXPECT_FALSE(view->Context().IsSelected(start));
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const size_t spied = spy->GetCount();
+    {
+        std::unique_ptr<QMenu> menu(view->BuildContextMenu());
+        QAction* spySelection = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("&Spy Selection")) spySelection = a;
+        ASSERT_NE(spySelection, nullptr);
+        ASSERT_TRUE(spySelection->isEnabled());
+        spySelection->trigger();
+    }
+    ASSERT_EQ(spy->GetCount(), spied + 1);
+    EXPECT_EQ(spy->GetText(spied, Yim_CTextDebugList::kColumnName), "Lamp");
+    spy->show();
+    Screenshot("fbd-on-line-right-click-spies-the-clicked-variable.png");
+
+    // Start and Lamp selected: a right click on Lamp keeps both.
+    view->Context().ClearSelection();
+    view->Context().SelectList({start, lamp});
+    QTest::mouseClick(Port(), Qt::RightButton, {}, onLamp);
+    EXPECT_EQ(view->Context().GetSelection().size(), 2u);
+    doc->GetMonitor()->Stop();
+}
+
 }  // namespace fbd_road_test

@@ -93,9 +93,11 @@ inline std::vector<std::string> RecordLines(const std::string& record) {
 }
 
 // The stand-in editor open as "Vek" for `milliseconds` (see its program);
-// its process once it has registered, -1 when it could not.
-inline pid_t StartOpenEditor(const std::string& record, int milliseconds) {
-    const pid_t pid = Spawn({StandInProgram(), "--editor", record, std::to_string(milliseconds)});
+// its process once it has registered, -1 when it could not. `unmodified`:
+// it holds no change, and closes with the unmodified editors.
+inline pid_t StartOpenEditor(const std::string& record, int milliseconds, bool unmodified = false) {
+    const pid_t pid = Spawn({StandInProgram(), unmodified ? "--unmodified-editor" : "--editor",
+                             record, std::to_string(milliseconds)});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         const std::vector<std::string> lines = RecordLines(record);

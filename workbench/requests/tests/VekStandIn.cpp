@@ -72,7 +72,9 @@ void RecordReplies(int fd, std::ofstream& out) {
     }
 }
 
-int RunAsEditor(const char* record, int milliseconds) {
+// `unmodified`: the editor holds no change, and a close of the unmodified
+// editors closes it as a close does.
+int RunAsEditor(const char* record, int milliseconds, bool unmodified) {
     std::ofstream out(record);
     if (!QeshInitExeA("Vek", 0)) {
         out << "unregistered\n";
@@ -105,12 +107,15 @@ int RunAsEditor(const char* record, int milliseconds) {
                 if (QeshGetMessage(buffer.data(), QESH_MAX_MESSAGE, &length, "Vek"))
                     out << "message " << n.wParam << " "
                         << ToHex(buffer.data(), static_cast<size_t>(length)) << "\n";
-            } else if (n.message == QESH_MSG_CLOSE) {
+            } else if (n.message == QESH_MSG_CLOSE ||
+                       (unmodified && n.message == QESH_MSG_CLOSE_UNMODIFIED)) {
                 closing = true;
                 QeshFireCompleteEvent("Vek");
             }
             out.flush();
-            if (n.needsAnswer) QeshAnswerNotification(n.id, 1);
+            const bool modified = !unmodified;
+            if (n.needsAnswer)
+                QeshAnswerNotification(n.id, n.message == QESH_MSG_IS_MODIFIED ? modified : 1);
         }
     }
     out << "closed\n";
@@ -151,7 +156,10 @@ static int SendMessage(const char* record, uint32_t message, int32_t wParam, con
 }
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--editor") return RunAsEditor(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--editor")
+        return RunAsEditor(argv[2], std::atoi(argv[3]), false);
+    if (argc == 4 && std::string(argv[1]) == "--unmodified-editor")
+        return RunAsEditor(argv[2], std::atoi(argv[3]), true);
     if (argc == 5 && std::string(argv[1]) == "--code-settings")
         return AskCodeSettings(argv[2], std::atoi(argv[3]), argv[4]);
     if (argc == 6 && std::string(argv[1]) == "--send")
