@@ -390,7 +390,7 @@ TEST_F(PogProjectTest, AnFbdPouPrintsAsItsDiagramNotAsItsRecords) {
     const std::string printed = text.readAllStandardOutput().toStdString();
     for (const char* shown : {"POU: Main   Language: FBD", "TON", "Start", "Lamp"})
         EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
-    for (const char* listed : {"@BOX", "@VAR", "@ARC", "@@NBID", "#info= FBD", "P=(13.13;20.13)"})
+    for (const char* listed : {"@BOX", "@VAR", "@ARC", "@@NBID", "#info= FBD", "P=(44.30;77.30)"})
         EXPECT_EQ(printed.find(listed), std::string::npos) << listed << "\n" << printed;
 }
 

@@ -9,10 +9,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,7 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/codepage/QtCodePage.h"
@@ -223,8 +226,7 @@ TEST_F(OrkfcAppTest, TheWorkbenchOpensAFlowChartInTheFlowChartEditorProgram) {
 
 // The sample's flow chart Filling, opened as a double click in the
 // workbench opens it: by its language and the path the workbench gives (its
-// ".STF" in upper case). Closed unchanged, its source stays the hand-typed
-// chart.
+// ".STF" in upper case). Closed unchanged, its source stays as installed.
 TEST_F(OrkfcAppTest, TheWorkbenchOpensTheSampleFlowChartFillingInOrkfc) {
     char word[32] = {}, program[64] = {};
     ASSERT_EQ(QeshConvertLangToEditorName(7, word, sizeof word, program, sizeof program), 1);
@@ -232,11 +234,41 @@ TEST_F(OrkfcAppTest, TheWorkbenchOpensTheSampleFlowChartFillingInOrkfc) {
     EXPECT_STREQ(program, "Orkfc");
     install_->Env().Set("VELMORA_QESH_EDITOR_DIR", ORKFC_PROGRAM_DIR);
     const std::string folder = install_->SampleProject() + "/Config1/Res1";
+    const std::string installed = zamtest::ReadText(folder + "/Filling.stf");
     ASSERT_EQ(QeshEdit(7, (folder + "/Filling.STF").c_str(), nullptr), 1);
     EXPECT_TRUE(WaitFor([&] { return QeshIsFileOpen((folder + "/Filling.STF").c_str(), "Orkfc") == 1; }));
     QeshCloseAllEditors(0);
     EXPECT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Orkfc") == 0; }));
-    EXPECT_EQ(zamtest::ReadText(folder + "/Filling.stf"), zamtest::ReadText(VELMORA_TEST_SOURCE_DIR "/tests/data/Filling.stf"));
+    EXPECT_EQ(zamtest::ReadText(folder + "/Filling.stf"), installed);
+}
+
+// A drawing surface that keeps the one-line texts it writes.
+struct TextKeepingPainter : Orkfc_CQtPainter {
+    using Orkfc_CQtPainter::Orkfc_CQtPainter;
+    void DrawTextLine(const std::string& text, const Orkfc_Rect& r, Orkfc_Align align,
+                      Orkfc_Color color, bool transparent, Orkfc_Color background) override {
+        texts.push_back(text);
+        Orkfc_CQtPainter::DrawTextLine(text, r, align, color, transparent, background);
+    }
+    std::vector<std::string> texts;
+};
+
+// Opened from the installation, the sample's chart titles its step and its
+// test with their numbers and names whole, as the view draws them.
+TEST_F(OrkfcAppTest, TheSampleFlowChartShowsItsItemsNamesWhole) {
+    ASSERT_TRUE(Start({install_->SampleProject() + "/Config1/Res1/Filling.STF"}));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    Screenshot("orkfc-sample-filling.png");
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    QPainter qt(&image);
+    TextKeepingPainter surface(qt);
+    Orkfc_DrawContext dc;
+    dc.painter = &surface;
+    Frame()->GetActiveDocument()->GetChart().DrawItems(dc, {0, 0, 1000, 1000});
+    for (const char* title : {"02:Fill", "03:Full"})
+        EXPECT_NE(std::find(surface.texts.begin(), surface.texts.end(), title), surface.texts.end())
+            << title << ": " << ::testing::PrintToString(surface.texts);
 }
 
 TEST_F(OrkfcAppTest, AResourceLockedByAnotherUserIsNotOpened) {

@@ -22,6 +22,7 @@
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/tests/FbdDrawnLayout.h"
 #include "editors/graphic/tests/VekRoadSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "editors/graphic/tests/VekViewChecks.h"
@@ -479,10 +480,12 @@ TEST_F(FbdRoad, AVariableNamingAnIec61499BlockIsReadOnThatBlocksResource) {
     monitor.Stop();
 }
 
-// A program written by a user with keys and the mouse (an AND into a TON):
-// Ctrl+S saves the diagram with its blocks, constants and links.
+// A program written by a user with keys and the mouse (an AND into a TON),
+// drawn with its boxes apart and its names whole: Ctrl+S saves the diagram
+// with its blocks, constants and links.
 TEST_F(FbdRoad, AnAndIntoATimerIsPlacedTypedWiredAndSavedByTheUser) {
     ASSERT_NO_FATAL_FAILURE(DrawAndIntoTimer());
+    fbd_layout::ExpectDrawnAsLaidOut(view->Context());
 
     // Saved: the blocks first (AND an operator without instance, TON a
     // type called through its own instance), then the variables, then the

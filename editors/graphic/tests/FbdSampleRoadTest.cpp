@@ -1,8 +1,8 @@
 // The sample project's FBD program "Main" on the workbench's road: the
 // services module names this program for an FBD POU, the program opens the
 // POU by the path the workbench gives (its ".STF" in upper case) in the
-// diagram view, and Ctrl+S on the unchanged diagram writes the source back
-// byte for byte.
+// diagram view, drawn as it is laid out, and Ctrl+S on the unchanged
+// diagram writes the source back byte for byte.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
+#include "editors/graphic/tests/FbdDrawnLayout.h"
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/text/Text.h"
 
@@ -19,12 +20,14 @@ namespace fs = std::filesystem;
 
 using FbdSampleRoad = vektest::EditorTest;
 
-TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFile) {
-    // The program's own opener of FBD POUs, for this test.
-    struct FbdOpener {
-        FbdOpener() { EDFB_InstallOpener(); }
-        ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
-    } opener;
+// The program's own opener of FBD POUs, for one test.
+struct FbdOpener {
+    FbdOpener() { EDFB_InstallOpener(); }
+    ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
+};
+
+TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedByteForByte) {
+    FbdOpener opener;
     // Language 5 is edited by this program.
     char word[32] = {}, program[64] = {};
     ASSERT_EQ(QeshConvertLangToEditorName(5, word, sizeof word, program, sizeof program), 1);
@@ -32,6 +35,7 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFi
     EXPECT_TRUE(plat::text::EqualsNoCase(program, "Vek")) << program;
 
     const std::string folder = Sample("Config1/Res1");
+    const std::string installed = zamtest::ReadText(folder + "/Main.stf");
     ASSERT_TRUE(Start(folder + "/Main.STF"));
     auto* doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
@@ -48,8 +52,7 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFi
     // Ctrl+S in the diagram.
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(zamtest::ReadText(folder + "/Main.stf"),
-              zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
+    EXPECT_EQ(zamtest::ReadText(folder + "/Main.stf"), installed);
     // Written in place: no second source beside it, and the save was heard.
     std::vector<std::string> sources;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -72,6 +75,25 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedAsTheGoldenFi
     Frame()->GetCommandAction(57603)->trigger();
     QApplication::processEvents();
     EXPECT_EQ(saves(), before + 1) << Hooks();
+}
+
+// Opened as the workbench opens it, the sample's Main shows its boxes
+// apart and every name whole, at the zoom it opens with and at the others.
+TEST_F(FbdSampleRoad, MainIsDrawnAsItIsLaidOut) {
+    FbdOpener opener;
+    ASSERT_TRUE(Start(Sample("Config1/Res1/Main.STF")));
+    auto* view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    Screenshot("fbd_sample_main_as_laid_out.png");
+    EDFBCtx& ctx = view->Context();
+    ASSERT_EQ(ctx.GetZoom(), 100);
+    fbd_layout::ExpectDrawnAsLaidOut(ctx);
+    for (int zoom : {50, 150, 300}) {
+        ctx.SetZoom(zoom);
+        fbd_layout::ExpectDrawnAsLaidOut(ctx);
+    }
 }
 
 }  // namespace
