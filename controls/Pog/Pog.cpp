@@ -331,6 +331,9 @@ std::vector<Pog_SPrintItem> Pog_CPrnInterface::CollectItems() const {
                 if (auto file = plat::paths::JoinName(*resource, p.name, ".stf"))
                     path = plat::paths::FindNoCase(*file).value_or(*file);
         if (path) item.sourcePath = *path;
+        item.projectFolder = m_strProjectFolder;
+        item.resourceRef = r.ref;
+        item.pouRef = p.ref;
         if (!path || !ReadPogSource(*path, p.ref, item.lines, item.sourceKey)) {
             item.lines.clear();
             item.notes.push_back("The source of this POU could not be read: it is not printed.");

@@ -48,6 +48,11 @@ struct Pog_SPrintItem {
     // The key the source was read with when it is protected (empty when
     // not), for the print plug-ins that read it again.
     std::string sourceKey;
+    // Where the POU lies in the project's database (0 for what is no POU),
+    // and the project's folder, for the plug-ins that read it.
+    std::string projectFolder;
+    int32_t resourceRef = 0;
+    int32_t pouRef = 0;
 };
 
 class Pog_CPrnInterface {

@@ -157,6 +157,9 @@ int PrintThroughPlugin(const Pog_CPrintPlugin& plugin, const Pog_SPrintItem& ite
     job.sourcePath = item.sourcePath;
     job.keyText = item.sourceKey;
     job.ldNaming = item.ldNaming;
+    job.projectFolder = item.projectFolder;
+    job.resourceId = item.resourceRef;
+    job.pouId = item.pouRef;
     if (!plugin.PrnLoad(job)) {
         note = job.error.empty() ? "The chart could not be read." : job.error;
         return -1;

@@ -45,7 +45,12 @@ struct s_pog {
     Pog_SRect lastChartArea;  // out: what the chart uses of its last folio
     QFont font;
     uint32_t folio = 0;
+    // The POU in its project's database (0 when unknown): the plug-ins that
+    // draw what the source does not hold (the pins of an FBD block) read it
+    // from the project in that folder.
     int32_t pouId = 0;
+    int32_t resourceId = 0;
+    std::string projectFolder;
     std::string sourcePath;   // the POU's source; also the key of the loaded POU
     std::string keyText;      // the key of a protected source, empty when none
     // How an LD diagram names its contacts and coils: 1 name, 2 alias, 3

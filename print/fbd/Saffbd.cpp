@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/Bosk/BoskEditor.h"
+#include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_CPainter.h"
@@ -39,15 +41,64 @@ FbdPrintDocument* FindFbd(const s_pog* job) {
     return found == FbdDocuments().end() ? nullptr : found->second.get();
 }
 
-// A block as the source gives it: its name and pins at their stored size
-// (its pins' names come from libraries the print job does not open).
-EDFB_CElt* BuildPrintedElement(const EDFB_SRecord& record) {
+// The blocks' types as the POU sees them in its project: the variables and
+// blocks it may use, from the project's database, which is open while the
+// diagram is built.
+class FbdBlockTypes {
+public:
+    explicit FbdBlockTypes(const s_pog& job) {
+        if (job.projectFolder.empty() || job.pouId == 0) return;
+        std::string init;
+        m_server.DsInitialization(init);
+        try {
+            m_connected = m_server.DsConnect(job.projectFolder, 1, 0, nullptr, nullptr, 0) == 1;
+            m_known =
+                m_connected && m_variables.GetVarFromAPOU(m_server, 0, job.resourceId, job.pouId);
+        } catch (const Ruk_CDataServer::DatabaseError&) {
+            m_known = false;
+        }
+    }
+    ~FbdBlockTypes() {
+        m_variables.Remove();
+        if (m_connected) m_server.DsDisconnect(0);
+    }
+    FbdBlockTypes(const FbdBlockTypes&) = delete;
+    FbdBlockTypes& operator=(const FbdBlockTypes&) = delete;
+
+    // The parameter rows of the block `name` and what it denotes, as the
+    // editor finds them; none when the project is not at hand.
+    EDFB_ParamRows Rows(const std::string& name, int32_t& category) {
+        category = 0;
+        int32_t library = 0, pou = 0;
+        if (!m_known || !EDFB_ResolveBlockType(m_variables, name, category, library, pou))
+            return {};
+        try {
+            return EDFB_ReadParameterRows(m_server, pou, library);
+        } catch (const Ruk_CDataServer::DatabaseError&) {
+            return {};
+        }
+    }
+
+private:
+    Ruk_CDataServer m_server{0};
+    Bosk_CListVar m_variables;
+    bool m_connected = false;
+    bool m_known = false;
+};
+
+// A block at its stored size, with its pins named after its type's
+// parameters as the editor shows them (unnamed when the type is unknown).
+EDFB_CElt* BuildPrintedElement(const EDFB_SRecord& record, FbdBlockTypes& types) {
     if (record.kind != EDFB_ERecord::Block && record.kind != EDFB_ERecord::Block1499)
         return EDFB_BuildPlainElement(record, false);
     const int32_t mark =
         record.hasInstanceLine && record.instance != "0" && !record.instance.empty() ? 1 : 0;
+    int32_t category = 0;
+    const EDFB_ParamRows rows =
+        record.kind == EDFB_ERecord::Block ? types.Rows(record.name, category) : EDFB_ParamRows{};
     return new EDFB_CEltFB(record.number, record.name, record.x, record.y, record.width,
-                           record.height, record.counts[0], record.counts[1], {}, 0, "", 0, mark);
+                           record.height, record.counts[0], record.counts[1], rows, category, "", 0,
+                           mark);
 }
 
 // The size the elements cover on the editor's screen at 100 %, from the
@@ -78,7 +129,13 @@ extern "C" int PogPrnLoad(s_pog* job) {
         return 0;
     }
     auto document = std::make_unique<FbdPrintDocument>();
-    EDFB_BuildDiagram(EDFB_ReadRecords(lines).records, BuildPrintedElement, document->elements);
+    {
+        FbdBlockTypes types(*job);
+        EDFB_BuildDiagram(
+            EDFB_ReadRecords(lines).records,
+            [&types](const EDFB_SRecord& record) { return BuildPrintedElement(record, types); },
+            document->elements);
+    }
     document->extent = Extent(document->elements);
     FbdDocuments()[job->sourcePath] = std::move(document);
     return 1;

@@ -221,10 +221,104 @@ std::string ConditionLine(const Lyrsf_CTrs& transition) {
     return line;
 }
 
+// The words of `text` in lines narrower than `width` device units; a word
+// wider than that stands whole on a line of its own.
+std::vector<std::string> WrapWords(const std::string& text, int32_t width,
+                                   const QFontMetrics& metrics) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() &&
+            metrics.horizontalAdvance(plat::codepage::ToQString(longer)) >= width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The font's measures on the device the job draws on (a printer's far
+// finer than the screen's).
+QFontMetrics DeviceMetrics(const s_pog& job) {
+    return job.painter && job.painter->device() ? QFontMetrics(job.font, job.painter->device())
+                                                : QFontMetrics(job.font);
+}
+
+// The device units from a folio area's left edge to the chart's x 0: the
+// chart is centred when it is narrower than the first folio's area.
+int32_t ChartOffset(const PrintDocument& document, const s_pog& job) {
+    const int32_t zoom = document.layout.zoom;
+    const int32_t slack =
+        (job.firstArea.right - job.firstArea.left) - zoom * document.extent.Width();
+    return slack > 0 ? slack / 2 - zoom * document.extent.left : -zoom * document.extent.left;
+}
+
+// A transition's condition as printed beside it, whole: its first line on
+// as many lines as its box needs, the box reaching right up to the nearest
+// element on the transition's row, or to the folios' right edge.
+struct PrintedCondition {
+    std::vector<std::string> lines;
+    int32_t left = 0;      // device units from the chart's origin
+    int32_t baseline = 0;  // of the first line, where the editor puts its single one
+    int32_t height = 1;    // from one line to the next
+    // The chart row below its last line, in chart units.
+    int32_t Bottom(const QFontMetrics& metrics, int32_t zoom) const {
+        const int32_t last =
+            baseline + height * static_cast<int32_t>(std::max<size_t>(lines.size(), 1) - 1);
+        return (last + metrics.descent() + zoom - 1) / zoom;
+    }
+};
+
+PrintedCondition ConditionOf(const PrintDocument& document, const Lyrsf_CTrs& transition,
+                             const s_pog& job, const QFontMetrics& metrics) {
+    constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
+    const int32_t zoom = std::max(document.layout.zoom, 1);
+    const Lyrsf_Point at = transition.GetPosition();
+    const int32_t areaWidth =
+        std::min(job.firstArea.right - job.firstArea.left, job.nextArea.right - job.nextArea.left);
+    int32_t right = (areaWidth - ChartOffset(document, job)) / zoom;
+    for (Lyrsf_CElt* element : document.elements) {
+        Lyrsf_Rect r;
+        if (element == &transition || !PrintRect(*element, r)) continue;
+        if (r.left > at.x + w && r.left < right && r.top < at.y + h && r.bottom > at.y)
+            right = r.left;
+    }
+    PrintedCondition condition;
+    condition.height = std::max(1, metrics.height());
+    condition.left = (at.x + w + 4) * zoom + 1;
+    condition.baseline = (at.y + h / 2) * zoom + (4 * zoom - condition.height) / 2 - 1;
+    condition.lines =
+        WrapWords(ConditionLine(transition), std::max(right - (at.x + w + 4), 1) * zoom, metrics);
+    return condition;
+}
+
+// The chart's bottom row with the conditions wrapped below their
+// transitions, in chart units.
+int32_t BottomWithConditions(const PrintDocument& document, const s_pog& job) {
+    const QFontMetrics metrics = DeviceMetrics(job);
+    int32_t bottom = document.extent.bottom;
+    for (Lyrsf_CElt* element : document.elements)
+        if (element->GetKind() == Lyrsf_CElt::KIND_TRANSITION)
+            bottom = std::max(
+                bottom,
+                ConditionOf(document, static_cast<const Lyrsf_CTrs&>(*element), job, metrics)
+                    .Bottom(metrics, document.layout.zoom));
+    return bottom;
+}
+
 // A transition on paper: its line, its bar, its name left of the bar's
 // right end and its condition beside it, where the editor shows it. The
-// whole condition is printed as code below the chart.
-void DrawPrintedTransition(const Lyrsf_CTrs& transition, Lyrsf_CCtx& context) {
+// whole condition is also printed as code below the chart.
+void DrawPrintedTransition(const Lyrsf_CTrs& transition, const PrintedCondition& condition,
+                           Lyrsf_CCtx& context, Lyrsf_IPainter& paper) {
     constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
     const Lyrsf_Point at = transition.GetPosition();
     const int32_t x = at.x, y = at.y;
@@ -232,8 +326,9 @@ void DrawPrintedTransition(const Lyrsf_CTrs& transition, Lyrsf_CCtx& context) {
     context.DrawLine(x + w / 2 + 3, y + h / 2, x + w / 2 - 3, y + h / 2, 0);
     context.DrawTextInRect(transition.GetName(), {x + w / 2 + 1, y + h / 2, x + w + 3, y + h / 2 + 4},
                            Lyrsf_CDraw::ALIGN_LEFT);
-    context.DrawTextInRect(ConditionLine(transition), {x + w + 4, y + h / 2, x + 3 * w, y + h / 2 + 4},
-                           Lyrsf_CDraw::ALIGN_LEFT);
+    int32_t line = 0;
+    for (const std::string& text : condition.lines)
+        paper.Text(condition.left, condition.baseline + condition.height * line++, text, false);
 }
 
 // Draws the chart band of the job's folio with `painter`; true when an
@@ -242,8 +337,7 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     const Safsfc_Layout& layout = document.layout;
     const Safsfc_Rect first = RectOf(job.firstArea), next = RectOf(job.nextArea);
     const int32_t zoom = layout.zoom;
-    const int32_t slack = first.Width() - zoom * document.extent.Width();
-    const int32_t offset = slack > 0 ? slack / 2 - zoom * document.extent.left : -zoom * document.extent.left;
+    const int32_t offset = ChartOffset(document, job);
     int32_t start = 0, end = 0;
     Safsfc_Band(layout, job.folio, start, end);
     const Safsfc_Rect& area = job.folio == 0 ? first : next;
@@ -254,6 +348,7 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     painter.setClipRect(QRect(area.left - shift.x(), area.top - shift.y(), area.Width(), end - start));
     painter.translate(origin);
     PrintPainter paper(painter);
+    const QFontMetrics metrics = painter.fontMetrics();
     Lyrsf_CCtx context;
     context.SetColours(0, 0x808080, 0, 0xFFFFFF, 0xFFFFFF, Lyrsf_CDraw::COLOUR_BOX_FILL, 0xCCCCCC);
     context.SetDrawScale(zoom, zoom);
@@ -264,11 +359,19 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     for (Lyrsf_CElt* element : document.elements) {
         Lyrsf_Rect r;
         if (!PrintRect(*element, r)) continue;
+        const bool transition = element->GetKind() == Lyrsf_CElt::KIND_TRANSITION;
+        PrintedCondition condition;
+        if (transition) {
+            condition =
+                ConditionOf(document, static_cast<const Lyrsf_CTrs&>(*element), job, metrics);
+            r.bottom = std::max(r.bottom, condition.Bottom(metrics, zoom));
+        }
         if (zoom * r.bottom > start && zoom * r.top < end) {
             if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
                 DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom);
-            else if (element->GetKind() == Lyrsf_CElt::KIND_TRANSITION)
-                DrawPrintedTransition(static_cast<const Lyrsf_CTrs&>(*element), context);
+            else if (transition)
+                DrawPrintedTransition(static_cast<const Lyrsf_CTrs&>(*element), condition, context,
+                                      paper);
             else
                 element->Draw(context);
             drawn = true;
@@ -358,8 +461,7 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
     document.code.clear();
     // The lines are as high as the font on the device they are drawn on
     // (a printer's far finer than the screen's).
-    const QFontMetrics metrics = job.painter && job.painter->device() ? QFontMetrics(job.font, job.painter->device())
-                                                                        : QFontMetrics(job.font);
+    const QFontMetrics metrics = DeviceMetrics(job);
     const int32_t height = std::max(1, metrics.height());
     const Pog_SRect& next = job.nextArea;
     uint32_t folio = document.layout.folios > 0 ? static_cast<uint32_t>(document.layout.folios - 1) : 0;
@@ -475,6 +577,16 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
     if (!document) return 0;
     document->extent = ExtentOf(*document);
     document->layout = Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea));
+    // Conditions wrapped below their transitions lengthen the chart (its
+    // width, and so its zoom, stay).
+    if (document->layout.error.empty()) {
+        const int32_t bottom = BottomWithConditions(*document, *job);
+        if (bottom > document->extent.bottom) {
+            document->extent.bottom = bottom;
+            document->layout =
+                Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea));
+        }
+    }
     document->counted = true;
     job->lastChartArea = PogRectOf(document->layout.lastChartArea);
     if (!document->layout.error.empty()) {

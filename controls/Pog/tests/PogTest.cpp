@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_CDlgPrint.h"
@@ -392,6 +394,65 @@ TEST_F(PogProjectTest, AnFbdPouPrintsAsItsDiagramNotAsItsRecords) {
         EXPECT_NE(printed.find(shown), std::string::npos) << shown << "\n" << printed;
     for (const char* listed : {"@BOX", "@VAR", "@ARC", "@@NBID", "#info= FBD", "P=(44.30;77.30)"})
         EXPECT_EQ(printed.find(listed), std::string::npos) << listed << "\n" << printed;
+}
+
+// The blocks of a printed FBD program show their pins' names as the editor
+// draws them, read from the project: a timer's IN, PT, Q and ET and an AND's
+// IN1 and IN2, each beside its pin.
+TEST_F(PogProjectTest, FbdBlocksPrintTheirPinNames) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftotext.isEmpty() || pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftotext or pdftoppm is missing (package poppler-utils)";
+    zamtest::WriteText(Project() + "/Config1/Res1/Main.stf",
+                       "PROGRAM Main\r\n#info= FBD\r\n@@NBID=4\r\n"
+                       "@BOX:1,P=(20,10),S=(15,15),C=(2,2),X=TON\r\nT=TON\r\n"
+                       "@BOX:2,P=(50,10),S=(15,10),C=(2,1),X=AND\r\nT=0\r\n"
+                       "@VAR:3,P=(5,12),S=(8,2),C=(1,1),X=Start\r\n"
+                       "@VAR:4,P=(75,12),S=(8,2),C=(1,1),X=Lamp\r\n"
+                       "#end_info\r\n#info= ID_MAX\r\nNextId=4\r\n#end_info\r\nEND_PROGRAM\r\n");
+    Pog_CPrnInterface pog(Project());
+    pog.CheckPOU(1, 1, 1, 122);
+    const std::string file = install_->Env().Path("pins.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    std::string error;
+    ASSERT_EQ(Pog_PrintItems(pog.CollectItems(), printer, error), 1) << error;
+
+    std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+    QProcess render;
+    render.start(pdftoppm, {"-f", "1", "-l", "1", "-r", "100", "-png", "-singlefile",
+                            QString::fromStdString(file),
+                            QString(VELMORA_OUT_DIR) + "/artifacts/pog_fbd_pins"});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    EXPECT_EQ(render.exitCode(), 0);
+
+    // The words of the page with their places, the diagram's alone below
+    // the header.
+    QProcess text;
+    text.start(pdftotext, {"-bbox", QString::fromStdString(file), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    std::map<std::string, std::vector<double>> across;  // a word's left edges
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re"));
+    for (auto match = word.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        across[found.captured(2).toStdString()].push_back(found.captured(1).toDouble());
+    }
+    const auto leftOf = [&](const char* name) {
+        const auto found = across.find(name);
+        return found == across.end() ? -1.0 : found->second.front();
+    };
+    for (const char* pin : {"IN", "PT", "Q", "ET", "IN1", "IN2"})
+        EXPECT_GE(leftOf(pin), 0) << pin << " is not printed\n" << page.toStdString();
+    // Inputs inside the left edge of their block, outputs inside its right
+    // edge; the timer left of the AND.
+    EXPECT_LT(leftOf("IN"), leftOf("Q"));
+    EXPECT_LT(leftOf("PT"), leftOf("ET"));
+    EXPECT_LT(leftOf("ET"), leftOf("IN1"));
+    EXPECT_EQ(leftOf("IN1"), leftOf("IN2"));
 }
 
 TEST_F(PogProjectTest, TheDialogPrintsWhatIsCheckedIntoAPdf) {

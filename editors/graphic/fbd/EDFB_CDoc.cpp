@@ -541,27 +541,9 @@ EDFB_CElt* EDFB_CDoc::BuildElement(const EDFB_SRecord& record) {
 
 EDFB_ParamRows EDFB_CDoc::ResolveBlock(const std::string& name, int32_t& category,
                                        std::string& pouName) {
-    category = 0;
     pouName.clear();
     int32_t library = 0, pou = 0;
-    bool found = false;
-    const Ruk_SymbolMembers* variable = m_listVar.GetLocalVar(name);
-    if (!variable && !m_listVar.GetParameter(name)) variable = m_listVar.GetGlobalVar(name);
-    if (variable || m_listVar.GetParameter(name)) {
-        category = EDFB_CEltFB::kInstance;
-        if (variable) {
-            pou = variable->m_RefDefType;
-            library = variable->m_RefLibrary;
-            found = true;
-        }
-    } else if (m_listVar.GetFB(name, library, pou)) {
-        category = EDFB_CEltFB::kFBType;
-        found = true;
-    } else if (m_listVar.GetFunction(name, library, pou)) {
-        category = EDFB_CEltFB::kFunction;
-        found = true;
-    }
-    if (!found) return {};
+    if (!EDFB_ResolveBlockType(m_listVar, name, category, library, pou)) return {};
     pouName = GetPOUName(library, pou);
     Vek_CApp* app = Vek_CApp::Get();
     if (!app) return {};

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CTPrograms.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
+#include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
@@ -44,6 +46,32 @@ EDFB_ParamRows EDFB_ReadParameterRows(Ruk_CDataServer& server, int32_t pouRefere
         server.DsGetDisplayMemberForRefDefType(row.refDefType, row.refLibrary, row.displayMember, "", 0,
                                                row.refParameter, row.refLibrary);
     return rows;
+}
+
+bool EDFB_ResolveBlockType(Bosk_CListVar& variables, const std::string& name, int32_t& category,
+                           int32_t& library, int32_t& pou) {
+    category = 0;
+    library = 0;
+    pou = 0;
+    const Ruk_SymbolMembers* variable = variables.GetLocalVar(name);
+    const bool parameter = variables.GetParameter(name) != nullptr;
+    if (!variable && !parameter) variable = variables.GetGlobalVar(name);
+    if (variable || parameter) {
+        category = EDFB_CEltFB::kInstance;
+        if (!variable) return false;
+        pou = variable->m_RefDefType;
+        library = variable->m_RefLibrary;
+        return true;
+    }
+    if (variables.GetFB(name, library, pou)) {
+        category = EDFB_CEltFB::kFBType;
+        return true;
+    }
+    if (variables.GetFunction(name, library, pou)) {
+        category = EDFB_CEltFB::kFunction;
+        return true;
+    }
+    return false;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "editors/graphic/fbd/EDFB_CElt.h"
 
+class Bosk_CListVar;
 class Ruk_CObList;
 class Ruk_CDataServer;
 class Tuvy_CObBlock;
@@ -35,6 +36,12 @@ EDFB_ParamRows EDFB_RowsFromList(const Ruk_CObList& list);
 // The parameter rows of a POU from the project database, with the display
 // members of their types.
 EDFB_ParamRows EDFB_ReadParameterRows(Ruk_CDataServer& server, int32_t pouReference, int32_t libraryReference);
+// What a block's name denotes in a POU that sees `variables`: an instance
+// (a local, global or parameter of the POU), a function block type or a
+// function (EDFB_CEltFB::Category, 0 when none). True when its type is
+// known, named by `library` and `pou`.
+bool EDFB_ResolveBlockType(Bosk_CListVar& variables, const std::string& name, int32_t& category,
+                           int32_t& library, int32_t& pou);
 
 // The value of a hidden parameter and the parameter position it belongs to.
 struct EDFB_CHiddenParam {

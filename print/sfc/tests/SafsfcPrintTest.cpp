@@ -2,19 +2,21 @@
 // counted and drawn folio by folio, on a device and as pictures.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <tuple>
 
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/Pog_Plugin.h"
@@ -52,11 +54,11 @@ protected:
         job.sourcePath = env.WriteFile("TALL.stf", ChartSource(12));
     }
 
-    // Prints the job's chart as POU `pou` into an A4 PDF at 300 dpi; the
+    // Prints the job's chart as POU `pou` into an A4 PDF at `dpi`; the
     // pages printed.
-    int PrintToPdf(const std::string& pdf, const char* pou) {
+    int PrintToPdf(const std::string& pdf, const char* pou, int dpi = 300) {
         QPrinter printer(QPrinter::ScreenResolution);
-        printer.setResolution(300);
+        printer.setResolution(dpi);
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
@@ -399,6 +401,83 @@ TEST_F(SafsfcPrintTest, JumpsNameTheirTargetAndConditionsStandBesideTheirTransit
     const int first = static_cast<int>(lines.indexOf("S1 N ST A1"));
     ASSERT_GE(first, 0) << lines.join(" | ").toStdString();
     EXPECT_EQ(lines.mid(first, code.size()), code);
+}
+
+// Each condition beside its transition is printed whole, as the editor
+// shows it, at the print dialog's resolution too: on one line where the
+// room to its right allows, wrapped in its box where a neighbouring
+// branch stands close, never cut.
+TEST_F(SafsfcPrintTest, ConditionsBesideTheirTransitionsArePrintedWhole) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (renderer.isEmpty() || reader.isEmpty())
+        GTEST_SKIP() << "poppler-utils missing: PDF pages not read";
+    // Fill with T3 (left branch) and T4 (right branch) on one row.
+    std::string chart =
+        TestEnv::ReadFile(VELMORA_TEST_SOURCE_DIR "/../../editors/sfc/tests/data/FillDrawn.stf");
+    const std::string t3 = "Level < LowLevel AND NOT Full", t4 = "NOT Switch;";
+    chart.replace(chart.find("Level < 10"), 10, t3);
+    chart.replace(chart.find("NOT Pump"), 8, t4);
+    job.sourcePath = env.WriteFile("FILL.stf", chart);
+    struct Case {
+        int dpi;
+        const char* artifact;
+    };
+    for (const Case& c :
+         {Case{1200, "safsfc-conditions-1200dpi"}, Case{300, "safsfc-conditions-300dpi"}}) {
+        SCOPED_TRACE(c.dpi);
+        const std::string pdf = env.Path(std::string(c.artifact) + ".pdf");
+        ASSERT_GE(PrintToPdf(pdf, "Fill", c.dpi), 1);
+        QProcess render;
+        render.start(renderer, {"-r", "100", "-png", QString::fromStdString(pdf),
+                                QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + c.artifact});
+        ASSERT_TRUE(render.waitForFinished(30000));
+        // The chart's words with their left and right edges: those above
+        // the first title of the code printed below it ("S1   N ST A1"),
+        // on the page of T3 and T4.
+        QProcess read;
+        read.start(reader, {"-bbox", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        static const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re"));
+        std::map<QString, std::pair<double, double>> chartWords;
+        double chartBottom = 0, codeTop = 0;
+        for (const QString& page : text.split(QStringLiteral("<page "))) {
+            std::vector<std::tuple<QString, double, double, double, double>> words;
+            double code = 1e9;
+            for (auto match = word.globalMatch(page); match.hasNext();) {
+                const QRegularExpressionMatch found = match.next();
+                const double top = found.captured(2).toDouble();
+                words.emplace_back(found.captured(5), found.captured(1).toDouble(), top,
+                                   found.captured(3).toDouble(), found.captured(4).toDouble());
+                if (found.captured(5) == "ST") code = std::min(code, top);
+            }
+            const bool row = std::any_of(words.begin(), words.end(), [&](const auto& w) {
+                return std::get<0>(w) == "T4" && std::get<2>(w) < code;
+            });
+            if (!row) continue;
+            codeTop = code;
+            for (const auto& [w, left, top, right, bottom] : words)
+                if (top < code) {
+                    chartWords.try_emplace(w, left, right);
+                    chartBottom = std::max(chartBottom, bottom);
+                }
+        }
+        ASSERT_TRUE(chartWords.count("T4")) << text.toStdString();
+        const auto on = [&](const std::string& condition) {
+            for (const QString& w : QString::fromStdString(condition).split(' '))
+                if (!chartWords.count(w.toHtmlEscaped())) return w.toStdString();
+            return std::string();
+        };
+        EXPECT_EQ(on(t4), "") << text.toStdString();
+        EXPECT_EQ(on(t3), "") << text.toStdString();
+        // The code below the chart starts below the conditions' last lines.
+        EXPECT_LT(chartBottom, codeTop);
+        // T3's condition stays left of T4.
+        for (const char* w : {"LowLevel", "Full"})
+            if (chartWords.count(w)) EXPECT_LT(chartWords[w].second, chartWords["T4"].first) << w;
+    }
 }
 
 }  // namespace safsfc_print_test
