@@ -87,14 +87,18 @@ Yim_CTextDebugList::Yim_CTextDebugList(QWidget* parent)
     m_pList->setUniformRowHeights(true);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The bar is often narrow: the name and the value share the width the
-    // type leaves, so that the value is always in view (a long name is
-    // elided; its row's tip names its resource).
+    // type leaves, so that the value is always in view, and the value column
+    // is never narrower than its values (a long name is elided; its row's
+    // tip names its resource). See FitValueColumn.
     QHeaderView* header = m_pList->header();
     header->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
     header->setSectionResizeMode(kColumnType, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(kColumnValue, QHeaderView::Stretch);
+    header->setSectionResizeMode(kColumnValue, QHeaderView::Interactive);
     header->setMinimumSectionSize(24);
     header->setStretchLastSection(false);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column == kColumnType) FitValueColumn();
+    });
     setWidget(m_pList);
     auto* remove = new QShortcut(QKeySequence::Delete, m_pList);
     remove->setContext(Qt::WidgetShortcut);
@@ -128,7 +132,10 @@ void Yim_CTextDebugList::UpdateEmptyText() {
 bool Yim_CTextDebugList::IsEmptyTextShown() const { return m_pEmptyText->isVisibleTo(m_pList); }
 
 bool Yim_CTextDebugList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pList->viewport() && event->type() == QEvent::Resize) UpdateEmptyText();
+    if (watched == m_pList->viewport() && event->type() == QEvent::Resize) {
+        UpdateEmptyText();
+        FitValueColumn();
+    }
     return CSizingControlBar::eventFilter(watched, event);
 }
 
@@ -415,6 +422,19 @@ std::string Yim_CTextDebugList::GetText(size_t index, Column column) const {
     return {};
 }
 
+void Yim_CTextDebugList::FitValueColumn() {
+    QHeaderView* header = m_pList->header();
+    const int room = m_pList->viewport()->width() - header->sectionSize(kColumnType);
+    const int values =
+        std::max(static_cast<const QAbstractItemView*>(m_pList)->sizeHintForColumn(kColumnValue),
+                 header->sectionSizeHint(kColumnValue));
+    // Half the room at least; the widest value whole while the name keeps
+    // its smallest width.
+    const int width = std::max(room / 2, std::min(values, room - header->minimumSectionSize()));
+    if (width > 0 && width != header->sectionSize(kColumnValue))
+        header->resizeSection(kColumnValue, width);
+}
+
 void Yim_CTextDebugList::ShowRow(size_t index) {
     QTreeWidgetItem* item = m_pList->topLevelItem(static_cast<int>(index));
     if (!item) return;
@@ -429,6 +449,7 @@ void Yim_CTextDebugList::ShowRow(size_t index) {
     item->setForeground(kColumnValue, row.unreadable
                                           ? palette().brush(QPalette::Disabled, QPalette::Text)
                                           : palette().brush(QPalette::Text));
+    FitValueColumn();
 }
 
 void Yim_CTextDebugList::ShowOutputLine(const std::string& variable, const std::string& text) {

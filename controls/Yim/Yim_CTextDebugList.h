@@ -136,6 +136,8 @@ protected:
 
 private:
     void UpdateEmptyText();
+    // The value column's width: its values whole, the name taking the rest.
+    void FitValueColumn();
     class Reader;
     class Messages;
     struct Row {

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 
 #include <QApplication>
 #include <QTest>
@@ -233,6 +234,46 @@ TEST(SpyListTest, TheValueColumnIsInViewInANarrowBar) {
         EXPECT_LE(at + size, viewport) << width;
         EXPECT_GE(size, viewport / 4) << width;
     }
+}
+
+// The value column fits its values as they come, in a bar of the width
+// it opens with and in a narrower one: the longer name gives way.
+TEST(SpyListTest, TheValueColumnFitsItsValues) {
+    Application();
+    plat::testsupport::TestEnv env;
+    env.WriteFile("P/keep", "");
+    const std::string project = env.Path("P");
+    CBuildBar output;
+    Wib_CDebug debug;
+    Yim_CTextDebugList list;
+    list.Init(nullptr, project, project, "Config1", "Res1", "Counter", 1, 2, 101, &output, 1, &debug,
+              true);
+    ASSERT_EQ(list.AddVariable("Done", "BOOL", 101, 1, 0), 1);
+    ASSERT_EQ(list.AddVariable("Main.FirstInstance.Count", "DINT", 101, 1, 0), 1);
+    list.show();
+    QTreeWidget* tree = list.GetList();
+    for (int width : {list.width(), 190}) {
+        list.resize(width, 150);
+        // Unlinked, the values say they cannot be read: the longest text the
+        // column shows.
+        list.RefreshValues();
+        QApplication::processEvents();
+        const int size = tree->header()->sectionSize(Yim_CTextDebugList::kColumnValue);
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            const QString text = tree->topLevelItem(row)->text(Yim_CTextDebugList::kColumnValue);
+            EXPECT_EQ(text.toStdString(), Yim_CTextDebugList::kUnreadable);
+            // An item's text has a focus frame's margin and a pixel either side.
+            const int margins =
+                (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) * 2;
+            EXPECT_GE(size, tree->fontMetrics().horizontalAdvance(text) + margins) << width;
+        }
+        EXPECT_LE(tree->header()->sectionViewportPosition(Yim_CTextDebugList::kColumnValue) + size,
+                  tree->viewport()->width())
+            << width;
+    }
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    list.grab().save(QString::fromStdString((folder / "spy-list-values-whole.png").string()));
 }
 
 TEST(SpyListTest, TheVariablesComeBackWithTheNextInitOfTheirProject) {

@@ -395,8 +395,8 @@ int EDFB_CEltVariable::Draw(EDFBCtx& ctx, int pass) {
     const bool debug = ctx.IsDebugMode() != 0;
     std::string text = debug && m_bLocked ? "* " + m_strName : m_strName;
     int32_t state = selected ? kSelected : kNormal;
-    if (!LIT_IsConstant(m_strName) && debug) {
-        text += " = " + m_strValueText;
+    const bool showsValue = !LIT_IsConstant(m_strName) && debug;
+    if (showsValue) {
         if (m_strValueText == "TRUE") state = kTrue;
         if (m_strValueText == "FALSE") state = kFalse;
     }
@@ -408,6 +408,10 @@ int EDFB_CEltVariable::Draw(EDFBCtx& ctx, int pass) {
         m_bFitPending = 0;
     }
     const EDFB_SRect b = Box();
+    // On line the live value is never cut: a name too long for the box
+    // gives way to it.
+    if (showsValue)
+        text = ctx.NameAndValueInLine(text, m_strValueText, b.left, b.right, ctx.GetZoom());
     m_nState = state;
     ctx.DrawBox(b.left, b.top, b.right, b.bottom, selected, EDFB_Color(state), m_bLocked);
     m_nState = saved;

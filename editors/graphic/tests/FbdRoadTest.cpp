@@ -890,3 +890,51 @@ TEST_F(FbdRoad, OnLineARightClickSelectsTheVariableItsMenuActsOn) {
 }
 
 }  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// On line a variable box of the default width writes its live value whole
+// inside the box, FALSE as TRUE; the name before it gives way when both do
+// not fit.
+TEST_F(FbdRoad, OnLineAVariableBoxShowsItsBooleanValueWhole) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    ASSERT_EQ(view->Context().GetZoom(), 100);
+    const auto expectWhole = [&](const EDFB_CElt* element, const std::string& value) {
+        EXPECT_EQ(element->Width(), 25) << element->GetName();
+        const EDFB_SRect box = element->Box();
+        const QRect pixels(QPoint(box.left * 3, box.top * 5),
+                           QPoint(box.right * 3, box.bottom * 5));
+        bool shown = false;
+        for (const fbd_layout::DrawnElement& d : fbd_layout::DrawEach(view->Context())) {
+            if (d.element != element) continue;
+            for (const fbd_layout::DrawnText& t : d.texts) {
+                const std::string tail = " = " + value;
+                if (t.text.size() < tail.size() ||
+                    t.text.compare(t.text.size() - tail.size(), tail.size(), tail) != 0)
+                    continue;
+                shown = true;
+                EXPECT_TRUE(pixels.contains(t.rect)) << t.text << " leaves its box";
+                const std::string name = t.text.substr(0, t.text.size() - tail.size());
+                const std::string shortened =
+                    name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0
+                        ? name.substr(0, name.size() - 3)
+                        : name;
+                EXPECT_EQ(element->GetName().compare(0, shortened.size(), shortened), 0) << t.text;
+            }
+        }
+        EXPECT_TRUE(shown) << element->GetName() << " = " << value << " is cut";
+    };
+    ASSERT_TRUE(Until([&] { return start->GetValueText() == "FALSE"; })) << start->GetValueText();
+    view->grab();
+    expectWhole(start, "FALSE");
+    expectWhole(lamp, "FALSE");
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    ASSERT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
+    view->grab();
+    expectWhole(start, "TRUE");
+    expectWhole(lamp, "TRUE");
+    Screenshot("fbd-on-line-values-whole.png");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test

@@ -113,7 +113,14 @@ QVariant Lyrsf_CParamModel::data(const QModelIndex& index, int role) const {
     const Lyrsf_CParam::Cell* cell = m_param.GetCell(index.row() + 1, index.column() + 1);
     if (!cell) return {};
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // Code shows without the line break that ends its last line: a
+        // one-line condition fits its row instead of showing cut.
+        QString text = plat::codepage::ToQString(cell->value);
+        if (cell->control == Lyrsf_CParam::CELL_CODE)
+            while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+        return text;
+    }
     case Qt::EditRole: return plat::codepage::ToQString(cell->value);
     case Qt::ToolTipRole: return cell->hint.empty() ? QVariant() : plat::codepage::ToQString(cell->hint);
     case Qt::UserRole: return cell->control;
@@ -858,10 +865,13 @@ void Lyrsf_CCodeWnd::Relayout() {
         horizontalHeader()->setStretchLastSection(true);
         return;
     }
-    // A grid of its own: a header cell's column is wider while it is current.
+    // A grid of its own: a header cell's column is wider while it is edited
+    // (only being current, as a new grid's first cell is, it keeps its
+    // width and leaves the name its room).
     horizontalHeader()->setStretchLastSection(false);
     const QModelIndex current = currentIndex();
-    const bool header = current.isValid() && current.row() % 2 == 0;
+    const bool header =
+        current.isValid() && current.row() % 2 == 0 && state() == QAbstractItemView::EditingState;
     const int width = viewport()->width();
     if (columns == 3) {
         setColumnWidth(0, header && current.column() == 0 ? 40 : 20);
@@ -1092,6 +1102,17 @@ void Lyrsf_CCodeWnd::currentChanged(const QModelIndex& current, const QModelInde
         !param.GetCode(current.row() + 1).empty() && !m_pModel->IsReadOnly() && m_nCreateFlag)
         plat::usermsg::MessageBox("Code zone must be empty to change level 2 language", "Lyrsfc",
                                   plat::usermsg::MB_OK);
+}
+
+bool Lyrsf_CCodeWnd::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && m_nCreateFlag) Relayout();
+    return editing;
+}
+
+void Lyrsf_CCodeWnd::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    if (m_nCreateFlag) Relayout();
 }
 
 void Lyrsf_CCodeWnd::resizeEvent(QResizeEvent* event) {

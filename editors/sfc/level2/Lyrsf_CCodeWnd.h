@@ -126,6 +126,7 @@ public:
 class Lyrsf_CCodeWnd : public QTableView, public Wib_IReadVarWindow {
     Q_OBJECT
 public:
+    using QTableView::edit;
     // `createFlag` 1: a grid of its own (list mode, header rows 16 pixels);
     // 0: the pane of a code view (the first code row fills the grid).
     Lyrsf_CCodeWnd(QWidget* parent, Lyrsf_CElt* element, Lyrsf_CParam& param, int columns, int createFlag);
@@ -287,6 +288,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // An edited header cell's column widens while its editor is open.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Tab from a name to its code (in a condition from its language to its
     // name); Delete puts the default into a choice cell.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -1633,6 +1634,47 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     QApplication::processEvents();
     EXPECT_EQ(view_->GetCodeWindow(named["S1"]), nullptr);
     EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
+}
+
+// Zoomed in, the chart's grids show their texts whole: S1's action A1
+// (its new grid's first cell current, the qualifier column not widened
+// by it) and T1's condition in its code box.
+TEST_F(LyrsfcLevel2Test, ZoomedInGridsShowTheActionAndTheConditionWhole) {
+    ASSERT_NE(Open(), nullptr);
+    std::map<std::string, Lyrsf_CElt*> named;
+    for (Lyrsf_CElt* e : Document()->GetElements()) named[e->GetName()] = e;
+    view_->SetZoom(100);
+    view_->repaint();
+    QApplication::processEvents();
+    const auto expectWhole = [](Lyrsf_CCodeWnd* grid, int row, int column, const char* text) {
+        ASSERT_NE(grid, nullptr);
+        const QModelIndex cell = grid->Model()->index(row, column);
+        ASSERT_EQ(cell.data().toString().trimmed().toStdString(), text);
+        const QRect rect = grid->visualRect(cell);
+        // As the grid's delegate lays the cell out: on its lines, in its font.
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.font = grid->font();
+        option.fontMetrics = grid->fontMetrics();
+        option.rect = rect;
+        const QSize wanted = grid->itemDelegate()->sizeHint(option, cell);
+        EXPECT_LE(wanted.height(), rect.height())
+            << text << " takes " << wanted.height() << " pixels down: \""
+            << cell.data().toString().toStdString() << "\"";
+        // An item's text has a focus frame's margin and a pixel either side.
+        const int margins =
+            (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) * 2;
+        EXPECT_GE(rect.width(),
+                  grid->fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + margins)
+            << text << " is cut";
+        EXPECT_LE(rect.right(), grid->viewport()->width()) << text;
+        EXPECT_GE(rect.left(), 0) << text;
+    };
+    auto* s1 = view_->GetCodeWindow(named["S1"]);
+    expectWhole(s1, 0, 2, "A1");
+    EXPECT_EQ(s1->currentIndex(), s1->Model()->index(0, 0));
+    expectWhole(view_->GetCodeWindow(named["T1"]), 1, 0, "Level > 80");
+    Screenshot("lyrsfc-level2-zoomed-texts-whole.png");
 }
 
 // The keys of grids of their own. In S2's grid Tab takes a name down to
