@@ -52,6 +52,7 @@ public:
     int GetSimulateMode() const { return m_iSimulate; }
     // The window that receives the error lines (0: none, nothing is sent).
     void PutOutputWnd(intptr_t window) { m_outputWnd = window; }
+    intptr_t GetOutputWnd() const { return m_outputWnd; }
     int IsLegacyBindings() const { return m_iLegacyBindings; }
     ResourcePropertiesMap* GetMapResourceProperties() { return &m_mapResourceProperties; }
     void PutSingleRes(int flag, int32_t resourceNumber) {

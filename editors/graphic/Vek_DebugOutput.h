@@ -3,17 +3,23 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "debugger/debug/Wib_DebugOutput.h"
 #include "controls/Bosk/Bosk.h"
+#include "debugger/debug/Wib_DebugOutput.h"
 
 // While the debugger object exists, its error lines reach the output bar
 // (queued: they may come from a link's thread); everything else goes on to
-// the output installed before.
+// the output installed before. The end of the link (the data server gone)
+// goes, on the bar's thread, to `linkEnded` when one is given.
 class Vek_CDebugOutput : public Wib_IDebugOutput {
 public:
-    explicit Vek_CDebugOutput(CBuildBar* bar) : m_bar(bar), m_next(&Wib_GetDebugOutput()) { Wib_SetDebugOutput(this); }
+    using LinkEnded = std::function<void(const std::string& line)>;
+    explicit Vek_CDebugOutput(CBuildBar* bar, LinkEnded linkEnded = {})
+        : m_bar(bar), m_linkEnded(std::move(linkEnded)), m_next(&Wib_GetDebugOutput()) {
+        Wib_SetDebugOutput(this);
+    }
     ~Vek_CDebugOutput() override {
         if (&Wib_GetDebugOutput() == this) Wib_SetDebugOutput(m_next);
     }
@@ -28,13 +34,21 @@ public:
         m_next->OnConfigurationError(window, configuration);
     }
     void OnCommunicationBroken(intptr_t window, const std::string& line) override {
-        if (window == Window()) return OnErrorLine(window, line);
-        m_next->OnCommunicationBroken(window, line);
+        if (window != Window()) return m_next->OnCommunicationBroken(window, line);
+        if (!m_linkEnded) return OnErrorLine(window, line);
+        QPointer<CBuildBar> bar = m_bar;
+        QMetaObject::invokeMethod(
+            bar.data(),
+            [bar, ended = m_linkEnded, line] {
+                if (bar) ended(line);
+            },
+            Qt::QueuedConnection);
     }
     void OnLockListChanged(intptr_t window, int32_t userId) override { m_next->OnLockListChanged(window, userId); }
     void ShowMessage(intptr_t window, const std::string& text) override { m_next->ShowMessage(window, text); }
 
 private:
     QPointer<CBuildBar> m_bar;
+    LinkEnded m_linkEnded;
     Wib_IDebugOutput* m_next;
 };

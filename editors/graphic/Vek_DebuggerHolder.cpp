@@ -1,6 +1,8 @@
 #include "editors/graphic/Vek_DebuggerHolder.h"
 
+#include "controls/Bosk/Bosk.h"
 #include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_Strings.h"
 #include "debugger/link/Qip_Link.h"
 #include "editors/graphic/Vek_DebugOutput.h"
 
@@ -14,7 +16,17 @@ Vek_CDebuggerHolder::~Vek_CDebuggerHolder() = default;
 void Vek_CDebuggerHolder::Start(Ruk_CDataServer& server, const std::string& projectPath, CBuildBar* output,
                                 int32_t realOrSimulation, intptr_t owner, bool singleResource, int32_t resource) {
     if (m_pDebug) return;
-    m_pOutput = std::make_unique<Vek_CDebugOutput>(output);
+    m_pBar = output;
+    m_strPendingEnd.clear();
+    if (output) {
+        // Nothing of the last session's end stays into this one.
+        const QString ended = QString::fromStdString(Wib_LoadString(WIB_STR_DATA_SERVER_STOPPED));
+        QListWidget* list = output->GetTraceList();
+        for (int row = list->count() - 1; row >= 0; --row)
+            if (list->item(row)->text() == ended) delete list->takeItem(row);
+    }
+    m_pOutput = std::make_unique<Vek_CDebugOutput>(
+        output, [this](const std::string& line) { OnLinkEnded(line); });
     m_pDebug = std::make_unique<Wib_CDebug>();
     m_pDebug->PutDataServer(&server);
     m_pDebug->PutPrjPath(projectPath);
@@ -43,5 +55,18 @@ bool Vek_CDebuggerHolder::Stop(intptr_t owner) {
     m_timer.stop();
     m_pDebug.reset();
     m_pOutput.reset();
+    if (!m_strPendingEnd.empty()) ShowEnd(m_strPendingEnd);
+    m_strPendingEnd.clear();
     return true;
+}
+
+void Vek_CDebuggerHolder::OnLinkEnded(const std::string& line) {
+    if (m_pDebug && line == Wib_LoadString(WIB_STR_DATA_SERVER_STOPPED))
+        m_strPendingEnd = line;
+    else
+        ShowEnd(line);
+}
+
+void Vek_CDebuggerHolder::ShowEnd(const std::string& line) {
+    if (m_pBar) m_pBar->DisplayMessage(line);
 }

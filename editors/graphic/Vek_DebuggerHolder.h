@@ -1,6 +1,7 @@
 #pragma once
 // The debugger object an editor has while it is in test mode, with the
 // output that carries its error lines to the editor's output bar.
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,8 @@ public:
     // messages and initialises it once the target data server answers (the
     // workbench may tell of test mode before its server is up), at the
     // latest after some seconds. In single-resource mode the object keeps
-    // to `resource`.
+    // to `resource`. A new session begins: what the output bar says of the
+    // end of the last one goes.
     void Start(Ruk_CDataServer& server, const std::string& projectPath, CBuildBar* output, int32_t realOrSimulation,
                intptr_t owner, bool singleResource, int32_t resource);
     // Deletes the object once `owner` is unregistered; true when it was
@@ -33,9 +35,17 @@ public:
 
 private:
     void InitWhenServerAnswers();
+    // The data server stopped in order: while the editor still debugs (the
+    // workbench tells the end of debugging after its server stopped, or a
+    // server of the last session leaves as this one starts) the line waits
+    // for the end of this session, else it is shown at once.
+    void OnLinkEnded(const std::string& line);
+    void ShowEnd(const std::string& line);
 
     std::unique_ptr<Vek_CDebugOutput> m_pOutput;
     std::unique_ptr<Wib_CDebug> m_pDebug;
     QTimer m_timer;
     int m_nWaits = 0;
+    QPointer<CBuildBar> m_pBar;
+    std::string m_strPendingEnd;
 };

@@ -55,6 +55,8 @@ Zam_CPropSfcFBSettings::Zam_CPropSfcFBSettings() : Zam_CPropertyPage("Settings")
     layout->addStretch();
     connect(m_pUp, &QToolButton::clicked, this, [this] { Step(1); });
     connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
+    // A limit typed or stepped is there to be applied.
+    connect(m_pLimit, &QLineEdit::textEdited, this, [this] { SetModified(); });
 }
 
 Zam_CProgram* Zam_CPropSfcFBSettings::Program() {
@@ -66,6 +68,7 @@ void Zam_CPropSfcFBSettings::Step(int delta) {
     if (!ParseLimit(m_pLimit->text().toStdString(), value)) value = m_lTokensLimit;
     value = std::clamp<int32_t>(value + delta, kSpinMinimum, kSpinMaximum);
     m_pLimit->setText(QString::number(value));
+    SetModified();
 }
 
 void Zam_CPropSfcFBSettings::OnInitDialog() {

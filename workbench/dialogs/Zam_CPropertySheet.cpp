@@ -113,6 +113,9 @@ int Zam_CPropertyPage::IsElementLockedByUser() { return m_pSheet ? m_pSheet->IsE
 int Zam_CPropertyPage::IsElementReadOnly() { return m_pSheet ? m_pSheet->IsElementReadOnly() : 0; }
 int Zam_CPropertyPage::IsWorkbenchBusy() { return m_pSheet ? m_pSheet->IsWorkbenchBusy() : 0; }
 int Zam_CPropertyPage::IsOpenProjectReadOnly() { return m_pSheet ? m_pSheet->IsOpenProjectReadOnly() : 0; }
+void Zam_CPropertyPage::SetModified(bool changed) {
+    if (m_pSheet) m_pSheet->SetModified(changed);
+}
 Zam_CDocArchitecture* Zam_CPropertyPage::FindArchitectureDocument() {
     return m_pSheet ? m_pSheet->FindArchitectureDocument() : nullptr;
 }
@@ -132,11 +135,8 @@ Zam_CPropertySheet::Zam_CPropertySheet(const QString& caption, QWidget* parent) 
     m_pButtons->button(QDialogButtonBox::Apply)->setEnabled(false);
     connect(m_pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_pButtons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] {
-        if (Zam_CPropertyPage* page = GetActivePage()) {
-            if (page->OnKillActive() && page->OnApplyCheck()) page->OnApply();
-        }
-    });
+    connect(m_pButtons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+            [this] { ApplyNow(); });
     layout->addWidget(m_pButtons);
     connect(m_pTabs, &QTabWidget::currentChanged, this, &Zam_CPropertySheet::OnCurrentChanged);
 }
@@ -210,7 +210,41 @@ int Zam_CPropertySheet::GetPageCount() const { return m_pTabs->count(); }
 std::string Zam_CPropertySheet::GetPageTitle(int index) const { return m_pTabs->tabText(index).toStdString(); }
 QPushButton* Zam_CPropertySheet::GetOkButton() const { return m_pButtons->button(QDialogButtonBox::Ok); }
 QPushButton* Zam_CPropertySheet::GetApplyButton() const { return m_pButtons->button(QDialogButtonBox::Apply); }
-void Zam_CPropertySheet::EnableApply(bool enabled) { GetApplyButton()->setEnabled(enabled); }
+void Zam_CPropertySheet::EnableApply(bool enabled) {
+    m_bApplyOffered = enabled;
+    GetApplyButton()->setEnabled(enabled);
+}
+void Zam_CPropertySheet::SetModified(bool changed) {
+    GetApplyButton()->setEnabled(m_bApplyOffered && changed);
+}
+
+int Zam_CPropertySheet::ApplyNow() {
+    if (!CheckAndApply(false)) return 0;
+    // Everything shown is written: nothing is left to apply.
+    SetModified(false);
+    return 1;
+}
+
+int Zam_CPropertySheet::CheckAndApply(bool withDeferred) {
+    Zam_CPropertyPage* current = GetActivePage();
+    if (current && !current->OnKillActive()) return 0;
+    // Every check first: nothing is written while one page refuses.
+    for (Zam_CPropertyPage* page : m_Pages) {
+        const bool refused = (withDeferred && page->IsDataModified() && !page->CheckData()) ||
+                             (page->WasDisplayed() && !page->OnApplyCheck());
+        if (refused) {
+            SetActivePage(page);
+            return 0;
+        }
+    }
+    for (Zam_CPropertyPage* page : m_Pages) {
+        if (page->WasDisplayed() && !page->OnApply()) {
+            SetActivePage(page);
+            return 0;
+        }
+    }
+    return 1;
+}
 
 void Zam_CPropertySheet::ReplaceElement(Zam_CProjectElement* element) {
     SetElement(element);
@@ -252,23 +286,7 @@ int Zam_CPropertySheet::IsOpenProjectReadOnly() {
 }
 
 int Zam_CPropertySheet::ValidateAndSave() {
-    Zam_CPropertyPage* current = GetActivePage();
-    if (current && !current->OnKillActive()) return 0;
-    // Every check first: nothing is written while one page refuses.
-    for (Zam_CPropertyPage* page : m_Pages) {
-        const bool refused = (page->IsDataModified() && !page->CheckData()) ||
-                             (page->WasDisplayed() && !page->OnApplyCheck());
-        if (refused) {
-            SetActivePage(page);
-            return 0;
-        }
-    }
-    for (Zam_CPropertyPage* page : m_Pages) {
-        if (page->WasDisplayed() && !page->OnApply()) {
-            SetActivePage(page);
-            return 0;
-        }
-    }
+    if (!CheckAndApply(true)) return 0;
     for (Zam_CPropertyPage* page : m_Pages) {
         if (!page->IsDataModified()) continue;
         if (!page->SaveData()) {

@@ -40,6 +40,9 @@ public:
     virtual int CheckData() { return 1; }
     void SetDataModified(int flag) { m_bModified = flag; }
     int IsDataModified() const { return m_bModified; }
+    // A page that writes through Apply tells the sheet that the user changed
+    // one of its fields: the sheet's Apply button is enabled again.
+    void SetModified(bool changed = true);
 
     // The page's life in the sheet: OnInitDialog the first time it is
     // shown, OnSetActive each time it becomes the current page,
@@ -107,7 +110,14 @@ public:
     std::string GetPageTitle(int index) const;
     QPushButton* GetOkButton() const;
     QPushButton* GetApplyButton() const;
+    // Whether the sheet writes through Apply at all; when it does, Apply is
+    // enabled until it has been pressed and written, and again with the
+    // next change a page reports (SetModified).
     void EnableApply(bool enabled);
+    void SetModified(bool changed);
+    // The Apply button: the current page's OnKillActive, then OnApplyCheck
+    // and OnApply of every page shown; 1 when all of them passed.
+    int ApplyNow();
 
     Zam_CDocArchitecture* FindArchitectureDocument();
     Zam_CProject* GetOpenProject();
@@ -131,6 +141,10 @@ protected:
     virtual void SetElement(Zam_CProjectElement*) {}
 
 private:
+    // The current page's OnKillActive, the checks (CheckData of the modified
+    // pages too with `withDeferred`), then the OnApply of every page shown;
+    // 0 at the first that refuses, which becomes the current page.
+    int CheckAndApply(bool withDeferred);
     void OnCurrentChanged(int index);
     void ActivatePage(int index);
 
@@ -139,6 +153,7 @@ private:
     std::vector<Zam_CPropertyPage*> m_Pages;
     int m_nCurrent = -1;
     bool m_bSwitching = false;
+    bool m_bApplyOffered = false;
 };
 
 // Process-wide answers of the workbench that the pages consult; tests and

@@ -4,23 +4,23 @@
 // while debugging, a resource state for another resource, and a malformed
 // breakpoint list. The workbench is a recording link that answers as the
 // workbench does; its answers arrive as message 2024.
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QContextMenuEvent>
-#include <QListWidget>
 #include <QMenu>
-#include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 
-#include "debugger/debug/Wib_CDebug.h"
-#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Yim/Yim_SpyFile.h"
-#include "platform/profile/Profile.h"
+#include "debugger/debug/Wib_CDebug.h"
+#include "debugger/debug/Wib_DebugOutput.h"
+#include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_DlgBreakpoints.h"
 #include "editors/graphic/fbd/EDFB_CDiagramView.h"
@@ -28,6 +28,7 @@
 #include "editors/graphic/fbd/EDFB_CEltFB.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/tests/VekLinkedEditorTest.h"
+#include "platform/profile/Profile.h"
 #include "shared/views/CHScrollListBox.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -65,6 +66,12 @@ protected:
         const std::string toggle = Sample("Config1/Res" + r + "/Toggle.stf");
         zamtest::WriteText(toggle, "FUNCTION_BLOCK Toggle\r\nQ := NOT Q;\r\nEND_FUNCTION_BLOCK");
         return toggle;
+    }
+    // The frame's "Debug Target" tool bar.
+    QToolBar* DebugBar() {
+        for (QToolBar* b : Frame()->findChildren<QToolBar*>())
+            if (b->windowTitle() == QStringLiteral("Debug Target")) return b;
+        return nullptr;
     }
     void EnterTestMode() {
         app_->m_nTestModeFlag = 0;
@@ -208,9 +215,7 @@ TEST_F(VekDebugRoad, AHitShowsItsLineAtOnceAndShowCurrentStepGoesThere) {
     // The caret elsewhere; the debug bar's Show current step brings it back.
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     ASSERT_EQ(view->textCursor().blockNumber() + 1, 1);
-    QToolBar* bar = nullptr;
-    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
-        if (b->windowTitle() == QStringLiteral("Debug Target")) bar = b;
+    QToolBar* bar = DebugBar();
     ASSERT_NE(bar, nullptr);
     bar->show();
     Frame()->resize(1400, 600);
@@ -400,9 +405,7 @@ TEST_F(VekDebugRoad, WhileDebuggingOnlyANewlyOpenedDocumentAsksForBreakpointsAnd
 TEST_F(VekDebugRoad, TheDebugBarsResourceButtonsSendTheirRequests) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
-    QToolBar* bar = nullptr;
-    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
-        if (b->windowTitle() == QStringLiteral("Debug Target")) bar = b;
+    QToolBar* bar = DebugBar();
     ASSERT_NE(bar, nullptr);
     const Vek_SDocumentRefs refs = Refs(ActiveView());
     const std::vector<int> resourceButtons = {835, 836, 837, 838, 839, 840, 899, 897, 898, 903, 900, 901};
@@ -466,9 +469,7 @@ TEST_F(VekDebugRoad, TheDebugBarsButtonsReadAsWords) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->show();
     EnterTestMode();
-    QToolBar* bar = nullptr;
-    for (QToolBar* b : Frame()->findChildren<QToolBar*>())
-        if (b->windowTitle() == QStringLiteral("Debug Target")) bar = b;
+    QToolBar* bar = DebugBar();
     ASSERT_NE(bar, nullptr);
     int buttons = 0;
     for (QAction* action : bar->actions()) {
@@ -820,6 +821,57 @@ TEST_F(VekDebugRoad, DebugFBOpensTheBlockOfTheSelectedInstanceOnly) {
     QTest::keyClick(view, Qt::Key_F11);
     ASSERT_EQ(link.editedBlocks.size(), 1u);
     EXPECT_EQ(link.editedBlocks[0].instance, "Tog@Blinker");
+}
+
+}  // namespace debug_road_test
+
+namespace debug_road_test {
+
+// Two debugging sessions with the editor open. The workbench tells the end
+// of debugging after its data server stopped, and a server of the last
+// session may leave only once the next session has begun: what the
+// session's debugger hears of a server that stopped in order is told once
+// the editor has left debugging, and is gone when the next session starts.
+TEST_F(VekDebugRoad, EverySessionShowsTheDebugBarAndSaysNothingOfAnEndWhileItRuns) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    QToolBar* bar = DebugBar();
+    ASSERT_NE(bar, nullptr);
+    const std::string ended = "The data server has stopped: debugging has ended.";
+    auto endLines = [&] {
+        const std::vector<std::string> lines =
+            vekdbg::Lines(*Frame()->GetOutputBar()->GetTraceList());
+        return std::count(lines.begin(), lines.end(), ended);
+    };
+    // What the debugger tells its output when its data server stops in order.
+    auto serverStops = [&] {
+        Wib_CDebug* debugger = Frame()->GetDebugger();
+        ASSERT_NE(debugger, nullptr);
+        Wib_GetDebugOutput().OnCommunicationBroken(debugger->GetOutputWnd(), ended);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
+
+    EnterTestMode();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible() && bar->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(serverStops());
+    EXPECT_EQ(endLines(), 0);
+    Frame()->OnWorkbenchTestMode(false, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(endLines(), 1);
+
+    Frame()->OnWorkbenchTestMode(true, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible() && bar->isEnabled());
+    EXPECT_EQ(endLines(), 0);
+    // The last session's server leaves now.
+    ASSERT_NO_FATAL_FAILURE(serverStops());
+    EXPECT_TRUE(bar->isVisible() && bar->isEnabled());
+    EXPECT_EQ(endLines(), 0);
+    Screenshot("vek-second-debug-session.png");
+    Frame()->OnWorkbenchTestMode(false, false);
+    EXPECT_EQ(endLines(), 1);
 }
 
 }  // namespace debug_road_test

@@ -183,6 +183,44 @@ TEST_F(ProjectPagesTest, TokensLimitWarnsBelowTheDefaultOrTheEnclosingChartAndRe
     EXPECT_EQ(outer->GetSfcTokensLimit(), 31);
 }
 
+// Apply writes without closing: disabled once the change is stored, enabled
+// again by the next change typed or stepped.
+TEST_F(ProjectPagesTest, ApplyIsEnabledByAnEditAndDisabledOnceTheChangeIsStored) {
+    Zam_CProgram* outer = Block("Outer");
+    ASSERT_NE(outer, nullptr);
+    Zam_CProperties& sheet = Open(outer, "Settings");
+    QPushButton* apply = sheet.GetApplyButton();
+    Retype(sheet, "ZamSfcTokensLimit", "40");
+    EXPECT_TRUE(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(outer->GetSfcTokensLimit(), 40);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(apply->isEnabled());
+    Screenshot(sheet, "sfc-block-settings-applied");
+    // A key typed, or an arrow, enables it again; the next Apply stores it.
+    QLineEdit* limit = sheet.findChild<QLineEdit*>("ZamSfcTokensLimit");
+    QTest::keyClick(limit, Qt::Key_End);
+    QTest::keyClick(limit, Qt::Key_1);
+    EXPECT_TRUE(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(outer->GetSfcTokensLimit(), 401);
+    EXPECT_FALSE(apply->isEnabled());
+    Click("ZamSfcTokensUp");
+    EXPECT_TRUE(apply->isEnabled());
+    // Pressed on another tab, Apply still writes the Settings page.
+    ClickTab(sheet, 0);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(outer->GetSfcTokensLimit(), 402);
+    EXPECT_FALSE(apply->isEnabled());
+    // Other sheets write on OK only: their Apply stays disabled.
+    Zam_CProperties& resource = Open(Project().FindElement("Res1", ZAM_TYPE_RESOURCE), "Settings");
+    EXPECT_FALSE(resource.GetApplyButton()->isEnabled());
+    resource.reject();
+}
+
 // ---------------------------------------------------------------------------
 // Version control
 
