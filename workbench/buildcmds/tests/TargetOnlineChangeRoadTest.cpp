@@ -305,7 +305,10 @@ void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::strin
     ASSERT_TRUE(WaitUntil([&] { return SpiedCount() > 0; }, 10000));
 
     // Count kept its value: it goes on from where it was (a reset would
-    // start it again from 0, with ten times smaller steps), now by hundreds.
+    // start it again from 0), now by 125 a cycle. The spy list reads it
+    // every few cycles, on a loaded machine often every eight or ten: a step
+    // of the old code is a multiple of 1000, one of the new code a multiple
+    // of 125 that is not, unless exactly a multiple of eight cycles went by.
     std::vector<int64_t> seen{SpiedCount()};
     WaitUntil(
         [&] {
@@ -316,13 +319,13 @@ void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::strin
         10000);
     ASSERT_GE(seen.size(), 5u) << ::testing::PrintToString(seen);
     EXPECT_GE(seen.front(), before) << "Count was reset";
-    bool byHundreds = false;
+    bool newSteps = false;
     for (size_t i = 1; i < seen.size(); ++i) {
         EXPECT_GT(seen[i], seen[i - 1]) << ::testing::PrintToString(seen);
-        EXPECT_EQ((seen[i] - seen[i - 1]) % 100, 0) << ::testing::PrintToString(seen);
-        byHundreds = byHundreds || (seen[i] - seen[i - 1]) % 1000 != 0;
+        EXPECT_EQ((seen[i] - seen[i - 1]) % 125, 0) << ::testing::PrintToString(seen);
+        newSteps = newSteps || (seen[i] - seen[i - 1]) % 1000 != 0;
     }
-    EXPECT_TRUE(byHundreds) << "not the new code: " << ::testing::PrintToString(seen);
+    EXPECT_TRUE(newSteps) << "not the new code: " << ::testing::PrintToString(seen);
     EXPECT_TRUE(running("Res1"));
 
     const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
@@ -332,13 +335,13 @@ void TargetOnlineChangeRoadTest::CountsOnAfterChangingCounterTo(const std::strin
 }
 
 TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineKeepsCountingFromWhereItWas) {
-    CountsOnAfterChangingCounterTo("Count := Count + 100;");
+    CountsOnAfterChangingCounterTo("Count := Count + 125;");
 }
 
-// The new code needs a constant the running code has not (10): the change
+// The new code needs a constant the running code has not (8): the change
 // brings it with its value, and the division by it runs.
 TEST_F(TargetOnlineChangeRoadTest, CounterChangedOnLineWithANewLiteralKeepsCounting) {
-    CountsOnAfterChangingCounterTo("Count := Count + Increment / 10;");
+    CountsOnAfterChangingCounterTo("Count := Count + Increment / 8;");
 }
 
 // The new code divides by zero: the target takes the change, then Res1
