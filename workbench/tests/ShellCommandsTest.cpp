@@ -673,9 +673,11 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
     const std::string noted = install_.Root() + "/mavi-arguments";
     {
         std::ofstream script(tool, std::ios::trunc);
-        // It notes its arguments and imports a target, as the user does in it.
-        script << "#!/bin/sh\nsqlite3 \"$1/PrjLibrary.mdb\" \"INSERT INTO Target (Name) VALUES "
-                  "('NEWPLC')\"\n"
+        // It notes its arguments and imports a target, as the user does in it,
+        // waiting as the tool's database layer waits while the workbench
+        // holds the file (on a busy machine it was still reading it).
+        script << "#!/bin/sh\nsqlite3 -cmd '.timeout 10000' \"$1/PrjLibrary.mdb\" "
+                  "\"INSERT INTO Target (Name) VALUES ('NEWPLC')\"\n"
                << "echo \"$@\" > '" << noted << "'\n";
     }
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
