@@ -480,4 +480,54 @@ TEST_F(SafsfcPrintTest, ConditionsBesideTheirTransitionsArePrintedWhole) {
     }
 }
 
+// A chart has the same size on paper whatever the printer's resolution:
+// printed at 300 and at 1200 dots per inch, the distance between two of its
+// transitions' names is the same fraction of the page's width.
+TEST_F(SafsfcPrintTest, ChartSizeOnPaperDoesNotFollowTheResolution) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (renderer.isEmpty() || reader.isEmpty())
+        GTEST_SKIP() << "poppler-utils missing: PDF pages not read";
+    job.sourcePath = VELMORA_TEST_SOURCE_DIR "/../../editors/sfc/tests/data/FillDrawn.stf";
+    std::map<int, double> spans;
+    for (const int dpi : {300, 1200}) {
+        SCOPED_TRACE(dpi);
+        const QString artifact = QStringLiteral("safsfc-size-%1dpi").arg(dpi);
+        const std::string pdf = env.Path(artifact.toStdString() + ".pdf");
+        ASSERT_GE(PrintToPdf(pdf, "Fill", dpi), 1);
+        QProcess render;
+        render.start(renderer, {"-r", "60", "-png", QString::fromStdString(pdf),
+                                QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + artifact});
+        ASSERT_TRUE(render.waitForFinished(30000));
+        QProcess read;
+        read.start(reader, {"-bbox", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(read.waitForFinished(30000));
+        const QString text = QString::fromUtf8(read.readAllStandardOutput());
+        // The page of T3 and T4 (the left and the right branch on one row).
+        static const QRegularExpression pageWidth(QStringLiteral(R"re(^width="([0-9.]+)")re"));
+        static const QRegularExpression word(
+            QStringLiteral(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+        for (const QString& page : text.split(QStringLiteral("<page "))) {
+            // The chart's names stand above the code's first title ("S1 N ST A1").
+            std::vector<std::tuple<QString, double, double>> words;
+            double code = 1e9;
+            for (auto match = word.globalMatch(page); match.hasNext();) {
+                const QRegularExpressionMatch found = match.next();
+                words.emplace_back(found.captured(3), found.captured(1).toDouble(),
+                                   found.captured(2).toDouble());
+                if (found.captured(3) == "ST") code = std::min(code, found.captured(2).toDouble());
+            }
+            std::map<QString, double> left;
+            for (const auto& [w, x, top] : words)
+                if ((w == "T3" || w == "T4") && top < code) left.try_emplace(w, x);
+            const QRegularExpressionMatch width = pageWidth.match(page);
+            if (left.size() == 2 && width.hasMatch())
+                spans[dpi] = (left["T4"] - left["T3"]) / width.captured(1).toDouble();
+        }
+        ASSERT_TRUE(spans.count(dpi)) << text.toStdString();
+        EXPECT_GT(spans[dpi], 0.05);
+    }
+    EXPECT_NEAR(spans[1200], spans[300], 0.03 * spans[300]);
+}
+
 }  // namespace safsfc_print_test
