@@ -55,7 +55,7 @@ struct CodeBlock {
     std::string key;
 };
 
-// The cells of a printed LD diagram, in device units.
+// The cells of a printed LD diagram, in device units at 300 dpi.
 constexpr int32_t kLdCellWidth = 60, kLdCellHeight = 40;
 
 // One loaded POU: its chart elements and what its folio count fixed.
@@ -497,18 +497,19 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
             // A diagram goes whole onto a folio when one can hold it; a
             // taller one is cut between its rows and goes on at the top of
             // the next folios.
-            const int32_t diagramHeight = cells.y * kLdCellHeight;
-            const int32_t folioRows = std::max(1, (next.bottom - next.top) / kLdCellHeight);
+            const int32_t cellHeight = Safsfc_Dots(kLdCellHeight, document.layout.dpi);
+            const int32_t diagramHeight = cells.y * cellHeight;
+            const int32_t folioRows = std::max(1, (next.bottom - next.top) / cellHeight);
             if (cells.y <= folioRows) room(diagramHeight);
-            else room(kLdCellHeight);
+            else room(cellHeight);
             for (int32_t shown = 0; shown < diagramHeight;) {
                 if (shown > 0) {
                     ++folio;
                     y = next.top;
                     bottom = next.bottom;
                 }
-                const int32_t rows = std::max(1, (bottom - y) / kLdCellHeight);
-                const int32_t part = std::min(diagramHeight - shown, rows * kLdCellHeight);
+                const int32_t rows = std::max(1, (bottom - y) / cellHeight);
+                const int32_t part = std::min(diagramHeight - shown, rows * cellHeight);
                 document.code.push_back({folio, y, block.diagram, false, true, part, shown, block.key});
                 y += part;
                 shown += part;
@@ -534,7 +535,10 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
                 // The LD control draws offscreen: names only, no grid, and a
                 // selection in the background's colour.
                 ladder = std::make_unique<CEDLdCtrl>();
-                ladder->zoom((static_cast<uint32_t>(kLdCellWidth) << 16) | kLdCellHeight, 2);
+                const int32_t dpi = document.layout.dpi;
+                ladder->zoom((static_cast<uint32_t>(Safsfc_Dots(kLdCellWidth, dpi)) << 16) |
+                                 static_cast<uint32_t>(Safsfc_Dots(kLdCellHeight, dpi)),
+                             2);
                 ladder->SetModeInfo(13);
                 ladder->SetGridType(nak_grid::kHidden);
                 ladder->SetBackgroundColor(0xFFFFFF);
