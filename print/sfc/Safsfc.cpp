@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QSvgGenerator>
 
 #include "editors/sfc/model/Lyrsf_CChartText.h"
@@ -54,7 +55,7 @@ struct CodeBlock {
     std::string key;
 };
 
-// The cells of a printed LD diagram, in device units.
+// The cells of a printed LD diagram, in device units at 300 dpi.
 constexpr int32_t kLdCellWidth = 60, kLdCellHeight = 40;
 
 // One loaded POU: its chart elements and what its folio count fixed.
@@ -134,13 +135,13 @@ Safsfc_Rect ExtentOf(PrintDocument& document) {
 }
 
 // The chart drawing on paper: black lines and texts, light fills, the
-// band of the folio moved to the top of its area.
+// band of the folio moved to the top of its area; lines drawn with `ink`.
 class PrintPainter : public Lyrsf_IPainter {
 public:
-    explicit PrintPainter(QPainter& painter) : m_painter(painter) {}
+    PrintPainter(QPainter& painter, const QPen& ink) : m_painter(painter), m_ink(ink) {}
 
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t) override {
-        m_painter.setPen(Qt::black);
+        m_painter.setPen(m_ink);
         m_painter.drawLine(x1, y1, x2, y2);
     }
     void FillRect(const Lyrsf_Rect& r, uint32_t colour) override {
@@ -151,12 +152,12 @@ public:
     }
     void FrameRect(const Lyrsf_Rect& r, uint32_t) override {
         if (r.IsEmpty()) return;
-        m_painter.setPen(Qt::black);
+        m_painter.setPen(m_ink);
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawRect(Box(r));
     }
     void Ellipse(const Lyrsf_Rect& r, uint32_t) override {
-        m_painter.setPen(Qt::black);
+        m_painter.setPen(m_ink);
         m_painter.setBrush(Qt::black);
         m_painter.drawEllipse(Box(r));
         m_painter.setBrush(Qt::NoBrush);
@@ -176,22 +177,24 @@ public:
 private:
     static QRect Box(const Lyrsf_Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
     QPainter& m_painter;
+    QPen m_ink;
 };
 
 // A step on paper: its box with a shadow, a second box inside for the
 // initial step, the name centred in the inner box, and the stubs of its
 // links above and below. Its actions are printed as code below the chart.
-void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context, QPainter& painter, int32_t zoom) {
+void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context, QPainter& painter, int32_t zoom,
+                     const QPen& ink, int32_t shadow) {
     constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
     const Lyrsf_Point at = step.GetPosition();
     const int32_t x = at.x, y = at.y;
-    // A white box with black edges; the outer one casts a grey shadow 20
-    // device units to the right and below.
-    auto box = [&](const Lyrsf_Rect& r, bool shadow) {
+    // A white box with black edges; the outer one casts a grey shadow
+    // `shadow` device units to the right and below.
+    auto box = [&](const Lyrsf_Rect& r, bool shaded) {
         const QRect device(QPoint(r.left * zoom, r.top * zoom), QPoint(r.right * zoom, r.bottom * zoom));
-        if (shadow) painter.fillRect(device.translated(20, 20), QColor(160, 160, 164));
+        if (shaded) painter.fillRect(device.translated(shadow, shadow), QColor(160, 160, 164));
         painter.fillRect(device, Qt::white);
-        painter.setPen(Qt::black);
+        painter.setPen(ink);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(device);
     };
@@ -347,7 +350,10 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     painter.setFont(job.font);
     painter.setClipRect(QRect(area.left - shift.x(), area.top - shift.y(), area.Width(), end - start));
     painter.translate(origin);
-    PrintPainter paper(painter);
+    // Lines one dot wide at the reference resolution, as wide on paper on a
+    // finer printer.
+    const QPen ink(Qt::black, Safsfc_Dots(1, layout.dpi));
+    PrintPainter paper(painter, ink);
     const QFontMetrics metrics = painter.fontMetrics();
     Lyrsf_CCtx context;
     context.SetColours(0, 0x808080, 0, 0xFFFFFF, 0xFFFFFF, Lyrsf_CDraw::COLOUR_BOX_FILL, 0xCCCCCC);
@@ -368,7 +374,8 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
         }
         if (zoom * r.bottom > start && zoom * r.top < end) {
             if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
-                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom);
+                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom,
+                                ink, Safsfc_Dots(20, layout.dpi));
             else if (transition)
                 DrawPrintedTransition(static_cast<const Lyrsf_CTrs&>(*element), condition, context,
                                       paper);
@@ -490,18 +497,19 @@ int32_t LayOutCode(PrintDocument& document, const s_pog& job) {
             // A diagram goes whole onto a folio when one can hold it; a
             // taller one is cut between its rows and goes on at the top of
             // the next folios.
-            const int32_t diagramHeight = cells.y * kLdCellHeight;
-            const int32_t folioRows = std::max(1, (next.bottom - next.top) / kLdCellHeight);
+            const int32_t cellHeight = Safsfc_Dots(kLdCellHeight, document.layout.dpi);
+            const int32_t diagramHeight = cells.y * cellHeight;
+            const int32_t folioRows = std::max(1, (next.bottom - next.top) / cellHeight);
             if (cells.y <= folioRows) room(diagramHeight);
-            else room(kLdCellHeight);
+            else room(cellHeight);
             for (int32_t shown = 0; shown < diagramHeight;) {
                 if (shown > 0) {
                     ++folio;
                     y = next.top;
                     bottom = next.bottom;
                 }
-                const int32_t rows = std::max(1, (bottom - y) / kLdCellHeight);
-                const int32_t part = std::min(diagramHeight - shown, rows * kLdCellHeight);
+                const int32_t rows = std::max(1, (bottom - y) / cellHeight);
+                const int32_t part = std::min(diagramHeight - shown, rows * cellHeight);
                 document.code.push_back({folio, y, block.diagram, false, true, part, shown, block.key});
                 y += part;
                 shown += part;
@@ -527,7 +535,10 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
                 // The LD control draws offscreen: names only, no grid, and a
                 // selection in the background's colour.
                 ladder = std::make_unique<CEDLdCtrl>();
-                ladder->zoom((static_cast<uint32_t>(kLdCellWidth) << 16) | kLdCellHeight, 2);
+                const int32_t dpi = document.layout.dpi;
+                ladder->zoom((static_cast<uint32_t>(Safsfc_Dots(kLdCellWidth, dpi)) << 16) |
+                                 static_cast<uint32_t>(Safsfc_Dots(kLdCellHeight, dpi)),
+                             2);
                 ladder->SetModeInfo(13);
                 ladder->SetGridType(nak_grid::kHidden);
                 ladder->SetBackgroundColor(0xFFFFFF);
@@ -545,7 +556,7 @@ void DrawCode(const PrintDocument& document, const s_pog& job, QPainter& painter
         }
         painter.setFont(line.title ? bold : job.font);
         painter.setPen(Qt::black);
-        painter.drawText(left + (line.title ? 0 : 20), line.y,
+        painter.drawText(left + (line.title ? 0 : Safsfc_Dots(20, document.layout.dpi)), line.y,
                          plat::codepage::ToQString(line.text));
     }
     painter.restore();
@@ -576,7 +587,13 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
     PrintDocument* document = Find(job);
     if (!document) return 0;
     document->extent = ExtentOf(*document);
-    document->layout = Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea));
+    // The layout's sizes follow the resolution of the device printed on (a
+    // job without one is laid out for the reference resolution).
+    const int32_t dpi = job->painter && job->painter->device()
+                            ? job->painter->device()->logicalDpiX()
+                            : kSafsfcReferenceDpi;
+    document->layout =
+        Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea), dpi);
     // Conditions wrapped below their transitions lengthen the chart (its
     // width, and so its zoom, stay).
     if (document->layout.error.empty()) {
@@ -584,7 +601,7 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
         if (bottom > document->extent.bottom) {
             document->extent.bottom = bottom;
             document->layout =
-                Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea));
+                Safsfc_LayOut(document->extent, RectOf(job->firstArea), RectOf(job->nextArea), dpi);
         }
     }
     document->counted = true;

@@ -2,18 +2,28 @@
 
 #include <algorithm>
 
-int32_t Safsfc_Zoom(int32_t areaWidth, int32_t chartWidth) {
-    if (chartWidth <= 0) return 1;
-    return std::clamp(areaWidth / chartWidth, 1, 25);
+int32_t Safsfc_Dots(int32_t dots, int32_t dpi) {
+    if (dpi <= 0) return dots;
+    return static_cast<int32_t>((static_cast<int64_t>(dots) * dpi + kSafsfcReferenceDpi / 2) /
+                                kSafsfcReferenceDpi);
 }
 
-Safsfc_Layout Safsfc_LayOut(const Safsfc_Rect& extent, const Safsfc_Rect& first, const Safsfc_Rect& next) {
+int32_t Safsfc_Zoom(int32_t areaWidth, int32_t chartWidth, int32_t dpi) {
+    if (chartWidth <= 0) return 1;
+    return std::clamp(areaWidth / chartWidth, 1, std::max(Safsfc_Dots(25, dpi), 1));
+}
+
+Safsfc_Layout Safsfc_LayOut(const Safsfc_Rect& extent, const Safsfc_Rect& first,
+                            const Safsfc_Rect& next, int32_t dpi) {
     Safsfc_Layout layout;
+    layout.dpi = dpi > 0 ? dpi : kSafsfcReferenceDpi;
+    // The room left below the chart before its code.
+    const int32_t gap = Safsfc_Dots(100, layout.dpi);
     if (extent.right == 0 && extent.bottom == 0) {
         layout.lastChartArea = {first.left, first.top, first.right, first.top};
         return layout;
     }
-    layout.zoom = Safsfc_Zoom(first.Width(), extent.Width());
+    layout.zoom = Safsfc_Zoom(first.Width(), extent.Width(), layout.dpi);
     layout.rowHeight = kSafsfcRowUnits * layout.zoom;
     layout.rowsOnFirst = first.Height() / layout.rowHeight;
     layout.rowsOnNext = next.Height() / layout.rowHeight;
@@ -31,13 +41,14 @@ Safsfc_Layout Safsfc_LayOut(const Safsfc_Rect& extent, const Safsfc_Rect& first,
         const int32_t remainder = rest % layout.rowsOnNext;
         if (remainder > 0) {
             ++layout.folios;
-            layout.lastChartArea.bottom = std::min(next.top + remainder * layout.rowHeight + 100, next.bottom);
+            layout.lastChartArea.bottom =
+                std::min(next.top + remainder * layout.rowHeight + gap, next.bottom);
         } else {
             layout.lastChartArea.bottom = next.bottom;
         }
     } else {
         layout.lastChartArea.top = first.top;
-        layout.lastChartArea.bottom = first.top + extent.bottom * layout.zoom + 100;
+        layout.lastChartArea.bottom = first.top + extent.bottom * layout.zoom + gap;
     }
     return layout;
 }

@@ -15,8 +15,17 @@ struct Safsfc_Rect {
 // Chart units of one chart row.
 inline constexpr int32_t kSafsfcRowUnits = 12;
 
+// The resolution (dots per inch) that the layout's sizes in device units are
+// given for: on a finer device they grow with its resolution, so that a
+// chart has the same size on paper whatever the printer.
+inline constexpr int32_t kSafsfcReferenceDpi = 300;
+
+// `dots` device units at the reference resolution, on a device of `dpi`.
+int32_t Safsfc_Dots(int32_t dots, int32_t dpi);
+
 struct Safsfc_Layout {
-    int32_t zoom = 1;              // device units per chart unit, 1..25
+    int32_t dpi = kSafsfcReferenceDpi;  // the device's resolution
+    int32_t zoom = 1;                   // device units per chart unit, 1..25 at 300 dpi
     int32_t rowHeight = 12;        // device units
     int32_t rowsOnFirst = 0;       // rows on the first folio
     int32_t rowsOnNext = 0;        // rows on each further folio
@@ -26,14 +35,17 @@ struct Safsfc_Layout {
 };
 
 // The zoom for a chart of `chartWidth` units on a folio area `areaWidth`
-// wide: clamped to 1..25; a chart of width 0 takes zoom 1.
-int32_t Safsfc_Zoom(int32_t areaWidth, int32_t chartWidth);
+// wide, on a device of `dpi`: clamped to 1..25 at 300 dpi (the cap grows
+// with the resolution); a chart of width 0 takes zoom 1.
+int32_t Safsfc_Zoom(int32_t areaWidth, int32_t chartWidth, int32_t dpi = kSafsfcReferenceDpi);
 
 // Lays out a chart of the given extent (chart units) on a first folio area
-// and further folio areas. An empty chart (extent right and bottom 0) has
-// no folio. A further folio area lower than one row cannot take the
-// chart: the layout then has no folio and says why in `error`.
-Safsfc_Layout Safsfc_LayOut(const Safsfc_Rect& extent, const Safsfc_Rect& first, const Safsfc_Rect& next);
+// and further folio areas of a device of `dpi`. An empty chart (extent
+// right and bottom 0) has no folio. A further folio area lower than one
+// row cannot take the chart: the layout then has no folio and says why in
+// `error`.
+Safsfc_Layout Safsfc_LayOut(const Safsfc_Rect& extent, const Safsfc_Rect& first,
+                            const Safsfc_Rect& next, int32_t dpi = kSafsfcReferenceDpi);
 
 // The band of chart device rows that folio `folio` shows: [start, end).
 void Safsfc_Band(const Safsfc_Layout& layout, uint32_t folio, int32_t& start, int32_t& end);

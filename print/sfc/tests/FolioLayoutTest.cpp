@@ -44,6 +44,28 @@ TEST(FolioLayoutTest, FoliosZoomAndLastChartArea) {
     }
 }
 
+// The zoom's cap and the room below the chart are given for 300 dots per
+// inch and grow with the device's resolution, so that a narrow chart has
+// the same size on paper on every printer.
+TEST(FolioLayoutTest, CapAndRoomBelowFollowTheResolution) {
+    const Safsfc_Rect area{0, 0, 1000, 10000};
+    const struct {
+        int32_t dpi, zoom, bottom;
+    } cases[] = {{300, 25, 24 * 25 + 100},
+                 {1200, 100, 24 * 100 + 400},
+                 {600, 50, 24 * 50 + 200},
+                 {72, 6, 24 * 6 + 24},
+                 {0, 25, 24 * 25 + 100}};
+    for (const auto& c : cases) {
+        const Safsfc_Layout layout = Safsfc_LayOut({0, 0, 5, 24}, area, area, c.dpi);
+        EXPECT_EQ(layout.zoom, c.zoom) << c.dpi;
+        EXPECT_EQ(layout.folios, 1) << c.dpi;
+        EXPECT_EQ(layout.lastChartArea.bottom, c.bottom) << c.dpi;
+    }
+    // A wide chart still fills the folio's width, whatever the resolution.
+    EXPECT_EQ(Safsfc_LayOut({0, 0, 400, 24}, area, area, 1200).zoom, 2);
+}
+
 TEST(FolioLayoutTest, BandsFollowOneAnother) {
     const Safsfc_Layout layout = Safsfc_LayOut({40, 10, 104, 400}, {0, 0, 1000, 1000}, {0, 0, 1000, 1200});
     int32_t start = 0, end = 0;

@@ -45,6 +45,13 @@ std::string ChartSource(int steps) {
     return text + "END_PROGRAM \r\n";
 }
 
+// One step whose action is a rung: contacts Level and Start, coil Pump.
+const char* const kRungsSource =
+    "PROGRAM Rungs\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+    "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 0 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+    "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
+    "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n";
+
 class SafsfcPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
@@ -226,12 +233,7 @@ TEST_F(SafsfcPrintTest, CodeBelowTheFirstFolioAreaStartsTheNextFolio) {
 // An action written in rungs is printed as its ladder diagram through the
 // LD control, one 40-unit cell row per diagram row, not as its text.
 TEST_F(SafsfcPrintTest, RungsArePrintedAsTheirDiagram) {
-    job.sourcePath = env.WriteFile(
-        "RUNGS.stf",
-        "PROGRAM Rungs\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
-        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 0 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
-        "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
-        "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n");
+    job.sourcePath = env.WriteFile("RUNGS.stf", kRungsSource);
     ASSERT_EQ(plugin->PrnLoad(job), 1);
     ASSERT_EQ(plugin->PrnGetNbFolio(job), 1);
     const QImage image = Folio(0);
@@ -477,6 +479,75 @@ TEST_F(SafsfcPrintTest, ConditionsBesideTheirTransitionsArePrintedWhole) {
         // T3's condition stays left of T4.
         for (const char* w : {"LowLevel", "Full"})
             if (chartWords.count(w)) EXPECT_LT(chartWords[w].second, chartWords["T4"].first) << w;
+    }
+}
+
+// A chart has the same size on paper whatever the printer's resolution:
+// printed at 300 and at 1200 dots per inch, the distance between two of its
+// names is the same fraction of the page's width, for the chart's
+// transitions (T3 and T4 on the left and the right branch, above the code)
+// as for the names of a rung printed as the code of an action.
+TEST_F(SafsfcPrintTest, ChartSizeOnPaperDoesNotFollowTheResolution) {
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (renderer.isEmpty() || reader.isEmpty())
+        GTEST_SKIP() << "poppler-utils missing: PDF pages not read";
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* pou;
+        QString left, right;
+        bool aboveCode;
+    };
+    const Case cases[] = {
+        {"transitions", VELMORA_TEST_SOURCE_DIR "/../../editors/sfc/tests/data/FillDrawn.stf",
+         "Fill", "T3", "T4", true},
+        {"rung", env.WriteFile("RUNGS.stf", kRungsSource), "Rungs", "Level", "Pump", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        job.sourcePath = c.source;
+        std::map<int, double> spans;
+        for (const int dpi : {300, 1200}) {
+            SCOPED_TRACE(dpi);
+            const QString artifact = QStringLiteral("safsfc-size-%1-%2dpi").arg(c.pou).arg(dpi);
+            const std::string pdf = env.Path(artifact.toStdString() + ".pdf");
+            ASSERT_GE(PrintToPdf(pdf, c.pou, dpi), 1);
+            QProcess render;
+            render.start(renderer, {"-r", "60", "-png", QString::fromStdString(pdf),
+                                    QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + artifact});
+            ASSERT_TRUE(render.waitForFinished(30000));
+            QProcess read;
+            read.start(reader, {"-bbox", QString::fromStdString(pdf), "-"});
+            ASSERT_TRUE(read.waitForFinished(30000));
+            const QString text = QString::fromUtf8(read.readAllStandardOutput());
+            static const QRegularExpression pageWidth(QStringLiteral(R"re(^width="([0-9.]+)")re"));
+            static const QRegularExpression word(QStringLiteral(
+                R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+            for (const QString& page : text.split(QStringLiteral("<page "))) {
+                // The chart's names stand above the code's first title
+                // ("S1 N ST A1").
+                std::vector<std::tuple<QString, double, double>> words;
+                double code = 1e9;
+                for (auto match = word.globalMatch(page); match.hasNext();) {
+                    const QRegularExpressionMatch found = match.next();
+                    words.emplace_back(found.captured(3), found.captured(1).toDouble(),
+                                       found.captured(2).toDouble());
+                    if (found.captured(3) == "ST")
+                        code = std::min(code, found.captured(2).toDouble());
+                }
+                std::map<QString, double> left;
+                for (const auto& [w, x, top] : words)
+                    if ((w == c.left || w == c.right) && (!c.aboveCode || top < code))
+                        left.try_emplace(w, x);
+                const QRegularExpressionMatch width = pageWidth.match(page);
+                if (left.size() == 2 && width.hasMatch())
+                    spans[dpi] = (left[c.right] - left[c.left]) / width.captured(1).toDouble();
+            }
+            ASSERT_TRUE(spans.count(dpi)) << text.toStdString();
+            EXPECT_GT(spans[dpi], 0.02);
+        }
+        EXPECT_NEAR(spans[1200], spans[300], 0.03 * spans[300]);
     }
 }
 
