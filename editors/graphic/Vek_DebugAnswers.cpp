@@ -42,6 +42,7 @@ int Vek_CDebugAnswers::OnAnswerWaiting(int32_t kind) {
 void Vek_CDebugAnswers::Dispatch(int32_t kind, const uint8_t* data, size_t size) {
     switch (kind) {
     case VEK_ANS_BREAKPOINT_LIST:
+        m_link.ListArrived();
         m_frame.FillBreakpointsDialog(data, size);
         [[fallthrough]];
     case VEK_ANS_RESOLVED_STEP:

@@ -11,16 +11,20 @@ Vek_SBreakPoint Vek_CBreakpointTable::Record(int32_t line) const {
     return record;
 }
 
-void Vek_CBreakpointTable::Add(Entry& entry) {
-    entry.state = kNotAccepted;
-    if (Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, Record(entry.line)))) {
-        entry.state = kAccepted;
-        return;
-    }
-    // An answer that refuses may also be the services module's "queued"
-    // (the workbench was itself waiting for this editor): the list, asked
-    // after the request, tells how the breakpoint stands.
-    RequestBreakpointList();
+bool Vek_CBreakpointTable::Add(Entry& entry) {
+    const bool standing =
+        Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, Record(entry.line)));
+    entry.state = standing ? kAccepted : kNotAccepted;
+    return standing;
+}
+
+// The lists asked before the change are passed over, and one asked now
+// tells how the breakpoints stand. An add that is refused asks for it as
+// well: the refusal may also be the services module's "queued" (the
+// workbench was itself waiting for this editor), and the list says how the
+// add ended.
+void Vek_CBreakpointTable::Changed(bool askList) {
+    if (m_staleLists.Changed(m_link) || askList) RequestBreakpointList();
 }
 
 void Vek_CBreakpointTable::Redraw(int32_t scrollTo) const {
@@ -34,6 +38,7 @@ Vek_CBreakpointTable::Toggle Vek_CBreakpointTable::ToggleBreakpoint(int32_t line
         if (entry.line == line) {
             entry = Entry{};
             vek_debug::RemoveBreakpoint(m_link, Record(line));
+            Changed(false);
             vek_debug::SaveBreakpoints(m_link);
             return kRemoved;
         }
@@ -41,7 +46,7 @@ Vek_CBreakpointTable::Toggle Vek_CBreakpointTable::ToggleBreakpoint(int32_t line
     for (Entry& entry : m_table) {
         if (entry.line == 0) {
             entry.line = line;
-            Add(entry);
+            Changed(!Add(entry));
             vek_debug::SaveBreakpoints(m_link);
             return kAdded;
         }
@@ -50,14 +55,18 @@ Vek_CBreakpointTable::Toggle Vek_CBreakpointTable::ToggleBreakpoint(int32_t line
 }
 
 void Vek_CBreakpointTable::ShiftBreakpoints(int32_t first, int32_t delta) {
+    bool moved = false;
+    bool refused = false;
     for (Entry& entry : m_table) {
         // Free entries (line 0) are never moved; an entry that lands on line
         // 0 becomes free and is not set again.
         if (entry.line == 0 || entry.line < first) continue;
         vek_debug::RemoveBreakpoint(m_link, Record(entry.line));
+        moved = true;
         entry.line += delta;
-        if (entry.line != 0) Add(entry);
+        if (entry.line != 0 && !Add(entry)) refused = true;
     }
+    if (moved) Changed(refused);
 }
 
 int Vek_CBreakpointTable::IsBreakpointLine(int32_t line) const {
@@ -75,6 +84,7 @@ std::vector<Vek_CBreakpointTable::Entry> Vek_CBreakpointTable::Entries() const {
 
 bool Vek_CBreakpointTable::LoadBreakpointList(const void* answer, size_t received) {
     const auto list = vek_debug::ParseBreakpointList(answer, received);
+    if (m_staleLists.Stale()) return list.has_value();
     if (!list) return false;
     m_table.fill(Entry{});
     for (size_t i = 0; i < list->records.size(); ++i) {

@@ -53,7 +53,8 @@ public:
     std::vector<Entry> Entries() const;
 
     // Answer 1. A malformed answer (count above the records received or
-    // above the table) is dropped: false, the table unchanged.
+    // above the table) is dropped: false, the table unchanged. An answer to
+    // a request sent before the table's last change leaves it unchanged.
     bool LoadBreakpointList(const void* answer, size_t received);
     // Answer 7. true when the notice was for this document's resource.
     bool OnDebugState(const void* answer, size_t received);
@@ -72,8 +73,11 @@ public:
 
 private:
     Vek_SBreakPoint Record(int32_t line) const;
-    // Adds at the workbench: the entry's state from the answer.
-    void Add(Entry& entry);
+    // Adds at the workbench: the entry's state from the answer; true when
+    // the breakpoint stands.
+    bool Add(Entry& entry);
+    // After the table was changed at the workbench.
+    void Changed(bool askList);
     void Redraw(int32_t scrollTo = 0) const;
 
     Vek_IWorkbenchLink& m_link;
@@ -82,5 +86,6 @@ private:
     int32_t m_nCurrentLine = -1;
     bool m_bAtEnd = false;
     int32_t m_nDebugState = 0;
+    Vek_CStaleLists m_staleLists;
     std::function<void(int32_t)> m_redraw;
 };

@@ -23,7 +23,10 @@ namespace vek_debug {
 
 int32_t RequestBreakpoints(Vek_IWorkbenchLink& link) {
     const int32_t all[3] = {-1, -1, -1};
-    return link.PutMessage(VEK_REQ_BREAKPOINT_LIST, all, sizeof all);
+    const int32_t answer = link.PutMessage(VEK_REQ_BREAKPOINT_LIST, all, sizeof all);
+    // A positive answer: the list was sent, or the request queued for it.
+    if (answer > 0) link.ListAsked();
+    return answer;
 }
 
 int32_t AddBreakpoint(Vek_IWorkbenchLink& link, const Vek_SBreakPoint& breakpoint) {

@@ -97,6 +97,41 @@ public:
         (void)form, (void)path;
         return 0;
     }
+
+    // The breakpoint lists the workbench took a request for and whose
+    // answers have not been handled yet. The workbench serves the requests
+    // in the order sent, and its answers come in that order, so the next
+    // ListsOwed() answers were all read before a change made now.
+    int32_t ListsOwed() const { return m_nListsOwed; }
+    void ListAsked() { ++m_nListsOwed; }
+    void ListArrived() {
+        if (m_nListsOwed > 0) --m_nListsOwed;
+    }
+
+private:
+    int32_t m_nListsOwed = 0;
+};
+
+// The list answers a breakpoint table passes over: those read before its
+// last change at the workbench. Applied after the change, they would take
+// back what it did (a breakpoint just set would lose its mark).
+class Vek_CStaleLists {
+public:
+    // After a change; true when lists read before it are still to come (a
+    // list is then to be asked, to learn how the other breakpoints stand).
+    bool Changed(const Vek_IWorkbenchLink& link) {
+        m_nStale = link.ListsOwed();
+        return m_nStale > 0;
+    }
+    // On a list answer: true when it was read before the last change.
+    bool Stale() {
+        if (m_nStale == 0) return false;
+        --m_nStale;
+        return true;
+    }
+
+private:
+    int32_t m_nStale = 0;
 };
 // The link through the services module ("Zam").
 Vek_IWorkbenchLink& Vek_QeshWorkbenchLink();

@@ -33,15 +33,15 @@ bool Vek_CLdRungBreakpoints::ToggleSelectedRung() {
     int next = vek_ldrules::ToggledRungState(state);
     const Vek_SBreakPoint record = Record(rung);
     if (vek_ldrules::HasBreakpoint(next)) {
-        if (!Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, record))) {
-            next = 2;
-            // A refusing answer may also be the services module's "queued"
-            // (the workbench was itself waiting for this editor): the list,
-            // asked after the request, tells how the breakpoint stands.
-            RequestBreakpointList();
-        }
+        const bool standing = Vek_IsStandingStatus(vek_debug::AddBreakpoint(m_link, record));
+        if (!standing) next = 2;
+        // A refusing answer may also be the services module's "queued"
+        // (the workbench was itself waiting for this editor): the list,
+        // asked after the request, tells how the breakpoint stands.
+        Changed(!standing);
     } else {
         vek_debug::RemoveBreakpoint(m_link, record);
+        Changed(false);
     }
     m_marks.SetRungBreakpoint(next, rung);
     SyncRungBreakpoints(false);
@@ -78,13 +78,20 @@ int Vek_CLdRungBreakpoints::SyncRungBreakpoints(bool send) {
             entry.notStanding = 0;
         }
     }
-    if (refused) RequestBreakpointList();  // as after a refused toggle
+    if (send) Changed(refused);  // as after a toggle
     vek_debug::SaveBreakpoints(m_link);
     return 1;
 }
 
+// The lists asked before a change are passed over (Vek_CStaleLists), and
+// one asked now tells how the breakpoints stand.
+void Vek_CLdRungBreakpoints::Changed(bool askList) {
+    if (m_staleLists.Changed(m_link) || askList) RequestBreakpointList();
+}
+
 bool Vek_CLdRungBreakpoints::LoadRungBreakpoints(const void* answer, size_t received) {
     const auto list = vek_debug::ParseBreakpointList(answer, received);
+    if (m_staleLists.Stale()) return list.has_value();
     if (!list) return false;
     m_table.fill(Entry{});
     for (int rung = 1;; ++rung) {

@@ -51,7 +51,8 @@ public:
     // again (rungs have moved). 0 when the table is full (nothing saved).
     int SyncRungBreakpoints(bool send);
     // Answer 1. A malformed answer (a count beyond the records received) is
-    // dropped: false, nothing changed.
+    // dropped: false, nothing changed. An answer to a request sent before
+    // the table's last change leaves the marks unchanged.
     bool LoadRungBreakpoints(const void* answer, size_t received);
     // Answer 7; true when it was for the document's resource.
     bool OnDebugState(const void* answer, size_t received);
@@ -68,6 +69,8 @@ public:
 private:
     Vek_SBreakPoint Record(int32_t rung) const;
     void UnmarkCurrentRung();
+    // After the table was changed at the workbench.
+    void Changed(bool askList);
 
     Vek_ILdRungMarks& m_marks;
     Vek_IWorkbenchLink& m_link;
@@ -76,4 +79,5 @@ private:
     int32_t m_nCurrentRung = 0;
     bool m_bSecondMark = false;
     int32_t m_nDebugState = 0;
+    Vek_CStaleLists m_staleLists;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editors/graphic/Vek_DebugAnswers.h"
 #include "editors/graphic/Vek_DebugBreakpoints.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 
@@ -100,6 +101,72 @@ TEST_F(BreakpointTable, AMalformedListIsDroppedAndTheTableKept) {
     huge.I32(0x7FFFFFFF).I32(0x7FFFFFFF).Record(Breakpoint(1, 2, 30, 4));
     EXPECT_FALSE(table.LoadBreakpointList(huge.bytes.data(), huge.bytes.size()));
     EXPECT_EQ(table.Entries(), (std::vector<Entry>{{9, 0}}));
+}
+
+// A view of the table, in a frame whose answers come as the workbench's:
+// the list requests are taken (answer 1) and their answers handed over in
+// the order asked.
+struct TableView : Vek_IDebugView, Vek_IDebugFrame {
+    explicit TableView(Vek_CBreakpointTable& table) : table(table) {}
+    Kind GetViewKind() const override { return kST; }
+    Vek_SDocumentRefs GetDocumentRefs() const override { return kDocument; }
+    std::string GetResourceName() const override { return "Res1"; }
+    void OnBreakpointList(const void* data, size_t size) override {
+        table.LoadBreakpointList(data, size);
+    }
+    std::vector<Vek_IDebugView*> GetDebugViews() override { return {this}; }
+    Vek_IDebugView* GetActiveDebugView() override { return nullptr; }
+    void FillBreakpointsDialog(const void*, size_t) override {}
+    void ShowCallStack(const void*, size_t) override {}
+    void ClearCallStack() override {}
+    Vek_CBreakpointTable& table;
+};
+
+// A list read by the workbench before a breakpoint was set, handled after
+// it (the answer waited in the editor's queue while it set the breakpoint),
+// must not take the breakpoint's mark away: the lists asked before the
+// change are passed over, and the list asked after it decides.
+TEST_F(BreakpointTable, AListReadBeforeAChangeDoesNotUndoIt) {
+    TableView view(table);
+    Vek_CDebugAnswers answers(view, link);
+    auto arrive = [&](const std::vector<Vek_SBreakPoint>& records) {
+        link.pending = ListAnswer(records);
+        answers.OnAnswerWaiting(VEK_ANS_BREAKPOINT_LIST);
+    };
+    const Vek_SBreakPoint five = Breakpoint(1, 2, 30, 5, 0);
+    const Vek_SBreakPoint seven = Breakpoint(1, 2, 30, 7, 0);
+
+    // Two lists asked (a stop, a state change) before the add of line 7.
+    link.answers = {1, 1, 0, 1, 0};  // list, list, add, list, save
+    table.RequestBreakpointList();
+    table.RequestBreakpointList();
+    table.ToggleBreakpoint(7);
+    EXPECT_EQ(link.Kinds(), (std::vector<int32_t>{1, 1, 2, 1, 5}));
+    arrive({five});
+    EXPECT_EQ(table.Entries(), (std::vector<Entry>{{7, 0}}));
+    arrive({five});
+    EXPECT_EQ(table.Entries(), (std::vector<Entry>{{7, 0}}));
+    // The list asked after the add: it has line 7, and line 5 set elsewhere.
+    arrive({five, seven});
+    EXPECT_EQ(table.Entries(), (std::vector<Entry>{{5, 0}, {7, 0}}));
+
+    // A removal likewise; lists asked after it are taken as they come.
+    link.requests.clear();
+    link.answers = {1, 0, 1, 0, 1};  // list, remove, list, save, list
+    table.RequestBreakpointList();
+    table.ToggleBreakpoint(5);
+    EXPECT_EQ(link.Kinds(), (std::vector<int32_t>{1, 3, 1, 5}));
+    arrive({five, seven});
+    EXPECT_EQ(table.Entries(), (std::vector<Entry>{{7, 0}}));
+    arrive({seven});
+    table.RequestBreakpointList();
+    arrive({});
+    EXPECT_TRUE(table.Entries().empty());
+
+    // With no list owed, a change asks for none.
+    link.requests.clear();
+    table.ToggleBreakpoint(3);
+    EXPECT_EQ(link.Kinds(), (std::vector<int32_t>{2, 5}));
 }
 
 vekdbg::Bytes Stepping(int32_t state, int32_t resourceNumber, int32_t pou, int32_t position) {

@@ -353,6 +353,27 @@ TEST_F(LdRungBreakpoints, SyncSendsEveryMarkedRungAgain) {
     EXPECT_TRUE(quiet.requests.empty());
 }
 
+// A list read before a toggle and handled after it keeps the rung marks;
+// the list asked after the toggle decides (as in the text views).
+TEST_F(LdRungBreakpoints, AListReadBeforeAToggleDoesNotUndoIt) {
+    auto arrive = [&](const std::vector<Vek_SBreakPoint>& records) {
+        link.ListArrived();  // as the answers' dispatcher counts it
+        const vekdbg::Bytes list = vekdbg::ListAnswer(records);
+        return table.LoadRungBreakpoints(list.data(), list.size());
+    };
+    link.answers = {1, 0, 1};  // list, add, list
+    table.RequestBreakpointList();
+    marks.selected = 2;
+    table.ToggleSelectedRung();
+    EXPECT_EQ(Requests(),
+              (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, 2}, {1, 0}, {5, 0}, {5, 0}}));
+    EXPECT_TRUE(arrive({}));
+    EXPECT_EQ(marks.marks[1], 1);
+    EXPECT_TRUE(arrive({vekdbg::Breakpoint(kConf, kRes, kPou, 2, 0),
+                        vekdbg::Breakpoint(kConf, kRes, kPou, 4, 0)}));
+    EXPECT_EQ(marks.marks, (std::vector<int>{0, 1, 0, 1, 0}));
+}
+
 TEST_F(LdRungBreakpoints, ListFromTheWorkbenchMarksTheRungs) {
     marks.marks = {3, 1, 0, 0, 0};
     const vekdbg::Bytes list = vekdbg::ListAnswer({vekdbg::Breakpoint(kConf, kRes, kPou, 2, 0),
