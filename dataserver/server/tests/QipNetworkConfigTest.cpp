@@ -174,8 +174,10 @@ TEST_F(QipNetworkConfigTest, MissingMalformedAndOtherExtensionFiles) {
 
 namespace qip_network_config_test {
 
-// The module the build writes for a project whose resources are reached
-// over the local network "ETCP".
+// The module the build writes for the simulation of a project whose
+// resources are reached over the local network "ETCP" on their target: in
+// the simulation they are reached through the local driver the simulator
+// serves.
 class QipBuiltNetworkConfigTest : public road_test::RoadProjectTest {};
 
 TEST_F(QipBuiltNetworkConfigTest, TheBuildsModuleSolvesTheProjectsLinks) {
@@ -196,7 +198,7 @@ TEST_F(QipBuiltNetworkConfigTest, TheBuildsModuleSolvesTheProjectsLinks) {
     ASSERT_EQ(config.LocalizeResource("CONFIG1", resource, network, address, number, QIP_LINK_RESOURCE, "", false,
                                       true),
               0);
-    EXPECT_EQ(network, "ETCP");
+    EXPECT_EQ(network, "HSD");
     EXPECT_EQ(number, 2);
     EXPECT_EQ(resource, "Resource2");  // as the project names it
     // A variable link names the resource as the clients do, in upper case.

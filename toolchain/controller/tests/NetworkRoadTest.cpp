@@ -253,7 +253,8 @@ TEST_F(NetworkRoadTest, AConnectedNetworkWithoutATypeNameIsRefused) {
 // none: on the target it is reached through the target's local network, in
 // the simulator's network configuration through the local driver the
 // simulator serves (over ETCP without an address the simulation never
-// connected), and a resource that names ETCP keeps it in both.
+// connected), as is every resource of a simulation; a resource that names
+// ETCP keeps it on the target.
 TEST_F(NetworkRoadTest, AResourceNamingNoNetworkReachesTheSimulatorThroughTheLocalDriver) {
     project.Run("UPDATE ResTGDNet SET RefNet = 0 WHERE RefResource = 1");
     tov_build_test::CollectingOwner lines;
@@ -265,7 +266,7 @@ TEST_F(NetworkRoadTest, AResourceNamingNoNetworkReachesTheSimulatorThroughTheLoc
         int32_t simulator;
         const char *first, *second;
     };
-    for (const Case& c : {Case{1, "HSD", "ETCP"}, Case{0, "ETCP", "ETCP"}}) {
+    for (const Case& c : {Case{1, "HSD", "HSD"}, Case{0, "ETCP", "ETCP"}}) {
         SCOPED_TRACE(c.simulator ? "simulator" : "target");
         build.m_bSimulator = c.simulator;
         for (const bool projectLevel : {true, false}) {
