@@ -63,6 +63,9 @@ inline constexpr int32_t QIP_ERR_NO_NETWORK_CONF = -531;
 // The project's network configuration file is there but could not be read
 // (cut short, or its tables outside it): a rebuild writes it again.
 inline constexpr int32_t QIP_ERR_NETWORK_CONF_UNREADABLE = -532;
+// The connections to a configuration's target are not ready (as while its
+// simulator is still starting); retry later.
+inline constexpr int32_t QIP_ERR_CMG_NOT_READY = -546;
 inline constexpr int32_t QIP_ERR_ONLINE_CHANGE_ANSWER = -548;
 
 // Who handles a request: the dispatcher itself, the configuration-manager

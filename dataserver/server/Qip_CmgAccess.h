@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Replies.h"
 #include "exchange/Tgx_Requests.h"
 #include "exchange/Tgx_Sym.h"
@@ -46,8 +47,6 @@ inline constexpr int32_t QIP_ERR_TGD_NOT_READY =
 inline constexpr int32_t QIP_ERR_TGD_BUSY = -542;  // download daemon dialog refused (0x20000513)
 inline constexpr int32_t QIP_ERR_RESTORE_FAILED = -543;  // restore of a launched resource
 inline constexpr int32_t QIP_ERR_START_FAILED = -545;    // start of a launched resource
-inline constexpr int32_t QIP_ERR_CMG_NOT_READY =
-    -546;  // the connections are not ready; retry later
 
 // The NTF states of a configuration.
 enum : uint32_t { QIP_CFG_NEVER = 0, QIP_CFG_FAILED = 1, QIP_CFG_READY = 2, QIP_CFG_CLOSE = 3 };

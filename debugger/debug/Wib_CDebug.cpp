@@ -65,6 +65,30 @@ void Wib_CDebug::Init(intptr_t window, uint32_t message) {
         m_cmgLink.SetNotifyWindow(static_cast<int32_t>(window), static_cast<int32_t>(message));
 }
 
+bool Wib_CDebug::InitWhenServing(bool lastTry) {
+    m_bTellNoServer = lastTry;
+    m_bNoServerMet = false;
+    if (Connected()) {
+        m_iResourcesEnabled = 1;
+        Init(0, 0);
+    } else if (!Reconnect()) {
+        // The server of an earlier try went away and none answers yet.
+        m_bNoServerMet = true;
+    }
+    m_bTellNoServer = true;
+    return !m_bNoServerMet;
+}
+
+bool Wib_CDebug::NotServedYet(int32_t code) {
+    if (m_bTellNoServer) return false;
+    // No data server to talk to (the last session's left, the next one's is
+    // not up), or the configuration's target is not served yet.
+    const bool notYet = code == QIP_ERR_NO_COMMAND_PIPE || code == QIP_ERR_NO_EVENT_PIPE ||
+                        code == QIP_ERR_PIPE_BROKEN || code == QIP_ERR_CMG_NOT_READY;
+    if (notYet) m_bNoServerMet = true;
+    return notYet;
+}
+
 bool Wib_CDebug::Reconnect() {
     if (Connected()) return true;
     if (!Qip_Link::ServerAnswers()) return false;
@@ -112,6 +136,8 @@ void Wib_CDebug::_InitConfig() {
             if (sharedLinked) continue;
             sharedLinked = true;
         }
+        // Linked in an earlier try.
+        if (record->IsLinked()) continue;
         if (LinkConfiguration(*record, ConfigRow(triple.reference)) < 0) m_iResourcesEnabled = 0;
     }
 }
@@ -128,7 +154,7 @@ void Wib_CDebug::_InitResource() {
                 record->m_lNumber = row.number;
                 record->m_lConnectionNumber = conf->m_lConnectionNumber;
             }
-            if (!_IsResRun(active, std::to_string(row.number))) continue;
+            if (!_IsResRun(active, std::to_string(row.number)) || record->IsLinked()) continue;
             record->m_lLinkHandle = LinkResource(confName, row.number);
             if (record->m_lLinkHandle < 0) {
                 DebugError(record->m_lLinkHandle, record->m_strName, WIB_STR_RESOURCE_LINK_FAILED,
@@ -159,6 +185,11 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
         info.gen3Number ? info.gen3Name : std::string());
     (void)row;
     record.m_bLinkRefused = record.m_lLinkHandle < 0;
+    if (NotServedYet(record.m_lLinkHandle)) {
+        const int32_t status = record.m_lLinkHandle;
+        record.m_lLinkHandle = -1;
+        return status;
+    }
     if (record.m_lLinkHandle < 0) {
         DebugConnectConfError(record.m_strName);
         DebugError(record.m_lLinkHandle, record.m_strName, WIB_STR_CONFIGURATION_LINK_FAILED,
@@ -217,6 +248,7 @@ int32_t Wib_CDebug::CmgList(bool active, int32_t userId, const std::string& conf
         SetConfigPasswordState(userId, -1);
         return 0;
     }
+    if (NotServedYet(status)) return status;
     // A configuration that refused its link already said why.
     const auto known = m_mapConfigurations.find(Upper(conf));
     if (known != m_mapConfigurations.end() && known->second && known->second->m_bLinkRefused)

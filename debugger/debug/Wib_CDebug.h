@@ -63,6 +63,14 @@ public:
     // `window` and `message`, the configuration managers' notifications go
     // to that window.
     void Init(intptr_t window, uint32_t message);
+    // Init while a session's data server may not serve yet (the server of
+    // the last session can still answer, or be on its way out, when the
+    // next session begins): unless `lastTry`, a configuration that found no
+    // data server to talk to, or whose target is not served yet, is not
+    // told, and the answer is false (call again later; what did link stays
+    // linked, a link to a server that went away is made anew). Other
+    // failures are told at once; with `lastTry` everything is.
+    bool InitWhenServing(bool lastTry);
 
     // --- project look-ups ------------------------------------------------
     // Appends the entries of every resource of the project
@@ -352,6 +360,9 @@ private:
     // Configuration-manager lists with the password retry: the STATUS.
     int32_t CmgList(bool active, int32_t userId, const std::string& conf, std::string* list,
                     bool retry = true, bool report = true);
+    // While InitWhenServing may try again: whether `code` says the data
+    // server or the configuration's target is not served yet (noted).
+    bool NotServedYet(int32_t code);
 
     // Look-ups in the database.
     std::vector<ResourceRow> _GetResListOfConfig(int32_t confRef);
@@ -433,6 +444,8 @@ private:
     int32_t m_lSharedConnection = 1;
     ResourcePropertiesMap m_mapResourceProperties;
     int m_iResourcesEnabled = 1;
+    bool m_bTellNoServer = true;  // false while InitWhenServing may try again
+    bool m_bNoServerMet = false;
     int m_iSingleRes = 0;
     int32_t m_lSingleResNumber = 0;
     std::vector<MirrorRecord> m_mirrorRecords;

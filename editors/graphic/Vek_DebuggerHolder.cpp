@@ -39,13 +39,14 @@ void Vek_CDebuggerHolder::Start(Ruk_CDataServer& server, const std::string& proj
 }
 
 void Vek_CDebuggerHolder::InitWhenServerAnswers() {
+    // Generous for a loaded machine: the simulator of a new session may be
+    // slow to come up, and the server of the last one may still answer
+    // before it leaves.
     constexpr int kWaitMs = 250;
-    constexpr int kMostWaits = 40;
+    constexpr int kMostWaits = 160;
     if (!m_pDebug) return;
-    if (Qip_Link::ServerAnswers() || m_nWaits >= kMostWaits) {
-        m_pDebug->Init(0, 0);
-        return;
-    }
+    const bool lastTry = m_nWaits >= kMostWaits;
+    if ((Qip_Link::ServerAnswers() || lastTry) && m_pDebug->InitWhenServing(lastTry)) return;
     ++m_nWaits;
     m_timer.start(kWaitMs);
 }

@@ -22,11 +22,13 @@ public:
     // The object, null when there is none.
     Wib_CDebug* Get() const { return m_pDebug.get(); }
     // Makes the object when there is none, registers `owner` for its
-    // messages and initialises it once the target data server answers (the
-    // workbench may tell of test mode before its server is up), at the
-    // latest after some seconds. In single-resource mode the object keeps
-    // to `resource`. A new session begins: what the output bar says of the
-    // end of the last one goes.
+    // messages and initialises it once the target data server serves its
+    // configurations (the workbench may tell of test mode before its server
+    // is up, and a server of the last session may answer before it
+    // leaves), at the latest after some tens of seconds; a configuration
+    // that merely was not served yet is not told as an error. In single-resource mode the object
+    // keeps to `resource`. A new session begins: what the output bar says of the end of the last
+    // one goes.
     void Start(Ruk_CDataServer& server, const std::string& projectPath, CBuildBar* output, int32_t realOrSimulation,
                intptr_t owner, bool singleResource, int32_t resource);
     // Deletes the object once `owner` is unregistered; true when it was

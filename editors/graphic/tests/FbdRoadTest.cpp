@@ -15,6 +15,7 @@
 #include "dataserver/server/Qip_NetworkConfig.h"
 #include "dataserver/server/tests/QipServerProcess.h"
 #include "dataserver/server/tests/QipTestModules.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
@@ -934,6 +935,59 @@ TEST_F(FbdRoad, OnLineAVariableBoxShowsItsBooleanValueWhole) {
     expectWhole(start, "TRUE");
     expectWhole(lamp, "TRUE");
     Screenshot("fbd-on-line-values-whole.png");
+    doc->GetMonitor()->Stop();
+}
+
+}  // namespace fbd_road_test
+
+namespace fbd_road_test {
+
+// The data server of the first simulation is still up when the editor
+// enters the second session and leaves only then; the new simulator and its
+// data server serve the configuration a while later. The editor waits for
+// them rather than telling an error, and its debugger has the
+// configuration: it reads the state of the running resource.
+TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillAnswers) {
+    ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Frame()->OnWorkbenchTestMode(false, false);
+    queues->Stop();
+    queues.reset();
+    target->Shutdown();
+    target.reset();
+    Frame()->OnWorkbenchTestMode(true, true);
+    doc = dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    // The windows opened again: the diagram's view is the one alive now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = nullptr;
+    for (EDFB_CView* shown : Frame()->findChildren<EDFB_CView*>())
+        if (shown->isVisible()) view = shown;
+    ASSERT_NE(view, nullptr);
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Lamp") lamp = e;
+    QTest::qWait(1000);
+    // The last session's server leaves; the new session's come up.
+    programs->EndAll();
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    const QListWidget* output = Frame()->GetOutputBar()->GetTraceList();
+    const auto lines = [&] {
+        std::string all;
+        for (int row = 0; row < output->count(); ++row)
+            all += output->item(row)->text().toStdString() + "\n";
+        return all;
+    };
+    Wib_CDebug* debugger = Frame()->GetDebugger();
+    ASSERT_NE(debugger, nullptr);
+    // The editor's debugger reads the resource of the new session running.
+    EXPECT_TRUE(Until([&] { return debugger->GetState("CONFIG1", "RES1", nullptr) == 1; }))
+        << debugger->GetState("CONFIG1", "RES1", nullptr) << "\n"
+        << lines();
+    QTest::qWait(500);
+    for (const char* error : {"Error occurred during connection to configuration",
+                              "could not be read", "call back failed"})
+        EXPECT_EQ(lines().find(error), std::string::npos) << lines();
+    Screenshot("fbd-second-session-after-the-last-server.png");
     doc->GetMonitor()->Stop();
 }
 
