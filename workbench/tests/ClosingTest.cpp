@@ -208,9 +208,15 @@ TEST_F(ClosingTest, TheVariableExchangeToolIsWatchedUntilItEnds) {
     exportVariables->trigger();
     const pid_t tool = document->m_hVariableExchange;
     ASSERT_GT(tool, 0) << (messages_.Entries().empty() ? "" : messages_.Entries().back().text);
+    // The started process names the tool once it runs it (on a loaded
+    // machine a while after the command returned).
     std::string program;
-    std::ifstream(plat::paths::Join("/proc/" + std::to_string(tool), "cmdline")) >> program;
-    EXPECT_EQ(plat::paths::FileName(program.c_str()), "Ferrun");
+    const auto toolRuns = [&] {
+        program.clear();
+        std::ifstream(plat::paths::Join("/proc/" + std::to_string(tool), "cmdline")) >> program;
+        return plat::paths::FileName(program.c_str()) == "Ferrun";
+    };
+    EXPECT_TRUE(QTest::qWaitFor(toolRuns, 10000)) << program;
     // The tool stays up, its form open, until its window is closed.
     QTest::qWait(1500);
     EXPECT_EQ(document->m_hVariableExchange, tool);
