@@ -91,6 +91,8 @@ public:
     // each once; every one linked now is read and its value queued for the
     // owner as a change. The number linked. Called by the owner while it
     // watches, so that a window shows live values once the code arrives.
+    // After the server connection broke (the data server left), every
+    // variable is linked anew once a data server answers again.
     int LinkPending();
     bool HasPending() const { return !m_pending.empty(); }
     // Unlinks everything and starts afresh with a new variable list; pending
@@ -255,6 +257,10 @@ private:
         bool io = false;  // added with AddIOVarInList
     };
     void _KeepPending(const Pending& pending);
+    // After the server connection broke: once a data server answers, a new
+    // variable list takes the place of the broken one and every variable
+    // linked before waits in the pending list; false while none answers.
+    bool _RelinkAfterBreak();
     // The record's value read now and queued for the owner; false when the
     // read failed.
     bool _QueueCurrentValue(const Wib_CDataVar& record);

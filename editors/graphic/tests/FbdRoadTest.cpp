@@ -946,7 +946,9 @@ namespace fbd_road_test {
 // enters the second session and leaves only then; the new simulator and its
 // data server serve the configuration a while later. The editor waits for
 // them rather than telling an error, and its debugger has the
-// configuration: it reads the state of the running resource.
+// configuration: it reads the state of the running resource. The diagram's
+// variables, linked at the server that left, link again at the new one: it
+// shows live values and a double click on Start opens its write dialog.
 TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillAnswers) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
     Frame()->OnWorkbenchTestMode(false, false);
@@ -963,13 +965,26 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     for (EDFB_CView* shown : Frame()->findChildren<EDFB_CView*>())
         if (shown->isVisible()) view = shown;
     ASSERT_NE(view, nullptr);
-    for (EDFB_CElt* e : doc->GetElements())
+    for (EDFB_CElt* e : doc->GetElements()) {
         if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Lamp") lamp = e;
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Start") start = e;
+    }
+    ASSERT_NE(start, nullptr);
     QTest::qWait(1000);
     // The last session's server leaves; the new session's come up.
     programs->EndAll();
     ASSERT_NO_FATAL_FAILURE(RunRes1());
     ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    QElapsedTimer since;
+    since.start();
+    // The diagram's values come from the new server soon after it serves
+    // (a few seconds on a loaded machine): Start and Lamp show the new run.
+    const auto bothShow = [&](const char* value) {
+        return Until(
+            [&] { return start->GetValueText() == value && lamp->GetValueText() == value; });
+    };
+    EXPECT_TRUE(bothShow("FALSE")) << start->GetValueText() << " " << lamp->GetValueText();
+    EXPECT_LT(since.elapsed(), 5000);
     const QListWidget* output = Frame()->GetOutputBar()->GetTraceList();
     const auto lines = [&] {
         std::string all;
@@ -987,6 +1002,17 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     for (const char* error : {"Error occurred during connection to configuration",
                               "could not be read", "call back failed"})
         EXPECT_EQ(lines().find(error), std::string::npos) << lines();
+    // The diagram follows Start written TRUE.
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(bothShow("TRUE")) << start->GetValueText() << " " << lamp->GetValueText();
+    // A double click on Start opens its write dialog: it is linked there.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
+    const QPoint onStart = Px({20, 12});
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, onStart);
+    QTest::mouseDClick(Port(), Qt::LeftButton, {}, onStart);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
     Screenshot("fbd-second-session-after-the-last-server.png");
     doc->GetMonitor()->Stop();
 }
