@@ -182,6 +182,12 @@ public:
 
     // Whether the server connection broke under the reader.
     bool LinkBroken() const { return m_bLinkBroken; }
+    // After the server connection broke (the data server left): once a data
+    // server answers, a new variable list takes the broken one's place. With
+    // `keepVariables` every variable linked before waits to be linked again
+    // by LinkPending; without, the reader forgets them and the caller links
+    // anew. False while the link is whole or no server answers.
+    bool RenewBrokenLink(bool keepVariables);
 
 protected:
     void _ActiveCallBack();
@@ -257,10 +263,6 @@ private:
         bool io = false;  // added with AddIOVarInList
     };
     void _KeepPending(const Pending& pending);
-    // After the server connection broke: once a data server answers, a new
-    // variable list takes the place of the broken one and every variable
-    // linked before waits in the pending list; false while none answers.
-    bool _RelinkAfterBreak();
     // The record's value read now and queued for the owner; false when the
     // read failed.
     bool _QueueCurrentValue(const Wib_CDataVar& record);

@@ -951,6 +951,19 @@ namespace fbd_road_test {
 // shows live values and a double click on Start opens its write dialog.
 TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillAnswers) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Yim_CTextDebugList* spy = Frame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    _s_spy record;
+    record.strProjectPath = install_->SampleProject();
+    record.strConfName = "Config1";
+    record.strResName = "Res1";
+    record.strPouName = "Main";
+    record.strVarName = "Lamp";
+    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    const auto spied = [&] {
+        spy->RefreshValues();
+        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+    };
     Frame()->OnWorkbenchTestMode(false, false);
     queues->Stop();
     queues.reset();
@@ -1005,6 +1018,8 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     // The diagram follows Start written TRUE.
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     EXPECT_TRUE(bothShow("TRUE")) << start->GetValueText() << " " << lamp->GetValueText();
+    // So does the spy list, whose Lamp was linked at the server that left.
+    EXPECT_TRUE(Until([&] { return spied() == "TRUE"; })) << spied();
     // A double click on Start opens its write dialog: it is linked there.
     WriteDialogs dialogs;
     dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
