@@ -68,6 +68,18 @@ protected:
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
     QWidget* Port() { return view->viewport(); }
+    // Main's Lamp on Res1 spied in the editor's spy list.
+    void SpyLamp(Yim_CTextDebugList*& spy) {
+        spy = Frame()->GetSpyList();
+        ASSERT_NE(spy, nullptr);
+        _s_spy record;
+        record.strProjectPath = install_->SampleProject();
+        record.strConfName = "Config1";
+        record.strResName = "Res1";
+        record.strPouName = "Main";
+        record.strVarName = "Lamp";
+        ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    }
     void Drag(QPoint from, QPoint to) {
         QTest::mousePress(Port(), Qt::LeftButton, {}, Px(from));
         QTest::mouseMove(Port(), Px((from + to) / 2));
@@ -687,15 +699,8 @@ namespace fbd_road_test {
 // new run within a second.
 TEST_F(FbdRoad, AnOpenFbdAndTheSpyListShowLiveValuesAgainAfterTheSimulatorRestarts) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
-    Yim_CTextDebugList* spy = Frame()->GetSpyList();
-    ASSERT_NE(spy, nullptr);
-    _s_spy record;
-    record.strProjectPath = install_->SampleProject();
-    record.strConfName = "Config1";
-    record.strResName = "Res1";
-    record.strPouName = "Main";
-    record.strVarName = "Lamp";
-    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    Yim_CTextDebugList* spy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpyLamp(spy));
     const auto spied = [&] {
         spy->RefreshValues();
         return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
@@ -951,15 +956,8 @@ namespace fbd_road_test {
 // shows live values and a double click on Start opens its write dialog.
 TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillAnswers) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
-    Yim_CTextDebugList* spy = Frame()->GetSpyList();
-    ASSERT_NE(spy, nullptr);
-    _s_spy record;
-    record.strProjectPath = install_->SampleProject();
-    record.strConfName = "Config1";
-    record.strResName = "Res1";
-    record.strPouName = "Main";
-    record.strVarName = "Lamp";
-    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    Yim_CTextDebugList* spy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpyLamp(spy));
     const auto spied = [&] {
         spy->RefreshValues();
         return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
