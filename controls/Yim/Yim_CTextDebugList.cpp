@@ -330,6 +330,10 @@ void Yim_CTextDebugList::SetFormatValue(int integerFormat, int realFormat) {
 
 void Yim_CTextDebugList::RefreshValues() {
     if (!m_pReader) return;
+    // The data server the rows were linked at went away: once one answers
+    // again, every row links anew.
+    if (m_pReader->LinkBroken() && m_pReader->RenewBrokenLink(false))
+        for (Row& row : m_rows) row.readName.clear();
     // The list reads on its own; the reader's queued changes are dropped.
     while (m_pReader->TakeOldestChange()) {
     }

@@ -349,8 +349,35 @@ void Wib_CReadVar::_KeepPending(const Pending& pending) {
     m_pending.push_back(pending);
 }
 
+bool Wib_CReadVar::RenewBrokenLink(bool keepVariables) {
+    // The handles belong to the server that went away; the link connects
+    // again as a new client with its next link request, once a server
+    // answers (the next session's, which may not serve the target yet).
+    if (!m_bLinkBroken || !Qip_Link::ServerAnswers()) return false;
+    std::vector<Pending> again;
+    if (keepVariables) {
+        for (const auto& [key, record] : m_mapDataVar)
+            if (record && record->GetItemId() >= 0)
+                again.push_back({record->GetVarName(), record->GetResName(), record->GetConfName(),
+                                 record->GetIOFlag(), false});
+        for (const Pending& kept : m_pending) again.push_back(kept);
+    }
+    if (m_pVarList->CallbackActive()) _DeactivateCallBack();
+    m_pVarList.reset();
+    _DeleteAllDataVar();
+    _NewVarList();
+    m_bCallbackPending = 1;
+    m_bCallbackActive = 0;
+    m_lNextItemId = 0;
+    m_bLinkBroken = 0;
+    m_pending.clear();
+    for (const Pending& next : again) _KeepPending(next);
+    TraceDebug("RenewBrokenLink", "New variable list after the connection broke");
+    return true;
+}
+
 int Wib_CReadVar::LinkPending() {
-    if (m_bLinkBroken) return 0;
+    if (m_bLinkBroken && !RenewBrokenLink(true)) return 0;
     // Each call goes on until a variable still fails: a target that does
     // not answer costs one request per call, not one per variable. The one
     // that failed goes last, so that a name the target never knows keeps

@@ -91,6 +91,8 @@ public:
     // each once; every one linked now is read and its value queued for the
     // owner as a change. The number linked. Called by the owner while it
     // watches, so that a window shows live values once the code arrives.
+    // After the server connection broke (the data server left), every
+    // variable is linked anew once a data server answers again.
     int LinkPending();
     bool HasPending() const { return !m_pending.empty(); }
     // Unlinks everything and starts afresh with a new variable list; pending
@@ -180,6 +182,12 @@ public:
 
     // Whether the server connection broke under the reader.
     bool LinkBroken() const { return m_bLinkBroken; }
+    // After the server connection broke (the data server left): once a data
+    // server answers, a new variable list takes the broken one's place. With
+    // `keepVariables` every variable linked before waits to be linked again
+    // by LinkPending; without, the reader forgets them and the caller links
+    // anew. False while the link is whole or no server answers.
+    bool RenewBrokenLink(bool keepVariables);
 
 protected:
     void _ActiveCallBack();

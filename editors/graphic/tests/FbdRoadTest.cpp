@@ -68,6 +68,18 @@ protected:
     // At 100 % a unit is 3 by 5 pixels; the pixel inside the unit's cell.
     static QPoint Px(QPoint units) { return {units.x() * 3 + 1, units.y() * 5 + 2}; }
     QWidget* Port() { return view->viewport(); }
+    // Main's Lamp on Res1 spied in the editor's spy list.
+    void SpyLamp(Yim_CTextDebugList*& spy) {
+        spy = Frame()->GetSpyList();
+        ASSERT_NE(spy, nullptr);
+        _s_spy record;
+        record.strProjectPath = install_->SampleProject();
+        record.strConfName = "Config1";
+        record.strResName = "Res1";
+        record.strPouName = "Main";
+        record.strVarName = "Lamp";
+        ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    }
     void Drag(QPoint from, QPoint to) {
         QTest::mousePress(Port(), Qt::LeftButton, {}, Px(from));
         QTest::mouseMove(Port(), Px((from + to) / 2));
@@ -687,15 +699,8 @@ namespace fbd_road_test {
 // new run within a second.
 TEST_F(FbdRoad, AnOpenFbdAndTheSpyListShowLiveValuesAgainAfterTheSimulatorRestarts) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
-    Yim_CTextDebugList* spy = Frame()->GetSpyList();
-    ASSERT_NE(spy, nullptr);
-    _s_spy record;
-    record.strProjectPath = install_->SampleProject();
-    record.strConfName = "Config1";
-    record.strResName = "Res1";
-    record.strPouName = "Main";
-    record.strVarName = "Lamp";
-    ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
+    Yim_CTextDebugList* spy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpyLamp(spy));
     const auto spied = [&] {
         spy->RefreshValues();
         return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
@@ -946,9 +951,17 @@ namespace fbd_road_test {
 // enters the second session and leaves only then; the new simulator and its
 // data server serve the configuration a while later. The editor waits for
 // them rather than telling an error, and its debugger has the
-// configuration: it reads the state of the running resource.
+// configuration: it reads the state of the running resource. The diagram's
+// variables, linked at the server that left, link again at the new one: it
+// shows live values and a double click on Start opens its write dialog.
 TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillAnswers) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
+    Yim_CTextDebugList* spy = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpyLamp(spy));
+    const auto spied = [&] {
+        spy->RefreshValues();
+        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+    };
     Frame()->OnWorkbenchTestMode(false, false);
     queues->Stop();
     queues.reset();
@@ -963,13 +976,26 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     for (EDFB_CView* shown : Frame()->findChildren<EDFB_CView*>())
         if (shown->isVisible()) view = shown;
     ASSERT_NE(view, nullptr);
-    for (EDFB_CElt* e : doc->GetElements())
+    for (EDFB_CElt* e : doc->GetElements()) {
         if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Lamp") lamp = e;
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() == "Start") start = e;
+    }
+    ASSERT_NE(start, nullptr);
     QTest::qWait(1000);
     // The last session's server leaves; the new session's come up.
     programs->EndAll();
     ASSERT_NO_FATAL_FAILURE(RunRes1());
     ASSERT_NO_FATAL_FAILURE(ServeRes1());
+    QElapsedTimer since;
+    since.start();
+    // The diagram's values come from the new server soon after it serves
+    // (a few seconds on a loaded machine): Start and Lamp show the new run.
+    const auto bothShow = [&](const char* value) {
+        return Until(
+            [&] { return start->GetValueText() == value && lamp->GetValueText() == value; });
+    };
+    EXPECT_TRUE(bothShow("FALSE")) << start->GetValueText() << " " << lamp->GetValueText();
+    EXPECT_LT(since.elapsed(), 5000);
     const QListWidget* output = Frame()->GetOutputBar()->GetTraceList();
     const auto lines = [&] {
         std::string all;
@@ -987,6 +1013,19 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     for (const char* error : {"Error occurred during connection to configuration",
                               "could not be read", "call back failed"})
         EXPECT_EQ(lines().find(error), std::string::npos) << lines();
+    // The diagram follows Start written TRUE.
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    EXPECT_TRUE(bothShow("TRUE")) << start->GetValueText() << " " << lamp->GetValueText();
+    // So does the spy list, whose Lamp was linked at the server that left.
+    EXPECT_TRUE(Until([&] { return spied() == "TRUE"; })) << spied();
+    // A double click on Start opens its write dialog: it is linked there.
+    WriteDialogs dialogs;
+    dialogs.answer = {Wib_SWriteAnswer::Cancel, ""};
+    const QPoint onStart = Px({20, 12});
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, onStart);
+    QTest::mouseDClick(Port(), Qt::LeftButton, {}, onStart);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].name, "START");
     Screenshot("fbd-second-session-after-the-last-server.png");
     doc->GetMonitor()->Stop();
 }
