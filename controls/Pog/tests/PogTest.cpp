@@ -165,6 +165,14 @@ protected:
         install_.reset();
     }
     std::string Project() const { return install_->SampleProject(); }
+    // The checked items printed into a PDF file; the pages printed, -1 with
+    // the error told.
+    static int PrintToPdf(Pog_CPrnInterface& pog, const std::string& file, std::string& error) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+        return Pog_PrintItems(pog.CollectItems(), printer, error);
+    }
     void Sql(const std::string& sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(install_->SampleDatabase().c_str(), &db), SQLITE_OK);
@@ -355,11 +363,8 @@ TEST_F(PogProjectTest, LdAndFlowChartsPrintAsDrawingsNotAsText) {
     pog.CheckPOU(1, 1, 1, 121);
     pog.CheckPOU(1, 1, 1, 122);
     const std::string file = install_->Env().Path("drawn.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
     std::string error;
-    ASSERT_EQ(Pog_PrintItems(pog.CollectItems(), printer, error), 2) << error;
+    ASSERT_EQ(PrintToPdf(pog, file, error), 2) << error;
     QProcess text;
     text.start(pdftotext, {"-layout", QString::fromStdString(file), "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -381,11 +386,8 @@ TEST_F(PogProjectTest, AnFbdPouPrintsAsItsDiagramNotAsItsRecords) {
     Pog_CPrnInterface pog(Project());
     pog.CheckResource(1, 1, 1);
     const std::string file = install_->Env().Path("fbd.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
     std::string error;
-    ASSERT_GE(Pog_PrintItems(pog.CollectItems(), printer, error), 1) << error;
+    ASSERT_GE(PrintToPdf(pog, file, error), 1) << error;
     QProcess text;
     text.start(pdftotext, {"-layout", QString::fromStdString(file), "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -414,11 +416,8 @@ TEST_F(PogProjectTest, FbdBlocksPrintTheirPinNames) {
     Pog_CPrnInterface pog(Project());
     pog.CheckPOU(1, 1, 1, 122);
     const std::string file = install_->Env().Path("pins.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
     std::string error;
-    ASSERT_EQ(Pog_PrintItems(pog.CollectItems(), printer, error), 1) << error;
+    ASSERT_EQ(PrintToPdf(pog, file, error), 1) << error;
 
     std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
     QProcess render;

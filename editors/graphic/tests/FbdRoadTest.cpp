@@ -80,6 +80,11 @@ protected:
         record.strVarName = "Lamp";
         ASSERT_EQ(spy->InitAndAddVariable(record, 0), 1);
     }
+    // The value the spy list shows for its last row, read afresh.
+    static std::string SpiedValue(Yim_CTextDebugList* spy) {
+        spy->RefreshValues();
+        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
+    }
     void Drag(QPoint from, QPoint to) {
         QTest::mousePress(Port(), Qt::LeftButton, {}, Px(from));
         QTest::mouseMove(Port(), Px((from + to) / 2));
@@ -701,10 +706,7 @@ TEST_F(FbdRoad, AnOpenFbdAndTheSpyListShowLiveValuesAgainAfterTheSimulatorRestar
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
     Yim_CTextDebugList* spy = nullptr;
     ASSERT_NO_FATAL_FAILURE(SpyLamp(spy));
-    const auto spied = [&] {
-        spy->RefreshValues();
-        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
-    };
+    const auto spied = [&] { return SpiedValue(spy); };
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     ASSERT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE" && spied() == "TRUE"; }))
         << lamp->GetValueText() << " " << spied();
@@ -958,10 +960,7 @@ TEST_F(FbdRoad, AnOpenFbdWaitsForTheConfigurationWhenTheLastSessionsServerStillA
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
     Yim_CTextDebugList* spy = nullptr;
     ASSERT_NO_FATAL_FAILURE(SpyLamp(spy));
-    const auto spied = [&] {
-        spy->RefreshValues();
-        return spy->GetText(spy->GetCount() - 1, Yim_CTextDebugList::kColumnValue);
-    };
+    const auto spied = [&] { return SpiedValue(spy); };
     Frame()->OnWorkbenchTestMode(false, false);
     queues->Stop();
     queues.reset();
