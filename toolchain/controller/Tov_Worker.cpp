@@ -20,8 +20,14 @@ std::atomic<int32_t> g_nQueued{0};
 std::mutex g_queueMutex;
 uint32_t g_nDropGeneration = 0;
 
-// Leaves the queue as the build lock is taken; false when the worker was
-// dropped while it waited.
+// False when the worker was dropped while it waited.
+bool StillQueued(uint32_t generation) {
+    std::lock_guard<std::mutex> guard(g_queueMutex);
+    return generation == g_nDropGeneration;
+}
+
+// Leaves the queue once its build counts as running; false when the worker
+// was dropped while it waited.
 bool LeaveQueue(uint32_t generation) {
     std::lock_guard<std::mutex> guard(g_queueMutex);
     if (generation != g_nDropGeneration) return false;
@@ -42,8 +48,17 @@ void SetPriority(int32_t priority) {
 // the running build has ended, prepared, run and deleted.
 void WorkerBody(const Tov_PrepareRequest& prepare, int32_t requester, uint32_t generation) {
     Tov_CBuildLock lock;
-    if (!LeaveQueue(generation)) return;
+    if (!StillQueued(generation)) return;
+    // The new build object begins the build state: only then does the
+    // request leave the queue, so that from the command to the build's end
+    // a build is running without a moment between them (the commands the
+    // workbench enables by it would otherwise be free for that moment).
     auto* build = new Tov_CBuild(0);
+    if (!LeaveQueue(generation)) {
+        Tov_SignalBuildDone();
+        delete build;
+        return;
+    }
     {
         Tov_CVmo3Lock relay;
         g_pCurrentBuild = build;

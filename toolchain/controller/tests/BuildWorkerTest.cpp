@@ -178,6 +178,29 @@ TEST(BuildWorkerTest, ARequestWhileABuildRunsIsQueuedAndRunsAfterIt) {
     EXPECT_EQ(Tov_PackedErrors(second.Ends()[0].counts), 1);
 }
 
+// From the request to its build's end a build runs, without a moment
+// between the queue and the build: the workbench enables its commands by
+// it, and a command that slipped through would meet the build.
+TEST(BuildWorkerTest, ARequestCountsAsRunningFromItsStartToItsBuild) {
+    std::atomic<bool> entered{false}, release{false};
+    HookScope hook([&](Tov_CBuild&) {
+        entered = true;
+        while (!release.load()) std::this_thread::sleep_for(1ms);
+    });
+    for (int round = 0; round < 40; ++round) {
+        RecordingObserver owner;
+        entered = release = false;
+        int64_t idle = 0;
+        ASSERT_EQ(Tov_StartWorker(PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
+        while (!entered.load())
+            if (Tov_IsThreadRunning() == 0) ++idle;
+        release = true;
+        EXPECT_EQ(idle, 0) << "round " << round;
+        ASSERT_TRUE(owner.WaitEnd());
+        WaitWorkersEnded();
+    }
+}
+
 TEST(BuildWorkerTest, StopAndWaitAlsoStopsTheRequestsQueuedBehindTheBuild) {
     RecordingObserver first, second;
     std::atomic<int32_t> entered{0};
