@@ -103,12 +103,14 @@ TEST_F(QipGeneration3VariableTest, ValuesAreReadWhileTheTableIsTheRunningApplica
         EXPECT_EQ(Value(*cache, speed), c.read ? "110(272)" : "0(0)") << c.what;
         if (c.read) {
             EXPECT_EQ(Value(*cache, label), "ok");
-            // Both in one read, the DINT at its address in area 0.
+            // Both in one read, the DINT at its address in area 0. A read may
+            // have gone between the two adds with Speed alone: every read
+            // since Label's value came holds both, so the last one is taken.
             const std::vector<std::vector<uint8_t>> frames = target.Frames();
-            const auto read = std::find_if(frames.begin(), frames.end(), [](const std::vector<uint8_t>& f) {
+            const auto read = std::find_if(frames.rbegin(), frames.rend(), [](const std::vector<uint8_t>& f) {
                 return f.size() > 6 && f[1] == 'C' && f[5] == 'U';
             });
-            ASSERT_NE(read, frames.end());
+            ASSERT_NE(read, frames.rend());
             EXPECT_EQ(std::vector<uint8_t>(read->begin() + 6, read->end()),
                       (std::vector<uint8_t>{2, 0, 0x10, 0, 2, 0, 0x20, 0, 4}));
             // A write goes at once, in the target's byte order.
