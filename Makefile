@@ -49,9 +49,12 @@ TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 AND_CLEAN = || { $(CURDIR)/scripts/check-shared-objects $(TEST_RUN); exit 1; }
 
 # Run as root, the tests that skip as root run once more as an unprivileged
-# user (scripts/run-unprivileged; nothing for any other user).
+# user (scripts/run-unprivileged; nothing for any other user). A failed run
+# ends with what each failed test said of its failure (scripts/test-failures).
 test: build
-	cd out && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 $(AND_CLEAN)
+	cd out && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 \
+	  || { $(CURDIR)/scripts/test-failures Testing/Temporary/LastTest.log; \
+	       $(CURDIR)/scripts/check-shared-objects $(TEST_RUN); exit 1; }
 	$(TEST_ENV) JOBS=$(JOBS) scripts/run-unprivileged out $(AND_CLEAN)
 	VELMORA_OBJECT_RUN=$(TEST_RUN) JOBS=$(JOBS) scripts/run-fuzzers $(AND_CLEAN)
 	scripts/check-shared-objects $(TEST_RUN)
