@@ -61,6 +61,8 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedByteForByte) 
     EXPECT_EQ(sources, std::vector<std::string>{"Main.stf"});
     EXPECT_NE(Hooks().find("ProHookAfterSavePOU|"), std::string::npos) << Hooks();
     EXPECT_FALSE(doc->IsModified());
+    // Nothing was said: a save that could not be done says why.
+    for (const auto& said : messages_.Entries()) ADD_FAILURE() << "said: " << said.text;
 
     // Save from the menu saves the diagram too.
     auto saves = [this] {
