@@ -674,7 +674,7 @@ TEST_F(FbdRoad, AnFbdOpenWhenDebuggingStartsShowsLiveValuesOnceTheProgramRuns) {
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
-    EXPECT_LT(since.elapsed(), 4000);
+    EXPECT_LT(since.elapsed(), kShownSoonMs);
     Screenshot("fbd-open-before-debugging-shows-live-values.png");
 
     // A double click on Start opens its write dialog: it is linked.
@@ -784,7 +784,7 @@ TEST_F(FbdRoad, AnOpenFbdShowsLiveValuesAgainWhenTheProjectIsBuiltAndSimulatedAg
     // As at the first start of debugging: the new data server links the
     // resource first (seconds in a sanitized build on a loaded machine).
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "FALSE"; })) << lamp->GetValueText();
-    EXPECT_LT(since.elapsed(), 4000);
+    EXPECT_LT(since.elapsed(), kShownSoonMs);
     ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
     EXPECT_TRUE(Until([&] { return lamp->GetValueText() == "TRUE"; })) << lamp->GetValueText();
     Screenshot("fbd-live-values-after-a-second-simulation.png");

@@ -161,6 +161,11 @@ protected:
     // Events until `done`, for at most thirty seconds (a loaded machine's
     // data server may take seconds to answer).
     static bool Until(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30000); }
+    // How soon an open window shows the values of a run its data server
+    // has begun to serve: a second or two, about 4 s in a sanitized build on
+    // two loaded cores. A window that does not link again shows nothing
+    // until it is reopened.
+    static constexpr int kShownSoonMs = 8000;
 
     // Waits for the end of the build `build` follows: no error.
     void ExpectBuiltWithoutError(BuildEnd& build) {
