@@ -100,7 +100,6 @@ int32_t Tov_CBuild::_PrepareCheckPOU(Tov_IBuildObserver* owner, const std::strin
                                      int32_t iec61499) {
     Tov_CBuildLock lock;
     m_pError = _NewErrorReporter().release();
-    Tov_SetShared(TOV_STOP_REQUESTED, 0);
     Tov_SetShared(TOV_BUILD_DONE, 0);
     m_bRebuildAll = 0;
     m_hOwnerWnd = owner;
@@ -130,7 +129,6 @@ int32_t Tov_CBuild::_PrepareCheckPOU(Tov_IBuildObserver* owner, const std::strin
 int32_t Tov_CBuild::_PrepareBuildPOUResNb(const std::string& projectPath, int32_t resourceNumber,
                                           const std::string& pouName) {
     Tov_CBuildLock lock;
-    Tov_SetShared(TOV_STOP_REQUESTED, 0);
     Tov_SetShared(TOV_BUILD_DONE, 0);
     m_pError = _NewErrorReporter().release();
     m_nPouErrors = m_nPouWarnings = 0;

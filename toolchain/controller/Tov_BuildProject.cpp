@@ -511,7 +511,6 @@ void Tov_CBuild::_BuildProjectResources(int32_t closeOnly) {
 
 int32_t Tov_CBuild::_PrepareCleanVmo3(Tov_IBuildObserver* owner, const std::string& path) {
     Tov_CBuildLock lock;
-    Tov_SetShared(TOV_STOP_REQUESTED, 0);
     Tov_SetShared(TOV_BUILD_DONE, 0);
     m_bCleanVmo3 = 1;
     m_cState = TOV_BUILD_PENDING;
@@ -591,7 +590,6 @@ int32_t Tov_CBuild::_PrepareResourceByRef(std::string& projectPath, int32_t reso
     m_bRebuildAll = 0;
     Tov_SetShared(TOV_BUILD_ACTIVE, 1);
     Tov_SetShared(TOV_VMO3_RUNNING, 0);
-    Tov_SetShared(TOV_STOP_REQUESTED, 0);
     Tov_SetShared(TOV_BUILD_DONE, 0);
     m_pError = _NewErrorReporter().release();
     m_strRefusedResource.clear();

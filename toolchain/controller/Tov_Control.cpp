@@ -25,6 +25,8 @@ bool Tov_IsStopRequested() { return Tov_GetShared(TOV_STOP_REQUESTED) != 0; }
 
 void Tov_RequestStop() {
     if (!Tov_IsBuildRunning()) return;
+    // Only queued: the build that begins next is stopped.
+    if (!Tov_IsBuildInProgress()) Tov_StopQueuedRequest();
     Tov_SetShared(TOV_STOP_REQUESTED, 1);
     if (Tov_GetShared(TOV_VMO3_RUNNING)) Tov_TerminateVmo3Make();
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "toolchain/controller/Tov_Control.h"
+#include "toolchain/controller/Tov_SharedState.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ std::atomic<int32_t> g_nQueued{0};
 // queued before the latest drop ends without building.
 std::mutex g_queueMutex;
 uint32_t g_nDropGeneration = 0;
+// A stop asked for before the next build began (under g_queueMutex).
+bool g_bStopQueued = false;
 
 // False when the worker was dropped while it waited.
 bool StillQueued(uint32_t generation) {
@@ -32,6 +35,12 @@ bool LeaveQueue(uint32_t generation) {
     std::lock_guard<std::mutex> guard(g_queueMutex);
     if (generation != g_nDropGeneration) return false;
     --g_nQueued;
+    // The stop the user asked for while the request waited is this build's:
+    // its new state has just cleared the flag.
+    if (g_bStopQueued) {
+        g_bStopQueued = false;
+        Tov_SetShared(TOV_STOP_REQUESTED, 1);
+    }
     return true;
 }
 
@@ -113,6 +122,12 @@ void Tov_DropQueuedWorkers() {
     std::lock_guard<std::mutex> guard(g_queueMutex);
     ++g_nDropGeneration;
     g_nQueued = 0;
+    g_bStopQueued = false;
+}
+
+void Tov_StopQueuedRequest() {
+    std::lock_guard<std::mutex> guard(g_queueMutex);
+    if (g_nQueued > 0) g_bStopQueued = true;
 }
 
 int32_t Tov_PendingWorkers() { return g_nWorkers.load(); }

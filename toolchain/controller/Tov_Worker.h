@@ -27,6 +27,9 @@ int32_t Tov_QueuedWorkers();
 // The workers of this process waiting for the build lock now end without
 // building when they get it; they no longer count as queued.
 void Tov_DropQueuedWorkers();
+// A stop asked for while this process's request waits for the worker and no
+// build has begun: the next build to begin takes it as its own.
+void Tov_StopQueuedRequest();
 
 // For tests: a step run by the worker's dispatch in place of the prepared
 // request's steps (an empty hook returns to the real steps).

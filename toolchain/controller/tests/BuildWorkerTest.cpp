@@ -201,6 +201,35 @@ TEST(BuildWorkerTest, ARequestCountsAsRunningFromItsStartToItsBuild) {
     }
 }
 
+// Stop Build pressed while the request still waits for the worker (here:
+// for the build lock) stops the build that then begins; the build's new
+// state does not clear it, and the next build is not stopped by it.
+TEST(BuildWorkerTest, AStopWhileTheRequestWaitsStopsItsBuild) {
+    std::atomic<int> stoppedAtEntry{-1};
+    // A build step that ends its build unless it was stopped.
+    HookScope hook([&](Tov_CBuild& build) {
+        stoppedAtEntry = Tov_IsStopRequested() ? 1 : 0;
+        if (!Tov_IsStopRequested()) build.m_cState = TOV_BUILD_FINISHED;
+    });
+    RecordingObserver owner;
+    {
+        Tov_CBuildLock held;
+        ASSERT_EQ(Tov_StartWorker(PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
+        ASSERT_EQ(Tov_IsThreadRunning(), 1);
+        Tov_StopThread();
+    }
+    ASSERT_TRUE(owner.WaitEnd());
+    EXPECT_EQ(stoppedAtEntry.load(), 1);
+    EXPECT_EQ(owner.Ends()[0].message, TOV_MSG_BUILD_STOPPED);
+    ASSERT_TRUE(WaitWorkersEnded());
+
+    RecordingObserver next;
+    ASSERT_EQ(Tov_StartWorker(PendingRequest(&next), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(next.WaitEnd());
+    EXPECT_EQ(stoppedAtEntry.load(), 0);
+    EXPECT_EQ(next.Ends()[0].message, TOV_MSG_BUILD_FINISHED);
+}
+
 TEST(BuildWorkerTest, StopAndWaitAlsoStopsTheRequestsQueuedBehindTheBuild) {
     RecordingObserver first, second;
     std::atomic<int32_t> entered{0};
