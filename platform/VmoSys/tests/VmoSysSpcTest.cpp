@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/VmoSys/tests/VmoSysTestChild.h"
+#include "platform/folders/SharedObjects.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace vmosys_spc_test {
@@ -127,14 +129,15 @@ TEST_F(VmoSysSpc, AreaOpenToOthersIsRefused) {
     strDsysSpcHdl h{};
     void* base = dsysSpcCreate(&h, kKey, 33, 64);
     ASSERT_NE(base, nullptr);
-    std::string object;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 11 && name.compare(name.size() - 11, 11, "spc-4001-33") == 0 &&
-            name.find("velmora-" + std::to_string(::getuid()) + "-") == 0)
-            object = entry.path().string();
-    }
-    ASSERT_FALSE(object.empty());
+    // This process's own object, named by its private runtime folder (the
+    // environment's, "velmora" in it): the same key and area of a test
+    // running beside it, in another checkout's run, is another object.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    const std::string object = "/dev/shm/" +
+                               plat::folders::SharedObjectPrefix(std::string(runtime) + "/velmora") +
+                               "spc-4001-33";
+    ASSERT_TRUE(std::filesystem::exists(object)) << object;
     ASSERT_EQ(::chmod(object.c_str(), 0644), 0);
     const pid_t child = Spawn([] {
         strDsysSpcHdl mine{};
