@@ -146,16 +146,22 @@ function(velmora_use_pch target set)
     target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
-# velmora_links_qt(<out> <targets>...): whether one of the targets brings in
-# Qt Widgets, directly or through the libraries it offers to its users.
+# velmora_links_qt(<out> [CORE] <targets>...): whether one of the targets
+# brings in Qt Widgets (with CORE: any Qt module), directly or through the
+# libraries it offers to its users.
 function(velmora_links_qt out)
-    set(found FALSE)
+    set(pattern "^Qt6::Widgets$")
     set(pending ${ARGN})
+    if(pending AND "${ARGV1}" STREQUAL "CORE")
+        set(pattern "^Qt6::")
+        list(POP_FRONT pending)
+    endif()
+    set(found FALSE)
     set(seen)
     while(pending AND NOT found)
         list(POP_FRONT pending item)
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-        if(item STREQUAL "Qt6::Widgets")
+        if(item MATCHES "${pattern}")
             set(found TRUE)
         elseif(TARGET ${item} AND NOT item IN_LIST seen)
             list(APPEND seen ${item})

@@ -40,10 +40,14 @@ function(velmora_add_test)
     # The test's own folder (fixtures, helpers) by its path from the root.
     velmora_offer_headers(${T_NAME} .)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock velmora_testmain velmora_testsupport)
+    # A test that links a Qt module other than Widgets alone is compiled
+    # position-independent as Qt asks, which neither header set of the tests
+    # is made with: it compiles without one.
     velmora_links_qt(qt ${T_LIBS})
+    velmora_links_qt(qt_module CORE ${T_LIBS})
     if(qt)
         velmora_use_pch(${T_NAME} gtest_qt)
-    else()
+    elseif(NOT qt_module)
         velmora_use_pch(${T_NAME} gtest)
     endif()
     target_compile_definitions(${T_NAME} PRIVATE
