@@ -22,9 +22,14 @@ function(velmora_add_test)
     # a folder's helpers and using-directives meet only their neighbours).
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     # In a unit the test files are included files: g++ then warns of every
-    # test deriving from a fixture of the file's anonymous namespace.
+    # test deriving from a fixture of the file's anonymous namespace. The
+    # tests' case tables leave the members a case does not need to their
+    # value-initialised defaults, and an expectation is often the only
+    # statement of an if: GoogleTest's macros are written to stand there, but
+    # g++ sees the else inside them.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+        target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage -Wno-missing-field-initializers
+                               -Wno-dangling-else)
     endif()
     velmora_test_code_options(${T_NAME})
     foreach(src IN LISTS T_SOURCES)
