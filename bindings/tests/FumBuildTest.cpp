@@ -230,7 +230,7 @@ TEST(FumBuild, InSimulationAMissingProducerSetsTheErrorVariable) {
                    error = Va(project, "Res2", "LINKERROR");
 
     Sim_CTarget target{Sim_MakeImageCodeBuilder(project), project + "/Simulator"};
-    const auto value = [&](uint16_t resource, uint32_t va, size_t bytes, uint16_t type) {
+    const auto value = [&](uint16_t resource, uint32_t va, size_t bytes, uint8_t type) {
         std::vector<std::vector<uint8_t>> values;
         EXPECT_EQ(target.ReadVariables(resource, {{va, type, 1}}, values), SIM_STATUS_OK);
         int32_t v = -1;

@@ -692,7 +692,7 @@ TEST_F(ShellTest, PlcDefinitionInFileImportStartsTheTargetDefinitionTool) {
         << plc->statusTip().toStdString();
     // The menu as the user opens it.
     import->popup(QPoint(0, 0));
-    QTest::qWaitForWindowExposed(import);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
     const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(artifacts);
     EXPECT_TRUE(import->grab().save(
@@ -782,7 +782,7 @@ TEST_F(ShellTest, ExportCommandsFollowTheProjectTreesSelection) {
     QMenu* exportMenu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("Export"));
     ASSERT_NE(exportMenu, nullptr);
     exportMenu->popup(QPoint(0, 0));
-    QTest::qWaitForWindowExposed(exportMenu);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(exportMenu));
     const std::filesystem::path artifacts = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(artifacts);
     EXPECT_TRUE(exportMenu->grab().save(

@@ -734,7 +734,7 @@ TEST_F(VekDebugRoad, SpySelectionAndADoubleClickWatchAVariableWhileDebugging) {
             if (!a->isSeparator() && a->isEnabled()) items.push_back(a->text().toStdString());
         QTest::keyClick(menu, Qt::Key_S);
     });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(view, &key);
     EXPECT_EQ(items, (std::vector<std::string>{"T&oggle Breakpoint\tAlt+F12", "Brea&kpoints ...", "&Spy Selection",
                                                "&Write Variable...\tEnter", "Debug &FB\tF11", "&Browser", "&Full screen\tCtrl+1"}));

@@ -149,7 +149,7 @@ TEST_F(VekDocumentTest, TitleShowsThePousOneLineDescription) {
         EXPECT_EQ(ActiveDocument()->GetTitle(), c.title);
         EXPECT_EQ(Frame()->windowTitle().toStdString(), std::string(c.title) + " - Vek");
         Frame()->show();
-        QTest::qWaitForWindowExposed(Frame());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
         if (c.line[0] == 'C') Screenshot("vek-title-description.png");
         app_.reset();
         QeshDisconnect();

@@ -66,7 +66,7 @@ TEST_F(StWriteOnLine, EnterOrWriteVariableOnAVariableWritesAndLocksIt) {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
             QTest::keyClick(menu, Qt::Key_W);
     });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(view, &key);
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].name, "LAMP");

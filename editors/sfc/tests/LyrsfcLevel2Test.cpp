@@ -1365,7 +1365,7 @@ TEST_F(LyrsfcLevel2Test, FindNextWalksASectionAndReplaceFollowsTheHit) {
         return std::pair<int, int>(c.selectionStart(), c.selectionEnd());
     };
     // Without case, whole words: the three matches one after the other.
-    for (const std::pair<int, int> expected : {std::pair<int, int>{0, 4}, {8, 12}, {17, 21}}) {
+    for (const std::pair<int, int>& expected : {std::pair<int, int>{0, 4}, {8, 12}, {17, 21}}) {
         ASSERT_TRUE(Lyrsf_CLevel2Find::FindNext(*Document(), code, s1, "pump", false, true, true, true));
         EXPECT_EQ(selection(), expected);
     }

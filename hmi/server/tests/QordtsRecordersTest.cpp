@@ -224,7 +224,7 @@ TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
     EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("plant")), 0u);
     EXPECT_NE(fresh.recorders.ReadBegin("level", number), 0u);
     EXPECT_EQ(fresh.recorders.ReadBegin("other", number), 0u);
-    EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("missing")), kRecFileFailed | kStatusError);
+    EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("missing")), uint32_t{kRecFileFailed} | kStatusError);
 }
 
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
@@ -232,8 +232,8 @@ TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
     ASSERT_EQ(f.Create("level"), 0u);
     for (const char* name : {"../x", "a/b", "..", "/tmp/x", "C:x"}) {
         EXPECT_EQ(f.Status(FrameWriter(20).U32(3).String(name)), kRecFileFailed) << name;
-        EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String(name)), kRecFileFailed | kStatusError) << name;
-        EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String(name)), kRecFileFailed | kStatusError) << name;
+        EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String(name)), uint32_t{kRecFileFailed} | kStatusError) << name;
+        EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String(name)), uint32_t{kRecFileFailed} | kStatusError) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(f.folder.parent_path() / "x.hrf"));
 }
@@ -371,9 +371,9 @@ TEST(QordtsRecorders, EveryTriggerTypeGoesThroughARecorderFile) {
 
     // A year before 1901 and an unknown type are refused.
     std::ofstream(fresh.folder / "bad.hrf") << "[old]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\nOn=2,255,255,1900,0,0,0\r\n";
-    EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), kRecBadYear | kStatusError);
+    EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), uint32_t{kRecBadYear} | kStatusError);
     std::ofstream(fresh.folder / "bad.hrf") << "[odd]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\nOn=9\r\n";
-    EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), kRecFileFormat | kStatusError);
+    EXPECT_EQ(fresh.Status(FrameWriter(21).U32(3).String("bad")), uint32_t{kRecFileFormat} | kStatusError);
 }
 
 namespace {
