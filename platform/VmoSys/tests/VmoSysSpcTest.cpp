@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/VmoSys/VmoSysHost.h"
 #include "platform/VmoSys/tests/VmoSysTestChild.h"
-#include "platform/folders/SharedObjects.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace vmosys_spc_test {
@@ -129,14 +128,10 @@ TEST_F(VmoSysSpc, AreaOpenToOthersIsRefused) {
     strDsysSpcHdl h{};
     void* base = dsysSpcCreate(&h, kKey, 33, 64);
     ASSERT_NE(base, nullptr);
-    // This process's own object, named by its private runtime folder (the
-    // environment's, "velmora" in it): the same key and area of a test
-    // running beside it, in another checkout's run, is another object.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    ASSERT_NE(runtime, nullptr);
-    const std::string object = "/dev/shm/" +
-                               plat::folders::SharedObjectPrefix(std::string(runtime) + "/velmora") +
-                               "spc-4001-33";
+    // This process's own object, named by its private runtime folder: the
+    // same key and area of a test running beside it, in another checkout's
+    // run, is another object.
+    const std::string object = "/dev/shm/" + vmosys::ObjectPrefix() + "spc-4001-33";
     ASSERT_TRUE(std::filesystem::exists(object)) << object;
     ASSERT_EQ(::chmod(object.c_str(), 0644), 0);
     const pid_t child = Spawn([] {
