@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,11 +42,14 @@ void Screenshot(QWidget& w, const std::string& name) {
     w.grab().save(QString::fromStdString((folder / (name + ".png")).string()), "PNG");
 }
 
-// The day this test was compiled, as the library names the day it was built
-// (both are built by one build).
+// The day the library was built, as its texts show it. The test and the
+// library are compiled at different times (a cached object, a build across
+// midnight), so the test takes the library's own date and checks its form.
 std::string BuiltToday() {
-    std::string date = __DATE__;
-    if (const size_t blanks = date.find("  "); blanks != std::string::npos) date.erase(blanks, 1);
+    const std::string date = Cebabout_BuildDate();
+    EXPECT_TRUE(std::regex_match(date, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                  "[1-9][0-9]? [0-9]{4}")))
+        << date;
     return date;
 }
 
