@@ -3,7 +3,8 @@
 #              then every fuzz target for a bounded time (scripts/run-fuzzers, clang build in out/fuzz),
 #              and check that the run left no shared-memory object (scripts/check-shared-objects).
 # `make check-includes`: every file of the programs and libraries compiled without the
-#              precompiled headers, each alone (scripts/check-includes, tree in out/nopch;
+#              precompiled headers, each alone (scripts/check-includes: with clang when it is
+#              installed, tree in out/nopch;
 #              scripts/check-includes --all adds the tests' files).
 # `make run`:  install what is missing, build optimised in out/release/, start the main program.
 # `make run-check`: what CI checks of `make run`, and what to run on a machine without a

@@ -335,7 +335,8 @@ void Sim_FuseForSteps(std::vector<Sim_RunOp>& ops, const std::vector<std::pair<s
         {kStep, 0, K::Nothing},  {kStep, 1, K::CopyBool},      {kStep, 2, K::AddInt},        {kStep, 3, K::Jump},
         {kNegative, 0, K::Nothing}, {kNegative, 1, K::CompareSigned}, {kNegative, 2, K::JumpIf},
     };
-    for (const auto& [first, end] : blocks) {
+    for (const auto& block : blocks) {
+        const size_t first = block.first, end = block.second;
         if (end > ops.size()) continue;
         // The op at an index of the block, without a stepping point, of that
         // form (integers of 4 bytes); null otherwise.

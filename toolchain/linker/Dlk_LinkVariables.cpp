@@ -18,7 +18,7 @@ struct ElementaryCode {
     uint32_t type;
     int16_t code;
 };
-const ElementaryCode kElementary[] = {
+constexpr ElementaryCode kElementary[] = {
     {T_BOOL, DLK_TYPE_BOOL},   {T_DINT, DLK_TYPE_DINT},   {T_REAL, DLK_TYPE_REAL},   {T_TIME, DLK_TYPE_TIME},
     {T_STRING, DLK_TYPE_STRING}, {T_SINT, DLK_TYPE_SINT}, {T_USINT, DLK_TYPE_USINT}, {T_INT, DLK_TYPE_INT},
     {T_UINT, DLK_TYPE_UINT},   {T_UDINT, DLK_TYPE_UDINT}, {T_LINT, DLK_TYPE_LINT},   {T_ULINT, DLK_TYPE_ULINT},

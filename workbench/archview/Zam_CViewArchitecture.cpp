@@ -687,7 +687,9 @@ void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(
     Zam_CDocArchitecture& document, const std::vector<std::pair<int, const char*>>& entries) {
     auto menu = std::make_unique<QMenu>();
-    for (const auto& [id, text] : entries) {
+    for (const auto& entry : entries) {
+        const int id = entry.first;
+        const char* const text = entry.second;
         if (!id) {
             menu->addSeparator();
             continue;
