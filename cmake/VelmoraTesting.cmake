@@ -18,8 +18,9 @@ function(velmora_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     # The test framework's templates dominate the compile: the files of one
-    # folder are compiled together, eight to a unit (never across folders, so
-    # a folder's helpers and using-directives meet only their neighbours).
+    # folder are compiled together, as many to a unit as the libraries' files
+    # (VELMORA_UNITY_SIZE; 0: the whole folder), never across folders, so a
+    # folder's helpers and using-directives meet only their neighbours.
     set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     # In a unit the test files are included files: g++ then warns of every
     # test deriving from a fixture of the file's anonymous namespace. The
@@ -38,7 +39,11 @@ function(velmora_add_test)
         if(NOT DEFINED count_${key})
             set(count_${key} 0)
         endif()
-        math(EXPR chunk "${count_${key}} / 8")
+        if(VELMORA_UNITY_SIZE GREATER 0)
+            math(EXPR chunk "${count_${key}} / ${VELMORA_UNITY_SIZE}")
+        else()
+            set(chunk 0)
+        endif()
         math(EXPR count_${key} "${count_${key}} + 1")
         set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${chunk}")
     endforeach()
