@@ -220,7 +220,8 @@ TEST(BrowseFileTest, ProgramScopesFollowTheirLanguage) {
                 {{"TEXT", "ST"}, {"FILL := 1; LOOP := 2; TEXT := 3; SCALE(1);"}},
                 chart("ROUND", "FC", "LOOP"), {{"SCALE", "ST"}, {"SCALE := TEXT;"}}};
     const std::pair<const char*, int32_t> pous[] = {{"FILL", 1}, {"LOOP", 1}, {"TEXT", 1}, {"SCALE", 2}};
-    for (const auto& [name, type] : pous) {
+    for (const auto& [pouName, type] : pous) {
+        const char* const name = pouName;
         const auto* source = &*std::find_if(job.pous.begin(), job.pous.end(),
                                             [&](const DBP_PouSource& p) { return p.pou.name == name; });
         job.names.push_back(Yul_PouName(source->pou, type, 7, 0, job.configuration, job.resource));

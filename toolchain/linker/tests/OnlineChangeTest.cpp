@@ -797,13 +797,16 @@ public:
 // and those `base` has alone (as "name: -").
 std::string ChangedLines(const TiesScenario::Lines& base, const TiesScenario::Lines& result) {
     std::string text;
-    for (const auto& [key, value] : result) {
+    for (const auto& line : result) {
+        const auto& key = line.first;
         auto same = std::find_if(base.begin(), base.end(), [&](const auto& b) { return b.first == key; });
-        if (same == base.end() || same->second != value) text += key + ": " + value + "\n";
+        if (same == base.end() || same->second != line.second) text += key + ": " + line.second + "\n";
     }
-    for (const auto& [key, value] : base)
+    for (const auto& line : base) {
+        const auto& key = line.first;
         if (std::none_of(result.begin(), result.end(), [&](const auto& r) { return r.first == key; }))
             text += key + ": -\n";
+    }
     return text;
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>

@@ -13,9 +13,9 @@
 namespace var_by_prog_test {
 
 // Cells and columns by the grid's published layout.
-using enum Ruk_CVarByProg::Cell;
+using V = Ruk_CVarByProg;
 
-using Grid = Ruk_GridRead<kName>;
+using Grid = Ruk_GridRead<V::kName>;
 
 class VarByProgTest : public ::testing::Test {
 protected:
@@ -41,14 +41,14 @@ protected:
                                                 const std::string& dimension,
                                                 const std::string& scope) {
         auto row = std::make_unique<Ruk_CRowInfo>();
-        for (int i = 0; i < kCellCount; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
-        row->GetCell(kName)->m_strValue = "  " + name + " ";
-        row->GetCell(kType)->m_strValue = type;
-        row->GetCell(kDimension)->m_strValue = dimension;
-        row->GetCell(kScope)->m_strValue = scope;
-        row->GetCell(kAttribute)->m_strValue = "Free";
-        row->GetCell(kDirection)->m_strValue = "Internal";
-        row->GetCell(kOrder)->m_lValue = 7;
+        for (int i = 0; i < V::kCellCount; ++i) row->AddCell(std::make_unique<Ruk_CFieldValue>());
+        row->GetCell(V::kName)->m_strValue = "  " + name + " ";
+        row->GetCell(V::kType)->m_strValue = type;
+        row->GetCell(V::kDimension)->m_strValue = dimension;
+        row->GetCell(V::kScope)->m_strValue = scope;
+        row->GetCell(V::kAttribute)->m_strValue = "Free";
+        row->GetCell(V::kDirection)->m_strValue = "Internal";
+        row->GetCell(V::kOrder)->m_lValue = 7;
         row->m_cEditState = RUK_ROW_WRITE_NEW;
         row->m_bNewRow = 1;
         return row;
@@ -68,23 +68,23 @@ TEST_F(VarByProgTest, ColumnsDescribeTheGrid) {
         uint8_t kind;
     };
     const Expect expected[] = {
-        {kRef, "RefSymbols", 0, 0, RUK_KIND_LONG},
-        {kName, "Name", 1, 6, RUK_KIND_TEXT},
-        {kAlias, "Alias", 1, 9, RUK_KIND_TEXT},
-        {kType, "Type", 1, 0, RUK_KIND_LONG},
-        {kStringSize, "()", 1, 7, RUK_KIND_LONG},
-        {kInitialValue, "Initial value", 1, 8, RUK_KIND_TEXT},
-        {kDimension, "Dimension", 1, 1, RUK_KIND_TEXT},
-        {kGroup, "Group", 1, 0, RUK_KIND_LONG},
-        {kAttribute, "Attribute", 1, 0, RUK_KIND_LONG},
-        {kScope, "Scope", 1, 0, RUK_KIND_LONG},
-        {kDirection, "Direction", 1, 0, RUK_KIND_LONG},
-        {kRetain, "Retain", 1, 0, RUK_KIND_BOOL},
-        {kWiring, "Wiring", 1, 0, RUK_KIND_TEXT},
-        {kAddress, "Address", 1, 4, RUK_KIND_TEXT},
-        {kComment, "Comment", 1, 8, RUK_KIND_TEXT},
-        {kOrder, "Order", 0, 0, RUK_KIND_LONG},
-        {kCrcType, "CRCInitValueType", 0, 0, RUK_KIND_LONG},
+        {V::kRef, "RefSymbols", 0, 0, RUK_KIND_LONG},
+        {V::kName, "Name", 1, 6, RUK_KIND_TEXT},
+        {V::kAlias, "Alias", 1, 9, RUK_KIND_TEXT},
+        {V::kType, "Type", 1, 0, RUK_KIND_LONG},
+        {V::kStringSize, "()", 1, 7, RUK_KIND_LONG},
+        {V::kInitialValue, "Initial value", 1, 8, RUK_KIND_TEXT},
+        {V::kDimension, "Dimension", 1, 1, RUK_KIND_TEXT},
+        {V::kGroup, "Group", 1, 0, RUK_KIND_LONG},
+        {V::kAttribute, "Attribute", 1, 0, RUK_KIND_LONG},
+        {V::kScope, "Scope", 1, 0, RUK_KIND_LONG},
+        {V::kDirection, "Direction", 1, 0, RUK_KIND_LONG},
+        {V::kRetain, "Retain", 1, 0, RUK_KIND_BOOL},
+        {V::kWiring, "Wiring", 1, 0, RUK_KIND_TEXT},
+        {V::kAddress, "Address", 1, 4, RUK_KIND_TEXT},
+        {V::kComment, "Comment", 1, 8, RUK_KIND_TEXT},
+        {V::kOrder, "Order", 0, 0, RUK_KIND_LONG},
+        {V::kCrcType, "CRCInitValueType", 0, 0, RUK_KIND_LONG},
     };
     for (const auto& e : expected) {
         const Ruk_CFieldInfo* c = grid.Column(e.index);
@@ -93,23 +93,23 @@ TEST_F(VarByProgTest, ColumnsDescribeTheGrid) {
         EXPECT_EQ(c->m_lCheckKind, e.check) << e.index;
         EXPECT_EQ(c->m_cValueKind, e.kind) << e.index;
     }
-    EXPECT_EQ(grid.Column(kDimension)->m_lSize, 0);
-    EXPECT_EQ(grid.Column(kName)->m_lSize, 255);
+    EXPECT_EQ(grid.Column(V::kDimension)->m_lSize, 0);
+    EXPECT_EQ(grid.Column(V::kName)->m_lSize, 255);
     // Choices, translated where they are keywords.
-    EXPECT_EQ(grid.Column(kAttribute)->GetParameterName(2), Ruk_GetString(RUK_STR_WRITE));
-    EXPECT_EQ(grid.Column(kDirection)->GetParameterName(3), Ruk_GetString(RUK_STR_INTERNAL));
-    EXPECT_NE(grid.Column(kScope)->GetParameter("Main"), nullptr);
-    EXPECT_NE(grid.Column(kGroup)->GetParameter("G2"), nullptr);
-    EXPECT_NE(grid.Column(kType)->GetParameter("FB1"), nullptr);
+    EXPECT_EQ(grid.Column(V::kAttribute)->GetParameterName(2), Ruk_GetString(RUK_STR_WRITE));
+    EXPECT_EQ(grid.Column(V::kDirection)->GetParameterName(3), Ruk_GetString(RUK_STR_INTERNAL));
+    EXPECT_NE(grid.Column(V::kScope)->GetParameter("Main"), nullptr);
+    EXPECT_NE(grid.Column(V::kGroup)->GetParameter("G2"), nullptr);
+    EXPECT_NE(grid.Column(V::kType)->GetParameter("FB1"), nullptr);
     // Each column lists its cells, one per row.
-    EXPECT_EQ(grid.Column(kName)->m_Cells.size(), grid.rows.GetCount());
+    EXPECT_EQ(grid.Column(V::kName)->m_Cells.size(), grid.rows.GetCount());
 
     // A generation-3 resource checks names and dimensions its own way.
     Grid v3;
     ReadGlobals(v3, 12);
     ASSERT_EQ(v3.result, 1);
-    EXPECT_EQ(v3.Column(kName)->m_lCheckKind, 11);
-    EXPECT_EQ(v3.Column(kDimension)->m_lCheckKind, 15);
+    EXPECT_EQ(v3.Column(V::kName)->m_lCheckKind, 11);
+    EXPECT_EQ(v3.Column(V::kDimension)->m_lCheckKind, 15);
 }
 
 // The published layout is what a read builds: each column stands at its
@@ -119,14 +119,14 @@ TEST_F(VarByProgTest, PublishedLayoutNamesWhatEachCellHolds) {
     Grid grid;
     ReadGlobals(grid);
     ASSERT_EQ(grid.result, 1);
-    ASSERT_EQ(grid.columns.GetCount(), static_cast<size_t>(kCellCount));
+    ASSERT_EQ(grid.columns.GetCount(), static_cast<size_t>(V::kCellCount));
     ASSERT_GT(grid.rows.GetCount(), 0u);
-    for (int cell = 0; cell < kCellCount; ++cell) {
+    for (int cell = 0; cell < V::kCellCount; ++cell) {
         const char* field = Ruk_CVarByProg::kCellFields[static_cast<size_t>(cell)];
         SCOPED_TRACE(field ? field : "dimension");
         const Ruk_CFieldInfo* column = grid.Column(cell);
         if (!field) {
-            EXPECT_EQ(cell, kDimension);
+            EXPECT_EQ(cell, V::kDimension);
             EXPECT_EQ(column->m_strTitle, Ruk_GetString(RUK_STR_DIMENSION));
             continue;
         }
@@ -135,11 +135,11 @@ TEST_F(VarByProgTest, PublishedLayoutNamesWhatEachCellHolds) {
             EXPECT_EQ(column->m_strTitle, field);
         }
         // Choice cells hold the identifier of a choice, not the field.
-        if (cell == kType || cell == kGroup || cell == kScope) continue;
+        if (cell == V::kType || cell == V::kGroup || cell == V::kScope) continue;
         for (auto* row : grid.rows.OfType<Ruk_CRowInfo>()) {
             const Ruk_CFieldValue* value = row->GetCell(cell);
             const std::string where = " FROM [Symbols] WHERE [RefSymbols] = " +
-                                      std::to_string(row->GetCell(kRef)->m_lValue);
+                                      std::to_string(row->GetCell(V::kRef)->m_lValue);
             const std::string columnSql = std::string("[") + field + "]";
             switch (column->m_cValueKind) {
                 case RUK_KIND_TEXT:
@@ -191,7 +191,7 @@ TEST_F(VarByProgTest, TypeChoicesFollowEachFeatureOfTheTarget) {
         Grid grid;
         ReadGlobals(grid);
         ASSERT_EQ(grid.result, 1);
-        const Ruk_CFieldInfo* types = grid.Column(kType);
+        const Ruk_CFieldInfo* types = grid.Column(V::kType);
         for (const auto& name : all) {
             const bool missing =
                 std::find(c.missing.begin(), c.missing.end(), name) != c.missing.end();
@@ -214,41 +214,41 @@ TEST_F(VarByProgTest, RowsCarryTheVariablesAndTheirLocks) {
     EXPECT_EQ(in1->m_lRowState, 0);
     EXPECT_EQ(in1->m_lScopeRef, 1);
     EXPECT_EQ(in1->m_bInitValueConsistent, 0);
-    EXPECT_EQ(in1->GetCell(kRef)->m_lValue, 500);
-    EXPECT_EQ(in1->GetCell(kRef)->m_bHidden, 1);
-    EXPECT_EQ(in1->GetCell(kType)->m_strValue, "BOOL");
-    EXPECT_EQ(in1->GetCell(kType)->m_lValue, 1);
-    EXPECT_EQ(in1->GetFieldStringValue(kDimension), "[1..10,1..2]");
-    EXPECT_EQ(in1->GetFieldStringValue(kGroup), "G1");
-    EXPECT_EQ(in1->GetFieldStringValue(kAttribute), "Read");
-    EXPECT_EQ(in1->GetFieldStringValue(kScope), Ruk_GetString(RUK_STR_GLOBAL));
-    EXPECT_EQ(in1->GetFieldStringValue(kDirection), "Input");
-    EXPECT_EQ(in1->GetCell(kRetain)->m_iValue, 1);
-    EXPECT_EQ(in1->GetFieldStringValue(kWiring), "%IX1.1");
-    EXPECT_EQ(in1->GetCell(kWiring)->m_bEditable, 0);
-    EXPECT_EQ(in1->GetCell(kHook)->m_lValue, 7);
-    EXPECT_EQ(in1->GetCell(kCrcDim)->m_lValue, 20);
-    EXPECT_EQ(in1->GetCell(kCrcType)->m_lValue, 11);
-    EXPECT_EQ(in1->GetCell(kCrcType)->m_bHidden, 1);
-    EXPECT_EQ(grid.Row("Out1")->GetFieldStringValue(kGroup), "None");
+    EXPECT_EQ(in1->GetCell(V::kRef)->m_lValue, 500);
+    EXPECT_EQ(in1->GetCell(V::kRef)->m_bHidden, 1);
+    EXPECT_EQ(in1->GetCell(V::kType)->m_strValue, "BOOL");
+    EXPECT_EQ(in1->GetCell(V::kType)->m_lValue, 1);
+    EXPECT_EQ(in1->GetFieldStringValue(V::kDimension), "[1..10,1..2]");
+    EXPECT_EQ(in1->GetFieldStringValue(V::kGroup), "G1");
+    EXPECT_EQ(in1->GetFieldStringValue(V::kAttribute), "Read");
+    EXPECT_EQ(in1->GetFieldStringValue(V::kScope), Ruk_GetString(RUK_STR_GLOBAL));
+    EXPECT_EQ(in1->GetFieldStringValue(V::kDirection), "Input");
+    EXPECT_EQ(in1->GetCell(V::kRetain)->m_iValue, 1);
+    EXPECT_EQ(in1->GetFieldStringValue(V::kWiring), "%IX1.1");
+    EXPECT_EQ(in1->GetCell(V::kWiring)->m_bEditable, 0);
+    EXPECT_EQ(in1->GetCell(V::kHook)->m_lValue, 7);
+    EXPECT_EQ(in1->GetCell(V::kCrcDim)->m_lValue, 20);
+    EXPECT_EQ(in1->GetCell(V::kCrcType)->m_lValue, 11);
+    EXPECT_EQ(in1->GetCell(V::kCrcType)->m_bHidden, 1);
+    EXPECT_EQ(grid.Row("Out1")->GetFieldStringValue(V::kGroup), "None");
 
     // A local event input: read-only row, name, alias and direction locked.
     const Ruk_CRowInfo* event = grid.Row("LocalEventInputX");
     EXPECT_EQ(event->m_lRowState, 2);
-    for (int i : {kName, kAlias, kDirection, kType})
+    for (int i : {V::kName, V::kAlias, V::kDirection, V::kType})
         EXPECT_EQ(event->GetCell(i)->m_bLocked, 1) << i;
-    EXPECT_EQ(event->GetCell(kAddress)->m_bLocked, 0);
+    EXPECT_EQ(event->GetCell(V::kAddress)->m_bLocked, 0);
     // Direction 5: read-only row, but the name stays free.
     const Ruk_CRowInfo* ev = grid.Row("Ev");
     EXPECT_EQ(ev->m_lRowState, 2);
-    EXPECT_EQ(ev->GetCell(kName)->m_bLocked, 0);
-    EXPECT_EQ(ev->GetCell(kStringSize)->m_bLocked, 1);
+    EXPECT_EQ(ev->GetCell(V::kName)->m_bLocked, 0);
+    EXPECT_EQ(ev->GetCell(V::kStringSize)->m_bLocked, 1);
     // A block instance: instance marks, its block as type.
     const Ruk_CRowInfo* tm = grid.Row("Tm");
-    EXPECT_EQ(tm->GetFieldStringValue(kType), "FB1");
-    for (int i : {kName, kAlias, kType, kGroup, kScope, kComment})
+    EXPECT_EQ(tm->GetFieldStringValue(V::kType), "FB1");
+    for (int i : {V::kName, V::kAlias, V::kType, V::kGroup, V::kScope, V::kComment})
         EXPECT_EQ(tm->GetCell(i)->m_bInstance, 1) << i;
-    EXPECT_EQ(in1->GetCell(kType)->m_bInstance, 0);
+    EXPECT_EQ(in1->GetCell(V::kType)->m_bInstance, 0);
 }
 
 // The variable of a free I/O channel (kind 4) shows the channel's data
@@ -263,9 +263,9 @@ TEST_F(VarByProgTest, AFreeChannelVariableShowsItsDataTypeAndStaysTheChannels) {
     ReadGlobals(grid);
     Ruk_CRowInfo* channel = grid.Row("_IO_IX0_0_1");
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->GetCell(kType)->m_strValue, "BOOL");
-    for (int i : {kName, kType, kComment}) EXPECT_EQ(channel->GetCell(i)->m_bInstance, 0) << i;
-    channel->GetCell(kComment)->m_strValue = "pump running";
+    EXPECT_EQ(channel->GetCell(V::kType)->m_strValue, "BOOL");
+    for (int i : {V::kName, V::kType, V::kComment}) EXPECT_EQ(channel->GetCell(i)->m_bInstance, 0) << i;
+    channel->GetCell(V::kComment)->m_strValue = "pump running";
     channel->m_cEditState = RUK_ROW_WRITE;
     Write(grid);
     EXPECT_EQ(db.Texts("SELECT RefVarInstance || ',' || RefDefType || ',' || SingleTextLine FROM Symbols "
@@ -293,7 +293,7 @@ TEST_F(VarByProgTest, EnteredAttributesLockRows) {
     EXPECT_EQ(server.calls["DsGetPOUs"] - pouReads, 1);
     EXPECT_EQ(locals.Row("Loc1")->m_lRowState, 1);
     EXPECT_EQ(locals.Row("Loc1")->m_lScopeRef, 2);
-    EXPECT_EQ(locals.Row("Loc1")->GetFieldStringValue(kScope), "Main");
+    EXPECT_EQ(locals.Row("Loc1")->GetFieldStringValue(V::kScope), "Main");
 }
 
 TEST_F(VarByProgTest, FunctionModeOffersTheFunctionsScope) {
@@ -310,7 +310,7 @@ TEST_F(VarByProgTest, FunctionModeOffersTheFunctionsScope) {
         grid.Read(rs, db.Db(), "Local variables for a POU", "POUs", 101);
         ASSERT_EQ(grid.result, 1);
         std::vector<std::string> names;
-        for (auto* p : grid.Column(kScope)->m_Choices.OfType<Ruk_CParameter>())
+        for (auto* p : grid.Column(V::kScope)->m_Choices.OfType<Ruk_CParameter>())
             names.push_back(p->m_strName);
         EXPECT_EQ(names, c.scopes);
     }
@@ -324,13 +324,13 @@ TEST_F(VarByProgTest, WriteBackAddsEditsDeletesAndReorders) {
 
     // Edit: a new name and dimension; the stored checksums stay.
     Ruk_CRowInfo* in1 = grid.Row("In1");
-    in1->GetCell(kName)->m_strValue = "In1b";
-    in1->GetCell(kDimension)->m_strValue = "[0..3]";
+    in1->GetCell(V::kName)->m_strValue = "In1b";
+    in1->GetCell(V::kDimension)->m_strValue = "[0..3]";
     in1->m_cEditState = RUK_ROW_WRITE;
     // Delete and reorder.
     grid.Row("Ev")->m_cEditState = RUK_ROW_DELETE;
     Ruk_CRowInfo* out1 = grid.Row("Out1");
-    out1->GetCell(kOrder)->m_lValue = 9;
+    out1->GetCell(V::kOrder)->m_lValue = 9;
     out1->m_bOrderChanged = 1;
     // New: a local array of Main with two ranges.
     Ruk_CRowInfo* added = grid.rows.AddTail(NewRow("NewV", "DINT", "[1..4,1..3]", "Main"));
@@ -348,7 +348,7 @@ TEST_F(VarByProgTest, WriteBackAddsEditsDeletesAndReorders) {
     EXPECT_EQ(db.Scalar("SELECT [Order] FROM Symbols WHERE RefSymbols = 501"), 9);
     EXPECT_EQ(out1->m_bOrderChanged, 0);
 
-    const int32_t key = added->GetCell(kRef)->m_lValue;
+    const int32_t key = added->GetCell(V::kRef)->m_lValue;
     ASSERT_GT(key, 0);
     EXPECT_EQ(added->m_cEditState, RUK_ROW_UNCHANGED);
     EXPECT_EQ(in1->m_cEditState, RUK_ROW_UNCHANGED);
@@ -372,7 +372,7 @@ TEST_F(VarByProgTest, WriteBackAddsEditsDeletesAndReorders) {
     // Read back, the grid shows what was written.
     Grid again;
     ReadGlobals(again);
-    EXPECT_EQ(again.Row("In1b")->GetFieldStringValue(kDimension), "[0..3]");
+    EXPECT_EQ(again.Row("In1b")->GetFieldStringValue(V::kDimension), "[0..3]");
     EXPECT_EQ(again.Row("Ev"), nullptr);
 }
 
@@ -393,8 +393,8 @@ TEST_F(VarByProgTest, WriteBackChoosesTypeGroupAndKind) {
         {"NoSuchType", "NoSuchGroup", "0,1,0"},
     };
     for (const auto& c : cases) {
-        out1->GetCell(kType)->m_strValue = c.type;
-        out1->GetCell(kGroup)->m_strValue = c.group;
+        out1->GetCell(V::kType)->m_strValue = c.type;
+        out1->GetCell(V::kGroup)->m_strValue = c.group;
         out1->m_cEditState = RUK_ROW_WRITE;
         Write(grid);
         EXPECT_EQ(
@@ -441,8 +441,8 @@ TEST_F(VarByProgTest, MarksTellWhatToRecompile) {
         ASSERT_NE(row, nullptr);
         row->m_cEditState = c.state;
         if (c.state == RUK_ROW_UNCHANGED) row->m_bOrderChanged = 1;
-        if (!c.scope.empty()) row->GetCell(kScope)->m_strValue = c.scope;
-        if (c.dimension != "-") row->GetCell(kDimension)->m_strValue = c.dimension;
+        if (!c.scope.empty()) row->GetCell(V::kScope)->m_strValue = c.scope;
+        if (c.dimension != "-") row->GetCell(V::kDimension)->m_strValue = c.dimension;
 
         Ruk_CVarByProg writer(&fresh.Db(), 10, &freshServer);
         std::string marks;
@@ -455,7 +455,7 @@ TEST_F(VarByProgTest, AFailedStepLeavesTheDatabaseAsItWas) {
     Grid grid;
     ReadGlobals(grid);
     Ruk_CRowInfo* out1 = grid.Row("Out1");
-    out1->GetCell(kName)->m_strValue = "Changed";
+    out1->GetCell(V::kName)->m_strValue = "Changed";
     out1->m_cEditState = RUK_ROW_WRITE;
     grid.Row("Ev")->m_cEditState = RUK_ROW_DELETE;
     Ruk_CRowInfo* added = grid.rows.AddTail(NewRow("NewV", "DINT", "[0..1]", "Global"));
@@ -472,7 +472,7 @@ TEST_F(VarByProgTest, AFailedStepLeavesTheDatabaseAsItWas) {
     // The rows still hold their edits, and no change was reported.
     EXPECT_EQ(out1->m_cEditState, RUK_ROW_WRITE);
     EXPECT_EQ(added->m_cEditState, RUK_ROW_WRITE_NEW);
-    EXPECT_EQ(added->GetCell(kRef)->m_lValue, 0);
+    EXPECT_EQ(added->GetCell(V::kRef)->m_lValue, 0);
     EXPECT_EQ(tm->m_bOrderChanged, 1);
     EXPECT_TRUE(server.changedVariables.empty());
 }
@@ -481,7 +481,7 @@ TEST_F(VarByProgTest, ABadDimensionTextIsReportedAndWritesNoRange) {
     Grid grid;
     ReadGlobals(grid);
     Ruk_CRowInfo* in1 = grid.Row("In1");
-    in1->GetCell(kDimension)->m_strValue = "1..4";
+    in1->GetCell(V::kDimension)->m_strValue = "1..4";
     in1->m_cEditState = RUK_ROW_WRITE;
     db.Messages().Clear();
     Write(grid);
