@@ -204,6 +204,15 @@ void CBuildBar::OnBuildFinished(uint32_t errorsAndWarnings) {
         QTimer::singleShot(0, this, [runner = m_commandRunner, command] { runner(command); });
 }
 
+void CBuildBar::OnOtherBuildFinished(uint32_t errorsAndWarnings) {
+    if (m_nCommandAfterBuild != 0) OnBuildFinished(errorsAndWarnings);
+}
+
+void CBuildBar::OnBuildNotAsked() {
+    m_nCommandAfterBuild = 0;
+    DisplayMessage("Nothing was built: no workbench is running.");
+}
+
 void CBuildBar::OnBuildAborted(uint32_t errorsAndWarnings) {
     DisplayMessage("Build aborted: " + std::to_string(errorsAndWarnings >> 16) + " error(s), " +
                    std::to_string(errorsAndWarnings & 0xFFFFu) + " warning(s)");

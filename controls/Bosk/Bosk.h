@@ -89,6 +89,14 @@ public:
     void SetCommandAfterBuild(int command) { m_nCommandAfterBuild = command; }
     int GetCommandAfterBuild() const { return m_nCommandAfterBuild; }
     void SetCommandRunner(std::function<void(int command)> runner) { m_commandRunner = std::move(runner); }
+    // The end of a build that another program ran (the workbench's build of
+    // the project that an editor asked for before debugging, told to every
+    // program): taken as this bar's own build end while a command waits for
+    // it; nothing otherwise.
+    void OnOtherBuildFinished(uint32_t errorsAndWarnings);
+    // No workbench took the request for the build (or the request before
+    // it): a waiting command is dropped, and the bar says why.
+    void OnBuildNotAsked();
 
 protected:
     CTraceList* m_pList = nullptr;

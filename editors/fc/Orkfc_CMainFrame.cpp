@@ -710,7 +710,10 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
             return 1;
         case 1059: return 0;
         case QESH_MSG_BUILD_STATE:
-            if (hi16(wParam) != 0) Tov_PostBuild(hi16(lParam));
+            if (hi16(wParam) != 0) {
+                Tov_PostBuild(hi16(lParam));
+                m_pBuildBar->OnOtherBuildFinished(static_cast<uint32_t>(lParam));
+            }
             app->UpdateAllDocuments(nullptr, 0, nullptr);
             app->RefreshAllDocumentTitles();
             return 0;
@@ -865,9 +868,13 @@ bool CMainFrame::CheckCompiledBeforeDebug(int command) {
         "debugging.\nDo you want to perform a compilation?",
         d->m_strPOUName, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDYES) {
-        // The build runs the command again once it is done.
+        // The workbench builds the project; the end of that build runs the
+        // command again.
+        m_bProjectBuildAsked = false;
+        m_bBuildBeforeDebug = true;
         OnBuild();
-        m_pBuildBar->SetCommandAfterBuild(command);
+        m_bBuildBeforeDebug = false;
+        if (m_bProjectBuildAsked) m_pBuildBar->SetCommandAfterBuild(command);
         return false;
     }
     return answer == um::IDNO;
@@ -968,7 +975,12 @@ void CMainFrame::OnBuild() {
     m_pBuildBar->SetSource(document->GetPathName(), 7);
     std::string path = document->GetPathName();
     if (path.size() >= 4) path.resize(path.size() - 4);
-    Tov_CheckPOUThread(this, path.c_str(), 0);
+    if (m_bBuildBeforeDebug) {
+        m_bProjectBuildAsked = QeshBuildCurrentProject(0, 0) != 0;
+        if (!m_bProjectBuildAsked) m_pBuildBar->OnBuildNotAsked();
+    } else {
+        Tov_CheckPOUThread(this, path.c_str(), 0);
+    }
     QApplication::restoreOverrideCursor();
 }
 

@@ -164,6 +164,11 @@ public:
     bool m_bAskToSave = true;
     // The options' confirm-save setting.
     bool m_bConfirmSave = true;
+    // Set while the recompile question's Yes runs the build: the workbench
+    // builds the project, not the editor its POU.
+    bool m_bBuildBeforeDebug = false;
+    // Set by that build: the workbench got the request.
+    bool m_bProjectBuildAsked = false;
     // While the user closes the editor: the answer to the one question
     // asked for all documents (Orkfc_CApp::CloseAnswer), -1 otherwise.
     int m_nCloseAnswer = -1;

@@ -548,11 +548,14 @@ int Vek_CApp::PrepareTestMode(int commandId) {
     const std::string caption = d->GetPOURow() ? d->GetPOURow()->m_Name : Vek_Str(VEK_IDS_APP_NAME);
     const int answer = um::MessageBox(Vek_Str(VEK_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDYES) {
-        // The command is kept beside the build; it is not run again here.
-        if (CBuildBar* output = m_pMainFrame->GetOutputBar()) output->SetCommandAfterBuild(commandId);
+        // The command is kept beside the build the workbench was asked for;
+        // the end of that build runs it, not this call.
+        m_nProjectBuildAsked = 0;
         m_nCompileBeforeDebug = 1;
         m_pMainFrame->RouteCommand(861);
         m_nCompileBeforeDebug = 0;
+        if (m_nProjectBuildAsked)
+            if (CBuildBar* output = m_pMainFrame->GetOutputBar()) output->SetCommandAfterBuild(commandId);
         return 0;
     }
     return answer == um::IDNO ? 1 : 0;

@@ -156,6 +156,9 @@ public:
     int m_nOpenFromEditor = 0;
     Vek_SGuidelineArea m_guidelines[5];
     int m_nCompileBeforeDebug = 0;
+    // Set by the build while compile-before-debug is 1: the workbench got the
+    // request to build the project.
+    int m_nProjectBuildAsked = 0;
 
 private:
     Vek_CDocTemplate* TemplateOf(int32_t language) const;

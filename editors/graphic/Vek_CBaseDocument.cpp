@@ -296,14 +296,26 @@ void Vek_CBaseDocument::BuildCurrentPOU() {
     if (!m_pPOU || Tov_IsThreadRunning()) return;
     int ok = SaveBeforeBuild(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool workbenchGone = false;
     if (ok) {
         s_nPreparingBuild = 1;
-        if (s_nNotifyBeforeBuild == 1) ok = QeshPutMessage(20, nullptr, 0, "Zam");
+        if (s_nNotifyBeforeBuild == 1) {
+            ok = QeshPutMessage(20, nullptr, 0, "Zam");
+            workbenchGone = !ok && QeshIsProgramRegistered("Zam") != 1;
+        }
         s_nNotifyBeforeBuild = 1;
         s_nPreparingBuild = 0;
     }
     Vek_CApp* app = Vek_CApp::Get();
     Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    // The workbench decides whether the build goes on; without one the
+    // user is told why nothing happens.
+    if (workbenchGone && frame)
+        if (CBuildBar* bar = frame->GetOutputBar()) {
+            bar->show();
+            bar->OnBuildNotAsked();
+            frame->RecalcLayout();
+        }
     if (ok && frame) {
         frame->ShowSaving();
         if (CBuildBar* bar = frame->GetOutputBar()) {
@@ -318,9 +330,11 @@ void Vek_CBaseDocument::BuildCurrentPOU() {
         frame->RecalcLayout();
         std::string path = m_strPathName;
         if (path.size() >= 4) path.resize(path.size() - 4);
-        if (app->m_nCompileBeforeDebug == 1)
-            QeshBuildCurrentProject(0, 0);
-        else
+        if (app->m_nCompileBeforeDebug == 1) {
+            app->m_nProjectBuildAsked = QeshBuildCurrentProject(0, 0);
+            if (!app->m_nProjectBuildAsked)
+                if (CBuildBar* bar = frame->GetOutputBar()) bar->OnBuildNotAsked();
+        } else
             Tov_CheckPOUThread(frame, path.c_str(), m_pPOU->m_Is1499 ? 1 : 0);
     }
     QApplication::restoreOverrideCursor();

@@ -522,6 +522,10 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             OnBuildStateChanged();
             return 1;
         case QESH_MSG_BUILD_STATE:
+            // The end of a build (of the workbench's too) ends the wait of
+            // a command for it.
+            if (((n.wParam >> 16) & 0xFFFF) != 0 && m_pOutputBar)
+                m_pOutputBar->OnOtherBuildFinished(static_cast<uint32_t>(n.lParam));
             OnBuildStateChanged();
             return 0;
         case QESH_MSG_REQUEST:

@@ -355,7 +355,10 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         return 1;
     case kMsgNoOp: return 0;
     case QESH_MSG_BUILD_STATE:
-        if (wParam > 65535) Tov_PostBuild(static_cast<int32_t>((lParam >> 16) & 0xFFFF));
+        if (wParam > 65535) {
+            Tov_PostBuild(static_cast<int32_t>((lParam >> 16) & 0xFFFF));
+            m_pOutputBar->OnOtherBuildFinished(static_cast<uint32_t>(lParam));
+        }
         app->UpdateAllDocuments(nullptr, 0, nullptr);
         app->RefreshAllDocumentTitles();
         return 0;
@@ -755,9 +758,10 @@ void Lyrsf_CMainFrame::OnBuildProgram() {
     if (const size_t dot = path.find_last_of('.'); dot != std::string::npos && dot > path.find_last_of('/'))
         path.resize(dot);
     m_pOutputBar->show();
-    if (m_bBuildBeforeTest)
-        QeshBuildCurrentProject(0, 0);
-    else
+    if (m_bBuildBeforeTest) {
+        m_bProjectBuildAsked = QeshBuildCurrentProject(0, 0) != 0;
+        if (!m_bProjectBuildAsked) m_pOutputBar->OnBuildNotAsked();
+    } else
         Tov_CheckPOUThread(this, path.c_str(), 0);
     QApplication::restoreOverrideCursor();
     UpdateCommandStates();
@@ -783,10 +787,12 @@ bool Lyrsf_CMainFrame::CheckCompiledBeforeTest(int command) {
     const int answer =
         um::MessageBox(Lyrsf_Str(LYRSF_IDS_NOT_COMPILED), caption, um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDYES) {
+        m_bProjectBuildAsked = false;
         m_bBuildBeforeTest = 1;
         OnBuildProgram();
         m_bBuildBeforeTest = 0;
-        m_pOutputBar->SetCommandAfterBuild(command);
+        // The end of the workbench's build runs the command.
+        if (m_bProjectBuildAsked) m_pOutputBar->SetCommandAfterBuild(command);
         return false;
     }
     return answer == um::IDNO;

@@ -157,6 +157,9 @@ public:
     int m_bAskOnClose = 1;
     int m_bLevel2BarWanted = 1;
     int m_bBuildBeforeTest = 0;
+    // Set by the build while m_bBuildBeforeTest is 1: the workbench got the
+    // request to build the project.
+    bool m_bProjectBuildAsked = false;
     // The workbench asked the frame to close (1050 or 1105).
     bool m_bClosedByWorkbench = false;
 

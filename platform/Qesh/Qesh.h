@@ -255,6 +255,10 @@ QESH_API int32_t QeshNotifyVSCPOUModified(int32_t pou);
 QESH_API int32_t QeshNotifyVSCResourceModified(int32_t resource);
 QESH_API int32_t QeshDescriptionChange(const char* path);
 QESH_API int32_t QeshAdd1499ProgramInResourceTree(int32_t program);
+/* Asks the workbench to build the open project (QESH_MSG_BUILD_REQUEST with
+ * `a` and `b`) without waiting for it: the build's end reaches every program
+ * as QESH_MSG_BUILD_STATE. 1 when the workbench got the request, 0 when no
+ * workbench is registered. */
 QESH_API int32_t QeshBuildCurrentProject(int32_t a, int32_t b);
 // The workbench shows the target and code settings of the POU whose source
 // is `path`; 1 when it did, 0 when it could not (or no workbench runs).

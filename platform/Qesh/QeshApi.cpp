@@ -610,8 +610,9 @@ int32_t QeshAdd1499ProgramInResourceTree(int32_t program) {
 }
 
 int32_t QeshBuildCurrentProject(int32_t a, int32_t b) {
-    Delivery d = Deliver(kWorkbench, QESH_MSG_BUILD_REQUEST, a, b, kWaitAnswer | kSkipSelf);
-    return d.status == 1 ? 1 : 0;
+    // Not waited for: the workbench asks the editors to save before its
+    // build, which an editor waiting here could not answer.
+    return TellWorkbench(QESH_MSG_BUILD_REQUEST, a, b, {}, kSkipSelf);
 }
 
 namespace {

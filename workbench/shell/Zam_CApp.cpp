@@ -539,6 +539,11 @@ void CZamApp::OnQeshNotifications() {
                 case QESH_MSG_REQUEST:
                     answer = m_pMainFrame ? m_pMainFrame->OnEditorRequest(static_cast<uint32_t>(notification.wParam)) : 0;
                     break;
+                case QESH_MSG_BUILD_REQUEST:
+                    // An editor's build before debugging: the project's (or,
+                    // with one resource open, that resource's) build.
+                    if (m_pMainFrame) m_pMainFrame->OnBuildRequest(static_cast<uint32_t>(notification.wParam));
+                    break;
                 case QESH_MSG_BROWSE_REQUEST:
                     answer = OnBrowseRequest(notification.wParam, notification.lParam);
                     break;

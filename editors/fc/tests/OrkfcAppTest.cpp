@@ -829,6 +829,26 @@ TEST_F(OrkfcAppTest, HelpSaysItsModuleIsNotInstalled) {
     EXPECT_TRUE(Frame()->GetStatusBarEx()->GetPaneText(0).contains("help module is not part of this installation"));
 }
 
+// Simulation of a project never built, Yes to "build first?": the project
+// is the workbench's to build, not the chart's to check. With no workbench
+// the bar says so, and no command waits to ask again.
+TEST_F(OrkfcAppTest, BuildFirstAsksTheWorkbenchForTheProjectAndSaysWhenThereIsNone) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    QTest::keyClick(view, Qt::Key_F7, Qt::AltModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("not compiled with the latest"), std::string::npos);
+    Orkfc_CBuildBar* bar = Frame()->GetBuildBar();
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    ASSERT_FALSE(bar->GetLines().isEmpty());
+    EXPECT_EQ(bar->GetLines().back(), "Nothing was built: no workbench is running.");
+    QTest::qWait(500);
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(app_->m_nDebugMode, 0);
+}
+
 // Debug > Target and Code Settings, chosen with its key, with no workbench
 // to show them: the user is told where they are instead of nothing
 // happening.

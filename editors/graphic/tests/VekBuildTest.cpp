@@ -343,6 +343,48 @@ TEST_F(VekBuildTest, DebugTargetOnAnUncompiledProjectOffersTheBuildFirst) {
     EXPECT_TRUE(WaitFor([&] {
         return zamtest::ReadText(record_).find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos;
     }, 5000)) << zamtest::ReadText(record_);
+    QListWidget* list = bar->GetTraceList();
+    const auto lastLine = [list] { return list->count() ? list->item(list->count() - 1)->text().toStdString() : ""; };
+    // The workbench's build ends with errors (every program is told): the
+    // command is dropped, the bar shows the counts.
+    QeshNotifyTovThreadStateChange(0, 1, 1, 2);
+    EXPECT_TRUE(WaitFor([&] { return bar->GetCommandAfterBuild() == 0; }, 5000));
+    EXPECT_EQ(lastLine(), "2 error(s), 1 warning(s)");
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    // Asked again, and this build ends without errors: the command runs, and
+    // finds the project (which the stand-in did not build) still to compile.
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES, um::IDCANCEL});
+    QTest::keyClick(ActiveView(), Qt::Key_F6, Qt::AltModifier);
+    ASSERT_EQ(bar->GetCommandAfterBuild(), 768);
+    QeshNotifyTovThreadStateChange(0, 0, 0, 0);  // started: nothing yet
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 768);
+    QeshNotifyTovThreadStateChange(0, 1, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return messages_.Entries().size() == 2; }, 5000));
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    EXPECT_EQ(app_->m_nTestModeFlag, 0);
+}
+
+// Without a workbench nobody builds the project: Yes says so in the output
+// bar, and no command waits for a build that will not come.
+TEST_F(VekBuildTest, BuildFirstWithoutAWorkbenchSaysSoAndKeepsNoCommand) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ActiveView()->setFocus();
+    workbench_.kill();
+    workbench_.waitForFinished();
+    ASSERT_TRUE(WaitFor([] { return QeshIsProgramRegistered("Zam") == 0; }));
+    messages_.ScriptAnswers({um::IDYES});
+    QTest::keyClick(ActiveView(), Qt::Key_F7, Qt::AltModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    auto* bar = Frame()->GetOutputBar();
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    QListWidget* list = bar->GetTraceList();
+    ASSERT_GT(list->count(), 0);
+    EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(),
+              "Nothing was built: no workbench is running.");
+    EXPECT_EQ(app_->m_nTestModeFlag, 0);
 }
 
 // Each Debug Target checks the project first, and the check names the

@@ -607,7 +607,10 @@ TEST_F(VekFrameTest, BuildProgramWithoutTheWorkbenchsConsentBuildsNothing) {
     QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
     EXPECT_FALSE(ActiveDocument()->IsModified());  // saved
     EXPECT_FALSE(Tov_IsThreadRunning());
-    EXPECT_EQ(Frame()->GetOutputBar()->GetTraceList()->count(), 0);
+    // The output says why nothing was built.
+    QListWidget* list = Frame()->GetOutputBar()->GetTraceList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "Nothing was built: no workbench is running.");
 }
 
 TEST_F(VekFrameTest, CtrlRInsertsTheBlockChosenInTheBlockSelector) {

@@ -497,6 +497,21 @@ TEST_F(LyrsfcTest, TargetCodeSettingsSaysWhereTheyAreWhenTheWorkbenchCannotShowT
         << messages_.Entries()[0].text;
 }
 
+// Yes to "build first?" with no workbench to build the project: the output
+// bar says so, and no command waits for a build that will not come.
+TEST_F(LyrsfcTest, BuildFirstWithoutAWorkbenchSaysSo) {
+    ASSERT_TRUE(Start({AddFill()}));
+    messages_.ScriptAnswers({um::IDYES});
+    Frame()->RouteCommand(912);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    Lyrsf_COutputBar* bar = Frame()->GetOutputBar();
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    QListWidget* list = bar->GetTraceList();
+    ASSERT_GT(list->count(), 0);
+    EXPECT_EQ(list->item(list->count() - 1)->text(), "Nothing was built: no workbench is running.");
+    EXPECT_EQ(app_->m_nTestMode, 0);
+}
+
 TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -387,6 +388,38 @@ TEST_F(EditorDebugRoadTest, ABreakpointSetBeforeSimulatingIsMarkedSetWhenItHalts
     answer.stop();
     EXPECT_TRUE(WaitForMarks("marks Counter 1:0 1:2")) << testing::PrintToString(LogLines());
     Picture("vek-road-breakpoint-set-before-simulating.png");
+}
+
+// Simulation asked in the editor of a project never built: Yes to "build
+// first?" has the workbench build the project, and the end of that build
+// starts the simulation the user asked for.
+TEST_F(EditorDebugRoadTest, SimulationAskedInTheEditorBuildsTheProjectFirstThenSimulates) {
+    Zam_CProgram* counter = nullptr;
+    ASSERT_TRUE(OpenInVek("Counter", counter)) << "no window of Vek";
+    ASSERT_TRUE(WaitForMarks("marks Counter")) << testing::PrintToString(LogLines());
+    Keys("alt+F7");
+    // The editor's question, captioned with the POU's name; Enter is Yes.
+    std::string question;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            question = X("search --onlyvisible --name \"^Counter$\"");
+            return !question.empty();
+        },
+        20000))
+        << "no question from Vek";
+    question = question.substr(0, question.find('\n'));
+    X("windowfocus --sync " + question);
+    X("key --delay 40 Return");
+    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
+        << testing::PrintToString(OutputLines());
+    // The workbench built the project: its output has the build's count.
+    const std::vector<std::string> lines = OutputLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("0 error(s)") != std::string::npos; }))
+        << testing::PrintToString(lines);
+    EXPECT_TRUE(WaitUntil([this] { return WindowName().find("(read only)") != std::string::npos; }, 10000))
+        << WindowName();
+    Picture("vek-road-simulation-after-build.png");
 }
 
 // An LD program of Res1 after Stepper, opened in Vek's LD view, whose rung
