@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "controls/Bosk/Bosk.h"
+#include "platform/Qesh/Qesh.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace bosktest {
@@ -53,6 +58,38 @@ inline void ExpectErrorListNamedOnce(QWidget* frame, const QListWidget* output,
         QTest::qWait(100);
         EXPECT_EQ(errorLists(), 1) << output->count();
     }
+}
+
+// Yes to "build first?" with a workbench (a stand-in, the services
+// library's test peer, recording into `record`): `ask` runs the command
+// `command` of the frame, which asks; the workbench gets the request for the
+// project's build and the bar keeps the command; the end of that build, told
+// to every program, runs it, and it asks again (the stand-in built nothing)
+// and is cancelled.
+inline void ExpectTheEndOfTheWorkbenchsBuildRunsTheCommand(CBuildBar* bar, int command,
+                                                          const std::function<void()>& ask,
+                                                          plat::usermsg::CollectingMessages& messages,
+                                                          const std::string& record) {
+    QProcess workbench;
+    workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
+                    {QStringLiteral("Zam"), QString::fromStdString(record)});
+    ASSERT_TRUE(workbench.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QeshIsProgramRegistered("Zam") == 1, 10000);
+    const auto told = [&record] {
+        std::ifstream in(record);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const size_t before = messages.Entries().size();
+    messages.ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDCANCEL});
+    ask();
+    EXPECT_EQ(messages.Entries().size(), before + 1);
+    EXPECT_EQ(bar->GetCommandAfterBuild(), command);
+    QTRY_VERIFY_WITH_TIMEOUT(told().find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos, 5000);
+    QeshNotifyTovThreadStateChange(0, 1, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.Entries().size(), before + 2, 5000);
+    EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
+    workbench.kill();
+    workbench.waitForFinished();
 }
 
 }  // namespace bosktest

@@ -849,6 +849,19 @@ TEST_F(OrkfcAppTest, BuildFirstAsksTheWorkbenchForTheProjectAndSaysWhenThereIsNo
     EXPECT_EQ(app_->m_nDebugMode, 0);
 }
 
+// With a workbench (a stand-in here) the build is asked of it, and the end
+// of that build, told to every program, runs the command again: the project
+// (which the stand-in did not build) is still to compile, so it asks again.
+TEST_F(OrkfcAppTest, TheEndOfTheWorkbenchsBuildRunsTheCommandThatAskedForIt) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    bosktest::ExpectTheEndOfTheWorkbenchsBuildRunsTheCommand(
+        Frame()->GetBuildBar(), 900, [view] { QTest::keyClick(view, Qt::Key_F7, Qt::AltModifier); }, messages_,
+        install_->Env().Path("zam.log"));
+    EXPECT_EQ(app_->m_nDebugMode, 0);
+}
+
 // Debug > Target and Code Settings, chosen with its key, with no workbench
 // to show them: the user is told where they are instead of nothing
 // happening.

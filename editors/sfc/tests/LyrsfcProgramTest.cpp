@@ -512,6 +512,17 @@ TEST_F(LyrsfcTest, BuildFirstWithoutAWorkbenchSaysSo) {
     EXPECT_EQ(app_->m_nTestMode, 0);
 }
 
+// Yes to "build first?" asks the workbench (a stand-in here) to build the
+// project; the end of that build, told to every program, runs the command,
+// which finds the project (that the stand-in did not build) still to compile.
+TEST_F(LyrsfcTest, BuildFirstAsksTheWorkbenchAndTheEndOfItsBuildRunsTheCommand) {
+    ASSERT_TRUE(Start({AddFill()}));
+    bosktest::ExpectTheEndOfTheWorkbenchsBuildRunsTheCommand(
+        Frame()->GetOutputBar(), 912, [this] { Frame()->RouteCommand(912); }, messages_,
+        install_->Env().Path("zam.log"));
+    EXPECT_EQ(app_->m_nTestMode, 0);
+}
+
 TEST_F(LyrsfcTest, SimulationFromTheEditorAsksToBuildFirst) {
     const std::string fill = AddFill();
     ASSERT_TRUE(Start({fill}));
