@@ -59,7 +59,7 @@ Ruk_CDataServer::Ruk_SKnownCRC BuiltInEntry(int32_t reference, int32_t library, 
     entry.reference = reference;
     entry.libraryReference = library;
     entry.text = text.empty() ? name : text;
-    entry.crc = crc != 0 ? crc : Checksum(entry.text);
+    entry.crc = CRC_BuiltInValue(crc, text, name);
     return entry;
 }
 

@@ -69,3 +69,9 @@ uint32_t CRC_CAccumulator::Accumulate(const void* bytes, size_t count) {
 }
 
 void CRC_CAccumulator::AddByte(uint8_t byte) { m_crc = (m_crc >> 8) ^ kTable[(m_crc ^ byte) & 0xFFu]; }
+
+int32_t CRC_BuiltInValue(int32_t stored, const std::string& text, const std::string& name) {
+    if (stored != 0) return stored;
+    CRC_CAccumulator accumulator;
+    return static_cast<int32_t>(accumulator.AddString(text.empty() ? name : text));
+}

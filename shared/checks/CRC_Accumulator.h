@@ -30,3 +30,10 @@ public:
 private:
     uint32_t m_crc = 0;
 };
+
+// The value that stands for the layout of a built-in item (an elementary
+// type, a block of the system's own): the one stored with it, or, when none
+// is stored (0), the check value of its stored text, or of its name when it
+// has no text. Whatever writes a variable's initial-value mark and whatever
+// checks it take this same value.
+int32_t CRC_BuiltInValue(int32_t stored, const std::string& text, const std::string& name);

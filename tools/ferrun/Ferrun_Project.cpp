@@ -6,6 +6,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
+#include "shared/checks/CRC_Accumulator.h"
 #include "tools/ferrun/Ferrun_Text.h"
 
 namespace ferrun {
@@ -108,6 +109,17 @@ std::string AlarmsView() {
            "  WHERE a.\"RefSymbol\" = t.\"VariableID\" AND a.\"InputName\" = t.\"VariableName\")\n";
 }
 
+// The CRC of a type or block row, as the project's database server takes
+// it: an elementary type or a block of the system's own that stores none
+// stands for its text or its name (CRC_BuiltInValue). A variable's mark
+// written with the bare 0 would read as made for an earlier form of its type.
+int32_t RowCrc(const Rows& r, bool builtIn) {
+    const int32_t stored = r["CRC"].AsLong();
+    return builtIn ? CRC_BuiltInValue(stored, r["strCRC"].AsText(), r["Name"].AsText()) : stored;
+}
+
+constexpr int32_t kElementaryType = 1;
+
 }  // namespace
 
 bool Project::Open(const std::string& path, const PasswordAsker& askPassword, std::string& error) {
@@ -153,12 +165,14 @@ void Project::ReadLookups() {
     auto read = [&](const char* sql, std::vector<Named>& list, std::unordered_map<int32_t, std::string>* names,
                     bool crc) {
         for (Rows r(db_, sql); !r.AtEnd(); r.Next()) {
-            Named n{r["ref"].AsLong(), r["Name"].AsText(), crc ? r["CRC"].AsLong() : 0, 0};
+            Named n{r["ref"].AsLong(), r["Name"].AsText(),
+                    crc ? RowCrc(r, r["RefDataType"].AsLong() == kElementaryType) : 0, 0};
             if (names) names->emplace(n.ref, n.name);
             list.push_back(std::move(n));
         }
     };
-    read("SELECT \"RefDefType\" AS ref, \"Name\", \"CRC\" FROM \"Definition type\" ORDER BY \"RefDefType\"",
+    read("SELECT \"RefDefType\" AS ref, \"Name\", \"RefDataType\", \"CRC\", \"strCRC\" FROM \"Definition type\" "
+         "ORDER BY \"RefDefType\"",
          defTypes_, &defTypeNames_, true);
     read("SELECT \"RefAttribute\" AS ref, \"Name\" FROM \"Attributes\" ORDER BY 1", attributes_, &attributeNames_,
          false);
@@ -172,21 +186,23 @@ void Project::ReadLookups() {
 void Project::ReadPous() {
     if (pousRead_) return;
     for (Rows r(db_,
-                "SELECT p.\"RefPous\", p.\"Name\", f.\"CRC\", p.\"RefResource\" FROM \"POUs\" p "
-                "LEFT JOIN \"Function blocks\" f ON f.\"RefPOUs\" = p.\"RefPous\" ORDER BY p.\"RefPous\"");
+                "SELECT p.\"RefPous\", p.\"Name\", f.\"CRC\", f.\"strCRC\", f.\"IdentifierNb\", p.\"RefResource\" "
+                "FROM \"POUs\" p LEFT JOIN \"Function blocks\" f ON f.\"RefPOUs\" = p.\"RefPous\" ORDER BY p.\"RefPous\"");
          !r.AtEnd(); r.Next()) {
-        pous_.push_back({r["RefPous"].AsLong(), r["Name"].AsText(), r["CRC"].AsLong(), r["RefResource"].AsLong()});
+        pous_.push_back({r["RefPous"].AsLong(), r["Name"].AsText(), RowCrc(r, r["IdentifierNb"].AsLong() != 0),
+                         r["RefResource"].AsLong()});
         pouNames_.emplace(r["RefPous"].AsLong(), r["Name"].AsText());
     }
     if (db_.TableExists("TargetPouList"))
         for (Rows r(db_,
-                    "SELECT p.\"RefPous\", p.\"Name\", f.\"CRC\", c.\"RefConfiguration\" FROM \"POUs\" p "
+                    "SELECT p.\"RefPous\", p.\"Name\", f.\"CRC\", f.\"strCRC\", f.\"IdentifierNb\", "
+                    "c.\"RefConfiguration\" FROM \"POUs\" p "
                     "LEFT JOIN \"Function blocks\" f ON f.\"RefPOUs\" = p.\"RefPous\" "
                     "JOIN \"TargetPouList\" t ON t.\"refpou\" = p.\"RefPous\" "
                     "JOIN \"Configurations\" c ON c.\"RefTarget\" = t.\"reftarget\" ORDER BY p.\"RefPous\"");
              !r.AtEnd(); r.Next())
-            pousByTarget_.push_back(
-                {r["RefPous"].AsLong(), r["Name"].AsText(), r["CRC"].AsLong(), r["RefConfiguration"].AsLong()});
+            pousByTarget_.push_back({r["RefPous"].AsLong(), r["Name"].AsText(),
+                                     RowCrc(r, r["IdentifierNb"].AsLong() != 0), r["RefConfiguration"].AsLong()});
     pousRead_ = true;
 }
 
@@ -300,11 +316,12 @@ int32_t Project::GetLibraryItemRef(const std::string& name, int32_t* crc, int32_
         int32_t lib = libs["RefLibrary"].AsLong();
         std::string prefix = dao::Database::LibraryPrefix(lib);
         if (db_.TableExists(prefix + "Definition type")) {
-            Rows r(db_, "SELECT \"RefDefType\", \"CRC\" FROM " + dao::QuoteId(prefix + "Definition type") +
-                            " WHERE \"Name\" = :name",
+            Rows r(db_,
+                   "SELECT \"RefDefType\", \"Name\", \"RefDataType\", \"CRC\", \"strCRC\" FROM " +
+                       dao::QuoteId(prefix + "Definition type") + " WHERE \"Name\" = :name",
                    {{"name", name}});
             if (!r.AtEnd()) {
-                if (crc) *crc = r["CRC"].AsLong();
+                if (crc) *crc = RowCrc(r, r["RefDataType"].AsLong() == kElementaryType);
                 if (library) *library = lib;
                 if (kind) *kind = GetVarInstanceRef("Variable");
                 return r["RefDefType"].AsLong();

@@ -297,6 +297,34 @@ TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
     }
 }
 
+// An elementary type stores no CRC of its own: the project's database server
+// takes its name's check value, and an imported variable of that type is
+// marked with the same (the workbench's own rows of DINT carry 502389506). A
+// 0 made the build warn that the initial value was written for an earlier
+// form of its type.
+TEST_F(FerrunImport, AVariableOfAnElementaryTypeIsMarkedWithTheValueOfItsType) {
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("UPDATE \"Definition type\" SET \"RefDataType\" = 1");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    const std::string csv =
+        WriteCsv("types.csv", {"Config,Resource,Name,Data Type,InitValue,", "C1,R1,Speed,DINT,50,", "C1,R1,Fresh,DINT,7,"});
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    const ImportSummary s = Import(dbPath_, csv, false, hooks);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    for (const char* name : {"Speed", "Fresh"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(One("SELECT \"InitialValue\" FROM \"Symbols\" WHERE \"Name\" = :n", {{"n", name}}).AsText(),
+                  name == std::string("Speed") ? "50" : "7");
+        EXPECT_EQ(One("SELECT \"CRCInitValueType\" FROM \"Symbols\" WHERE \"Name\" = :n", {{"n", name}}).AsLong(),
+                  502389506);
+    }
+}
+
 // The trend's type check names a local variable with its POU, for the whole
 // variable and for its elements alike (an element row keeps the variable's
 // Scope as it is in the project).
