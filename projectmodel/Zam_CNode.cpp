@@ -105,6 +105,15 @@ void Zam_CNode::RemoveChildren(Zam_CNode* node) {
     if (it != m_children.end()) m_children.erase(it);
 }
 
+void Zam_CNode::MoveChildBefore(Zam_CNode* node, const Zam_CNode* next) {
+    auto from = std::find(m_children.begin(), m_children.end(), node);
+    if (from == m_children.end() || node == next ||
+        std::find(m_children.begin(), m_children.end(), next) == m_children.end())
+        return;
+    m_children.erase(from);
+    m_children.insert(std::find(m_children.begin(), m_children.end(), next), node);
+}
+
 int Zam_CNode::FindIndexChild(const Zam_CNode* node) const {
     int index = 1;
     for (const Zam_CNode* child : m_children) {

@@ -61,6 +61,9 @@ public:
 
     // Removes the node from the children when present (does not delete it).
     void RemoveChildren(Zam_CNode* node);
+    // Puts the child `node` just before the child `next`; nothing when either
+    // is not a child.
+    void MoveChildBefore(Zam_CNode* node, const Zam_CNode* next);
     // 1 plus the visible (not deleted) children before the node.
     int FindIndexChild(const Zam_CNode* node) const;
     // This node, then every child's hierarchy, depth first.

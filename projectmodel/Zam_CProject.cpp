@@ -610,7 +610,8 @@ Zam_CConfiguration* Zam_CProject::LoadConfigFromRefresh(Ruk_CTConfiguration* row
     return configuration;
 }
 
-Zam_CResource* Zam_CProject::LoadResourceFromRefresh(Zam_CConfiguration* configuration, Ruk_CTResource* row) {
+Zam_CResource* Zam_CProject::LoadResourceFromRefresh(Zam_CConfiguration* configuration, Ruk_CTResource* row,
+                                                     const Zam_CNode* next) {
     if (!configuration || !row) return nullptr;
     if (m_pDataServer) {
         Ruk_CObList rows;
@@ -621,6 +622,7 @@ Zam_CResource* Zam_CProject::LoadResourceFromRefresh(Zam_CConfiguration* configu
     }
     Zam_CResource* resource = LoadResource(configuration, row, 0);
     if (!resource) return nullptr;
+    if (next) configuration->MoveChildBefore(resource, next);
     _ShowRefreshedElement(resource);
     return resource;
 }
@@ -637,8 +639,21 @@ void Zam_CProject::_ShowRefreshedElement(Element* element) {
 Zam_CResource* Zam_CProject::UpdateResourceFromRefresh(Zam_CResource* resource, Ruk_CTResource* row) {
     if (!resource) return nullptr;
     auto* configuration = AsType<Zam_CConfiguration>(resource->GetParent(), ZAM_TYPE_CONFIGURATION);
+    // The resource read again takes the old one's place among its
+    // configuration's children (and so in the views that follow them), not
+    // the last one.
+    const Zam_CNode* next = nullptr;
+    if (configuration) {
+        const auto& children = configuration->GetChildren();
+        auto at = std::find(children.begin(), children.end(), resource);
+        if (at != children.end())
+            for (++at; at != children.end() && !next; ++at) {
+                const auto* element = dynamic_cast<const Zam_CProjectElement*>(*at);
+                if (!element || !element->IsDeletedState()) next = *at;
+            }
+    }
     DeleteResourceFromRefresh(resource);
-    return LoadResourceFromRefresh(configuration, row);
+    return LoadResourceFromRefresh(configuration, row, next);
 }
 
 Zam_CConfiguration* Zam_CProject::UpdateConfigFromRefresh(Zam_CConfiguration* configuration,

@@ -71,7 +71,10 @@ public:
 
     // ----- refresh after another program changed the database -----
     Zam_CResource* UpdateResourceFromRefresh(Zam_CResource* resource, Ruk_CTResource* row);
-    Zam_CResource* LoadResourceFromRefresh(Zam_CConfiguration* configuration, Ruk_CTResource* row);
+    // `next`: the child of the configuration the resource goes before (a
+    // refreshed resource keeps its place); null puts it last.
+    Zam_CResource* LoadResourceFromRefresh(Zam_CConfiguration* configuration, Ruk_CTResource* row,
+                                           const Zam_CNode* next = nullptr);
     Zam_CConfiguration* UpdateConfigFromRefresh(Zam_CConfiguration* configuration, Ruk_CTConfiguration* row);
     Zam_CConfiguration* LoadConfigFromRefresh(Ruk_CTConfiguration* row);
     void DeleteResourceFromRefresh(Zam_CResource* resource);

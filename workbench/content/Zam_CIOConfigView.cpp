@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "workbench/content/Zam_CFrameIOConfig.h"
@@ -605,8 +606,24 @@ bool CZamIOConfigView::IsFilteredOut(Zam_CProjectElement* element) const {
     }
 }
 
+int CZamIOConfigView::PlaceAmongItems(QTreeWidgetItem* parent, const Zam_CProjectElement* element) const {
+    // Before the item of the first element that follows it among its
+    // parent's children in the model (an element put back in its place, as a
+    // resource read again from the database, keeps it); else last.
+    if (const Zam_CNode* owner = element->GetParent()) {
+        const auto& siblings = owner->GetChildren();
+        auto at = std::find(siblings.begin(), siblings.end(), element);
+        if (at != siblings.end())
+            for (++at; at != siblings.end(); ++at)
+                if (QTreeWidgetItem* next = FindItem(dynamic_cast<const Zam_CProjectElement*>(*at));
+                    next && next->parent() == parent)
+                    return parent->indexOfChild(next);
+    }
+    return parent->childCount();
+}
+
 QTreeWidgetItem* CZamIOConfigView::InsertElementItem(QTreeWidgetItem* parent, Zam_CProjectElement* element,
-                                                     bool withChildren) {
+                                                     bool withChildren, int place) {
     if (IsFilteredOut(element)) return nullptr;
     auto* item = new QTreeWidgetItem();
     item->setText(0, Db(GetElementLabel(element)));
@@ -614,7 +631,7 @@ QTreeWidgetItem* CZamIOConfigView::InsertElementItem(QTreeWidgetItem* parent, Za
     item->setIcon(0, ProgramsIcon(GetProgramsImage(element, IsDebugging(), IsVersionControlled())));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (parent)
-        parent->addChild(item);
+        parent->insertChild(place < 0 ? parent->childCount() : place, item);
     else
         m_pPrograms->addTopLevelItem(item);
     m_items[element] = item;
@@ -771,7 +788,7 @@ void CZamIOConfigView::AddElementItem(Zam_CProjectElement* element) {
     }
     QTreeWidgetItem* parentItem = FindItem(parent);
     if (!parentItem) return;
-    InsertElementItem(parentItem, element, !element->GetChildren().empty());
+    InsertElementItem(parentItem, element, !element->GetChildren().empty(), PlaceAmongItems(parentItem, element));
     parentItem->setExpanded(true);
 }
 

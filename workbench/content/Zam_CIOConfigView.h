@@ -282,8 +282,11 @@ private:
     // tree after opening has none), and their removal.
     void AddHookItems();
     void RemoveHookItems();
+    // Where the element's item goes among the items under `parent`.
+    int PlaceAmongItems(QTreeWidgetItem* parent, const Zam_CProjectElement* element) const;
+    // `place`: the index among the items under `parent` (-1: last).
     QTreeWidgetItem* InsertElementItem(QTreeWidgetItem* parent, Zam_CProjectElement* element,
-                                       bool withChildren);
+                                       bool withChildren, int place = -1);
     void InsertChildren(QTreeWidgetItem* item, Zam_CProjectElement* element);
     bool IsFilteredOut(Zam_CProjectElement* element) const;
     void AddElementItem(Zam_CProjectElement* element);

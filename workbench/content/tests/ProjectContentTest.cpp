@@ -26,6 +26,9 @@
 #include "platform/profile/Profile.h"
 #include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "database/server/Ruk_CDataServer.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
@@ -83,9 +86,40 @@ TEST_F(ProjectContentTest, TheModelsNoticesRemoveAndAddItems) {
     frame_->OnElementAdded(counter);
     ASSERT_NE(content_->FindItem(counter), nullptr);
     EXPECT_EQ(content_->FindItem(counter)->parent(), programs);
+    // Back at its place in the model, not last.
+    EXPECT_EQ(ChildTexts(programs), before);
     // A notice for an element that has its item only updates it.
     frame_->OnElementAdded(counter);
     EXPECT_EQ(ChildTexts(programs).size(), before.size());
+}
+
+// An editor's save makes the workbench read the POU's resource again from
+// the database: Res1 keeps its place before Res2, in the model and in the
+// tree (it went last, under Res2).
+TEST_F(ProjectContentTest, AResourceReadAgainKeepsItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CProject* project = app_->GetOpenProject();
+    auto* res1 = dynamic_cast<Zam_CResource*>(project->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    QTreeWidgetItem* configuration = content_->FindItem(res1)->parent();
+    const Strings before = ChildTexts(configuration);
+    ASSERT_EQ(before.size(), 2u);
+    Ruk_CObList rows;
+    ASSERT_TRUE(project->GetDataServer()->DsGetResources(rows, res1->GetConfiguration()->GetReference()));
+    Ruk_CTResource* row = nullptr;
+    for (Ruk_CTResource* each : rows.OfType<Ruk_CTResource>())
+        if (each->m_Name == "Res1") row = each;
+    ASSERT_NE(row, nullptr);
+    Zam_CResource* fresh = project->UpdateResourceFromRefresh(res1, row);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(project->FindResourceNb(1), fresh);
+    std::vector<std::string> order;
+    for (const Zam_CNode* child : fresh->GetParent()->GetChildren())
+        if (const auto* resource = dynamic_cast<const Zam_CResource*>(child); resource && !resource->IsDeletedState())
+            order.push_back(resource->GetName());
+    EXPECT_EQ(order, (Strings{"Res1", "Res2"}));
+    ASSERT_NE(content_->FindItem(fresh), nullptr);
+    EXPECT_EQ(ChildTexts(configuration), before);
 }
 
 TEST_F(ProjectContentTest, EditingALabelRenamesTheProgramAndSetsItsComment) {
