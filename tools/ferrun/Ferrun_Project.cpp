@@ -118,6 +118,7 @@ int32_t RowCrc(const Rows& r, bool builtIn) {
     return builtIn ? CRC_BuiltInValue(stored, r["strCRC"].AsText(), r["Name"].AsText()) : stored;
 }
 
+// "Definition type".RefDataType of an elementary type.
 constexpr int32_t kElementaryType = 1;
 
 }  // namespace

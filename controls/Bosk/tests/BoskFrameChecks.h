@@ -8,13 +8,12 @@
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "controls/Bosk/Bosk.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace bosktest {
@@ -75,10 +74,7 @@ inline void ExpectTheEndOfTheWorkbenchsBuildRunsTheCommand(CBuildBar* bar, int c
                     {QStringLiteral("Zam"), QString::fromStdString(record)});
     ASSERT_TRUE(workbench.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QeshIsProgramRegistered("Zam") == 1, 10000);
-    const auto told = [&record] {
-        std::ifstream in(record);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    const auto told = [&record] { return plat::testsupport::TestEnv::ReadFile(record); };
     const size_t before = messages.Entries().size();
     messages.ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDCANCEL});
     ask();
