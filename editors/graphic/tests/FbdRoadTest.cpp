@@ -579,6 +579,27 @@ TEST_F(FbdRoad, AnAndIntoATimerDrawnByTheUserIsBuiltAndTheTimerRuns) {
     doc->GetMonitor()->Stop();
 }
 
+// The sample's Main as installed, built and run: "Start lights Lamp through
+// an on-delay timer", so Lamp comes on two seconds after Start, not at once.
+TEST_F(FbdRoad, TheSamplesMainLightsLampTwoSecondsAfterStart) {
+    const std::string source = zamtest::ReadText(Sample("Config1/Res1/Main.stf"));
+    EXPECT_NE(source.find("X=T#2s\r\n"), std::string::npos) << source;
+    BuildEnd build;
+    ASSERT_EQ(Tov_BuildProjectThread(&build, install_->SampleProject().c_str(), 0, 1), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectBuiltWithoutError(build));
+    ASSERT_NO_FATAL_FAILURE(RunRes1());
+    ASSERT_TRUE(Cycles(3));
+    EXPECT_FALSE(Bool("LAMP"));
+    QElapsedTimer since;
+    ASSERT_NO_FATAL_FAILURE(Write(Ref("START"), {1}));
+    since.start();
+    ASSERT_TRUE(Cycles(2));
+    EXPECT_FALSE(Bool("LAMP"));
+    while (!Bool("LAMP") && since.elapsed() < 30000) ASSERT_TRUE(Cycles(1));
+    EXPECT_TRUE(Bool("LAMP"));
+    EXPECT_GE(since.elapsed(), 1900);
+}
+
 namespace fbd_road_test {
 
 // An FBD opened while the editor is debugging already (the case of a

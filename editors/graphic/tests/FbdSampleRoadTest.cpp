@@ -41,8 +41,8 @@ TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedByteForByte) 
     ASSERT_NE(doc, nullptr);
     auto* view = Frame()->findChild<EDFB_CView*>();
     ASSERT_NE(view, nullptr);
-    // TON, Start, Lamp and the two links.
-    ASSERT_EQ(doc->GetElements().size(), 5u);
+    // TON, Start, Lamp, the timer's PT and the three links.
+    ASSERT_EQ(doc->GetElements().size(), 7u);
     EXPECT_EQ(doc->GetElements()[0]->GetName(), "TON");
     EXPECT_FALSE(doc->IsModified());
     Frame()->show();
