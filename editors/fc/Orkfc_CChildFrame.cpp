@@ -98,8 +98,9 @@ Orkfc_CChildFrame::~Orkfc_CChildFrame() {
 }
 
 void Orkfc_CChildFrame::closeEvent(QCloseEvent* event) {
-    // A document that could not be saved stays open with its changes.
-    if (m_pDocument && !m_pDocument->SaveModified()) {
+    // A build this editor runs is stopped first, when the user agrees; a
+    // document that could not be saved stays open with its changes.
+    if (!Tov_VerifyOwnThreadComplete(1) || (m_pDocument && !m_pDocument->SaveModified())) {
         event->ignore();
         return;
     }

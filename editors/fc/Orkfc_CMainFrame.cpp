@@ -72,6 +72,8 @@ constexpr int kCmdCascade = 834;
 constexpr int kCmdTile = 833;
 constexpr int kCmdAbout = 57664;
 constexpr int kCmdOpen = 57601;
+constexpr int kCmdClose = 57602;
+constexpr int kCmdPrint = 852;
 constexpr int kCmdBrowser = 908;
 constexpr int kCmdExit = 57665;
 constexpr int kCmdDebugTarget = 821;
@@ -170,7 +172,7 @@ bool CMainFrame::Create() {
         m_toolBars.push_back(toolBar);
         return toolBar;
     };
-    const std::pair<int, const char*> texts[] = {{kCmdSave, "&Save"}, {kCmdSplit, "Split"}, {845, "Grid"},
+    const std::pair<int, const char*> texts[] = {{kCmdSave, "&Save\tCtrl+S"}, {kCmdSplit, "Split"}, {845, "Grid"},
                                                  {840, "Wider cells"}, {841, "Narrower cells"},
                                                  {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
     for (const auto& [id, text] : texts) GetCommandAction(id, text);
@@ -189,8 +191,20 @@ bool CMainFrame::Create() {
     auto* file = new QMenu(QStringLiteral("&File"), this);
     menuBar()->insertMenu(edit->menuAction(), file);
     file->addAction(GetCommandAction(kCmdOpen, QStringLiteral("&Open...\tCtrl+O")));
+    file->addAction(GetCommandAction(kCmdClose, QStringLiteral("&Close")));
+    file->addAction(GetCommandAction(kCmdSave));
+    file->addSeparator();
+    file->addAction(GetCommandAction(kCmdPrint, QStringLiteral("&Print...\tCtrl+P")));
     file->addSeparator();
     file->addAction(GetCommandAction(kCmdExit, QStringLiteral("E&xit\tCtrl+Q")));
+    // Save, Close and Print act on the active chart; Save only while it may
+    // be written.
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        Orkfc_CEditorDoc* d = GetActiveDocument();
+        GetCommandAction(kCmdClose)->setEnabled(d != nullptr);
+        GetCommandAction(kCmdPrint)->setEnabled(d != nullptr);
+        GetCommandAction(kCmdSave)->setEnabled(d && !d->CheckReadOnly());
+    });
     QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
     windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
     windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
@@ -406,7 +420,10 @@ void CMainFrame::OnCommand(int id) {
         case 822:
             if (child) child->GetDocument()->EditDescription();
             break;
-        case 852:
+        case kCmdClose:
+            if (child) child->close();
+            break;
+        case kCmdPrint:
             // Print: the print hook, then the print module for this POU.
             if (child) child->GetDocument()->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
             break;
@@ -536,7 +553,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_P && GetActiveDocument()) {
-        OnCommand(852);
+        OnCommand(kCmdPrint);
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_S && GetActiveDocument()) {
+        if (!GetActiveDocument()->CheckReadOnly()) OnCommand(kCmdSave);
         return true;
     }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;

@@ -22,6 +22,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 
@@ -49,6 +52,8 @@
 #include "platform/testsupport/TypeText.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
+#include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/tests/ControllerTestSupport.h"
 #include "workbench/tests/ZamTestSupport.h"
 
 namespace {
@@ -1424,4 +1429,64 @@ TEST_F(OrkfcAppTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
     bosktest::ExpectWindowMenuBringsFrameToFront(
         Frame(), [this] { return Frame()->OnWorkbenchMessage(QESH_MSG_ACTIVATE, 0, 0); });
     Screenshot("orkfc-window-menu-front.png");
+}
+
+// The File menu holds what a user does with the chart: Close, Save and
+// Print beside Open and Exit. Ctrl+S saves a modified chart in place, and
+// Close from the menu closes its window.
+TEST_F(OrkfcAppTest, TheFileMenuSavesPrintsAndClosesTheChart) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    QMenu* file = nullptr;
+    for (QAction* a : Frame()->menuBar()->actions())
+        if (a->text() == QStringLiteral("&File")) file = a->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList items;
+    for (QAction* a : file->actions())
+        if (!a->isSeparator()) items << a->text();
+    EXPECT_EQ(items, (QStringList{"&Open...\tCtrl+O", "&Close", "&Save\tCtrl+S", "&Print...\tCtrl+P",
+                                  "E&xit\tCtrl+Q"}));
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    for (int id : {57602, 57603, 852}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+
+    Orkfc_CEditorDoc* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(true);
+    QTest::keyClick(Frame()->GetActiveChildFrame()->GetView(0), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(document->IsModified());
+    Screenshot("orkfc-file-menu.png");
+
+    Frame()->GetCommandAction(57602)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Frame()->GetActiveChildFrame(), nullptr);
+    EXPECT_TRUE(app_->GetDocuments().empty());
+}
+
+// Closing one chart window while a build of this editor runs asks whether
+// to stop it: No keeps the window and the build, Yes stops the build and
+// the window closes.
+TEST_F(OrkfcAppTest, ClosingAChartWindowDuringItsBuildAsksToStopTheBuild) {
+    ASSERT_TRUE(Start({tank_}));
+    std::atomic<bool> entered{false};
+    controller_test::RecordingObserver owner;
+    controller_test::HookScope hook([&entered](Tov_CBuild&) {
+        entered = true;
+        while (!Tov_IsStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_EQ(Tov_StartWorker(controller_test::PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 10000));
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    Orkfc_CChildFrame* child = Frame()->GetActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->close());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text, "Should stop the current build ?");
+    EXPECT_EQ(Tov_IsThreadRunning(), 1);
+    EXPECT_EQ(Frame()->GetActiveChildFrame(), child);
+
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_TRUE(child->close());
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+    ASSERT_TRUE(owner.WaitEnd());
 }
