@@ -77,14 +77,10 @@ protected:
 };
 
 TEST_F(ClosingTest, ClosingDuringABuildAsksAndNoKeepsTheBuildAndTheWorkbench) {
-    std::atomic<bool> entered{false};
     controller_test::RecordingObserver owner;
-    controller_test::HookScope hook([&entered](Tov_CBuild&) {
-        entered = true;
-        while (!Tov_IsStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    controller_test::HeldBuild held;
     ASSERT_EQ(Tov_StartWorker(controller_test::PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
-    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return held.entered.load(); }));
     messages_.Clear();
     messages_.ScriptAnswers({plat::usermsg::IDNO});
 

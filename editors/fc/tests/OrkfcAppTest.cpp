@@ -1467,14 +1467,10 @@ TEST_F(OrkfcAppTest, TheFileMenuSavesPrintsAndClosesTheChart) {
 // the window closes.
 TEST_F(OrkfcAppTest, ClosingAChartWindowDuringItsBuildAsksToStopTheBuild) {
     ASSERT_TRUE(Start({tank_}));
-    std::atomic<bool> entered{false};
     controller_test::RecordingObserver owner;
-    controller_test::HookScope hook([&entered](Tov_CBuild&) {
-        entered = true;
-        while (!Tov_IsStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    controller_test::HeldBuild held;
     ASSERT_EQ(Tov_StartWorker(controller_test::PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered.load(); }, 10000));
     messages_.Clear();
     messages_.ScriptAnswers({plat::usermsg::IDNO});
     Orkfc_CChildFrame* child = Frame()->GetActiveChildFrame();

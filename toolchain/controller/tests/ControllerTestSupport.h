@@ -5,6 +5,7 @@
 // by side never meet; a child process started by a test inherits the name).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -122,6 +123,16 @@ public:
     }
     HookScope(const HookScope&) = delete;
     HookScope& operator=(const HookScope&) = delete;
+};
+
+// A build of this process held running until it is asked to stop: the
+// dispatch hook `entered` says when it has begun.
+struct HeldBuild {
+    std::atomic<bool> entered{false};
+    HookScope hook{[this](Tov_CBuild&) {
+        entered = true;
+        while (!Tov_IsStopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }};
 };
 
 // A prepared request for Tov_StartWorker: the owner, a project-level error
