@@ -6,8 +6,11 @@
 
 #include "controls/Bosk/BoskEditor.h"
 
-Orkfc_CEditCtrl::Orkfc_CEditCtrl(QWidget* parent) : QLineEdit(parent) {
+Orkfc_CEditCtrl::Orkfc_CEditCtrl(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QString::number(kControlId));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     plat::codepage::Guard(this, Bosk_RefusalTeller(this));
     hide();
 }
@@ -15,8 +18,9 @@ Orkfc_CEditCtrl::Orkfc_CEditCtrl(QWidget* parent) : QLineEdit(parent) {
 void Orkfc_CEditCtrl::StartEdit(const QRect& rect, const std::string& text, Store store) {
     setGeometry(rect.adjusted(-1, -1, 1, 1));
     if (parentWidget()) setFont(parentWidget()->font());
-    setText(plat::codepage::ToQString(text));
-    setModified(false);
+    // A comment keeps its line breaks as CR LF; the box shows them as lines.
+    setPlainText(plat::codepage::ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    document()->setModified(false);
     show();
     setFocus();
     AttachItem(std::move(store));
@@ -24,7 +28,9 @@ void Orkfc_CEditCtrl::StartEdit(const QRect& rect, const std::string& text, Stor
 
 void Orkfc_CEditCtrl::StoreText() {
     std::string bytes;
-    if (m_store && plat::codepage::FromQString(text(), bytes)) m_store(bytes);
+    QString typed = text();
+    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (m_store && plat::codepage::FromQString(typed, bytes)) m_store(bytes);
 }
 
 void Orkfc_CEditCtrl::EndEdit() {
@@ -35,7 +41,7 @@ void Orkfc_CEditCtrl::EndEdit() {
 
 void Orkfc_CEditCtrl::focusOutEvent(QFocusEvent* event) {
     StoreText();
-    QLineEdit::focusOutEvent(event);
+    QPlainTextEdit::focusOutEvent(event);
 }
 
 void Orkfc_CEditCtrl::keyPressEvent(QKeyEvent* event) {
@@ -47,7 +53,25 @@ void Orkfc_CEditCtrl::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cut)) return OnCut();
     if (event->matches(QKeySequence::Paste)) return OnPaste();
     if (event->matches(QKeySequence::Undo)) return OnUndo();
-    QLineEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+QString Orkfc_CEditCtrl::selectedText() const {
+    // The text cursor separates paragraphs by U+2029.
+    return textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
+}
+
+void Orkfc_CEditCtrl::setSelection(int start, int length) {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void Orkfc_CEditCtrl::deselect() {
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    setTextCursor(cursor);
 }
 
 void Orkfc_CEditCtrl::OnCopy() {
@@ -60,18 +84,18 @@ void Orkfc_CEditCtrl::OnCopy() {
 void Orkfc_CEditCtrl::OnCut() {
     if (IsLocked() || selectedText().isEmpty()) return;
     OnCopy();
-    del();
-    setModified(true);
+    textCursor().removeSelectedText();
+    document()->setModified(true);
 }
 
 void Orkfc_CEditCtrl::OnPaste() {
     if (IsLocked()) return;
     paste();
-    setModified(true);
+    document()->setModified(true);
 }
 
 void Orkfc_CEditCtrl::OnUndo() {
     if (IsLocked()) return;
     undo();
-    setModified(true);
+    document()->setModified(true);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The edit box the flow-chart view lays over a comment to edit its text in
-// place. The text goes back into the comment when the box loses the focus
-// or the edit is ended (Escape ends it and keeps what was typed).
-#include <QLineEdit>
+// place: several lines, scrolled up and down (Enter starts a new line). The
+// text goes back into the comment when the box loses the focus or the edit
+// is ended (Escape ends it and keeps what was typed).
+#include <QPlainTextEdit>
 #include <functional>
 #include <string>
 
-class Orkfc_CEditCtrl : public QLineEdit {
+class Orkfc_CEditCtrl : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int kControlId = 781;
@@ -28,6 +29,13 @@ public:
     void StoreText();
     // Command 873: stores the text and hides the box.
     void EndEdit();
+
+    // The text, lines apart by "\n"; the selection within it.
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text) { setPlainText(text); }
+    QString selectedText() const;
+    void setSelection(int start, int length);
+    void deselect();
 
     // The clipboard and undo commands (57634 copy, 57635 cut, 57637 paste,
     // 57643 undo); nothing while editing is locked.

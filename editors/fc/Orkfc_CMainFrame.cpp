@@ -176,6 +176,9 @@ bool CMainFrame::Create() {
                                                  {840, "Wider cells"}, {841, "Narrower cells"},
                                                  {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
     for (const auto& [id, text] : texts) GetCommandAction(id, text);
+    // The tool bar's button names Save without the menu's key.
+    GetCommandAction(kCmdSave)->setIconText(QStringLiteral("Save"));
+    GetCommandAction(kCmdSave)->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     // The Edit menu: its commands go to the code or the chart that has the
     // focus (the keys are the views' own).
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));

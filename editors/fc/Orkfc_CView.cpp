@@ -66,7 +66,58 @@ Orkfc_CView::~Orkfc_CView() = default;
 void Orkfc_CView::SetZoom(int percent) {
     m_nZoom = percent;
     UpdateChartSize();
+    // The selection's middle comes to the middle of the area.
+    QAbstractScrollArea* area = ScrollArea();
+    if (area && !m_selection.empty()) {
+        const QRect b = GetSelectionBounds();
+        const QPoint middle = ToPixels(b.left(), b.top(), b.right(), b.bottom()).center();
+        const QSize seen = area->viewport()->size();
+        area->horizontalScrollBar()->setValue(std::max(0, middle.x() - seen.width() / 2));
+        area->verticalScrollBar()->setValue(std::max(0, middle.y() - seen.height() / 2));
+    }
     update();
+}
+
+QAbstractScrollArea* Orkfc_CView::ScrollArea() const {
+    return parentWidget() ? qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+}
+
+QRect Orkfc_CView::GetSelectionBounds() const {
+    QRect bounds;
+    for (const Orkfc_CItem* item : m_selection) {
+        if (item->Is(Orkfc_Kind::link)) continue;
+        const Orkfc_Rect& r = item->ItemRect();
+        bounds |= QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    }
+    if (bounds.isNull()) bounds = QRect(QPoint(0, 0), QPoint(1, 1));
+    bounds.setBottom(bounds.bottom() + 20);
+    return bounds;
+}
+
+void Orkfc_CView::ScrollItemIntoView(const Orkfc_CItem* item) {
+    QAbstractScrollArea* area = ScrollArea();
+    if (!area || !item) return;
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    const Orkfc_Rect& r = item->ItemRect();
+    QRect box = ToPixels(r.left, r.top, r.right, r.bottom);
+    const QRect seen(QPoint(h->value(), v->value()), area->viewport()->size());
+    if (!seen.contains(box)) {
+        box.adjust(-10, -10, 10, 10);
+        int dx = 0, dy = 0;
+        if (box.right() > seen.right()) dx = box.right() - seen.right();
+        else if (box.left() < seen.left()) dx = box.left() - seen.left();
+        if (box.bottom() > seen.bottom()) dy = box.bottom() - seen.bottom();
+        else if (box.top() < seen.top()) dy = box.top() - seen.top();
+        h->setValue(h->value() + dx);
+        v->setValue(v->value() + dy);
+    }
+    update();
+}
+
+void Orkfc_CView::SelectAlone(Orkfc_CItem* item) {
+    m_selection.assign(1, item);
+    ScrollItemIntoView(item);
 }
 
 void Orkfc_CView::ShowGrid(bool show) {
@@ -77,6 +128,9 @@ void Orkfc_CView::ShowGrid(bool show) {
 void Orkfc_CView::UpdateChartSize() {
     const Orkfc_CDoc& chart = m_pDocument->GetChart();
     setMinimumSize(chart.ChartWidth() * m_nZoom / 100, chart.ChartHeight() * m_nZoom / 100);
+    // The area takes the new size now, so that its scroll ranges are those
+    // of this zoom when the selection is brought into view.
+    if (QAbstractScrollArea* area = ScrollArea()) resize(area->viewport()->size().expandedTo(minimumSize()));
 }
 
 QPoint Orkfc_CView::ToChart(const QPoint& pixel) const {
@@ -100,6 +154,7 @@ void Orkfc_CView::Select(Orkfc_CItem* item, bool select) {
     auto at = std::find(m_selection.begin(), m_selection.end(), item);
     if (select && at == m_selection.end()) m_selection.push_back(item);
     if (!select && at != m_selection.end()) m_selection.erase(at);
+    if (select) ScrollItemIntoView(item);
     update();
 }
 
@@ -610,7 +665,7 @@ QRect Orkfc_CView::VisibleArea() const {
 }
 
 void Orkfc_CView::AutoScroll() {
-    auto* area = parentWidget() ? qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    QAbstractScrollArea* area = ScrollArea();
     const QPoint pointer = mapFromGlobal(QCursor::pos());
     const QRect visible = VisibleArea();
     if (!area || visible.contains(pointer)) {
@@ -782,7 +837,7 @@ void Orkfc_CView::OnEditLevel2(bool separatePane) {
 bool Orkfc_CView::GoToItem(int32_t number, bool editCode) {
     Orkfc_CItem* item = number > 0 ? m_pDocument->GetChart().FindItemById(number, -1) : nullptr;
     if (!item) return false;
-    m_selection.assign(1, item);
+    SelectAlone(item);
     update();
     if (editCode) item->Edit(this, 0, item->ItemRect().left, item->ItemRect().top);
     return true;
@@ -799,7 +854,7 @@ void Orkfc_CView::SelectNeighbour(int command) {
     if (command == 871 && item->Is(Orkfc_Kind::test))
         if (Orkfc_CLink* side = static_cast<Orkfc_CTest*>(item)->SideLink()) next = side->Target();
     if (!next) return;
-    m_selection.assign(1, next);
+    SelectAlone(next);
     update();
 }
 

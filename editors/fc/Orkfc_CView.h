@@ -45,8 +45,15 @@ public:
     // The arrow keys' commands 869 to 872: the neighbour of the one
     // selected item becomes the selection.
     void SelectNeighbour(int command);
+    // Adds the item to the selection (scrolled into view) or takes it out.
     void Select(Orkfc_CItem* item, bool select);
     void ClearSelection();
+    // The union of the selected items' boxes, links left out ((0, 0, 1, 1)
+    // when none), its bottom 20 lower, in chart units.
+    QRect GetSelectionBounds() const;
+    // Scrolls the view's area so that the item's box, 10 pixels around it,
+    // is seen when it is not wholly seen now.
+    void ScrollItemIntoView(const Orkfc_CItem* item);
     const std::vector<Orkfc_CItem*>& GetSelection() const { return m_selection; }
     // Shows the code of the first selected action, test or I/O action in
     // the level-2 area; its pane, or nullptr.
@@ -125,6 +132,11 @@ private:
     void UpdateCursor(const QPoint& pixel);
     // The part of the view its scroll area shows.
     QRect VisibleArea() const;
+    // The scroll area the view lies in (none outside a child frame).
+    class QAbstractScrollArea* ScrollArea() const;
+    // A selection made without the mouse: the one item alone, scrolled into
+    // view.
+    void SelectAlone(Orkfc_CItem* item);
     // One step of scrolling towards the pointer while it is outside.
     void AutoScroll();
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +183,18 @@ protected:
     void StopRecordingHooks() {
         install_->Env().Set("VELMORA_VOK_HOOKS", std::nullopt);
         VokReloadHooksModule();
+    }
+    // The chart saved, the editor started again on it, and the comment at
+    // chart point `middle` opened in place; its view.
+    Orkfc_CView* ReopenAndEditCommentAt(QPoint middle) {
+        app_.reset();
+        QeshDisconnect();
+        if (!Start({tank_})) return nullptr;
+        Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+        view->setFocus();
+        QTest::mouseClick(view, Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+        return view->IsEditingInPlace() ? view : nullptr;
     }
     // Runs statements on the sample project's database.
     void SampleSql(const std::string& sql) {
@@ -973,14 +988,8 @@ TEST_F(OrkfcAppTest, ACommentTypedInPlaceKeepsTheCodePage) {
     const std::string saved = zamtest::ReadText(tank_);
     EXPECT_NE(saved.find("caf\xE9 \x80"), std::string::npos) << saved;
 
-    app_.reset();
-    QeshDisconnect();
-    ASSERT_TRUE(Start({tank_}));
-    view = Frame()->GetActiveChildFrame()->GetView(0);
-    view->setFocus();
-    QTest::mouseClick(view, Qt::LeftButton, {}, middle);
-    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
-    ASSERT_TRUE(view->IsEditingInPlace());
+    view = ReopenAndEditCommentAt(middle);
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetEditCtrl()->text(), QString::fromUtf8("café €"));
     QTest::keyClick(view->GetEditCtrl(), Qt::Key_Escape);
     EXPECT_EQ(zamtest::ReadText(tank_), saved);
@@ -1485,4 +1494,89 @@ TEST_F(OrkfcAppTest, ClosingAChartWindowDuringItsBuildAsksToStopTheBuild) {
     EXPECT_TRUE(child->close());
     EXPECT_EQ(Tov_IsThreadRunning(), 0);
     ASSERT_TRUE(owner.WaitEnd());
+}
+
+// A selection made with the keys or Go To is scrolled into view, and a new
+// zoom brings the selection to the middle of the view.
+TEST_F(OrkfcAppTest, TheSelectionIsScrolledIntoViewAndCentredByAZoom) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    auto* area = qobject_cast<QAbstractScrollArea*>(view->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    Orkfc_CDoc& chart = view->GetDocument()->GetChart();
+    const auto seen = [&](int32_t number) {
+        const Orkfc_Rect r = chart.FindItemById(number, -1)->ItemRect();
+        const QRect shown(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()),
+                          area->viewport()->size());
+        return shown.contains(view->ToPixels(r.left, r.top, r.right, r.bottom));
+    };
+    QComboBox* zoom = Frame()->GetOptionBar()->GetZoomBox();
+    const auto choose = [zoom](const char* percent) {
+        const int at = zoom->findText(QString::fromLatin1(percent));
+        ASSERT_GE(at, 0) << percent;
+        // As a choice from the list does.
+        zoom->setCurrentIndex(at);
+        emit zoom->activated(at);
+        QApplication::processEvents();
+    };
+    // At 300 % nothing selected keeps the place: END (its box 150..170 down,
+    // Pos being an item's middle) is out of sight below.
+    ASSERT_NO_FATAL_FAILURE(choose("300%"));
+    ASSERT_EQ(view->GetZoom(), 300);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    ASSERT_FALSE(seen(3));
+    view->setFocus();
+    ASSERT_TRUE(view->GoToItem(1, false));
+    // BEGIN, its link, S02, its link, END.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    EXPECT_EQ(view->GetSelection()[0], chart.FindItemById(3, -1));
+    EXPECT_TRUE(seen(3));
+    Screenshot("orkfc-selection-scrolled.png");
+
+    // S02 (60..140 by 50..90, and 20 below) at 100 %, then at 300 %: its
+    // middle (100, 80) is drawn at (300, 240), in the middle of the view.
+    ASSERT_NO_FATAL_FAILURE(choose("100%"));
+    area->horizontalScrollBar()->setValue(0);
+    area->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(view->GoToItem(2, false));
+    ASSERT_NO_FATAL_FAILURE(choose("300%"));
+    const QSize port = area->viewport()->size();
+    EXPECT_NEAR(area->horizontalScrollBar()->value() + port.width() / 2, 300, 2);
+    EXPECT_NEAR(area->verticalScrollBar()->value() + port.height() / 2, 240, 2);
+    EXPECT_TRUE(seen(2));
+}
+
+// A comment edited in place takes several lines: Enter breaks the line in
+// the box, and the comment keeps the break through a save and a new open.
+TEST_F(OrkfcAppTest, ACommentEditedInPlaceTakesALineBreak) {
+    ASSERT_TRUE(Start({tank_}));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    Frame()->SetTool(CMainFrame::kToolComment);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(400, 100));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    Orkfc_CItem* comment = view->GetSelection()[0];
+    const Orkfc_Rect r = comment->ItemRect();
+    const QPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(view->IsEditingInPlace());
+    Orkfc_CEditCtrl* edit = view->GetEditCtrl();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Fill until");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "full");
+    EXPECT_TRUE(view->IsEditingInPlace());
+    EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    Screenshot("orkfc-comment-two-lines.png");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(comment->GetName(), "Fill until\r\nfull");
+    Frame()->GetCommandAction(57603)->trigger();
+
+    view = ReopenAndEditCommentAt(middle);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSelection()[0]->GetName(), "Fill until\r\nfull");
+    EXPECT_EQ(view->GetEditCtrl()->text(), QStringLiteral("Fill until\nfull"));
 }

@@ -150,7 +150,7 @@ TEST_F(OrkfcBarsTest, InPlaceEditKeepsTheTypedText) {
     edit.StartEdit(QRect(10, 10, 100, 20), "Note", [&](const std::string& t) { stored.push_back(t); });
     EXPECT_TRUE(edit.isVisible());
     EXPECT_EQ(edit.geometry(), QRect(9, 9, 102, 22));
-    edit.end(false);
+    edit.moveCursor(QTextCursor::End);
     QTest::keyClicks(&edit, " more");
     // Escape ends the edit and keeps what was typed.
     QTest::keyClick(&edit, Qt::Key_Escape);
