@@ -113,6 +113,8 @@ public:
     bool HoldsOnlyResultCoil() const;
     // 12 + naming mode (1 name, 2 alias, 3 name and alias).
     void SetModeInfo(int32_t mode);
+    // How contacts and coils are named: 1 name, 2 alias, 3 both.
+    int32_t GetModeInfo() const { return m_nModeInfo; }
     void SetPolice(const std::string& faceName);
     void SetFontSize(int32_t size);
     void SetColorDraw(const Colortype* colors);

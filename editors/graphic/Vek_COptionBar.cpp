@@ -116,8 +116,8 @@ void Vek_COptionBar::ShowZoom(int zoom) {
             break;
         }
     m_pZoomBox->setEditText(text);
-    if (!m_strProfile.empty())
-        plat::profile::WriteString(m_strProfile, "Layout", "Zoom", std::to_string(zoom));
+    if (const char* section = ZoomSection(); section && !m_strProfile.empty())
+        plat::profile::WriteString(m_strProfile, section, "Zoom", std::to_string(zoom));
 }
 
 void Vek_COptionBar::SelectStep(const char* text) {

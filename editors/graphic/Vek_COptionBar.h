@@ -37,6 +37,9 @@ protected:
     // The zoom of the entries "Page Width" (`pageWidth`) and "Selection":
     // a text view fits neither, so the text view's zoom.
     virtual int FittedZoom(bool pageWidth) const;
+    // The profile section a shown zoom is kept under ("Layout"); none (null)
+    // keeps nothing.
+    virtual const char* ZoomSection() const { return "Layout"; }
 
 private:
     void SelectStep(const char* text);

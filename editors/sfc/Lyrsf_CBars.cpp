@@ -9,6 +9,7 @@
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Strings.h"
+#include "editors/sfc/level2/Lyrsf_CVwCode.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -147,6 +148,10 @@ int Lyrsf_COptionBar::SelectionZoom(int clientWidth, int clientHeight, int cells
 
 int Lyrsf_COptionBar::FittedZoom(bool pageWidth) const {
     auto* frame = qobject_cast<Lyrsf_CMainFrame*>(window());
+    if (const Lyrsf_CVwCode* code = frame ? frame->GetZoomedCodeView() : nullptr) {
+        const int fit = code->FitLdZoom(pageWidth);
+        return std::clamp(fit > 0 ? fit : code->GetZoom(), 50, 300);
+    }
     Lyrsf_CView* view = frame ? frame->GetActiveChartView() : nullptr;
     if (!view || !view->GetDocument()) return 100;
     Lyrsf_CCtx& context = view->GetDocument()->GetContext();
@@ -162,3 +167,10 @@ int Lyrsf_COptionBar::FittedZoom(bool pageWidth) const {
     return std::clamp(zoom, 50, 300);
 }
 
+
+const char* Lyrsf_COptionBar::ZoomSection() const {
+    auto* frame = qobject_cast<Lyrsf_CMainFrame*>(window());
+    if (!frame) return nullptr;
+    if (frame->GetZoomedCodeView()) return "LDSettings";
+    return frame->GetActiveChartView() ? "Layout" : nullptr;
+}

@@ -23,7 +23,12 @@ public:
     static int SelectionZoom(int clientWidth, int clientHeight, int cellsWide, int cellsHigh, int current);
 
 protected:
+    // The chart's fit, or, while a level-2 code view is worked in, the fit
+    // of its current LD block (the program's width or the cell's selection).
     int FittedZoom(bool pageWidth) const override;
+    // "LDSettings" for the LD block of a level-2 code view, "Layout" for
+    // the chart; nothing without a view.
+    const char* ZoomSection() const override;
 };
 
 class Lyrsf_COutputBar : public CBuildBar {

@@ -278,7 +278,7 @@ bool Lyrsf_CMainFrame::Create() {
     // The zoom box zooms the active view: the chart, or the LD block of the
     // code view that was active last (message 1574).
     connect(m_pOptionBar, &Vek_COptionBar::zoomRequested, this, [this](int zoom) {
-        if (Lyrsf_CVwCode* code = GetActiveCodeView(); code || (m_bCodeViewActive && (code = m_pLastCodeView)))
+        if (Lyrsf_CVwCode* code = GetZoomedCodeView())
             code->OnZoomMessage(zoom, 0);
         else if (Lyrsf_CView* view = GetActiveChartView())
             view->OnZoomMessage(zoom, 0);
@@ -666,7 +666,16 @@ Lyrsf_CDlgLayout::Values Lyrsf_CMainFrame::GetLayoutValues() const {
     v.optionBar = shown(m_pOptionBar);
     v.debugBar = shown(m_pDebugBar);
     v.breakpointsBar = shown(m_pBreakpointsBar);
-    if (const Lyrsf_CView* view = GetActiveChartView()) {
+    if (const Lyrsf_CVwCode* code = GetZoomedCodeView()) {
+        // The LD settings of the code view whose current block is LD.
+        if (code->GetCurrentLdCell()) {
+            v.ldGrid = code->GetShowGrid() ? 1 : 0;
+            v.ldZoom = Lyrsf_CDlgLayout::RadioOf(code->GetZoom());
+            if (v.ldZoom == 3) v.ldOtherZoom = code->GetZoom();
+            v.contacts = code->GetContactCoilSettings() - 1;
+            v.xyRatio = std::clamp(code->GetLdCellRatio(), 1, 5);
+        }
+    } else if (const Lyrsf_CView* view = GetActiveChartView()) {
         v.chartGrid = view->GetShowGrid() ? 1 : 0;
         v.chartZoom = Lyrsf_CDlgLayout::RadioOf(view->GetZoom());
         if (v.chartZoom == 3) v.chartOtherZoom = view->GetZoom();
@@ -679,8 +688,11 @@ Lyrsf_CDlgLayout::Enables Lyrsf_CMainFrame::GetLayoutEnables() const {
     Lyrsf_CDlgLayout::Enables e;
     e.testMode = app && app->m_nTestMode;
     e.level2BarExists = false;
-    e.chartView = GetActiveChartView() != nullptr;
-    e.ldCell = false;
+    const Lyrsf_CVwCode* code = GetZoomedCodeView();
+    e.chartView = !code && GetActiveChartView() != nullptr;
+    e.ldCell = code && code->GetCurrentLdCell();
+    // Adjust: the zoom at which the LD block's program fills the view.
+    if (e.ldCell) e.adjust = [code] { return code->FitLdZoom(true); };
     return e;
 }
 
@@ -705,7 +717,9 @@ void Lyrsf_CMainFrame::ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const
     m_pStatusBar->setVisible(v.statusBar != 0);
     m_pOptionBar->setVisible(v.optionBar != 0);
     const std::string profile = GetProfileFile();
-    if (Lyrsf_CView* view = GetActiveChartView()) {
+    if (Lyrsf_CVwCode* code = GetZoomedCodeView()) {
+        if (code->GetCurrentLdCell()) ApplyLdLayout(*code, before, v);
+    } else if (Lyrsf_CView* view = GetActiveChartView()) {
         if ((v.chartGrid != 0) != view->GetShowGrid()) view->SetShowGrid(v.chartGrid != 0);
         const bool changed = v.chartZoom != before.chartZoom ||
                              (v.chartZoom == 3 && Lyrsf_CDlgLayout::ZoomOf(3, v.chartOtherZoom) != view->GetZoom());
@@ -716,6 +730,27 @@ void Lyrsf_CMainFrame::ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const
         }
         if (!profile.empty()) plat::profile::WriteString(profile, "Layout", "ShowGrid", std::to_string(v.chartGrid));
     }
+}
+
+void Lyrsf_CMainFrame::ApplyLdLayout(Lyrsf_CVwCode& code, const Lyrsf_CDlgLayout::Values& before,
+                                     const Lyrsf_CDlgLayout::Values& v) {
+    if ((v.ldGrid != 0) != code.GetShowGrid()) code.OnCommand(769);
+    // Shown by the zoom box, which keeps it as "LDSettings"/"Zoom".
+    if ((v.ldZoom != before.ldZoom || v.ldZoom == 3) && v.ldZoom >= 0) {
+        const int zoom = Lyrsf_CDlgLayout::ZoomOf(v.ldZoom, v.ldOtherZoom);
+        code.OnZoomMessage(zoom, 0);
+        m_pOptionBar->ShowZoom(zoom);
+    }
+    if (v.contacts >= 0 && v.contacts + 1 != code.GetContactCoilSettings()) code.SetContactCoilSettings(v.contacts + 1);
+    const int ratio = std::clamp(v.xyRatio, 1, 5);
+    if (ratio != code.GetLdCellRatio()) code.SetLdCellSize(ratio);
+    code.update();
+    const std::string profile = GetProfileFile();
+    if (profile.empty()) return;
+    plat::profile::WriteString(profile, "LDSettings", "ShowGrid", std::to_string(code.GetShowGrid() ? 1 : 0));
+    plat::profile::WriteString(profile, "LDSettings", "ContactCoilsSettings",
+                               std::to_string(code.GetContactCoilSettings()));
+    plat::profile::WriteString(profile, "LDSettings", "XYRatio", std::to_string(code.GetLdCellRatio()));
 }
 
 // ---- build -----------------------------------------------------------------------------
@@ -944,6 +979,11 @@ void Lyrsf_CMainFrame::OnFindReplace() {
     }
     QeshShowFindReplaceDialog(request.project.c_str(), request.configuration.c_str(), request.resource.c_str(),
                               request.pou.c_str(), request.text.c_str(), request.scope, request.owner);
+}
+
+Lyrsf_CVwCode* Lyrsf_CMainFrame::GetZoomedCodeView() const {
+    if (Lyrsf_CVwCode* code = GetActiveCodeView()) return code;
+    return m_bCodeViewActive ? m_pLastCodeView.data() : nullptr;
 }
 
 Lyrsf_CVwCode* Lyrsf_CMainFrame::GetActiveCodeView() const {

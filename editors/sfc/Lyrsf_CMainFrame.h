@@ -92,6 +92,8 @@ public:
     Lyrsf_CDlgLayout::Enables GetLayoutEnables() const;
     // Applies the values the dialog ended with (`before` as it started).
     void ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const Lyrsf_CDlgLayout::Values& after);
+    // The LD group of the layout, for the code view's LD block.
+    void ApplyLdLayout(Lyrsf_CVwCode& code, const Lyrsf_CDlgLayout::Values& before, const Lyrsf_CDlgLayout::Values& v);
 
     // ---- test mode from the editor ----
     // Whether the test asked by `command` (896 Debug Target, 912
@@ -113,6 +115,10 @@ public:
     void ShowLanguageBar(int kind);
     // The level-2 code view that holds the focus, or null.
     Lyrsf_CVwCode* GetActiveCodeView() const;
+    // The level-2 code view the zoom box and the layout's LD group act on:
+    // the one with the focus, or the one worked in last while no chart
+    // view has taken over since.
+    Lyrsf_CVwCode* GetZoomedCodeView() const;
     // The find and replace dialog's requests on the level-2 code of the
     // active chart: 1742 find next (the answer), 1743 replace the current
     // match, 1744 replace every match (an empty text only beeps).

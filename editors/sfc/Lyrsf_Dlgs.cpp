@@ -1,5 +1,7 @@
 #include "editors/sfc/Lyrsf_Dlgs.h"
 
+#include <QPushButton>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -218,6 +220,17 @@ Lyrsf_CDlgLayout::Lyrsf_CDlgLayout(const Values& v, const Enables& e, QWidget* p
     ld->addWidget(new QLabel(QStringLiteral("X/Y ratio:"), m_pLDGroup));
     m_pXYRatio = Number(m_pLDGroup, 0, 99, v.xyRatio);
     ld->addWidget(m_pXYRatio);
+    // Adjust: the zoom at which the block's program fills the view, as
+    // the other zoom.
+    m_pAdjust = new QPushButton(QStringLiteral("Adjust"), m_pLDGroup);
+    m_pAdjust->setObjectName(QStringLiteral("526"));
+    ld->addWidget(m_pAdjust);
+    connect(m_pAdjust, &QPushButton::clicked, this, [this, adjust = e.adjust] {
+        const int zoom = adjust ? adjust() : 0;
+        if (zoom <= 0) return;
+        m_pLDOther->setValue(zoom);
+        m_pLDZoom->button(3)->setChecked(true);
+    });
     layout->addWidget(m_pLDGroup);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -237,6 +250,10 @@ QCheckBox* Lyrsf_CDlgLayout::GetCheck(int id) const {
     for (const auto& [checkId, check] : m_checks)
         if (checkId == id) return check;
     return nullptr;
+}
+
+QRadioButton* Lyrsf_CDlgLayout::GetLDZoomRadio(int index) const {
+    return qobject_cast<QRadioButton*>(m_pLDZoom->button(index));
 }
 
 QRadioButton* Lyrsf_CDlgLayout::GetChartZoomRadio(int index) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The SFC editor's small dialogs: the pickers (Goto a step or transition,
 // jump target, label), the name dialog, and the save question.
 #include <QDialog>
@@ -58,6 +59,7 @@ class QCheckBox;
 class QRadioButton;
 class QButtonGroup;
 class QSpinBox;
+class QPushButton;
 
 // "Layout": which bars show, and the chart's grid and zoom (the LD group
 // serves the level-2 LD cells). The caller fills the values, the dialog
@@ -75,6 +77,8 @@ public:
         bool level2BarExists = false;
         bool chartView = false;
         bool ldCell = false;
+        // Adjust (526): the LD zoom that fits the block, 0 for none.
+        std::function<int()> adjust;
     };
     Lyrsf_CDlgLayout(const Values& values, const Enables& enables, QWidget* parent = nullptr);
     // The values as the controls hold them.
@@ -84,6 +88,9 @@ public:
     QCheckBox* GetCheck(int id) const;
     QRadioButton* GetChartZoomRadio(int index) const;
     QSpinBox* GetChartOtherZoom() const { return m_pChartOther; }
+    QSpinBox* GetLDOtherZoom() const { return m_pLDOther; }
+    QRadioButton* GetLDZoomRadio(int index) const;
+    QPushButton* GetAdjustButton() const { return m_pAdjust; }
 
     // The zoom a radio index (0 200 %, 1 100 %, 2 50 %, 3 other) stands
     // for, the other value clamped to 50..300.
@@ -101,4 +108,5 @@ private:
     QSpinBox* m_pXYRatio;
     QGroupBox* m_pChartGroup;
     QGroupBox* m_pLDGroup;
+    QPushButton* m_pAdjust;
 };

@@ -648,6 +648,38 @@ Lyrsf_CVwCode::Lyrsf_CVwCode(Lyrsf_CDoc* doc, QWidget* parent)
         emit CloseRequested(this);
     });
     if (m_pDoc) m_pDoc->AddCodeView(this);
+    if (const Lyrsf_CApp* app = Lyrsf_CApp::Get(); app && !app->m_strProfileName.empty()) {
+        const std::string& profile = app->m_strProfileName;
+        m_nShowGrid = plat::profile::GetInt(profile, "LDSettings", "ShowGrid", 1) != 0 ? 1 : 0;
+        m_nZoom = std::clamp(plat::profile::GetInt(profile, "LDSettings", "Zoom", 100), 50, 300);
+        m_nContactCoils = std::clamp(plat::profile::GetInt(profile, "LDSettings", "ContactCoilsSettings", 3), 1, 3);
+        m_nXYRatio = std::clamp(plat::profile::GetInt(profile, "LDSettings", "XYRatio", 2), 1, 5);
+    }
+}
+
+void Lyrsf_CVwCode::SetContactCoilSettings(int mode) {
+    m_nContactCoils = std::clamp(mode, 1, 3);
+    // The naming bits the LD control takes beside the mode.
+    if (Lyrsf_CGXLd* cell = GetCurrentLdCell()) cell->SetModeInfo(0x0C | m_nContactCoils);
+    update();
+}
+
+int Lyrsf_CVwCode::FitLdZoom(bool pageWidth) const {
+    const Lyrsf_CGXLd* cell = GetCurrentLdCell();
+    if (!cell) return 0;
+    int cells = 0;
+    if (pageWidth) {
+        NakPoint size;
+        cell->GetProg().GiveSize(size);
+        cells = size.x;
+    } else {
+        NakRect selection;
+        cell->GetSel(&selection);
+        cells = selection.right - selection.left + 1;
+    }
+    // A cell is 40 pixels times the X/Y ratio wide at 100 %.
+    const int wide = cells * 40 * m_nXYRatio;
+    return wide > 0 ? width() * 100 / wide : 0;
 }
 
 Lyrsf_CVwCode::~Lyrsf_CVwCode() {
@@ -753,6 +785,7 @@ QWidget* Lyrsf_CVwCode::MakeBlockView(const std::string& language, const std::st
             // its grid lines unless the settings turn them off.
             ApplyLdZoom(cell);
             cell->m_nZoomFactor = m_nZoom / 100;
+            cell->SetModeInfo(0x0C | m_nContactCoils);
             const Lyrsf_CApp* app = Lyrsf_CApp::Get();
             if (app && !app->m_strProfileName.empty() &&
                 plat::profile::GetInt(app->m_strProfileName, "LDSettings", "ShowGrid", 1) == 0)

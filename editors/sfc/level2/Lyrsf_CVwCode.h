@@ -221,6 +221,14 @@ public:
     int OnZoomMessage(int zoom, int second);
     int GetZoom() const { return m_nZoom; }
     bool GetShowGrid() const { return m_nShowGrid != 0; }
+    // How contacts and coils are named in LD blocks: 1 name, 2 alias, 3
+    // name and alias; the current block's LD cell shows it at once.
+    int GetContactCoilSettings() const { return m_nContactCoils; }
+    void SetContactCoilSettings(int mode);
+    // The zoom at which the current block's LD program (`pageWidth`), or
+    // the LD cell's selection, fills the view's width; 0 without an LD
+    // cell or without cells to fit.
+    int FitLdZoom(bool pageWidth) const;
     // The packed size that the LD control's zoom takes for `ratio` at `zoom`.
     static uint32_t LdZoomSize(int ratio, int zoom);
     // Debug FB (907): the instance selected in a text block, or the block
@@ -302,7 +310,10 @@ private:
     QMetaObject::Connection m_focusConnection;
     COutlookStyleView* m_pList;
     QToolButton* m_pClose;
+    // The LD cells' settings, read from "LDSettings" of the profile when
+    // the view is made (the layout dialog writes them).
     int m_nXYRatio = 2;
     int m_nZoom = 100;
     int m_nShowGrid = 1;
+    int m_nContactCoils = 3;
 };

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/sfc/Lyrsf_CBars.h"
+#include "editors/sfc/Lyrsf_Dlgs.h"
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 #include "editors/sfc/level2/Lyrsf_CCodeWnd.h"
@@ -2569,3 +2572,77 @@ TEST(LyrsfcLevel2Text, LabelsLdTextAndLanguageCodes) {
 }
 
 }  // namespace
+
+// The zoom box's "Page Width" and "Selection" and the Layout's LD group act
+// on the LD block of the code view worked in: Page Width fits the program
+// to the view's width and Selection the selected cells (the zoom kept as
+// "LDSettings"/"Zoom", the chart's "Layout"/"Zoom" left alone); Adjust
+// fills the other zoom with the fit; OK hides the grid, names contacts and
+// coils, stretches the cells and writes the LD keys, from which a new code
+// view starts.
+TEST_F(LyrsfcLevel2Test, ZoomFitsAndTheLayoutsLdGroupActOnTheLdBlock) {
+    Lyrsf_CVwCode* code = nullptr;
+    Lyrsf_CGXLd* cell = OpenWithLdActionOfS2(code);
+    ASSERT_NE(cell, nullptr);
+    const std::string profile = app_->m_strProfileName;
+    plat::profile::WriteString(profile, "Layout", "Zoom", "100");
+    QTest::keyClick(cell, Qt::Key_F2);
+    ASSERT_EQ(cell->SetSelectedVariable("Pump"), 1);
+    NakPoint size;
+    cell->GetProg().GiveSize(size);
+    ASSERT_GT(size.x, 0);
+    ASSERT_GE(code->width(), 240);
+    QComboBox* box = Frame()->GetOptionBar()->GetZoomBox();
+    const auto choose = [box](const char* entry) {
+        const int at = box->findText(QString::fromLatin1(entry));
+        ASSERT_GE(at, 0) << entry;
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    };
+    // The program fills the width to within a pixel a cell.
+    ASSERT_NO_FATAL_FAILURE(choose("Page Width"));
+    const int fitted = code->GetZoom();
+    EXPECT_NE(fitted, 100);
+    EXPECT_LE(size.x * cell->CellWidth(), code->width());
+    EXPECT_GT(size.x * (cell->CellWidth() + 1), code->width());
+    EXPECT_EQ(plat::profile::GetInt(profile, "LDSettings", "Zoom", 0), fitted);
+    EXPECT_EQ(plat::profile::GetInt(profile, "Layout", "Zoom", 0), 100);
+    // One selected cell of 80 pixels at 100 % fills more than three times
+    // that: the largest zoom.
+    const NakRect one{0, 0, 0, 0};
+    cell->SetNewSel(one);
+    ASSERT_NO_FATAL_FAILURE(choose("Selection"));
+    EXPECT_EQ(code->GetZoom(), 300);
+
+    const Lyrsf_CDlgLayout::Values before = Frame()->GetLayoutValues();
+    EXPECT_EQ(before.ldZoom, 3);  // "Other:", 300 %
+    EXPECT_EQ(before.ldOtherZoom, 300);
+    Lyrsf_CDlgLayout dialog(before, Frame()->GetLayoutEnables());
+    EXPECT_FALSE(dialog.GetChartGroup()->isEnabled());
+    EXPECT_TRUE(dialog.GetLDGroup()->isEnabled());
+    EXPECT_EQ(before.contacts, 2);
+    EXPECT_EQ(before.xyRatio, 2);
+    QTest::mouseClick(dialog.GetAdjustButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.GetLDZoomRadio(3)->isChecked());
+    EXPECT_EQ(dialog.GetLDOtherZoom()->value(), fitted);
+    dialog.GetCheck(570)->setChecked(false);
+    Lyrsf_CDlgLayout::Values after = dialog.GetValues();
+    after.contacts = 0;
+    after.xyRatio = 3;
+    Frame()->ApplyLayout(before, after);
+    EXPECT_EQ(code->GetZoom(), fitted);
+    EXPECT_FALSE(cell->GridShown());
+    EXPECT_EQ(cell->GetModeInfo(), 1);
+    EXPECT_EQ(cell->CellWidth(), 40 * fitted * 3 / 100);
+    EXPECT_EQ(plat::profile::GetInt(profile, "LDSettings", "Zoom", 0), fitted);
+    EXPECT_EQ(plat::profile::GetInt(profile, "LDSettings", "ShowGrid", 1), 0);
+    EXPECT_EQ(plat::profile::GetInt(profile, "LDSettings", "ContactCoilsSettings", 0), 1);
+    EXPECT_EQ(plat::profile::GetInt(profile, "LDSettings", "XYRatio", 0), 3);
+    Screenshot("lyrsfc-level2-ld-layout.png");
+
+    Lyrsf_CVwCode fresh(Document(), nullptr);
+    EXPECT_EQ(fresh.GetZoom(), fitted);
+    EXPECT_FALSE(fresh.GetShowGrid());
+    EXPECT_EQ(fresh.GetContactCoilSettings(), 1);
+    EXPECT_EQ(fresh.GetLdCellRatio(), 3);
+}
