@@ -512,6 +512,25 @@ int32_t CEDLdCtrl::StateOf(const std::string& name) const {
     return it->second.first;
 }
 
+std::string CEDLdCtrl::OutputName(const NakElement& block, const NakPin& pin) {
+    if (!pin.variable.empty() || block.instance.empty() || pin.name.empty()) return {};
+    // A block shown by its number has the instance the compiler makes for
+    // it, which the program does not know.
+    if (std::all_of(block.instance.begin(), block.instance.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return {};
+    return block.instance + "." + pin.name;
+}
+
+std::string CEDLdCtrl::OutputValueOf(const NakElement& block, const NakPin& pin) const {
+    if (!m_bDebug || !m_bShowState) return {};
+    const std::string name = OutputName(block, pin);
+    if (name.empty()) return {};
+    std::string key = NakUpper(name);
+    if (const auto d = m_debugNames.find(key); d != m_debugNames.end() && !d->second.empty()) key = NakUpper(d->second);
+    const auto it = m_states.find(key);
+    return it == m_states.end() ? std::string() : it->second.second;
+}
+
 std::string CEDLdCtrl::GetVariableNames(int32_t) {
     std::string out;
     std::set<std::string> seen;
@@ -523,7 +542,8 @@ std::string CEDLdCtrl::GetVariableNames(int32_t) {
             if (e.type == NakElement::Type::Io) add(e.name);
             if (e.type == NakElement::Type::Block) {
                 for (const NakPin& p : e.inputs) add(p.variable);
-                for (const NakPin& p : e.outputs) add(p.variable);
+                // An output no variable takes is watched on the instance.
+                for (const NakPin& p : e.outputs) add(p.variable.empty() ? OutputName(e, p) : p.variable);
             }
         });
     return out;
@@ -699,8 +719,11 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
     if (e.type == NakElement::Type::Io) {
         int32_t kind = nak_kind::kNone;
         const int32_t state = m_bDebug && m_bShowState ? StateOf(e.name) : -1;
-        const QColor pen = state == 1 ? Color(nak_colour::kTrue) : state == 0 ? Color(nak_colour::kFalse) : wire;
         const bool coil = e.keyword.rfind("OT", 0) == 0;
+        // A contact shows the power it passes: a negated one passes while
+        // its variable is FALSE. A coil shows its variable.
+        const int32_t flow = !coil && e.keyword == "XIO" && state >= 0 ? 1 - state : state;
+        const QColor pen = flow == 1 ? Color(nak_colour::kTrue) : flow == 0 ? Color(nak_colour::kFalse) : wire;
         for (const char* k : {"XIO", "XIP", "XIF", "OTO", "OTS", "OTR", "OTP", "OTF"})
             if (e.keyword == k) kind = 1;
         const int a = px + W * 35 / 100, b = px + W * 65 / 100, h = H / 5;
@@ -718,8 +741,11 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
                 painter.drawLine(a, my - h, a, my + h);
                 painter.drawLine(b, my - h, b, my + h);
             }
-            if (state == 1 && !coil) painter.fillRect(QRect(a + 2, my - h + 2, b - a - 3, 2 * h - 3), Color(nak_colour::kTrue));
+            const bool filled = flow == 1 && !coil;
+            if (filled) painter.fillRect(QRect(a + 2, my - h + 2, b - a - 3, 2 * h - 3), Color(nak_colour::kTrue));
             if (kind) {
+                // The mark stays readable over the filled contact.
+                if (filled) painter.setPen(QPen(text, 2));
                 static const std::pair<const char*, const char*> kLetters[] = {
                     {"XIO", "/"}, {"OTO", "/"}, {"XIP", "P"}, {"OTP", "P"},
                     {"XIF", "N"}, {"OTF", "N"}, {"OTS", "S"}, {"OTR", "R"}};
@@ -784,6 +810,11 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
                              Qt::AlignRight | Qt::AlignVCenter, plat::codepage::ToQString(e.outputs[i].name));
             painter.drawText(QRect(px + 2 * W + W / 6, y - H / 2, W - W / 6, H / 2), Qt::AlignLeft | Qt::AlignBottom,
                              label(e.outputs[i].variable, e.outputs[i].alias));
+            // While debugging, an output no variable takes shows the value
+            // of the instance's output.
+            if (const std::string value = OutputValueOf(e, e.outputs[i]); !value.empty())
+                painter.drawText(QRect(px + 2 * W + W / 6, y, W - W / 6, H / 2), Qt::AlignLeft | Qt::AlignTop,
+                                 plat::codepage::ToQString(value));
         }
         return;
     }

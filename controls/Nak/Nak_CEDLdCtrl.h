@@ -183,6 +183,11 @@ public:
 
     // The variable names the program shows, each followed by ",".
     virtual std::string GetVariableNames(int32_t which);
+    // The name watched for an output of a named block instance that no
+    // variable takes ("Instance.Pin"), empty for any other; its value while
+    // debugging, empty when none came.
+    static std::string OutputName(const NakElement& block, const NakPin& pin);
+    std::string OutputValueOf(const NakElement& block, const NakPin& pin) const;
     // The jump labels of the program (rung labels).
     virtual void GetJumpLabels(std::vector<std::string>& labels);
     // The reference of the selected element.

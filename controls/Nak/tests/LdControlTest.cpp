@@ -333,6 +333,64 @@ TEST_F(ControlFixture, LiveStatesColourContactsAndCoils) {
     Shot("nak_ld_control_live.png");
 }
 
+// While debugging, a negated contact shows the power it passes: nothing
+// while its variable is TRUE, the TRUE colour while it is FALSE, its "/"
+// drawn over the colour. An output of a block instance that no variable
+// takes (T1.Q) is watched on the instance and shows its value by the pin.
+TEST_F(ControlFixture, NegatedContactsShowTheirFlowAndInstanceOutputsTheirValues) {
+    std::string negated = kGolden;
+    negated.replace(negated.find("XIC [1,0] (*Start*) (**) OTE"), 3, "XIO");
+    Load(negated);
+    Colortype colours;
+    colours.colors[nak_colour::kSelection] = 0xFFE0C0;
+    colours.colors[nak_colour::kLines] = 0x800000;  // blue
+    colours.colors[nak_colour::kBackground] = 0xFFFFFF;
+    colours.colors[nak_colour::kTrue] = 0x00C000;
+    colours.colors[nak_colour::kFalse] = 0x0000D0;
+    colours.colors[nak_colour::kBlockFill] = 0xFFFFFF;
+    colours.colors[nak_colour::kShadow] = 0xEEEEEE;
+    ctrl.SetColorDraw(&colours);
+    ctrl.SetNewSel({0, 9, 0, 9});
+    const QColor green(0, 0xC0, 0), red(0xD0, 0, 0);
+    ctrl.SetDebugMode(1);
+    ctrl.DisplayState(1);
+    ctrl.SetDebugName("Start", "START@MAIN");
+    const auto set = [this](const char* name, const char* value) {
+        str_ldvarstate state;
+        std::strcpy(state.name, name);
+        std::strcpy(state.value, value);
+        state.state = value[0] == 'T' ? 1 : value[0] == 'F' ? 0 : 2;
+        ctrl.SetVarState(&state, name);
+    };
+    set("START@MAIN", "TRUE");
+    const QImage open = Draw(7, 5);
+    EXPECT_EQ(Count(open, 1, 1, green), 0);
+    EXPECT_GT(Count(open, 1, 1, red), 5);
+    set("START@MAIN", "FALSE");
+    const QImage passing = Draw(7, 5);
+    EXPECT_GT(Count(passing, 1, 1, green), 20);
+    // Pixels of neither the background nor the TRUE colour in a cell: the
+    // "/" stays drawn over the filled contact, as the wires around it.
+    const auto inked = [this](const QImage& image, int x, int y) {
+        return ctrl.CellWidth() * ctrl.CellHeight() - Count(image, x, y, Qt::white) - Count(image, x, y, QColor(0, 0xC0, 0));
+    };
+    const int w = ctrl.CellWidth(), h = ctrl.CellHeight();
+    int mark = 0;
+    for (int y = h + h / 2 - h / 5 + 3; y < h + h / 2 + h / 5 - 2; ++y)
+        for (int x = w + w * 35 / 100 + 3; x < w + w * 65 / 100 - 2; ++x)
+            if (passing.pixelColor(x, y) != green && passing.pixelColor(x, y) != Qt::white) ++mark;
+    EXPECT_GT(mark, 5);
+
+    const std::string names = ctrl.GetVariableNames(1);
+    EXPECT_NE(names.find("T1.Q,"), std::string::npos) << names;
+    EXPECT_EQ(names.find("T1.ET,"), std::string::npos) << names;  // Elapsed takes it
+    const int before = inked(Draw(7, 5), 4, 3);
+    ctrl.SetDebugName("T1.Q", "T1.Q@MAIN");
+    set("T1.Q@MAIN", "TRUE");
+    EXPECT_GT(inked(Draw(7, 5), 4, 3), before + 20);
+    Shot("nak_ld_negated_live.png");
+}
+
 // Variable comments under contacts and coils: those of I/O variables and
 // those of the others after the two settings, each element shown or hidden
 // on its own; the choice is one undo step and stays in the source.
@@ -468,7 +526,8 @@ TEST_F(ControlFixture, SearchWalksTheElementsInOrder) {
     EXPECT_EQ(ctrl.Search(&ref, 2, 0, 1, true, 0), 0);
     ASSERT_EQ(ctrl.Search(&ref, 3, 0, 1, true, 1), 1);
     EXPECT_EQ(Sel(), (NakRect{1, 1, 1, 1}));
-    EXPECT_EQ(ctrl.GetVariableNames(1), "Start,Lamp,T#2s,Elapsed,Done,");
+    // The output Q of T1 that no variable takes is watched on the instance.
+    EXPECT_EQ(ctrl.GetVariableNames(1), "Start,Lamp,T#2s,T1.Q,Elapsed,Done,");
 }
 
 TEST_F(ControlFixture, ZoomSetsTheCellSizeAndTheScrollRange) {
