@@ -379,25 +379,10 @@ QSize EDFB_CDraw::GetTextExtent(const std::string& text, int zoom) {
     return m_pPainter->TextExtent(text, FontAt(zoom));
 }
 
-std::string EDFB_CDraw::NameAndValueInLine(const std::string& name, const std::string& value,
-                                           int left, int right, int zoom) {
-    const std::string tail = " = " + value;
-    std::string text = name + tail;
-    if (m_pPainter == nullptr) return text;
+bool EDFB_CDraw::FitsInLine(const std::string& text, int left, int right, int zoom) {
+    if (m_pPainter == nullptr) return true;
     // The room a single line with blanks gets from DrawTextInRect.
-    const int width = (right - left - 1) * m_kx;
-    const EDFB_SFont font = FontAt(zoom);
-    const auto fits = [&](const std::string& t) {
-        return m_pPainter->TextExtent(t, font).width() < width;
-    };
-    if (fits(text)) return text;
-    for (size_t n = name.size(); n > 0; --n) {
-        if (n < name.size() && IsContinuationByte(name[n])) continue;
-        text = name.substr(0, n) + "..." + tail;
-        if (fits(text)) return text;
-    }
-    if (fits("..." + tail)) return "..." + tail;
-    return value;
+    return m_pPainter->TextExtent(text, FontAt(zoom)).width() < (right - left - 1) * m_kx;
 }
 
 int EDFB_CDraw::FitWidthToText(EDFB_SRect& rect, const std::string& text, int zoom, int marginPixels) {

@@ -58,10 +58,9 @@ public:
     // Widens the rectangle (units) so the text fits, plus the margin in
     // pixels; 1 when it was widened.
     int FitWidthToText(EDFB_SRect& rect, const std::string& text, int zoom, int marginPixels);
-    // "name = value" for a single line between left and right (units): the
-    // value is kept whole, the name shortened with "..." when both do not fit.
-    std::string NameAndValueInLine(const std::string& name, const std::string& value, int left,
-                                   int right, int zoom);
+    // Whether the text fits one line between left and right (units), as
+    // DrawTextInRect gives it room.
+    bool FitsInLine(const std::string& text, int left, int right, int zoom);
 
     void SetGhostMode(int on) { m_bGhost = on; }
     int IsGhostMode() const { return m_bGhost; }

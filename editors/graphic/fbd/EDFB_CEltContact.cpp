@@ -408,15 +408,22 @@ int EDFB_CEltVariable::Draw(EDFBCtx& ctx, int pass) {
         m_bFitPending = 0;
     }
     const EDFB_SRect b = Box();
-    // On line the live value is never cut: a name too long for the box
-    // gives way to it.
-    if (showsValue)
-        text = ctx.NameAndValueInLine(text, m_strValueText, b.left, b.right, ctx.GetZoom());
+    // On line the name stays readable: "name = value" when both fit the
+    // box, else the value stands in a tag over the box.
+    bool valueTag = false;
+    if (showsValue) {
+        const std::string inLine = text + " = " + m_strValueText;
+        if (ctx.FitsInLine(inLine, b.left, b.right, ctx.GetZoom()))
+            text = inLine;
+        else
+            valueTag = true;
+    }
     m_nState = state;
     ctx.DrawBox(b.left, b.top, b.right, b.bottom, selected, EDFB_Color(state), m_bLocked);
     m_nState = saved;
     ctx.DrawTextInRect(text, b.left, b.top, b.right, b.bottom, saved, EDFB_CDraw::kSingleLine, ctx.GetZoom(), selected,
                        0, -1, 0);
+    if (valueTag) ctx.DrawValueBox(m_strValueText, b.left, b.top, m_nValueBoxWidth, 1, ctx.GetZoom());
     DrawOrderTagAt(ctx, m_x, m_y);
     if (grown > 0) {
         LayoutPins();

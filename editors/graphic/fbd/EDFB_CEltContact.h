@@ -109,4 +109,7 @@ public:
 private:
     int32_t m_bLocked = 0;
     int32_t m_bFitPending = 0;
+    // The width of the value tag drawn over a box too narrow for its name
+    // and value (it only grows, so the tag does not flicker).
+    int32_t m_nValueBoxWidth = 0;
 };

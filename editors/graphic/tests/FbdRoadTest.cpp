@@ -922,9 +922,9 @@ TEST_F(FbdRoad, OnLineARightClickSelectsTheVariableItsMenuActsOn) {
 
 namespace fbd_road_test {
 
-// On line a variable box of the default width writes its live value whole
-// inside the box, FALSE as TRUE; the name before it gives way when both do
-// not fit.
+// On line a variable box of the default width shows its live value whole,
+// FALSE as TRUE, and its name whole: "name = value" inside the box when
+// both fit, else the name in the box and the value in a tag over it.
 TEST_F(FbdRoad, OnLineAVariableBoxShowsItsBooleanValueWhole) {
     ASSERT_NO_FATAL_FAILURE(RunOnLine());
     ASSERT_EQ(view->Context().GetZoom(), 100);
@@ -933,25 +933,25 @@ TEST_F(FbdRoad, OnLineAVariableBoxShowsItsBooleanValueWhole) {
         const EDFB_SRect box = element->Box();
         const QRect pixels(QPoint(box.left * 3, box.top * 5),
                            QPoint(box.right * 3, box.bottom * 5));
-        bool shown = false;
+        bool inLine = false, name = false, tag = false;
         for (const fbd_layout::DrawnElement& d : fbd_layout::DrawEach(view->Context())) {
             if (d.element != element) continue;
             for (const fbd_layout::DrawnText& t : d.texts) {
-                const std::string tail = " = " + value;
-                if (t.text.size() < tail.size() ||
-                    t.text.compare(t.text.size() - tail.size(), tail.size(), tail) != 0)
-                    continue;
-                shown = true;
-                EXPECT_TRUE(pixels.contains(t.rect)) << t.text << " leaves its box";
-                const std::string name = t.text.substr(0, t.text.size() - tail.size());
-                const std::string shortened =
-                    name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0
-                        ? name.substr(0, name.size() - 3)
-                        : name;
-                EXPECT_EQ(element->GetName().compare(0, shortened.size(), shortened), 0) << t.text;
+                if (t.text == element->GetName() + " = " + value) {
+                    inLine = true;
+                    EXPECT_TRUE(pixels.contains(t.rect)) << t.text << " leaves its box";
+                }
+                if (t.text == element->GetName()) {
+                    name = true;
+                    EXPECT_TRUE(pixels.contains(t.rect)) << t.text << " leaves its box";
+                }
+                if (t.text == value) {
+                    tag = true;
+                    EXPECT_LE(t.rect.bottom(), pixels.top()) << value << " is not over the box";
+                }
             }
         }
-        EXPECT_TRUE(shown) << element->GetName() << " = " << value << " is cut";
+        EXPECT_TRUE(inLine || (name && tag)) << element->GetName() << " = " << value << " is cut";
     };
     ASSERT_TRUE(Until([&] { return start->GetValueText() == "FALSE"; })) << start->GetValueText();
     view->grab();

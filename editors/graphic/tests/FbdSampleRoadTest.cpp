@@ -3,6 +3,7 @@
 // POU by the path the workbench gives (its ".STF" in upper case) in the
 // diagram view, drawn as it is laid out, and Ctrl+S on the unchanged
 // diagram writes the source back byte for byte.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,45 @@ TEST_F(FbdSampleRoad, MainIsDrawnAsItIsLaidOut) {
         ctx.SetZoom(zoom);
         fbd_layout::ExpectDrawnAsLaidOut(ctx);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On line the sample's variables keep their names whole: "Start = FALSE"
+// where both fit the box, else the name in the box and the value in a tag
+// over it.
+TEST_F(FbdSampleRoad, OnLineTheVariablesKeepTheirNamesWhole) {
+    FbdOpener opener;
+    ASSERT_TRUE(Start(Sample("Config1/Res1/Main.STF")));
+    auto* view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFBCtx& ctx = view->Context();
+    ctx.SetDebugMode(1);
+    std::vector<EDFB_CElt*> variables;
+    for (EDFB_CElt* e : *ctx.GetElementList())
+        if (e->GetKind() == EDFB_KIND_VARIABLE && e->GetName() != "T#2s") {
+            e->SetValueText("FALSE");
+            variables.push_back(e);
+        }
+    ASSERT_EQ(variables.size(), 2u);
+    for (int zoom : {100, 50}) {
+        ctx.SetZoom(zoom);
+        for (const fbd_layout::DrawnElement& d : fbd_layout::DrawEach(ctx)) {
+            if (std::find(variables.begin(), variables.end(), d.element) == variables.end()) continue;
+            const std::string name = d.element->GetName();
+            const bool inLine = fbd_layout::Drew(d, name + " = FALSE");
+            EXPECT_TRUE(inLine || (fbd_layout::Drew(d, name) && fbd_layout::Drew(d, "FALSE")))
+                << name << " at " << zoom << " %";
+        }
+    }
+    ctx.SetZoom(100);
+    view->viewport()->update();
+    Screenshot("fbd_sample_main_on_line_names.png");
+    ctx.SetDebugMode(0);
 }
 
 }  // namespace
