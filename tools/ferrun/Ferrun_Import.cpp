@@ -846,6 +846,9 @@ ImportSummary ImportRun::Run() {
     } catch (const dao::Exception& e) {
         sum_.error = e.Description();
         Line(sum_.error);
+        // Nothing of the run is in the database: what was written is lost.
+        sum_.notKept = sum_.added + sum_.replaced;
+        sum_.added = sum_.replaced = 0;
     }
     if (sum_.committed) {
         // The resources the import changed are built again from scratch.
@@ -870,10 +873,13 @@ ImportSummary ImportRun::Run() {
     Line(Label(Str(232), 17) + std::to_string(sum_.wiringErrors));
     Line(Label(Str(233), 17) + std::to_string(sum_.erroneousSkips));
     Line(Label(Str(229), 17) + std::to_string(sum_.userSkips));
+    const bool lost = !sum_.error.empty();
+    if (lost) Line(Label(Str(277), 17) + std::to_string(sum_.notKept));
     Line("                 -----");
     Line(Label(Str(234), 17) + std::to_string(sum_.added + sum_.replaced + sum_.unchanged + sum_.wiringErrors +
-                                              sum_.erroneousSkips + sum_.userSkips));
+                                              sum_.erroneousSkips + sum_.userSkips + sum_.notKept));
     Line("");
+    if (lost) Line(Msg(278, {sum_.error}));
     Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
     log_.close();
     if (!log_ && sum_.error.empty()) sum_.error = Msg(276, {opt_.logFileName});

@@ -36,6 +36,9 @@ struct ImportHooks {
 
 struct ImportSummary {
     int32_t added = 0, replaced = 0, unchanged = 0, wiringErrors = 0, erroneousSkips = 0, userSkips = 0;
+    // Rows written but not kept: the database failed before the run was
+    // committed, so that nothing of it was added or replaced.
+    int32_t notKept = 0;
     bool headerError = false;  // unknown header texts or missing prerequisites: nothing read
     bool cancelled = false;    // rolled back
     bool committed = false;

@@ -118,6 +118,8 @@ constexpr StringEntry kStrings[] = {
     {274, "Variables"},
     {275, "Defined Words"},
     {276, "The file cannot be written: %s"},
+    {277, "Not kept"},
+    {278, "Nothing was added: the database did not keep the import (%s)"},
     {2900, "%s is the owner of this device. Remove every wired output of %s%s from this device "
            "to own it alone"},
     {2901, "The output variable belongs to device %s, which has output variables of attribute "

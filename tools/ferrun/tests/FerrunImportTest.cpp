@@ -3,8 +3,11 @@
 // layout's wiring column.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
@@ -394,6 +397,64 @@ TEST_F(FerrunImport, RowsThatFailAreLoggedAndLeaveNothing) {
     // An emptied Dimension cell removes the variable's dimensions.
     EXPECT_EQ(One("SELECT count(*) FROM \"Dimension\" WHERE \"RefSymbols\" = 3").AsLong(), 0);
     EXPECT_EQ(One("SELECT \"HasDimension\" FROM \"Symbols\" WHERE \"RefSymbols\" = 3").AsLong(), 0);
+}
+
+// A run whose changes the database does not keep (the commit refused, or
+// the file full in the middle of the rows) says in its summary that nothing
+// was added and why; the rows it had written count as not kept. The next
+// run of the same project commits as usual.
+TEST_F(FerrunImport, AFailedCommitAddsNothingAndSaysWhy) {
+    std::vector<std::string> lines{kHeader};
+    for (int i = 0; i < 400; ++i) lines.push_back("C1,R1,Added" + std::to_string(i) + ",,Free," +
+                                                  std::string(200, 'c') + ",");
+    const std::string csv = WriteCsv("many.csv", lines);
+    struct Case {
+        const char* name;
+        std::function<void(dao::Database&)> fail;  // on the project's connection, before the run
+        const char* why;
+    } cases[] = {
+        {"the commit refused",
+         [](dao::Database& db) { sqlite3_commit_hook(db.Handle(), [](void*) { return 1; }, nullptr); },
+         "constraint failed"},
+        {"the file full",
+         [](dao::Database& db) {
+             Rows pages(db, "PRAGMA page_count");
+             db.Execute("PRAGMA max_page_count = " + std::to_string(pages.Set().GetFieldValue(0).AsLong() + 2));
+         },
+         "full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateProject();
+        {
+            Project project;
+            std::string error;
+            ASSERT_TRUE(project.Open(dbPath_, nullptr, error)) << error;
+            c.fail(project.Db());
+            ImportOptions o;
+            o.fileName = csv;
+            o.logFileName = env_.Path("LogImport.txt");
+            ImportSummary s = RunImport(project, ColumnTable(false), o);
+            EXPECT_FALSE(s.committed);
+            EXPECT_EQ(s.added, 0);
+            EXPECT_GT(s.notKept, 0);
+            EXPECT_NE(s.error.find(c.why), std::string::npos) << s.error;
+            const std::string log = Log();
+            const std::string summary = log.substr(log.find(Str(231) + "\r\n"));
+            EXPECT_NE(summary.find(Str(224) + "            0\r\n"), std::string::npos) << summary;
+            EXPECT_NE(summary.find(Msg(278, {s.error})), std::string::npos) << summary;
+            EXPECT_EQ(summary.find("Added            4"), std::string::npos) << summary;
+            sqlite3_commit_hook(project.Db().Handle(), nullptr, nullptr);
+            project.Db().Execute("PRAGMA max_page_count = 1073741823");
+            // The project is as it was, and takes the next run.
+            EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 0);
+            s = RunImport(project, ColumnTable(false), o);
+            EXPECT_TRUE(s.committed) << s.error;
+            EXPECT_EQ(s.added, 400);
+        }
+        dao::Database::CloseKeptConnections();
+        EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 400);
+    }
 }
 
 TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
