@@ -115,7 +115,7 @@ private:
     const std::vector<std::string>* cells_ = nullptr;
     std::vector<std::string> header_;
     std::vector<std::optional<RefusedCell>> refused_;  // by row, from UTF-8 text
-    std::vector<std::string> trimmed_;
+    std::vector<std::string> rowCells_;  // the current row's cells (a workbook's trimmed)
     bool replaceAll_ = false;
     bool cancelRequested_ = false;
     // The current row.
@@ -806,8 +806,8 @@ ImportSummary ImportRun::Run() {
         return sum_;
     }
     if (utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
-    if (!rows.empty()) header_ = rows[0];
-    if (!rows.empty() && !MapHeader(rows[0])) {
+    if (!rows.empty()) header_ = rows.Row(0);
+    if (!rows.empty() && !MapHeader(header_)) {
         sum_.headerError = true;
         return sum_;
     }
@@ -825,14 +825,10 @@ ImportSummary ImportRun::Run() {
                 break;
             }
             if (hooks_.progress) hooks_.progress(rowNo, count);
-            const std::vector<std::string>& raw = rows[rowNo - 1];
-            if (opt_.spreadsheet) {
-                trimmed_.clear();
-                for (const std::string& c : raw) trimmed_.push_back(Trim(c));
-                cells_ = &trimmed_;
-            } else {
-                cells_ = &raw;
-            }
+            rowCells_ = rows.Row(rowNo - 1);
+            if (opt_.spreadsheet)
+                for (std::string& c : rowCells_) c = Trim(c);
+            cells_ = &rowCells_;
             RowStep(rowNo);
             warning_.clear();
         }

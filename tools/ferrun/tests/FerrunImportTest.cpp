@@ -592,8 +592,8 @@ TEST_F(FerrunDriverWiring, FirstVariableMakesTheInstanceAndReleaseRestoresThePla
     std::string error;
     ASSERT_TRUE(ReadCsvSheet(ExportCsv(dbPath_, "wired.csv", true), rows, error));
     bool seen = false;
-    for (const auto& r : rows)
-        if (r.size() > 19 && r[2] == "A") {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const std::vector<std::string> r = rows.Row(i); r.size() > 19 && r[2] == "A") {
             seen = true;
             EXPECT_EQ((std::vector<std::string>(r.begin() + 15, r.begin() + 20)),
                       (std::vector<std::string>{"1", "2", "4", "1", "YES"}));
