@@ -60,7 +60,8 @@ constexpr StringEntry kStrings[] = {
     {218, "Date/time   : "},
     {219, "Method      : "},
     {220, "Details"},
-    {221, "Row   Variable/Defined word"},
+    // 15 characters: the 42 blanks after it put "Status" over the statuses.
+    {221, "Row   Variables"},
     {222, "Status"},
     {223, "Deleting all variables of the dictionary"},
     {224, "Added"},

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
@@ -455,6 +456,24 @@ TEST_F(FerrunImport, AFailedCommitAddsNothingAndSaysWhy) {
         dao::Database::CloseKeptConnections();
         EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 400);
     }
+}
+
+// The log's heading stands over its columns: "Status" where each row's
+// status begins, after the row head of 57 characters.
+TEST_F(FerrunImport, TheLogsStatusHeadingStandsOverTheStatuses) {
+    const std::string csv = WriteCsv("one.csv", {kHeader, "C1,R1,Added1,,Free,x,", "C9,R1,Lost,,Free,,"});
+    ASSERT_TRUE(Import(dbPath_, csv, false).committed) << Log();
+    std::istringstream log(Log());
+    size_t heading = std::string::npos;
+    std::vector<size_t> statuses;
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind(Str(221), 0) == 0) heading = line.find(Str(222));
+        for (const std::string label : {"C1.R1.Added1", "C9.R1.Lost"})
+            if (size_t at = line.find(label); at != std::string::npos)
+                statuses.push_back(line.find_first_not_of(' ', at + label.size()));
+    }
+    EXPECT_EQ(heading, 57u) << Log();
+    EXPECT_EQ(statuses, (std::vector<size_t>{57, 57})) << Log();
 }
 
 TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
