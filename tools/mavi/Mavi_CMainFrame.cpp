@@ -82,6 +82,16 @@ int Mavi_Import(const std::string& folder, const std::string& file, int mode, bo
     return code;
 }
 
+int Mavi_AskFileAndImport(const std::string& folder) {
+    const QString file = AskFile(nullptr, "Definition file", QString::fromStdString(folder), kMaviDefinitionFilter,
+                                 "MaviDefinitionDialog");
+    if (file.isEmpty()) {
+        if (!file.isNull()) usermsg::MessageBox("Please, select a text file", "mavi");
+        return kMaviExitFailed;
+    }
+    return Mavi_Import(folder, file.toStdString(), 0, false, nullptr);
+}
+
 Mavi_CMainFrame::Mavi_CMainFrame() {
     setWindowTitle("Plc Import Utility");
     QMenu* select = menuBar()->addMenu("Select");

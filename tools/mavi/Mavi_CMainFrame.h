@@ -21,6 +21,11 @@ public:
 // to standard error. A run that logged problems shows its log. The exit code.
 int Mavi_Import(const std::string& folder, const std::string& file, int mode, bool interactive, QWidget* owner);
 
+// The command line's import without a file: the definition file asked for
+// in a file dialog opened on the project folder, then imported into it.
+// The exit code.
+int Mavi_AskFileAndImport(const std::string& folder);
+
 // The filter of the definition file dialogs.
 extern const char* const kMaviDefinitionFilter;
 
