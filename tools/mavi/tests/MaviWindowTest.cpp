@@ -42,6 +42,22 @@ void Screenshot(QWidget& window, const std::string& name) {
     window.grab().save(QString::fromStdString((folder / name).string()));
 }
 
+// What a person does in a file dialog: the path typed into the name field,
+// then Return once the dialog has taken it in; true when Return was pressed.
+bool ChooseInFileDialog(QFileDialog& chooser, const std::string& file) {
+    auto* edit = chooser.findChild<QLineEdit*>("fileNameEdit");
+    EXPECT_NE(edit, nullptr);
+    if (!edit) return false;
+    if (edit->text().toStdString() != file) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(file));
+        return false;
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
 class MaviWindowTest : public ruk_test::ServerProjectTest {};
 
 TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
@@ -75,22 +91,13 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
         if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
             const bool database = name == "MaviDatabaseDialog";
             const std::string file = database ? project_ + "/PrjLibrary.mdb" : defs + "/fixture.mvb";
-            auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(edit, nullptr);
-            // The path typed into the name field; Return once the dialog
-            // has taken it in.
-            if (edit->text().toStdString() != file) {
-                edit->setFocus();
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, QString::fromStdString(file));
-                return;
-            }
+            const bool typed = chooser->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() == file;
             // (A first Return may only close the name field's completion.)
-            if (seen.empty() || seen.back() != name) {
+            if (typed && (seen.empty() || seen.back() != name)) {
                 seen.push_back(name);
                 Screenshot(*chooser, database ? "mavi-database-dialog.png" : "mavi-file-dialog.png");
             }
-            QTest::keyClick(edit, Qt::Key_Return);
+            ChooseInFileDialog(*chooser, file);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             handled = modal;
             seen.push_back(box->text().toStdString());
@@ -155,17 +162,8 @@ TEST_F(MaviWindowTest, AFileAskedForOnTheCommandLineIsImportedWithItsProgressSho
     qApp->installEventFilter(&seen);
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!chooser) return;
-        auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(edit, nullptr);
-        if (edit->text().toStdString() != file) {
-            edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, QString::fromStdString(file));
-            return;
-        }
-        QTest::keyClick(edit, Qt::Key_Return);
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            ChooseInFileDialog(*chooser, file);
     });
     person.start(50);
     EXPECT_EQ(Mavi_AskFileAndImport(project_), 1);
