@@ -121,6 +121,8 @@ constexpr StringEntry kStrings[] = {
     {276, "The file cannot be written: %s"},
     {277, "Not kept"},
     {278, "Nothing was added: the database did not keep the import (%s)"},
+    {279, "Variables removed (Replace)"},
+    {280, "The file holds no variables of %s: all their variables are deleted."},
     {2900, "%s is the owner of this device. Remove every wired output of %s%s from this device "
            "to own it alone"},
     {2901, "The output variable belongs to device %s, which has output variables of attribute "

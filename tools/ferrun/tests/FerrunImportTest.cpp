@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -474,6 +475,48 @@ TEST_F(FerrunImport, TheLogsStatusHeadingStandsOverTheStatuses) {
     }
     EXPECT_EQ(heading, 57u) << Log();
     EXPECT_EQ(statuses, (std::vector<size_t>{57, 57})) << Log();
+}
+
+// Replace empties the variables of every resource, as the file's rows
+// then give them back: the confirmation names the resources the file holds
+// no variables of, and the summary counts the variables removed from each
+// resource; a rolled back run removed none.
+TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
+    // R1 holds Speed, Label, Table and Main's Count, R2 holds Other.
+    const std::string csv = WriteCsv("r1.csv", {kHeader, "c1,r1,Speed,,Free,x,", "_DEFINED_,_WORDS_,MAXLEN,,,,"});
+    std::vector<std::vector<std::string>> asked;
+    ImportHooks hooks;
+    hooks.confirmReplace = [&](const std::vector<std::string>& notInFile) {
+        asked.push_back(notInFile);
+        return true;
+    };
+    ImportSummary s = Import(dbPath_, csv, true, hooks);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"C1.R2"}}));
+    EXPECT_EQ(s.added, 2);
+    EXPECT_EQ(s.removed, (std::vector<std::pair<std::string, int32_t>>{{"C1.R1", 4}, {"C1.R2", 1}}));
+    EXPECT_NE(Log().find(Str(279) + "\r\nC1.R1            4\r\nC1.R2            1\r\n"), std::string::npos) << Log();
+    EXPECT_EQ(ReplaceQuestion(asked[0]), Str(2904).substr(0, Str(2904).find("%s")) + "\n" + Msg(280, {"C1.R2"}) +
+                                             "\n\nDo you want to go on?");
+    EXPECT_EQ(ReplaceQuestion({}), Msg(2904, {"\n"}));
+
+    // No: nothing read into the project, no log.
+    CreateProject();
+    std::filesystem::remove(env_.Path("LogImport.txt"));
+    hooks.confirmReplace = [](const std::vector<std::string>&) { return false; };
+    s = Import(dbPath_, csv, true, hooks);
+    EXPECT_TRUE(s.declined);
+    EXPECT_FALSE(std::filesystem::exists(env_.Path("LogImport.txt")));
+    EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\"").AsLong(), 5);
+
+    // Cancelled: rolled back, nothing removed.
+    std::atomic<bool> cancel{true};
+    hooks = {};
+    hooks.cancel = &cancel;
+    s = Import(dbPath_, csv, true, hooks);
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_TRUE(s.removed.empty());
+    EXPECT_EQ(Log().find(Str(279)), std::string::npos) << Log();
 }
 
 TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
