@@ -82,27 +82,36 @@ uint32_t NumberSetting(const char* key, uint32_t def) {
     return text.empty() ? def : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
 }
 
-// A folder named on the command line must be there: a server over a
+// The folders named on the command line must be there: a server over a
 // missing one would serve nothing without a word.
-bool FolderGiven(const std::string& folder, const char* option) {
-    if (folder.empty() || plat::paths::IsDirectoryNoCase(folder)) return true;
-    std::fprintf(stderr, "qordts: the folder %s of %s does not exist\n", folder.c_str(), option);
-    return false;
+void CheckFolders(qordts::CommandLine& line) {
+    const std::pair<const std::string*, const char*> folders[] = {{&line.dataFolder, "-PrjPath"},
+                                                                  {&line.projectFolder, "-DtaPrjPath"}};
+    for (const auto& [folder, option] : folders)
+        if (!folder->empty() && !plat::paths::IsDirectoryNoCase(*folder))
+            line.faults.push_back("the folder " + *folder + " of " + option + " does not exist");
+}
+
+// A port the server cannot listen on, taken or out of range, is a fatal
+// error (kErrorListen) told with its reason.
+void TellListenFault(uint32_t code, const std::string& address, const std::string& port, const std::string& why) {
+    std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(code));
+    std::printf("The server cannot listen on %s port %s: %s\n", address.c_str(), port.c_str(), why.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    qordts::CommandLine line = qordts::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.help) {
         std::fputs(qordts::kUsage, stdout);
         return 0;
     }
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "qordts: %s\n", line.error.c_str());
-        return 1;
-    }
-    if (!FolderGiven(line.dataFolder, "-PrjPath") || !FolderGiven(line.projectFolder, "-DtaPrjPath")) return 1;
+    // Every fault of the line, one a line, before anything starts.
+    CheckFolders(line);
+    for (const std::string& fault : line.faults) std::fprintf(stderr, "qordts: %s\n", fault.c_str());
+    if (line.portFault) std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(qordts::kErrorListen));
+    if (!line.faults.empty()) return 1;
     std::printf("Data Server - Build 2010.5.22.130_(100706)\n");
     std::fflush(stdout);
     if (dsysInit(kLayerKind, kLayerProcess, argc, argv) != 0) {
@@ -112,9 +121,16 @@ int main(int argc, char** argv) {
     }
 
     qordts::ServerSettings settings;
-    settings.port = line.port ? *line.port : static_cast<uint16_t>(NumberSetting("Port", 6001));
     const std::string address = Setting("HSS", "ListenAddress");
     if (!address.empty()) settings.listenAddress = address;
+    const std::string portSetting = Setting("HSS", "Port");
+    const std::optional<uint16_t> setPort = portSetting.empty() ? std::optional<uint16_t>(6001) : qordts::PortNumber(portSetting);
+    if (!line.port && !setPort) {
+        TellListenFault(qordts::kErrorListen, settings.listenAddress, portSetting, qordts::PortFault(portSetting, "the settings' section HSS"));
+        dsysExit(kLayerKind, kLayerProcess);
+        return 1;
+    }
+    settings.port = line.port ? *line.port : *setPort;
     settings.passwords.user = PasswordSetting("PassUser");
     settings.passwords.admin = PasswordSetting("PassAdmi");
     settings.maxClients = NumberSetting("MaxClients", settings.maxClients);
@@ -190,10 +206,8 @@ int main(int argc, char** argv) {
     zgxPoolRelease(&pool);
     dsysExit(kLayerKind, kLayerProcess);
     if (startError != 0) {
-        std::printf("FATAL ERROR %lx\n", static_cast<unsigned long>(startError));
-        std::printf("The server cannot listen on %s port %u: %s\n", settings.listenAddress.c_str(),
-                    static_cast<unsigned>(settings.port),
-                    listenError == EADDRINUSE ? "the port is taken by another program" : std::strerror(listenError));
+        TellListenFault(startError, settings.listenAddress, std::to_string(settings.port),
+                        listenError == EADDRINUSE ? "the port is taken by another program" : std::strerror(listenError));
         return 1;
     }
     return 0;

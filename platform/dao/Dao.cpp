@@ -201,8 +201,9 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
     if (done_) return;
-    done_ = true;
+    // A commit that fails is rolled back when the scope ends.
     db_->CommitTrans();
+    done_ = true;
 }
 
 void Transaction::Rollback() {
@@ -903,7 +904,14 @@ void Database::BeginTrans() {
 
 void Database::CommitTrans() {
     if (transDepth_ == 0) throw Exception(SQLITE_MISUSE, "commit without a transaction");
-    Execute("RELEASE dao_t" + std::to_string(transDepth_));
+    try {
+        Execute("RELEASE dao_t" + std::to_string(transDepth_));
+    } catch (const Exception&) {
+        // A commit SQLite refused and rolled back (a full disk, a refusing
+        // hook) leaves no transaction behind: the next one is the outermost.
+        if (sqlite3_get_autocommit(db_) != 0) transDepth_ = 0;
+        throw;
+    }
     --transDepth_;
 }
 

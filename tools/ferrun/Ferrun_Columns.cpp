@@ -11,7 +11,7 @@ ColumnTable::ColumnTable(bool advanced) : advanced_(advanced), count_(advanced ?
     Set(4, "LENGTH", "127", "", "Alias");
     Set(5, "FUNCTION", "ValidDataType()", "DINT", "Data Type");
     Set(6, "FUNCTION", "ValidStringSize()", "", "StringSize");
-    Set(7, "LENGTH", "5000", "", "InitValue");
+    Set(7, "LENGTH", std::to_string(kLongestCellText).c_str(), "", "InitValue");
     Set(8, "FUNCTION", "ValidDimension()", "", "Dimension");
     Set(9, "LENGTH", "50", "", "Group");
     Set(10, "STRINGS", "Free,Write,Read", "Free", "Attribute");

@@ -5,12 +5,15 @@
 // (49 columns, with the driver channel, alarm, event and trend columns).
 // Columns are numbered from 1; every row of the tool is indexed that way.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ferrun {
 
 inline constexpr int kMaxColumns = 49;
+// The longest text a cell of the dictionary takes (the LENGTH of InitValue).
+inline constexpr size_t kLongestCellText = 5000;
 
 struct Column {
     std::string keyword;    // FUNCTION, LENGTH, STRINGS, YESNO, GREATEREQUAL

@@ -114,7 +114,7 @@ bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error, 
             line += text[++i];
             pending = true;
         } else if (c == '\r') {
-            rows.push_back(SplitCsvLine(line));
+            rows.AddRow(SplitCsvLine(line));
             line.clear();
             pending = false;
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -123,7 +123,7 @@ bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error, 
             pending = true;
         }
     }
-    if (pending) rows.push_back(SplitCsvLine(line));
+    if (pending) rows.AddRow(SplitCsvLine(line));
     return true;
 }
 

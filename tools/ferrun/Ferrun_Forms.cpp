@@ -492,6 +492,12 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     logWhere_->setWordWrap(true);
     logWhere_->hide();
     layout->addWidget(logWhere_, 6, 0, 1, 3);
+    // What the last run did, as its log's summary counts it.
+    summary_ = new QLabel;
+    summary_->setObjectName("ImportSummary");
+    summary_->setWordWrap(true);
+    summary_->hide();
+    layout->addWidget(summary_, 7, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     import_ = new QPushButton(S(114));
     import_->setObjectName("CmdImport");
@@ -546,18 +552,31 @@ bool ImportForm::ChooseFile() {
     return usable;
 }
 
-bool ImportForm::ConfirmReplace() {
-    if (!replace_->isChecked()) return true;
-    QMessageBox box(QMessageBox::Warning, S(2905), Q(Msg(2904, {"\n"})), QMessageBox::Yes | QMessageBox::No, this);
+bool ImportForm::ConfirmReplace(const std::vector<std::string>& notInFile) {
+    QMessageBox box(QMessageBox::Warning, S(2905), Q(ReplaceQuestion(notInFile)), QMessageBox::Yes | QMessageBox::No,
+                    this);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void ImportForm::ShowSummary(const ImportSummary& s) {
+    std::string text;
+    for (const auto& [label, count] : SummaryCounts(s))
+        text += (text.empty() ? "" : ", ") + label + " " + std::to_string(count);
+    if (!s.removed.empty()) {
+        text += "\n" + Str(279) + ":";
+        for (size_t i = 0; i < s.removed.size(); ++i)
+            text += (i ? ", " : " ") + s.removed[i].first + " " + std::to_string(s.removed[i].second);
+    }
+    summary_->setText(Q(text));
+    summary_->show();
 }
 
 void ImportForm::OnImport() {
     while (true) {
         const char* ext = spreadsheet_->isChecked() ? ".xlsx" : ".csv";
         if (fileName_.find(ext) != std::string::npos) {
-            if (ConfirmReplace()) StartRun();
+            StartRun();
             return;
         }
         if (!ChooseFile()) return;
@@ -592,6 +611,7 @@ void ImportForm::StartRun() {
     cancel_ = false;
     runMessage_.clear();
     logWhere_->hide();
+    summary_->hide();
     skipped_->setText(Q(Msg(215, {"0"})));
     SetRunning(true);
     worker_ = std::thread([this, options] {
@@ -624,12 +644,18 @@ void ImportForm::StartRun() {
             });
             return answer;
         };
+        hooks.confirmReplace = [this](const std::vector<std::string>& notInFile) {
+            bool yes = false;
+            OnWindowThread(this, [&] { yes = ConfirmReplace(notInFile); });
+            return yes;
+        };
         ImportSummary s = RunImport(project_, columns_, options, hooks);
         runMessage_ = s.error;
-        bool show = !s.cancelled;
-        QMetaObject::invokeMethod(this, [this, show] {
+        QMetaObject::invokeMethod(this, [this, s] {
             FinishRun();
-            if (show) ShowLog();
+            if (s.declined) return;
+            if (s.committed || s.cancelled || s.failed) ShowSummary(s);
+            if (!s.cancelled) ShowLog();
         });
     });
 }

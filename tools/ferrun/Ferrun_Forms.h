@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tools/ferrun/Ferrun_Columns.h"
+#include "tools/ferrun/Ferrun_Import.h"
 #include "tools/ferrun/Ferrun_Project.h"
 #include "tools/ferrun/Ferrun_Text.h"
 
@@ -123,7 +124,8 @@ private:
     void OnCancel();
     void OnMode();
     bool ChooseFile();
-    bool ConfirmReplace();
+    bool ConfirmReplace(const std::vector<std::string>& notInFile);
+    void ShowSummary(const ImportSummary& summary);
     void StartRun();
     void FinishRun();
     void SetRunning(bool on);
@@ -139,6 +141,7 @@ private:
     QString logOpener_ = "xdg-open";
     QDialog* logWindow_ = nullptr;
     QLabel* logWhere_;
+    QLabel* summary_;
     QLabel* fileLabel_;
     QRadioButton* spreadsheet_;
     QRadioButton* csv_;

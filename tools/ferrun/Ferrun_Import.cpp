@@ -1,10 +1,12 @@
 #include "tools/ferrun/Ferrun_Import.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "platform/paths/Paths.h"
@@ -86,6 +88,15 @@ private:
         return p > 0 && static_cast<size_t>(p - 1) < cells_->size() ? (*cells_)[p - 1] : std::string();
     }
     void ClearVariables();
+    void ClearVariableTables();
+    // The resources of the project, "Config.Resource" by RefResource.
+    std::map<int32_t, std::string> ProjectResources();
+    // The variables (instance kinds 0 to 2) of each resource that has any.
+    std::map<int32_t, int32_t> VariablesByResource();
+    // The resources whose variables Replace empties that the sheet holds no
+    // variable row of.
+    std::vector<std::string> ResourcesNotIn(const SheetRows& rows);
+    void WriteSummary(double seconds);
     void RowStep(int32_t rowNo);
     void TellSkipped() {
         if (hooks_.skipped) hooks_.skipped(sum_.erroneousSkips + sum_.userSkips);
@@ -115,7 +126,7 @@ private:
     const std::vector<std::string>* cells_ = nullptr;
     std::vector<std::string> header_;
     std::vector<std::optional<RefusedCell>> refused_;  // by row, from UTF-8 text
-    std::vector<std::string> trimmed_;
+    std::vector<std::string> rowCells_;  // the current row's cells (a workbook's trimmed)
     bool replaceAll_ = false;
     bool cancelRequested_ = false;
     // The current row.
@@ -157,7 +168,65 @@ bool ImportRun::MapHeader(const std::vector<std::string>& header) {
     return ok;
 }
 
+std::map<int32_t, std::string> ImportRun::ProjectResources() {
+    std::map<int32_t, std::string> names;
+    for (Rows r(db_, "SELECT r.\"RefResource\" AS ref, c.\"Name\" AS c, r.\"Name\" AS r FROM \"Resources\" r "
+                     "JOIN \"Configurations\" c ON r.\"RefConfiguration\" = c.\"RefConfiguration\"");
+         !r.AtEnd(); r.Next())
+        names[r["ref"].AsLong()] = r["c"].AsText() + "." + r["r"].AsText();
+    return names;
+}
+
+std::map<int32_t, int32_t> ImportRun::VariablesByResource() {
+    std::map<int32_t, int32_t> counts;
+    for (Rows r(db_, "SELECT CASE WHEN s.\"RefScope\" = 1 THEN s.\"RefResourcePOU\" ELSE p.\"RefResource\" END AS owner, "
+                     "count(*) AS n FROM \"Symbols\" s LEFT JOIN \"POUs\" p ON s.\"RefScope\" = 2 AND "
+                     "p.\"RefPous\" = s.\"RefResourcePOU\" WHERE s.\"RefVarInstance\" <= 2 AND s.\"RefScope\" IN (1, 2) "
+                     "GROUP BY owner");
+         !r.AtEnd(); r.Next())
+        counts[r["owner"].AsLong()] = r["n"].AsLong();
+    return counts;
+}
+
+std::vector<std::string> ImportRun::ResourcesNotIn(const SheetRows& rows) {
+    std::set<std::string> held;
+    if (!rows.empty()) {
+        size_t config = std::string::npos, resource = std::string::npos;
+        for (size_t p = 0; p < rows.Width(0); ++p) {
+            const int c = cols_.Find(rows.Text(0, p));
+            if (c == kConfig) config = p;
+            if (c == kResource) resource = p;
+        }
+        for (size_t r = 1; r < rows.size(); ++r) {
+            // A workbook's cells are read trimmed, a CSV file's as they stand.
+            std::string c = rows.Text(r, config), res = rows.Text(r, resource);
+            if (opt_.spreadsheet) c = Trim(c), res = Trim(res);
+            if (c != "_DEFINED_" || res != "_WORDS_") held.insert(Upper(c + "." + res));
+        }
+    }
+    std::vector<std::string> missing;
+    for (const auto& [ref, name] : ProjectResources())
+        if (!held.count(Upper(name))) missing.push_back(name);
+    std::sort(missing.begin(), missing.end());
+    return missing;
+}
+
 void ImportRun::ClearVariables() {
+    // What each resource loses is told in the summary.
+    const std::map<int32_t, int32_t> before = VariablesByResource();
+    ClearVariableTables();
+    const std::map<int32_t, int32_t> after = VariablesByResource();
+    const std::map<int32_t, std::string> names = ProjectResources();
+    for (const auto& [ref, count] : before) {
+        const auto left = after.find(ref);
+        const int32_t removed = count - (left == after.end() ? 0 : left->second);
+        const auto name = names.find(ref);
+        if (removed > 0 && name != names.end()) sum_.removed.push_back({name->second, removed});
+    }
+    std::sort(sum_.removed.begin(), sum_.removed.end());
+}
+
+void ImportRun::ClearVariableTables() {
     db_.Execute("DELETE FROM \"Dimension\"");
     if (cols_.Advanced() && db_.TableExists("SarnelIO"))
         db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
@@ -779,6 +848,19 @@ void ImportRun::WriteGatewayWiring() {
 }
 
 ImportSummary ImportRun::Run() {
+    SheetRows rows;
+    std::string why;
+    bool utf8 = opt_.spreadsheet;
+    const bool read = opt_.spreadsheet ? ReadXlsxSheet(opt_.fileName, rows, why)
+                                       : ReadCsvSheet(opt_.fileName, rows, why, &utf8);
+    if (read && utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
+    // Replace mode asks before anything is written, naming the resources
+    // that lose every variable.
+    if (read && opt_.replaceMode && hooks_.confirmReplace &&
+        !hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(rows) : std::vector<std::string>())) {
+        sum_.declined = true;
+        return sum_;
+    }
     log_.open(opt_.logFileName, std::ios::binary | std::ios::trunc);
     if (!log_) {
         sum_.error = Msg(276, {opt_.logFileName});
@@ -796,18 +878,13 @@ ImportSummary ImportRun::Run() {
     Line("=======");
     Line(Str(221) + std::string(42, ' ') + Str(222));
     Line("");
-    SheetRows rows;
-    std::string why;
-    bool utf8 = opt_.spreadsheet;
-    if (!(opt_.spreadsheet ? ReadXlsxSheet(opt_.fileName, rows, why)
-                           : ReadCsvSheet(opt_.fileName, rows, why, &utf8))) {
+    if (!read) {
         sum_.error = Msg(271, {why});
         Line(sum_.error);
         return sum_;
     }
-    if (utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
-    if (!rows.empty()) header_ = rows[0];
-    if (!rows.empty() && !MapHeader(rows[0])) {
+    if (!rows.empty()) header_ = rows.Row(0);
+    if (!rows.empty() && !MapHeader(header_)) {
         sum_.headerError = true;
         return sum_;
     }
@@ -825,14 +902,10 @@ ImportSummary ImportRun::Run() {
                 break;
             }
             if (hooks_.progress) hooks_.progress(rowNo, count);
-            const std::vector<std::string>& raw = rows[rowNo - 1];
-            if (opt_.spreadsheet) {
-                trimmed_.clear();
-                for (const std::string& c : raw) trimmed_.push_back(Trim(c));
-                cells_ = &trimmed_;
-            } else {
-                cells_ = &raw;
-            }
+            rowCells_ = rows.Row(rowNo - 1);
+            if (opt_.spreadsheet)
+                for (std::string& c : rowCells_) c = Trim(c);
+            cells_ = &rowCells_;
             RowStep(rowNo);
             warning_.clear();
         }
@@ -846,6 +919,10 @@ ImportSummary ImportRun::Run() {
     } catch (const dao::Exception& e) {
         sum_.error = e.Description();
         Line(sum_.error);
+        // Nothing of the run is in the database: what was written is lost.
+        sum_.failed = true;
+        sum_.notKept = sum_.added + sum_.replaced;
+        sum_.added = sum_.replaced = 0;
     }
     if (sum_.committed) {
         // The resources the import changed are built again from scratch.
@@ -860,27 +937,52 @@ ImportSummary ImportRun::Run() {
             }
         }
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Line("");
-    Line(Str(231));
-    Line("=======");
-    Line(Label(Str(224), 17) + std::to_string(sum_.added));
-    Line(Label(Str(225), 17) + std::to_string(sum_.replaced));
-    Line(Label(Str(228), 17) + std::to_string(sum_.unchanged));
-    Line(Label(Str(232), 17) + std::to_string(sum_.wiringErrors));
-    Line(Label(Str(233), 17) + std::to_string(sum_.erroneousSkips));
-    Line(Label(Str(229), 17) + std::to_string(sum_.userSkips));
-    Line("                 -----");
-    Line(Label(Str(234), 17) + std::to_string(sum_.added + sum_.replaced + sum_.unchanged + sum_.wiringErrors +
-                                              sum_.erroneousSkips + sum_.userSkips));
-    Line("");
-    Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
+    // A run rolled back removed nothing.
+    if (!sum_.committed) sum_.removed.clear();
+    WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     log_.close();
     if (!log_ && sum_.error.empty()) sum_.error = Msg(276, {opt_.logFileName});
     return sum_;
 }
 
+void ImportRun::WriteSummary(double seconds) {
+    Line("");
+    Line(Str(231));
+    Line("=======");
+    int32_t total = 0;
+    for (const auto& [label, count] : SummaryCounts(sum_)) {
+        Line(Label(label, 17) + std::to_string(count));
+        total += count;
+    }
+    Line("                 -----");
+    Line(Label(Str(234), 17) + std::to_string(total));
+    Line("");
+    if (sum_.failed) Line(Msg(278, {sum_.error}));
+    if (!sum_.removed.empty()) {
+        Line(Str(279));
+        for (const auto& [resource, count] : sum_.removed) Line(Label(resource + " ", 17) + std::to_string(count));
+        Line("");
+    }
+    Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, int32_t>> SummaryCounts(const ImportSummary& s) {
+    std::vector<std::pair<std::string, int32_t>> counts{
+        {Str(224), s.added},          {Str(225), s.replaced},       {Str(228), s.unchanged},
+        {Str(232), s.wiringErrors},   {Str(233), s.erroneousSkips}, {Str(229), s.userSkips}};
+    if (s.failed) counts.push_back({Str(277), s.notKept});
+    return counts;
+}
+
+std::string ReplaceQuestion(const std::vector<std::string>& notInFile) {
+    if (notInFile.empty()) return Msg(2904, {"\n"});
+    std::string names;
+    for (const std::string& name : notInFile) names += (names.empty() ? "" : ", ") + name;
+    // The resources named between the warning and the question.
+    return Msg(2904, {"\n" + Msg(280, {names}) + "\n\n"});
+}
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,
                         const ImportHooks& hooks) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/ferrun/Ferrun_Columns.h"
 #include "tools/ferrun/Ferrun_Project.h"
@@ -32,15 +34,35 @@ struct ImportHooks {
     std::function<void(int32_t skipped)> skipped;
     // Asks about a changed row; the question names it. None: Skip.
     std::function<OverwriteAnswer(const std::string& question)> ask;
+    // Replace mode: asked once the file is read and before anything is
+    // written (no log either), with the resources ("Config.Resource") the
+    // variables are emptied of although the file holds none of theirs;
+    // false ends the run. None: the run goes on.
+    std::function<bool(const std::vector<std::string>& notInFile)> confirmReplace;
 };
 
 struct ImportSummary {
     int32_t added = 0, replaced = 0, unchanged = 0, wiringErrors = 0, erroneousSkips = 0, userSkips = 0;
+    // Rows written but not kept: the database failed before the run was
+    // committed, so that nothing of it was added or replaced.
+    int32_t notKept = 0;
+    // Replace mode: the variables removed before the rows were read, per
+    // resource ("Config.Resource") that had any; only once committed.
+    std::vector<std::pair<std::string, int32_t>> removed;
+    bool declined = false;     // the Replace confirmation was answered No: nothing done, no log
     bool headerError = false;  // unknown header texts or missing prerequisites: nothing read
     bool cancelled = false;    // rolled back
     bool committed = false;
+    bool failed = false;       // the database failed during the rows or their commit: nothing was kept
     std::string error;         // the file or the log could not be read or written, or the database failed
 };
+
+// The counts of a run's summary, each with its label, in the log's order
+// (the rows not kept only after a failure).
+std::vector<std::pair<std::string, int32_t>> SummaryCounts(const ImportSummary& summary);
+// What the Replace confirmation says: its warning, and the resources of
+// the project the file holds no variables of.
+std::string ReplaceQuestion(const std::vector<std::string>& notInFile);
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,
                         const ImportHooks& hooks = {});

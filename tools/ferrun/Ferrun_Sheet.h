@@ -10,11 +10,14 @@
 // cell (an extra row's cell left out) is an empty field.
 // Workbook: every cell a string cell, so that no text is taken for a
 // number, a date or a formula; the header bold with borders on grey.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/ferrun/Ferrun_Columns.h"
 
 namespace ferrun {
 
@@ -42,16 +45,61 @@ std::string CsvField(std::string_view text);
 // character as it is. A trailing comma gives an empty last field.
 std::vector<std::string> SplitCsvLine(std::string_view line);
 
-using SheetRows = std::vector<std::vector<std::string>>;
+// The rows of a sheet as read, the header first. Each text is held once (a
+// workbook's shared string however many cells show it) and each cell refers
+// to its text, so that what a sheet holds grows with its texts and its
+// cells, never with their product.
+class SheetRows {
+public:
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    void clear();
+    // The cells of row `r` (from 0); the text of its cell `c` (from 0), the
+    // empty text where the row has no such cell.
+    size_t Width(size_t r) const { return rows_[r].size(); }
+    const std::string& Text(size_t r, size_t c) const;
+    std::vector<std::string> Row(size_t r) const;
+
+    // A text of the sheet; its reference (the empty text is always 0).
+    uint32_t AddText(std::string text);
+    // A row of texts of its own (a CSV line).
+    void AddRow(std::vector<std::string> cells);
+    // Cell `c` of row `r` refers to text `ref`; the rows and cells before it
+    // that were not there are opened empty.
+    void SetCell(size_t r, size_t c, uint32_t ref);
+    // Every text once, the empty text first, to be rewritten in place; and
+    // the references of row `r`'s cells.
+    std::vector<std::string>& Texts() { return texts_; }
+    const std::vector<uint32_t>& Refs(size_t r) const { return rows_[r]; }
+
+private:
+    std::vector<std::string> texts_{std::string()};
+    std::vector<std::vector<uint32_t>> rows_;
+};
+
 // The rows of a CSV file (lines end at CR or CR LF; a backslash keeps the
 // next character in the line). False with `error` when it cannot be read.
 // `utf8`, when given, tells whether the file's text is UTF-8 (CsvIsUtf8);
 // a leading byte-order mark is not part of the first row.
 bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error,
                   bool* utf8 = nullptr);
+
+// What a workbook may hold once read. A cell's text is at most what a
+// dictionary cell holds: kLongestCellText characters of the code page, each
+// at most 7 bytes in the workbook (the escape "_x000D_" of a CR; a
+// character beyond ASCII takes 2 or 3). The texts together, counted with
+// what each costs to keep, and the cells, are bounded too: an exported
+// workbook of 100,000 variables stays far below both.
+struct WorkbookLimits {
+    uint64_t cellBytes = uint64_t(kLongestCellText) * 7;
+    uint64_t textBytes = uint64_t(256) << 20;
+    uint64_t cells = uint64_t(16) << 20;
+};
 // The rows of the first worksheet of a workbook; a row's cells by column
-// (empty texts where a cell is missing), rows by number from 1.
-bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error);
+// (empty texts where a cell is missing), rows by number from 1. A workbook
+// beyond `limits` is refused with an `error` that names it and the limit.
+bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error,
+                   const WorkbookLimits& limits = {});
 
 // Text at the container's boundary. The cells a workbook writer and
 // reader take and give are UTF-8; the CSV writer writes the dictionary's

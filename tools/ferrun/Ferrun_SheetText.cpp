@@ -11,6 +11,42 @@
 
 namespace ferrun {
 
+void SheetRows::clear() {
+    texts_.assign(1, std::string());
+    rows_.clear();
+}
+
+const std::string& SheetRows::Text(size_t r, size_t c) const {
+    const std::vector<uint32_t>& cells = rows_[r];
+    return texts_[c < cells.size() ? cells[c] : 0];
+}
+
+std::vector<std::string> SheetRows::Row(size_t r) const {
+    std::vector<std::string> cells;
+    cells.reserve(rows_[r].size());
+    for (uint32_t ref : rows_[r]) cells.push_back(texts_[ref]);
+    return cells;
+}
+
+uint32_t SheetRows::AddText(std::string text) {
+    if (text.empty()) return 0;
+    texts_.push_back(std::move(text));
+    return static_cast<uint32_t>(texts_.size() - 1);
+}
+
+void SheetRows::AddRow(std::vector<std::string> cells) {
+    std::vector<uint32_t>& row = rows_.emplace_back();
+    row.reserve(cells.size());
+    for (std::string& cell : cells) row.push_back(AddText(std::move(cell)));
+}
+
+void SheetRows::SetCell(size_t r, size_t c, uint32_t ref) {
+    if (rows_.size() <= r) rows_.resize(r + 1);
+    std::vector<uint32_t>& row = rows_[r];
+    if (row.size() <= c) row.resize(c + 1, 0);
+    row[c] = ref;
+}
+
 std::string WorkbookText(std::string_view bytes) { return plat::codepage::ToUtf8(bytes); }
 
 bool CsvIsUtf8(std::string_view content) {
@@ -38,15 +74,21 @@ std::string DecodeWorkbookEscapes(std::string_view text) {
 }
 
 std::vector<std::optional<RefusedCell>> SheetFromUtf8(SheetRows& rows, bool workbook) {
+    // Each text is converted once, however many cells show it.
+    std::vector<std::string>& texts = rows.Texts();
+    std::vector<std::optional<char32_t>> textRefused(texts.size());
+    for (size_t t = 0; t < texts.size(); ++t) {
+        if (workbook && texts[t].find("_x") != std::string::npos)
+            texts[t] = DecodeWorkbookEscapes(texts[t]);
+        char32_t ch = 0;
+        if (!plat::codepage::FromUtf8(texts[t], texts[t], &ch)) textRefused[t] = ch;
+    }
     std::vector<std::optional<RefusedCell>> refused(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            if (workbook && rows[r][c].find("_x") != std::string::npos)
-                rows[r][c] = DecodeWorkbookEscapes(rows[r][c]);
-            char32_t ch = 0;
-            if (!plat::codepage::FromUtf8(rows[r][c], rows[r][c], &ch) && !refused[r])
-                refused[r] = RefusedCell{c, ch};
-        }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<uint32_t>& cells = rows.Refs(r);
+        for (size_t c = 0; c < cells.size() && !refused[r]; ++c)
+            if (textRefused[cells[c]]) refused[r] = RefusedCell{c, *textRefused[cells[c]]};
+    }
     return refused;
 }
 

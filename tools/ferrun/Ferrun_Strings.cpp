@@ -60,7 +60,8 @@ constexpr StringEntry kStrings[] = {
     {218, "Date/time   : "},
     {219, "Method      : "},
     {220, "Details"},
-    {221, "Row   Variable/Defined word"},
+    // 15 characters: the 42 blanks after it put "Status" over the statuses.
+    {221, "Row   Variables"},
     {222, "Status"},
     {223, "Deleting all variables of the dictionary"},
     {224, "Added"},
@@ -118,6 +119,10 @@ constexpr StringEntry kStrings[] = {
     {274, "Variables"},
     {275, "Defined Words"},
     {276, "The file cannot be written: %s"},
+    {277, "Not kept"},
+    {278, "Nothing was added: the database did not keep the import (%s)"},
+    {279, "Variables removed (Replace)"},
+    {280, "The file holds no variables of %s: all their variables are deleted."},
     {2900, "%s is the owner of this device. Remove every wired output of %s%s from this device "
            "to own it alone"},
     {2901, "The output variable belongs to device %s, which has output variables of attribute "

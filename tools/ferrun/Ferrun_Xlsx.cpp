@@ -82,9 +82,6 @@ private:
 constexpr uint64_t kMaxMemberBytes = uint64_t(1) << 30;
 constexpr uint64_t kRatioFloorBytes = uint64_t(8) << 20;
 constexpr uint64_t kMaxRatio = 100;
-// What the rows read may hold: texts of the shared strings, cells.
-constexpr uint64_t kMaxSharedBytes = uint64_t(256) << 20;
-constexpr uint64_t kMaxCells = uint64_t(16) << 20;
 
 enum class Member { kMissing, kRead, kDamaged, kTooLarge };
 
@@ -199,32 +196,69 @@ std::unique_ptr<SheetWriter> OpenXlsxWriter(const std::string& path, std::string
     return std::make_unique<XlsxWriter>(book);
 }
 
-bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error) {
-    rows.clear();
-    unzFile zip = unzOpen64(path.c_str());
-    if (!zip) {
-        error = "not a spreadsheet workbook";
+namespace {
+
+std::string Megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// What a workbook read so far holds, against its limits; the first limit
+// passed says why the workbook is refused.
+class WorkbookBudget {
+public:
+    explicit WorkbookBudget(const WorkbookLimits& limits) : limits_(limits) {}
+    bool Refused() const { return !why_.empty(); }
+    uint64_t CellLimit() const { return limits_.cellBytes; }
+    const std::string& Why() const { return why_; }
+    // A text of `bytes` is kept.
+    bool Text(uint64_t bytes) {
+        text_ += bytes + sizeof(std::string);
+        return text_ <= limits_.textBytes ||
+               Refuse("more than " + Megabytes(limits_.textBytes) + " of text");
+    }
+    // A cell's text has grown to `bytes`.
+    bool CellText(uint64_t bytes) {
+        return bytes <= limits_.cellBytes ||
+               Refuse("a cell of more than " + std::to_string(limits_.cellBytes) +
+                      " bytes, longer than the " + std::to_string(kLongestCellText) +
+                      " characters a dictionary cell holds");
+    }
+    // `count` more cells (the rows a far reference opens count too).
+    bool Cells(uint64_t count) {
+        cells_ += count;
+        return cells_ <= limits_.cells ||
+               Refuse("more than " + std::to_string(limits_.cells) + " cells");
+    }
+    bool Refuse(std::string why) {
+        if (why_.empty()) why_ = std::move(why);
         return false;
     }
-    const auto tooLarge = [&] {
-        unzClose(zip);
-        rows.clear();
-        error =
-            "the workbook \"" + path + "\" inflates to more than a workbook of the exchange holds";
-        return false;
-    };
-    std::vector<std::string> shared;
-    uint64_t sharedBytes = 0;
+
+private:
+    const WorkbookLimits& limits_;
+    uint64_t text_ = 0;
+    uint64_t cells_ = 0;
+    std::string why_;
+};
+
+// The shared strings of the workbook become the sheet's texts 1 to n, in
+// their order; one longer than a cell may be is kept empty and marked, so
+// that only a cell that shows it refuses the workbook.
+Member ReadSharedStrings(unzFile zip, SheetRows& rows, std::vector<bool>& tooLong,
+                         WorkbookBudget& budget) {
+    std::vector<std::string>& texts = rows.Texts();
     bool inSi = false, inText = false, inPhonetic = false;
-    const Member strings = WalkMember(zip, "xl/sharedStrings.xml", [&](xmlTextReaderPtr r) {
+    return WalkMember(zip, "xl/sharedStrings.xml", [&](xmlTextReaderPtr r) {
         int type = xmlTextReaderNodeType(r);
         if (type == XML_READER_TYPE_ELEMENT) {
-            if (Is(r, "si"))
-                inSi = true, shared.emplace_back();
-            else if (Is(r, "rPh"))
+            if (Is(r, "si")) {
+                if (!tooLong.empty() && !budget.Text(texts.back().size())) return false;
+                inSi = true;
+                texts.emplace_back();
+                tooLong.push_back(false);
+            } else if (Is(r, "rPh")) {
                 inPhonetic = !xmlTextReaderIsEmptyElement(r);
-            else if (Is(r, "t"))
+            } else if (Is(r, "t")) {
                 inText = !xmlTextReaderIsEmptyElement(r);
+            }
         } else if (type == XML_READER_TYPE_END_ELEMENT) {
             if (Is(r, "si"))
                 inSi = false;
@@ -234,20 +268,48 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error)
                 inText = false;
         } else if ((type == XML_READER_TYPE_TEXT ||
                     type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) &&
-                   inSi && inText && !inPhonetic && !shared.empty()) {
-            const char* text = reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
-            sharedBytes += std::strlen(text);
-            if (sharedBytes > kMaxSharedBytes) return false;
-            shared.back() += text;
+                   inSi && inText && !inPhonetic && !tooLong.empty() && !tooLong.back()) {
+            std::string& text = texts.back();
+            text += reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+            if (text.size() > budget.CellLimit()) {
+                tooLong.back() = true;
+                std::string().swap(text);
+            }
         }
         return true;
     });
-    if (strings == Member::kTooLarge || sharedBytes > kMaxSharedBytes) return tooLarge();
+}
+
+}  // namespace
+
+bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error,
+                   const WorkbookLimits& limits) {
+    rows.clear();
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip) {
+        error = "not a spreadsheet workbook";
+        return false;
+    }
+    WorkbookBudget budget(limits);
+    const auto refused = [&] {
+        unzClose(zip);
+        rows.clear();
+        error = "the workbook \"" + path + "\" is refused: it holds " + budget.Why();
+        return false;
+    };
+    std::vector<bool> tooLong;
+    const Member strings = ReadSharedStrings(zip, rows, tooLong, budget);
+    if (strings == Member::kTooLarge)
+        budget.Refuse("a member that inflates beyond " + Megabytes(kMaxMemberBytes) + " or " +
+                      std::to_string(kMaxRatio) + " times its size");
+    else if (!tooLong.empty())
+        budget.Text(rows.Texts().back().size());
+    if (budget.Refused()) return refused();
+    const size_t sharedCount = tooLong.size();
 
     long rowNo = 0, col = -1;
     std::string type, value;
     bool inValue = false, inCell = false;
-    uint64_t cellCount = 0;
     // Cells beyond the sheet's width of the exchange layouts carry nothing.
     constexpr long kMaxColumn = 256;
     const Member sheet = WalkMember(zip, FirstSheetPath(zip).c_str(), [&](xmlTextReaderPtr r) {
@@ -271,36 +333,37 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error)
                 inValue = false;
             } else if (Is(r, "c")) {
                 inCell = false;
-                std::string text = value;
+                if (rowNo < 1 || rowNo > 1048576 || col < 0 || col >= kMaxColumn) return true;
+                uint32_t text = 0;
                 if (type == "s") {
-                    long index = std::atol(value.c_str());
-                    text = index >= 0 && static_cast<size_t>(index) < shared.size() ? shared[index] : "";
-                } else if (type == "b") {
-                    text = value == "1" ? "TRUE" : "FALSE";
-                }
-                if (rowNo >= 1 && rowNo <= 1048576 && col >= 0 && col < kMaxColumn) {
-                    // The rows and cells a far reference opens count too.
-                    const size_t row = static_cast<size_t>(rowNo);
-                    if (rows.size() < row) {
-                        cellCount += row - rows.size();
-                        if (cellCount > kMaxCells) return false;
-                        rows.resize(row);
+                    // The cell refers to the shared string: no copy of it.
+                    const long index = std::atol(value.c_str());
+                    if (index >= 0 && static_cast<size_t>(index) < sharedCount) {
+                        if (tooLong[index]) return budget.CellText(budget.CellLimit() + 1);
+                        text = static_cast<uint32_t>(index + 1);
                     }
-                    auto& cells = rows[row - 1];
-                    if (cells.size() <= static_cast<size_t>(col)) {
-                        cellCount += static_cast<size_t>(col) + 1 - cells.size();
-                        if (cellCount > kMaxCells) return false;
-                        cells.resize(col + 1);
-                    }
-                    cells[col] = std::move(text);
+                } else {
+                    std::string own = type == "b" ? (value == "1" ? "TRUE" : "FALSE") : value;
+                    if (!own.empty() && !budget.Text(own.size())) return false;
+                    text = rows.AddText(std::move(own));
                 }
+                const size_t row = static_cast<size_t>(rowNo) - 1, column = static_cast<size_t>(col);
+                uint64_t opened = row >= rows.size() ? row + 1 - rows.size() : 0;
+                const size_t width = row < rows.size() ? rows.Width(row) : 0;
+                if (column >= width) opened += column + 1 - width;
+                if (!budget.Cells(opened)) return false;
+                rows.SetCell(row, column, text);
             }
         } else if ((t == XML_READER_TYPE_TEXT || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) && inValue) {
             value += reinterpret_cast<const char*>(xmlTextReaderConstValue(r));
+            if (!budget.CellText(value.size())) return false;
         }
         return true;
     });
-    if (sheet == Member::kTooLarge || cellCount > kMaxCells) return tooLarge();
+    if (sheet == Member::kTooLarge)
+        budget.Refuse("a worksheet that inflates beyond " + Megabytes(kMaxMemberBytes) + " or " +
+                      std::to_string(kMaxRatio) + " times its size");
+    if (budget.Refused()) return refused();
     unzClose(zip);
     if (sheet == Member::kMissing) {
         error = "the workbook has no worksheet";

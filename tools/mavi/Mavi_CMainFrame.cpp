@@ -61,11 +61,12 @@ int Mavi_Import(const std::string& folder, const std::string& file, int mode, bo
     import.SetProjectFolder(folder);
     if (interactive) import.SetInteractive();
     std::unique_ptr<QProgressDialog> progress;
-    if (owner) {
+    // Wherever the program has windows, the import shows its progress in one.
+    if (owner || qobject_cast<QApplication*>(QCoreApplication::instance())) {
         progress = std::make_unique<QProgressDialog>(QString::fromStdString(file + "\n" + folder), QString(), 0, 100,
                                                      owner);
         progress->setWindowTitle("Importing");
-        progress->setWindowModality(Qt::WindowModal);
+        progress->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         progress->show();
         import.SetProgressSink([&progress](int percent) {
             progress->setValue(percent);
@@ -80,6 +81,16 @@ int Mavi_Import(const std::string& folder, const std::string& file, int mode, bo
     const int code = import.Run();
     if (code == kMaviExitWarnings) ShowLog(import.GetLogPath());
     return code;
+}
+
+int Mavi_AskFileAndImport(const std::string& folder) {
+    const QString file = AskFile(nullptr, "Definition file", QString::fromStdString(folder), kMaviDefinitionFilter,
+                                 "MaviDefinitionDialog");
+    if (file.isEmpty()) {
+        if (!file.isNull()) usermsg::MessageBox("Please, select a text file", "mavi");
+        return kMaviExitFailed;
+    }
+    return Mavi_Import(folder, file.toStdString(), 0, false, nullptr);
 }
 
 Mavi_CMainFrame::Mavi_CMainFrame() {

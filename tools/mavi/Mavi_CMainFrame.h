@@ -17,9 +17,15 @@ public:
     int Show(const std::string& text, const std::string& caption, uint32_t flags) override;
 };
 
-// One import; with `owner` its progress goes to a dialog over it, otherwise
-// to standard error. A run that logged problems shows its log. The exit code.
+// One import; its progress goes to the dialog "Importing" (over `owner`
+// when given) wherever the program has windows, otherwise to standard
+// error. A run that logged problems shows its log. The exit code.
 int Mavi_Import(const std::string& folder, const std::string& file, int mode, bool interactive, QWidget* owner);
+
+// The command line's import without a file: the definition file asked for
+// in a file dialog opened on the project folder, then imported into it.
+// The exit code.
+int Mavi_AskFileAndImport(const std::string& folder);
 
 // The filter of the definition file dialogs.
 extern const char* const kMaviDefinitionFilter;

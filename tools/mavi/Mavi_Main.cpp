@@ -2,8 +2,6 @@
 // one export and ends with its exit code (1 clean, 0 imported with log
 // lines, 2 failed); without arguments it is the window "Plc Import Utility".
 #include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <string>
@@ -75,13 +73,7 @@ int main(int argc, char** argv) {
             QApplication app(argc, argv);
             Mavi_CDialogMessages messages;
             usermsg::SetSink(&messages);
-            const QString file =
-                QFileDialog::getOpenFileName(nullptr, "Definition file", QString::fromStdString(run.folder), kMaviDefinitionFilter);
-            if (file.isEmpty()) {
-                if (!file.isNull()) QMessageBox::information(nullptr, "mavi", "Please, select a text file");
-                return kMaviExitFailed;
-            }
-            return Mavi_Import(run.folder, file.toStdString(), 0, false, nullptr);
+            return Mavi_AskFileAndImport(run.folder);
         }
         case Mavi_SRun::Window:
             break;

@@ -325,8 +325,10 @@ TEST(QordtsProgram, InitialisesAndExitsOrFailsOnAPortInUse) {
     EXPECT_NE(fine.find("Data Server: port " + port + " on 127.0.0.1, project /tmp"), std::string::npos) << fine;
 }
 
-// What cannot be served is said in one line, with a failure code, before
-// anything starts; --help prints the usage.
+// What cannot be served is said before anything starts, each fault of the
+// line on a line of its own, with the failure code 1; a port out of range is
+// the same fatal error as a port taken, from the line or from the settings.
+// --help prints the usage.
 TEST(QordtsProgram, RefusesACommandLineItCannotServe) {
     const struct {
         const char* arguments;
@@ -334,11 +336,19 @@ TEST(QordtsProgram, RefusesACommandLineItCannotServe) {
         const char* said;
     } cases[] = {
         {"--help", 0, "usage: qordts"},
-        {"-Port=abc -?", 1, "qordts: the port \"abc\" of -Port is not a number from 1 to 65535\n"},
-        {"-Port=99999 -?", 1, "qordts: the port \"99999\" of -Port is not a number from 1 to 65535\n"},
-        {"-Port=0 -?", 1, "qordts: the port \"0\" of -Port is not a number from 1 to 65535\n"},
+        {"-Port=abc -?", 1, "qordts: the port \"abc\" of -Port is not a number from 1 to 65535\nFATAL ERROR 30014\n"},
+        {"-Port=99999 -?", 1, "qordts: the port \"99999\" of -Port is not a number from 1 to 65535\nFATAL ERROR 30014\n"},
+        {"-Port=0 -?", 1, "qordts: the port \"0\" of -Port is not a number from 1 to 65535\nFATAL ERROR 30014\n"},
         {"-PrjPath=/no/such/data -?", 1, "qordts: the folder /no/such/data of -PrjPath does not exist\n"},
         {"-DtaPrjPath=/no/such/project -?", 1, "qordts: the folder /no/such/project of -DtaPrjPath does not exist\n"},
+        {"-Port=70000 -PollingPeriod=fast -Prot=6002 stray -PrjPath -DtaPrjPath=/no/such/project -?", 1,
+         "qordts: the port \"70000\" of -Port is not a number from 1 to 65535\n"
+         "qordts: the period \"fast\" of -PollingPeriod is not a number of milliseconds from 1 to 3600000\n"
+         "qordts: the option -Prot is not one of the server's (see --help)\n"
+         "qordts: the argument \"stray\" is not an option (-Name=value, see --help)\n"
+         "qordts: the option -PrjPath needs a value (-PrjPath=...)\n"
+         "qordts: the folder /no/such/project of -DtaPrjPath does not exist\n"
+         "FATAL ERROR 30014\n"},
     };
     for (const auto& c : cases) {
         std::string output;
@@ -348,6 +358,19 @@ TEST(QordtsProgram, RefusesACommandLineItCannotServe) {
         else
             EXPECT_EQ(output, c.said) << c.arguments;
     }
+    // The port of the settings, when the line gives none.
+    const std::filesystem::path ini =
+        std::filesystem::temp_directory_path() / ("qordts-port-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(ini) << "[HSS]\r\nPort=70000\r\n";
+    ::setenv("VELMORA_VMOSYS_INI", ini.c_str(), 1);
+    std::string output;
+    EXPECT_EQ(RunProgram("-?", output), 1);
+    EXPECT_NE(output.find("FATAL ERROR 30014\nThe server cannot listen on 127.0.0.1 port 70000: the port \"70000\" "
+                          "of the settings' section HSS is not a number from 1 to 65535\n"),
+              std::string::npos)
+        << output;
+    ::unsetenv("VELMORA_VMOSYS_INI");
+    std::filesystem::remove(ini);
 }
 
 // SIGTERM ends the program within a second whatever it is doing: with a

@@ -554,6 +554,28 @@ TEST_F(DaoFixture, TransactionsRollBackAndNest) {
     EXPECT_THROW(db_.CommitTrans(), dao::Exception);
 }
 
+// A commit SQLite refuses (here through its commit hook, as a full disk
+// does) rolls the transaction back and leaves none open: the next
+// transaction commits to the file, and a commit does not claim what failed.
+TEST_F(DaoFixture, ARefusedCommitLeavesTheNextTransactionKept) {
+    sqlite3_commit_hook(db_.Handle(), [](void*) { return 1; }, nullptr);
+    {
+        dao::Transaction t(db_);
+        AddItem("refused");
+        EXPECT_THROW(t.Commit(), dao::Exception);
+    }
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    sqlite3_commit_hook(db_.Handle(), nullptr, nullptr);
+    {
+        dao::Transaction t(db_);
+        AddItem("kept");
+        t.Commit();
+    }
+    EXPECT_EQ(db_.TransactionDepth(), 0);
+    EXPECT_EQ(sqlite3_get_autocommit(db_.Handle()), 1);
+    EXPECT_EQ(Names("SELECT Name FROM Items"), std::vector<std::string>{"kept"});
+}
+
 TEST_F(DaoFixture, StatementsAreKeptAndFollowTheSchema) {
     AddItem("a");
     const std::string sql = "SELECT Name FROM Items ORDER BY RefItem";

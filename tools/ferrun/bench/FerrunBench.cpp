@@ -3,6 +3,11 @@
 // fresh project in a temporary folder; the export writes CSV and the
 // workbook, the import reads the CSV back in Replace mode into an emptied
 // copy.
+// Ferrun_bench --workbook FILE N writes the workbook of N variables in the
+// advanced columns; Ferrun_bench --read FILE reads a workbook as the import
+// does and tells its rows and the process's peak memory.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +18,7 @@
 #include "platform/dao/Dao.h"
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
+#include "tools/ferrun/Ferrun_Sheet.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -47,10 +53,45 @@ void MakeProject(const std::string& path, int n) {
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+int WriteWorkbook(const fs::path& file, int n) {
+    const fs::path folder = fs::temp_directory_path() / ("ferrun-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string db = (folder / "PrjLibrary.mdb").string();
+    MakeProject(db, n);
+    ferrun::Project project;
+    std::string error;
+    if (!project.Open(db, nullptr, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    ferrun::ExportOptions o;
+    o.spreadsheet = true;
+    o.fileName = file.string();
+    ferrun::ExportResult r = ferrun::RunExport(project, ferrun::ColumnTable(true), o);
+    project.Db().Close();
+    fs::remove_all(folder);
+    if (!r.written) return std::fprintf(stderr, "export failed: %s\n", r.error.c_str()), 1;
+    std::printf("%s: %d variables, %ju bytes\n", o.fileName.c_str(), r.rows, static_cast<uintmax_t>(fs::file_size(file)));
+    return 0;
+}
+
+int ReadWorkbook(const std::string& file) {
+    ferrun::SheetRows rows;
+    std::string error;
+    const auto start = Clock::now();
+    const bool read = ferrun::ReadXlsxSheet(file, rows, error);
+    if (read) ferrun::SheetFromUtf8(rows, true);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%s: %s, %.3f s, peak memory %ld KB\n", file.c_str(),
+                read ? (std::to_string(rows.size()) + " rows").c_str() : error.c_str(), Seconds(start),
+                usage.ru_maxrss);
+    return read ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Ruk_InstallSchema();
+    if (argc == 4 && std::string(argv[1]) == "--workbook") return WriteWorkbook(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && std::string(argv[1]) == "--read") return ReadWorkbook(argv[2]);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {1000, 10000};

@@ -92,11 +92,11 @@ TEST_F(FerrunExport, AwkwardTextsComeBackFromEveryColumn) {
     std::string error;
     ASSERT_TRUE(ReadCsvSheet(o.fileName, rows, error));
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[1][3], "a\"l,\\");
-    EXPECT_EQ(rows[1][6], "\\,\"");
-    EXPECT_EQ(rows[1][8], "g\"1,\\");
-    EXPECT_EQ(rows[1][13], "x,y");
-    EXPECT_EQ(rows[1][14], "\"\\");
+    EXPECT_EQ(rows.Text(1, 3), "a\"l,\\");
+    EXPECT_EQ(rows.Text(1, 6), "\\,\"");
+    EXPECT_EQ(rows.Text(1, 8), "g\"1,\\");
+    EXPECT_EQ(rows.Text(1, 13), "x,y");
+    EXPECT_EQ(rows.Text(1, 14), "\"\\");
 }
 
 TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
@@ -108,11 +108,11 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     std::string error;
     ASSERT_TRUE(ReadCsvSheet(o.fileName, rows, error));
     ColumnTable columns(true);
-    ASSERT_EQ(rows[0].size(), 50u);  // 49 headers and the empty field after the last comma
+    ASSERT_EQ(rows.Width(0), 50u);  // 49 headers and the empty field after the last comma
     // Rows: Speed, Label, Table, Other, Tank, its alarm entry Tank[2], Count.
     ASSERT_EQ(rows.size(), 8u);
-    const auto& tank = rows[5];
-    const auto& entry = rows[6];
+    const std::vector<std::string> tank = rows.Row(5);
+    const std::vector<std::string> entry = rows.Row(6);
     EXPECT_EQ(tank[2], "Tank");
     EXPECT_EQ(tank[7], "[1..4]");
     EXPECT_EQ((std::vector<std::string>(tank.begin() + 15, tank.begin() + 20)),
@@ -135,9 +135,9 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     EXPECT_NE(text.find("\"C1\",\"R1\",\"Tank[2]\",,,,,,,,,,,,,,,,,,\"YES\","), std::string::npos);
     // A variable without any entry keeps the column defaults, without an
     // I/O point its DriverWiring is empty.
-    EXPECT_EQ(rows[1][46], "100");
-    EXPECT_EQ(rows[1][48], "YES");
-    EXPECT_EQ(rows[1][19], "");
+    EXPECT_EQ(rows.Text(1, 46), "100");
+    EXPECT_EQ(rows.Text(1, 48), "YES");
+    EXPECT_EQ(rows.Text(1, 19), "");
 }
 
 // A driver wiring whose device instance or I/O point is missing is said,
@@ -159,7 +159,7 @@ TEST_F(FerrunExport, MissingDriverChannelsAreReported) {
     SheetRows rows;
     std::string error;
     ASSERT_TRUE(ReadCsvSheet(o.fileName, rows, error));
-    EXPECT_EQ(rows[1][19], "");
+    EXPECT_EQ(rows.Text(1, 19), "");
 }
 
 TEST_F(FerrunExport, WorkbookCellsStayTextsForAnIndependentReader) {
@@ -173,11 +173,13 @@ TEST_F(FerrunExport, WorkbookCellsStayTextsForAnIndependentReader) {
     std::string error;
     ASSERT_TRUE(ReadCsvSheet(std::string(FERRUN_TEST_DATA) + "/basic-export.csv", ours, error));
     ASSERT_EQ(rows.size(), ours.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        ours[i].resize(16);  // the CSV's empty field after the last comma
-        rows[i].resize(16);
-        EXPECT_EQ(rows[i], ours[i]) << "row " << i;
-    }
+    // Each row to the 16 columns (the CSV's empty field after the last comma).
+    const auto sixteen = [](std::vector<std::string> cells) {
+        cells.resize(16);
+        return cells;
+    };
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(sixteen(rows[i]), sixteen(ours.Row(i))) << "row " << i;
     EXPECT_EQ(rows[2][3], "=1+1");
     EXPECT_EQ(rows[3][6], "007");
     EXPECT_EQ(rows[5][6], "1/2");
@@ -185,10 +187,8 @@ TEST_F(FerrunExport, WorkbookCellsStayTextsForAnIndependentReader) {
     SheetRows back;
     ASSERT_TRUE(ReadXlsxSheet(o.fileName, back, error)) << error;
     ASSERT_EQ(back.size(), ours.size());
-    for (size_t i = 0; i < back.size(); ++i) {
-        back[i].resize(16);
-        EXPECT_EQ(back[i], ours[i]) << "row " << i;
-    }
+    for (size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(sixteen(back.Row(i)), sixteen(ours.Row(i))) << "row " << i;
 }
 
 TEST_F(FerrunExport, CancelKeepsTheRowsWrittenSoFar) {

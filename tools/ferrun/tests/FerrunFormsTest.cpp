@@ -38,6 +38,20 @@ void Shot(QWidget& w, const char* name) {
 // A click on a check box or option button where its box is drawn.
 void Tick(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2)); }
 
+// A person who answers the first message box that comes up, once.
+std::unique_ptr<QTimer> AnswerFirstMessage(std::function<void(QMessageBox&)> answer) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(50);
+    QObject::connect(timer.get(), &QTimer::timeout, [answer = std::move(answer), done = false]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || done) return;
+        done = true;
+        answer(*box);
+    });
+    timer->start();
+    return timer;
+}
+
 class FerrunForms : public testing::ProjectFixture {
 protected:
     void SetUp() override {
@@ -309,8 +323,9 @@ TEST_F(FerrunForms, RegistrySwitchTurnsTheSpreadsheetOff) {
     }
 }
 
-// Replace mode ticks both data areas and asks before a run, No preselected;
-// No ends the run before anything is read or written.
+// Replace mode ticks both data areas and asks before a run, No preselected,
+// naming the resources the file holds no variables of; No ends the run
+// before anything is written.
 TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
     ColumnTable columns(false);
     std::string error;
@@ -328,21 +343,52 @@ TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
     form.SetFileName(env_.WriteFile("r.csv", "Config,Resource,Name,\r\n"));
     std::string question;
     bool noIsDefault = false;
-    QTimer::singleShot(200, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        question = box->text().toStdString();
-        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
-        QTest::keyClick(box, Qt::Key_Return);  // the default: No
+    const auto asker = AnswerFirstMessage([&](QMessageBox& box) {
+        question = box.text().toStdString();
+        noIsDefault = box.defaultButton() == box.button(QMessageBox::No);
+        QTest::keyClick(&box, Qt::Key_Return);  // the default: No
     });
+    QSignalSpy ended(&form, &ImportForm::RunEnded);
     QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
-    EXPECT_EQ(question, Msg(2904, {"\n"}));
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(question, ReplaceQuestion({"C1.R1", "C1.R2"}));
     EXPECT_TRUE(noIsDefault);
     EXPECT_FALSE(form.Running());
     EXPECT_FALSE(std::filesystem::exists(form.LogFileName()));
     Tick(Find<QRadioButton>(form, "OptAppend"));
     EXPECT_FALSE(variables->isEnabled());
     EXPECT_FALSE(variables->isChecked());
+}
+
+// A Replace run from a file of resource R1 only: the confirmation says
+// that R2 keeps no variable, and after the run the form's summary, like the
+// log's, counts the variables removed from each resource.
+TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRemoved) {
+    std::unique_ptr<ImportForm> window = ShownImportForm();
+    ASSERT_TRUE(window);
+    ImportForm& form = *window;
+    form.SetFileName(env_.WriteFile("r1.csv", "Config,Resource,Name,Comment,\r\nC1,R1,Speed,kept,\r\n"));
+    Tick(Find<QRadioButton>(form, "OptCsv"));
+    Tick(Find<QRadioButton>(form, "OptReplace"));
+    std::string question;
+    const auto asker = AnswerFirstMessage([&](QMessageBox& box) {
+        question = box.text().toStdString();
+        Shot(box, "ferrun-replace-confirmation.png");
+        QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    QSignalSpy ended(&form, &ImportForm::RunEnded);
+    QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_NE(question.find("The file holds no variables of C1.R2:"), std::string::npos) << question;
+    QLabel* summary = Find<QLabel>(form, "ImportSummary");
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->isVisible(); }, 5000));
+    const std::string text = summary->text().toStdString();
+    EXPECT_NE(text.find("Added 1"), std::string::npos) << text;
+    EXPECT_NE(text.find(Str(279) + ": C1.R1 4, C1.R2 1"), std::string::npos) << text;
+    const std::string log = ReadAll(form.LogFileName());
+    EXPECT_NE(log.find("C1.R2            1"), std::string::npos) << log;
+    Shot(form, "ferrun-replace-summary.png");
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // layout's wiring column.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
@@ -396,6 +401,124 @@ TEST_F(FerrunImport, RowsThatFailAreLoggedAndLeaveNothing) {
     EXPECT_EQ(One("SELECT \"HasDimension\" FROM \"Symbols\" WHERE \"RefSymbols\" = 3").AsLong(), 0);
 }
 
+// A run whose changes the database does not keep (the commit refused, or
+// the file full in the middle of the rows) says in its summary that nothing
+// was added and why; the rows it had written count as not kept. The next
+// run of the same project commits as usual.
+TEST_F(FerrunImport, AFailedCommitAddsNothingAndSaysWhy) {
+    std::vector<std::string> lines{kHeader};
+    for (int i = 0; i < 400; ++i) lines.push_back("C1,R1,Added" + std::to_string(i) + ",,Free," +
+                                                  std::string(200, 'c') + ",");
+    const std::string csv = WriteCsv("many.csv", lines);
+    struct Case {
+        const char* name;
+        std::function<void(dao::Database&)> fail;  // on the project's connection, before the run
+        const char* why;
+    } cases[] = {
+        {"the commit refused",
+         [](dao::Database& db) { sqlite3_commit_hook(db.Handle(), [](void*) { return 1; }, nullptr); },
+         "constraint failed"},
+        {"the file full",
+         [](dao::Database& db) {
+             Rows pages(db, "PRAGMA page_count");
+             db.Execute("PRAGMA max_page_count = " + std::to_string(pages.Set().GetFieldValue(0).AsLong() + 2));
+         },
+         "full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateProject();
+        {
+            Project project;
+            std::string error;
+            ASSERT_TRUE(project.Open(dbPath_, nullptr, error)) << error;
+            c.fail(project.Db());
+            ImportOptions o;
+            o.fileName = csv;
+            o.logFileName = env_.Path("LogImport.txt");
+            ImportSummary s = RunImport(project, ColumnTable(false), o);
+            EXPECT_FALSE(s.committed);
+            EXPECT_EQ(s.added, 0);
+            EXPECT_GT(s.notKept, 0);
+            EXPECT_NE(s.error.find(c.why), std::string::npos) << s.error;
+            const std::string log = Log();
+            const std::string summary = log.substr(log.find(Str(231) + "\r\n"));
+            EXPECT_NE(summary.find(Str(224) + "            0\r\n"), std::string::npos) << summary;
+            EXPECT_NE(summary.find(Msg(278, {s.error})), std::string::npos) << summary;
+            EXPECT_EQ(summary.find("Added            4"), std::string::npos) << summary;
+            sqlite3_commit_hook(project.Db().Handle(), nullptr, nullptr);
+            project.Db().Execute("PRAGMA max_page_count = 1073741823");
+            // The project is as it was, and takes the next run.
+            EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 0);
+            s = RunImport(project, ColumnTable(false), o);
+            EXPECT_TRUE(s.committed) << s.error;
+            EXPECT_EQ(s.added, 400);
+        }
+        dao::Database::CloseKeptConnections();
+        EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 400);
+    }
+}
+
+// The log's heading stands over its columns: "Status" where each row's
+// status begins, after the row head of 57 characters.
+TEST_F(FerrunImport, TheLogsStatusHeadingStandsOverTheStatuses) {
+    const std::string csv = WriteCsv("one.csv", {kHeader, "C1,R1,Added1,,Free,x,", "C9,R1,Lost,,Free,,"});
+    ASSERT_TRUE(Import(dbPath_, csv, false).committed) << Log();
+    std::istringstream log(Log());
+    size_t heading = std::string::npos;
+    std::vector<size_t> statuses;
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind(Str(221), 0) == 0) heading = line.find(Str(222));
+        for (const std::string label : {"C1.R1.Added1", "C9.R1.Lost"})
+            if (size_t at = line.find(label); at != std::string::npos)
+                statuses.push_back(line.find_first_not_of(' ', at + label.size()));
+    }
+    EXPECT_EQ(heading, 57u) << Log();
+    EXPECT_EQ(statuses, (std::vector<size_t>{57, 57})) << Log();
+}
+
+// Replace empties the variables of every resource, as the file's rows
+// then give them back: the confirmation names the resources the file holds
+// no variables of, and the summary counts the variables removed from each
+// resource; a rolled back run removed none.
+TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
+    // R1 holds Speed, Label, Table and Main's Count, R2 holds Other.
+    const std::string csv = WriteCsv("r1.csv", {kHeader, "c1,r1,Speed,,Free,x,", "_DEFINED_,_WORDS_,MAXLEN,,,,"});
+    std::vector<std::vector<std::string>> asked;
+    ImportHooks hooks;
+    hooks.confirmReplace = [&](const std::vector<std::string>& notInFile) {
+        asked.push_back(notInFile);
+        return true;
+    };
+    ImportSummary s = Import(dbPath_, csv, true, hooks);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"C1.R2"}}));
+    EXPECT_EQ(s.added, 2);
+    EXPECT_EQ(s.removed, (std::vector<std::pair<std::string, int32_t>>{{"C1.R1", 4}, {"C1.R2", 1}}));
+    EXPECT_NE(Log().find(Str(279) + "\r\nC1.R1            4\r\nC1.R2            1\r\n"), std::string::npos) << Log();
+    EXPECT_EQ(ReplaceQuestion(asked[0]), Str(2904).substr(0, Str(2904).find("%s")) + "\n" + Msg(280, {"C1.R2"}) +
+                                             "\n\nDo you want to go on?");
+    EXPECT_EQ(ReplaceQuestion({}), Msg(2904, {"\n"}));
+
+    // No: nothing read into the project, no log.
+    CreateProject();
+    std::filesystem::remove(env_.Path("LogImport.txt"));
+    hooks.confirmReplace = [](const std::vector<std::string>&) { return false; };
+    s = Import(dbPath_, csv, true, hooks);
+    EXPECT_TRUE(s.declined);
+    EXPECT_FALSE(std::filesystem::exists(env_.Path("LogImport.txt")));
+    EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\"").AsLong(), 5);
+
+    // Cancelled: rolled back, nothing removed.
+    std::atomic<bool> cancel{true};
+    hooks = {};
+    hooks.cancel = &cancel;
+    s = Import(dbPath_, csv, true, hooks);
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_TRUE(s.removed.empty());
+    EXPECT_EQ(Log().find(Str(279)), std::string::npos) << Log();
+}
+
 TEST_F(FerrunImport, HeaderProblemsEndTheRunBeforeAnyRow) {
     std::string csv = WriteCsv("head.csv", {"Config,Resource,Name,Colour,Alias,", "C1,R1,Speed,red,x,"});
     ImportSummary s = Import(dbPath_, csv, false);
@@ -531,8 +654,8 @@ TEST_F(FerrunDriverWiring, FirstVariableMakesTheInstanceAndReleaseRestoresThePla
     std::string error;
     ASSERT_TRUE(ReadCsvSheet(ExportCsv(dbPath_, "wired.csv", true), rows, error));
     bool seen = false;
-    for (const auto& r : rows)
-        if (r.size() > 19 && r[2] == "A") {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const std::vector<std::string> r = rows.Row(i); r.size() > 19 && r[2] == "A") {
             seen = true;
             EXPECT_EQ((std::vector<std::string>(r.begin() + 15, r.begin() + 20)),
                       (std::vector<std::string>{"1", "2", "4", "1", "YES"}));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 
 #include "platform/testsupport/TestEnv.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
@@ -57,12 +58,12 @@ TEST(FerrunSheet, BothContainersReadBackTheirRows) {
         SheetRows rows;
         ASSERT_TRUE(workbook ? ReadXlsxSheet(path, rows, error) : ReadCsvSheet(path, rows, error)) << error;
         ASSERT_EQ(rows.size(), 3u);
-        rows[0].resize(4);
-        rows[2].resize(4);
-        EXPECT_EQ(rows[0], header);
-        EXPECT_EQ(rows[1][2], "n,1");
-        EXPECT_EQ(rows[1][3], "=1+1");
-        EXPECT_EQ(rows[2][3], "");
+        std::vector<std::string> head = rows.Row(0);
+        head.resize(4);
+        EXPECT_EQ(head, header);
+        EXPECT_EQ(rows.Text(1, 2), "n,1");
+        EXPECT_EQ(rows.Text(1, 3), "=1+1");
+        EXPECT_EQ(rows.Text(2, 3), "");
     }
 }
 
@@ -75,21 +76,43 @@ TEST(FerrunSheet, DamagedWorkbookIsRefused) {
     EXPECT_FALSE(error.empty());
 }
 
-// A workbook whose first worksheet is `head`, what `body` writes piece by
-// piece, then `tail`, deflated at the best compression.
-void WriteWorkbook(const std::string& path, const std::string& head,
-                   const std::function<bool(std::string& piece)>& body, const std::string& tail) {
+// A zip file of the members given, each what its `body` writes piece by
+// piece, deflated at the best compression.
+using MemberBody = std::function<bool(std::string& piece)>;
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, MemberBody>>& members) {
     zipFile zip = zipOpen64(path.c_str(), 0);
     ASSERT_NE(zip, nullptr);
-    ASSERT_EQ(zipOpenNewFileInZip64(zip, "xl/worksheets/sheet1.xml", nullptr, nullptr, 0, nullptr,
-                                    0, nullptr, Z_DEFLATED, 9, 1),
-              ZIP_OK);
-    zipWriteInFileInZip(zip, head.data(), unsigned(head.size()));
-    for (std::string piece; body(piece); piece.clear())
-        zipWriteInFileInZip(zip, piece.data(), unsigned(piece.size()));
-    zipWriteInFileInZip(zip, tail.data(), unsigned(tail.size()));
-    zipCloseFileInZip(zip);
+    for (const auto& [name, body] : members) {
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, 9, 1),
+                  ZIP_OK);
+        for (std::string piece; body(piece); piece.clear())
+            zipWriteInFileInZip(zip, piece.data(), unsigned(piece.size()));
+        zipCloseFileInZip(zip);
+    }
     zipClose(zip, nullptr);
+}
+
+// A member written at once.
+MemberBody Whole(std::string text) {
+    return [text = std::move(text), done = false](std::string& piece) mutable {
+        if (done) return false;
+        piece = text;
+        return done = true;
+    };
+}
+
+// A workbook whose first worksheet is `head`, what `body` writes piece by
+// piece, then `tail`.
+void WriteWorkbook(const std::string& path, const std::string& head,
+                   const std::function<bool(std::string& piece)>& body, const std::string& tail) {
+    int part = 0;
+    WriteZip(path, {{"xl/worksheets/sheet1.xml", [&](std::string& piece) {
+                         if (part == 0) return ++part, piece = head, true;
+                         if (part == 1 && body(piece)) return true;
+                         if (part == 1) return ++part, piece = tail, true;
+                         return false;
+                     }}});
 }
 
 // A workbook that inflates far beyond its size, or whose far cell
@@ -149,8 +172,88 @@ TEST(FerrunSheet, WorkbooksThatInflateBeyondTheExchangeAreRefused) {
     std::string error;
     ASSERT_TRUE(ReadXlsxSheet(path, rows, error)) << error;
     ASSERT_EQ(rows.size(), 20000u);
-    EXPECT_EQ(rows.back().size(), 49u);
-    EXPECT_EQ(rows.back().back(), "1");
+    EXPECT_EQ(rows.Width(19999), 49u);
+    EXPECT_EQ(rows.Text(19999, 48), "1");
+}
+
+// The cells of a worksheet that show a shared string refer to its one copy:
+// a text of a dictionary cell's length shown by 2,000 cells is held once. A
+// shared string longer than a dictionary cell holds refuses the workbook
+// once a cell shows it (the file and the limit named), before any copy;
+// so do texts beyond the workbook's total.
+TEST(FerrunSheet, SharedStringsAreHeldOnceAndBounded) {
+    plat::testsupport::TestEnv env;
+    // A worksheet of `cells` cells, 100 to a row.
+    const auto sheetOf = [](size_t cells, const std::string& cell) {
+        std::string xml = "<?xml version=\"1.0\"?><worksheet><sheetData>";
+        for (size_t i = 0; i < cells; ++i)
+            xml += (i % 100 == 0 ? (i ? "</row><row>" : "<row>") : "") + cell;
+        return Whole(xml + "</row></sheetData></worksheet>");
+    };
+    const auto stringsOf = [](const std::vector<std::string>& texts) {
+        std::string xml = "<?xml version=\"1.0\"?><sst>";
+        for (const std::string& t : texts) xml += "<si><t>" + t + "</t></si>";
+        return Whole(xml + "</sst>");
+    };
+    const std::string cellText(WorkbookLimits().cellBytes, 'v');
+    const std::string shared = env.Path("shared.xlsx");
+    WriteZip(shared, {{"xl/sharedStrings.xml", stringsOf({cellText})},
+                      {"xl/worksheets/sheet1.xml", sheetOf(2000, "<c t=\"s\"><v>0</v></c>")}});
+    SheetRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadXlsxSheet(shared, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 20u);
+    ASSERT_EQ(rows.Width(19), 100u);
+    EXPECT_EQ(rows.Text(19, 99), cellText);
+    const auto held = [&] {
+        return std::accumulate(rows.Texts().begin(), rows.Texts().end(), size_t(0),
+                               [](size_t n, const std::string& t) { return n + t.size(); });
+    };
+    EXPECT_EQ(held(), cellText.size());
+    SheetFromUtf8(rows, true);
+    EXPECT_EQ(held(), cellText.size());
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, MemberBody>> members;
+        WorkbookLimits limits;
+        std::string said;
+    };
+    const std::string eightMegabytes((8 << 20) - 1024, 'x');
+    std::vector<std::string> many(40, std::string(30000, 'm'));
+    for (size_t i = 0; i < many.size(); ++i) many[i][0] = char('A' + i % 26);
+    WorkbookLimits oneMegabyte;
+    oneMegabyte.textBytes = 1 << 20;
+    Case cases[] = {
+        {"hostile.xlsx",
+         {{"xl/sharedStrings.xml", stringsOf({eightMegabytes})},
+          {"xl/worksheets/sheet1.xml", sheetOf(40, "<c t=\"s\"><v>0</v></c>")}},
+         {},
+         "a cell of more than 35000 bytes, longer than the 5000 characters a dictionary cell holds"},
+        {"inline.xlsx",
+         {{"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"inlineStr\"><is><t>" + cellText + "w</t></is></c>")}},
+         {},
+         "a cell of more than 35000 bytes"},
+        {"total.xlsx",
+         {{"xl/sharedStrings.xml", stringsOf(many)},
+          {"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"s\"><v>0</v></c>")}},
+         oneMegabyte,
+         "more than 1 MB of text"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = env.Path(c.name);
+        WriteZip(path, c.members);
+        EXPECT_FALSE(ReadXlsxSheet(path, rows, error, c.limits));
+        EXPECT_EQ(error.rfind("the workbook \"" + path + "\" is refused: it holds ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_TRUE(rows.empty());
+    }
+    // The column table's longest cell is the one the workbook is bounded by.
+    const ColumnTable advanced(true);
+    for (int no = 1; no <= advanced.Count(); ++no)
+        if (advanced[no].keyword == "LENGTH")
+            EXPECT_LE(std::stoul(advanced[no].parameter), kLongestCellText) << advanced[no].header;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +40,22 @@ void Screenshot(QWidget& window, const std::string& name) {
     const fs::path folder = fs::path(MAVI_OUT_DIR) / "artifacts";
     fs::create_directories(folder);
     window.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+// What a person does in a file dialog: the path typed into the name field,
+// then Return once the dialog has taken it in; true when Return was pressed.
+bool ChooseInFileDialog(QFileDialog& chooser, const std::string& file) {
+    auto* edit = chooser.findChild<QLineEdit*>("fileNameEdit");
+    EXPECT_NE(edit, nullptr);
+    if (!edit) return false;
+    if (edit->text().toStdString() != file) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(file));
+        return false;
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
 }
 
 class MaviWindowTest : public ruk_test::ServerProjectTest {};
@@ -73,22 +91,13 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
         if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
             const bool database = name == "MaviDatabaseDialog";
             const std::string file = database ? project_ + "/PrjLibrary.mdb" : defs + "/fixture.mvb";
-            auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(edit, nullptr);
-            // The path typed into the name field; Return once the dialog
-            // has taken it in.
-            if (edit->text().toStdString() != file) {
-                edit->setFocus();
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, QString::fromStdString(file));
-                return;
-            }
+            const bool typed = chooser->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() == file;
             // (A first Return may only close the name field's completion.)
-            if (seen.empty() || seen.back() != name) {
+            if (typed && (seen.empty() || seen.back() != name)) {
                 seen.push_back(name);
                 Screenshot(*chooser, database ? "mavi-database-dialog.png" : "mavi-file-dialog.png");
             }
-            QTest::keyClick(edit, Qt::Key_Return);
+            ChooseInFileDialog(*chooser, file);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             handled = modal;
             seen.push_back(box->text().toStdString());
@@ -115,6 +124,59 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
 
     QTest::keyClick(&frame, Qt::Key_Escape);
     EXPECT_EQ(frame.ExitCode(), 0);
+}
+
+// The workbench's File > Import > Plc Definition starts the tool on the
+// project folder alone: the definition file is chosen in the file dialog,
+// and the import shows its progress in the "Importing" dialog (the file,
+// the project folder, the percentage up to 100) until it ends; a clean end
+// needs no message, the exit code tells it.
+TEST_F(MaviWindowTest, AFileAskedForOnTheCommandLineIsImportedWithItsProgressShown) {
+    App();
+    const std::string defs = env_.Path("defs");
+    fs::create_directories(defs);
+    for (const char* name : {"fixture.mvb", "target.txt"})
+        fs::copy_file(std::string(VELMORA_TEST_SOURCE_DIR) + "/tests/fixtures/" + name, defs + "/" + name);
+    const std::string file = defs + "/fixture.mvb";
+    Mavi_CDialogMessages dialogs;
+    plat::usermsg::ScopedSink sink(&dialogs);
+    // What the person sees of the progress, as it is shown.
+    struct Seen : QObject {
+        QString title, text;
+        int highest = -1;
+        bool eventFilter(QObject* object, QEvent* event) override {
+            auto* dialog = qobject_cast<QProgressDialog*>(object);
+            if (dialog && event->type() == QEvent::Show && title.isEmpty()) {
+                title = dialog->windowTitle();
+                text = dialog->labelText();
+                auto* bar = dialog->findChild<QProgressBar*>();
+                QObject::connect(bar, &QProgressBar::valueChanged, this, [this, dialog](int value) {
+                    if (value <= highest) return;
+                    highest = value;
+                    if (value == 100) Screenshot(*dialog, "mavi-importing.png");
+                });
+            }
+            return false;
+        }
+    } seen;
+    qApp->installEventFilter(&seen);
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            ChooseInFileDialog(*chooser, file);
+    });
+    person.start(50);
+    EXPECT_EQ(Mavi_AskFileAndImport(project_), 1);
+    person.stop();
+    qApp->removeEventFilter(&seen);
+    EXPECT_EQ(seen.title.toStdString(), "Importing");
+    EXPECT_TRUE(seen.text.contains(QString::fromStdString(file))) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(QString::fromStdString(project_))) << seen.text.toStdString();
+    EXPECT_EQ(seen.highest, 100);
+    dao::Database db;
+    db.Open(project_ + "/PrjLibrary.mdb");
+    EXPECT_EQ(ruk_test::QueryRowTexts(db, "SELECT Name FROM Target WHERE Name = 'TESTPLC'", "|"),
+              std::vector<std::string>{"TESTPLC"});
 }
 
 }  // namespace
