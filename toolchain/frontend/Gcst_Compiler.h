@@ -241,8 +241,9 @@ public:
     // variable and every selection after it, for the members and elements
     // the forms of SetCMember leave: an elementary one through the C types,
     // a STRING one and a structured one as their address. The variable is
-    // one of the POU or a global one: a member of the block's own data has
-    // no address of its own here. False when it has none.
+    // one of the POU or a global one, or, for a structured element, a
+    // member of the block's own data (at its place in the block's
+    // instance). False when it has none.
     bool SetCPathElement();
     // A computed operand (a temporary) becomes the record's result.
     void SetResult(cls_gclb0smb* result);

@@ -1723,6 +1723,36 @@ END_PROGRAM
 )",
          {{"cnt[1].c", "2"}, {"cnt[2].c", "24"}, {"cnt[3].c", "12"}, {"q2", "24"}, {"cnt[3].step", "3"}, {"k", "3"},
           {"bank.total", "12"}, {"bank.cs[2].c", "10"}, {"e", "1"}, {"tr[1].Q", "FALSE"}}},
+
+        // --- structures handed on inside blocks ---------------------------
+        // A whole structure copied into an element of an array of
+        // structures, by a constant and by a variable index, in a block:
+        // the element keeps its copy when the source changes afterwards.
+        // b = (3.0, 1.5) into tb[2], INP = (2.0, 1.5) into tb[3]:
+        // 3.0 * 10 + 1.5.
+        {"a block copies a structure into an element of an array of structures", "structures in blocks", 1, R"(
+TYPE NsP : STRUCT A : REAL; B : REAL; END_STRUCT; END_TYPE
+FUNCTION_BLOCK NsArr
+VAR_INPUT INP : NsP; END_VAR
+VAR_OUTPUT S : REAL; END_VAR
+VAR b : NsP; tb : ARRAY[1..3] OF NsP; k : DINT; END_VAR
+b.A := INP.A + 1.0;
+b.B := INP.B;
+tb[2] := b;
+k := 3;
+tb[k] := INP;
+b.A := 0.0;
+S := tb[2].A * 10.0 + tb[3].B;
+END_FUNCTION_BLOCK
+PROGRAM NsArrProg
+VAR q : NsP; a : NsArr; s : REAL; END_VAR
+q.A := 2.0;
+q.B := 1.5;
+a(INP := q);
+s := a.S;
+END_PROGRAM
+)",
+         {{"s", "31.5"}, {"a.tb[2].A", "3.0"}, {"a.tb[3].A", "2.0"}, {"a.tb[1].A", "0.0"}, {"a.b.A", "0.0"}}},
     };
     return cases;
 }
