@@ -382,10 +382,18 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
             return false;
         }
-        if (CMode())
+        if (CMode()) {
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
-        else
+        } else if (data && IsWholeAggregate(parameter)) {
+            // A structured input of an instance in the block's own data:
+            // the input's address there into a pointed temporary, the copy
+            // through it, as a structured member of the block is written.
+            cls_gclb0smb* input = NewPointedTemp(parameter);
+            A5(input, data, DintConstant(base + offset));
+            A6(input, DintConstant(0), value);
+        } else {
             A6(element ? element : data ? data : called, DintConstant(base + offset), value);
+        }
     }
     if (element) {
         Push(element);

@@ -1725,13 +1725,44 @@ END_PROGRAM
           {"bank.total", "12"}, {"bank.cs[2].c", "10"}, {"e", "1"}, {"tr[1].Q", "FALSE"}}},
 
         // --- structures handed on inside blocks ---------------------------
+        // A block hands its structured input, and a structured local, to the
+        // instances it holds; they read the members they are given. With
+        // q = (2.0, 1.5): inner gives 2.0 * 10 + 1.5, inner2 (1.0, 0.25)
+        // gives 10.25.
+        {"a block hands structures to the instances it holds", "structures in blocks", 1, R"(
+TYPE NsP : STRUCT A : REAL; B : REAL; END_STRUCT; END_TYPE
+FUNCTION_BLOCK NsIn
+VAR_INPUT INP : NsP; END_VAR
+VAR_OUTPUT S : REAL; END_VAR
+S := INP.A * 10.0 + INP.B;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK NsOut
+VAR_INPUT X : NsP; END_VAR
+VAR_OUTPUT R1, R2 : REAL; END_VAR
+VAR inner, inner2 : NsIn; loc : NsP; END_VAR
+inner(INP := X);
+R1 := inner.S;
+loc.A := 1.0;
+loc.B := 0.25;
+inner2(INP := loc);
+R2 := inner2.S;
+END_FUNCTION_BLOCK
+PROGRAM NsProg
+VAR q : NsP; o : NsOut; r1, r2 : REAL; END_VAR
+q.A := 2.0;
+q.B := 1.5;
+o(X := q);
+r1 := o.R1;
+r2 := o.R2;
+END_PROGRAM
+)",
+         {{"r1", "21.5"}, {"r2", "10.25"}, {"o.inner.INP.B", "1.5"}, {"o.inner2.INP.A", "1.0"}}},
         // A whole structure copied into an element of an array of
         // structures, by a constant and by a variable index, in a block:
         // the element keeps its copy when the source changes afterwards.
         // b = (3.0, 1.5) into tb[2], INP = (2.0, 1.5) into tb[3]:
         // 3.0 * 10 + 1.5.
         {"a block copies a structure into an element of an array of structures", "structures in blocks", 1, R"(
-TYPE NsP : STRUCT A : REAL; B : REAL; END_STRUCT; END_TYPE
 FUNCTION_BLOCK NsArr
 VAR_INPUT INP : NsP; END_VAR
 VAR_OUTPUT S : REAL; END_VAR
