@@ -305,7 +305,7 @@ bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed,
 }  // namespace
 
 bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType,
-                             cls_gclb0smb* element) {
+                             const GCST_Element* element) {
     cls_gclb0ctx& ctx = Ctx();
     const bool instance = IsInstance(called) || element;
     const int32_t count = GCST_ParameterCount(called);
@@ -382,21 +382,29 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
             return false;
         }
-        if (CMode()) {
+        if (CMode() && element) {
+            Scc().GenFbElementInputCopy(*block, *parameter, *value, *DintConstant(offset));
+        } else if (CMode()) {
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
-        } else if (data && IsWholeAggregate(parameter)) {
-            // A structured input of an instance in the block's own data:
-            // the input's address there into a pointed temporary, the copy
-            // through it, as a structured member of the block is written.
+        } else if ((data || element) && IsWholeAggregate(parameter)) {
+            // A structured input of an instance in the block's own data or
+            // of an element: the input's address there into a pointed
+            // temporary, the copy through it, as a structured member is
+            // written (a copy through a pointer takes no offset).
+            cls_gclb0smb* at = DintConstant(base + offset);
+            if (element) {
+                at = NewTemp(T_DINT);
+                A2(at, element->offset, "+", DintConstant(offset));
+            }
             cls_gclb0smb* input = NewPointedTemp(parameter);
-            A5(input, data, DintConstant(base + offset));
+            A5(input, element ? element->array : data, at);
             A6(input, DintConstant(0), value);
         } else {
-            A6(element ? element : data ? data : called, DintConstant(base + offset), value);
+            A6(element ? element->pointer : data ? data : called, DintConstant(base + offset), value);
         }
     }
     if (element) {
-        Push(element);
+        Push(element->pointer);
         return true;
     }
     if (data) {
@@ -410,13 +418,30 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
 }
 
 int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block) {
-    if (CMode()) {
-        gcst::Err(gcst_msg::INSTANCE_ELEMENT_CALL,
-                  target.m_pSymbol ? target.m_pSymbol->GetName() : "");
-        return 1;
-    }
     if (block.GetOriginField() == ORG_LIB || block.GetOriginField() == ORG_PRJ)
         RecordCall("FB", block);
+    if (CMode()) {
+        // The element's address, as the access path renders it, is kept
+        // in a local before the arguments are read; the inputs are copied
+        // to it and the block is called on it.
+        const std::string address = target.SetCPathElement() ? target.CAddressText() : std::string();
+        if (address.empty()) {
+            NotInC(target.m_pSymbol ? target.m_pSymbol->GetName() : std::string());
+            return 1;
+        }
+        Scc().GenElementAddress(address);
+        gcst::NextQuiet();
+        const GCST_Element element{target.m_pSymbol, target.m_pSecond, nullptr};
+        if (!GCST_ParseCallArguments(&block, 1, nullptr, &element)) return 1;
+        if (!gcst0lex_Is(GCST_KW_RPAREN)) {
+            gcst::Err(gcst_msg::END_EXPECTED, ")");
+            return 1;
+        }
+        gcst0lex_Next();
+        Scc().GenFbElementCall(block);
+        Scc().ClearExpressions();
+        return 0;
+    }
     cls_gclb0smb* result =
         Ctx().GetSymbolTable() ? Ctx().GetSymbolTable()->FindByName("__FBL_RET") : nullptr;
     if (!result) {
@@ -426,18 +451,23 @@ int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block) {
     StatementMark();
     // The address is taken before the arguments are read: their
     // temporaries may take the place of the element's offset.
-    cls_gclb0smb* element = NewPointedTemp(target.m_pElement);
-    A5(element, target.m_pSymbol, target.m_pSecond ? target.m_pSecond : DintConstant(0));
-    Lock(element);
+    // The offset is kept as well: a structured input is copied to its
+    // own address in the element, taken from the array's.
+    const GCST_Element element{target.m_pSymbol, target.m_pSecond ? target.m_pSecond : DintConstant(0),
+                               NewPointedTemp(target.m_pElement)};
+    A5(element.pointer, element.array, element.offset);
+    Lock(element.pointer);
+    Lock(element.offset);
     gcst::NextQuiet();
-    if (!GCST_ParseCallArguments(&block, 1, nullptr, element)) return 1;
+    if (!GCST_ParseCallArguments(&block, 1, nullptr, &element)) return 1;
     if (!gcst0lex_Is(GCST_KW_RPAREN)) {
         gcst::Err(gcst_msg::END_EXPECTED, ")");
         return 1;
     }
     gcst0lex_Next();
     CallA4(result, &block);
-    Unlock(element);
+    Unlock(element.offset);
+    Unlock(element.pointer);
     return 0;
 }
 

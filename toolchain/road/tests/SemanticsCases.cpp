@@ -1784,6 +1784,42 @@ s := a.S;
 END_PROGRAM
 )",
          {{"s", "31.5"}, {"a.tb[2].A", "3.0"}, {"a.tb[3].A", "2.0"}, {"a.tb[1].A", "0.0"}, {"a.b.A", "0.0"}}},
+        // An element of an array of instances called with a structure and a
+        // STRING, in a program and in a block (by a variable index; the
+        // block's single instance beside it): with q = (2.0, 1.5) each
+        // gives 2.0 * 10 + 1.5 and the length of its name.
+        {"elements of an array of instances take structured and STRING inputs", "structures in blocks", 1, R"(
+FUNCTION_BLOCK NsTag
+VAR_INPUT INP : NsP; name : STRING(8); END_VAR
+VAR_OUTPUT S : REAL; n : INT; END_VAR
+S := INP.A * 10.0 + INP.B;
+n := LEN(name);
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK NsTagBank
+VAR_INPUT X : NsP; END_VAR
+VAR_OUTPUT R : REAL; N : INT; END_VAR
+VAR tags : ARRAY[1..2] OF NsTag; j : DINT; one : NsTag; END_VAR
+one(INP := X, name := 'xy');
+j := 2;
+tags[j](INP := X, name := 'abc');
+R := tags[2].S;
+N := tags[2].n;
+END_FUNCTION_BLOCK
+PROGRAM NsTagProg
+VAR q : NsP; tags : ARRAY[1..2] OF NsTag; bank : NsTagBank; r, rb : REAL; n, nb : INT; END_VAR
+q.A := 2.0;
+q.B := 1.5;
+tags[1](INP := q, name := 'hello');
+r := tags[1].S;
+n := tags[1].n;
+bank(X := q);
+rb := bank.R;
+nb := bank.N;
+END_PROGRAM
+)",
+         {{"r", "21.5"}, {"n", "5"}, {"rb", "21.5"}, {"nb", "3"}, {"tags[1].name", "'hello'"},
+          {"bank.tags[2].INP.B", "1.5"}, {"bank.tags[2].name", "'abc'"}, {"bank.tags[2].S", "21.5"},
+          {"bank.tags[1].n", "0"}, {"bank.one.name", "'xy'"}, {"bank.one.S", "21.5"}}},
     };
     return cases;
 }
@@ -1797,9 +1833,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"calls of the elements of an array of instances",
-         "the Structured-C code generator has no call of an element of an array of block instances: "
-         "the build refuses it (0:176)"},
     };
     return faults;
 }

@@ -1051,11 +1051,10 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
     }
 }
 
-// A call of an element of an array of block instances is compiled from ST
-// for the simulator's code only: in IL and in Structured-C code the build
-// refuses it at the call, saying so, and nothing is made to be downloaded.
-TEST_F(SemanticsRefusalTest,
-       ACallOfAnInstanceArraysElementInIlOrStructuredCIsRefusedAsNotSupported) {
+// A call of an element of an array of block instances is compiled from ST:
+// in IL the build refuses it at the call, saying so, and nothing is made to
+// be downloaded.
+TEST_F(SemanticsRefusalTest, ACallOfAnInstanceArraysElementInIlIsRefusedAsNotSupported) {
     struct ElementCall {
         std::string name;
         bool inC;
@@ -1079,14 +1078,6 @@ CAL pool[2]
 #end_info
 END_PROGRAM
 )", "CAL pool[2]"},
-        {"a call of an element in Structured-C code", true, block + R"(
-PROGRAM EcInC
-VAR pool : ARRAY[1..3] OF ECNT; n : INT; END_VAR
-n := 1;
-pool[2](up := TRUE);
-n := pool[2].c;
-END_PROGRAM
-)", "pool[2](up := TRUE);"},
     };
     // clang-format on
     for (const ElementCall& call : calls) {
