@@ -1820,6 +1820,43 @@ END_PROGRAM
          {{"r", "21.5"}, {"n", "5"}, {"rb", "21.5"}, {"nb", "3"}, {"tags[1].name", "'hello'"},
           {"bank.tags[2].INP.B", "1.5"}, {"bank.tags[2].name", "'abc'"}, {"bank.tags[2].S", "21.5"},
           {"bank.tags[1].n", "0"}, {"bank.one.name", "'xy'"}, {"bank.one.S", "21.5"}}},
+        // IL calls the elements of an array of instances by a constant and by
+        // a variable index, writes their inputs and reads their outputs;
+        // CALC on FALSE calls none. pool[2] gets 10, pool[3] 7 twice.
+        {"IL calls the elements of an array of instances", "instance arrays in IL", 1, R"(
+FUNCTION_BLOCK IlCnt
+VAR_INPUT up : BOOL; step : DINT; END_VAR
+VAR_OUTPUT c : DINT; END_VAR
+IF up THEN c := c + step; END_IF;
+END_FUNCTION_BLOCK
+PROGRAM IlPool
+VAR pool : ARRAY[1..3] OF IlCnt; i, q, k : DINT; END_VAR
+#info= IL
+LD TRUE
+ST pool[2].up
+LD 10
+ST pool[2].step
+CAL pool[2]
+LD 3
+ST i
+LD TRUE
+ST pool[i].up
+LD 7
+ST pool[i].step
+CAL pool[i]
+CAL pool[i]
+LD FALSE
+CALC pool[i]
+LD pool[2].c
+ST q
+LD pool[i].c
+ADD q
+ST k
+#end_info
+END_PROGRAM
+)",
+         {{"pool[2].c", "10"}, {"pool[3].c", "14"}, {"pool[1].c", "0"}, {"pool[3].step", "7"}, {"q", "10"},
+          {"k", "24"}}},
     };
     return cases;
 }
