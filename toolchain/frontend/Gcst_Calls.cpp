@@ -26,6 +26,20 @@ std::string ShortName(const std::string& name) {
 
 bool IsInstance(const cls_gclb0smb* s) { return s && s->GetObject() == OBJ_O; }
 
+// The POU being compiled when it is an SFC function block.
+const cls_gclb0smb* SfcBlock() {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return pou && pou->GetObject() == OBJ_B && pou->HasIndex() ? pou : nullptr;
+}
+
+// C mode: the symbol the generator names the child `name` of the SFC block
+// by: the child's block (the current token) or else its type.
+cls_gclb0smb* ChildSymbolC(cls_gclb0smb* token, const std::string& name) {
+    const std::string upper = plat::text::ToUpperAscii(name);
+    if (token && token->GetName() == upper) return token;
+    return Ctx().GetTypeTable() ? Ctx().GetTypeTable()->FindByName(upper) : nullptr;
+}
+
 // Whether a value of the elementary type `type` belongs to the generic type
 // of a standard function's parameter.
 bool InGenericType(const std::string& generic, uint32_t type) {
@@ -507,10 +521,10 @@ bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32
 
 int cls_gcst0exp::ParseStdCall(uint32_t kind) {
     if (CMode()) {
-        // Conversions, edges, the status and control of a program's child
-        // SFCs and the difference of two dates have a C form; the timers,
-        // SYSTEM, OPERATE and the children of a function block have none.
-        const bool child = !InFunctionBlock();
+        // Conversions, edges, the status and control of the child SFCs of a
+        // program or an SFC function block and the difference of two dates
+        // have a C form; the timers, SYSTEM and OPERATE have none.
+        const bool child = !InFunctionBlock() || SfcBlock();
         if (kind == OBJ_F && IsStdCall(OBJ_F, 8)) return ParseAnyToCall();
         if (kind == OBJ_F && (IsStdCall(OBJ_F, 6) || IsStdCall(OBJ_F, 7))) return ParseEdgeCall();
         if (kind == OBJ_F && IsStdCall(OBJ_F, 10)) return ParseSubDateDateCall();
@@ -554,12 +568,6 @@ cls_gclb0smb* ResultOf(cls_gclb0smb* f) {
 }
 
 bool IsChild(const cls_gclb0smb* s) { return s && (TypeOf(s) == T_CHILD || TypeOf(s) == T_SELF); }
-
-// The POU being compiled when it is an SFC function block.
-const cls_gclb0smb* SfcBlock() {
-    const cls_gclb0smb* pou = Ctx().GetPou();
-    return pou && pou->GetObject() == OBJ_B && pou->HasIndex() ? pou : nullptr;
-}
 
 // The instruction that drives the child `child` (its name) of the SFC block
 // being compiled through the block's data: `code` (GSTART ... GSTATUS) with
@@ -607,9 +615,11 @@ std::vector<ChildInput> ChildInputs(const cls_gclb0smb& childType) {
 // The extended start of a child of the SFC block being compiled, after the
 // child's name and its ",": GSTART (child, step [, values]) or GRST (child,
 // values): the step's offset in the child (GSTART), then for each input of
-// the child its value, its offset and its size, then the child instruction.
-// 0, or 1 after a message.
-int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb*& result) {
+// the child its value, its offset and its size, then the child instruction;
+// in C mode the generator's extended start, which names the child by
+// `symbol`. 0, or 1 after a message.
+int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb* symbol,
+                         cls_gclb0smb*& result) {
     const bool start = plat::text::EqualsNoCase(f->GetName(), "GSTART");
     const cls_gclb0smb* pou = SfcBlock();
     const cls_gclb0smb* childType =
@@ -669,7 +679,11 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
             value.m_pSymbol =
                 cls_gclb0tmp::ConstantOfType(Ctx(), TypeOf(value.m_pSymbol), false, "-" + *value.m_pSymbol->get_valeur());
         }
-        read.push_back({value.m_pSymbol, text});
+        // C mode: a variable's value is held by a symbol of its own (a
+        // member of the block's data is read into a temporary).
+        cls_gclb0smb* held = value.m_pSymbol;
+        if (CMode() && !value.IsLiteral() && !(held = CValueSymbol(value))) return 1;
+        read.push_back({held, text});
         // The literal kept for the type check below.
         if (value.IsLiteral()) read.back().symbol = value.m_pSymbol;
         if (gcst0lex_Is(GCST_KW_RPAREN)) break;
@@ -688,6 +702,7 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         return 1;
     }
     if (start) Push(DintConstant(step));
+    std::vector<GCSC_SfcParameter> parameters;
     for (size_t i = 0; i < read.size(); ++i) {
         cls_gclb0smb* v = read[i].symbol;
         // A literal of another type is taken as one of the input's when it
@@ -704,6 +719,17 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         Push(v);
         Push(DintConstant(inputs[i].offset));
         Push(DintConstant(inputs[i].size));
+        parameters.push_back({v, DintConstant(inputs[i].offset), DintConstant(inputs[i].size)});
+    }
+    if (CMode()) {
+        if (!symbol) {
+            NotInC(child);
+            return 1;
+        }
+        Scc().GenSfcStartExt(*f, *symbol, parameters, start ? DintConstant(step) : nullptr);
+        result = NewPointedTemp(f);
+        gcst0lex_Next();  // past ")"
+        return 0;
     }
     const uint8_t code = start ? 43 : 44;
     cls_gclb0smb* r = NewPointedTemp(f);
@@ -730,6 +756,7 @@ int cls_gcst0exp::ParseGstatusCall() {
     if (SfcBlock()) {
         // A child of an SFC block: its status read through the block's data.
         const std::string name = gcst0lex_GetText();
+        cls_gclb0smb* token = gcst0lex_GetSymbol();
         cls_gclb0smb* r = ResultOf(f);
         if (!ChildInstruction(CI_STATUS, r, name)) {
             gcst::Err(10, name);
@@ -739,6 +766,14 @@ int cls_gcst0exp::ParseGstatusCall() {
         if (!Expect(GCST_KW_RPAREN, ")")) return 1;
         gcst0lex_Next();
         SetResult(r);
+        if (CMode()) {
+            cls_gclb0smb* child = ChildSymbolC(token, name);
+            if (!child) {
+                NotInC(name);
+                return 1;
+            }
+            m_c = OnOwnStack([&] { Scc().GenSfcControl(*f, *child); });
+        }
         return 0;
     }
     cls_gclb0smb* child = gcst0lex_GetSymbol();
@@ -993,7 +1028,7 @@ int cls_gcst0exp::ParseSfcControlCall() {
         if (gcst0lex_Is(GCST_KW_COMMA) &&
             (plat::text::EqualsNoCase(f->GetName(), "GSTART") || plat::text::EqualsNoCase(f->GetName(), "GRST"))) {
             cls_gclb0smb* r = nullptr;
-            if (ExtendedChildControl(f, name, r)) return 1;
+            if (ExtendedChildControl(f, name, ChildSymbolC(child, name), r)) return 1;
             m_pSymbol = m_pElement = r;
             return 0;
         }
@@ -1005,6 +1040,14 @@ int cls_gcst0exp::ParseSfcControlCall() {
         }
         if (!Expect(GCST_KW_RPAREN, ")")) return 1;
         gcst0lex_Next();
+        if (CMode()) {
+            cls_gclb0smb* symbol = ChildSymbolC(child, name);
+            if (!symbol) {
+                NotInC(name);
+                return 1;
+            }
+            Scc().GenSfcControl(*f, *symbol);
+        }
         m_pSymbol = m_pElement = r;
         return 0;
     }
