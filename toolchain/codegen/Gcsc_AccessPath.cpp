@@ -330,7 +330,8 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
         // from is at its offset in the block's instance.
         const gcsc0scc_CState& state = gcsc0scc_State();
         const bool base = cursor == static_cast<size_t>(m_lStart);
-        if ((e->GetDataClass() == DC_PARAM && !base) || !state.fbMode || instance != state.pouName) {
+        if ((e->GetDataClass() == DC_PARAM && !base) || !state.fbMode ||
+            instance != state.pouName) {
             Emit(local);
             OffsetLine(local, at.offset);
         } else {
