@@ -94,12 +94,12 @@ void gcsc0scc_CAccessPath::Emit(const std::string& text) {
 }
 
 int gcsc0scc_CAccessPath::FindStart() {
-    m_lCursor = 0;
+    m_lCursor = m_lStart = 0;
     if (m_elements.size() == 1) return 0;
     for (size_t i = m_elements.size() - 1; i >= 1; --i) {
         if (!m_elements[i].mark) continue;
         if (i + 1 >= m_elements.size()) return -1;
-        m_lCursor = static_cast<int32_t>(i + 1);
+        m_lCursor = m_lStart = static_cast<int32_t>(i + 1);
         return static_cast<int>(i + 1);
     }
     return 0;
@@ -326,9 +326,12 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
         const std::string local = "_SCC_m" + member + "_" + std::to_string(++m_lOffsetLocals);
         // Only a member of the function block being compiled lies in the
         // block's own data; a member of a structure lies in the variable
-        // the path starts from.
+        // the path starts from. The block's own member the path starts
+        // from is at its offset in the block's instance.
         const gcsc0scc_CState& state = gcsc0scc_State();
-        if (e->GetDataClass() == DC_PARAM || !state.fbMode || instance != state.pouName) {
+        const bool base = cursor == static_cast<size_t>(m_lStart);
+        if ((e->GetDataClass() == DC_PARAM && !base) || !state.fbMode ||
+            instance != state.pouName) {
             Emit(local);
             OffsetLine(local, at.offset);
         } else {

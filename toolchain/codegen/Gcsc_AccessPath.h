@@ -84,6 +84,7 @@ private:
     int32_t m_lStringFlag = 0;
     int32_t m_lRendered = 0;
     int32_t m_lCursor = 0;
+    int32_t m_lStart = 0;  // the element the rendering starts from
     int32_t m_lMode = 1;
     int32_t m_lOffsetLocals = 0;  // offset locals named so far
 };

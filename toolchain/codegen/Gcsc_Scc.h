@@ -18,6 +18,7 @@
 // leaves the code function with 0.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -280,6 +281,9 @@ public:
     void GenCallCFunction(cls_gclb0smb& target, cls_gclb0smb& function);
     void WriteCFunctionCall(cls_gclb0smb& function);
     void GenFbCall(cls_gclb0smb& instance);
+    // The call of `block` on the instance in the first slot of the
+    // parameter table.
+    void GenBlockCall(cls_gclb0smb& block);
     void GenIecPouCall(cls_gclb0smb& pou);
     void GenSfcFbCall(cls_gclb0smb& block);
     std::string GetParameterCopyLine(const cls_gclb0smb& parameter);
@@ -287,6 +291,20 @@ public:
     static std::string GetFbInstanceHeader(const std::string& blockName);
     void GenFbInputCopy(const cls_gclb0smb& blockType, cls_gclb0smb& instance,
                         cls_gclb0smb& parameter, cls_gclb0smb& value, const cls_gclb0smb* offset);
+    // A call of an element of an array of block instances: the element's
+    // address (the access path's text) into a local of the C function,
+    // then each input copied into the element at that address as
+    // GenFbInputCopy copies one into an instance, then the element's block
+    // called on it.
+    void GenElementAddress(const std::string& address);
+    void GenFbElementInputCopy(const cls_gclb0smb& blockType, cls_gclb0smb& parameter,
+                               cls_gclb0smb& value, const cls_gclb0smb& offset);
+    void GenFbElementCall(cls_gclb0smb& block);
+    // The copy of an input's value to `access`, the input's place in an
+    // instance: elementary by assignment, structured as memory, a STRING by
+    // `stringCopy`.
+    void CopyFbInput(const std::string& access, cls_gclb0smb& parameter, cls_gclb0smb& value,
+                     const cls_gclb0smb* offset, const std::function<void()>& stringCopy);
     void GenFbStringInputCopy(cls_gclb0smb& instance, cls_gclb0smb& parameter, cls_gclb0smb& value,
                               const cls_gclb0smb* offset);
     void GenFbMemCopy(const cls_gclb0smb* type, cls_gclb0smb& instance,

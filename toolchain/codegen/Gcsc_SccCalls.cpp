@@ -2,9 +2,12 @@
 // copies of the C source generator.
 #include "toolchain/codegen/Gcsc_AccessPath.h"
 #include "toolchain/codegen/Gcsc_Scc.h"
+#include "toolchain/codegen/Gcsc_Text.h"
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Symbol.h"
 #include "toolchain/core/Gclb_Table.h"
+
+#include <functional>
 
 using namespace gclb;
 
@@ -136,6 +139,11 @@ void gcsc0scc_CScc::GenFbCall(cls_gclb0smb& instance) {
         gcsc0scc_State().paramCounter = 0;
         return;
     }
+    GenBlockCall(*block);
+}
+
+void gcsc0scc_CScc::GenBlockCall(cls_gclb0smb& called) {
+    cls_gclb0smb* block = &called;
     const uint32_t origin = block->GetOriginField();
     if (origin != ORG_PRJ && origin != ORG_LIB) {
         if (block->GetObject() == OBJ_S)
@@ -186,14 +194,21 @@ void gcsc0scc_CScc::GenFbInputCopy(const cls_gclb0smb& blockType, cls_gclb0smb& 
     std::string access;
     FormatMemberAccess(blockType.GetName(), &instance, {},
                        "_SCC_m" + AfterDot(parameter.GetName(), true), access, 0);
+    CopyFbInput(access, parameter, value, offset,
+                [&] { GenFbStringInputCopy(instance, parameter, value, offset); });
+}
+
+void gcsc0scc_CScc::CopyFbInput(const std::string& access, cls_gclb0smb& parameter,
+                                cls_gclb0smb& value, const cls_gclb0smb* offset,
+                                const std::function<void()>& stringCopy) {
     const cls_gclb0smb* type = parameter.GetTypeSymbol();
     const bool complexType = type && (type->GetObject() == OBJ_S || type->GetObject() == OBJ_A);
     if (parameter.GetObject() == OBJ_A) {
-        GenFbMemCopy(&value, instance, parameter, value, offset, access);
+        GenFbMemCopy(&value, value, parameter, value, offset, access);
     } else if (complexType) {
-        GenFbMemCopy(type, instance, parameter, value, offset, access);
+        GenFbMemCopy(type, value, parameter, value, offset, access);
     } else if (parameter.GetType() == T_STRING) {
-        GenFbStringInputCopy(instance, parameter, value, offset);
+        stringCopy();
     } else {
         WriteIndent();
         Write(access + " = ");
@@ -204,6 +219,38 @@ void gcsc0scc_CScc::GenFbInputCopy(const cls_gclb0smb& blockType, cls_gclb0smb& 
         if (!folded) Write(" )");
     }
     Write(";\n");
+}
+
+namespace {
+
+// The local of the C function that holds the address of the element of an
+// array of instances being called.
+const char* const kElementVa = "_SCC_ElementVa";
+
+}  // namespace
+
+void gcsc0scc_CScc::GenElementAddress(const std::string& address) {
+    AddLocalVariable(kElementVa);
+    WriteIndent();
+    Write(std::string(kElementVa) + " = " + address + ";\n");
+}
+
+void gcsc0scc_CScc::GenFbElementInputCopy(const cls_gclb0smb& blockType, cls_gclb0smb& parameter,
+                                          cls_gclb0smb& value, const cls_gclb0smb& offset) {
+    std::string access;
+    FormatMemberAccess(blockType.GetName(), nullptr, kElementVa,
+                       "_SCC_m" + AfterDot(parameter.GetName(), true), access, 0);
+    CopyFbInput(access, parameter, value, &offset, [&] {
+        WriteIndent();
+        Write("kerStrCpy( ( typVa )( " + std::string(kElementVa) + " + " +
+              gcsc_text::ValueText(offset) + " ), " + SymbolText(value) + " )");
+    });
+}
+
+void gcsc0scc_CScc::GenFbElementCall(cls_gclb0smb& block) {
+    WriteIndent();
+    Write(SlotVa(0) + " = " + kElementVa + ";\n");
+    GenBlockCall(block);
 }
 
 void gcsc0scc_CScc::GenFbStringInputCopy(cls_gclb0smb& instance, cls_gclb0smb& parameter,

@@ -126,6 +126,12 @@ protected:
     // True when calls of project and library code are framed by call-stack marks.
     bool WantsCallStackMarks() const;
     cls_gclb0smb* NewTemp(uint32_t type) const { return NewTmpVar(type, false, false); }
+    // After the token of an array of block instances: "[" index "]", the
+    // index a DINT constant, variable or parameter that can be read (a
+    // constant one within the bounds). Gives the element's byte offset in
+    // the array, a constant or a temporary computed from the index, and
+    // moves past "]". 1 after a message.
+    int ParseElementOffset(const cls_gclb0smb& array, cls_gclb0smb*& offset);
     // The conversion function of a source type: the intermediate code names a
     // conversion after the type of the value pushed ("ANY_TO_SINT" converts a
     // SINT), the result's type is its target's. Declared in the symbol table
@@ -202,6 +208,10 @@ private:
     // The member a word "INST.NAME" names; none when it names none.
     Member FindMember(const std::string& word) const;
     int ParseMemberOperand(int read);
+    // A member of an element of an array of block instances,
+    // "ARRAY [ index ] .NAME", read into a temporary or kept as the array
+    // (the holder) and the member's byte offset in it for a store.
+    int ParseElementMemberOperand(cls_gclb0smb& array, int read);
     // Whether the operand read fits the parameter; a number given to a
     // generic parameter is taken in the type of its fellow operands.
     bool AcceptOperand(const cls_gclb0smb* parameter, GCIL_GenericCall* generic);

@@ -29,12 +29,12 @@ enum : int32_t {
     GCIL_MSG_LINE_NOT_ENDED = 79,       // text left on the line (the token)
     GCIL_MSG_BRACKET_NOT_CLOSED = 80,   // no "]" after an index (the token)
     GCIL_MSG_BRACKET_EXPECTED = 82,     // no "[" after an array (the token)
+    GCIL_MSG_INDEX_OUT_OF_BOUNDS = 86,  // a constant index outside the array's bounds (the index)
     GCIL_MSG_OUT_OF_MEMORY = 89,        // an object could not be made
     GCIL_MSG_INCOMPATIBLE = 93,         // operand does not fit the current result
     GCIL_MSG_PAREN_NOT_CLOSED = 94,     // deferred operation without ")"
     GCIL_MSG_COMMENT_NOT_CLOSED = 108,  // text ends inside a comment
     GCIL_MSG_RECURSIVE_CALL = 175,      // a call closes a cycle of calls (the cycle)
-    GCIL_MSG_INSTANCE_ELEMENT_CALL = 176,  // CAL of an element of an array of instances (the array)
     // An operand or result of a type that has no IL accumulator (the type).
     GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR = 906,
 };

@@ -5,6 +5,9 @@
 #include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/frontend/Gcil_Compiler.h"
 #include "toolchain/frontend/Gcil_Messages.h"
+#include "toolchain/frontend/Iec_Calls.h"
+
+#include <string>
 
 using namespace gclb;
 
@@ -66,6 +69,78 @@ int cls_gcil0opd::ParseMemberOperand(int read) {
     return 0;
 }
 
+int cls_gcil0sym::ParseElementOffset(const cls_gclb0smb& array, cls_gclb0smb*& offset) {
+    if (GCIL_IlCode(Lex()) != GCIL_OPEN_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_EXPECTED, TokenText());
+    Lex().Next();
+    cls_gclb0smb* index = Token();
+    if (!index || !IsOperandKind(index) || index->GetType() != T_DINT) return Report(GCIL_MSG_DINT_FOLLOWS, "[");
+    if (index->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, TextOf(index));
+    Lex().Next();
+    if (GCIL_IlCode(Lex()) != GCIL_CLOSE_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_NOT_CLOSED, TokenText());
+    Lex().Next();
+    const cls_gclb0smb* element = array.GetTypeSymbol();
+    const int64_t size = element ? element->GetSize() : 0;
+    const int32_t low = array.GetLowBound(0), high = array.GetHighBound(0);
+    const auto constant = [&](int64_t value) {
+        return cls_gclb0tmp::ConstantOfType(*Ctx(), T_DINT, false, std::to_string(value));
+    };
+    if (index->GetObject() == OBJ_C && index->get_valeur()) {
+        const long long value = std::stoll(*index->get_valeur());
+        if (value < low || value > high) return Report(GCIL_MSG_INDEX_OUT_OF_BOUNDS, TextOf(index));
+        offset = constant((value - low) * size);
+        return 0;
+    }
+    if (Ctx()->GetArrayBoundCheck() && !Ctx()->IsStructuredC()) Ci().PrintBoundCheck(low, high, index);
+    cls_gclb0tsy* operators = Ctx()->GetCiOperatorTable();
+    cls_gclb0smb* t = NewTemp(T_DINT);
+    Ci().PrintInsA2(CI_A2, t, index, operators ? operators->FindByName("-") : nullptr, constant(low));
+    Ci().PrintInsA2(CI_A2, t, t, operators ? operators->FindByName("*") : nullptr, constant(size));
+    offset = t;
+    return 0;
+}
+
+int cls_gcil0opd::ParseElementMemberOperand(cls_gclb0smb& array, int read) {
+    Lex().Next();
+    cls_gclb0smb* offset = nullptr;
+    // The member follows as one word, ".NAME"; with a refused element it
+    // is taken all the same: it is no unknown word as well.
+    const auto isMember = [&] {
+        return Lex().GetToken() == GCIL_TOKEN_UNKNOWN && Lex().GetText().size() > 1 && Lex().GetText()[0] == '.';
+    };
+    if (ParseElementOffset(array, offset)) {
+        if (isMember()) Lex().Next();
+        return 1;
+    }
+    const std::string word = Lex().GetText();
+    cls_gclb0smb* structure = array.GetTypeSymbol();
+    int32_t at = 0;
+    cls_gclb0smb* member = isMember() && structure ? structure->FindField(word.substr(1), at) : nullptr;
+    if (!member) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(&array));
+    Lex().Next();
+    if (!HasElementaryType(member)) return Report(GCIL_MSG_NOT_ELEMENTARY, word);
+    cls_gclb0smb* place = offset;
+    if (offset->GetObject() == OBJ_C && offset->get_valeur()) {
+        place = cls_gclb0tmp::ConstantOfType(*Ctx(), T_DINT, false,
+                                             std::to_string(std::stoll(*offset->get_valeur()) + at));
+    } else if (at != 0) {
+        cls_gclb0tsy* operators = Ctx()->GetCiOperatorTable();
+        Ci().PrintInsA2(CI_A2, offset, offset, operators ? operators->FindByName("+") : nullptr,
+                        cls_gclb0tmp::ConstantOfType(*Ctx(), T_DINT, false, std::to_string(at)));
+    }
+    if (read) {
+        if (member->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, word);
+        cls_gclb0smb* t = NewTemp(member->GetType());
+        Ci().PrintInsA1(CI_A5, t, &array, place);
+        m_pSymbol = t;
+    } else {
+        m_pSymbol = member;
+        m_pSecond = place;
+        m_pHolder = &array;
+    }
+    m_pType = m_pSymbol->GetTypeSymbol();
+    return 0;
+}
+
 int cls_gcil0opr::ParseIlOperatorToken() {
     const cls_gclb0smb* s = Token();
     if (!s) return 1;
@@ -88,6 +163,7 @@ int cls_gcil0opd::ParseIlOperand(int read) {
         return 0;
     }
     if (!x || (!IsOperandKind(x) && x->GetObject() != OBJ_A)) return 1;
+    if (IEC_IsInstanceArray(*Ctx(), *x)) return ParseElementMemberOperand(*x, read);
     if (!HasElementaryType(x)) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));
     if (IsOperandKind(x)) {
         m_pSymbol = x;

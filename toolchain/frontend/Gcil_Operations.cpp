@@ -2,6 +2,7 @@
 // function-block calls.
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Temp.h"
 #include "toolchain/frontend/Gcil_Compiler.h"
 #include "toolchain/frontend/Gcil_Messages.h"
 #include "toolchain/frontend/Iec_Calls.h"
@@ -461,11 +462,12 @@ int cls_gcil0cal::il_fb_call() {
     if (code < IL_CAL || code > IL_CALNC) return 1;
     Lex().Next();
     cls_gclb0smb* instance = Token();
-    if (instance && IEC_IsInstanceArray(*Ctx(), *instance))
-        return Report(GCIL_MSG_INSTANCE_ELEMENT_CALL, instance->GetName());
-    if (!instance || instance->GetObject() != OBJ_O) return Report(GCIL_MSG_NOT_AN_INSTANCE, "CAL");
+    // An element of an array of instances, "CAL ARRAY [ index ]".
+    const bool element = instance && IEC_IsInstanceArray(*Ctx(), *instance);
+    if (!element && (!instance || instance->GetObject() != OBJ_O)) return Report(GCIL_MSG_NOT_AN_INSTANCE, "CAL");
     Mark();
-    cls_gclb0smb* block = instance->GetBlockType();
+    cls_gclb0smb* block =
+        element ? IEC_BlockOfLayout(*Ctx(), instance->GetTypeSymbol()) : instance->GetBlockType();
     if (FromProjectOrLibrary(block)) {
         const std::string cycle = IEC_RecordCall(*Ctx(), "FB", *block);
         if (!cycle.empty()) return Report(GCIL_MSG_RECURSIVE_CALL, cycle);
@@ -477,7 +479,17 @@ int cls_gcil0cal::il_fb_call() {
         Ci().PrintInsA3(code == IL_CALC ? CI_C2 : CI_C1, GetAccB(), Label(skip));
     }
     // The block finds its inputs in the instance's data, where the lines
-    // before the call stored them ("ST C1.CU"): the instance is its parameter.
+    // before the call stored them ("ST C1.CU"): the instance is its parameter;
+    // an element's is its address in the array.
+    if (element) {
+        cls_gclb0smb* offset = nullptr;
+        if (ParseElementOffset(*instance, offset)) return 1;
+        cls_gclb0smb* address = nullptr;
+        cls_gclb0tmp::AddNewTmp(*Ctx(), T_TYPVA, OBJ_V, false, address, instance->GetTypeSymbol());
+        if (!address) return Report(GCIL_MSG_OUT_OF_MEMORY, "");
+        Ci().PrintInsA1(CI_A5, address, instance, offset);
+        instance = address;
+    }
     Ci().PrintInsP1(CI_P1, instance);
     cls_gclb0smb* result = FindSymbol("__FBL_RET");
     if (!result) result = NewTemp(block && HasAccumulator(block->GetType()) ? block->GetType() : T_DINT);

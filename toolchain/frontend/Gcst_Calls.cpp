@@ -26,6 +26,20 @@ std::string ShortName(const std::string& name) {
 
 bool IsInstance(const cls_gclb0smb* s) { return s && s->GetObject() == OBJ_O; }
 
+// The POU being compiled when it is an SFC function block.
+const cls_gclb0smb* SfcBlock() {
+    const cls_gclb0smb* pou = Ctx().GetPou();
+    return pou && pou->GetObject() == OBJ_B && pou->HasIndex() ? pou : nullptr;
+}
+
+// C mode: the symbol the generator names the child `name` of the SFC block
+// by: the child's block (the current token) or else its type.
+cls_gclb0smb* ChildSymbolC(cls_gclb0smb* token, const std::string& name) {
+    const std::string upper = plat::text::ToUpperAscii(name);
+    if (token && token->GetName() == upper) return token;
+    return Ctx().GetTypeTable() ? Ctx().GetTypeTable()->FindByName(upper) : nullptr;
+}
+
 // Whether a value of the elementary type `type` belongs to the generic type
 // of a standard function's parameter.
 bool InGenericType(const std::string& generic, uint32_t type) {
@@ -305,7 +319,7 @@ bool BindGenericTypes(cls_gclb0smb* called, std::vector<PassedArgument>& passed,
 }  // namespace
 
 bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultType,
-                             cls_gclb0smb* element) {
+                             const GCST_Element* element) {
     cls_gclb0ctx& ctx = Ctx();
     const bool instance = IsInstance(called) || element;
     const int32_t count = GCST_ParameterCount(called);
@@ -382,13 +396,29 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             gcst::Err(gcst_msg::BAD_PARAMETER, called->GetName());
             return false;
         }
-        if (CMode())
+        if (CMode() && element) {
+            Scc().GenFbElementInputCopy(*block, *parameter, *value, *DintConstant(offset));
+        } else if (CMode()) {
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
-        else
-            A6(element ? element : data ? data : called, DintConstant(base + offset), value);
+        } else if ((data || element) && IsWholeAggregate(parameter)) {
+            // A structured input of an instance in the block's own data or
+            // of an element: the input's address there into a pointed
+            // temporary, the copy through it, as a structured member is
+            // written (a copy through a pointer takes no offset).
+            cls_gclb0smb* at = DintConstant(base + offset);
+            if (element) {
+                at = NewTemp(T_DINT);
+                A2(at, element->offset, "+", DintConstant(offset));
+            }
+            cls_gclb0smb* input = NewPointedTemp(parameter);
+            A5(input, element ? element->array : data, at);
+            A6(input, DintConstant(0), value);
+        } else {
+            A6(element ? element->pointer : data ? data : called, DintConstant(base + offset), value);
+        }
     }
     if (element) {
-        Push(element);
+        Push(element->pointer);
         return true;
     }
     if (data) {
@@ -402,13 +432,30 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
 }
 
 int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block) {
-    if (CMode()) {
-        gcst::Err(gcst_msg::INSTANCE_ELEMENT_CALL,
-                  target.m_pSymbol ? target.m_pSymbol->GetName() : "");
-        return 1;
-    }
     if (block.GetOriginField() == ORG_LIB || block.GetOriginField() == ORG_PRJ)
         RecordCall("FB", block);
+    if (CMode()) {
+        // The element's address, as the access path renders it, is kept
+        // in a local before the arguments are read; the inputs are copied
+        // to it and the block is called on it.
+        const std::string address = target.SetCPathElement() ? target.CAddressText() : std::string();
+        if (address.empty()) {
+            NotInC(target.m_pSymbol ? target.m_pSymbol->GetName() : std::string());
+            return 1;
+        }
+        Scc().GenElementAddress(address);
+        gcst::NextQuiet();
+        const GCST_Element element{target.m_pSymbol, target.m_pSecond, nullptr};
+        if (!GCST_ParseCallArguments(&block, 1, nullptr, &element)) return 1;
+        if (!gcst0lex_Is(GCST_KW_RPAREN)) {
+            gcst::Err(gcst_msg::END_EXPECTED, ")");
+            return 1;
+        }
+        gcst0lex_Next();
+        Scc().GenFbElementCall(block);
+        Scc().ClearExpressions();
+        return 0;
+    }
     cls_gclb0smb* result =
         Ctx().GetSymbolTable() ? Ctx().GetSymbolTable()->FindByName("__FBL_RET") : nullptr;
     if (!result) {
@@ -418,18 +465,23 @@ int GCST_CompileElementCall(cls_gcst0exp& target, cls_gclb0smb& block) {
     StatementMark();
     // The address is taken before the arguments are read: their
     // temporaries may take the place of the element's offset.
-    cls_gclb0smb* element = NewPointedTemp(target.m_pElement);
-    A5(element, target.m_pSymbol, target.m_pSecond ? target.m_pSecond : DintConstant(0));
-    Lock(element);
+    // The offset is kept as well: a structured input is copied to its
+    // own address in the element, taken from the array's.
+    const GCST_Element element{target.m_pSymbol, target.m_pSecond ? target.m_pSecond : DintConstant(0),
+                               NewPointedTemp(target.m_pElement)};
+    A5(element.pointer, element.array, element.offset);
+    Lock(element.pointer);
+    Lock(element.offset);
     gcst::NextQuiet();
-    if (!GCST_ParseCallArguments(&block, 1, nullptr, element)) return 1;
+    if (!GCST_ParseCallArguments(&block, 1, nullptr, &element)) return 1;
     if (!gcst0lex_Is(GCST_KW_RPAREN)) {
         gcst::Err(gcst_msg::END_EXPECTED, ")");
         return 1;
     }
     gcst0lex_Next();
     CallA4(result, &block);
-    Unlock(element);
+    Unlock(element.offset);
+    Unlock(element.pointer);
     return 0;
 }
 
@@ -469,10 +521,10 @@ bool cls_gcst0exp::TypedArgument(cls_gcst0exp& arg, std::initializer_list<uint32
 
 int cls_gcst0exp::ParseStdCall(uint32_t kind) {
     if (CMode()) {
-        // Conversions, edges, the status and control of a program's child
-        // SFCs and the difference of two dates have a C form; the timers,
-        // SYSTEM, OPERATE and the children of a function block have none.
-        const bool child = !InFunctionBlock();
+        // Conversions, edges, the status and control of the child SFCs of a
+        // program or an SFC function block and the difference of two dates
+        // have a C form; the timers, SYSTEM and OPERATE have none.
+        const bool child = !InFunctionBlock() || SfcBlock();
         if (kind == OBJ_F && IsStdCall(OBJ_F, 8)) return ParseAnyToCall();
         if (kind == OBJ_F && (IsStdCall(OBJ_F, 6) || IsStdCall(OBJ_F, 7))) return ParseEdgeCall();
         if (kind == OBJ_F && IsStdCall(OBJ_F, 10)) return ParseSubDateDateCall();
@@ -516,12 +568,6 @@ cls_gclb0smb* ResultOf(cls_gclb0smb* f) {
 }
 
 bool IsChild(const cls_gclb0smb* s) { return s && (TypeOf(s) == T_CHILD || TypeOf(s) == T_SELF); }
-
-// The POU being compiled when it is an SFC function block.
-const cls_gclb0smb* SfcBlock() {
-    const cls_gclb0smb* pou = Ctx().GetPou();
-    return pou && pou->GetObject() == OBJ_B && pou->HasIndex() ? pou : nullptr;
-}
 
 // The instruction that drives the child `child` (its name) of the SFC block
 // being compiled through the block's data: `code` (GSTART ... GSTATUS) with
@@ -569,9 +615,11 @@ std::vector<ChildInput> ChildInputs(const cls_gclb0smb& childType) {
 // The extended start of a child of the SFC block being compiled, after the
 // child's name and its ",": GSTART (child, step [, values]) or GRST (child,
 // values): the step's offset in the child (GSTART), then for each input of
-// the child its value, its offset and its size, then the child instruction.
-// 0, or 1 after a message.
-int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb*& result) {
+// the child its value, its offset and its size, then the child instruction;
+// in C mode the generator's extended start, which names the child by
+// `symbol`. 0, or 1 after a message.
+int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb* symbol,
+                         cls_gclb0smb*& result) {
     const bool start = plat::text::EqualsNoCase(f->GetName(), "GSTART");
     const cls_gclb0smb* pou = SfcBlock();
     const cls_gclb0smb* childType =
@@ -631,7 +679,11 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
             value.m_pSymbol =
                 cls_gclb0tmp::ConstantOfType(Ctx(), TypeOf(value.m_pSymbol), false, "-" + *value.m_pSymbol->get_valeur());
         }
-        read.push_back({value.m_pSymbol, text});
+        // C mode: a variable's value is held by a symbol of its own (a
+        // member of the block's data is read into a temporary).
+        cls_gclb0smb* held = value.m_pSymbol;
+        if (CMode() && !value.IsLiteral() && !(held = CValueSymbol(value))) return 1;
+        read.push_back({held, text});
         // The literal kept for the type check below.
         if (value.IsLiteral()) read.back().symbol = value.m_pSymbol;
         if (gcst0lex_Is(GCST_KW_RPAREN)) break;
@@ -650,6 +702,7 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         return 1;
     }
     if (start) Push(DintConstant(step));
+    std::vector<GCSC_SfcParameter> parameters;
     for (size_t i = 0; i < read.size(); ++i) {
         cls_gclb0smb* v = read[i].symbol;
         // A literal of another type is taken as one of the input's when it
@@ -666,6 +719,17 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         Push(v);
         Push(DintConstant(inputs[i].offset));
         Push(DintConstant(inputs[i].size));
+        parameters.push_back({v, DintConstant(inputs[i].offset), DintConstant(inputs[i].size)});
+    }
+    if (CMode()) {
+        if (!symbol) {
+            NotInC(child);
+            return 1;
+        }
+        Scc().GenSfcStartExt(*f, *symbol, parameters, start ? DintConstant(step) : nullptr);
+        result = NewPointedTemp(f);
+        gcst0lex_Next();  // past ")"
+        return 0;
     }
     const uint8_t code = start ? 43 : 44;
     cls_gclb0smb* r = NewPointedTemp(f);
@@ -692,6 +756,7 @@ int cls_gcst0exp::ParseGstatusCall() {
     if (SfcBlock()) {
         // A child of an SFC block: its status read through the block's data.
         const std::string name = gcst0lex_GetText();
+        cls_gclb0smb* token = gcst0lex_GetSymbol();
         cls_gclb0smb* r = ResultOf(f);
         if (!ChildInstruction(CI_STATUS, r, name)) {
             gcst::Err(10, name);
@@ -701,6 +766,14 @@ int cls_gcst0exp::ParseGstatusCall() {
         if (!Expect(GCST_KW_RPAREN, ")")) return 1;
         gcst0lex_Next();
         SetResult(r);
+        if (CMode()) {
+            cls_gclb0smb* child = ChildSymbolC(token, name);
+            if (!child) {
+                NotInC(name);
+                return 1;
+            }
+            m_c = OnOwnStack([&] { Scc().GenSfcControl(*f, *child); });
+        }
         return 0;
     }
     cls_gclb0smb* child = gcst0lex_GetSymbol();
@@ -955,7 +1028,7 @@ int cls_gcst0exp::ParseSfcControlCall() {
         if (gcst0lex_Is(GCST_KW_COMMA) &&
             (plat::text::EqualsNoCase(f->GetName(), "GSTART") || plat::text::EqualsNoCase(f->GetName(), "GRST"))) {
             cls_gclb0smb* r = nullptr;
-            if (ExtendedChildControl(f, name, r)) return 1;
+            if (ExtendedChildControl(f, name, ChildSymbolC(child, name), r)) return 1;
             m_pSymbol = m_pElement = r;
             return 0;
         }
@@ -967,6 +1040,14 @@ int cls_gcst0exp::ParseSfcControlCall() {
         }
         if (!Expect(GCST_KW_RPAREN, ")")) return 1;
         gcst0lex_Next();
+        if (CMode()) {
+            cls_gclb0smb* symbol = ChildSymbolC(child, name);
+            if (!symbol) {
+                NotInC(name);
+                return 1;
+            }
+            Scc().GenSfcControl(*f, *symbol);
+        }
         m_pSymbol = m_pElement = r;
         return 0;
     }

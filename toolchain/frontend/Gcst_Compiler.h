@@ -241,8 +241,9 @@ public:
     // variable and every selection after it, for the members and elements
     // the forms of SetCMember leave: an elementary one through the C types,
     // a STRING one and a structured one as their address. The variable is
-    // one of the POU or a global one: a member of the block's own data has
-    // no address of its own here. False when it has none.
+    // one of the POU or a global one, or, for a structured element, a
+    // member of the block's own data (at its place in the block's
+    // instance). False when it has none.
     bool SetCPathElement();
     // A computed operand (a temporary) becomes the record's result.
     void SetResult(cls_gclb0smb* result);
@@ -338,14 +339,22 @@ int32_t GCST_ParameterCount(const cls_gclb0smb* called);
 // The number of arguments a call may give: the declared inputs, and the
 // repetitions of a last input that may be repeated.
 int32_t GCST_MaxArgumentCount(const cls_gclb0smb* called);
+// An element of an array of block instances being called: the array (or
+// the block's data that holds it), the element's byte offset there (a
+// locked temporary or a constant) and the pointed temporary that holds the
+// element's address (none in C mode, where the address is the generator's).
+struct GCST_Element {
+    cls_gclb0smb* array = nullptr;
+    cls_gclb0smb* offset = nullptr;
+    cls_gclb0smb* pointer = nullptr;
+};
 // Parses the arguments after "(" up to ")", and passes them: pushed for a
 // function, stored into the instance for a block instance. True on success.
 // For a function of a generic result (a standard function), `resultType`
-// gets the type its arguments give the result. With `element`, the pointed
-// temporary that holds the address of an element of an array of instances,
-// `called` is the element's block and the inputs are stored into the element.
+// gets the type its arguments give the result. With `element`, `called` is
+// the element's block and the inputs are stored into the element.
 bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode = 1, uint32_t* resultType = nullptr,
-                             cls_gclb0smb* element = nullptr);
+                             const GCST_Element* element = nullptr);
 // Compiles the call of an element of an array of block instances, `target`
 // the element just read (the current token its "("), `block` the element's
 // block: the element's address is taken, the inputs are stored into it and

@@ -219,12 +219,17 @@ bool cls_gcst0exp::IsCStructuredElement() const {
 
 bool cls_gcst0exp::SetCPathElement() {
     if (m_cPath.empty() || !m_pSymbol || !m_pElement || m_pSymbol->GetStorage() == STO_T ||
-        gcsc0scc_CAccessPath::HasDot(*m_pSymbol) ||
         (m_pSymbol->GetObject() != OBJ_V && m_pSymbol->GetObject() != OBJ_A &&
          m_pSymbol->GetObject() != OBJ_O))
         return false;
     const bool string = TypeOf(m_pElement) == T_STRING;
     const bool structured = IsCStructuredElement();
+    // A member of the block's own data is reached at its place in the
+    // block's instance when the element is structured (copied as memory).
+    std::string instance, local;
+    if (gcsc0scc_CAccessPath::HasDot(*m_pSymbol) &&
+        !(structured && Scc().IsOwnFbMember(*m_pSymbol, instance, local)))
+        return false;
     const std::string text =
         CSelectionAccess(*m_pSymbol, m_cPath, string ? CForm::String : structured ? CForm::Copy : CForm::Typed);
     if (text.empty()) return false;

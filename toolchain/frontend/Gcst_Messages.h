@@ -60,9 +60,6 @@ inline constexpr int32_t BAD_YEAR = 166;
 inline constexpr int32_t BAD_DATE = 167;
 // A call that closes a cycle of calls: the text names the POUs of the cycle.
 inline constexpr int32_t RECURSIVE_CALL = 175;
-// A call of an element of an array of block instances in Structured-C code,
-// which has no such call: the text names the array.
-inline constexpr int32_t INSTANCE_ELEMENT_CALL = 176;
 // Not built yet: a part of the compiler that a construct needs is missing.
 inline constexpr int32_t NOT_BUILT = 910;
 // A symbol the compiler relies on ("__ANARBIT", "__FBL_RET", an ANY_TO_

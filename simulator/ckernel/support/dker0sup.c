@@ -206,13 +206,26 @@ void evoSfcStart( uint16 child ) { SfcControl( 1, child ); }
 void evoSfcKill( uint16 child ) { SfcControl( 2, child ); }
 void evoSfcFreeze( uint16 child ) { SfcControl( 3, child ); }
 void evoSfcReStart( uint16 child ) { SfcControl( 4, child ); }
-void evoSfcInstStart( typVa child ) { (void) child; }
-void evoSfcInstKill( typVa child ) { (void) child; }
-void evoSfcInstFreeze( typVa child ) { (void) child; }
-void evoSfcInstReStart( typVa child ) { (void) child; }
+/* The last control of a child SFC of a function block's instance: its
+   action (1 start, 2 kill, 3 freeze, 4 restart, 5 start at a step with
+   values, 6 restart with values), the child's place and the number of
+   parameters given with it. */
+int evoSfcInstLastAction;
+typVa evoSfcInstLastChild;
+int32 evoSfcInstLastCount;
+static void SfcInstControl( int action, typVa child, int32 count )
+{
+    evoSfcInstLastAction = action;
+    evoSfcInstLastChild = child;
+    evoSfcInstLastCount = count;
+}
+void evoSfcInstStart( typVa child ) { SfcInstControl( 1, child, 0 ); }
+void evoSfcInstKill( typVa child ) { SfcInstControl( 2, child, 0 ); }
+void evoSfcInstFreeze( typVa child ) { SfcInstControl( 3, child, 0 ); }
+void evoSfcInstReStart( typVa child ) { SfcInstControl( 4, child, 0 ); }
 int32 evoSfcInstStatusGet( typVa child ) { return ( int32 ) child; }
-void evoSfcInstStartExt( typVa child, strParamVa * parameters, int32 count ) { (void) child, (void) parameters, (void) count; }
-void evoSfcInstReStartExt( typVa child, strParamVa * parameters, int32 count ) { (void) child, (void) parameters, (void) count; }
+void evoSfcInstStartExt( typVa child, strParamVa * parameters, int32 count ) { (void) parameters, SfcInstControl( 5, child, count ); }
+void evoSfcInstReStartExt( typVa child, strParamVa * parameters, int32 count ) { (void) parameters, SfcInstControl( 6, child, count ); }
 
 /* ------------------------------------------------------------------------
    The standard functions, called by their numbers in the library. */

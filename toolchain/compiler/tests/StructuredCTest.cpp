@@ -145,6 +145,8 @@ struct StructuredCTest : CompilerFixture {
         Var("__FB1", 0)->SetTypeSymbol(typeTable.FindByName("FB1"));
     }
     void SfcBlock(bool stepClass);
+    void SfcBlock(bool stepClass, const std::string& chart,
+                  const std::vector<cls_gctr0typ::FieldSpec>& more);
 
     // A structure type of elementary fields, coded as the database's
     // structures are (no elementary type of its own).
@@ -1302,12 +1304,18 @@ int main( void )
 
 // FB1 with Q, K and the members of its steps and transitions; a step
 // member has the step data class when `stepClass`.
-void StructuredCTest::SfcBlock(bool stepClass) {
-    FunctionBlock({{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
-                   {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
+void StructuredCTest::SfcBlock(bool stepClass) { SfcBlock(stepClass, kSfcBlockChart, {}); }
+
+// The same with the members `more` after K and the chart `chart`.
+void StructuredCTest::SfcBlock(bool stepClass, const std::string& chart,
+                               const std::vector<cls_gctr0typ::FieldSpec>& more) {
+    std::vector<cls_gctr0typ::FieldSpec> fields = {{".Q", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_F},
+                                                   {".K", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    FunctionBlock(fields);
     cls_gclb0smb* block = typeTable.FindByName("FB1");
-    block->SetFieldCount(6);
-    int32_t index = 2;
+    auto index = static_cast<int32_t>(fields.size());
+    block->SetFieldCount(index + 4);
     for (const char* name : {"__S1", "__S2", "__TR1", "__TR2"}) {
         const bool step = name[2] == 'S';
         const std::string full = std::string("FB1.") + name;
@@ -1318,7 +1326,7 @@ void StructuredCTest::SfcBlock(bool stepClass) {
         field->SetCode((field->GetCode() & ~MASK_DATACLASS) | (step ? DC_STEP : DC_TRANS));
     }
     block->ComputeSize();
-    Source("FB1", kSfcBlockChart);
+    Source("FB1", chart);
 }
 
 TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
@@ -1343,6 +1351,78 @@ TEST_F(StructuredCTest, StepsOfAnSfcFunctionBlockAreReadInItsInstance) {
              "extern strParamVa _SCC_RET_PARAMVA;\n#endif\n";
     appli.close();
     CompileAndRun("FB1", kSfcBlockMain);
+}
+
+// FB1 drives its child CH (the member "__CH"; CH has the input IN and the
+// step C2): S1's N action kills it and reads its status, S1's P1 action
+// restarts it with a value for IN, S2's N action starts it at C2 with one,
+// S2's P1 action starts it.
+const std::string kSfcChildChart =
+    "FUNCTION_BLOCK FB1\n"
+    "TRANSITION __GT0\nFROM\nTO S1:\nEND_TRANSITION\n"
+    "INITIAL_STEP S1 :\nA1 ( N );\nA2 ( P1 );\nEND_STEP\n"
+    "STEP S2 :\nA3 ( N );\nA4 ( P1 );\nEND_STEP\n"
+    "ACTION A1 :\n" + StBlock("GKILL(CH);\nK := GSTATUS(CH);\n") + "END_ACTION\n"
+    "ACTION A2 :\n" + StBlock("GRST(CH, -7);\n") + "END_ACTION\n"
+    "ACTION A3 :\n" + StBlock("GSTART(CH, C2, 5);\n") + "END_ACTION\n"
+    "ACTION A4 :\n" + StBlock("GSTART(CH);\n") + "END_ACTION\n"
+    "TRANSITION TR1\nFROM S1\nTO S2 :\n" + StBlock("K > 2\n") + "END_TRANSITION\n"
+    "TRANSITION TR2\nFROM S2\nTO S1 :\n" + StBlock("Q\n") + "END_TRANSITION\n"
+    "END_FUNCTION_BLOCK\n";
+
+// Each action run on an instance at 64; the kernel support records the
+// last control of an instance's child: its action, the child's place and
+// the parameters given (the step, each value with its offset and size, the
+// child's number last).
+const std::string kSfcChildMain = Preamble("#include <dker0ste.h>\n#include <FB1.h>\n") + R"(
+extern int evoSfcInstLastAction;
+extern typVa evoSfcInstLastChild;
+extern int32 evoSfcInstLastCount;
+
+static int Run( typVa step, uchar code, int action, int32 count )
+{
+    _SCC_TB_PARAMVA[ 0 ].Va = 64;
+    evoSfcInstLastAction = 0;
+    _SCC_FB1_Code( 64 + step, code );
+    if ( evoSfcInstLastAction != action || evoSfcInstLastChild != 64 + _SCC_FB1___CH ) return 0;
+    if ( evoSfcInstLastCount != count ) return 0;
+    return count == 0 || _SCC_TB_PARAMVA[ count - 1 ].Va == _SCC_CH;
+}
+
+int main( void )
+{
+    _SCC_strFB1* p = ( _SCC_strFB1* )KVA_ADDRESS( 64 );
+    if ( !Run( _SCC_FB1___S1, VMO_TICEXEC_SFCSTP_N, 2, 0 ) ) return 2;
+    if ( p->_SCC_mK != ( int32 )( 64 + _SCC_FB1___CH ) ) return 3;
+    if ( !Run( _SCC_FB1___S1, VMO_TICEXEC_SFCSTP_P1, 6, 4 ) ) return 4;
+    if ( !Run( _SCC_FB1___S2, VMO_TICEXEC_SFCSTP_N, 5, 5 ) ) return 5;
+    if ( !Run( _SCC_FB1___S2, VMO_TICEXEC_SFCSTP_P1, 1, 0 ) ) return 6;
+    return 0;
+}
+)";
+
+TEST_F(StructuredCTest, TheChildOfAnSfcFunctionBlockIsDrivenInItsInstance) {
+    for (const char* name : {"GSTART", "GKILL", "GRST"})
+        PouSymbol(OBJ_X, name)->SetCode(OBJ_X | STO_G | T_BOOL);
+    PouSymbol(OBJ_F, "GSTATUS")->SetCode(OBJ_F | STO_G | T_DINT);
+    typeTable.DeclareStructure("CH", ACC_F,
+                               {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
+                                {".__C2", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
+                               typeTable.GetCount());
+    cls_gclb0smb* step = typeTable.FindByName("CH.__C2");
+    step->SetCode((step->GetCode() & ~MASK_DATACLASS) | DC_STEP);
+    PouSymbol(OBJ_B, "CH");
+    SfcBlock(true, kSfcChildChart, {{".__CH", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
+    EXPECT_EQ(Compile("FB1", structuredC), 0);
+    for (const auto& line : sink.lines) ADD_FAILURE() << line.number << " " << line.text;
+    if (!HasGcc()) GTEST_SKIP() << "gcc is not installed";
+    WriteAppli({"FB1"});
+    std::ofstream(buildFolder + "FB1.h")
+        << "typedef struct { uchar _SCC_mQ; uchar pad[ 3 ]; int32 _SCC_mK; int32 _SCC_m__CH; "
+           "strSteInfo _SCC_m__S1; strSteInfo _SCC_m__S2; uchar _SCC_m__TR1[ 8 ]; uchar _SCC_m__TR2[ 8 ]; } "
+           "_SCC_strFB1;\n"
+           "uchar _SCC_FB1_Code( typVa SfcStpTrsVa, uchar cuCodeType );\n";
+    CompileAndRun("FB1", kSfcChildMain);
 }
 
 // A step member without the step data class has no C form.

@@ -161,6 +161,87 @@ TEST_F(IlCompilerTest, ArrayElementsAreReadThroughATemporaryAndWrittenInPlace) {
               "ARR [ Y ] := _REG_DINT \n");
 }
 
+// POOL : ARRAY[1..3] OF CNT, CNT a block of the project with the input UP
+// (BOOL) and the output C (DINT).
+struct IlElementTest : IlCompilerTest {
+    IlElementTest() {
+        typeTable.DeclareStructure("CNT", ACC_F,
+                                   {{".UP", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_W},
+                                    {".C", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_R}},
+                                   typeTable.GetCount());
+        cls_gclb0smb* layout = typeTable.FindByName("CNT");
+        layout->SetCode(OBJ_S | GEN_T);
+        cls_gclb0smb* block = Make(pou, OBJ_B, "CNT", STO_G | ORG_PRJ);
+        block->SetTypeSymbol(layout);
+        cls_gclb0smb* pool = Make(pou, OBJ_A, "POOL", STO_L | ACC_F);
+        pool->SetTypeSymbol(layout);
+        pool->SetCount(1);
+        pool->SetLowBound(0, 1);
+        pool->SetHighBound(0, 3);
+    }
+
+    // The name of the DINT constant of a value.
+    static std::string Constant(int64_t value) {
+        char name[32];
+        std::snprintf(name, sizeof name, "__CDINT%08llX", static_cast<unsigned long long>(value));
+        return name;
+    }
+};
+
+// An element's byte offset is its zero-based index times the block's size;
+// a member's adds the member's offset. A call takes the element's address.
+TEST_F(IlElementTest, AnElementIsCalledAtItsAddressAndItsMembersAtTheirOffsets) {
+    int32_t c = -1;
+    ASSERT_TRUE(typeTable.FindByName("CNT")->FindField("C", c));
+    const std::string size = Constant(typeTable.FindByName("CNT")->GetSize());
+    const std::string ci = Compile(
+        "LD TRUE\n"
+        "ST POOL[2].UP\n"
+        "CAL POOL[2]\n"
+        "LD POOL[X].C\n"
+        "ST Y\n"
+        "LD A\n"
+        "CALC POOL[X]\n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_EQ(ci,
+              "_REG_BOOL := TRUE \n"
+              "POOL [ " + size + " ] := _REG_BOOL \n"
+              "__TMPV1 := POOL [ " + size + " ]\n"
+              "_PUSH_PAR __TMPV1 \n"
+              "__FBL_RET := _CALL CNT \n"
+              "__TMPI1 := X - __CDINT00000001 \n"
+              "__TMPI1 := __TMPI1 * " + size + " \n"
+              "__TMPI1 := __TMPI1 + " + Constant(c) + " \n"
+              "__TMPI2 := POOL [ __TMPI1 ]\n"
+              "_REG_DINT := __TMPI2 \n"
+              "Y := _REG_DINT \n"
+              "_REG_BOOL := A \n"
+              "_IF _NOT _REG_BOOL _GOTO __LAB1 \n"
+              "__TMPI3 := X - __CDINT00000001 \n"
+              "__TMPI3 := __TMPI3 * " + size + " \n"
+              "__TMPV2 := POOL [ __TMPI3 ]\n"
+              "_PUSH_PAR __TMPV2 \n"
+              "__FBL_RET := _CALL CNT \n"
+              "__LAB1 : \n");
+    EXPECT_TRUE(ReadsBack(ci));
+}
+
+// A constant index outside the bounds, an element read whole, an index of
+// another type and an input read from outside are refused at the line.
+TEST_F(IlElementTest, AnElementOutsideTheArrayOrWithoutAMemberIsRefused) {
+    for (const auto& [text, number] : std::vector<std::pair<std::string, int32_t>>{
+             {"CAL POOL[4]\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
+             {"LD TRUE\nST POOL[0].UP\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
+             {"LD POOL[1]\n", GCIL_MSG_NOT_ELEMENTARY},
+             {"CAL POOL[A]\n", GCIL_MSG_DINT_FOLLOWS},
+             {"LD POOL[1].UP\n", GCIL_MSG_WRITE_ONLY}}) {
+        SCOPED_TRACE(text);
+        sink.lines.clear();
+        Compile(text);
+        EXPECT_EQ(Numbers(), std::vector<int32_t>{number}) << Lines();
+    }
+}
+
 TEST_F(IlCompilerTest, FunctionsTakeTheCurrentResultAsTheirFirstOperand) {
     cls_gclb0smb* limit = Make(pou, OBJ_F, "LIMIT", T_DINT | ORG_STD);
     limit->SetCount(3);

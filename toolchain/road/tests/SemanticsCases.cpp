@@ -1723,6 +1723,140 @@ END_PROGRAM
 )",
          {{"cnt[1].c", "2"}, {"cnt[2].c", "24"}, {"cnt[3].c", "12"}, {"q2", "24"}, {"cnt[3].step", "3"}, {"k", "3"},
           {"bank.total", "12"}, {"bank.cs[2].c", "10"}, {"e", "1"}, {"tr[1].Q", "FALSE"}}},
+
+        // --- structures handed on inside blocks ---------------------------
+        // A block hands its structured input, and a structured local, to the
+        // instances it holds; they read the members they are given. With
+        // q = (2.0, 1.5): inner gives 2.0 * 10 + 1.5, inner2 (1.0, 0.25)
+        // gives 10.25.
+        {"a block hands structures to the instances it holds", "structures in blocks", 1, R"(
+TYPE NsP : STRUCT A : REAL; B : REAL; END_STRUCT; END_TYPE
+FUNCTION_BLOCK NsIn
+VAR_INPUT INP : NsP; END_VAR
+VAR_OUTPUT S : REAL; END_VAR
+S := INP.A * 10.0 + INP.B;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK NsOut
+VAR_INPUT X : NsP; END_VAR
+VAR_OUTPUT R1, R2 : REAL; END_VAR
+VAR inner, inner2 : NsIn; loc : NsP; END_VAR
+inner(INP := X);
+R1 := inner.S;
+loc.A := 1.0;
+loc.B := 0.25;
+inner2(INP := loc);
+R2 := inner2.S;
+END_FUNCTION_BLOCK
+PROGRAM NsProg
+VAR q : NsP; o : NsOut; r1, r2 : REAL; END_VAR
+q.A := 2.0;
+q.B := 1.5;
+o(X := q);
+r1 := o.R1;
+r2 := o.R2;
+END_PROGRAM
+)",
+         {{"r1", "21.5"}, {"r2", "10.25"}, {"o.inner.INP.B", "1.5"}, {"o.inner2.INP.A", "1.0"}}},
+        // A whole structure copied into an element of an array of
+        // structures, by a constant and by a variable index, in a block:
+        // the element keeps its copy when the source changes afterwards.
+        // b = (3.0, 1.5) into tb[2], INP = (2.0, 1.5) into tb[3]:
+        // 3.0 * 10 + 1.5.
+        {"a block copies a structure into an element of an array of structures", "structures in blocks", 1, R"(
+FUNCTION_BLOCK NsArr
+VAR_INPUT INP : NsP; END_VAR
+VAR_OUTPUT S : REAL; END_VAR
+VAR b : NsP; tb : ARRAY[1..3] OF NsP; k : DINT; END_VAR
+b.A := INP.A + 1.0;
+b.B := INP.B;
+tb[2] := b;
+k := 3;
+tb[k] := INP;
+b.A := 0.0;
+S := tb[2].A * 10.0 + tb[3].B;
+END_FUNCTION_BLOCK
+PROGRAM NsArrProg
+VAR q : NsP; a : NsArr; s : REAL; END_VAR
+q.A := 2.0;
+q.B := 1.5;
+a(INP := q);
+s := a.S;
+END_PROGRAM
+)",
+         {{"s", "31.5"}, {"a.tb[2].A", "3.0"}, {"a.tb[3].A", "2.0"}, {"a.tb[1].A", "0.0"}, {"a.b.A", "0.0"}}},
+        // An element of an array of instances called with a structure and a
+        // STRING, in a program and in a block (by a variable index; the
+        // block's single instance beside it): with q = (2.0, 1.5) each
+        // gives 2.0 * 10 + 1.5 and the length of its name.
+        {"elements of an array of instances take structured and STRING inputs", "structures in blocks", 1, R"(
+FUNCTION_BLOCK NsTag
+VAR_INPUT INP : NsP; name : STRING(8); END_VAR
+VAR_OUTPUT S : REAL; n : INT; END_VAR
+S := INP.A * 10.0 + INP.B;
+n := LEN(name);
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK NsTagBank
+VAR_INPUT X : NsP; END_VAR
+VAR_OUTPUT R : REAL; N : INT; END_VAR
+VAR tags : ARRAY[1..2] OF NsTag; j : DINT; one : NsTag; END_VAR
+one(INP := X, name := 'xy');
+j := 2;
+tags[j](INP := X, name := 'abc');
+R := tags[2].S;
+N := tags[2].n;
+END_FUNCTION_BLOCK
+PROGRAM NsTagProg
+VAR q : NsP; tags : ARRAY[1..2] OF NsTag; bank : NsTagBank; r, rb : REAL; n, nb : INT; END_VAR
+q.A := 2.0;
+q.B := 1.5;
+tags[1](INP := q, name := 'hello');
+r := tags[1].S;
+n := tags[1].n;
+bank(X := q);
+rb := bank.R;
+nb := bank.N;
+END_PROGRAM
+)",
+         {{"r", "21.5"}, {"n", "5"}, {"rb", "21.5"}, {"nb", "3"}, {"tags[1].name", "'hello'"},
+          {"bank.tags[2].INP.B", "1.5"}, {"bank.tags[2].name", "'abc'"}, {"bank.tags[2].S", "21.5"},
+          {"bank.tags[1].n", "0"}, {"bank.one.name", "'xy'"}, {"bank.one.S", "21.5"}}},
+        // IL calls the elements of an array of instances by a constant and by
+        // a variable index, writes their inputs and reads their outputs;
+        // CALC on FALSE calls none. pool[2] gets 10, pool[3] 7 twice.
+        {"IL calls the elements of an array of instances", "instance arrays in IL", 1, R"(
+FUNCTION_BLOCK IlCnt
+VAR_INPUT up : BOOL; step : DINT; END_VAR
+VAR_OUTPUT c : DINT; END_VAR
+IF up THEN c := c + step; END_IF;
+END_FUNCTION_BLOCK
+PROGRAM IlPool
+VAR pool : ARRAY[1..3] OF IlCnt; i, q, k : DINT; END_VAR
+#info= IL
+LD TRUE
+ST pool[2].up
+LD 10
+ST pool[2].step
+CAL pool[2]
+LD 3
+ST i
+LD TRUE
+ST pool[i].up
+LD 7
+ST pool[i].step
+CAL pool[i]
+CAL pool[i]
+LD FALSE
+CALC pool[i]
+LD pool[2].c
+ST q
+LD pool[i].c
+ADD q
+ST k
+#end_info
+END_PROGRAM
+)",
+         {{"pool[2].c", "10"}, {"pool[3].c", "14"}, {"pool[1].c", "0"}, {"pool[3].step", "7"}, {"q", "10"},
+          {"k", "24"}}},
     };
     return cases;
 }
@@ -1736,9 +1870,6 @@ const std::vector<KnownFault>& KnownFaults() {
 
 const std::vector<KnownFault>& KnownCFaults() {
     static const std::vector<KnownFault> faults = {
-        {"calls of the elements of an array of instances",
-         "the Structured-C code generator has no call of an element of an array of block instances: "
-         "the build refuses it (0:176)"},
     };
     return faults;
 }

@@ -1051,68 +1051,6 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
     }
 }
 
-// A call of an element of an array of block instances is compiled from ST
-// for the simulator's code only: in IL and in Structured-C code the build
-// refuses it at the call, saying so, and nothing is made to be downloaded.
-TEST_F(SemanticsRefusalTest,
-       ACallOfAnInstanceArraysElementInIlOrStructuredCIsRefusedAsNotSupported) {
-    struct ElementCall {
-        std::string name;
-        bool inC;
-        std::string text;
-        std::string call;  // the text of the line of the call
-    };
-    const std::string block = R"(
-FUNCTION_BLOCK ECNT
-VAR_INPUT up : BOOL; END_VAR
-VAR_OUTPUT c : INT; END_VAR
-IF up THEN c := c + 1; END_IF;
-END_FUNCTION_BLOCK
-)";
-    // clang-format off
-    const std::vector<ElementCall> calls = {
-        {"CAL of an element in IL", false, block + R"(
-PROGRAM EcIl
-VAR pool : ARRAY[1..3] OF ECNT; END_VAR
-#info= IL
-CAL pool[2]
-#end_info
-END_PROGRAM
-)", "CAL pool[2]"},
-        {"a call of an element in Structured-C code", true, block + R"(
-PROGRAM EcInC
-VAR pool : ARRAY[1..3] OF ECNT; n : INT; END_VAR
-n := 1;
-pool[2](up := TRUE);
-n := pool[2].c;
-END_PROGRAM
-)", "pool[2](up := TRUE);"},
-    };
-    // clang-format on
-    for (const ElementCall& call : calls) {
-        SCOPED_TRACE(call.name);
-        project_ = install_.MakeProject("Projects/E" + std::to_string(&call - calls.data() + 1));
-        structuredC = call.inC;
-        texts = {ReadCaseText(call.text)};
-        ASSERT_NO_FATAL_FAILURE(MakeProject());
-        Tov_OutputLine refused;
-        ASSERT_NO_FATAL_FAILURE(BuildRefused(0, 176, refused));
-        EXPECT_NE(refused.text.find("POOL"), std::string::npos) << refused.text;
-        EXPECT_NE(refused.text.find("array of block instances is not supported"), std::string::npos)
-            << refused.text;
-        const PouText& program = texts[0].pous.back();
-        EXPECT_EQ(refused.pou, Upper(program.name));
-        std::istringstream body(program.body);
-        int line = 0, callLine = 0;
-        for (std::string text; !callLine && std::getline(body, text);) {
-            if (program.language == kIlLanguage && text.rfind('#', 0) == 0) continue;
-            ++line;
-            if (text == call.call) callLine = line;
-        }
-        EXPECT_EQ(refused.line, callLine) << refused.text;
-    }
-}
-
 // The layout of a block's instance is one computation: every member of a
 // block mixing BOOL, INT, DINT, REAL members and instances lies at the same
 // offset in the Structured-C code (as gcc lays its structure out), in the
