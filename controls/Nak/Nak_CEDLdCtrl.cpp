@@ -209,6 +209,12 @@ const char* const kNoJump = "A test has no jump or return: its coil gives its re
 const char* const kResultKept = "The coil of a test is its result: it is kept";
 }  // namespace nak_single_coil
 
+CLDProg::Outputs CEDLdCtrl::OutputsBeforeEdit() const {
+    // Only the single-coil mode weighs an edit by its outputs: another
+    // program is not walked at each key.
+    return m_bSingleCoil ? m_prog.CountOutputs() : CLDProg::Outputs();
+}
+
 bool CEDLdCtrl::EditStands(const CLDProg::Outputs& before) {
     if (!m_bSingleCoil) return true;
     const CLDProg::Outputs after = m_prog.CountOutputs();
@@ -255,7 +261,7 @@ bool CEDLdCtrl::HoldsOnlyResultCoil() const {
 
 int32_t CEDLdCtrl::InsertKind(int32_t kind, int32_t series, int32_t after) {
     if (m_bReadOnly) return 0;
-    const CLDProg::Outputs before = m_prog.CountOutputs();
+    const CLDProg::Outputs before = OutputsBeforeEdit();
     NakPoint at = m_prog.Insert({m_sel.left, m_sel.top}, kind, series != 0, after != 0);
     if (at.x < 0 || !EditStands(before)) return 0;
     // A block's first column holds its input pins: the block is its body.
@@ -268,7 +274,7 @@ int32_t CEDLdCtrl::InsertKind(int32_t kind, int32_t series, int32_t after) {
 // An output (a coil, a jump, a return) ends the rung of the selection.
 int32_t CEDLdCtrl::InsertOutput(int32_t kind) {
     if (m_bReadOnly) return 0;
-    const CLDProg::Outputs before = m_prog.CountOutputs();
+    const CLDProg::Outputs before = OutputsBeforeEdit();
     const int32_t r = m_prog.RungAtRow(m_sel.top);
     const NakPoint at =
         m_prog.Insert({0, r < 0 ? m_sel.top : m_prog.RungElementRow(r)}, kind, true, true);
@@ -321,7 +327,7 @@ int32_t CEDLdCtrl::ChangeType(NakRect rect, int32_t kind) {
 
 void CEDLdCtrl::DeleteSel() {
     if (m_bReadOnly) return;
-    const CLDProg::Outputs before = m_prog.CountOutputs();
+    const CLDProg::Outputs before = OutputsBeforeEdit();
     if (!m_prog.DeleteRect(m_sel) || !EditStands(before)) return;
     AfterEdit();
 }
@@ -358,7 +364,7 @@ void CEDLdCtrl::Paste(int32_t mode, int32_t) {
         return;
     }
     if (text.rfind("BOF", 0) != 0) return;
-    const CLDProg::Outputs before = m_prog.CountOutputs();
+    const CLDProg::Outputs before = OutputsBeforeEdit();
     if (!m_prog.PasteRungs({m_sel.left, m_sel.top}, text, mode) || !EditStands(before)) return;
     AfterEdit();
 }

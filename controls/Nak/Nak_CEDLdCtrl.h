@@ -213,6 +213,7 @@ private:
     // After an edit of the program: in single-coil mode one that added a
     // coil, a jump or a return or took the last coil away is taken back
     // and refused. True when the edit stands.
+    CLDProg::Outputs OutputsBeforeEdit() const;
     bool EditStands(const CLDProg::Outputs& before);
     void ReadCommentSettings();
     // The comment an io element shows, after its mode and the settings.

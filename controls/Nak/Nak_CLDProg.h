@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "controls/Nak/Nak_Types.h"
@@ -178,9 +179,13 @@ private:
     void ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung> with);
 
     std::vector<NakRung> m_rungs;
-    // Each rung's first row and height.
+    // Each rung's first row, height and width, and how many rungs have
+    // each width (the widest is the program's width).
     std::vector<int32_t> m_tops;
     std::vector<int32_t> m_heights;
+    std::vector<int32_t> m_widths;
+    std::map<int32_t, int32_t> m_widthCounts;
+    void CountWidth(int32_t width, int32_t delta);
     std::vector<std::string> m_header, m_footer, m_pragmas;
     std::vector<std::string> m_fbNames;
     int32_t m_nNextId = 1;

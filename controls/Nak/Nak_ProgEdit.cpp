@@ -292,15 +292,25 @@ int32_t CLDProg::RungAtRow(int32_t row) const {
     return index;
 }
 
+namespace {
+// The columns a rung takes: its elements and its end.
+int32_t NakRungWidth(const NakRung& rung) {
+    int32_t right = 0, bottom = 0;
+    NakExtent(rung.elements, right, bottom);
+    return std::max(right + 1, rung.endX + 1);
+}
+}  // namespace
+
 void CLDProg::GiveSize(NakPoint& size) const {
-    int32_t columns = 0;
-    for (const NakRung& rung : m_rungs) {
-        int32_t right = 0, bottom = 0;
-        NakExtent(rung.elements, right, bottom);
-        columns = std::max({columns, right + 1, rung.endX + 1});
-    }
-    size.x = columns;
+    // The widest rung, kept with the rungs' widths as they change.
+    size.x = m_widthCounts.empty() ? 0 : m_widthCounts.rbegin()->first;
     size.y = m_rungs.empty() ? 0 : RungTop(RungCount() - 1) + RungHeight(RungCount() - 1);
+}
+
+void CLDProg::CountWidth(int32_t width, int32_t delta) {
+    auto it = m_widthCounts.emplace(width, 0).first;
+    it->second += delta;
+    if (it->second <= 0) m_widthCounts.erase(it);
 }
 
 const NakElement* CLDProg::ElementAt(NakPoint cell, int32_t* kind) const {
@@ -573,8 +583,13 @@ void CLDProg::ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung>
     const auto at = static_cast<size_t>(first);
     const auto removed = static_cast<size_t>(count);
     const size_t added = with.size();
-    std::vector<int32_t> heights(added);
-    for (size_t i = 0; i < added; ++i) heights[i] = NakRungHeight(with[i]);
+    std::vector<int32_t> heights(added), widths(added);
+    for (size_t i = 0; i < added; ++i) {
+        heights[i] = NakRungHeight(with[i]);
+        widths[i] = NakRungWidth(with[i]);
+    }
+    for (size_t i = at; i < at + removed; ++i) CountWidth(m_widths[i], -1);
+    for (const int32_t width : widths) CountWidth(width, 1);
     if (added == removed) {
         // In place (an edit of rungs): the rungs after them stay where they are.
         for (size_t i = 0; i < added; ++i) {
@@ -583,6 +598,7 @@ void CLDProg::ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung>
         }
         std::copy(heights.begin(), heights.end(),
                   m_heights.begin() + static_cast<std::ptrdiff_t>(at));
+        std::copy(widths.begin(), widths.end(), m_widths.begin() + static_cast<std::ptrdiff_t>(at));
     } else {
         const auto begin = m_rungs.begin() + first;
         m_rungs.erase(begin, begin + count);
@@ -593,6 +609,9 @@ void CLDProg::ReplaceRangeRaw(int32_t first, int32_t count, std::vector<NakRung>
         const auto hbegin = m_heights.begin() + first;
         m_heights.erase(hbegin, hbegin + count);
         m_heights.insert(m_heights.begin() + first, heights.begin(), heights.end());
+        const auto wbegin = m_widths.begin() + first;
+        m_widths.erase(wbegin, wbegin + count);
+        m_widths.insert(m_widths.begin() + first, widths.begin(), widths.end());
     }
     // The first rows: counted again over the new rungs, moved by the
     // change of their height after them.

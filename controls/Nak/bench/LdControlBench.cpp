@@ -1,12 +1,14 @@
 // An LD POU of 2,000 and of 20,000 rungs (a contact in parallel with a
 // negated one, a TON block and a coil each) opened from its source file,
-// drawn by the control at every screen of a scroll from top to bottom, and
-// saved. Run by hand:
+// drawn by the control at every screen of a scroll from top to bottom,
+// saved, and edited in its middle rung through the program and through
+// the control's keys (an insertion and its undo). Run by hand:
 //   QT_QPA_PLATFORM=offscreen out-release/bin/Nak_ld_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cstdlib>
@@ -122,6 +124,39 @@ void BM_InsertAndUndo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InsertAndUndo)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+
+// The same through the control's keys, as a user gives them: F3 (a contact
+// on the right of the selected one) or F4 (in parallel), then Ctrl+Z, in
+// the middle rung of a shown control.
+void KeyInsertAndUndo(benchmark::State& state, Qt::Key insert) {
+    App();
+    CEDLdCtrl ctrl;
+    ctrl.resize(1280, 800);
+    ctrl.show();
+    QApplication::processEvents();
+    Open(ctrl.GetProg(), Rungs(state));
+    ctrl.GetProg().UndoRequest(nak_undo::kNewHistory, 0);
+    ctrl.ChangeSize();
+    const int32_t row = ctrl.GetProg().RungElementRow(Rungs(state) / 2);
+    const auto key = [&ctrl](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers);
+        QApplication::sendEvent(&ctrl, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, modifiers);
+        QApplication::sendEvent(&ctrl, &release);
+    };
+    for (auto _ : state) {
+        ctrl.SetNewSel({1, row, 1, row});
+        key(insert, Qt::NoModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    // A benchmark of nothing would mislead: the program is as it was.
+    if (ctrl.GetProg().RungCount() != Rungs(state) || ctrl.GetProg().UndoRequest(nak_undo::kCanRedo, 0) == 0)
+        std::abort();
+}
+void BM_KeyF3AndUndo(benchmark::State& state) { KeyInsertAndUndo(state, Qt::Key_F3); }
+void BM_KeyF4AndUndo(benchmark::State& state) { KeyInsertAndUndo(state, Qt::Key_F4); }
+BENCHMARK(BM_KeyF3AndUndo)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyF4AndUndo)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
