@@ -6,6 +6,7 @@
 // the user nobody.
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,5 +20,13 @@ std::optional<uid_t> OtherTestUser(std::string& why);
 // supplementary groups, without any capability left; false when it could
 // not.
 bool BecomeUser(uid_t user);
+
+// Whether `path` is a folder (not a link) of this user with mode 0700, which
+// no other user can reach.
+bool IsPrivateFolder(const std::string& path);
+
+// Runs `work` in a child process as `user` and waits for it: true when the
+// child became that user and its work held.
+bool RunAsUser(uid_t user, const std::function<bool()>& work);
 
 }  // namespace plat::testsupport

@@ -1,0 +1,94 @@
+// The user's private runtime folder: made when missing, narrowed when the
+// user's own is open to others, and beside its name when that is taken.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/folders/RuntimeFolder.h"
+#include "platform/testsupport/OtherUser.h"
+#include "platform/testsupport/TestEnv.h"
+
+namespace runtime_folder_test {
+
+namespace fs = std::filesystem;
+
+// The runtime folder another process of the user finds, "" for none.
+std::string FoundByAnotherProcess() {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string folder = plat::folders::RuntimeFolder().value_or("");
+        (void)!::write(fds[1], folder.data(), folder.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string found;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        found.append(buffer, size_t(n));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return found;
+}
+
+}  // namespace runtime_folder_test
+
+namespace rft = runtime_folder_test;
+namespace rft_fs = std::filesystem;
+
+// With $XDG_RUNTIME_DIR/velmora missing or the user's own, that is the
+// folder (made, or narrowed to 0700); with the name taken by a link or a
+// file, a private folder beside it is, the same for every process, and the
+// first finding says so once on standard error.
+TEST(RuntimeFolder, IsPrivateWhereverItIsAndBesideItsNameWhenThatIsTaken) {
+    plat::testsupport::TestEnv env;
+    const std::string run = env.Path("run");
+    rft_fs::create_directories(run);
+    rft_fs::create_directories(env.Path("elsewhere"));
+    const std::string named = run + "/velmora";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool beside;
+    } cases[] = {
+        {"missing", [] {}, false},
+        {"the user's own, open to others",
+         [&] { ::mkdir(named.c_str(), 0777), ::chmod(named.c_str(), 0755); }, false},
+        {"a link to a folder", [&] { rft_fs::create_directory_symlink(env.Path("elsewhere"), named); },
+         true},
+        {"a file", [&] { ::close(::open(named.c_str(), O_CREAT | O_WRONLY, 0600)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : rft_fs::directory_iterator(run)) rft_fs::remove_all(entry.path());
+        c.make();
+        testing::internal::CaptureStderr();
+        const std::optional<std::string> folder = plat::folders::RuntimeFolder();
+        const std::optional<std::string> again = plat::folders::RuntimeFolder();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(folder.has_value());
+        EXPECT_TRUE(plat::testsupport::IsPrivateFolder(*folder));
+        EXPECT_EQ(again, folder);
+        EXPECT_EQ(rft::FoundByAnotherProcess(), *folder);
+        if (!c.beside) {
+            EXPECT_EQ(*folder, named);
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(folder->rfind(named + ".", 0), 0u) << *folder;
+        EXPECT_EQ(folder->size(), named.size() + 7) << *folder;
+        EXPECT_EQ(said, "velmora: " + named +
+                            " is not a private folder of this user; the runtime folder is " +
+                            *folder + "\n");
+        // The link still leads where it did: nothing was made through it.
+        EXPECT_TRUE(rft_fs::is_empty(env.Path("elsewhere")));
+    }
+}
