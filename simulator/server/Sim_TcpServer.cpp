@@ -319,7 +319,12 @@ struct Sim_CTcpServer::Impl {
         if (c.fd >= 0) ::shutdown(c.fd, SHUT_RDWR);
         ++droppedUnlogged;
         const auto now = std::chrono::steady_clock::now();
-        if (now - droppedLogged < kDropLogInterval) return;
+        if (now - droppedLogged >= kDropLogInterval) LogDropped(now);
+    }
+
+    // The count of connections closed for newer ones since the last time.
+    void LogDropped(std::chrono::steady_clock::time_point now) {
+        if (droppedUnlogged == 0) return;
         Log(std::to_string(droppedUnlogged) +
             " connection(s) not trusted closed to make room for newer ones (the oldest first)");
         droppedUnlogged = 0;
@@ -445,6 +450,7 @@ void Sim_CTcpServer::Stop() {
     s.stopping = true;
     if (s.acceptor.joinable()) s.acceptor.join();
     s.Reap(true);
+    s.LogDropped(std::chrono::steady_clock::now());
     ::close(s.listenFd);
     s.listenFd = -1;
     s.port = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -324,7 +325,14 @@ TEST(SimTcpOtherUser, CannotKeepTheOwnerOut) {
     if (!crowd.Became()) GTEST_SKIP() << "cannot start a process as user " << *other;
     plat::testsupport::TestEnv env;
     sim_fake_kernel::SimFakeKernel kernel;
-    Sim_CTcpServer server(kernel, {});
+    std::mutex logLock;
+    std::vector<std::string> logged;
+    Sim_CTcpServer::Options options;
+    options.log = [&](const std::string& line) {
+        std::lock_guard<std::mutex> guard(logLock);
+        logged.push_back(line);
+    };
+    Sim_CTcpServer server(kernel, options);
     std::string error;
     ASSERT_TRUE(server.Start({ou::kRes}, &error)) << error;
     crowd.Go(server.Port());
@@ -340,6 +348,16 @@ TEST(SimTcpOtherUser, CannotKeepTheOwnerOut) {
     double churnSeconds = 0;
     report >> holdOpened >> closedByServer >> churnOpened >> churnSeconds;
     server.Stop();
+    // The connections closed for newer ones are counted in a line every
+    // 10 s at most, and once more at the end.
+    size_t dropped = 0, lines = 0;
+    for (const std::string& line : logged)
+        if (line.find("closed to make room") != std::string::npos) {
+            dropped += std::stoul(line);
+            ++lines;
+        }
+    EXPECT_LE(lines, 2u) << testing::PrintToString(logged);
+    EXPECT_GE(dropped, closedByServer);
 
     ou::ExpectAllWithinASecond(held, "80 held");
     ou::ExpectAllWithinASecond(churned, "churn");
