@@ -70,8 +70,9 @@ Asked AskDiagnostics(const Ends& ends, uid_t& user) {
     ::close(link);
     if (got < 0) return Asked::CannotAsk;
     const auto* header = reinterpret_cast<const nlmsghdr*>(reply);
-    int left = static_cast<int>(got);
-    if (!NLMSG_OK(header, left)) return Asked::CannotAsk;
+    const size_t size = static_cast<size_t>(got);
+    if (size < sizeof(nlmsghdr) || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > size)
+        return Asked::CannotAsk;
     if (header->nlmsg_type == NLMSG_ERROR) {
         // ENOENT: no such socket here (a peer of another host, or gone).
         const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
