@@ -4,15 +4,19 @@
 #include "platform/folders/RuntimeFolder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace plat::folders {
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr mode_t kPrivate = 0700;
 constexpr size_t kMarkLength = 6;  // the XXXXXX of mkdtemp
+constexpr auto kSettle = std::chrono::milliseconds(50);
 
 std::string NamedFolder() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -61,19 +66,55 @@ std::optional<std::string> FirstBeside(const std::string& named) {
     return first;
 }
 
-// The folder taken beside a named one, found or made (the caller holds the
-// lock below).
+// The lock that the user's programs take while they look for, or make, the
+// folder beside a taken name, so that one program's choice is every
+// later one's: a file of the user's configuration folder
+// ("$XDG_CONFIG_HOME/velmora/runtime.lock", else under ~/.config), which no
+// other user can reach. Its descriptor, held; -1 when there is none.
+int TakeLock() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder = config && config[0] == '/' ? config
+                         : home && home[0] == '/'   ? std::string(home) + "/.config"
+                                                    : std::string();
+    if (folder.empty()) return -1;
+    ::mkdir(folder.c_str(), kPrivate);
+    folder += "/velmora";
+    ::mkdir(folder.c_str(), kPrivate);
+    const int fd =
+        ::open((folder + "/runtime.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())) {
+        ::close(fd);
+        return -1;
+    }
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    return fd;
+}
+
+// The folder taken beside a named one, found or made.
 std::optional<std::string> Beside(const std::string& named, Found there) {
-    if (std::optional<std::string> first = FirstBeside(named)) return first;
-    if (there == Found::Missing && (::mkdir(named.c_str(), kPrivate) == 0 || errno == EEXIST) &&
+    const int lock = TakeLock();
+    std::optional<std::string> first = FirstBeside(named);
+    if (!first && there == Found::Missing &&
+        (::mkdir(named.c_str(), kPrivate) == 0 || errno == EEXIST) &&
         Look(named, true) == Found::Private)
-        return named;
+        first = named;
     std::string made = named + "." + std::string(kMarkLength, 'X');
-    if (!::mkdtemp(made.data())) return std::nullopt;
-    // Another program of the user may have made one at the same time: the
-    // first by name is every program's.
-    const std::optional<std::string> first = FirstBeside(named);
-    if (first != made) ::rmdir(made.c_str());
+    if (!first && ::mkdtemp(made.data())) {
+        // Without the lock another program of the user may be making one at
+        // the same time: once both are there, the first by name is taken.
+        // A moment's wait lets one made just now appear before looking again.
+        if (lock < 0) std::this_thread::sleep_for(kSettle);
+        first = FirstBeside(named);
+        if (first != made) ::rmdir(made.c_str());
+    }
+    if (lock >= 0) ::close(lock);
     return first;
 }
 

@@ -14,7 +14,9 @@ namespace plat::folders {
 // other rights is set to it). When that name is taken (a folder of another
 // user, a link, a file), the runtime folder is a private folder beside it
 // named "<name>.XXXXXX": the first by name of those already there, or one
-// made with mkdtemp, so that every program of the user takes the same; the
+// made with mkdtemp, so that every program of the user takes the same (the
+// programs that look at once take turns through a lock file of the user's
+// configuration folder); the
 // first call of a process that finds it so says where on standard error.
 // nullopt when there is none to be had.
 std::optional<std::string> RuntimeFolder();

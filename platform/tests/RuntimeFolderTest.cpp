@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/folders/RuntimeFolder.h"
 #include "platform/testsupport/OtherUser.h"
@@ -62,8 +65,8 @@ TEST(RuntimeFolder, IsPrivateWhereverItIsAndBesideItsNameWhenThatIsTaken) {
         {"missing", [] {}, false},
         {"the user's own, open to others",
          [&] { ::mkdir(named.c_str(), 0777), ::chmod(named.c_str(), 0755); }, false},
-        {"a link to a folder", [&] { rft_fs::create_directory_symlink(env.Path("elsewhere"), named); },
-         true},
+        {"a link to a folder",
+         [&] { rft_fs::create_directory_symlink(env.Path("elsewhere"), named); }, true},
         {"a file", [&] { ::close(::open(named.c_str(), O_CREAT | O_WRONLY, 0600)); }, true},
     };
     for (const auto& c : cases) {
@@ -91,4 +94,50 @@ TEST(RuntimeFolder, IsPrivateWhereverItIsAndBesideItsNameWhenThatIsTaken) {
         // The link still leads where it did: nothing was made through it.
         EXPECT_TRUE(rft_fs::is_empty(env.Path("elsewhere")));
     }
+}
+
+// Programs that find the name taken at the same moment all take the same
+// folder beside it, and only that one is left.
+TEST(RuntimeFolder, ProgramsStartedAtOnceTakeTheSameFolderBesideATakenName) {
+    plat::testsupport::TestEnv env;
+    const std::string run = env.Path("run");
+    rft_fs::create_directories(run);
+    ::close(::open((run + "/velmora").c_str(), O_CREAT | O_WRONLY, 0600));
+    constexpr int kPrograms = 8;
+    int start[2], results[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kPrograms; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char byte;
+            (void)!::read(start[0], &byte, 1);  // all go when the pipe ends
+            const std::string line = plat::folders::RuntimeFolder().value_or("none") + "\n";
+            (void)!::write(results[1], line.data(), line.size());
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    ::close(results[1]);
+    std::string lines;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        lines.append(buffer, size_t(n));
+    ::close(results[0]);
+    for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+    std::set<std::string> taken;
+    std::istringstream in(lines);
+    int count = 0;
+    for (std::string line; std::getline(in, line); ++count) taken.insert(line);
+    EXPECT_EQ(count, kPrograms);
+    ASSERT_EQ(taken.size(), 1u) << lines;
+    EXPECT_TRUE(plat::testsupport::IsPrivateFolder(*taken.begin()));
+    size_t beside = 0;
+    for (const auto& entry : rft_fs::directory_iterator(run))
+        beside += entry.path().filename() != "velmora";
+    EXPECT_EQ(beside, 1u);
 }
