@@ -22,24 +22,37 @@ namespace runtime_folder_test {
 
 namespace fs = std::filesystem;
 
-// The runtime folder another process of the user finds, "" for none.
-std::string FoundByAnotherProcess() {
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const std::string folder = plat::folders::RuntimeFolder().value_or("");
-        (void)!::write(fds[1], folder.data(), folder.size());
-        ::_exit(0);
+// The runtime folders that `count` other processes of the user find, let
+// go at once ("none" for one that finds none), one line each.
+std::vector<std::string> FoundByProcesses(int count) {
+    int start[2], results[2];
+    if (::pipe(start) != 0 || ::pipe(results) != 0) return {};
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char byte;
+            (void)!::read(start[0], &byte, 1);  // all go when the pipe ends
+            const std::string line = plat::folders::RuntimeFolder().value_or("none") + "\n";
+            (void)!::write(results[1], line.data(), line.size());
+            ::_exit(0);
+        }
+        children.push_back(pid);
     }
-    ::close(fds[1]);
-    std::string found;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-        found.append(buffer, size_t(n));
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return found;
+    ::close(start[0]);
+    ::close(start[1]);
+    ::close(results[1]);
+    std::string text;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(results[0]);
+    for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace runtime_folder_test
@@ -80,7 +93,7 @@ TEST(RuntimeFolder, IsPrivateWhereverItIsAndBesideItsNameWhenThatIsTaken) {
         ASSERT_TRUE(folder.has_value());
         EXPECT_TRUE(plat::testsupport::IsPrivateFolder(*folder));
         EXPECT_EQ(again, folder);
-        EXPECT_EQ(rft::FoundByAnotherProcess(), *folder);
+        EXPECT_EQ(rft::FoundByProcesses(1), std::vector<std::string>{*folder});
         if (!c.beside) {
             EXPECT_EQ(*folder, named);
             EXPECT_EQ(said, "");
@@ -104,37 +117,10 @@ TEST(RuntimeFolder, ProgramsStartedAtOnceTakeTheSameFolderBesideATakenName) {
     rft_fs::create_directories(run);
     ::close(::open((run + "/velmora").c_str(), O_CREAT | O_WRONLY, 0600));
     constexpr int kPrograms = 8;
-    int start[2], results[2];
-    ASSERT_EQ(::pipe(start), 0);
-    ASSERT_EQ(::pipe(results), 0);
-    std::vector<pid_t> children;
-    for (int i = 0; i < kPrograms; ++i) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(start[1]);
-            char byte;
-            (void)!::read(start[0], &byte, 1);  // all go when the pipe ends
-            const std::string line = plat::folders::RuntimeFolder().value_or("none") + "\n";
-            (void)!::write(results[1], line.data(), line.size());
-            ::_exit(0);
-        }
-        children.push_back(pid);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
-    ::close(results[1]);
-    std::string lines;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
-        lines.append(buffer, size_t(n));
-    ::close(results[0]);
-    for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
-    std::set<std::string> taken;
-    std::istringstream in(lines);
-    int count = 0;
-    for (std::string line; std::getline(in, line); ++count) taken.insert(line);
-    EXPECT_EQ(count, kPrograms);
-    ASSERT_EQ(taken.size(), 1u) << lines;
+    const std::vector<std::string> lines = rft::FoundByProcesses(kPrograms);
+    const std::set<std::string> taken(lines.begin(), lines.end());
+    EXPECT_EQ(lines.size(), size_t(kPrograms));
+    ASSERT_EQ(taken.size(), 1u) << testing::PrintToString(lines);
     EXPECT_TRUE(plat::testsupport::IsPrivateFolder(*taken.begin()));
     size_t beside = 0;
     for (const auto& entry : rft_fs::directory_iterator(run))
