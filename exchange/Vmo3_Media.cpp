@@ -21,10 +21,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "exchange/Vmo3_Driver.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/folders/RuntimeFolder.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -293,14 +295,15 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
 }
 
 std::string Vmo3WindowPath(const std::string& windowClass, const std::string& title) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime && *runtime ? runtime : "/tmp/velmora-" + std::to_string(getuid());
-    mkdir(folder.c_str(), 0700);
+    // In the user's private runtime folder, or nowhere (the socket cannot
+    // be made) without one.
+    const std::optional<std::string> folder = plat::folders::RuntimeFolder();
+    if (!folder) return std::string();
     // Only the characters a file name takes safely; the rest become '_'.
     std::string name = windowClass + "." + title;
     for (char& c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) c = '_';
-    return folder + "/vmo3w-" + name;
+    return *folder + "/vmo3w-" + name;
 }
 
 int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std::string& peerTitle,

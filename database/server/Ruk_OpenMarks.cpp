@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "platform/folders/RuntimeFolder.h"
 
 namespace {
 
@@ -28,14 +31,9 @@ bool PrivateFolder(const std::string& folder) {
 // "<runtime>/velmora/open-projects", made private on the way; "" when it
 // cannot be used.
 std::string MarksFolder() {
-    std::string base;
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/')
-        base = std::string(xdg) + "/velmora";
-    else
-        base = "/tmp/velmora-" + std::to_string(::getuid());
-    if (!PrivateFolder(base)) return "";
-    std::string folder = base + "/open-projects";
+    const std::optional<std::string> base = plat::folders::RuntimeFolder();
+    if (!base) return "";
+    std::string folder = *base + "/open-projects";
     return PrivateFolder(folder) ? folder : "";
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The count of project databases open in all processes of the user. Each
 // open project database is one lock file "<pid>-<n>.open" in the folder
-// "open-projects" of the user's private runtime folder ($XDG_RUNTIME_DIR/
-// velmora, else /tmp/velmora-<uid>), locked with flock() by its owner from
+// "open-projects" of the user's private runtime folder
+// (plat::folders::RuntimeFolder), locked with flock() by its owner from
 // before it appears there until the database closes. Counting probes the
 // locks: a file that can be locked belongs to a process that ended without
 // closing (crashed or killed) and is removed. The lock goes with the

@@ -8,7 +8,8 @@ add_executable(QipPipeFuzz
     ${QIP_PIPE_DIR}/Qip_NamedObjects.cpp
     ${QIP_PIPE_DIR}/Qip_NamedPipeEmul.cpp
     ${QIP_PIPE_DIR}/Qip_PipeProtocol.cpp
-    ${PROJECT_SOURCE_DIR}/platform/folders/SharedObjects.cpp)
+    ${PROJECT_SOURCE_DIR}/platform/folders/SharedObjects.cpp
+    ${PROJECT_SOURCE_DIR}/platform/folders/RuntimeFolder.cpp)
 target_include_directories(QipPipeFuzz PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(QipPipeFuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_options(QipPipeFuzz PRIVATE -fsanitize=fuzzer,address,undefined)

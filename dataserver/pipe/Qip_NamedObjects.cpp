@@ -206,13 +206,7 @@ bool IsAlive(const ProcessMark& mark) {
     return alive;
 }
 
-std::string ObjectPrefix() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = (xdg && xdg[0] == '/')
-                                   ? std::string(xdg) + "/velmora"
-                                   : "/tmp/velmora-" + std::to_string(::getuid());
-    return plat::folders::SharedObjectPrefix(folder);
-}
+std::string ObjectPrefix() { return plat::folders::RuntimeObjectPrefix(); }
 
 std::string PipeObjectName(const std::string& name) {
     return std::string("/").append(ObjectPrefix()) + "pipe." + name;

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include "platform/folders/RuntimeFolder.h"
+
 namespace qesh {
 
 // ---------------------------------------------------------------------------
@@ -282,20 +284,7 @@ bool FrameReader::Next(std::vector<uint8_t>& body) {
 // ---------------------------------------------------------------------------
 // Folders and peers
 
-std::optional<std::string> RuntimeFolder() {
-    std::string folder;
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/')
-        folder = std::string(xdg) + "/velmora";
-    else
-        folder = "/tmp/velmora-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return std::nullopt;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return std::nullopt;
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return std::nullopt;
-    return folder;
-}
+std::optional<std::string> RuntimeFolder() { return plat::folders::RuntimeFolder(); }
 
 std::string SocketPath(const std::string& folder) { return folder + "/qesh.sock"; }
 std::string LockPath(const std::string& folder) { return folder + "/qesh.lock"; }

@@ -182,10 +182,8 @@ private:
     size_t pos_ = 0;  // start of what is not consumed
 };
 
-// The private folder of the session service: "$XDG_RUNTIME_DIR/velmora", or
-// "/tmp/velmora-<uid>" without a runtime folder. It is created with mode
-// 0700; nullopt when it cannot be created or is not a folder that belongs
-// to this user alone.
+// The private folder of the session service: the user's runtime folder
+// (plat::folders::RuntimeFolder).
 std::optional<std::string> RuntimeFolder();
 std::string SocketPath(const std::string& folder);
 std::string LockPath(const std::string& folder);

@@ -22,4 +22,5 @@ list(APPEND VMOSYS_TEST_SOURCES
     tests/VmoSysMsgQTest.cpp
     tests/VmoSysServicesTest.cpp
     tests/VmoSysSecretsTest.cpp
+    tests/VmoSysOtherUserTest.cpp
 )

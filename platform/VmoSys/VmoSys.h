@@ -7,8 +7,7 @@
 // - memory areas are POSIX shared memory objects named after the user, the
 //   user's runtime folder and the area's key (process id, area number);
 // - message queues are Unix-domain sequenced-packet sockets in the user's
-//   private runtime folder ("$XDG_RUNTIME_DIR/velmora", else
-//   "/tmp/velmora-<uid>"), mode 0600;
+//   private runtime folder (plat::folders::RuntimeFolder), mode 0600;
 // - settings come from the ini file "VmoSys.ini" beside libVmoSys.so (the
 //   installation's binaries folder), or from the file the environment
 //   variable VELMORA_VMOSYS_INI names. Its section "VmoSys" holds the layer's

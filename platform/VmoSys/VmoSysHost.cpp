@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "platform/Qesh/QeshWire.h"
 #include "platform/VmoSys/VmoSys.h"
+#include "platform/folders/RuntimeFolder.h"
 #include "platform/folders/SharedObjects.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -19,11 +19,9 @@ uint16_t Fail(uint32_t code) {
     return kFail16;
 }
 
-std::optional<std::string> RuntimeFolder() { return qesh::RuntimeFolder(); }
+std::optional<std::string> RuntimeFolder() { return plat::folders::RuntimeFolder(); }
 
-std::string ObjectPrefix() {
-    return plat::folders::SharedObjectPrefix(RuntimeFolder().value_or(""));
-}
+std::string ObjectPrefix() { return plat::folders::RuntimeObjectPrefix(); }
 
 std::string LibraryFolder() {
     Dl_info info{};

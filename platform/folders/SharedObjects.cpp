@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/folders/RuntimeFolder.h"
+
 namespace plat::folders {
 
 std::string ObjectRunMark() {
@@ -29,6 +31,8 @@ std::string SharedObjectPrefix(const std::string& runtimeFolder) {
     for (int i = 0; i < 8; ++i) tag[i] = kHex[(hash >> (28 - 4 * i)) & 0xF];
     return "velmora-" + std::to_string(::getuid()) + "-" + ObjectRunMark() + tag + "-";
 }
+
+std::string RuntimeObjectPrefix() { return SharedObjectPrefix(RuntimeFolder().value_or("")); }
 
 int RemoveSharedObjects(const std::string& prefix) {
     if (prefix.empty()) return 0;

@@ -18,6 +18,10 @@ std::string ObjectRunMark();
 // digits.
 std::string SharedObjectPrefix(const std::string& runtimeFolder);
 
+// The same for the user's runtime folder (RuntimeFolder; "" without one):
+// what every program of the user names its objects with.
+std::string RuntimeObjectPrefix();
+
 // Removes every shared-memory object whose name starts with `prefix`; gives
 // how many were removed.
 int RemoveSharedObjects(const std::string& prefix);

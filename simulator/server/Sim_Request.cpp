@@ -607,9 +607,12 @@ Sim_Status WarningsFlush(Call& c) {
 // ---------------------------------------------------------------------------
 // The table
 
+enum class Does : bool { Reads, Changes };
+
 struct Entry {
     uint8_t code;
     Handler handler;
+    Does does = Does::Changes;
 };
 
 constexpr Entry kRequests[] = {
@@ -627,25 +630,25 @@ constexpr Entry kRequests[] = {
     {27, Control},
     {28, Control},
     {29, Control},
-    {30, KernelState},
+    {30, KernelState, Does::Reads},
     {31, DownloadInit},
     {32, DownloadPacket},
     {33, CodeOnly},
     {34, LinkOrAccept},
     {35, Lock},
     {36, Lock},
-    {37, IsLocked},
+    {37, IsLocked, Does::Reads},
     {38, OutWrite},
-    {42, LockedList},
+    {42, LockedList, Does::Reads},
     {43, SfcBreakpoint},
     {44, SfcBreakpoint},
     {45, SfcBreakpoint},
     {46, Checksum},
     {53, Breakpoint},
     {54, Breakpoint},
-    {55, BreakpointList},
+    {55, BreakpointList, Does::Reads},
     {56, DebugExecute},
-    {57, CallStack},
+    {57, CallStack, Does::Reads},
     {58, FileInitOrDelete},
     {59, FilePacket},
     {60, FileInitOrDelete},
@@ -655,28 +658,28 @@ constexpr Entry kRequests[] = {
     {80, CmgLaunch},
     {81, CmgResource},
     {82, CmgResource},
-    {83, CmgResourceList},
-    {84, CmgResourceList},
+    {83, CmgResourceList, Does::Reads},
+    {84, CmgResourceList, Does::Reads},
     {85, CmgResource},
-    {86, Warnings},
+    {86, Warnings, Does::Reads},
     {87, WarningsFlush},
     {90, CmgCleanup},
-    {111, CmgSystemInfo},
-    {112, ResInfo},
-    {113, ResInfo},
-    {117, Upload},
-    {118, Checksum},
-    {119, RdccVersion},
-    {120, Capabilities},
-    {121, Password},
+    {111, CmgSystemInfo, Does::Reads},
+    {112, ResInfo, Does::Reads},
+    {113, ResInfo, Does::Reads},
+    {117, Upload, Does::Reads},
+    {118, Checksum, Does::Reads},
+    {119, RdccVersion, Does::Reads},
+    {120, Capabilities, Does::Reads},
+    {121, Password, Does::Reads},
     {122, Password},
-    {123, BufferSizes},
-    {124, StoredFiles},
+    {123, BufferSizes, Does::Reads},
+    {124, StoredFiles, Does::Reads},
 };
 
-Handler Find(uint8_t code) {
+const Entry* Find(uint8_t code) {
     for (const Entry& e : kRequests)
-        if (e.code == code) return e.handler;
+        if (e.code == code) return &e;
     return nullptr;
 }
 
@@ -766,15 +769,20 @@ std::vector<uint8_t> Sim_AnswerRequest(Sim_IKernel& kernel, const Sim_RequestCon
     const Sim_ClientScope client(context.client);
     const uint8_t code = request[0];
     reply = {code, SIM_STATUS_UNSUPPORTED};
-    const Handler handler = Find(code);
-    if (!handler) return reply;
+    const Entry* entry = Find(code);
+    if (!entry) return reply;
     Call call{kernel, context, code, Reader(request.subspan(1)), Writer(reply), Room(context)};
-    const Sim_Status status = handler(call);
+    const Sim_Status status = entry->handler(call);
     reply[1] = status;
     // Only a reply that holds whole in the client's message is sent.
     if (reply.size() > call.room) reply = {code, SIM_STATUS_FAILED};
     if (status != SIM_STATUS_OK) reply.resize(2);
     return reply;
+}
+
+bool Sim_RequestChanges(uint8_t code) {
+    const Entry* entry = Find(code);
+    return entry && entry->does == Does::Changes;
 }
 
 std::vector<uint8_t> Sim_AnswerRead(Sim_IKernel& kernel, const Sim_RequestContext& context,

@@ -33,6 +33,12 @@ struct Sim_RequestContext {
 std::vector<uint8_t> Sim_AnswerRequest(Sim_IKernel& kernel, const Sim_RequestContext& context,
                                        std::span<const uint8_t> request);
 
+// Whether request `code` changes the target (a download, a control, a lock,
+// a write, a password change...); false for the requests that only read
+// (states, information, lists, versions, uploads, the password check) and
+// for a code not served.
+bool Sim_RequestChanges(uint8_t code);
+
 // The data of a read reply, [u8 result, u16 count, then per value: u32 VA,
 // u8 type code, u32 count, the elements], for the body of a read message
 // [u16 count, per variable: u32 VA, u8 type code, u32 count].

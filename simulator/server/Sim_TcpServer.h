@@ -14,9 +14,22 @@
 //
 // Bounds: a connection is closed when no frame starts within the idle
 // time-out (the shorter frame time-out until it has started a dialog); at
-// most maxConnections are served at once, a connection beyond them is sent
-// the refusal of the opening (0xC3) and closed; a thread that cannot be
-// made refuses its connection the same way, and the accepting goes on.
+// most maxConnections are served at once; a thread that cannot be made
+// refuses its connection with the refusal of the opening (0xC3), and the
+// accepting goes on.
+//
+// The owner's connections: a connection is trusted when its peer is a
+// socket of this host made by the owner (the user the server runs as,
+// plat::net::LocalPeerUser), or once it gave the configuration password.
+// The others (another local user's, a remote peer's) hold at most
+// maxConnections - ownerSlots slots: beyond that, or with every slot held,
+// a new connection takes the slot of the oldest connection that is not
+// trusted, which is closed; only when every connection is trusted is a new
+// one refused (0xC3) and closed. So another user holding or opening any
+// number of connections never keeps the owner out. A connection that is not
+// trusted is kept past the idle time-out only by frames that change the
+// target (Sim_RequestChanges, variable writes): polls of the state or reads
+// do not reset its clock.
 //
 // Each connection is a client of its own for the kernel (Sim_ClientScope):
 // what it is granted by the configuration password ends with it. Wrong
@@ -50,8 +63,13 @@ public:
         uint32_t frameTimeOut = 10000;
         // How long a connection may stay without a frame (ms).
         uint32_t idleTimeOut = 600000;
-        // Connections served at once.
+        // Connections served at once, and the slots of them kept for the
+        // trusted ones (the owner's).
         uint32_t maxConnections = 64;
+        uint32_t ownerSlots = 16;
+        // The user whose connections from this host are trusted; -1: the
+        // user the server runs as.
+        int64_t ownerUser = -1;
         // Wrong passwords answered at once, then the first wait and the
         // longest (ms): below the driver's time-out (10 s), so that a
         // client with the right password still has its answer while
@@ -89,4 +107,5 @@ private:
 // Reads "[address:]port" (the -tcp option of the program; port 0: a free
 // one, the program tells which): false with `error` when the port is no
 // number of 0 to 65535 or the address is empty.
-bool Sim_ParseTcpEndpoint(const std::string& text, std::string* address, uint16_t* port, std::string* error);
+bool Sim_ParseTcpEndpoint(const std::string& text, std::string* address, uint16_t* port,
+                          std::string* error);

@@ -15,6 +15,7 @@ list(APPEND SIM_TEST_SOURCES
     server/tests/SimArgumentsTest.cpp
     server/tests/SimEtcpFrameTest.cpp
     server/tests/SimTcpServerTest.cpp
+    server/tests/SimTcpOtherUserTest.cpp
 )
 # The tests drive the server with the exchange layer's own client (over
 # the TCP/IP driver through the communication server stand-in too).

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/folders/RuntimeFolder.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/Registry.h"
@@ -98,9 +99,9 @@ std::optional<std::string> Ruk_CVmoIni::ShortForm(const std::string& path) {
 }
 
 std::string Ruk_CVmoIni::DriveFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime && *runtime ? std::string(runtime) + "/vd"
-                                                   : "/tmp/vd-" + std::to_string(::getuid());
+    const std::optional<std::string> runtime = plat::folders::RuntimeFolder();
+    if (!runtime) return std::string();
+    const std::string folder = *runtime + "/vd";
     ::mkdir(folder.c_str(), 0700);
     // Only a folder of the user that no one else may write to holds drives:
     // another user's folder could point a drive anywhere.

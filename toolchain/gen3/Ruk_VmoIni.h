@@ -10,8 +10,8 @@
 // the user's registry, where the tool looks for it.
 //
 // A substituted drive is a symbolic link named by its letter in a folder of
-// the user ("$XDG_RUNTIME_DIR/vd", else "/tmp/vd-<uid>"), standing for the
-// folder; the drive's text is the link's path.
+// the user ("vd" in the user's runtime folder, plat::folders::RuntimeFolder),
+// standing for the folder; the drive's text is the link's path.
 #include <cstdint>
 #include <optional>
 #include <string>

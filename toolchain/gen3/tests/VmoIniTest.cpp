@@ -37,7 +37,7 @@ protected:
 
 TEST_F(VmoIniTest, ALongProjectFolderGetsADriveThatTheNextBuildUsesAgain) {
     const std::string parent = plat::paths::DirName(project);
-    const std::string drive = drives + "/vd/Z";
+    const std::string drive = drives + "/velmora/vd/Z";
     int32_t errors = 0;
     {
         Ruk_CVmoIni folders(&error, &window);
@@ -70,7 +70,7 @@ TEST_F(VmoIniTest, ALongProjectFolderGetsADriveThatTheNextBuildUsesAgain) {
     }
     EXPECT_EQ(window.Texts(), (std::vector<std::string>{"APL:The drive " + drive +
                                                         " is used for the folder " + parent + "\n"}));
-    EXPECT_FALSE(fs::exists(drives + "/vd/Y"));
+    EXPECT_FALSE(fs::exists(drives + "/velmora/vd/Y"));
 
     EXPECT_EQ(ClearToolIniRegistry(), 1);
     EXPECT_FALSE(plat::registry::ReadString(plat::registry::Hive::CurrentUser, kToolKey, "").has_value());
@@ -80,9 +80,9 @@ TEST_F(VmoIniTest, FoldersTooLongForTheToolAreReported) {
     // A library folder outside the project, too long even on its own drive.
     const std::string library = drives + "/" + std::string(40, 'l');
     fs::create_directories(library);
-    fs::create_directories(drives + "/vd");
+    fs::create_directories(drives + "/velmora/vd");
     for (char letter = 'D'; letter <= 'Z'; ++letter)  // every drive taken
-        fs::create_directory_symlink("/", drives + "/vd/" + letter);
+        fs::create_directory_symlink("/", drives + "/velmora/vd/" + letter);
     int32_t errors = 0;
     Ruk_CVmoIni folders(&error, &window);
     folders.WriteInitFile(project, &errors, library);
@@ -102,15 +102,15 @@ TEST_F(VmoIniTest, FoldersTooLongForTheToolAreReported) {
 }
 
 TEST_F(VmoIniTest, ADriveFolderOthersMayWriteToIsNotUsed) {
-    fs::create_directories(drives + "/vd");
-    fs::permissions(drives + "/vd", fs::perms::all);  // 0777
+    fs::create_directories(drives + "/velmora/vd");
+    fs::permissions(drives + "/velmora/vd", fs::perms::all);  // 0777
     // A drive recorded by the ini file outside the user's drive folder.
     fs::create_directory_symlink(plat::paths::DirName(project), drives + "/elsewhere");
     plat::profile::WriteString(ini, "KV377", "PyxSubst", drives + "/elsewhere@" + plat::paths::DirName(project));
     int32_t errors = 0;
     Ruk_CVmoIni folders(&error, &window);
     folders.WriteInitFile(project, &errors, "");
-    EXPECT_TRUE(fs::is_empty(drives + "/vd"));
+    EXPECT_TRUE(fs::is_empty(drives + "/velmora/vd"));
     ASSERT_FALSE(window.lines.empty());
     EXPECT_EQ(window.lines[0].text.rfind("3::0001-0018::PROJECT: " + project + "; ", 0), 0u) << window.lines[0].text;
     EXPECT_TRUE(fs::exists(drives + "/elsewhere"));

@@ -1,0 +1,34 @@
+// The user at the other end of a loopback TCP connection.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "platform/net/PeerUser.h"
+
+// The user of a loopback peer is the one who made its socket, by either
+// way of asking; a socket that is no connection has none.
+TEST(PeerUser, TheUserOfALoopbackPeerIsTheOneWhoMadeItsSocket) {
+    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const int served = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(served, 0);
+    EXPECT_EQ(plat::net::LocalPeerUser(served), ::geteuid());
+    EXPECT_EQ(plat::net::LocalPeerUserFromSocketTable(served), ::geteuid());
+    EXPECT_EQ(plat::net::LocalPeerUser(client), ::geteuid());
+    EXPECT_EQ(plat::net::LocalPeerUser(listening), std::nullopt);
+    ::close(client);
+    ::close(served);
+    ::close(listening);
+}
