@@ -57,6 +57,20 @@ TEST(LdProgTest, GoldenPouLoadsAndGeneratesByteIdentically) {
     NakPoint size;
     prog.GiveSize(size);
     EXPECT_EQ(size, (NakPoint{7, 5}));
+    // The widest rung gives the width: a contact more in rung 2 widens the
+    // program by a column, its undo and the rung's deletion narrow it again.
+    ASSERT_GE(prog.Insert({1, prog.RungElementRow(1)}, nak_kind::kContact, true, true).x, 0);
+    prog.GiveSize(size);
+    EXPECT_EQ(size.x, 8);
+    ASSERT_NE(prog.UndoRequest(nak_undo::kUndo, 0), 0);
+    prog.GiveSize(size);
+    EXPECT_EQ(size, (NakPoint{7, 5}));
+    ASSERT_NE(prog.UndoRequest(nak_undo::kRedo, 0), 0);
+    ASSERT_TRUE(prog.DeleteRect({0, prog.RungTop(1), 0, prog.RungTop(1)}));
+    prog.GiveSize(size);
+    EXPECT_EQ(size.x, 4);
+    ASSERT_NE(prog.UndoRequest(nak_undo::kUndo, 0), 0);
+    ASSERT_NE(prog.UndoRequest(nak_undo::kUndo, 0), 0);
 
     const auto out = Temp("golden-out.txt");
     ASSERT_TRUE(prog.Generate(out.string(), nullptr, 1)) << prog.GetLastError();
