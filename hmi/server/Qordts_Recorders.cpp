@@ -44,10 +44,16 @@ bool KeyLine(const std::string& line, const char* key, std::string& value) {
     return true;
 }
 
+// A value text of a file: numbers only, also for TIME and DATE, which the
+// files keep as their 32-bit count.
 bool ParseDefault(const Descriptor& d, const std::string& text, Value& v) {
+    v = Value{};
     if (d.kind == kKindBit || d.type == kBool) {
-        v = Value{};
         v.bits = std::strtoull(text.c_str(), nullptr, 0) != 0 ? 1 : 0;
+        return true;
+    }
+    if (d.type == kTime || d.type == kDate) {
+        v.bits = uint32_t(std::strtoul(text.c_str(), nullptr, 0));
         return true;
     }
     return TextToValue(d, text, v);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -70,6 +71,25 @@ bool TimeText(const std::string& text, uint64_t& ms) {
     return true;
 }
 
+// "D#2024-05-17": the seconds from 1970-01-01 to the midnight (UTC) of the
+// day; 0xFFFFFFFF for a text that is no date of 1970 to 2038.
+uint32_t DateText(const std::string& text) {
+    constexpr uint32_t kNoDate = 0xFFFFFFFF;
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) return kNoDate;
+    unsigned year = 0, month = 0, day = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str() + hash + 1, "%4u-%2u-%2u%n", &year, &month, &day, &used) != 3 ||
+        text.find_first_not_of(" ", hash + 1 + size_t(used)) != std::string::npos)
+        return kNoDate;
+    if (year < 1970 || year > 2038 || month < 1 || month > 12 || day < 1 || day > 31) return kNoDate;
+    std::tm midnight{};
+    midnight.tm_year = int(year) - 1900;
+    midnight.tm_mon = int(month) - 1;
+    midnight.tm_mday = int(day);
+    return static_cast<uint32_t>(timegm(&midnight));
+}
+
 bool BitTypeOk(const Descriptor& d) {
     return d.kind != kKindBit || (d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20);
 }
@@ -115,6 +135,7 @@ bool TextToValue(const Descriptor& d, const std::string& text, Value& value) {
             value.bits = uint32_t(ms);
             return true;
         }
+        case kDate: value.bits = DateText(text); return true;
         case kString: value.text = text.substr(0, 255); return true;
         default: return false;
     }

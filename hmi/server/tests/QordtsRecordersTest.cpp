@@ -227,6 +227,19 @@ TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
     EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("missing")), uint32_t{kRecFileFailed} | kStatusError);
 }
 
+// TIME and DATE values are kept in the files as their 32-bit counts.
+TEST(QordtsRecorders, TimeAndDateDefaultsGoThroughARecorderFile) {
+    RecorderFixture f;
+    const std::string text =
+        "[span]\r\nRec=100,4,1\r\nVar=1,0,1,12,0,0x64,100,1500\r\n\r\n"
+        "[day]\r\nRec=100,4,1\r\nVar=1,0,1,13,0,0x68,100,1715904000\r\n\r\n";
+    std::ofstream(f.folder / "times.hrf") << text;
+    ASSERT_EQ(f.recorders.Load("times"), 0u);
+    ASSERT_EQ(f.recorders.Save("again"), 0u);
+    std::ifstream in(f.folder / "again.hrf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
     RecorderFixture f;
     ASSERT_EQ(f.Create("level"), 0u);

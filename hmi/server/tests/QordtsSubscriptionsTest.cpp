@@ -265,6 +265,12 @@ TEST(QordtsSubscriptions, ValueTexts) {
         {kTime, "T#1h2m3s4ms", 3723004}, {kTime, "T#1.5s", 1500}, {kTime, "t#2M_3S", 123000},
         {kBool, "TRUE", 1}, {kBool, "true", 0}, {kUdint, "4294967295", 4294967295u},
         {kSint, "-1", 0xFF}, {kUlint, "18446744073709551615", 18446744073709551615ull},
+        // DATE: seconds to the day's midnight; a text that is no date of
+        // 1970 to 2038 gives 0xFFFFFFFF.
+        {kDate, "D#2024-05-17", 1715904000}, {kDate, "DATE#1970-01-01", 0}, {kDate, "D#2038-12-31", 2177366400u},
+        {kDate, "2024-05-17", 0xFFFFFFFF}, {kDate, "D#1969-12-31", 0xFFFFFFFF}, {kDate, "D#2039-01-01", 0xFFFFFFFF},
+        {kDate, "D#2024-13-01", 0xFFFFFFFF}, {kDate, "D#2024-05-32", 0xFFFFFFFF}, {kDate, "D#2024-05-00", 0xFFFFFFFF},
+        {kDate, "D#2024-05", 0xFFFFFFFF}, {kDate, "D#2024-05-17x", 0xFFFFFFFF}, {kDate, "D#noon", 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
         Value v;
