@@ -593,6 +593,11 @@ uint32_t Recorders::Load(const std::string& name) {
         if (i + 2 >= lines.size() || !KeyLine(lines[i + 1], "Rec", rec) || !KeyLine(lines[i + 2], "Var", var))
             return kRecFileFormat;
         i += 2;
+        if (const Recorder* existing = Find(recorder)) {
+            if (existing->locked) return kRecLocked;
+            Delete(recorder);
+            return kRecVariableSet;
+        }
         std::istringstream recIn(rec);
         RecorderSettings settings;
         settings.periodMs = Number(Field(recIn));

@@ -26,6 +26,7 @@ enum : uint32_t {
     kRecNotRecordable = 0x40007,
     kRecNoSampleMemory = 0x40008,
     kRecLocked = 0x40009,
+    kRecVariableSet = 0x4000b,
     kRecCountZero = 0x4000c,
     kRecBeyondSamples = 0x4000e,
     kRecFileFormat = 0x4000f,
@@ -139,6 +140,9 @@ public:
     // save writes a new file renamed over the old one once it is on the
     // disk: on a failure the old file stays whole.
     uint32_t Save(const std::string& name) const;
+    // A record naming a recorder that exists ends the load: that recorder
+    // is deleted (kRecVariableSet), or kept while a client reads it
+    // (kRecLocked).
     uint32_t Load(const std::string& name);
     // Deletes every recorder the file names.
     uint32_t Unload(const std::string& name);

@@ -240,6 +240,28 @@ TEST(QordtsRecorders, TimeAndDateDefaultsGoThroughARecorderFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
+// A file that names a recorder that exists ends its load there: the
+// records before it are loaded, that recorder is deleted (0x4000b), or kept
+// while a client reads it (0x40009).
+TEST(QordtsRecorders, LoadingANameInUseDeletesThatRecorder) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Create("level"), 0u);
+    std::ofstream(f.folder / "plant.hrf") << "[first]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n"
+                                              "[level]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n"
+                                              "[last]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n";
+    uint16_t number = 0;
+    ASSERT_EQ(f.recorders.ReadBegin("level", number), 0u);
+    EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String("plant")), 0x20040009u);
+    EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+    EXPECT_EQ(f.recorders.Delete("first"), 0u);
+
+    EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String("plant")), 0x2004000bu);
+    EXPECT_EQ(f.recorders.ReadBegin("level", number), kRecUnknown);
+    EXPECT_EQ(f.recorders.ReadBegin("last", number), kRecUnknown);
+    ASSERT_EQ(f.recorders.ReadBegin("first", number), 0u);
+    EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+}
+
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
     RecorderFixture f;
     ASSERT_EQ(f.Create("level"), 0u);
