@@ -245,6 +245,11 @@ uint64_t Recorders::ClockMs() {
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
+Recorders::Recorders(Subscriptions& subs, std::string dataFolder, RecorderLimits limits, Log log)
+    : m_subs(subs), m_dataFolder(std::move(dataFolder)), m_limits(limits), m_log(std::move(log)) {
+    if (!m_log) m_log = [](const std::string& line) { std::fprintf(stderr, "Data Server: %s\n", line.c_str()); };
+}
+
 Recorders::~Recorders() { DeleteAll(); }
 
 bool SampleRing::Allocate(size_t count) {
@@ -300,6 +305,8 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
     if (!RecorderNameFits(name)) return kRecFileFormat;
     if (Find(name)) return kRecNameInUse;
     if (settings.count == 0) return kRecCountZero;
+    if (m_recorders.size() >= m_limits.recorders || m_samplesAsked + settings.count > m_limits.samples)
+        return kRecNoSampleMemory;
     // A period of 0 would keep the sampling loop from ever ending a step.
     if (settings.periodMs == 0) return kRecFileFormat;
     if (d.type == kString || ValueWidth(d.type) == 0) return kRecNotRecordable;
@@ -336,12 +343,8 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
             return watched;
         }
     }
-    // The ring comes from the pool in pieces; without room the recorder is
-    // refused whole.
-    if (!r->ring.Allocate(settings.count)) {
-        m_subs.DeleteSubscriber(r->subscriber);
-        return kRecNoSampleMemory;
-    }
+    // The ring is taken from the pool when the recorder starts.
+    m_samplesAsked += settings.count;
     Recorder& armed = *r;
     m_recorders[number] = std::move(r);
     armed.armed = true;
@@ -364,6 +367,7 @@ uint32_t Recorders::Delete(const std::string& name) {
     if (!r) return kRecUnknown;
     if (r->locked) return kRecLocked;
     m_subs.DeleteSubscriber(r->subscriber);
+    m_samplesAsked -= r->settings.count;
     m_recorders.erase(r->number);
     return 0;
 }
@@ -371,10 +375,18 @@ uint32_t Recorders::Delete(const std::string& name) {
 void Recorders::DeleteAll() {
     for (auto& [_, r] : m_recorders) m_subs.DeleteSubscriber(r->subscriber);
     m_recorders.clear();
+    m_samplesAsked = 0;
 }
 
 void Recorders::Start(Recorder& r, uint64_t nowMs) {
     r.armed = false;
+    // The ring of its samples comes from the pool in pieces at the first
+    // start; without room the recorder stays stopped until a reset.
+    if (r.ring.Size() == 0 && !r.ring.Allocate(r.settings.count)) {
+        m_log("recorder " + r.name + ": no memory for its " + std::to_string(r.settings.count) +
+              " samples; it records nothing until it is reset");
+        return;
+    }
     r.recording = true;
     r.nextPeriodMs = nowMs + r.settings.periodMs;
     // The first sample is the value now, when there is one.
@@ -561,13 +573,17 @@ static std::string HeaderName(const std::string& line) {
     return line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
 }
 
-bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>& lines) const {
+bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>& lines, size_t* bytes) const {
     bool ok = false;
     const std::string path = PathOf(name, ok);
     if (!ok) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    for (std::string line; std::getline(file, line);) {
+    // A file beyond the bound is read no further (FileFits refuses it).
+    size_t read = 0;
+    for (std::string line; read <= m_limits.fileBytes && std::getline(file, line);) {
+        read += line.size() + 1;
+        if (bytes) *bytes = read;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
@@ -582,9 +598,41 @@ uint32_t Recorders::Unload(const std::string& name) {
     return 0;
 }
 
+bool Recorders::FileFits(const std::string& name, const std::vector<std::string>& lines, size_t bytes) {
+    bool ok = false;
+    const std::string path = PathOf(name, ok);
+    size_t records = 0, samples = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty() || lines[i][0] != '[') continue;
+        ++records;
+        std::string rec;
+        if (i + 1 < lines.size() && KeyLine(lines[i + 1], "Rec", rec)) {
+            std::istringstream recIn(rec);
+            Field(recIn);
+            samples += static_cast<uint16_t>(Number(Field(recIn)));
+        }
+    }
+    std::string refused;
+    if (bytes > m_limits.fileBytes)
+        refused = "is larger than " + std::to_string(m_limits.fileBytes) + " bytes";
+    else if (m_recorders.size() + records > m_limits.recorders)
+        refused = "asks for " + std::to_string(records) + " recorders beside the " +
+                  std::to_string(m_recorders.size()) + " there are; at most " + std::to_string(m_limits.recorders) +
+                  " are kept";
+    else if (m_samplesAsked + samples > m_limits.samples)
+        refused = "asks for " + std::to_string(samples) + " samples beside the " + std::to_string(m_samplesAsked) +
+                  " of the recorders there are; at most " + std::to_string(m_limits.samples) + " (" +
+                  std::to_string((m_limits.samples * SampleRing::kSampleBytes + (1u << 19)) >> 20) + " MiB) are kept";
+    if (refused.empty()) return true;
+    m_log("recorder file " + path + " refused: it " + refused);
+    return false;
+}
+
 uint32_t Recorders::Load(const std::string& name) {
     std::vector<std::string> lines;
-    if (!ReadFileLines(name, lines)) return kRecFileFailed;
+    size_t bytes = 0;
+    if (!ReadFileLines(name, lines, &bytes)) return kRecFileFailed;
+    if (!FileFits(name, lines, bytes)) return kRecNoMemory;
     uint32_t result = kRecNone;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty() || lines[i][0] != '[') continue;

@@ -7,6 +7,7 @@
 // recorder's default value, flag 0x01): until the first value comes, the
 // ring stays empty rather than holding a made-up zero.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,7 @@ public:
     void Set(size_t i, const Sample& sample);
 
     static constexpr size_t kPieceSamples = 1024;
+    static constexpr size_t kSampleBytes = 24;
 
 private:
     // A sample as stored: recorded values are 8 bytes (no STRING).
@@ -108,14 +110,33 @@ private:
         uint64_t timeMs;
         uint8_t invalid;
     };
+    static_assert(sizeof(Stored) == kSampleBytes);
     static constexpr size_t kMaxPieces = (65535 + kPieceSamples - 1) / kPieceSamples;
     Stored* m_pieces[kMaxPieces] = {};
     size_t m_count = 0;
 };
 
+// What the recorders may ask for, by code 12 or in a file: a file beyond
+// them is refused whole before any of its recorders is made, so that a
+// hostile or mistaken file cannot hold the server's start or its memory.
+struct RecorderLimits {
+    // Recorders at once.
+    size_t recorders = 1024;
+    // Samples of every ring together (each sample takes SampleRing's
+    // kSampleBytes): 64 MiB.
+    size_t samples = (64u << 20) / SampleRing::kSampleBytes;
+    // Bytes of one recorder file (a record takes a few lines of at most
+    // 256 characters).
+    size_t fileBytes = 2u << 20;
+};
+
 class Recorders {
 public:
-    Recorders(Subscriptions& subs, std::string dataFolder) : m_subs(subs), m_dataFolder(std::move(dataFolder)) {}
+    // Lines of the recorders' own (a refused file, a ring without memory);
+    // the standard error stream unless given.
+    using Log = std::function<void(const std::string& line)>;
+
+    Recorders(Subscriptions& subs, std::string dataFolder, RecorderLimits limits = {}, Log log = {});
     ~Recorders();
 
     // Creates, sets the variable, the triggers, and arms the recorder.
@@ -138,7 +159,8 @@ public:
 
     // Files "<name>.hrf" (empty name: "default.hrf") in the data folder. A
     // save writes a new file renamed over the old one once it is on the
-    // disk: on a failure the old file stays whole.
+    // disk: on a failure the old file stays whole. A file beyond the limits
+    // is refused whole with kRecNoMemory and a line naming it and the limit.
     uint32_t Save(const std::string& name) const;
     // A record naming a recorder that exists ends the load: that recorder
     // is deleted (kRecVariableSet), or kept while a client reads it
@@ -167,7 +189,7 @@ private:
         bool locked = false;
         uint64_t nextPeriodMs = 0;
         uint64_t lastSampleMs = 0;
-        SampleRing ring;  // oldest first once wrapped, see `write`
+        SampleRing ring;  // taken at the first start; oldest first once wrapped, see `write`
         size_t write = 0;  // next position to write
         size_t filled = 0;
         SampleRing snapshot;  // newest first, `snapshotCount` of them
@@ -181,15 +203,23 @@ private:
     // watch.
     uint32_t SubscribeTriggers(uint16_t subscriber, const Trigger& t);
     void Store(Recorder& r, uint64_t nowMs);
+    // Checks a file's records against the limits before any is made; the
+    // line of a refusal.
+    bool FileFits(const std::string& name, const std::vector<std::string>& lines, size_t bytes);
     void Reset(Recorder& r, uint64_t nowMs);
     void Start(Recorder& r, uint64_t nowMs);
     void SampleOne(Recorder& r, uint64_t nowMs);
     std::string PathOf(const std::string& name, bool& ok) const;
-    bool ReadFileLines(const std::string& name, std::vector<std::string>& lines) const;
+    // The lines of the file, read up to the bound of its bytes (the bytes
+    // read in `bytes`).
+    bool ReadFileLines(const std::string& name, std::vector<std::string>& lines, size_t* bytes = nullptr) const;
 
     Subscriptions& m_subs;
     std::string m_dataFolder;
+    RecorderLimits m_limits;
+    Log m_log;
     std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
+    size_t m_samplesAsked = 0;  // the counts of every recorder
 };
 
 // A recorder name the files can hold: not empty, without "]", CR, LF or

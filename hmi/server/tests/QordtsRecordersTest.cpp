@@ -156,25 +156,47 @@ TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
     EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
 }
 
-// A ring lies in pieces of the block pool: the largest count fits blocks of
-// 64 KB, and a pool without room for every piece refuses the recorder with
-// its no-memory status, keeping nothing.
-TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
+namespace {
+
+// The server's block pool with blocks of 64 KB, as many as `blocksLeft`.
+struct LimitedPool {
+    static inline uint32_t blocksLeft = 0;
     zgxPool pool{};
-    zgxPoolSetup(&pool);
-    static uint32_t blocksLeft = 0;
-    pool.blockBytes = [](void*) -> uint32_t { return blocksLeft == 0 ? 0 : (--blocksLeft, 65536u); };
-    UsePool(&pool);
+    LimitedPool() {
+        zgxPoolSetup(&pool);
+        pool.blockBytes = [](void*) -> uint32_t { return blocksLeft == 0 ? 0 : (--blocksLeft, 65536u); };
+        UsePool(&pool);
+    }
+    ~LimitedPool() {
+        UsePool(nullptr);
+        zgxPoolRelease(&pool);
+    }
+};
+
+}  // namespace
+
+// A ring lies in pieces of the block pool: the largest count fits blocks of
+// 64 KB, and a pool without room for every piece when the recorder starts
+// keeps none of them: the recorder records nothing.
+TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
+    LimitedPool limited;
+    zgxPool& pool = limited.pool;
     {
-        blocksLeft = 1;
+        limited.blocksLeft = 1;
         RecorderFixture f;
         const uint32_t inUse = pool.chunksInUse;
-        EXPECT_EQ(f.Create("big", 65535), 0x20040008u);
-        EXPECT_EQ(pool.chunksInUse, inUse);
+        ASSERT_EQ(f.Create("big", 65535), 0u);
+        f.Change("1");
+        f.recorders.SampleAll(kT0);
+        f.recorders.SampleAll(kT0 + 100);
         uint16_t number = 0;
-        EXPECT_EQ(f.recorders.ReadBegin("big", number), kRecUnknown);
+        ASSERT_EQ(f.recorders.ReadBegin("big", number), 0u);
+        EXPECT_EQ(f.recorders.SampleCount(number), 0u);
+        EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+        EXPECT_EQ(f.Status(FrameWriter(13).U32(3).String("big")), 0u);
+        EXPECT_EQ(pool.chunksInUse, inUse);
 
-        blocksLeft = 40;
+        limited.blocksLeft = 40;
         ASSERT_EQ(f.Create("big", 65535), 0u);
         // More samples than one piece holds, each of its own value.
         const int taken = int(SampleRing::kPieceSamples) + 76;
@@ -195,8 +217,6 @@ TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
         EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
     }
     EXPECT_EQ(pool.chunksInUse, 0u);
-    UsePool(nullptr);
-    zgxPoolRelease(&pool);
 }
 
 TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
@@ -260,6 +280,92 @@ TEST(QordtsRecorders, LoadingANameInUseDeletesThatRecorder) {
     EXPECT_EQ(f.recorders.ReadBegin("last", number), kRecUnknown);
     ASSERT_EQ(f.recorders.ReadBegin("first", number), 0u);
     EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+}
+
+namespace {
+
+// `records` REAL recorders of `count` samples, never started unless `start`.
+std::string RecorderFileOf(int records, unsigned count, bool start = true) {
+    std::string text;
+    for (int i = 0; i < records; ++i)
+        text += "[r" + std::to_string(i) + "]\r\nRec=100," + std::to_string(count) +
+                ",0\r\nVar=1,0,1,10,0,0x64,100,0\r\n" + (start ? "" : "On=5\r\n") + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+// A file that asks for more recorders, samples or bytes than the bounds is
+// refused whole, before any of its recorders is made, with a line naming
+// the file and the bound; code 12 is held to the same bounds.
+TEST(QordtsRecorders, RecorderFilesAreBoundedWhenRead) {
+    RecorderFixture f;
+    const struct {
+        RecorderLimits limits;
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {{2, 1000, 1 << 20}, RecorderFileOf(3, 4), "at most 2 are kept"},
+        {{16, 10, 1 << 20}, RecorderFileOf(3, 4), "at most 10 (0 MiB) are kept"},
+        {{16, 1000, 100}, RecorderFileOf(3, 4), "larger than 100 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        Recorders bounded(f.subs, f.folder.string(), c.limits, [&](const std::string& l) { lines.push_back(l); });
+        std::ofstream(f.folder / "big.hrf") << c.text;
+        EXPECT_EQ(bounded.Load("big"), kRecNoMemory) << c.named;
+        uint16_t number = 0;
+        EXPECT_EQ(bounded.ReadBegin("r0", number), kRecUnknown) << c.named;
+        ASSERT_EQ(lines.size(), 1u) << c.named;
+        EXPECT_NE(lines[0].find((f.folder / "big.hrf").string() + " refused"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+    }
+    // Within the bounds it loads; what is there counts with what a file
+    // or a client asks for.
+    Recorders bounded(f.subs, f.folder.string(), {4, 10, 1 << 20}, [](const std::string&) {});
+    std::ofstream(f.folder / "big.hrf") << RecorderFileOf(2, 4);
+    EXPECT_EQ(bounded.Load("big"), 0u);
+    std::ofstream(f.folder / "more.hrf") << "[more]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n";
+    EXPECT_EQ(bounded.Load("more"), kRecNoMemory);
+    Trigger triggers[3];
+    triggers[0].type = Trigger::kAlways;
+    EXPECT_EQ(bounded.Create("client", {0, 100, 3}, {1, 0}, {kKindPlain, 100, kReal, 0, 0}, 100, {}, triggers),
+              kRecNoSampleMemory);
+    EXPECT_EQ(bounded.Create("client", {0, 100, 2}, {1, 0}, {kKindPlain, 100, kReal, 0, 0}, 100, {}, triggers), 0u);
+}
+
+// A recorder's ring is taken when it starts: recorders that wait for their
+// start trigger hold none, so a file of many large ones loads at once.
+TEST(QordtsRecorders, ARingIsTakenWhenItsRecorderStarts) {
+    LimitedPool limited;
+    zgxPool& pool = limited.pool;
+    {
+        limited.blocksLeft = 2;
+        RecorderFixture f;
+        std::vector<std::string> lines;
+        Recorders waiting(f.subs, f.folder.string(), {}, [&](const std::string& l) { lines.push_back(l); });
+        std::ofstream(f.folder / "wait.hrf") << RecorderFileOf(20, 65535, false);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(waiting.Load("wait"), 0u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // One that starts without room records nothing and says so.
+        std::ofstream(f.folder / "now.hrf") << RecorderFileOf(1, 65535).replace(1, 2, "go");
+        EXPECT_EQ(waiting.Load("now"), 0u);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("recorder go: no memory for its 65535 samples"), std::string::npos) << lines[0];
+        waiting.DeleteAll();
+    }
+    EXPECT_EQ(pool.chunksInUse, 0u);
+}
+
+// The file of the hang that was: a thousand recorders of 65,535 samples is
+// refused at once under the default bounds.
+TEST(QordtsRecorders, AThousandFullRingsAreRefusedAtOnce) {
+    RecorderFixture f;
+    std::ofstream(f.folder / "default.hrf") << RecorderFileOf(1000, 65535);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(f.recorders.Load(""), kRecNoMemory);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
