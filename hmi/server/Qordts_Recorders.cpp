@@ -240,17 +240,22 @@ bool RecorderFileName(const std::string& name, std::string& file) {
     return true;
 }
 
-uint64_t Recorders::ClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
+uint64_t Recorders::ClockMs() { return ClockNowMs(); }
 
 Recorders::Recorders(Subscriptions& subs, std::string dataFolder, RecorderLimits limits, Log log)
     : m_subs(subs), m_dataFolder(std::move(dataFolder)), m_limits(limits), m_log(std::move(log)) {
     if (!m_log) m_log = [](const std::string& line) { std::fprintf(stderr, "Data Server: %s\n", line.c_str()); };
+    // A recorder's variable counts as changed at every step: its samples
+    // are timed by the step that last saw its value.
+    m_subs.OnEveryStep(this, [this](uint64_t nowMs) {
+        for (const auto& [_, r] : m_recorders) m_subs.Stamp(r->key, r->descriptor, nowMs);
+    });
 }
 
-Recorders::~Recorders() { DeleteAll(); }
+Recorders::~Recorders() {
+    m_subs.EndSteps(this);
+    DeleteAll();
+}
 
 bool SampleRing::Allocate(size_t count) {
     Clear();
@@ -348,7 +353,7 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
     Recorder& armed = *r;
     m_recorders[number] = std::move(r);
     armed.armed = true;
-    if (armed.triggers[kStart].type == Trigger::kNone) Start(armed, ClockMs());
+    if (armed.triggers[kStart].type == Trigger::kNone) Start(armed, ClockMs(), Read(armed));
     return 0;
 }
 
@@ -378,7 +383,29 @@ void Recorders::DeleteAll() {
     m_samplesAsked = 0;
 }
 
-void Recorders::Start(Recorder& r, uint64_t nowMs) {
+Recorders::Reading Recorders::Read(const Recorder& r) const {
+    Reading now;
+    now.status = m_subs.Current(r.key, r.descriptor, now.value, &now.clockMs);
+    return now;
+}
+
+Sample Recorders::Taken(const Recorder& r, uint32_t status, const Value& value, const Value& otherwise,
+                        uint64_t validMs, uint64_t nowMs) const {
+    // A value the variable has is recorded as valid; without one the
+    // default value (flag 0x01) or `otherwise`, marked not valid.
+    Sample s;
+    if (status == 0) {
+        s.value = value;
+        s.timeMs = validMs;
+        return s;
+    }
+    s.value = r.settings.flags & kRecUseDefault ? r.defaultValue : otherwise;
+    s.invalid = true;
+    s.timeMs = nowMs;
+    return s;
+}
+
+void Recorders::Start(Recorder& r, uint64_t nowMs, const Reading& now) {
     r.armed = false;
     // The ring of its samples comes from the pool in pieces at the first
     // start; without room the recorder stays stopped until a reset.
@@ -389,38 +416,29 @@ void Recorders::Start(Recorder& r, uint64_t nowMs) {
     }
     r.recording = true;
     r.nextPeriodMs = nowMs + r.settings.periodMs;
-    // The first sample is the value now, when there is one.
-    Store(r, nowMs);
+    r.lastSampleMs = nowMs;
+    r.lastStatus = now.status;
+    r.lastValue = now.value;
+    if ((r.settings.flags & kRecStopNotReady) && !m_subs.ResourceReady(r.key)) {
+        r.recording = false;
+        return;
+    }
+    Store(r, Taken(r, now.status, now.value, kSubstitute, nowMs, nowMs));
 }
 
-void Recorders::Reset(Recorder& r, uint64_t nowMs) {
+void Recorders::Reset(Recorder& r, uint64_t nowMs, const Reading& now) {
     r.write = 0;
     r.filled = 0;
     r.wrapped = false;
-    if (r.recording) Start(r, nowMs);
+    if (r.recording) Start(r, nowMs, now);
     else r.armed = true;
 }
 
-void Recorders::Store(Recorder& r, uint64_t nowMs) {
-    Sample s;
-    s.timeMs = nowMs;
-    const uint32_t status = m_subs.Current(r.key, r.descriptor, s.value);
-    if (status != 0) {
-        if (r.settings.flags & kRecUseDefault) {
-            s.value = r.defaultValue;
-            s.invalid = true;
-        } else if (r.filled > 0) {
-            s.value = r.ring.Get((r.write + r.ring.Size() - 1) % r.ring.Size()).value;
-            s.invalid = true;
-        } else {
-            return;  // no value yet: nothing to record
-        }
-    }
+void Recorders::Store(Recorder& r, const Sample& s) {
     r.ring.Set(r.write, s);
     r.write = (r.write + 1) % r.ring.Size();
     if (r.write == 0) r.wrapped = true;
     if (r.filled < r.ring.Size()) ++r.filled;
-    r.lastSampleMs = nowMs;
 }
 
 bool Recorders::Fires(Recorder& r, Trigger& t, uint64_t nowMs) {
@@ -461,28 +479,37 @@ bool Recorders::VariableFires(Trigger& t) const {
 }
 
 void Recorders::SampleOne(Recorder& r, uint64_t nowMs) {
-    if (r.triggers[kReset].type != Trigger::kNone && Fires(r, r.triggers[kReset], nowMs)) Reset(r, nowMs);
-    if (!r.recording) {
-        if (r.armed && (r.triggers[kStart].type == Trigger::kNone || Fires(r, r.triggers[kStart], nowMs)))
-            Start(r, nowMs);
-        return;
-    }
-    // After a jump of the clock (or a long stall) the periods the ring could
-    // not hold anyway are stepped over: at most a ring's worth of samples is
-    // taken in one step.
-    if (r.recording && nowMs >= r.nextPeriodMs) {
-        const uint64_t behind = (nowMs - r.nextPeriodMs) / r.settings.periodMs;
-        if (behind > r.ring.Size())
-            r.nextPeriodMs += (behind - r.ring.Size()) * r.settings.periodMs;
-    }
-    while (r.recording && nowMs >= r.nextPeriodMs) {
-        if (r.triggers[kStop].type != Trigger::kNone && Fires(r, r.triggers[kStop], nowMs)) {
-            r.recording = false;
-            break;
+    const Reading now = Read(r);
+    if (r.triggers[kReset].type != Trigger::kNone && Fires(r, r.triggers[kReset], nowMs)) Reset(r, nowMs, now);
+    if (r.armed) {
+        if (r.triggers[kStart].type == Trigger::kNone || Fires(r, r.triggers[kStart], nowMs)) Start(r, nowMs, now);
+    } else if (r.recording && nowMs >= r.nextPeriodMs) {
+        // After a jump of the clock (or a long stall) the periods the ring
+        // could not hold anyway are stepped over: at most a ring's worth of
+        // samples is taken in one step.
+        uint64_t periods = (nowMs - r.nextPeriodMs) / r.settings.periodMs + 1;
+        if (periods > r.ring.Size()) {
+            r.nextPeriodMs += (periods - r.ring.Size()) * r.settings.periodMs;
+            periods = r.ring.Size();
         }
-        Store(r, r.nextPeriodMs);
-        r.nextPeriodMs += r.settings.periodMs;
+        const bool stopsNotReady = (r.settings.flags & kRecStopNotReady) && !m_subs.ResourceReady(r.key);
+        // The last period takes the value of this step, the ones before it
+        // the value of the step before; a valid sample is timed by the
+        // variable's last change.
+        for (uint64_t k = 0; k < periods; ++k) {
+            if ((r.triggers[kStop].type != Trigger::kNone && Fires(r, r.triggers[kStop], nowMs)) || stopsNotReady) {
+                r.recording = false;
+                break;
+            }
+            const bool last = k + 1 == periods;
+            Store(r, last ? Taken(r, now.status, now.value, kSubstitute, now.clockMs, nowMs)
+                          : Taken(r, r.lastStatus, r.lastValue, r.lastValue, now.clockMs, nowMs));
+            r.nextPeriodMs += r.settings.periodMs;
+            r.lastSampleMs = now.clockMs;
+        }
     }
+    r.lastStatus = now.status;
+    r.lastValue = now.value;
 }
 
 void Recorders::SampleAll(uint64_t nowMs) {

@@ -3,9 +3,12 @@
 // period into a ring that clients read newest first, under start, stop and
 // reset triggers. Recorders are kept in ".hrf" files of the data folder.
 //
-// A sample is taken only from a value the variable really had (or from the
-// recorder's default value, flag 0x01): until the first value comes, the
-// ring stays empty rather than holding a made-up zero.
+// A period in which the variable has a value records it, timed by the
+// variable's last change (a recorder's variable counts as changed at every
+// dispatch step). Without a value the sample is marked not valid and holds
+// the recorder's default value (flag 0x01), else the value of the step
+// before (the earlier periods of a gap) or zero. With flag 0x04 a recorder
+// stops while its variable's resource is not ready.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,7 +38,7 @@ enum : uint32_t {
     kRecBadYear = 0x40012,
 };
 
-enum RecorderFlags : uint32_t { kRecUseDefault = 0x01, kRecValidityBits = 0x02 };
+enum RecorderFlags : uint32_t { kRecUseDefault = 0x01, kRecValidityBits = 0x02, kRecStopNotReady = 0x04 };
 
 struct RecorderSettings {
     uint32_t flags = 0;
@@ -188,6 +191,9 @@ private:
         bool wrapped = false;
         bool locked = false;
         uint64_t nextPeriodMs = 0;
+        // The variable's status and value at the step before.
+        uint32_t lastStatus = kSubNotRead;
+        Value lastValue;
         uint64_t lastSampleMs = 0;
         SampleRing ring;  // taken at the first start; oldest first once wrapped, see `write`
         size_t write = 0;  // next position to write
@@ -202,12 +208,25 @@ private:
     // Subscribes the recorder's subscriber to the variables its triggers
     // watch.
     uint32_t SubscribeTriggers(uint16_t subscriber, const Trigger& t);
-    void Store(Recorder& r, uint64_t nowMs);
+    // The variable's status, value and clock of its last change now.
+    struct Reading {
+        uint32_t status = 0;
+        Value value;
+        uint64_t clockMs = 0;
+    };
+    Reading Read(const Recorder& r) const;
+    // The sample of a value of that status: valid at `validMs`, or not
+    // valid at `nowMs` with the default value or `otherwise`.
+    Sample Taken(const Recorder& r, uint32_t status, const Value& value, const Value& otherwise, uint64_t validMs,
+                 uint64_t nowMs) const;
+    // The substitute of a value the variable does not have: zero.
+    static inline const Value kSubstitute{};
+    void Store(Recorder& r, const Sample& s);
     // Checks a file's records against the limits before any is made; the
     // line of a refusal.
     bool FileFits(const std::string& name, const std::vector<std::string>& lines, size_t bytes);
-    void Reset(Recorder& r, uint64_t nowMs);
-    void Start(Recorder& r, uint64_t nowMs);
+    void Reset(Recorder& r, uint64_t nowMs, const Reading& now);
+    void Start(Recorder& r, uint64_t nowMs, const Reading& now);
     void SampleOne(Recorder& r, uint64_t nowMs);
     std::string PathOf(const std::string& name, bool& ok) const;
     // The lines of the file, read up to the bound of its bytes (the bytes

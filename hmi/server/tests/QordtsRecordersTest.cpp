@@ -126,27 +126,26 @@ struct RecorderFixture {
 
 }  // namespace
 
-TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
+TEST(QordtsRecorders, SamplesComeNewestFirstAndAGapRepeatsTheStepBefore) {
     RecorderFixture f;
     ASSERT_EQ(f.Create("level"), 0u);
-    // No value yet: nothing is recorded.
+    // No value yet: zero, marked not valid (see below).
     f.recorders.SampleAll(kT0);
     f.recorders.SampleAll(kT0 + 100);
-    uint32_t status = 0;
-    EXPECT_TRUE(f.Samples("level", 16, &status).empty());
-    EXPECT_EQ(status, 0x1004000eu);
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{0, 0}));
 
     f.Change("1.5");
     f.recorders.SampleAll(kT0 + 200);
     f.recorders.SampleAll(kT0 + 300);
     f.Change("2.5");
     f.recorders.SampleAll(kT0 + 400);
-    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{2.5f, 1.5f, 1.5f}));
-    EXPECT_EQ(f.Samples("level", 29), (std::vector<float>{2.5f, 1.5f, 1.5f}));
-    // The ring keeps the newest four.
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{2.5f, 1.5f, 1.5f, 0}));
+    EXPECT_EQ(f.Samples("level", 29), (std::vector<float>{2.5f, 1.5f, 1.5f, 0}));
+    // The ring keeps the newest four; of two periods in one step the first
+    // has the value of the step before.
     f.Change("3.5");
     f.recorders.SampleAll(kT0 + 600);
-    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{3.5f, 3.5f, 2.5f, 1.5f}));
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{3.5f, 2.5f, 2.5f, 1.5f}));
 
     // Opened twice without closing; deleting while it is open.
     EXPECT_EQ(f.Status(FrameWriter(14).U32(3).String("level").U32(9)), 0x1003000eu);
@@ -154,6 +153,79 @@ TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
     // Closing the subscriber leaves the recorder read open.
     EXPECT_EQ(f.Status(FrameWriter(3).U32(3).U32(f.session.subscriber)), 0u);
     EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
+}
+
+namespace {
+
+struct Taken {
+    float value;
+    bool invalid;
+    uint64_t timeMs;
+    bool operator==(const Taken&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Taken& t) {
+    return out << "{" << t.value << (t.invalid ? " not valid" : "") << " at " << t.timeMs << "}";
+}
+
+// The samples of a recorder, newest first.
+std::vector<Taken> SamplesOf(Recorders& recorders, const std::string& name) {
+    uint16_t number = 0;
+    std::vector<Taken> taken;
+    if (recorders.ReadBegin(name, number) != 0) return taken;
+    for (uint16_t i = 0; i < recorders.SampleCount(number); ++i) {
+        Sample s;
+        recorders.SampleGet(number, i, s);
+        float value;
+        const uint32_t raw = uint32_t(s.value.bits);
+        std::memcpy(&value, &raw, sizeof value);
+        taken.push_back({value, s.invalid, s.timeMs});
+    }
+    recorders.ReadEnd(number);
+    return taken;
+}
+
+}  // namespace
+
+// A valid sample is timed by the variable's last change (a recorder's
+// variable counts as changed at every dispatch step); a step without a
+// value records the default value (flag 0x01) or zero, marked not valid,
+// at the step's time. With flag 0x04 a recorder stops while its resource is
+// not ready (its information is read by a one-time read).
+TEST(QordtsRecorders, StepsRecordTheChangeTimeOrAMarkedSubstitute) {
+    RecorderFixture f;
+    const Descriptor level{kKindPlain, 100, kReal, 0, 0};
+    Trigger triggers[3];
+    triggers[0].type = Trigger::kAlways;
+    Value nine;
+    const float f9 = 9;
+    std::memcpy(&nine.bits, &f9, sizeof f9);
+    ASSERT_EQ(f.recorders.Create("plain", {0, 100, 8}, {1, 0}, level, 100, {}, triggers), 0u);
+    ASSERT_EQ(f.recorders.Create("default", {kRecUseDefault, 100, 8}, {1, 0}, level, 100, nine, triggers), 0u);
+    ASSERT_EQ(f.recorders.Create("early", {kRecStopNotReady, 100, 8}, {1, 0}, level, 100, {}, triggers), 0u);
+    f.recorders.SampleAll(kT0);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.DispatchAt(kT0 + 130);
+    f.recorders.SampleAll(kT0 + 150);
+    f.subs.DispatchAt(kT0 + 240);  // no change
+    f.recorders.SampleAll(kT0 + 250);
+    EXPECT_EQ(SamplesOf(f.recorders, "plain"),
+              (std::vector<Taken>{{1.5f, false, kT0 + 240}, {1.5f, false, kT0 + 130}, {0, true, kT0}}));
+    EXPECT_EQ(SamplesOf(f.recorders, "default"),
+              (std::vector<Taken>{{1.5f, false, kT0 + 240}, {1.5f, false, kT0 + 130}, {9, true, kT0}}));
+    EXPECT_TRUE(SamplesOf(f.recorders, "early").empty());
+
+    // Once the resource's information is read, a recorder of flag 0x04
+    // records; one stopped before stays stopped.
+    ASSERT_EQ(f.subs.ReadOnce(f.session.subscriber, {1, 0}, level, nullptr), 0u);
+    f.subs.ReadDone(f.session.subscriber, {1, 0}, level);
+    EXPECT_TRUE(f.subs.ResourceReady({1, 0}));
+    ASSERT_EQ(f.recorders.Create("late", {kRecStopNotReady, 100, 8}, {1, 0}, level, 100, {}, triggers), 0u);
+    f.recorders.SampleAll(kT0 + 300);
+    f.subs.DispatchAt(kT0 + 390);
+    f.recorders.SampleAll(kT0 + 400);
+    EXPECT_EQ(SamplesOf(f.recorders, "late"),
+              (std::vector<Taken>{{1.5f, false, kT0 + 390}, {1.5f, false, kT0 + 300}}));
+    EXPECT_TRUE(SamplesOf(f.recorders, "early").empty());
 }
 
 namespace {
