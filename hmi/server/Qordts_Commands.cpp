@@ -1,8 +1,6 @@
 // Commands of the HMI data server's TCP service.
 #include "hmi/server/Qordts_Commands.h"
 
-#include <cstdio>
-
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 
@@ -13,8 +11,10 @@ namespace {
 enum Code : uint8_t {
     kVersion = 1, kOpenSubscriber = 2, kCloseSubscriber = 3, kWrite = 6, kReserved = 7,
     kIgnored = 17, kSetPasswords = 23, kEcho = 255, kRead = 5, kSubscribe = 8, kUnsubscribe = 9,
-    kAcknowledge = 10, kAcknowledgeAgain = 11, kListAdd = 18, kListRemove = 19,
+    kAcknowledge = 10, kAcknowledgeAgain = 11, kListAdd = 18, kListRemove = 19, kGrant = 30,
 };
+
+constexpr size_t kSecretTextLimit = 64;
 
 constexpr size_t kNoticeLimit = 512;
 constexpr size_t kListNameLimit = 32;
@@ -45,13 +45,21 @@ constexpr const char* kVersionText = "1.00";
 
 void Commands::RefuseChange(ClientSession& client, uint8_t code,
                             std::vector<FrameWriter>& replies) {
-    if (!client.endAfterReply)
-        std::fprintf(
-            stderr,
-            "Data Server: request %u refused: the password that grants changes was not given\n",
-            unsigned(code));
     client.endAfterReply = true;
+    client.refused = true;
     replies.push_back(ReplyStatus(code, kStatusBadUser));
+}
+
+void Commands::GrantOwner(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies) {
+    std::string given;
+    const bool read = in.String(kSecretTextLimit, given) && in.Ok();
+    // Compared in full whatever differs first.
+    const std::string& secret = m_passwords.owner ? *m_passwords.owner : std::string();
+    unsigned differs = !read || secret.empty() || given.size() != secret.size();
+    for (size_t i = 0; i < secret.size(); ++i) differs |= unsigned(uint8_t(secret[i] ^ (i < given.size() ? given[i] : 0)));
+    if (differs) return RefuseChange(client, kGrant, replies);
+    client.granted = true;
+    replies.push_back(ReplyStatus(kGrant, kStatusOk));
 }
 
 Commands::Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder)
@@ -97,6 +105,7 @@ void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in,
         }
         case kIgnored: return;
         case kSetPasswords: SetPasswords(in, replies); return;
+        case kGrant: GrantOwner(client, in, replies); return;
         case kOpenSubscriber: OpenSubscriber(client, in, replies); return;
         case kCloseSubscriber: CloseSubscriber(client, in, replies); return;
         case kWrite: WriteVariables(client, in, replies); return;

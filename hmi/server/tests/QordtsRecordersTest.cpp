@@ -600,11 +600,12 @@ std::string FileText(const std::filesystem::path& path) {
 
 }  // namespace
 
-// Without a user password only the owner's secret grants the changes of
-// recorders and their files; with one, the user password does. A refused
-// change answers the refused-password status and ends the connection.
+// Without a user password only the owner's secret (code 30) grants the
+// changes of recorders and their files; with one, the user password does. A
+// refused change or secret answers the refused-password status, ends the
+// connection and is noted for the door.
 TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
-    constexpr uint32_t kSecret = 0x5EC2E7;
+    const std::string kSecret = "0123456789abcdef0123456789abcdef";
     struct Case {
         const char* what;
         FrameWriter request;
@@ -635,22 +636,27 @@ TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
             {"delete all", std::move(FrameWriter(24).U32(password))},
         };
     };
-    RecorderFixture owner({std::nullopt, 4, kSecret}, kSecret);
+    RecorderFixture owner({std::nullopt, 4, kSecret}, 0);
+    ASSERT_EQ(owner.Status(FrameWriter(30).String(kSecret)), 0u);
     ASSERT_EQ(owner.Create("level"), 0u);
-    ASSERT_EQ(owner.Status(FrameWriter(20).U32(kSecret).String("")), 0u);
+    ASSERT_EQ(owner.Status(FrameWriter(20).U32(0).String("")), 0u);
     const std::string saved = FileText(owner.folder / "default.hrf");
     ASSERT_NE(saved.find("[level]"), std::string::npos);
     std::ofstream(owner.folder / "other.hrf")
         << "[other]\r\nRec=100,4,0\r\nVar=1,0,0,8,0,0x64,100,0\r\n";
     EXPECT_TRUE(owner.session.granted);
 
-    for (uint32_t guess : {0u, kSecret + 1}) {
-        for (Case& c : changes(guess)) {
+    for (uint32_t guess : {0u, 0x01234567u}) {
+        std::vector<Case> requests = changes(guess);
+        for (const std::string wrong : {"0123456789abcdef0123456789abcdee", "0123456789abcdef", ""})
+            requests.push_back({"a wrong secret", std::move(FrameWriter(30).String(wrong))});
+        for (Case& c : requests) {
             ClientSession other;
             const auto replies =
                 qordts_test::RunCommand(owner.commands, other, std::move(c.request));
             EXPECT_EQ(qordts_test::FirstStatus(replies), kStatusBadUser) << c.what;
             EXPECT_TRUE(other.endAfterReply) << c.what;
+            EXPECT_TRUE(other.refused) << c.what;
             EXPECT_FALSE(other.granted) << c.what;
         }
     }
@@ -672,7 +678,8 @@ TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
     // With a user password, that password grants, not the secret.
     RecorderFixture withUser({3, 4, kSecret}, 3);
     EXPECT_EQ(withUser.Create("level"), 0u);
-    EXPECT_EQ(withUser.Status(FrameWriter(20).U32(kSecret).String("")), kStatusBadUser);
+    EXPECT_EQ(withUser.Status(FrameWriter(30).String(kSecret)), 0u);
+    EXPECT_EQ(withUser.Status(FrameWriter(20).U32(0).String("")), kStatusBadUser);
     EXPECT_EQ(withUser.Status(FrameWriter(20).U32(3).String("")), 0u);
 }
 
