@@ -620,9 +620,15 @@ bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>&
 uint32_t Recorders::Unload(const std::string& name) {
     std::vector<std::string> lines;
     if (!ReadFileLines(name, lines)) return kRecFileFailed;
-    for (const std::string& line : lines)
-        if (!line.empty() && line[0] == '[') Delete(HeaderName(line));
-    return 0;
+    // Every failure but a recorder that is not there is remembered; the
+    // last one is the answer.
+    uint32_t result = 0;
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] != '[') continue;
+        const uint32_t status = Delete(HeaderName(line));
+        if (status != 0 && status != kRecUnknown) result = status;
+    }
+    return result;
 }
 
 bool Recorders::FileFits(const std::string& name, const std::vector<std::string>& lines, size_t bytes) {

@@ -169,7 +169,8 @@ public:
     // is deleted (kRecVariableSet), or kept while a client reads it
     // (kRecLocked).
     uint32_t Load(const std::string& name);
-    // Deletes every recorder the file names.
+    // Deletes every recorder the file names; the last failure met (one
+    // that a client reads), not counting recorders that are not there.
     uint32_t Unload(const std::string& name);
 
     // The clock of samples (real-time, milliseconds since 1970).

@@ -310,11 +310,12 @@ TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
     EXPECT_EQ(settings.count, 4u);
     EXPECT_EQ(d.address, 100u);
     EXPECT_EQ(d.type, kReal);
+    EXPECT_EQ(fresh.recorders.ReadEnd(number), 0u);
 
     // Code 22: the recorders the file names go; others stay.
     ASSERT_EQ(fresh.Create("other"), 0u);
     EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("plant")), 0u);
-    EXPECT_NE(fresh.recorders.ReadBegin("level", number), 0u);
+    EXPECT_EQ(fresh.recorders.ReadBegin("level", number), kRecUnknown);
     EXPECT_EQ(fresh.recorders.ReadBegin("other", number), 0u);
     EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("missing")), uint32_t{kRecFileFailed} | kStatusError);
 }
@@ -438,6 +439,37 @@ TEST(QordtsRecorders, AThousandFullRingsAreRefusedAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(f.recorders.Load(""), kRecNoMemory);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Code 16 from the number of samples there are ends at once with the
+// beyond-the-samples status and last index 0; from the newest with nothing
+// sent it is refused with 0x20030007. Code 22 answers the last failure of
+// a recorder it names (one that a client reads), not counting those that
+// are not there.
+TEST(QordtsRecorders, SampleReadsAndUnloadsAnswerAsTheirCodesSay) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Create("level"), 0u);
+    std::ofstream(f.folder / "waits.hrf") << RecorderFileOf(1, 4, false).replace(1, 2, "empty");
+    ASSERT_EQ(f.recorders.Load("waits"), 0u);
+    f.Change("1.5");
+    f.recorders.SampleAll(kT0);
+    f.recorders.SampleAll(kT0 + 100);
+    ASSERT_EQ(f.Status(FrameWriter(14).U32(3).String("level").U32(7)), 0u);
+    const auto beyond = f.Run(FrameWriter(16).U32(3).U32(7).U16(2).U16(5));
+    ASSERT_EQ(beyond.size(), 1u);
+    EXPECT_EQ(qordts_test::HexOf(beyond[0].Body()), "10 10 04 00 0E 00 00 00 07 00 02 00 00");
+    EXPECT_EQ(f.Status(FrameWriter(16).U32(3).U32(7).U16(0).U16(0)), 0x20030007u);
+    EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(7)), 0u);
+    f.Run(FrameWriter(14).U32(3).String("empty").U32(7));
+    EXPECT_EQ(f.Status(FrameWriter(16).U32(3).U32(7).U16(0).U16(5)), 0x20030007u);
+
+    std::ofstream(f.folder / "both.hrf") << "[level]\r\n[empty]\r\n[missing]\r\n";
+    EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String("both")), 0x20040009u);
+    uint16_t number = 0;
+    EXPECT_EQ(f.recorders.ReadBegin("level", number), kRecUnknown);
+    EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(7)), 0u);
+    EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String("both")), 0u);
+    EXPECT_EQ(f.recorders.ReadBegin("empty", number), kRecUnknown);
 }
 
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
