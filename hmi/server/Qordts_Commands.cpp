@@ -104,7 +104,7 @@ void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in,
             return;
         }
         case kIgnored: return;
-        case kSetPasswords: SetPasswords(in, replies); return;
+        case kSetPasswords: SetPasswords(client, in, replies); return;
         case kGrant: GrantOwner(client, in, replies); return;
         case kOpenSubscriber: OpenSubscriber(client, in, replies); return;
         case kCloseSubscriber: CloseSubscriber(client, in, replies); return;
@@ -117,10 +117,10 @@ void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in,
             if (!m_recorders) break;
             RecorderCommand(client, code, in, replies);
             return;
-        case 25: case 26: case 27: case 28: AdminCommand(code, in, replies); return;
+        case 25: case 26: case 27: case 28: AdminCommand(client, code, in, replies); return;
         case 48: case 49: case 50: case 51: case 52:
             if (!m_slots) break;
-            AdminCommand(code, in, replies);
+            AdminCommand(client, code, in, replies);
             return;
         case kAcknowledge:
         case kAcknowledgeAgain: if (!m_subs) break; Acknowledge(client, code, in); return;
@@ -199,7 +199,7 @@ void Commands::WriteVariables(ClientSession& client, FrameReader& in, std::vecto
     const uint8_t count = in.U8();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kWrite, kStatusMalformed));
     // Writes reach the controller: only with a configured user password.
-    if (!Matches(m_passwords.user, password)) return replies.push_back(ReplyStatus(kWrite, kStatusBadUser));
+    if (!PasswordOk(client, m_passwords.user, password)) return replies.push_back(ReplyStatus(kWrite, kStatusBadUser));
     ChangeGranted(client, password);
     if (client.subscriber == 0 || number != client.subscriber)
         return replies.push_back(ReplyStatus(kWrite, kStatusNotOwnSubscriber));
@@ -231,12 +231,12 @@ void Commands::WriteVariables(ClientSession& client, FrameReader& in, std::vecto
     replies.push_back(std::move(reply));
 }
 
-void Commands::SetPasswords(FrameReader& in, std::vector<FrameWriter>& replies) {
+void Commands::SetPasswords(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies) {
     const uint32_t password = in.U32();
     const uint32_t admin = in.U32();
     const uint32_t user = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kSetPasswords, kStatusMalformed));
-    if (!Matches(m_passwords.admin, password)) return replies.push_back(ReplyStatus(kSetPasswords, kStatusBadAdmin));
+    if (!PasswordOk(client, m_passwords.admin, password)) return replies.push_back(ReplyStatus(kSetPasswords, kStatusBadAdmin));
     m_passwords.admin = admin;
     m_passwords.user = user;
     replies.push_back(ReplyStatus(kSetPasswords, kStatusOk));

@@ -65,7 +65,8 @@ struct ClientSession {
     // A change was refused: the connection ends once the reply is sent, so
     // that each guess of the secret costs a connection.
     bool endAfterReply = false;
-    // Set with each refusal, for the door that counts them (cleared by it).
+    // Set with each refusal of a wrong password or secret, for the door that
+    // counts them (cleared by it).
     bool refused = false;
     // Notifications gathered since the last service, in one code-10 frame.
     std::vector<FrameWriter> notices;
@@ -102,7 +103,14 @@ private:
     // password that grants changes.
     bool UserOk(ClientSession& client, uint32_t given) {
         ChangeGranted(client, given);
-        return !m_passwords.user || *m_passwords.user == given;
+        return !m_passwords.user || PasswordOk(client, m_passwords.user, given);
+    }
+    // Whether `given` is the configured password; a wrong one is a refusal
+    // the door counts (nothing is to be guessed where none is configured).
+    static bool PasswordOk(ClientSession& client, const std::optional<uint32_t>& configured, uint32_t given) {
+        const bool ok = Matches(configured, given);
+        if (!ok && configured) client.refused = true;
+        return ok;
     }
     // Whether `given` grants the changes of the owner's recorders and files:
     // the user password when there is one, else the owner's secret given
@@ -124,7 +132,7 @@ private:
     void OpenSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void CloseSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void WriteVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
-    void SetPasswords(FrameReader& in, std::vector<FrameWriter>& replies);
+    void SetPasswords(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void ReadVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void Subscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void Unsubscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
@@ -139,7 +147,7 @@ private:
     bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     // The administrator's commands: the scratch file (25-28), the resource
     // slots (48-52).
-    void AdminCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    void AdminCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     uint32_t ScratchCommand(uint8_t code, FrameReader& in);
     void SlotCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
 

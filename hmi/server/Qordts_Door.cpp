@@ -102,7 +102,7 @@ void GuessDoor::Refused(uint64_t peer, uint64_t nowMs) {
     e.intervalMs = nowMs;
     e.counted = 0;
     m_log("a request of " + PeerText(peer) +
-          " was refused: the password that grants changes was not given (further refusals are counted every " +
+          " was refused for want of the password or secret it needs (further refusals are counted every " +
           std::to_string(m_settings.logIntervalMs / 1000) + " s)");
 }
 
