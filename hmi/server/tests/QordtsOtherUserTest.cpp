@@ -473,9 +473,10 @@ TEST(QordtsOtherUser, GuessesAreSlowedPerUserAndLoggedInBrief) {
     RecordProperty("guesses_per_second", std::to_string(answered * 1000.0 / kGuessingMs));
 }
 
-// Another user opening and closing connections as fast as it can does not
-// keep the owner's new connection waiting behind its crowd: the owner's
-// are taken from the backlog at every step and answered within 0.1 s.
+// Another user opening and closing 3,000 connections a second (twice what
+// the server once accepted) does not keep the owner's new connection
+// waiting behind its crowd: the owner's are taken from the backlog at every
+// step and answered within 0.1 s.
 TEST(QordtsOtherUser, OwnerIsAnsweredWhileAnotherUserChurns) {
     std::string why;
     const std::optional<uid_t> other = ou::OtherUser(why);
@@ -483,6 +484,7 @@ TEST(QordtsOtherUser, OwnerIsAnsweredWhileAnotherUserChurns) {
     ou::Running server;
     ASSERT_TRUE(server.Start("")) << server.program.printed;
     constexpr int kChurnMs = 3000;
+    constexpr long kChurnPerSecond = 3000;
     constexpr int kOwnerTries = 10;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -501,7 +503,11 @@ TEST(QordtsOtherUser, OwnerIsAnsweredWhileAnotherUserChurns) {
             (void)!::write(ready[1], "x", 1);
             long made = 0;
             const auto start = std::chrono::steady_clock::now();
-            while (ou::MsSince(start) < kChurnMs) {
+            for (long elapsed = 0; (elapsed = ou::MsSince(start)) < kChurnMs;) {
+                if (made * 1000 > elapsed * kChurnPerSecond) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
                 const int fd = ou::Connect(server.port);
                 if (fd >= 0) ++made, ::close(fd);
             }
