@@ -328,7 +328,9 @@ void Commands::Subscribe(ClientSession& client, FrameReader& in, std::vector<Fra
         if (!in.Ok()) return replies.push_back(ReplyStatus(kSubscribe, kStatusBadLink));
         uint32_t handle = 0;
         const uint32_t status = m_subs->Subscribe(client.subscriber, key, d, s, nullptr, handle);
-        items.push_back({s.clientReference, handle, status == 0 ? 0 : status | kStatusError});
+        // A link reused is no error: its handle is the existing one.
+        items.push_back({s.clientReference, handle,
+                         status == 0 || status == kSubLinkReused ? status : status | kStatusError});
     }
     bool someFailed = false;
     for (const Item& item : items) someFailed |= item.status != 0;

@@ -318,6 +318,32 @@ std::vector<std::pair<uint32_t, uint32_t>> Noticed(HmiClient& c) {
 
 }  // namespace
 
+// The same variable twice in one code 8 with the same settings: one link,
+// its handle twice; the second item answers 0x20006 (a link reused, no
+// error) and the reply tells that not every item was new.
+TEST(QordtsSubscriptions, ASubscriptionRepeatedReusesItsLink) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    FrameWriter w(8);
+    w.U32(3).U32(c.subscriber).U8(2);
+    AddItem(w, Level()).U32(5).U32(100).U8(1);
+    AddItem(w, Level()).U32(5).U32(100).U8(1);
+    FrameReader in(nullptr, 0);
+    const std::vector<FrameWriter> replies = f.Run(c, w);
+    EXPECT_EQ(ReplyStatusOf(replies, in), kStatusSomeFailed);
+    EXPECT_EQ(in.U8(), 2u);
+    uint32_t handles[2], statuses[2];
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(in.U32(), 5u);
+        handles[i] = in.U32();
+        statuses[i] = in.U32();
+    }
+    EXPECT_EQ(handles[0], handles[1]);
+    EXPECT_EQ(statuses[0], 0u);
+    EXPECT_EQ(statuses[1], 0x20006u);
+}
+
 TEST(QordtsSubscriptions, AcknowledgementsNotifyLinksThatDoNotFollowChanges) {
     using Items = std::vector<std::pair<uint32_t, uint32_t>>;
     ListFixture f;
