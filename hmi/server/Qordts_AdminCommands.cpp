@@ -45,10 +45,10 @@ Commands::~Commands() {
     if (m_scratch >= 0) close(m_scratch);
 }
 
-void Commands::AdminCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies) {
+void Commands::AdminCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies) {
     const uint32_t password = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(code, kStatusMalformed));
-    if (!Matches(m_passwords.admin, password)) return replies.push_back(ReplyStatus(code, kStatusBadAdmin));
+    if (!PasswordOk(client, m_passwords.admin, password)) return replies.push_back(ReplyStatus(code, kStatusBadAdmin));
     if (code >= kSlotOpenCode) return SlotCommand(code, in, replies);
     replies.push_back(ReplyStatus(code, ScratchCommand(code, in)));
 }

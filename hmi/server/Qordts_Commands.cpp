@@ -1,8 +1,6 @@
 // Commands of the HMI data server's TCP service.
 #include "hmi/server/Qordts_Commands.h"
 
-#include <cstdio>
-
 #include "hmi/server/Qordts_Recorders.h"
 #include "hmi/server/Qordts_Subscriptions.h"
 
@@ -13,8 +11,10 @@ namespace {
 enum Code : uint8_t {
     kVersion = 1, kOpenSubscriber = 2, kCloseSubscriber = 3, kWrite = 6, kReserved = 7,
     kIgnored = 17, kSetPasswords = 23, kEcho = 255, kRead = 5, kSubscribe = 8, kUnsubscribe = 9,
-    kAcknowledge = 10, kAcknowledgeAgain = 11, kListAdd = 18, kListRemove = 19,
+    kAcknowledge = 10, kAcknowledgeAgain = 11, kListAdd = 18, kListRemove = 19, kGrant = 30,
 };
+
+constexpr size_t kSecretTextLimit = 64;
 
 constexpr size_t kNoticeLimit = 512;
 constexpr size_t kListNameLimit = 32;
@@ -45,13 +45,21 @@ constexpr const char* kVersionText = "1.00";
 
 void Commands::RefuseChange(ClientSession& client, uint8_t code,
                             std::vector<FrameWriter>& replies) {
-    if (!client.endAfterReply)
-        std::fprintf(
-            stderr,
-            "Data Server: request %u refused: the password that grants changes was not given\n",
-            unsigned(code));
     client.endAfterReply = true;
+    client.refused = true;
     replies.push_back(ReplyStatus(code, kStatusBadUser));
+}
+
+void Commands::GrantOwner(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies) {
+    std::string given;
+    const bool read = in.String(kSecretTextLimit, given) && in.Ok();
+    // Compared in full whatever differs first.
+    const std::string& secret = m_passwords.owner ? *m_passwords.owner : std::string();
+    unsigned differs = !read || secret.empty() || given.size() != secret.size();
+    for (size_t i = 0; i < secret.size(); ++i) differs |= unsigned(uint8_t(secret[i] ^ (i < given.size() ? given[i] : 0)));
+    if (differs) return RefuseChange(client, kGrant, replies);
+    client.granted = true;
+    replies.push_back(ReplyStatus(kGrant, kStatusOk));
 }
 
 Commands::Commands(Passwords& passwords, Subscriptions& subs, std::string dataFolder)
@@ -96,7 +104,8 @@ void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in,
             return;
         }
         case kIgnored: return;
-        case kSetPasswords: SetPasswords(in, replies); return;
+        case kSetPasswords: SetPasswords(client, in, replies); return;
+        case kGrant: GrantOwner(client, in, replies); return;
         case kOpenSubscriber: OpenSubscriber(client, in, replies); return;
         case kCloseSubscriber: CloseSubscriber(client, in, replies); return;
         case kWrite: WriteVariables(client, in, replies); return;
@@ -108,10 +117,10 @@ void Commands::DispatchOne(ClientSession& client, uint8_t code, FrameReader& in,
             if (!m_recorders) break;
             RecorderCommand(client, code, in, replies);
             return;
-        case 25: case 26: case 27: case 28: AdminCommand(code, in, replies); return;
+        case 25: case 26: case 27: case 28: AdminCommand(client, code, in, replies); return;
         case 48: case 49: case 50: case 51: case 52:
             if (!m_slots) break;
-            AdminCommand(code, in, replies);
+            AdminCommand(client, code, in, replies);
             return;
         case kAcknowledge:
         case kAcknowledgeAgain: if (!m_subs) break; Acknowledge(client, code, in); return;
@@ -190,7 +199,7 @@ void Commands::WriteVariables(ClientSession& client, FrameReader& in, std::vecto
     const uint8_t count = in.U8();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kWrite, kStatusMalformed));
     // Writes reach the controller: only with a configured user password.
-    if (!Matches(m_passwords.user, password)) return replies.push_back(ReplyStatus(kWrite, kStatusBadUser));
+    if (!PasswordOk(client, m_passwords.user, password)) return replies.push_back(ReplyStatus(kWrite, kStatusBadUser));
     ChangeGranted(client, password);
     if (client.subscriber == 0 || number != client.subscriber)
         return replies.push_back(ReplyStatus(kWrite, kStatusNotOwnSubscriber));
@@ -222,12 +231,12 @@ void Commands::WriteVariables(ClientSession& client, FrameReader& in, std::vecto
     replies.push_back(std::move(reply));
 }
 
-void Commands::SetPasswords(FrameReader& in, std::vector<FrameWriter>& replies) {
+void Commands::SetPasswords(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies) {
     const uint32_t password = in.U32();
     const uint32_t admin = in.U32();
     const uint32_t user = in.U32();
     if (!in.Ok()) return replies.push_back(ReplyStatus(kSetPasswords, kStatusMalformed));
-    if (!Matches(m_passwords.admin, password)) return replies.push_back(ReplyStatus(kSetPasswords, kStatusBadAdmin));
+    if (!PasswordOk(client, m_passwords.admin, password)) return replies.push_back(ReplyStatus(kSetPasswords, kStatusBadAdmin));
     m_passwords.admin = admin;
     m_passwords.user = user;
     replies.push_back(ReplyStatus(kSetPasswords, kStatusOk));
@@ -319,7 +328,9 @@ void Commands::Subscribe(ClientSession& client, FrameReader& in, std::vector<Fra
         if (!in.Ok()) return replies.push_back(ReplyStatus(kSubscribe, kStatusBadLink));
         uint32_t handle = 0;
         const uint32_t status = m_subs->Subscribe(client.subscriber, key, d, s, nullptr, handle);
-        items.push_back({s.clientReference, handle, status == 0 ? 0 : status | kStatusError});
+        // A link reused is no error: its handle is the existing one.
+        items.push_back({s.clientReference, handle,
+                         status == 0 || status == kSubLinkReused ? status : status | kStatusError});
     }
     bool someFailed = false;
     for (const Item& item : items) someFailed |= item.status != 0;

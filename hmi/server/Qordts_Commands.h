@@ -36,10 +36,11 @@ enum : uint32_t {
 struct Passwords {
     std::optional<uint32_t> user;
     std::optional<uint32_t> admin;
-    // The secret drawn for the run and handed to the owner's programs in a
-    // file only the owner may read: without a user password it grants the
-    // changes of the owner's recorders and files.
-    std::optional<uint32_t> owner;
+    // The secret drawn for the run (128 bits as 32 hexadecimal digits) and
+    // handed to the owner's programs in a file only the owner may read: a
+    // client that gives it (code 30) is granted; without a user password it
+    // grants the changes of the owner's recorders and files.
+    std::optional<std::string> owner;
 };
 
 // Where written values go: the text of each value, for the variable named
@@ -64,6 +65,9 @@ struct ClientSession {
     // A change was refused: the connection ends once the reply is sent, so
     // that each guess of the secret costs a connection.
     bool endAfterReply = false;
+    // Set with each refusal of a wrong password or secret, for the door that
+    // counts them (cleared by it).
+    bool refused = false;
     // Notifications gathered since the last service, in one code-10 frame.
     std::vector<FrameWriter> notices;
 };
@@ -99,20 +103,28 @@ private:
     // password that grants changes.
     bool UserOk(ClientSession& client, uint32_t given) {
         ChangeGranted(client, given);
-        return !m_passwords.user || *m_passwords.user == given;
+        return !m_passwords.user || PasswordOk(client, m_passwords.user, given);
+    }
+    // Whether `given` is the configured password; a wrong one is a refusal
+    // the door counts (nothing is to be guessed where none is configured).
+    static bool PasswordOk(ClientSession& client, const std::optional<uint32_t>& configured, uint32_t given) {
+        const bool ok = Matches(configured, given);
+        if (!ok && configured) client.refused = true;
+        return ok;
     }
     // Whether `given` grants the changes of the owner's recorders and files:
-    // the user password when there is one, else the owner's secret (nothing
-    // without either).
+    // the user password when there is one, else the owner's secret given
+    // by the client before (code 30; nothing without either).
     bool ChangeGranted(ClientSession& client, uint32_t given) {
-        const std::optional<uint32_t>& grant =
-            m_passwords.user ? m_passwords.user : m_passwords.owner;
-        const bool granted = grant && *grant == given;
+        if (!m_passwords.user) return client.granted;
+        const bool granted = *m_passwords.user == given;
         if (granted) client.granted = true;
         return granted;
     }
-    // A refused change: its reply, the log line (once a connection), the
-    // connection's end.
+    // Code 30: the owner's secret, text of 32 hexadecimal digits.
+    void GrantOwner(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
+    // A refused change: its reply, the connection's end, the refusal noted
+    // for the door.
     void RefuseChange(ClientSession& client, uint8_t code, std::vector<FrameWriter>& replies);
     static bool Matches(const std::optional<uint32_t>& configured, uint32_t given) {
         return configured && *configured == given;
@@ -120,7 +132,7 @@ private:
     void OpenSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void CloseSubscriber(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void WriteVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
-    void SetPasswords(FrameReader& in, std::vector<FrameWriter>& replies);
+    void SetPasswords(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void ReadVariables(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void Subscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
     void Unsubscribe(ClientSession& client, FrameReader& in, std::vector<FrameWriter>& replies);
@@ -135,7 +147,7 @@ private:
     bool Admit(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     // The administrator's commands: the scratch file (25-28), the resource
     // slots (48-52).
-    void AdminCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
+    void AdminCommand(ClientSession& client, uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
     uint32_t ScratchCommand(uint8_t code, FrameReader& in);
     void SlotCommand(uint8_t code, FrameReader& in, std::vector<FrameWriter>& replies);
 

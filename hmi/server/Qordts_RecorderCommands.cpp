@@ -196,9 +196,11 @@ void Commands::ReadSamples(ClientSession& client, uint8_t code, FrameReader& in,
         previousMs = s.timeMs;
         WriteValue(samples, d, s.value);
     }
-    if (index == first) return replies.push_back(ReplyStatus(code, status ? status : kStatusNothingSent));
+    // Nothing from the newest on; from a later first index the list ends
+    // at once with the last index 0.
+    if (index == 0) return replies.push_back(ReplyStatus(code, kStatusNothingSent));
     FrameWriter reply(code);
-    reply.U32(status).U32(tag).U16(first).U16(static_cast<uint16_t>(index - 1));
+    reply.U32(status).U32(tag).U16(first).U16(index == first ? 0 : static_cast<uint16_t>(index - 1));
     if (code == kSamplesWithTimes) {
         reply.U32(0);
         WriteClock(reply, Recorders::ClockMs());

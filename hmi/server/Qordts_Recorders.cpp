@@ -44,10 +44,16 @@ bool KeyLine(const std::string& line, const char* key, std::string& value) {
     return true;
 }
 
+// A value text of a file: numbers only, also for TIME and DATE, which the
+// files keep as their 32-bit count.
 bool ParseDefault(const Descriptor& d, const std::string& text, Value& v) {
+    v = Value{};
     if (d.kind == kKindBit || d.type == kBool) {
-        v = Value{};
         v.bits = std::strtoull(text.c_str(), nullptr, 0) != 0 ? 1 : 0;
+        return true;
+    }
+    if (d.type == kTime || d.type == kDate) {
+        v.bits = uint32_t(std::strtoul(text.c_str(), nullptr, 0));
         return true;
     }
     return TextToValue(d, text, v);
@@ -234,12 +240,22 @@ bool RecorderFileName(const std::string& name, std::string& file) {
     return true;
 }
 
-uint64_t Recorders::ClockMs() {
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+uint64_t Recorders::ClockMs() { return ClockNowMs(); }
+
+Recorders::Recorders(Subscriptions& subs, std::string dataFolder, RecorderLimits limits, Log log)
+    : m_subs(subs), m_dataFolder(std::move(dataFolder)), m_limits(limits), m_log(std::move(log)) {
+    if (!m_log) m_log = [](const std::string& line) { std::fprintf(stderr, "Data Server: %s\n", line.c_str()); };
+    // A recorder's variable counts as changed at every step: its samples
+    // are timed by the step that last saw its value.
+    m_subs.OnEveryStep(this, [this](uint64_t nowMs) {
+        for (const auto& [_, r] : m_recorders) m_subs.Stamp(r->key, r->descriptor, nowMs);
+    });
 }
 
-Recorders::~Recorders() { DeleteAll(); }
+Recorders::~Recorders() {
+    m_subs.EndSteps(this);
+    DeleteAll();
+}
 
 bool SampleRing::Allocate(size_t count) {
     Clear();
@@ -294,6 +310,8 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
     if (!RecorderNameFits(name)) return kRecFileFormat;
     if (Find(name)) return kRecNameInUse;
     if (settings.count == 0) return kRecCountZero;
+    if (m_recorders.size() >= m_limits.recorders || m_samplesAsked + settings.count > m_limits.samples)
+        return kRecNoSampleMemory;
     // A period of 0 would keep the sampling loop from ever ending a step.
     if (settings.periodMs == 0) return kRecFileFormat;
     if (d.type == kString || ValueWidth(d.type) == 0) return kRecNotRecordable;
@@ -330,16 +348,12 @@ uint32_t Recorders::Create(const std::string& name, const RecorderSettings& sett
             return watched;
         }
     }
-    // The ring comes from the pool in pieces; without room the recorder is
-    // refused whole.
-    if (!r->ring.Allocate(settings.count)) {
-        m_subs.DeleteSubscriber(r->subscriber);
-        return kRecNoSampleMemory;
-    }
+    // The ring is taken from the pool when the recorder starts.
+    m_samplesAsked += settings.count;
     Recorder& armed = *r;
     m_recorders[number] = std::move(r);
     armed.armed = true;
-    if (armed.triggers[kStart].type == Trigger::kNone) Start(armed, ClockMs());
+    if (armed.triggers[kStart].type == Trigger::kNone) Start(armed, ClockMs(), Read(armed));
     return 0;
 }
 
@@ -358,6 +372,7 @@ uint32_t Recorders::Delete(const std::string& name) {
     if (!r) return kRecUnknown;
     if (r->locked) return kRecLocked;
     m_subs.DeleteSubscriber(r->subscriber);
+    m_samplesAsked -= r->settings.count;
     m_recorders.erase(r->number);
     return 0;
 }
@@ -365,44 +380,65 @@ uint32_t Recorders::Delete(const std::string& name) {
 void Recorders::DeleteAll() {
     for (auto& [_, r] : m_recorders) m_subs.DeleteSubscriber(r->subscriber);
     m_recorders.clear();
+    m_samplesAsked = 0;
 }
 
-void Recorders::Start(Recorder& r, uint64_t nowMs) {
+Recorders::Reading Recorders::Read(const Recorder& r) const {
+    Reading now;
+    now.status = m_subs.Current(r.key, r.descriptor, now.value, &now.clockMs);
+    return now;
+}
+
+Sample Recorders::Taken(const Recorder& r, uint32_t status, const Value& value, const Value& otherwise,
+                        uint64_t validMs, uint64_t nowMs) const {
+    // A value the variable has is recorded as valid; without one the
+    // default value (flag 0x01) or `otherwise`, marked not valid.
+    Sample s;
+    if (status == 0) {
+        s.value = value;
+        s.timeMs = validMs;
+        return s;
+    }
+    s.value = r.settings.flags & kRecUseDefault ? r.defaultValue : otherwise;
+    s.invalid = true;
+    s.timeMs = nowMs;
+    return s;
+}
+
+void Recorders::Start(Recorder& r, uint64_t nowMs, const Reading& now) {
     r.armed = false;
+    // The ring of its samples comes from the pool in pieces at the first
+    // start; without room the recorder stays stopped until a reset.
+    if (r.ring.Size() == 0 && !r.ring.Allocate(r.settings.count)) {
+        m_log("recorder " + r.name + ": no memory for its " + std::to_string(r.settings.count) +
+              " samples; it records nothing until it is reset");
+        return;
+    }
     r.recording = true;
     r.nextPeriodMs = nowMs + r.settings.periodMs;
-    // The first sample is the value now, when there is one.
-    Store(r, nowMs);
+    r.lastSampleMs = nowMs;
+    r.lastStatus = now.status;
+    r.lastValue = now.value;
+    if ((r.settings.flags & kRecStopNotReady) && !m_subs.ResourceReady(r.key)) {
+        r.recording = false;
+        return;
+    }
+    Store(r, Taken(r, now.status, now.value, kSubstitute, nowMs, nowMs));
 }
 
-void Recorders::Reset(Recorder& r, uint64_t nowMs) {
+void Recorders::Reset(Recorder& r, uint64_t nowMs, const Reading& now) {
     r.write = 0;
     r.filled = 0;
     r.wrapped = false;
-    if (r.recording) Start(r, nowMs);
+    if (r.recording) Start(r, nowMs, now);
     else r.armed = true;
 }
 
-void Recorders::Store(Recorder& r, uint64_t nowMs) {
-    Sample s;
-    s.timeMs = nowMs;
-    const uint32_t status = m_subs.Current(r.key, r.descriptor, s.value);
-    if (status != 0) {
-        if (r.settings.flags & kRecUseDefault) {
-            s.value = r.defaultValue;
-            s.invalid = true;
-        } else if (r.filled > 0) {
-            s.value = r.ring.Get((r.write + r.ring.Size() - 1) % r.ring.Size()).value;
-            s.invalid = true;
-        } else {
-            return;  // no value yet: nothing to record
-        }
-    }
+void Recorders::Store(Recorder& r, const Sample& s) {
     r.ring.Set(r.write, s);
     r.write = (r.write + 1) % r.ring.Size();
     if (r.write == 0) r.wrapped = true;
     if (r.filled < r.ring.Size()) ++r.filled;
-    r.lastSampleMs = nowMs;
 }
 
 bool Recorders::Fires(Recorder& r, Trigger& t, uint64_t nowMs) {
@@ -443,28 +479,37 @@ bool Recorders::VariableFires(Trigger& t) const {
 }
 
 void Recorders::SampleOne(Recorder& r, uint64_t nowMs) {
-    if (r.triggers[kReset].type != Trigger::kNone && Fires(r, r.triggers[kReset], nowMs)) Reset(r, nowMs);
-    if (!r.recording) {
-        if (r.armed && (r.triggers[kStart].type == Trigger::kNone || Fires(r, r.triggers[kStart], nowMs)))
-            Start(r, nowMs);
-        return;
-    }
-    // After a jump of the clock (or a long stall) the periods the ring could
-    // not hold anyway are stepped over: at most a ring's worth of samples is
-    // taken in one step.
-    if (r.recording && nowMs >= r.nextPeriodMs) {
-        const uint64_t behind = (nowMs - r.nextPeriodMs) / r.settings.periodMs;
-        if (behind > r.ring.Size())
-            r.nextPeriodMs += (behind - r.ring.Size()) * r.settings.periodMs;
-    }
-    while (r.recording && nowMs >= r.nextPeriodMs) {
-        if (r.triggers[kStop].type != Trigger::kNone && Fires(r, r.triggers[kStop], nowMs)) {
-            r.recording = false;
-            break;
+    const Reading now = Read(r);
+    if (r.triggers[kReset].type != Trigger::kNone && Fires(r, r.triggers[kReset], nowMs)) Reset(r, nowMs, now);
+    if (r.armed) {
+        if (r.triggers[kStart].type == Trigger::kNone || Fires(r, r.triggers[kStart], nowMs)) Start(r, nowMs, now);
+    } else if (r.recording && nowMs >= r.nextPeriodMs) {
+        // After a jump of the clock (or a long stall) the periods the ring
+        // could not hold anyway are stepped over: at most a ring's worth of
+        // samples is taken in one step.
+        uint64_t periods = (nowMs - r.nextPeriodMs) / r.settings.periodMs + 1;
+        if (periods > r.ring.Size()) {
+            r.nextPeriodMs += (periods - r.ring.Size()) * r.settings.periodMs;
+            periods = r.ring.Size();
         }
-        Store(r, r.nextPeriodMs);
-        r.nextPeriodMs += r.settings.periodMs;
+        const bool stopsNotReady = (r.settings.flags & kRecStopNotReady) && !m_subs.ResourceReady(r.key);
+        // The last period takes the value of this step, the ones before it
+        // the value of the step before; a valid sample is timed by the
+        // variable's last change.
+        for (uint64_t k = 0; k < periods; ++k) {
+            if ((r.triggers[kStop].type != Trigger::kNone && Fires(r, r.triggers[kStop], nowMs)) || stopsNotReady) {
+                r.recording = false;
+                break;
+            }
+            const bool last = k + 1 == periods;
+            Store(r, last ? Taken(r, now.status, now.value, kSubstitute, now.clockMs, nowMs)
+                          : Taken(r, r.lastStatus, r.lastValue, r.lastValue, now.clockMs, nowMs));
+            r.nextPeriodMs += r.settings.periodMs;
+            r.lastSampleMs = now.clockMs;
+        }
     }
+    r.lastStatus = now.status;
+    r.lastValue = now.value;
 }
 
 void Recorders::SampleAll(uint64_t nowMs) {
@@ -555,13 +600,17 @@ static std::string HeaderName(const std::string& line) {
     return line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
 }
 
-bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>& lines) const {
+bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>& lines, size_t* bytes) const {
     bool ok = false;
     const std::string path = PathOf(name, ok);
     if (!ok) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    for (std::string line; std::getline(file, line);) {
+    // A file beyond the bound is read no further (FileFits refuses it).
+    size_t read = 0;
+    for (std::string line; read <= m_limits.fileBytes && std::getline(file, line);) {
+        read += line.size() + 1;
+        if (bytes) *bytes = read;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
@@ -571,14 +620,52 @@ bool Recorders::ReadFileLines(const std::string& name, std::vector<std::string>&
 uint32_t Recorders::Unload(const std::string& name) {
     std::vector<std::string> lines;
     if (!ReadFileLines(name, lines)) return kRecFileFailed;
-    for (const std::string& line : lines)
-        if (!line.empty() && line[0] == '[') Delete(HeaderName(line));
-    return 0;
+    // Every failure but a recorder that is not there is remembered; the
+    // last one is the answer.
+    uint32_t result = 0;
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] != '[') continue;
+        const uint32_t status = Delete(HeaderName(line));
+        if (status != 0 && status != kRecUnknown) result = status;
+    }
+    return result;
+}
+
+bool Recorders::FileFits(const std::string& name, const std::vector<std::string>& lines, size_t bytes) {
+    bool ok = false;
+    const std::string path = PathOf(name, ok);
+    size_t records = 0, samples = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty() || lines[i][0] != '[') continue;
+        ++records;
+        std::string rec;
+        if (i + 1 < lines.size() && KeyLine(lines[i + 1], "Rec", rec)) {
+            std::istringstream recIn(rec);
+            Field(recIn);
+            samples += static_cast<uint16_t>(Number(Field(recIn)));
+        }
+    }
+    std::string refused;
+    if (bytes > m_limits.fileBytes)
+        refused = "is larger than " + std::to_string(m_limits.fileBytes) + " bytes";
+    else if (m_recorders.size() + records > m_limits.recorders)
+        refused = "asks for " + std::to_string(records) + " recorders beside the " +
+                  std::to_string(m_recorders.size()) + " there are; at most " + std::to_string(m_limits.recorders) +
+                  " are kept";
+    else if (m_samplesAsked + samples > m_limits.samples)
+        refused = "asks for " + std::to_string(samples) + " samples beside the " + std::to_string(m_samplesAsked) +
+                  " of the recorders there are; at most " + std::to_string(m_limits.samples) + " (" +
+                  std::to_string((m_limits.samples * SampleRing::kSampleBytes + (1u << 19)) >> 20) + " MiB) are kept";
+    if (refused.empty()) return true;
+    m_log("recorder file " + path + " refused: it " + refused);
+    return false;
 }
 
 uint32_t Recorders::Load(const std::string& name) {
     std::vector<std::string> lines;
-    if (!ReadFileLines(name, lines)) return kRecFileFailed;
+    size_t bytes = 0;
+    if (!ReadFileLines(name, lines, &bytes)) return kRecFileFailed;
+    if (!FileFits(name, lines, bytes)) return kRecNoMemory;
     uint32_t result = kRecNone;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty() || lines[i][0] != '[') continue;
@@ -587,6 +674,11 @@ uint32_t Recorders::Load(const std::string& name) {
         if (i + 2 >= lines.size() || !KeyLine(lines[i + 1], "Rec", rec) || !KeyLine(lines[i + 2], "Var", var))
             return kRecFileFormat;
         i += 2;
+        if (const Recorder* existing = Find(recorder)) {
+            if (existing->locked) return kRecLocked;
+            Delete(recorder);
+            return kRecVariableSet;
+        }
         std::istringstream recIn(rec);
         RecorderSettings settings;
         settings.periodMs = Number(Field(recIn));

@@ -3,10 +3,14 @@
 // period into a ring that clients read newest first, under start, stop and
 // reset triggers. Recorders are kept in ".hrf" files of the data folder.
 //
-// A sample is taken only from a value the variable really had (or from the
-// recorder's default value, flag 0x01): until the first value comes, the
-// ring stays empty rather than holding a made-up zero.
+// A period in which the variable has a value records it, timed by the
+// variable's last change (a recorder's variable counts as changed at every
+// dispatch step). Without a value the sample is marked not valid and holds
+// the recorder's default value (flag 0x01), else the value of the step
+// before (the earlier periods of a gap) or zero. With flag 0x04 a recorder
+// stops while its variable's resource is not ready.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +30,7 @@ enum : uint32_t {
     kRecNotRecordable = 0x40007,
     kRecNoSampleMemory = 0x40008,
     kRecLocked = 0x40009,
+    kRecVariableSet = 0x4000b,
     kRecCountZero = 0x4000c,
     kRecBeyondSamples = 0x4000e,
     kRecFileFormat = 0x4000f,
@@ -33,7 +38,7 @@ enum : uint32_t {
     kRecBadYear = 0x40012,
 };
 
-enum RecorderFlags : uint32_t { kRecUseDefault = 0x01, kRecValidityBits = 0x02 };
+enum RecorderFlags : uint32_t { kRecUseDefault = 0x01, kRecValidityBits = 0x02, kRecStopNotReady = 0x04 };
 
 struct RecorderSettings {
     uint32_t flags = 0;
@@ -99,6 +104,7 @@ public:
     void Set(size_t i, const Sample& sample);
 
     static constexpr size_t kPieceSamples = 1024;
+    static constexpr size_t kSampleBytes = 24;
 
 private:
     // A sample as stored: recorded values are 8 bytes (no STRING).
@@ -107,14 +113,33 @@ private:
         uint64_t timeMs;
         uint8_t invalid;
     };
+    static_assert(sizeof(Stored) == kSampleBytes);
     static constexpr size_t kMaxPieces = (65535 + kPieceSamples - 1) / kPieceSamples;
     Stored* m_pieces[kMaxPieces] = {};
     size_t m_count = 0;
 };
 
+// What the recorders may ask for, by code 12 or in a file: a file beyond
+// them is refused whole before any of its recorders is made, so that a
+// hostile or mistaken file cannot hold the server's start or its memory.
+struct RecorderLimits {
+    // Recorders at once.
+    size_t recorders = 1024;
+    // Samples of every ring together (each sample takes SampleRing's
+    // kSampleBytes): 64 MiB.
+    size_t samples = (64u << 20) / SampleRing::kSampleBytes;
+    // Bytes of one recorder file (a record takes a few lines of at most
+    // 256 characters).
+    size_t fileBytes = 2u << 20;
+};
+
 class Recorders {
 public:
-    Recorders(Subscriptions& subs, std::string dataFolder) : m_subs(subs), m_dataFolder(std::move(dataFolder)) {}
+    // Lines of the recorders' own (a refused file, a ring without memory);
+    // the standard error stream unless given.
+    using Log = std::function<void(const std::string& line)>;
+
+    Recorders(Subscriptions& subs, std::string dataFolder, RecorderLimits limits = {}, Log log = {});
     ~Recorders();
 
     // Creates, sets the variable, the triggers, and arms the recorder.
@@ -137,10 +162,15 @@ public:
 
     // Files "<name>.hrf" (empty name: "default.hrf") in the data folder. A
     // save writes a new file renamed over the old one once it is on the
-    // disk: on a failure the old file stays whole.
+    // disk: on a failure the old file stays whole. A file beyond the limits
+    // is refused whole with kRecNoMemory and a line naming it and the limit.
     uint32_t Save(const std::string& name) const;
+    // A record naming a recorder that exists ends the load: that recorder
+    // is deleted (kRecVariableSet), or kept while a client reads it
+    // (kRecLocked).
     uint32_t Load(const std::string& name);
-    // Deletes every recorder the file names.
+    // Deletes every recorder the file names; the last failure met (one
+    // that a client reads), not counting recorders that are not there.
     uint32_t Unload(const std::string& name);
 
     // The clock of samples (real-time, milliseconds since 1970).
@@ -162,8 +192,11 @@ private:
         bool wrapped = false;
         bool locked = false;
         uint64_t nextPeriodMs = 0;
+        // The variable's status and value at the step before.
+        uint32_t lastStatus = kSubNotRead;
+        Value lastValue;
         uint64_t lastSampleMs = 0;
-        SampleRing ring;  // oldest first once wrapped, see `write`
+        SampleRing ring;  // taken at the first start; oldest first once wrapped, see `write`
         size_t write = 0;  // next position to write
         size_t filled = 0;
         SampleRing snapshot;  // newest first, `snapshotCount` of them
@@ -176,16 +209,37 @@ private:
     // Subscribes the recorder's subscriber to the variables its triggers
     // watch.
     uint32_t SubscribeTriggers(uint16_t subscriber, const Trigger& t);
-    void Store(Recorder& r, uint64_t nowMs);
-    void Reset(Recorder& r, uint64_t nowMs);
-    void Start(Recorder& r, uint64_t nowMs);
+    // The variable's status, value and clock of its last change now.
+    struct Reading {
+        uint32_t status = 0;
+        Value value;
+        uint64_t clockMs = 0;
+    };
+    Reading Read(const Recorder& r) const;
+    // The sample of a value of that status: valid at `validMs`, or not
+    // valid at `nowMs` with the default value or `otherwise`.
+    Sample Taken(const Recorder& r, uint32_t status, const Value& value, const Value& otherwise, uint64_t validMs,
+                 uint64_t nowMs) const;
+    // The substitute of a value the variable does not have: zero.
+    static inline const Value kSubstitute{};
+    void Store(Recorder& r, const Sample& s);
+    // Checks a file's records against the limits before any is made; the
+    // line of a refusal.
+    bool FileFits(const std::string& name, const std::vector<std::string>& lines, size_t bytes);
+    void Reset(Recorder& r, uint64_t nowMs, const Reading& now);
+    void Start(Recorder& r, uint64_t nowMs, const Reading& now);
     void SampleOne(Recorder& r, uint64_t nowMs);
     std::string PathOf(const std::string& name, bool& ok) const;
-    bool ReadFileLines(const std::string& name, std::vector<std::string>& lines) const;
+    // The lines of the file, read up to the bound of its bytes (the bytes
+    // read in `bytes`).
+    bool ReadFileLines(const std::string& name, std::vector<std::string>& lines, size_t* bytes = nullptr) const;
 
     Subscriptions& m_subs;
     std::string m_dataFolder;
+    RecorderLimits m_limits;
+    Log m_log;
     std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
+    size_t m_samplesAsked = 0;  // the counts of every recorder
 };
 
 // A recorder name the files can hold: not empty, without "]", CR, LF or

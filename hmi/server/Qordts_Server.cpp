@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace qordts {
@@ -32,13 +33,22 @@ void ShutAndClose(int fd) {
     close(fd);
 }
 
+GuessDoor::Log LogOr(GuessDoor::Log log) {
+    if (log) return log;
+    return [](const std::string& line) { std::fprintf(stderr, "Data Server: %s\n", line.c_str()); };
+}
+
 }  // namespace
 
 Server::Server(ServerSettings settings, VariableWriter& writer)
-    : m_settings(std::move(settings)), m_commands(m_settings.passwords, writer) {}
+    : m_settings(std::move(settings)),
+      m_commands(m_settings.passwords, writer),
+      m_door(m_settings.door, LogOr(m_settings.log)) {}
 
 Server::Server(ServerSettings settings, Subscriptions& subs, std::string dataFolder)
-    : m_settings(std::move(settings)), m_commands(m_settings.passwords, subs, std::move(dataFolder)) {}
+    : m_settings(std::move(settings)),
+      m_commands(m_settings.passwords, subs, std::move(dataFolder)),
+      m_door(m_settings.door, LogOr(m_settings.log)) {}
 
 Server::~Server() { Stop(); }
 
@@ -82,6 +92,7 @@ Server::Client::~Client() {
 
 void Server::Poll() {
     const uint64_t now = NowMs();
+    m_door.Tick(now);
     if (m_listen >= 0) Accept(now);
     for (Client** at = &m_clients; *at;) {
         Client* client = *at;
@@ -109,23 +120,37 @@ void Server::Drop(Client& client) {
 }
 
 void Server::Accept(uint64_t now) {
-    // A few a step, so that a crowd waiting to be accepted does not keep a
-    // new client waiting for long.
-    for (int n = 0; n < kAcceptsPerPoll; ++n) {
-        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    // The backlog is taken every step: the owner's connections in it are
+    // served, of the others only a few a step.
+    int others = 0;
+    for (int n = 0; n < kBacklogPerPoll; ++n) {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        const int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        AcceptOne(fd, now);
+        const std::optional<uid_t> user = LocalPeerUser(fd);
+        const bool owners = user && *user == ::geteuid();
+        if (!owners && ++others > kAcceptsPerPoll) {
+            ShutAndClose(fd);
+            continue;
+        }
+        const uint64_t peer = user ? GuessDoor::UserPeer(*user) : GuessDoor::AddressPeer(address.sin_addr.s_addr);
+        AcceptOne(fd, now, peer, owners);
     }
 }
 
 Server::Client* Server::OldestUngranted() {
     Client* oldest = nullptr;
-    for (Client* c = m_clients; c; c = c->next)
-        if (!c->session.granted && !c->close) oldest = c;
-    return oldest;
+    Client* oldestOther = nullptr;
+    for (Client* c = m_clients; c; c = c->next) {
+        if (c->session.granted || c->close) continue;
+        oldest = c;
+        if (!c->ownersUser) oldestOther = c;
+    }
+    return oldestOther ? oldestOther : oldest;
 }
 
-void Server::AcceptOne(int fd, uint64_t now) {
+void Server::AcceptOne(int fd, uint64_t now, uint64_t peer, bool ownersUser) {
     // With every slot held, the oldest connection that is not granted makes
     // room: connections of other users cannot keep the owner's clients out.
     // When every one is granted, the new connection is closed at once: the
@@ -147,6 +172,8 @@ void Server::AcceptOne(int fd, uint64_t now) {
     }
     client->fd = fd;
     client->lastHeardMs = now;
+    client->peer = peer;
+    client->ownersUser = ownersUser;
     client->next = m_clients;
     m_clients = client.release();
     ++m_clientCount;
@@ -160,6 +187,13 @@ void Server::Service(Client& client, uint64_t now) {
     }
     Flush(client);
     if (client.close) return;
+    // A peer whose refused requests make it wait is not read meanwhile:
+    // what it sends stays in the socket.
+    if (!client.session.granted && m_door.WaitLeft(client.peer, now) > 0) {
+        if (m_settings.idleTimeoutMs != 0 && now - client.lastHeardMs >= m_settings.idleTimeoutMs)
+            client.close = true;
+        return;
+    }
     uint8_t data[kFrameCapacity];
     const ssize_t got = recv(client.fd, data, sizeof data, 0);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -172,14 +206,18 @@ void Server::Service(Client& client, uint64_t now) {
         return;
     }
     std::vector<FrameWriter> replies;
+    const bool wasGranted = client.session.granted;
     client.decoder.Feed(data, static_cast<size_t>(got), [&](const uint8_t* body, size_t size) {
         if (client.session.endAfterReply) return;
         m_commands.Dispatch(client.session, body, size, replies);
+        if (client.session.refused) m_door.Refused(client.peer, now);
+        client.session.refused = false;
         // A connection that is not granted lives on only through requests
         // that change something: versions or reads sent now and then do not
         // keep it past the idle limit.
         if (client.session.granted || client.session.heard) client.lastHeardMs = now;
     });
+    if (!wasGranted && client.session.granted) m_door.Granted(client.peer);
     if (m_settings.idleTimeoutMs != 0 && now - client.lastHeardMs >= m_settings.idleTimeoutMs)
         client.close = true;
     Queue(client, replies);

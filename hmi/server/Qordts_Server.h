@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hmi/server/Qordts_Commands.h"
+#include "hmi/server/Qordts_Door.h"
 #include "hmi/server/Qordts_Frame.h"
 #include "hmi/server/Qordts_Pool.h"
 
@@ -30,6 +31,9 @@ struct ServerSettings {
     uint32_t idleTimeoutMs = 300000;
     // Replies waiting for a slow reader beyond this close its connection.
     size_t maxPendingBytes = 256 * 1024;
+    // Waits of the refused requests, and their log.
+    GuessDoor::Settings door;
+    GuessDoor::Log log;  // the standard error stream unless given
 };
 
 class Server {
@@ -44,7 +48,7 @@ public:
     void UseRecorders(Recorders& recorders) { m_commands.UseRecorders(recorders); }
     void UseSlots(ResourceSlots& slots) { m_commands.UseSlots(slots); }
     // The secret of the run that grants changes to the owner's clients.
-    void GrantOwner(uint32_t secret) { m_settings.passwords.owner = secret; }
+    void GrantOwner(const std::string& secret) { m_settings.passwords.owner = secret; }
     // 0, or kErrorListen when the socket cannot be made, bound or listened on.
     uint32_t Start();
     // One polling step: accepts at most one client, services every client.
@@ -77,10 +81,13 @@ private:
         SendPiece* sendTail = nullptr;
         size_t pendingBytes = 0;  // in the send pieces
         ClientSession session;
+        uint64_t peer = 0;        // the door's peer (GuessDoor)
+        bool ownersUser = false;  // the peer is the local user running the server
     };
     void Accept(uint64_t now);
-    void AcceptOne(int fd, uint64_t now);
-    // The connection longest held that is not granted; nullptr when none.
+    void AcceptOne(int fd, uint64_t now, uint64_t peer, bool ownersUser);
+    // The connection longest held that is not granted, another user's
+    // first; nullptr when none.
     Client* OldestUngranted();
     // Closes and forgets one connection now.
     void Drop(Client& client);
@@ -92,10 +99,16 @@ private:
     bool QueueBytes(Client& client, const std::vector<uint8_t>& wire);
     void Close(Client& client);
 
+    // Connections of other users accepted a step; beyond them, and beyond
+    // the backlog taken a step, they are closed at once. The owner's are
+    // always accepted, so a crowd of another user's connections waiting
+    // to be accepted does not keep the owner's waiting behind it.
     static constexpr int kAcceptsPerPoll = 16;
+    static constexpr int kBacklogPerPoll = 1024;
 
     ServerSettings m_settings;
     Commands m_commands;
+    GuessDoor m_door;
     int m_listen = -1;
     uint16_t m_port = 0;
     Client* m_clients = nullptr;  // newest first

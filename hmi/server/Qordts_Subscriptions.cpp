@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +15,11 @@
 namespace qordts {
 
 TimeStamp UtcNow() { return UtcOf(uint64_t(std::time(nullptr)) * 1000); }
+
+uint64_t ClockNowMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
 void WriteTimeStamp(FrameWriter& out, const TimeStamp& t) {
     out.U8(t.day).U8(t.month).U16(t.years).U8(t.hour).U8(t.minute).U8(t.second);
@@ -70,6 +77,25 @@ bool TimeText(const std::string& text, uint64_t& ms) {
     return true;
 }
 
+// "D#2024-05-17": the seconds from 1970-01-01 to the midnight (UTC) of the
+// day; 0xFFFFFFFF for a text that is no date of 1970 to 2038.
+uint32_t DateText(const std::string& text) {
+    constexpr uint32_t kNoDate = 0xFFFFFFFF;
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) return kNoDate;
+    unsigned year = 0, month = 0, day = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str() + hash + 1, "%4u-%2u-%2u%n", &year, &month, &day, &used) != 3 ||
+        text.find_first_not_of(" ", hash + 1 + size_t(used)) != std::string::npos)
+        return kNoDate;
+    if (year < 1970 || year > 2038 || month < 1 || month > 12 || day < 1 || day > 31) return kNoDate;
+    std::tm midnight{};
+    midnight.tm_year = int(year) - 1900;
+    midnight.tm_mon = int(month) - 1;
+    midnight.tm_mday = int(day);
+    return static_cast<uint32_t>(timegm(&midnight));
+}
+
 bool BitTypeOk(const Descriptor& d) {
     return d.kind != kKindBit || (d.type >= 2 && d.type <= 9) || (d.type >= 17 && d.type <= 20);
 }
@@ -115,6 +141,7 @@ bool TextToValue(const Descriptor& d, const std::string& text, Value& value) {
             value.bits = uint32_t(ms);
             return true;
         }
+        case kDate: value.bits = DateText(text); return true;
         case kString: value.text = text.substr(0, 255); return true;
         default: return false;
     }
@@ -151,8 +178,14 @@ void Subscriptions::ForgetIfUnused(Variable* v) {
     if (v->registered) m_reader.Remove(v->names.variable, v->names.resource, v->names.configuration);
     v->registered = false;
     if (v->read) return;
+    const ResourceKey key = v->key;
     m_byId.erase(v->id);
     m_variables.erase(KeyOf(v->key, v->descriptor));
+    // A resource without variables is forgotten, its information with it.
+    const auto next = m_variables.lower_bound({key.number, key.qualifier, 0, 0, 0, 0, 0});
+    if (next == m_variables.end() || std::get<0>(next->first) != key.number ||
+        std::get<1>(next->first) != key.qualifier)
+        m_readyResources.erase({key.number, key.qualifier});
 }
 
 Subscriptions::Variable* Subscriptions::FindOrMake(const ResourceKey& key, const Descriptor& d, bool& created) {
@@ -167,7 +200,8 @@ Subscriptions::Variable* Subscriptions::FindOrMake(const ResourceKey& key, const
     slot->id = m_nextId++;
     slot->key = key;
     slot->descriptor = d;
-    slot->time = UtcNow();
+    slot->clockMs = ClockNowMs();
+    slot->time = UtcOf(slot->clockMs);
     m_byId[slot->id] = slot.get();
     return slot.get();
 }
@@ -201,6 +235,9 @@ uint32_t Subscriptions::ReadOnce(uint16_t subscriber, const ResourceKey& key, co
     }
     read->subscriber = subscriber;
     read->variable = v;
+    // The resource's information: it is ready from then on.
+    SlotInformation information;
+    if (ResourceSlots::Info(key.number, information) == kSlotReady) m_readyResources.insert({key.number, key.qualifier});
     ResourceReads& counts = m_reads[{key.number, key.qualifier}];
     if (counts.open < kReadsInFlight && slots) {
         // One item: the variable's address and type, its value and size.
@@ -354,12 +391,24 @@ uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, con
     return kSubNoLink;
 }
 
-uint32_t Subscriptions::Current(const ResourceKey& key, const Descriptor& d, Value& value) const {
+uint32_t Subscriptions::Current(const ResourceKey& key, const Descriptor& d, Value& value, uint64_t* clockMs) const {
     auto v = m_variables.find(KeyOf(key, d));
     if (v == m_variables.end()) return kSubUnknownVariable;
+    if (clockMs) *clockMs = v->second->clockMs;
     if (!v->second->valued) return kSubNotRead;
     value = v->second->value;
     return 0;
+}
+
+bool Subscriptions::ResourceReady(const ResourceKey& key) const {
+    return m_readyResources.count({key.number, key.qualifier}) != 0;
+}
+
+void Subscriptions::Stamp(const ResourceKey& key, const Descriptor& d, uint64_t nowMs) {
+    auto v = m_variables.find(KeyOf(key, d));
+    if (v == m_variables.end()) return;
+    v->second->clockMs = nowMs;
+    v->second->time = UtcOf(nowMs);
 }
 
 uint32_t Subscriptions::Write(const ResourceKey& key, const Descriptor& d, const std::string& text) {
@@ -410,8 +459,9 @@ size_t Subscriptions::TakenCount() const {
     return n;
 }
 
-size_t Subscriptions::Dispatch(size_t limit) {
+size_t Subscriptions::DispatchAt(uint64_t nowMs, size_t limit) {
     if (m_subscribers.empty()) return 0;
+    const TimeStamp now = UtcOf(nowMs);
     size_t taken = 0;
     std::string text;
     int32_t user = 0;
@@ -424,10 +474,12 @@ size_t Subscriptions::Dispatch(size_t limit) {
         if (!TextToValue(v->descriptor, text, value)) continue;
         v->value = value;
         v->valued = true;
-        v->time = UtcNow();
+        v->time = now;
+        v->clockMs = nowMs;
         for (Link* link : v->links)
             if (link->settings.notifyMode == 1) NotifyLink(*m_subscribers.at(link->subscriber), *link);
     }
+    for (const auto& [_, hook] : m_onStep) hook(nowMs);
     return taken;
 }
 

@@ -77,6 +77,9 @@ struct TimeStamp {
     uint8_t hour = 0, minute = 0, second = 0;
 };
 TimeStamp UtcNow();
+// The clock of changes and samples: the real-time clock, milliseconds
+// since 1970.
+uint64_t ClockNowMs();
 // The UTC time of a count of milliseconds since 1970.
 TimeStamp UtcOf(uint64_t ms);
 void WriteTimeStamp(FrameWriter& out, const TimeStamp& t);
@@ -139,7 +142,20 @@ public:
 
     // The current value of a variable: 0 with the value, kSubNotRead before
     // its first value, kSubUnknownVariable when nothing subscribes to it.
-    uint32_t Current(const ResourceKey& key, const Descriptor& d, Value& value) const;
+    // The clock of its last change in `clockMs`, when asked.
+    uint32_t Current(const ResourceKey& key, const Descriptor& d, Value& value, uint64_t* clockMs = nullptr) const;
+    // Whether the resource's information was read (a one-time read on one
+    // of its variables) and it is ready, as long as it has variables.
+    bool ResourceReady(const ResourceKey& key) const;
+    // Sets the time and clock of the last change of the variable to
+    // `nowMs` (a recorder's variable at every polling step).
+    void Stamp(const ResourceKey& key, const Descriptor& d, uint64_t nowMs);
+    // `hook` is called at the end of every dispatch step with its clock,
+    // until the same owner ends it.
+    void OnEveryStep(const void* owner, std::function<void(uint64_t nowMs)> hook) {
+        m_onStep[owner] = std::move(hook);
+    }
+    void EndSteps(const void* owner) { m_onStep.erase(owner); }
     // Writes the text through the reader; kSubUnknownVariable when the
     // server has no names for the variable.
     uint32_t Write(const ResourceKey& key, const Descriptor& d, const std::string& text) override;
@@ -147,7 +163,9 @@ public:
     // Takes the changes queued by the reader, at most `limit`, and delivers
     // them; how many were taken. One polling step drains the queue, so a
     // reader reporting many variables at a short period is kept up with.
-    size_t Dispatch(size_t limit = 4096);
+    size_t Dispatch(size_t limit = 4096) { return DispatchAt(ClockNowMs(), limit); }
+    // The same at the clock `nowMs`: the changes taken are stamped with it.
+    size_t DispatchAt(uint64_t nowMs, size_t limit = 4096);
 
     size_t VariableCount() const { return m_variables.size(); }
 
@@ -191,6 +209,7 @@ private:
         bool valued = false;
         bool taken = false;  // first of a planned request
         TimeStamp time;
+        uint64_t clockMs = 0;  // of the last change
         Value value;
         std::vector<Link*> links;
         PollRead* read = nullptr;  // the one-time read registered on it
@@ -222,6 +241,8 @@ private:
     std::map<int32_t, Variable*> m_byId;
     std::set<std::pair<uint32_t, uint32_t>> m_changedResources;  // number, qualifier
     std::map<std::pair<uint32_t, uint32_t>, ResourceReads> m_reads;
+    std::set<std::pair<uint32_t, uint32_t>> m_readyResources;
+    std::map<const void*, std::function<void(uint64_t nowMs)>> m_onStep;
     int32_t m_nextId = 1;
 };
 

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         if (startError == 0 && !line.initOnly && !g_stop) {
             // The owner's programs find the secret of this run in the
             // runtime folder, where no other user can read it.
-            if (const std::optional<uint32_t> secret = vmosys::DrawHmiGrant(server.Port())) {
+            if (const std::optional<std::string> secret = vmosys::DrawHmiGrant(server.Port())) {
                 server.GrantOwner(*secret);
                 grantFile = vmosys::HmiGrantFile(server.Port());
             } else if (!settings.passwords.user) {

@@ -25,6 +25,7 @@ namespace vmosys {
 namespace {
 
 constexpr size_t kKeyChars = 43;  // about 256 bits of letters and digits
+constexpr size_t kHmiGrantDigits = 32;  // 128 bits
 constexpr const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 void Wipe(std::string& s) { std::fill(s.begin(), s.end(), '\0'); }
@@ -147,27 +148,36 @@ std::optional<std::string> HmiGrantFile(uint16_t port) {
     return plat::paths::Join(*folder, "hmi-" + std::to_string(port) + ".grant");
 }
 
-std::optional<uint32_t> DrawHmiGrant(uint16_t port) {
+std::optional<std::string> DrawHmiGrant(uint16_t port) {
     const std::optional<std::string> file = HmiGrantFile(port);
-    uint32_t secret = 0;
+    unsigned char secret[16];
     ssize_t n = -1;
-    while ((n = ::getrandom(&secret, sizeof secret, 0)) < 0 && errno == EINTR) {
+    while ((n = ::getrandom(secret, sizeof secret, 0)) < 0 && errno == EINTR) {
     }
     if (!file || n != static_cast<ssize_t>(sizeof secret)) return std::nullopt;
-    if (!WriteSecretFile(*file, std::to_string(secret))) return std::nullopt;
-    return secret;
+    std::string text;
+    for (unsigned char byte : secret) {
+        text.push_back("0123456789abcdef"[byte >> 4]);
+        text.push_back("0123456789abcdef"[byte & 15]);
+    }
+    std::fill(std::begin(secret), std::end(secret), 0);
+    if (!WriteSecretFile(*file, text)) {
+        Wipe(text);
+        return std::nullopt;
+    }
+    return text;
 }
 
-std::optional<uint32_t> ReadHmiGrant(uint16_t port) {
+std::optional<std::string> ReadHmiGrant(uint16_t port) {
     const std::optional<std::string> file = HmiGrantFile(port);
     std::string text;
-    if (!file || !ReadSecretFile(*file, 10, &text, nullptr)) return std::nullopt;
-    const bool digits =
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const unsigned long long value = digits ? std::strtoull(text.c_str(), nullptr, 10) : ~0ull;
-    Wipe(text);
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-    return static_cast<uint32_t>(value);
+    if (!file || !ReadSecretFile(*file, kHmiGrantDigits, &text, nullptr)) return std::nullopt;
+    if (text.size() != kHmiGrantDigits ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+        Wipe(text);
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<std::string> PasswordKey() {

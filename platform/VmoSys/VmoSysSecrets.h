@@ -40,12 +40,13 @@ std::optional<std::string> ReadTcpPassword(const std::string& endpoint);
 // listening on `port` ("hmi-<port>.grant" in the user's private runtime
 // folder); nullopt without a runtime folder.
 std::optional<std::string> HmiGrantFile(uint16_t port);
-// Draws the secret of a run of the HMI data server on `port` and keeps it
-// in that file, mode 0600; nullopt when it cannot be drawn or kept.
-std::optional<uint32_t> DrawHmiGrant(uint16_t port);
+// Draws the secret of a run of the HMI data server on `port`, 128 bits of
+// the host's random source as 32 hexadecimal digits, and keeps it in that
+// file, mode 0600; nullopt when it cannot be drawn or kept.
+std::optional<std::string> DrawHmiGrant(uint16_t port);
 // The secret of that file, for the owner's clients; nullopt when there is
-// none (or it is not this user's alone).
-std::optional<uint32_t> ReadHmiGrant(uint16_t port);
+// none, it is not of that form (or it is not this user's alone).
+std::optional<std::string> ReadHmiGrant(uint16_t port);
 
 // The key of the passwords' 8-byte form: "PasswordKey" of the layer's
 // settings when given (installations whose forms must match share it);

@@ -144,3 +144,29 @@ TEST(QordtsCommands, ShortRequestsGiveTheirMalformedStatus) {
     }
     EXPECT_EQ(f.writer.texts.size(), 0u);
 }
+
+// A wrong user or administrator password is a refusal the door counts; a
+// password that is not configured leaves nothing to guess, and the right
+// one is no refusal.
+TEST(QordtsCommands, WrongPasswordsAreRefusalsTheDoorCounts) {
+    const struct {
+        Passwords passwords;
+        FrameWriter request;
+        uint32_t status;
+        bool refused;
+    } cases[] = {
+        {{3, 4, {}}, std::move(FrameWriter(2).U32(5).U32(0).U32(0)), kStatusBadUser, true},
+        {{3, 4, {}}, std::move(FrameWriter(2).U32(3).U32(0).U32(0)), kStatusOk, false},
+        {{3, 4, {}}, std::move(FrameWriter(6).U32(5).U32(1).U8(0)), kStatusBadUser, true},
+        {{3, 4, {}}, std::move(FrameWriter(23).U32(5).U32(1).U32(1)), kStatusBadAdmin, true},
+        {{3, 4, {}}, std::move(FrameWriter(25).U32(3)), kStatusBadAdmin, true},
+        {{{}, {}, {}}, std::move(FrameWriter(25).U32(3)), kStatusBadAdmin, false},
+        {{{}, {}, {}}, std::move(FrameWriter(6).U32(5).U32(1).U8(0)), kStatusBadUser, false},
+    };
+    for (const auto& c : cases) {
+        CommandFixture f;
+        f.passwords = c.passwords;
+        EXPECT_EQ(f.Status(c.request), c.status) << unsigned(c.request.Body()[0]);
+        EXPECT_EQ(f.session.refused, c.refused) << unsigned(c.request.Body()[0]);
+    }
+}

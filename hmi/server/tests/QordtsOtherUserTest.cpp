@@ -34,13 +34,10 @@ using namespace qordts;
 namespace qordts_other_user {
 
 // The second user, or nullopt (with why) when this process cannot act as
-// one: as root the test skips like the other permission tests.
+// one: as root `nobody` (65534) unless VELMORA_TEST_OTHER_UID names another.
 std::optional<uid_t> OtherUser(std::string& why) {
-    if (::geteuid() == 0) {
-        why = "runs as an unprivileged user (scripts/run-unprivileged)";
-        return std::nullopt;
-    }
     const char* text = std::getenv("VELMORA_TEST_OTHER_UID");
+    if (::geteuid() == 0 && (!text || !*text)) text = "65534";
     if (!text || !*text) {
         why = "no second user (VELMORA_TEST_OTHER_UID, set by scripts/run-unprivileged)";
         return std::nullopt;
@@ -137,9 +134,54 @@ uint32_t Ask(int fd, const FrameWriter& request, int ms) {
 uint32_t AskOnce(uint16_t port, const FrameWriter& request) {
     const int fd = Connect(port);
     if (fd < 0) return 0xDEADBEEF;
-    const uint32_t status = Ask(fd, request, 2000);
+    const uint32_t status = Ask(fd, request, 5000);
     ::close(fd);
     return status;
+}
+
+FrameWriter GrantRequest(const std::string& secret) { return std::move(FrameWriter(30).String(secret)); }
+
+// The request on a connection granted by the owner's secret first.
+uint32_t AskGranted(uint16_t port, const std::string& secret, const FrameWriter& request) {
+    const int fd = Connect(port);
+    if (fd < 0) return 0xDEADBEEF;
+    uint32_t status = Ask(fd, GrantRequest(secret), 5000);
+    if (status == 0) status = Ask(fd, request, 5000);
+    ::close(fd);
+    return status;
+}
+
+// Milliseconds since `start`.
+long MsSince(std::chrono::steady_clock::time_point start) {
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count());
+}
+
+// The owner's client connecting `tries` times, `pauseMs` apart, each time
+// granted by the secret: the milliseconds to each answer, -1 for none.
+std::vector<long> OwnerTries(uint16_t port, const std::string& secret, int tries, int pauseMs) {
+    std::vector<long> answeredMs;
+    for (int i = 0; i < tries; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = Connect(port);
+        const uint32_t status = fd < 0 ? 0xDEADBEEF : Ask(fd, GrantRequest(secret), 5000);
+        answeredMs.push_back(status == 0 ? MsSince(start) : -1);
+        if (fd >= 0) ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+    return answeredMs;
+}
+
+// Each try answered within `limitMs`; the slowest.
+long ExpectAnsweredWithin(const std::vector<long>& answeredMs, size_t tries, long limitMs) {
+    EXPECT_EQ(answeredMs.size(), tries);
+    long slowest = -1;
+    for (long ms : answeredMs) {
+        EXPECT_GE(ms, 0) << "the owner's client was not answered";
+        EXPECT_LT(ms, limitMs);
+        slowest = std::max(slowest, ms);
+    }
+    return slowest;
 }
 
 std::string FileText(const std::filesystem::path& path) {
@@ -155,7 +197,7 @@ struct Running {
     std::filesystem::path folder;
     uint16_t port = FreePort();
     qordts_test::Program program;
-    std::optional<uint32_t> secret;
+    std::optional<std::string> secret;
 
     bool Start(const std::string& defaultRecorders) {
         folder =
@@ -200,9 +242,10 @@ constexpr const char* kOwnersRecorders =
 namespace ou = qordts_other_user;
 
 // Another user can neither read the owner's secret nor create, save,
-// delete, load or unload recorders: each is refused with the status of a
-// refused password and logged, and default.hrf stays the owner's. The
-// owner's client, with the secret, is granted.
+// delete, load or unload recorders, nor be granted by a guess: each is
+// refused with the status of a refused password and logged, and
+// default.hrf stays the owner's. The owner's client, with the secret, is
+// granted.
 TEST(QordtsOtherUser, CannotChangeTheOwnersRecorders) {
     std::string why;
     const std::optional<uid_t> other = ou::OtherUser(why);
@@ -218,13 +261,14 @@ TEST(QordtsOtherUser, CannotChangeTheOwnersRecorders) {
             std::string lines;
             const int fd = ::open(grantFile.c_str(), O_RDONLY);
             lines += fd < 0 && errno == EACCES ? "secret unreadable\n" : "secret READ\n";
-            for (uint32_t guess : {0u, 1u, 0xFFFFFFFFu})
-                for (const FrameWriter& request : ou::ChangeRequests(guess)) {
-                    char line[64];
-                    std::snprintf(line, sizeof line, "%u %08X\n", unsigned(request.Body()[0]),
-                                  ou::AskOnce(server.port, request));
-                    lines += line;
-                }
+            std::vector<FrameWriter> requests = ou::ChangeRequests(0);
+            requests.push_back(ou::GrantRequest("0123456789abcdef0123456789abcdef"));
+            for (const FrameWriter& request : requests) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%u %08X\n", unsigned(request.Body()[0]),
+                              ou::AskOnce(server.port, request));
+                lines += line;
+            }
             // Reading stays open.
             char line[64];
             std::snprintf(line, sizeof line, "version %08X\n",
@@ -248,16 +292,15 @@ TEST(QordtsOtherUser, CannotChangeTheOwnersRecorders) {
         EXPECT_EQ(line.substr(line.find(' ') + 1), "20030008") << line;
         ++refused;
     }
-    EXPECT_EQ(refused, 21);
+    EXPECT_EQ(refused, 8);
     EXPECT_EQ(ou::FileText(server.folder / "default.hrf"), ou::kOwnersRecorders);
     EXPECT_TRUE(server.program.WaitFor("refused", 2000)) << server.program.printed;
 
     // The owner's client is granted: its save goes through.
-    const uint32_t saved =
-        ou::AskOnce(server.port, FrameWriter(20).U32(*server.secret).String("copy"));
+    const uint32_t saved = ou::AskGranted(server.port, *server.secret, FrameWriter(20).U32(0).String("copy"));
     EXPECT_NE(saved, kStatusBadUser);
     EXPECT_NE(saved, 0xDEADBEEFu);
-    EXPECT_EQ(ou::AskOnce(server.port, FrameWriter(24).U32(*server.secret)), 0u);
+    EXPECT_EQ(ou::AskGranted(server.port, *server.secret, FrameWriter(24).U32(0)), 0u);
 }
 
 // Another user holding 80 connections (more than the 64 slots, each taken
@@ -285,19 +328,7 @@ TEST(QordtsOtherUser, CannotKeepTheOwnerOut) {
         std::thread owner([&] {
             char byte = 0;
             if (::read(ready[0], &byte, 1) != 1) return;
-            for (int i = 0; i < kOwnerTries; ++i) {
-                const auto start = std::chrono::steady_clock::now();
-                const int fd = ou::Connect(server.port);
-                const uint32_t status =
-                    fd < 0 ? 0xDEADBEEF
-                           : ou::Ask(fd, FrameWriter(2).U32(*server.secret).U32(0).U32(0), 5000);
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count();
-                answeredMs.push_back(status == 0 ? long(ms) : -1);
-                if (fd >= 0) ::close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            answeredMs = ou::OwnerTries(server.port, *server.secret, kOwnerTries, 100);
             (void)!::write(done[1], "x", 1);
         });
         ran = ou::RunAsOtherUser(
@@ -355,15 +386,143 @@ TEST(QordtsOtherUser, CannotKeepTheOwnerOut) {
     int held = 0, reopened = 0;
     std::istringstream(report) >> held >> reopened;
     EXPECT_EQ(held, kHostile) << "the other user held its connections throughout";
-    ASSERT_EQ(answeredMs.size(), size_t(kOwnerTries));
-    const long slowest = *std::max_element(answeredMs.begin(), answeredMs.end());
-    for (long ms : answeredMs) {
-        EXPECT_GE(ms, 0) << "the owner's client was not answered";
-        EXPECT_LT(ms, 1000);
-    }
+    const long slowest = ou::ExpectAnsweredWithin(answeredMs, kOwnerTries, 1000);
     std::printf(
         "%d connections of another user held (%d taken again after the server closed them); the "
         "owner's client answered %d times, in %ld ms at most\n",
         held, reopened, kOwnerTries, slowest);
+    RecordProperty("slowest_owner_answer_ms", std::to_string(slowest));
+}
+
+// Another user guessing the owner's secret on as many connections as it
+// likes gets a few answers, then one a wait that doubles up to 8 s: a
+// handful in four seconds where it had thousands. Its refusals are logged
+// in a line or two, not one each; the owner is not slowed.
+TEST(QordtsOtherUser, GuessesAreSlowedPerUserAndLoggedInBrief) {
+    std::string why;
+    const std::optional<uid_t> other = ou::OtherUser(why);
+    if (!other) GTEST_SKIP() << why;
+    ou::Running server;
+    ASSERT_TRUE(server.Start("")) << server.program.printed;
+    constexpr int kConnections = 16;
+    constexpr int kGuessingMs = 4000;
+    std::string report;
+    ASSERT_TRUE(ou::RunAsOtherUser(
+        *other,
+        [&](int out) {
+            // Each connection sends a guess; one answered (or closed) is
+            // made again with the next guess.
+            const std::vector<uint8_t> guess = ou::GrantRequest("0123456789abcdef0123456789abcdef").Wire();
+            std::vector<int> fds(kConnections, -1);
+            auto open = [&](int& fd) {
+                fd = ou::Connect(server.port);
+                if (fd >= 0) (void)!::send(fd, guess.data(), guess.size(), MSG_NOSIGNAL);
+            };
+            for (int& fd : fds) open(fd);
+            long answered = 0, granted = 0;
+            const auto start = std::chrono::steady_clock::now();
+            while (ou::MsSince(start) < kGuessingMs) {
+                std::vector<pollfd> polls;
+                for (int fd : fds) polls.push_back({fd, POLLIN, 0});
+                ::poll(polls.data(), polls.size(), 20);
+                for (size_t i = 0; i < fds.size(); ++i) {
+                    if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                    uint8_t data[256];
+                    const ssize_t n = ::recv(fds[i], data, sizeof data, 0);
+                    if (n > 0) {
+                        ++answered;
+                        FrameDecoder decoder;
+                        decoder.Feed(data, size_t(n), [&](const uint8_t* body, size_t size) {
+                            FrameReader in(body + 1, size - 1);
+                            granted += in.U32() == 0;
+                        });
+                    }
+                    ::close(fds[i]);
+                    open(fds[i]);
+                }
+            }
+            for (int fd : fds)
+                if (fd >= 0) ::close(fd);
+            const std::string line = std::to_string(answered) + " " + std::to_string(granted) + "\n";
+            (void)!::write(out, line.data(), line.size());
+        },
+        report))
+        << "cannot run as user " << *other;
+    long answered = -1, granted = -1;
+    std::istringstream(report) >> answered >> granted;
+    EXPECT_EQ(granted, 0);
+    EXPECT_GE(answered, 5) << "the first guesses are answered at once";
+    EXPECT_LE(answered, 12) << "then each waits: 250, 500, 1000, 2000 ms";
+
+    // The owner is answered at once meanwhile, and granted.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ou::AskGranted(server.port, *server.secret, FrameWriter(1)), 0u);
+    const long ownerMs = ou::MsSince(start);
+    EXPECT_LT(ownerMs, 500);
+
+    server.program.WaitFor("\n\n\n", 200);  // what it printed so far
+    size_t lines = 0, bytes = 0;
+    std::istringstream printed(server.program.printed);
+    for (std::string line; std::getline(printed, line);)
+        if (line.find("refused") != std::string::npos) ++lines, bytes += line.size() + 1;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 2u) << server.program.printed;
+    std::printf("another user's guesses answered: %ld in %d ms (%.1f a second) on %d connections; %zu log lines "
+                "(%zu bytes) for them; the owner granted in %ld ms meanwhile\n",
+                answered, kGuessingMs, answered * 1000.0 / kGuessingMs, kConnections, lines, bytes, ownerMs);
+    RecordProperty("guesses_per_second", std::to_string(answered * 1000.0 / kGuessingMs));
+}
+
+// Another user opening and closing 3,000 connections a second (twice what
+// the server once accepted) does not keep the owner's new connection
+// waiting behind its crowd: the owner's are taken from the backlog at every
+// step and answered within 0.1 s.
+TEST(QordtsOtherUser, OwnerIsAnsweredWhileAnotherUserChurns) {
+    std::string why;
+    const std::optional<uid_t> other = ou::OtherUser(why);
+    if (!other) GTEST_SKIP() << why;
+    ou::Running server;
+    ASSERT_TRUE(server.Start("")) << server.program.printed;
+    constexpr int kChurnMs = 3000;
+    constexpr long kChurnPerSecond = 3000;
+    constexpr int kOwnerTries = 10;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::vector<long> answeredMs;
+    std::string report;
+    std::thread owner([&] {
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) != 1) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the churn at its full rate
+        answeredMs = ou::OwnerTries(server.port, *server.secret, kOwnerTries, 150);
+    });
+    const bool ran = ou::RunAsOtherUser(
+        *other,
+        [&](int out) {
+            ::close(ready[0]);
+            (void)!::write(ready[1], "x", 1);
+            long made = 0;
+            const auto start = std::chrono::steady_clock::now();
+            for (long elapsed = 0; (elapsed = ou::MsSince(start)) < kChurnMs;) {
+                if (made * 1000 > elapsed * kChurnPerSecond) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+                const int fd = ou::Connect(server.port);
+                if (fd >= 0) ++made, ::close(fd);
+            }
+            const std::string line = std::to_string(made) + "\n";
+            (void)!::write(out, line.data(), line.size());
+        },
+        report);
+    ::close(ready[1]);
+    owner.join();
+    ::close(ready[0]);
+    ASSERT_TRUE(ran) << "cannot run as user " << *other;
+    const long made = std::atol(report.c_str());
+    const long slowest = ou::ExpectAnsweredWithin(answeredMs, kOwnerTries, 100);
+    std::printf("another user churned %ld connections in %d ms (%ld a second); the owner's client answered %d "
+                "times, in %ld ms at most\n",
+                made, kChurnMs, made * 1000 / kChurnMs, kOwnerTries, slowest);
     RecordProperty("slowest_owner_answer_ms", std::to_string(slowest));
 }

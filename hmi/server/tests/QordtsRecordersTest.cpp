@@ -126,27 +126,26 @@ struct RecorderFixture {
 
 }  // namespace
 
-TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
+TEST(QordtsRecorders, SamplesComeNewestFirstAndAGapRepeatsTheStepBefore) {
     RecorderFixture f;
     ASSERT_EQ(f.Create("level"), 0u);
-    // No value yet: nothing is recorded.
+    // No value yet: zero, marked not valid (see below).
     f.recorders.SampleAll(kT0);
     f.recorders.SampleAll(kT0 + 100);
-    uint32_t status = 0;
-    EXPECT_TRUE(f.Samples("level", 16, &status).empty());
-    EXPECT_EQ(status, 0x1004000eu);
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{0, 0}));
 
     f.Change("1.5");
     f.recorders.SampleAll(kT0 + 200);
     f.recorders.SampleAll(kT0 + 300);
     f.Change("2.5");
     f.recorders.SampleAll(kT0 + 400);
-    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{2.5f, 1.5f, 1.5f}));
-    EXPECT_EQ(f.Samples("level", 29), (std::vector<float>{2.5f, 1.5f, 1.5f}));
-    // The ring keeps the newest four.
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{2.5f, 1.5f, 1.5f, 0}));
+    EXPECT_EQ(f.Samples("level", 29), (std::vector<float>{2.5f, 1.5f, 1.5f, 0}));
+    // The ring keeps the newest four; of two periods in one step the first
+    // has the value of the step before.
     f.Change("3.5");
     f.recorders.SampleAll(kT0 + 600);
-    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{3.5f, 3.5f, 2.5f, 1.5f}));
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{3.5f, 2.5f, 2.5f, 1.5f}));
 
     // Opened twice without closing; deleting while it is open.
     EXPECT_EQ(f.Status(FrameWriter(14).U32(3).String("level").U32(9)), 0x1003000eu);
@@ -156,25 +155,120 @@ TEST(QordtsRecorders, SamplesComeNewestFirstWithoutAMadeUpFirstOne) {
     EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
 }
 
-// A ring lies in pieces of the block pool: the largest count fits blocks of
-// 64 KB, and a pool without room for every piece refuses the recorder with
-// its no-memory status, keeping nothing.
-TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
+namespace {
+
+struct Taken {
+    float value;
+    bool invalid;
+    uint64_t timeMs;
+    bool operator==(const Taken&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Taken& t) {
+    return out << "{" << t.value << (t.invalid ? " not valid" : "") << " at " << t.timeMs << "}";
+}
+
+// The samples of a recorder, newest first.
+std::vector<Taken> SamplesOf(Recorders& recorders, const std::string& name) {
+    uint16_t number = 0;
+    std::vector<Taken> taken;
+    if (recorders.ReadBegin(name, number) != 0) return taken;
+    for (uint16_t i = 0; i < recorders.SampleCount(number); ++i) {
+        Sample s;
+        recorders.SampleGet(number, i, s);
+        float value;
+        const uint32_t raw = uint32_t(s.value.bits);
+        std::memcpy(&value, &raw, sizeof value);
+        taken.push_back({value, s.invalid, s.timeMs});
+    }
+    recorders.ReadEnd(number);
+    return taken;
+}
+
+}  // namespace
+
+// A valid sample is timed by the variable's last change (a recorder's
+// variable counts as changed at every dispatch step); a step without a
+// value records the default value (flag 0x01) or zero, marked not valid,
+// at the step's time. With flag 0x04 a recorder stops while its resource is
+// not ready (its information is read by a one-time read).
+TEST(QordtsRecorders, StepsRecordTheChangeTimeOrAMarkedSubstitute) {
+    RecorderFixture f;
+    const Descriptor level{kKindPlain, 100, kReal, 0, 0};
+    Trigger triggers[3];
+    triggers[0].type = Trigger::kAlways;
+    Value nine;
+    const float f9 = 9;
+    std::memcpy(&nine.bits, &f9, sizeof f9);
+    ASSERT_EQ(f.recorders.Create("plain", {0, 100, 8}, {1, 0}, level, 100, {}, triggers), 0u);
+    ASSERT_EQ(f.recorders.Create("default", {kRecUseDefault, 100, 8}, {1, 0}, level, 100, nine, triggers), 0u);
+    ASSERT_EQ(f.recorders.Create("early", {kRecStopNotReady, 100, 8}, {1, 0}, level, 100, {}, triggers), 0u);
+    f.recorders.SampleAll(kT0);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.DispatchAt(kT0 + 130);
+    f.recorders.SampleAll(kT0 + 150);
+    f.subs.DispatchAt(kT0 + 240);  // no change
+    f.recorders.SampleAll(kT0 + 250);
+    EXPECT_EQ(SamplesOf(f.recorders, "plain"),
+              (std::vector<Taken>{{1.5f, false, kT0 + 240}, {1.5f, false, kT0 + 130}, {0, true, kT0}}));
+    EXPECT_EQ(SamplesOf(f.recorders, "default"),
+              (std::vector<Taken>{{1.5f, false, kT0 + 240}, {1.5f, false, kT0 + 130}, {9, true, kT0}}));
+    EXPECT_TRUE(SamplesOf(f.recorders, "early").empty());
+
+    // Once the resource's information is read, a recorder of flag 0x04
+    // records; one stopped before stays stopped.
+    ASSERT_EQ(f.subs.ReadOnce(f.session.subscriber, {1, 0}, level, nullptr), 0u);
+    f.subs.ReadDone(f.session.subscriber, {1, 0}, level);
+    EXPECT_TRUE(f.subs.ResourceReady({1, 0}));
+    ASSERT_EQ(f.recorders.Create("late", {kRecStopNotReady, 100, 8}, {1, 0}, level, 100, {}, triggers), 0u);
+    f.recorders.SampleAll(kT0 + 300);
+    f.subs.DispatchAt(kT0 + 390);
+    f.recorders.SampleAll(kT0 + 400);
+    EXPECT_EQ(SamplesOf(f.recorders, "late"),
+              (std::vector<Taken>{{1.5f, false, kT0 + 390}, {1.5f, false, kT0 + 300}}));
+    EXPECT_TRUE(SamplesOf(f.recorders, "early").empty());
+}
+
+namespace {
+
+// The server's block pool with blocks of 64 KB, as many as `blocksLeft`.
+struct LimitedPool {
+    static inline uint32_t blocksLeft = 0;
     zgxPool pool{};
-    zgxPoolSetup(&pool);
-    static uint32_t blocksLeft = 0;
-    pool.blockBytes = [](void*) -> uint32_t { return blocksLeft == 0 ? 0 : (--blocksLeft, 65536u); };
-    UsePool(&pool);
+    LimitedPool() {
+        zgxPoolSetup(&pool);
+        pool.blockBytes = [](void*) -> uint32_t { return blocksLeft == 0 ? 0 : (--blocksLeft, 65536u); };
+        UsePool(&pool);
+    }
+    ~LimitedPool() {
+        UsePool(nullptr);
+        zgxPoolRelease(&pool);
+    }
+};
+
+}  // namespace
+
+// A ring lies in pieces of the block pool: the largest count fits blocks of
+// 64 KB, and a pool without room for every piece when the recorder starts
+// keeps none of them: the recorder records nothing.
+TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
+    LimitedPool limited;
+    zgxPool& pool = limited.pool;
     {
-        blocksLeft = 1;
+        limited.blocksLeft = 1;
         RecorderFixture f;
         const uint32_t inUse = pool.chunksInUse;
-        EXPECT_EQ(f.Create("big", 65535), 0x20040008u);
-        EXPECT_EQ(pool.chunksInUse, inUse);
+        ASSERT_EQ(f.Create("big", 65535), 0u);
+        f.Change("1");
+        f.recorders.SampleAll(kT0);
+        f.recorders.SampleAll(kT0 + 100);
         uint16_t number = 0;
-        EXPECT_EQ(f.recorders.ReadBegin("big", number), kRecUnknown);
+        ASSERT_EQ(f.recorders.ReadBegin("big", number), 0u);
+        EXPECT_EQ(f.recorders.SampleCount(number), 0u);
+        EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+        EXPECT_EQ(f.Status(FrameWriter(13).U32(3).String("big")), 0u);
+        EXPECT_EQ(pool.chunksInUse, inUse);
 
-        blocksLeft = 40;
+        limited.blocksLeft = 40;
         ASSERT_EQ(f.Create("big", 65535), 0u);
         // More samples than one piece holds, each of its own value.
         const int taken = int(SampleRing::kPieceSamples) + 76;
@@ -195,8 +289,6 @@ TEST(QordtsRecorders, ARingOfAnyCountComesFromThePoolInPieces) {
         EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
     }
     EXPECT_EQ(pool.chunksInUse, 0u);
-    UsePool(nullptr);
-    zgxPoolRelease(&pool);
 }
 
 TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
@@ -218,13 +310,166 @@ TEST(QordtsRecorders, SavedRecordersLoadBackWithPeriodAndCount) {
     EXPECT_EQ(settings.count, 4u);
     EXPECT_EQ(d.address, 100u);
     EXPECT_EQ(d.type, kReal);
+    EXPECT_EQ(fresh.recorders.ReadEnd(number), 0u);
 
     // Code 22: the recorders the file names go; others stay.
     ASSERT_EQ(fresh.Create("other"), 0u);
     EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("plant")), 0u);
-    EXPECT_NE(fresh.recorders.ReadBegin("level", number), 0u);
+    EXPECT_EQ(fresh.recorders.ReadBegin("level", number), kRecUnknown);
     EXPECT_EQ(fresh.recorders.ReadBegin("other", number), 0u);
     EXPECT_EQ(fresh.Status(FrameWriter(22).U32(3).String("missing")), uint32_t{kRecFileFailed} | kStatusError);
+}
+
+// TIME and DATE values are kept in the files as their 32-bit counts.
+TEST(QordtsRecorders, TimeAndDateDefaultsGoThroughARecorderFile) {
+    RecorderFixture f;
+    const std::string text =
+        "[span]\r\nRec=100,4,1\r\nVar=1,0,1,12,0,0x64,100,1500\r\n\r\n"
+        "[day]\r\nRec=100,4,1\r\nVar=1,0,1,13,0,0x68,100,1715904000\r\n\r\n";
+    std::ofstream(f.folder / "times.hrf") << text;
+    ASSERT_EQ(f.recorders.Load("times"), 0u);
+    ASSERT_EQ(f.recorders.Save("again"), 0u);
+    std::ifstream in(f.folder / "again.hrf", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+// A file that names a recorder that exists ends its load there: the
+// records before it are loaded, that recorder is deleted (0x4000b), or kept
+// while a client reads it (0x40009).
+TEST(QordtsRecorders, LoadingANameInUseDeletesThatRecorder) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Create("level"), 0u);
+    std::ofstream(f.folder / "plant.hrf") << "[first]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n"
+                                              "[level]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n"
+                                              "[last]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n";
+    uint16_t number = 0;
+    ASSERT_EQ(f.recorders.ReadBegin("level", number), 0u);
+    EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String("plant")), 0x20040009u);
+    EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+    EXPECT_EQ(f.recorders.Delete("first"), 0u);
+
+    EXPECT_EQ(f.Status(FrameWriter(21).U32(3).String("plant")), 0x2004000bu);
+    EXPECT_EQ(f.recorders.ReadBegin("level", number), kRecUnknown);
+    EXPECT_EQ(f.recorders.ReadBegin("last", number), kRecUnknown);
+    ASSERT_EQ(f.recorders.ReadBegin("first", number), 0u);
+    EXPECT_EQ(f.recorders.ReadEnd(number), 0u);
+}
+
+namespace {
+
+// `records` REAL recorders of `count` samples, never started unless `start`.
+std::string RecorderFileOf(int records, unsigned count, bool start = true) {
+    std::string text;
+    for (int i = 0; i < records; ++i)
+        text += "[r" + std::to_string(i) + "]\r\nRec=100," + std::to_string(count) +
+                ",0\r\nVar=1,0,1,10,0,0x64,100,0\r\n" + (start ? "" : "On=5\r\n") + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+// A file that asks for more recorders, samples or bytes than the bounds is
+// refused whole, before any of its recorders is made, with a line naming
+// the file and the bound; code 12 is held to the same bounds.
+TEST(QordtsRecorders, RecorderFilesAreBoundedWhenRead) {
+    RecorderFixture f;
+    const struct {
+        RecorderLimits limits;
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {{2, 1000, 1 << 20}, RecorderFileOf(3, 4), "at most 2 are kept"},
+        {{16, 10, 1 << 20}, RecorderFileOf(3, 4), "at most 10 (0 MiB) are kept"},
+        {{16, 1000, 100}, RecorderFileOf(3, 4), "larger than 100 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        Recorders bounded(f.subs, f.folder.string(), c.limits, [&](const std::string& l) { lines.push_back(l); });
+        std::ofstream(f.folder / "big.hrf") << c.text;
+        EXPECT_EQ(bounded.Load("big"), kRecNoMemory) << c.named;
+        uint16_t number = 0;
+        EXPECT_EQ(bounded.ReadBegin("r0", number), kRecUnknown) << c.named;
+        ASSERT_EQ(lines.size(), 1u) << c.named;
+        EXPECT_NE(lines[0].find((f.folder / "big.hrf").string() + " refused"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+    }
+    // Within the bounds it loads; what is there counts with what a file
+    // or a client asks for.
+    Recorders bounded(f.subs, f.folder.string(), {4, 10, 1 << 20}, [](const std::string&) {});
+    std::ofstream(f.folder / "big.hrf") << RecorderFileOf(2, 4);
+    EXPECT_EQ(bounded.Load("big"), 0u);
+    std::ofstream(f.folder / "more.hrf") << "[more]\r\nRec=100,4,0\r\nVar=1,0,1,10,0,0x64,100,0\r\n\r\n";
+    EXPECT_EQ(bounded.Load("more"), kRecNoMemory);
+    Trigger triggers[3];
+    triggers[0].type = Trigger::kAlways;
+    EXPECT_EQ(bounded.Create("client", {0, 100, 3}, {1, 0}, {kKindPlain, 100, kReal, 0, 0}, 100, {}, triggers),
+              kRecNoSampleMemory);
+    EXPECT_EQ(bounded.Create("client", {0, 100, 2}, {1, 0}, {kKindPlain, 100, kReal, 0, 0}, 100, {}, triggers), 0u);
+}
+
+// A recorder's ring is taken when it starts: recorders that wait for their
+// start trigger hold none, so a file of many large ones loads at once.
+TEST(QordtsRecorders, ARingIsTakenWhenItsRecorderStarts) {
+    LimitedPool limited;
+    zgxPool& pool = limited.pool;
+    {
+        limited.blocksLeft = 2;
+        RecorderFixture f;
+        std::vector<std::string> lines;
+        Recorders waiting(f.subs, f.folder.string(), {}, [&](const std::string& l) { lines.push_back(l); });
+        std::ofstream(f.folder / "wait.hrf") << RecorderFileOf(20, 65535, false);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(waiting.Load("wait"), 0u);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // One that starts without room records nothing and says so.
+        std::ofstream(f.folder / "now.hrf") << RecorderFileOf(1, 65535).replace(1, 2, "go");
+        EXPECT_EQ(waiting.Load("now"), 0u);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("recorder go: no memory for its 65535 samples"), std::string::npos) << lines[0];
+        waiting.DeleteAll();
+    }
+    EXPECT_EQ(pool.chunksInUse, 0u);
+}
+
+// The file of the hang that was: a thousand recorders of 65,535 samples is
+// refused at once under the default bounds.
+TEST(QordtsRecorders, AThousandFullRingsAreRefusedAtOnce) {
+    RecorderFixture f;
+    std::ofstream(f.folder / "default.hrf") << RecorderFileOf(1000, 65535);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(f.recorders.Load(""), kRecNoMemory);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// Code 16 from the number of samples there are ends at once with the
+// beyond-the-samples status and last index 0; from the newest with nothing
+// sent it is refused with 0x20030007. Code 22 answers the last failure of
+// a recorder it names (one that a client reads), not counting those that
+// are not there.
+TEST(QordtsRecorders, SampleReadsAndUnloadsAnswerAsTheirCodesSay) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Create("level"), 0u);
+    std::ofstream(f.folder / "waits.hrf") << RecorderFileOf(1, 4, false).replace(1, 2, "empty");
+    ASSERT_EQ(f.recorders.Load("waits"), 0u);
+    f.Change("1.5");
+    f.recorders.SampleAll(kT0);
+    f.recorders.SampleAll(kT0 + 100);
+    ASSERT_EQ(f.Status(FrameWriter(14).U32(3).String("level").U32(7)), 0u);
+    const auto beyond = f.Run(FrameWriter(16).U32(3).U32(7).U16(2).U16(5));
+    ASSERT_EQ(beyond.size(), 1u);
+    EXPECT_EQ(qordts_test::HexOf(beyond[0].Body()), "10 10 04 00 0E 00 00 00 07 00 02 00 00");
+    EXPECT_EQ(f.Status(FrameWriter(16).U32(3).U32(7).U16(0).U16(0)), 0x20030007u);
+    EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(7)), 0u);
+    f.Run(FrameWriter(14).U32(3).String("empty").U32(7));
+    EXPECT_EQ(f.Status(FrameWriter(16).U32(3).U32(7).U16(0).U16(5)), 0x20030007u);
+
+    std::ofstream(f.folder / "both.hrf") << "[level]\r\n[empty]\r\n[missing]\r\n";
+    EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String("both")), 0x20040009u);
+    uint16_t number = 0;
+    EXPECT_EQ(f.recorders.ReadBegin("level", number), kRecUnknown);
+    EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(7)), 0u);
+    EXPECT_EQ(f.Status(FrameWriter(22).U32(3).String("both")), 0u);
+    EXPECT_EQ(f.recorders.ReadBegin("empty", number), kRecUnknown);
 }
 
 TEST(QordtsRecorders, FileNamesMustStayInTheDataFolder) {
@@ -387,11 +632,12 @@ std::string FileText(const std::filesystem::path& path) {
 
 }  // namespace
 
-// Without a user password only the owner's secret grants the changes of
-// recorders and their files; with one, the user password does. A refused
-// change answers the refused-password status and ends the connection.
+// Without a user password only the owner's secret (code 30) grants the
+// changes of recorders and their files; with one, the user password does. A
+// refused change or secret answers the refused-password status, ends the
+// connection and is noted for the door.
 TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
-    constexpr uint32_t kSecret = 0x5EC2E7;
+    const std::string kSecret = "0123456789abcdef0123456789abcdef";
     struct Case {
         const char* what;
         FrameWriter request;
@@ -422,22 +668,27 @@ TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
             {"delete all", std::move(FrameWriter(24).U32(password))},
         };
     };
-    RecorderFixture owner({std::nullopt, 4, kSecret}, kSecret);
+    RecorderFixture owner({std::nullopt, 4, kSecret}, 0);
+    ASSERT_EQ(owner.Status(FrameWriter(30).String(kSecret)), 0u);
     ASSERT_EQ(owner.Create("level"), 0u);
-    ASSERT_EQ(owner.Status(FrameWriter(20).U32(kSecret).String("")), 0u);
+    ASSERT_EQ(owner.Status(FrameWriter(20).U32(0).String("")), 0u);
     const std::string saved = FileText(owner.folder / "default.hrf");
     ASSERT_NE(saved.find("[level]"), std::string::npos);
     std::ofstream(owner.folder / "other.hrf")
         << "[other]\r\nRec=100,4,0\r\nVar=1,0,0,8,0,0x64,100,0\r\n";
     EXPECT_TRUE(owner.session.granted);
 
-    for (uint32_t guess : {0u, kSecret + 1}) {
-        for (Case& c : changes(guess)) {
+    for (uint32_t guess : {0u, 0x01234567u}) {
+        std::vector<Case> requests = changes(guess);
+        for (const std::string wrong : {"0123456789abcdef0123456789abcdee", "0123456789abcdef", ""})
+            requests.push_back({"a wrong secret", std::move(FrameWriter(30).String(wrong))});
+        for (Case& c : requests) {
             ClientSession other;
             const auto replies =
                 qordts_test::RunCommand(owner.commands, other, std::move(c.request));
             EXPECT_EQ(qordts_test::FirstStatus(replies), kStatusBadUser) << c.what;
             EXPECT_TRUE(other.endAfterReply) << c.what;
+            EXPECT_TRUE(other.refused) << c.what;
             EXPECT_FALSE(other.granted) << c.what;
         }
     }
@@ -459,7 +710,8 @@ TEST(QordtsRecorders, ChangesAreGrantedOnlyToTheOwnersClients) {
     // With a user password, that password grants, not the secret.
     RecorderFixture withUser({3, 4, kSecret}, 3);
     EXPECT_EQ(withUser.Create("level"), 0u);
-    EXPECT_EQ(withUser.Status(FrameWriter(20).U32(kSecret).String("")), kStatusBadUser);
+    EXPECT_EQ(withUser.Status(FrameWriter(30).String(kSecret)), 0u);
+    EXPECT_EQ(withUser.Status(FrameWriter(20).U32(0).String("")), kStatusBadUser);
     EXPECT_EQ(withUser.Status(FrameWriter(20).U32(3).String("")), 0u);
 }
 

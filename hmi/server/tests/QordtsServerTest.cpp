@@ -109,13 +109,16 @@ TEST(QordtsServer, AnotherAddressIsUsedOnlyWhenSet) {
 
 namespace {
 
-constexpr uint32_t kOwnerSecret = 7;
+constexpr const char* kOwnerSecret = "00112233445566778899aabbccddeeff";
 
 // An open-subscriber request with `password`; a connection that gives the
 // owner's secret is granted.
 std::vector<uint8_t> OpenSubscriberRequest(uint32_t password) {
     return FrameWriter(2).U32(password).U32(0).U32(0).Wire();
 }
+
+// Code 30: the owner's secret.
+std::vector<uint8_t> GrantRequest(const std::string& secret) { return FrameWriter(30).String(secret).Wire(); }
 
 bool Answered(Server& server, int fd, const std::vector<uint8_t>& request) {
     if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
@@ -142,7 +145,7 @@ TEST(QordtsServer, GrantedClientsKeepTheirSlots) {
     Server server(OwnedSettings(2, 0), writer);
     ASSERT_EQ(server.Start(), 0u);
     const int owner = Connect(server.Port());
-    ASSERT_TRUE(Answered(server, owner, OpenSubscriberRequest(kOwnerSecret)));
+    ASSERT_TRUE(Answered(server, owner, GrantRequest(kOwnerSecret)));
     const int other = Connect(server.Port());
     for (int k = 0; k < 10 && server.ClientCount() < 2; ++k) server.Poll();
     ASSERT_EQ(server.ClientCount(), 2u);
@@ -153,16 +156,19 @@ TEST(QordtsServer, GrantedClientsKeepTheirSlots) {
         << "the oldest client not granted made room";
     EXPECT_TRUE(Answered(server, owner, Hex("7E 01 03 80 07 80 8E")));
 
-    // A wrong secret grants nothing; the right one does.
-    const int guesser = Connect(server.Port());
-    EXPECT_TRUE(Answered(server, guesser, OpenSubscriberRequest(kOwnerSecret + 1)));
+    // A wrong secret grants nothing and ends its connection; the right one
+    // grants.
+    const int wrong = Connect(server.Port());
+    EXPECT_TRUE(Answered(server, wrong, GrantRequest("00112233445566778899aabbccddeefe")));
     EXPECT_TRUE(ReadWhilePolling(server, newcomer, 1, 1000).closed);
-    ASSERT_TRUE(Answered(server, guesser, OpenSubscriberRequest(kOwnerSecret)));
+    EXPECT_TRUE(ReadWhilePolling(server, wrong, 1, 1000).closed);
+    const int guesser = Connect(server.Port());
+    ASSERT_TRUE(Answered(server, guesser, GrantRequest(kOwnerSecret)));
     const int surplus = Connect(server.Port());
     const Reading refused = ReadWhilePolling(server, surplus, 1, 1000);
     EXPECT_TRUE(refused.closed && refused.bytes.empty()) << "every slot is granted";
     EXPECT_EQ(server.ClientCount(), 2u);
-    for (int fd : {owner, other, newcomer, guesser, surplus}) close(fd);
+    for (int fd : {owner, other, newcomer, wrong, guesser, surplus}) close(fd);
 }
 
 // Versions sent now and then keep a granted client past the idle limit, not
@@ -172,7 +178,7 @@ TEST(QordtsServer, OnlyChangesKeepAClientThatIsNotGrantedPastTheIdleLimit) {
     Server server(OwnedSettings(8, 150), writer);
     ASSERT_EQ(server.Start(), 0u);
     const int owner = Connect(server.Port());
-    ASSERT_TRUE(Answered(server, owner, OpenSubscriberRequest(kOwnerSecret)));
+    ASSERT_TRUE(Answered(server, owner, GrantRequest(kOwnerSecret)));
     const int chatty = Connect(server.Port());
     const int subscriber = Connect(server.Port());
     ASSERT_TRUE(Answered(server, subscriber, OpenSubscriberRequest(1)));
@@ -203,7 +209,7 @@ TEST(QordtsServer, TwoHundredGrantedClientsAtOnceAreServedOrRefused) {
     for (int i = 0; i < 200; ++i) {
         fds.push_back(Connect(server.Port()));
         ASSERT_GE(fds.back(), 0);
-        Send(fds.back(), OpenSubscriberRequest(kOwnerSecret));
+        Send(fds.back(), GrantRequest(kOwnerSecret));
     }
     int served = 0;
     int refused = 0;

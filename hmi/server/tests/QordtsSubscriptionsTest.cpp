@@ -265,6 +265,12 @@ TEST(QordtsSubscriptions, ValueTexts) {
         {kTime, "T#1h2m3s4ms", 3723004}, {kTime, "T#1.5s", 1500}, {kTime, "t#2M_3S", 123000},
         {kBool, "TRUE", 1}, {kBool, "true", 0}, {kUdint, "4294967295", 4294967295u},
         {kSint, "-1", 0xFF}, {kUlint, "18446744073709551615", 18446744073709551615ull},
+        // DATE: seconds to the day's midnight; a text that is no date of
+        // 1970 to 2038 gives 0xFFFFFFFF.
+        {kDate, "D#2024-05-17", 1715904000}, {kDate, "DATE#1970-01-01", 0}, {kDate, "D#2038-12-31", 2177366400u},
+        {kDate, "2024-05-17", 0xFFFFFFFF}, {kDate, "D#1969-12-31", 0xFFFFFFFF}, {kDate, "D#2039-01-01", 0xFFFFFFFF},
+        {kDate, "D#2024-13-01", 0xFFFFFFFF}, {kDate, "D#2024-05-32", 0xFFFFFFFF}, {kDate, "D#2024-05-00", 0xFFFFFFFF},
+        {kDate, "D#2024-05", 0xFFFFFFFF}, {kDate, "D#2024-05-17x", 0xFFFFFFFF}, {kDate, "D#noon", 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
         Value v;
@@ -311,6 +317,32 @@ std::vector<std::pair<uint32_t, uint32_t>> Noticed(HmiClient& c) {
 }
 
 }  // namespace
+
+// The same variable twice in one code 8 with the same settings: one link,
+// its handle twice; the second item answers 0x20006 (a link reused, no
+// error) and the reply tells that not every item was new.
+TEST(QordtsSubscriptions, ASubscriptionRepeatedReusesItsLink) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    FrameWriter w(8);
+    w.U32(3).U32(c.subscriber).U8(2);
+    AddItem(w, Level()).U32(5).U32(100).U8(1);
+    AddItem(w, Level()).U32(5).U32(100).U8(1);
+    FrameReader in(nullptr, 0);
+    const std::vector<FrameWriter> replies = f.Run(c, w);
+    EXPECT_EQ(ReplyStatusOf(replies, in), kStatusSomeFailed);
+    EXPECT_EQ(in.U8(), 2u);
+    uint32_t handles[2], statuses[2];
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(in.U32(), 5u);
+        handles[i] = in.U32();
+        statuses[i] = in.U32();
+    }
+    EXPECT_EQ(handles[0], handles[1]);
+    EXPECT_EQ(statuses[0], 0u);
+    EXPECT_EQ(statuses[1], 0x20006u);
+}
 
 TEST(QordtsSubscriptions, AcknowledgementsNotifyLinksThatDoNotFollowChanges) {
     using Items = std::vector<std::pair<uint32_t, uint32_t>>;

@@ -88,18 +88,20 @@ TEST(VmoSysSecrets, HmiGrantsAreOwnerOnlyAndDrawnEachRun) {
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, env.Path("run/velmora/hmi-6001.grant"));
     EXPECT_FALSE(vmosys::ReadHmiGrant(6001));
-    const std::optional<uint32_t> first = vmosys::DrawHmiGrant(6001);
+    const std::optional<std::string> first = vmosys::DrawHmiGrant(6001);
     ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 32u) << "128 bits";
     EXPECT_EQ(ModeOf(*file), 0600u);
     EXPECT_EQ(vmosys::ReadHmiGrant(6001), first);
     EXPECT_FALSE(vmosys::ReadHmiGrant(6002));
-    std::set<uint32_t> drawn{*first};
-    for (int i = 0; i < 8; ++i) drawn.insert(vmosys::DrawHmiGrant(6001).value_or(0));
-    EXPECT_GE(drawn.size(), 8u);
+    std::set<std::string> drawn{*first};
+    for (int i = 0; i < 8; ++i) drawn.insert(vmosys::DrawHmiGrant(6001).value_or(""));
+    EXPECT_EQ(drawn.size(), 9u);
     ASSERT_EQ(::chmod(file->c_str(), 0644), 0);
     EXPECT_FALSE(vmosys::ReadHmiGrant(6001));
-    // Only a number of 32 bits is a secret.
-    for (const char* bad : {"x12", "99999999999", "-1"}) {
+    // Only 32 hexadecimal digits are a secret.
+    for (const char* bad : {"1234567890", "0123456789abcdef0123456789abcdeg", "0123456789ABCDEF0123456789ABCDEF",
+                            "0123456789abcdef0123456789abcdef0"}) {
         ASSERT_TRUE(vmosys::WriteSecretFile(*file, bad));
         EXPECT_FALSE(vmosys::ReadHmiGrant(6001)) << bad;
     }
