@@ -181,6 +181,32 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
     }
 }
 
+// A variable the name resolution refuses is reported with the resolution's
+// own message of module 0: an unknown name, an index not closed, a member
+// the structure does not have, a count of indexes the array does not have,
+// a bit beyond the integer's bits.
+TEST_F(TranslationCompile, TheNameResolutionsOwnMessageIsReported) {
+    Structure();
+    Array("ARR", {{1, 10}});
+    Array("MAT", {{0, 2}, {0, 4}});
+    const struct {
+        const char* name;
+        int32_t number;
+    } cases[] = {
+        {"NOPE", 60}, {"ARR[1", 81}, {"P.Z", 85}, {"MAT[1]", 101}, {"ARR[1,2]", 101}, {"A.32", 104},
+    };
+    for (const auto& c : cases) {
+        const std::string diagram =
+            Diagram(2, El("VAR", 1, 0, 0, 0, 1, c.name) + El("VAR", 2, 96, 0, 1, 1, "B"), Arc(1, 0, 2, 0));
+        std::vector<int32_t> numbers;
+        EXPECT_EQ(Check(diagram, numbers), 1) << c.name;
+        EXPECT_EQ(numbers, std::vector<int32_t>{c.number}) << c.name;
+        ASSERT_EQ(sink.lines.size(), 1u) << c.name;
+        EXPECT_EQ(sink.lines[0].module, dft_msg::MODULE_DIAGRAM) << c.name;
+        EXPECT_NE(sink.lines[0].text.find(c.name), std::string::npos) << sink.lines[0].text;
+    }
+}
+
 // Arrays on the parameters of a function FA(V : ARRAY[1..10] OF DINT) : DINT.
 TEST_F(TranslationCompile, ArrayParametersTakeArraysOfTheirType) {
     using namespace gclb;
