@@ -163,6 +163,21 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
                                            Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
          {dft_msg::SFC_CHILD_CALLED}},
         {"a member of an SFC child", link("CHILD1.X", "A"), {dft_msg::SFC_CHILD_MEMBER}},
+        // A BOOL value of a contact, a coil or a rail's output is a single
+        // one: a BOOL array there is refused as one more type mismatch, and
+        // a negated variable must be a single BOOL.
+        {"a BOOL array into a coil", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "FLAGS") + El("RLS", 2, 48, 0, 1, 1, "M"),
+                                             Arc(1, 0, 2, 0)),
+         {dft_msg::TYPE_MISMATCH}},
+        {"a BOOL array after a rail", Diagram(2, El("LPR", 1, 0, 0, 0, 1) + El("VAR", 2, 48, 0, 1, 1, "FLAGS"),
+                                              Arc(1, 0, 2, 0)),
+         {dft_msg::TYPE_MISMATCH}},
+        {"a DINT array into a coil", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "ARR") + El("RLS", 2, 48, 0, 1, 1, "M"),
+                                             Arc(1, 0, 2, 0)),
+         {dft_msg::TYPE_MISMATCH, dft_msg::TYPE_MISMATCH}},
+        {"a negated BOOL array", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "X") + El("VAR", 2, 48, 0, 1, 1, "FLAGS"),
+                                         Arc(1, 0, 2, 0, true)),
+         {dft_msg::NEGATED_NOT_BOOLEAN, dft_msg::SCALAR_INTO_ARRAY}},
         {"an array into an operator", negate("ARR", "A"), {dft_msg::TYPE_MISMATCH}},
         {"an operator's result into an array", negate("A", "ARR"), {dft_msg::TYPE_MISMATCH}},
     };
