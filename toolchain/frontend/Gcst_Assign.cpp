@@ -38,6 +38,32 @@ cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
     return bit;
 }
 
+// With the compiler's write-warning setting on, the warnings of a write to
+// a variable: a global written by a function, or by a function block that
+// finds it in the symbol table (no POU of this system lists the globals it
+// uses, so every such write is warned of); a local input or output
+// variable written by a POU that is not a function. Temporaries are not
+// warned of.
+void WarnOfWrite(const cls_gclb0smb& written) {
+    const cls_gclb0ctx& ctx = Ctx();
+    const cls_gctr0cmd* request = ctx.GetCompileRequest();
+    if (!request || !request->m_lWriteWarnings) return;
+    const cls_gclb0smb* pou = ctx.GetPou();
+    const uint32_t pouKind = pou ? pou->GetObject() : 0;
+    const std::string& name = written.GetName();
+    if (written.GetStorage() == STO_G) {
+        const cls_gclb0tsy* table = ctx.GetSymbolTable();
+        if (pouKind == OBJ_F || (pouKind == OBJ_B && table && table->FindByName(name)))
+            gcst::Warn(gcst_msg::GLOBAL_WRITE, name);
+        return;
+    }
+    const uint32_t kind = written.GetObject();
+    const uint32_t attribute = written.GetAttribute();
+    if (written.GetStorage() == STO_L && (kind == OBJ_V || kind == OBJ_A) &&
+        (attribute == ATT_INPUT || attribute == ATT_OUTPUT) && pouKind != OBJ_F)
+        gcst::Warn(gcst_msg::PARAMETER_WRITE, name);
+}
+
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     cls_gclb0smb* row = target.WholeArrayType();
@@ -295,6 +321,7 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
             return 1;
         }
         if (target->ParseVariableRefRule(1, true)) return 1;
+        if (target->m_pSymbol) WarnOfWrite(*target->m_pSymbol);
         // An element of an array of instances followed by "(" is called.
         if (gcst0lex_Is(GCST_KW_LPAREN))
             if (cls_gclb0smb* block = IEC_BlockOfLayout(ctx, target->m_pType))
