@@ -341,6 +341,33 @@ TEST_F(BuildRoadTest, TheWriteWarningOptionWarnsOfABlockWritingAGlobal) {
     fs::remove(options);
 }
 
+// Each data file of a code kind that the build left in the resource's
+// folder, once deleted, makes the resource out of date: the next build
+// writes it again and links; the other resource stays as it is.
+TEST_F(BuildRoadTest, ADeletedDataFileMakesItsResourceOutOfDate) {
+    {
+        RecordingObserver owner;
+        Build(owner);
+    }
+    for (const char* file : {"Header.rws", "Hierarchy.rws", "Binding.rws", "IO.rws", "CnvFct.rws",
+                             "GlobalVariable.rws"}) {
+        fs::remove(res1 + "/" + file);
+        std::string resource = res1;
+        EXPECT_EQ(Tov_DoesResourceNeedRecompilation(nullptr, resource), 1) << file;
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        const std::string dump = Dump(lines);
+        const size_t link = Find(lines, "Configuration and link of the code SIMULATOR");
+        ASSERT_NE(link, std::string::npos) << file << "\n" << dump;
+        EXPECT_NE(Find(lines, "RESOURCE1:0 error(s)", link), std::string::npos) << dump;
+        EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR", link + 1), std::string::npos)
+            << dump;
+        EXPECT_TRUE(fs::exists(res1 + "/" + file)) << file;
+        resource = res1;
+        EXPECT_EQ(Tov_DoesResourceNeedRecompilation(nullptr, resource), 0) << file;
+    }
+}
+
 TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {
     {
         RecordingObserver owner;
