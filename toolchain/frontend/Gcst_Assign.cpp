@@ -75,13 +75,13 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
             return;
         }
         // A member of the block being compiled lives in the instance the
-        // block runs for: its word is fetched, the bit written there and
-        // the word stored back.
-        cls_gclb0smb* offset = nullptr;
-        cls_gclb0smb* data = target.m_pSecond ? nullptr : OwnBlockData(x, offset);
+        // block runs for, an element or a member at its offset: its word is
+        // fetched, the bit written there and the word stored back.
+        cls_gclb0smb* offset = target.m_pSecond;
+        cls_gclb0smb* data = offset ? x : OwnBlockData(x, offset);
         cls_gclb0smb* word = x;
         if (data) {
-            word = NewTemp(TypeOf(x));
+            word = NewTemp(TypeOf(target.m_pSecond ? target.m_pElement : x));
             A5(word, data, offset);
         }
         cls_gclb0smb* t = NewTemp(T_NIL);
@@ -163,12 +163,19 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
     cls_gclb0smb* x = target.m_pSymbol;
     if (target.m_pBit) {
         cls_gclb0smb* v = nullptr;
-        if (keepC || target.m_pSecond) {
+        if (keepC || (target.m_pSecond && !target.SetCMember())) {
             NotInC("__ANAWBIT");
             return 1;
         }
         if (!(v = CValueSymbol(value))) return 1;
-        Scc().GenBitWrite(*x, *v, *target.m_pBit);
+        if (!target.m_pSecond) {
+            Scc().GenBitWrite(*x, *v, *target.m_pBit);
+            return 0;
+        }
+        // A bit of an element or a member, through its C access.
+        std::string access;
+        for (const std::string& piece : target.m_c) access += piece;
+        Scc().GenBitWriteAt(access, *target.m_pElement, *v, *target.m_pBit);
         return 0;
     }
     if (target.m_pSecond && x->GetDataClass() == DC_TRANS && !keepC && !value.m_c.empty()) {

@@ -723,3 +723,51 @@ TEST_F(StCompileTest, AnInstanceInsideTheBlockBeingCompiled) {
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
+
+namespace {
+
+// A bit of an element or a member is written in its word: fetched, the bit
+// written, stored back; in C through the element's or member's access.
+TEST_F(StCompileTest, ABitOfAnElementOrAMemberIsWrittenInItsWord) {
+    Array("ARR", {{1, 10}});
+    Structure();
+    EXPECT_EQ(CompileAssignments("ARR[I].3 := X; P.X.31 := TRUE;"),
+              (Strings{
+                  "__TMPI1 := I - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := ARR [ __TMPI1 ]",
+                  "_PUSH_PAR X",
+                  "_PUSH_PAR __TMPI2",
+                  "_PUSH_PAR __CDINT00000003",
+                  "__TMPN1 := _CALL __ANAWBIT",
+                  "ARR [ __TMPI1 ] := __TMPI2",
+                  "__TMPI1 := P [ __DINT_NULL ]",
+                  "_PUSH_PAR TRUE",
+                  "_PUSH_PAR __TMPI1",
+                  "_PUSH_PAR __CDINT0000001F",
+                  "__TMPN1 := _CALL __ANAWBIT",
+                  "P [ __DINT_NULL ] := __TMPI1",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCModeTest, ABitOfAnElementOrAMemberIsWrittenThroughItsAccess) {
+    Array("ARR", {{1, 10}});
+    Structure();
+    const Strings c = CompileAssignments("ARR[I].3 := X; P.X.31 := TRUE;");
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const std::string element = "( *( _SCC_tbProg1__ARR * )KVA_ADDRESS( _SCC_Prog1_ARR ) )[ KBF_DINT( _SCC_Prog1___TMPI2 ) ]";
+    ASSERT_GE(c.size(), 5u);
+    EXPECT_EQ(c[1], "if ( KBF_BOOL( _SCC_Prog1_X ) )");
+    EXPECT_EQ(c[2], "\t" + element + " |= ( 0x00000001 << 3 );");
+    EXPECT_EQ(c[3], "else");
+    EXPECT_EQ(c[4], "\t" + element + " &= ~ ( 0x00000001 << 3 );");
+    const std::string text = [&] {
+        std::string all;
+        for (const std::string& line : c) all += line + "\n";
+        return all;
+    }();
+    EXPECT_NE(text.find("|= ( 0x00000001 << 31 );"), std::string::npos) << text;
+}
+
+}  // namespace

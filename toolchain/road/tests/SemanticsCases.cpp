@@ -634,6 +634,29 @@ e := a[3];                                     (* 9 *)
 END_PROGRAM
 )",
          {{"s", "30"}, {"e", "9"}}},
+        // A bit of an integer element or member is written where the
+        // element or member lies, the other bits kept.
+        {"bits of array elements and structure members are written", "arrays and structures", 1, R"(
+TYPE BitRec : STRUCT w : WORD; d : DINT; END_STRUCT; END_TYPE
+PROGRAM ArBits
+VAR a : ARRAY[1..3] OF WORD; r : ARRAY[0..1] OF BitRec; s : BitRec; i : DINT; b : BOOL := TRUE;
+    t, f : BOOL; END_VAR
+i := 2;
+a[i].3 := TRUE;          (* 16#8 *)
+a[1].0 := b;             (* 16#1 *)
+a[3] := 16#FF;
+a[3].7 := FALSE;         (* 16#7F *)
+a[i + 1].8 := NOT FALSE; (* 16#17F *)
+s.w.15 := TRUE;          (* 16#8000 *)
+s.d.31 := b;             (* -2147483648 *)
+r[1].w.2 := TRUE;        (* 16#4 *)
+r[i - 1].d.0 := TRUE;    (* 1 *)
+t := a[i].3;             (* TRUE *)
+f := a[i].2;             (* FALSE *)
+END_PROGRAM
+)",
+         {{"a[1]", "16#1"}, {"a[2]", "16#8"}, {"a[3]", "16#17F"}, {"s.w", "16#8000"}, {"s.d", "-2147483648"},
+          {"r[1].w", "16#4"}, {"r[1].d", "1"}, {"r[0].w", "16#0"}, {"t", "TRUE"}, {"f", "FALSE"}}},
         {"a whole array copied from another of the same bounds", "arrays and structures", 1, R"(
 PROGRAM ArCopy
 VAR a, b : ARRAY[1..3] OF DINT; r : DINT; END_VAR
