@@ -117,6 +117,19 @@ s1 := 127; s2 := s1 + 1;                 (* -128 *)
 END_PROGRAM
 )",
          {{"d2", "-2147483648"}, {"d4", "2147483647"}, {"d5", "-3"}, {"d6", "-2"}, {"i2", "-32768"}, {"s2", "-128"}}},
+        // The bits of a 64-bit integer above 31 are bits of its own.
+        {"bits above 31 of LINT and ULINT variables", "operators", 1, R"(
+PROGRAM OpBits64
+VAR l : LINT; u : ULINT; t, f : BOOL; END_VAR
+l.40 := TRUE;       (* 2^40 *)
+l.63 := TRUE;       (* -2^63 + 2^40 *)
+u.62 := TRUE;       (* 2^62 *)
+l.40 := l.40;
+t := l.40;
+f := l.41;
+END_PROGRAM
+)",
+         {{"l", "-9223370937343148032"}, {"u", "4611686018427387904"}, {"t", "TRUE"}, {"f", "FALSE"}}},
         {"comparisons, boolean operators and precedence", "operators", 1, R"(
 PROGRAM OpCmp
 VAR a, b, n1, n2, n3 : DINT; c1, c2, c3, c4, c5, c6, b1, b2, b3, b4, b5 : BOOL; END_VAR
