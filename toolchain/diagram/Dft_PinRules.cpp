@@ -351,6 +351,9 @@ int Dft_CStWriter::CheckElementLinks() {
     };
     for (Dft_CElement* e : m_diagram.Elements()) {
         if (Dft_IsLadder(e->kind)) {
+            // A contact or a coil takes its value from a link, whatever
+            // inputs it says it has.
+            if (e->predecessors.empty()) faults += Mismatch(dft_msg::INPUTS_MISSING, e, "");
             boolean(e->predecessors);
         } else if (e->kind == DFT_RET || e->kind == DFT_JMP) {
             for (const Dft_CElement* p : e->predecessors)
