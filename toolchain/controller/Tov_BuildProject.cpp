@@ -808,8 +808,8 @@ int32_t Tov_CBuild::_HeaderFilesExist() {
         const std::string& extension = kind->m_codeKinds.front().m_strObjectExtension;
         for (const char* name : TOV_RESOURCE_DATA_FILES) {
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(plat::paths::Join(m_strResourcePath, name + extension), ec))
-                return 0;
+            const std::string path = plat::paths::Join(m_strResourcePath, name + extension);
+            if (!std::filesystem::is_regular_file(path, ec)) return 0;
         }
     }
     return 1;

@@ -64,9 +64,11 @@ public:
     // step writes them before the link.
     int32_t _StepLink(int32_t& item) override {
         item = -1;
-        if (m_pCurrentCode && !m_pCurrentCode->m_codeKinds.empty())
+        if (m_pCurrentCode && !m_pCurrentCode->m_codeKinds.empty()) {
+            const std::string& extension = m_pCurrentCode->m_codeKinds.front().m_strObjectExtension;
             for (const char* name : TOV_RESOURCE_DATA_FILES)
-                std::ofstream(m_strResourcePath + "/" + name + m_pCurrentCode->m_codeKinds.front().m_strObjectExtension);
+                std::ofstream(m_strResourcePath + "/" + name + extension);
+        }
         return Record("link");
     }
     int32_t _StepNetworkConfiguration() override {

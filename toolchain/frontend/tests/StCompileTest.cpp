@@ -756,7 +756,8 @@ TEST_F(StCModeTest, ABitOfAnElementOrAMemberIsWrittenThroughItsAccess) {
     Structure();
     const Strings c = CompileAssignments("ARR[I].3 := X; P.X.31 := TRUE;");
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
-    const std::string element = "( *( _SCC_tbProg1__ARR * )KVA_ADDRESS( _SCC_Prog1_ARR ) )[ KBF_DINT( _SCC_Prog1___TMPI2 ) ]";
+    const std::string element =
+        "( *( _SCC_tbProg1__ARR * )KVA_ADDRESS( _SCC_Prog1_ARR ) )[ KBF_DINT( _SCC_Prog1___TMPI2 ) ]";
     ASSERT_GE(c.size(), 5u);
     EXPECT_EQ(c[1], "if ( KBF_BOOL( _SCC_Prog1_X ) )");
     EXPECT_EQ(c[2], "\t" + element + " |= ( 0x00000001 << 3 );");
