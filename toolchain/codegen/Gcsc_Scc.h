@@ -260,6 +260,10 @@ public:
     void GenTimeDifference();
     void GenBitRead(cls_gclb0smb& source, const cls_gclb0smb& bit, cls_gclb0smb& target);
     void GenBitWrite(cls_gclb0smb& target, cls_gclb0smb& value, const cls_gclb0smb& bit);
+    // The same for a bit of an element or a member, written through its C
+    // access; `element` gives its type.
+    void GenBitWriteAt(const std::string& access, const cls_gclb0smb& element, cls_gclb0smb& value,
+                       const cls_gclb0smb& bit);
     // Kinds: 9 rising, 10 falling.
     void GenEdge(cls_gclb0smb& result, cls_gclb0smb& input, cls_gclb0smb& memory, int32_t kind);
     void GenCast(cls_gclb0smb& operand, cls_gclb0smb& result);
@@ -351,6 +355,10 @@ public:
     bool IsOwnResult(const cls_gclb0smb& symbol) const;
 
 private:
+    // "if ( value ) target |= ( mask << bit ); else target &= ~ ( mask << bit );"
+    // with the bit mask of `typed`'s type.
+    void WriteBitStore(const std::string& target, const cls_gclb0smb& typed, const std::string& value,
+                       const cls_gclb0smb& bit);
     // The divisor text of the " / " at `division`, stopping at `end`;
     // `count` receives the number of pieces after the division it spans.
     std::string GetDivisorText(Position division, Position end, size_t* count = nullptr) const;

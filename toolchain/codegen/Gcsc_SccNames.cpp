@@ -31,8 +31,10 @@ const GcscTypeRow kTypeRows[] = {
     {T_INT, "INT", "int16", GCSC_DIV_INT, "0x0001", true},
     {T_UINT, "UINT", "uint16", GCSC_DIV_UINT, "0x0001", true},
     {T_UDINT, "UDINT", "uint32", GCSC_DIV_UDINT, "0x00000001", true},
-    {T_LINT, "LINT", "int64", GCSC_DIV_LINT, "0x0000000000000001", true},
-    {T_ULINT, "ULINT", "uint64", GCSC_DIV_ULINT, "0x0000000000000001", true},
+    // A 64-bit integer's bit 0 is a 64-bit value: its bits above 31 are
+    // shifted to within its width.
+    {T_LINT, "LINT", "int64", GCSC_DIV_LINT, "( ( uint64 ) 0x0000000000000001 )", true},
+    {T_ULINT, "ULINT", "uint64", GCSC_DIV_ULINT, "( ( uint64 ) 0x0000000000000001 )", true},
     {T_DATE, "DATE", "uint32", GCSC_DIV_DATE, "0x01", true},
     {T_LREAL, "LREAL", "real64", GCSC_DIV_LREAL, "0x01", true},
 };

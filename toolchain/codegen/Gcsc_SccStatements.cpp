@@ -303,20 +303,30 @@ void gcsc0scc_CScc::GenBitWrite(cls_gclb0smb& target, cls_gclb0smb& value,
         }
         e.clear();
     }
+    WriteBitStore(targetText, target, valueText, bit);
+}
+
+void gcsc0scc_CScc::GenBitWriteAt(const std::string& access, const cls_gclb0smb& element,
+                                  cls_gclb0smb& value, const cls_gclb0smb& bit) {
+    WriteBitStore(access, element, OperandText(value), bit);
+}
+
+void gcsc0scc_CScc::WriteBitStore(const std::string& target, const cls_gclb0smb& typed,
+                                  const std::string& value, const cls_gclb0smb& bit) {
     std::string mask;
-    GetBitMaskLiteral(target, mask);
+    GetBitMaskLiteral(typed, mask);
     const std::string shifted = "( " + mask + " << " + ValueOf(bit) + " )";
     WriteIndent();
-    Write("if ( " + valueText + " )\n");
+    Write("if ( " + value + " )\n");
     IncIndent();
     WriteIndent();
-    Write(targetText + " |= " + shifted + ";\n");
+    Write(target + " |= " + shifted + ";\n");
     DecIndent();
     WriteIndent();
     Write("else\n");
     IncIndent();
     WriteIndent();
-    Write(targetText + " &= ~ " + shifted + ";\n");
+    Write(target + " &= ~ " + shifted + ";\n");
     DecIndent();
 }
 

@@ -91,7 +91,7 @@ void Tov_CBuild::_Reset() {
     m_bProjectBuild = m_bResourceBuild = m_bPouBuild = m_bCheckOnly = 0;
     m_nProjectRef = m_nConfigRef = m_nResourceRef = m_nResourceNumber = 0;
     m_bTraceFile = m_bSysVar = m_bIoVarNotW = m_bNoGenLibWarn = m_bExtraDebugVar =
-        m_bSymbolTableCaseSensitive = 0;
+        m_bSymbolTableCaseSensitive = m_bWriteWarnings = 0;
     m_bCleanVmo3 = m_bRebuildAll = m_nRelayedLines = 0;
     m_nSymbolLoadKey = -1;
     m_nExportKind = 2;

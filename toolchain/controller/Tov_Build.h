@@ -1044,6 +1044,9 @@ public:
     int32_t m_bNoGenLibWarn = 0;
     int32_t m_bExtraDebugVar = 0;
     int32_t m_bSymbolTableCaseSensitive = 0;
+    // "WriteWarnings": the ST compiler warns of writes to globals and to
+    // input or output variables.
+    int32_t m_bWriteWarnings = 0;
     int32_t m_bClearCompileState = 0;
     // The resource of a variable named like a POU, which the database check
     // of a project build refused: its POUs are still compiled, so that the

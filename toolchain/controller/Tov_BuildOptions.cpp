@@ -54,6 +54,7 @@ int32_t Tov_CBuild::_ReadCompilerOptions() {
         {"ExtraDebugVarIfRequired", &Tov_CBuild::m_bExtraDebugVar, OptionRule::OffWhenNo},
         {"SymbolTableCaseSensitive", &Tov_CBuild::m_bSymbolTableCaseSensitive,
          OptionRule::OnWhenYes},
+        {"WriteWarnings", &Tov_CBuild::m_bWriteWarnings, OptionRule::OnWhenYes},
     };
     const std::string file = _CompilerOptionsPath();
     for (const OptionKey& option : kKeys) {

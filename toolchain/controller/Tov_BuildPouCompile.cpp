@@ -337,6 +337,7 @@ void Tov_CBuild::_FillPouRequest(const DDI_CPouEntry& entry) {
     request.m_lSymbolMonitoringExtraBytes = monitoring ? entry.m_lSymbMonExtraBytes : 0;
     request.m_lFirstTarget = m_nCodeIndex == 0 ? 1 : 0;
     request.m_lFbd = entry.GetLanguage() == kPouLanguageLd ? 1 : 0;
+    request.m_lWriteWarnings = m_bWriteWarnings;
 }
 
 std::vector<std::string> Tov_CBuild::_CollectPouInstances(const DDI_CPouEntry& entry,

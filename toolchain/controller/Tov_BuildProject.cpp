@@ -13,6 +13,7 @@
 #include "toolchain/config/DIO_IoCompiler.h"
 #include "toolchain/config/Dbi_BindingCompiler.h"
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_CodeKinds.h"
 #include "toolchain/controller/Tov_Control.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
@@ -797,8 +798,20 @@ bool Tov_CBuild::_LoadResourcePOUList() {
 
 int32_t Tov_CBuild::_HeaderFilesExist() {
     Tov_CBuildLock lock;
-    // Declared header files of the code kinds: none are declared by the
-    // target entries, so every code kind passes.
+    // A generation-3 resource is handed to its make tool at every build,
+    // which keeps files of its own: the data files of the code kinds are
+    // not written for it.
+    if (_IsConfigVmo3()) return 1;
+    for (const DDI_CTargetEntry* kind : _CodeKinds()) {
+        // The configuration step writes the files with the first extension.
+        if (kind->m_codeKinds.empty()) continue;
+        const std::string& extension = kind->m_codeKinds.front().m_strObjectExtension;
+        for (const char* name : TOV_RESOURCE_DATA_FILES) {
+            std::error_code ec;
+            const std::string path = plat::paths::Join(m_strResourcePath, name + extension);
+            if (!std::filesystem::is_regular_file(path, ec)) return 0;
+        }
+    }
     return 1;
 }
 

@@ -22,6 +22,12 @@ inline constexpr Tov_CCodeKind TOV_CODE_KINDS[] = {
     {"Structured C source code", ".xcc", ".rcc", 5, false},
 };
 
+// The configuration data files a code kind's build leaves in the resource's
+// folder, each name followed by the kind's data extension ("Header.rws"):
+// the link reads them, so a missing one makes the resource out of date.
+inline constexpr const char* TOV_RESOURCE_DATA_FILES[] = {"Header", "Hierarchy", "Binding",
+                                                          "IO",     "CnvFct",    "GlobalVariable"};
+
 // The kind of a data extension (with its point); nullptr for none.
 inline const Tov_CCodeKind* Tov_FindCodeKind(const std::string& dataExtension) {
     for (const Tov_CCodeKind& kind : TOV_CODE_KINDS)

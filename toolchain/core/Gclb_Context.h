@@ -85,6 +85,9 @@ struct cls_gctr0cmd {
     // conditional instructions; with the local switch m_lUnlabelled it runs the
     // optimizer's conditional-instruction pass.
     int32_t m_lCodeKind = 0;
+    // Set from the installation's compile options: the ST compiler warns of
+    // writes to globals and to input or output variables (messages 116, 117).
+    int32_t m_lWriteWarnings = 0;
 };
 
 // The current output file of the compilers (CI text and listings).

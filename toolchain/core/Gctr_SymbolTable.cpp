@@ -2,6 +2,7 @@
 
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Temp.h"
+#include "toolchain/core/Tov_Messages.h"
 #include "platform/text/Text.h"
 
 #include <cctype>
@@ -481,7 +482,7 @@ int32_t cls_gctr0tsy::ResolvePath(const std::string& path, const std::string& bl
     }
     if (direct) {
         cls_gclb0smb* v = FindVariable(p);
-        if (!v) return 60;
+        if (!v) return tov_msg::UNKNOWN_NAME;
         symbol = v;
         typeNumber = v->GetTypeNumber();
         elementary = 1;
@@ -495,7 +496,7 @@ int32_t cls_gctr0tsy::ResolvePath(const std::string& path, const std::string& bl
         int32_t number = -1;
         cls_gclb0smb* s = Find(p, number, true);
         if (!s || s->GetObject() == OBJ_B) s = parameter(p);
-        if (!s) return 60;
+        if (!s) return tov_msg::UNKNOWN_NAME;
         symbol = s;
         typeNumber = s->GetTypeNumber();
         elementary = IsElementaryElement(s);
@@ -523,22 +524,22 @@ int32_t cls_gctr0tsy::ResolvePath(const std::string& path, const std::string& bl
                     symbol = par;
                     element = par->GetObject() == OBJ_V ? par->GetTypeSymbol() : par;
                 } else {
-                    return 60;
+                    return tov_msg::UNKNOWN_NAME;
                 }
             }
             if (separator == '\0') break;
             std::string next;
             if (separator == '[') {
-                if (tail.find(']') == std::string::npos) return 81;
+                if (tail.find(']') == std::string::npos) return tov_msg::INDEX_NOT_CLOSED;
                 const size_t close = ClosingBracket(tail);
-                if (close == std::string::npos) return 81;
+                if (close == std::string::npos) return tov_msg::INDEX_NOT_CLOSED;
                 if (element && element->GetObject() != OBJ_A && element->GetTypeSymbol())
                     element = element->GetTypeSymbol();
-                if (!element || !element->GetTypeSymbol()) return 60;
+                if (!element || !element->GetTypeSymbol()) return tov_msg::UNKNOWN_NAME;
                 const std::string indices = tail.substr(0, close);
                 int32_t count = 1;
                 for (char c : indices) count += c == ',' ? 1 : 0;
-                if (count != element->GetCount()) return 101;
+                if (count != element->GetCount()) return tov_msg::INDEX_COUNT;
                 typeNumber = element->GetTypeNumber();
                 const std::string after = Trim(tail.substr(close + 1));
                 element = element->GetTypeSymbol();
@@ -547,23 +548,23 @@ int32_t cls_gctr0tsy::ResolvePath(const std::string& path, const std::string& bl
                 const size_t msep = NextSeparator(tail);
                 const std::string member = Trim(tail.substr(0, msep));
                 const std::string after = msep == std::string::npos ? std::string() : tail.substr(msep);
-                if (!element) return 85;
+                if (!element) return tov_msg::MEMBER_UNKNOWN;
                 if (element->GetObject() != OBJ_O) {
                     int32_t offset = 0;
                     cls_gclb0smb* field = element->FindField(member, offset);
-                    if (!field) return 85;
+                    if (!field) return tov_msg::MEMBER_UNKNOWN;
                     typeNumber = field->GetTypeNumber();
                     if (after.empty()) {
                         element = field;
                     } else {
                         element = field->GetTypeSymbol();
-                        if (!element) return 85;
+                        if (!element) return tov_msg::MEMBER_UNKNOWN;
                         next = element->GetName() + after;
                     }
                 } else {
                     const cls_gclb0smb* fb = element->GetBlockType();
                     cls_gclb0smb* par = fb ? fb->FindParameter(member, GCLB_QUALIFIED) : nullptr;
-                    if (!par) return 85;
+                    if (!par) return tov_msg::MEMBER_UNKNOWN;
                     typeNumber = par->GetTypeNumber();
                     element = par;
                     if (followInstance) symbol = par;

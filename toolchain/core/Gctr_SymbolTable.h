@@ -72,7 +72,10 @@ public:
     void DeclarePouStatus(int32_t count, cls_gclb0tsy& typeTable);
     void DeclareFakeCBlockInstances(cls_gclb0tsy& typeTable, const cls_gclb0tsy& blockTable);
 
-    // Variable paths (X, %MW10, FB1.Q, S.A.B, T[3], M[I, 2], W.3).
+    // Variable paths (X, %MW10, FB1.Q, S.A.B, T[3], M[I, 2], W.3): 0 when
+    // resolved, else the number of the module-0 message that says why not
+    // (tov_msg: an unknown name, an index not closed, a member unknown, a
+    // count of indexes; a bit number beyond the type's bits).
     int32_t ResolvePath(const std::string& path, const std::string& blockName, int32_t& typeNumber,
                         cls_gclb0smb*& symbol, int& elementary) const;
     cls_gclb0smb* FindPathSymbol(const std::string& path, const std::string& blockName) const;

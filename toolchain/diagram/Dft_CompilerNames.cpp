@@ -61,6 +61,22 @@ bool IsArray(const cls_gclb0smb* s) {
 
 }  // namespace
 
+int32_t Dft_CCompilerNames::ResolvePath(const std::string& upperName, int32_t& typeNumber, cls_gclb0smb*& found,
+                                        int& elementary) const {
+    const auto* table = dynamic_cast<const cls_gctr0tsy*>(m_ctx.GetSymbolTable());
+    if (table == nullptr || upperName.find_first_of(".[") == std::string::npos) return -1;
+    const cls_gclb0smb* block = Block();
+    return table->ResolvePath(upperName, block ? block->GetName() : std::string(), typeNumber, found, elementary);
+}
+
+int32_t Dft_CCompilerNames::UnresolvedMessage(const std::string& upperName) const {
+    int32_t number = 0;
+    cls_gclb0smb* found = nullptr;
+    int elementary = 0;
+    const int32_t message = ResolvePath(upperName, number, found, elementary);
+    return message > 0 ? message : dft_msg::UNKNOWN_WORD;
+}
+
 // Elementary variables and constants, the elements of arrays, and the
 // elementary values a path reaches (a member, an element, a bit).
 std::string Dft_CCompilerNames::VariableType(const std::string& upperName) const {
@@ -68,14 +84,10 @@ std::string Dft_CCompilerNames::VariableType(const std::string& upperName) const
         const uint32_t object = s->GetObject();
         return object == gclb::OBJ_V || object == gclb::OBJ_C || IsArray(s) ? DiagramTypeName(s) : std::string();
     }
-    const auto* table = dynamic_cast<const cls_gctr0tsy*>(m_ctx.GetSymbolTable());
-    if (table == nullptr || upperName.find_first_of(".[") == std::string::npos) return std::string();
-    const cls_gclb0smb* block = Block();
     int32_t number = 0;
     cls_gclb0smb* found = nullptr;
     int elementary = 0;
-    if (table->ResolvePath(upperName, block ? block->GetName() : std::string(), number, found, elementary) != 0)
-        return std::string();
+    if (ResolvePath(upperName, number, found, elementary) != 0) return std::string();
     // The type the path reaches, when it is elementary.
     const cls_gclb0tsy* types = m_ctx.GetTypeTable();
     const cls_gclb0smb* type = types != nullptr ? types->GetAt(number) : nullptr;

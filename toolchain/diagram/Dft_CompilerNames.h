@@ -14,6 +14,7 @@ public:
     explicit Dft_CCompilerNames(const cls_gclb0ctx& ctx) : m_ctx(ctx) {}
     BlockKind KindOfBlock(const std::string& upperName) const override;
     std::string VariableType(const std::string& upperName) const override;
+    int32_t UnresolvedMessage(const std::string& upperName) const override;
     std::string OutputName(const std::string& upperBlock, uint16_t pin) const override;
     std::string OutputType(const std::string& upperBlock, uint16_t pin) const override;
     int PinCount(const std::string& upperBlock, bool output) const override;
@@ -43,6 +44,10 @@ public:
 private:
     cls_gclb0smb* Block() const;
     cls_gclb0smb* Lookup(const std::string& upperName) const;
+    // The symbol table's resolution of a path with "." or "[": 0 resolved,
+    // else its message; -1 without a POU symbol table or for a plain name.
+    int32_t ResolvePath(const std::string& upperName, int32_t& typeNumber, cls_gclb0smb*& found,
+                        int& elementary) const;
     // Local (storage bits local) or temporary variables of a program or function.
     bool DeclareStored(const std::string& name, const std::string& typeName, uint32_t storage);
     bool DeclareValueStored(const std::string& name, const std::string& typeName, const std::string& upperBlock,

@@ -337,17 +337,23 @@ int Dft_CStWriter::CheckSymbolBlock(Dft_CElement* b) {
 }
 
 // Elements of a kind that carries a BOOL (contacts, coils, OR rails, jumps,
-// returns) take and give BOOL values; a variable takes a value of its type; a
-// constant takes none.
+// returns) take and give single BOOL values; a variable takes a value of its
+// type; a constant takes none.
 int Dft_CStWriter::CheckElementLinks() {
     int faults = 0;
+    // A BOOL array is of the right type but no single value: one more fault.
     auto boolean = [&](const std::vector<Dft_CElement*>& list) {
-        for (Dft_CElement* p : list)
-            if (p->kind != DFT_BOX && p->kind != DFT_LPR && p->typeName != "BOOLEAN")
-                faults += Mismatch(dft_msg::TYPE_MISMATCH, p, "BOOLEAN");
+        for (Dft_CElement* p : list) {
+            if (p->kind == DFT_BOX || p->kind == DFT_LPR) continue;
+            if (p->typeName != "BOOLEAN") faults += Mismatch(dft_msg::TYPE_MISMATCH, p, "BOOLEAN");
+            if (!p->lookupFlag) faults += Mismatch(dft_msg::TYPE_MISMATCH, p, "BOOLEAN");
+        }
     };
     for (Dft_CElement* e : m_diagram.Elements()) {
         if (Dft_IsLadder(e->kind)) {
+            // A contact or a coil takes its value from a link, whatever
+            // inputs it says it has.
+            if (e->predecessors.empty()) faults += Mismatch(dft_msg::INPUTS_MISSING, e, "");
             boolean(e->predecessors);
         } else if (e->kind == DFT_RET || e->kind == DFT_JMP) {
             for (const Dft_CElement* p : e->predecessors)
@@ -360,7 +366,8 @@ int Dft_CStWriter::CheckElementLinks() {
             }
             boolean(e->successors);
         } else if (Dft_IsVariableLike(e->kind)) {
-            if (e->negated && e->typeName != "BOOLEAN") faults += Mismatch(dft_msg::NEGATED_NOT_BOOLEAN, e, "");
+            if (e->negated && (e->typeName != "BOOLEAN" || !e->lookupFlag))
+                faults += Mismatch(dft_msg::NEGATED_NOT_BOOLEAN, e, "");
             if (e->kind == DFT_CST && !e->predecessors.empty()) {
                 faults += Mismatch(dft_msg::CONSTANT_ASSIGNED, e, "");
                 continue;

@@ -55,7 +55,7 @@ int Dft_CStWriter::CheckVariable(Dft_CElement* e, const std::string& required) {
     if (e->typeName.empty() && info.found)  // an array or its element, a structure
         e->typeName = info.array || info.scalar ? info.elementType : info.typeName;
     if (e->typeName.empty()) {
-        m_reporter.ReportModule0(dft_msg::UNKNOWN_WORD, e->name, e->x, e->y);
+        m_reporter.ReportModule0(m_symbols.UnresolvedMessage(upper), e->name, e->x, e->y);
         return 1;
     }
     e->accessMode = info.access;

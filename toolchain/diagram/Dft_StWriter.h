@@ -80,6 +80,11 @@ public:
     // block (of an instance's type); empty when unknown.
     virtual std::string OutputType(const std::string& /*upperBlock*/, uint16_t /*pin*/) const { return {}; }
 
+    // The module-0 message the compiler's name resolution gives a variable
+    // name it cannot resolve (an index not closed, a member or a count of
+    // indexes its type does not have, a bit beyond its bits); 60, an
+    // unknown word, when it gives none.
+    virtual int32_t UnresolvedMessage(const std::string& /*upperName*/) const { return dft_msg::UNKNOWN_WORD; }
     // What the symbol table says of a name; not found by default.
     virtual Dft_CSymbolInfo Describe(const std::string& /*upperName*/) const { return {}; }
     // The same of what a path of members and elements ("S.ARR", "T[2].V")

@@ -119,6 +119,8 @@ int cls_gcil0sym::IsCompatible(const cls_gclb0smb* operand, const cls_gclb0smb* 
         const std::string* v = constant->get_valeur();
         return constant->GetObject() == OBJ_C && v && (*v == "1" || *v == "0") ? 1 : 0;
     }
+    // A SINT meets a DINT constant of the SINT range, -128 to 127 as IEC
+    // 61131-3 gives it, not -127 to 128: 128 does not fit a SINT.
     if (dintConstant(T_SINT, constant)) {
         const std::string* v = constant->get_valeur();
         if (constant->GetObject() != OBJ_C || !v || v->empty()) return 0;
@@ -208,7 +210,10 @@ void cls_gcil0sym::AssignResult() {
     // Only a function has a result; a function block's outputs are its own.
     cls_gclb0smb* pou = m_pIlCtx ? m_pIlCtx->GetPou() : nullptr;
     if (!pou || pou->GetObject() != OBJ_F) return;
-    bool refused = false;
-    cls_gclb0smb* acc = AccOf(pou, refused);
-    if (!refused) Ci().PrintInsA3(CI_A3, pou, acc);
+    // A result type without accumulator is an accumulator fault, traced
+    // only: no accumulator holds such a value, so the function keeps the
+    // initial value of its result. A missing register of a type that has
+    // one is refused by the CI writer.
+    cls_gclb0smb* acc = GetAccType(pou);
+    if (acc || HasAccumulator(pou->GetType())) Ci().PrintInsA3(CI_A3, pou, acc);
 }

@@ -38,6 +38,32 @@ cls_gclb0smb* ReadTargetBit(const cls_gclb0smb* variable) {
     return bit;
 }
 
+// With the compiler's write-warning setting on, the warnings of a write to
+// a variable: a global written by a function, or by a function block that
+// finds it in the symbol table (no POU of this system lists the globals it
+// uses, so every such write is warned of); a local input or output
+// variable written by a POU that is not a function. Temporaries are not
+// warned of.
+void WarnOfWrite(const cls_gclb0smb& written) {
+    const cls_gclb0ctx& ctx = Ctx();
+    const cls_gctr0cmd* request = ctx.GetCompileRequest();
+    if (!request || !request->m_lWriteWarnings) return;
+    const cls_gclb0smb* pou = ctx.GetPou();
+    const uint32_t pouKind = pou ? pou->GetObject() : 0;
+    const std::string& name = written.GetName();
+    if (written.GetStorage() == STO_G) {
+        const cls_gclb0tsy* table = ctx.GetSymbolTable();
+        if (pouKind == OBJ_F || (pouKind == OBJ_B && table && table->FindByName(name)))
+            gcst::Warn(gcst_msg::GLOBAL_WRITE, name);
+        return;
+    }
+    const uint32_t kind = written.GetObject();
+    const uint32_t attribute = written.GetAttribute();
+    if (written.GetStorage() == STO_L && (kind == OBJ_V || kind == OBJ_A) &&
+        (attribute == ATT_INPUT || attribute == ATT_OUTPUT) && pouKind != OBJ_F)
+        gcst::Warn(gcst_msg::PARAMETER_WRITE, name);
+}
+
 // Store of the value into the target.
 void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
     cls_gclb0smb* row = target.WholeArrayType();
@@ -49,13 +75,13 @@ void Store(cls_gcst0exp& target, cls_gclb0smb* value) {
             return;
         }
         // A member of the block being compiled lives in the instance the
-        // block runs for: its word is fetched, the bit written there and
-        // the word stored back.
-        cls_gclb0smb* offset = nullptr;
-        cls_gclb0smb* data = target.m_pSecond ? nullptr : OwnBlockData(x, offset);
+        // block runs for, an element or a member at its offset: its word is
+        // fetched, the bit written there and the word stored back.
+        cls_gclb0smb* offset = target.m_pSecond;
+        cls_gclb0smb* data = offset ? x : OwnBlockData(x, offset);
         cls_gclb0smb* word = x;
         if (data) {
-            word = NewTemp(TypeOf(x));
+            word = NewTemp(TypeOf(target.m_pSecond ? target.m_pElement : x));
             A5(word, data, offset);
         }
         cls_gclb0smb* t = NewTemp(T_NIL);
@@ -137,12 +163,19 @@ int StoreC(cls_gcst0exp& target, const cls_gcst0exp& value, bool keepC) {
     cls_gclb0smb* x = target.m_pSymbol;
     if (target.m_pBit) {
         cls_gclb0smb* v = nullptr;
-        if (keepC || target.m_pSecond) {
+        if (keepC || (target.m_pSecond && !target.SetCMember())) {
             NotInC("__ANAWBIT");
             return 1;
         }
         if (!(v = CValueSymbol(value))) return 1;
-        Scc().GenBitWrite(*x, *v, *target.m_pBit);
+        if (!target.m_pSecond) {
+            Scc().GenBitWrite(*x, *v, *target.m_pBit);
+            return 0;
+        }
+        // A bit of an element or a member, through its C access.
+        std::string access;
+        for (const std::string& piece : target.m_c) access += piece;
+        Scc().GenBitWriteAt(access, *target.m_pElement, *v, *target.m_pBit);
         return 0;
     }
     if (target.m_pSecond && x->GetDataClass() == DC_TRANS && !keepC && !value.m_c.empty()) {
@@ -295,6 +328,7 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
             return 1;
         }
         if (target->ParseVariableRefRule(1, true)) return 1;
+        if (target->m_pSymbol) WarnOfWrite(*target->m_pSymbol);
         // An element of an array of instances followed by "(" is called.
         if (gcst0lex_Is(GCST_KW_LPAREN))
             if (cls_gclb0smb* block = IEC_BlockOfLayout(ctx, target->m_pType))

@@ -129,6 +129,9 @@ void StatementMark();
 
 // Reports a message of module 0 at a line (0: the current line).
 void Err(int32_t number, const std::string& text, int32_t line = 0);
+// Reports a message of module 0 at the current line as a warning: counted
+// among the warnings, not the errors, and the statement goes on.
+void Warn(int32_t number, const std::string& text);
 // The current token's line.
 int32_t CurrentLine();
 

@@ -211,6 +211,17 @@ void Err(int32_t number, const std::string& text, int32_t line) {
     cls_gclb0sym(&Ctx()).Err(line, number, 0, &text);
 }
 
+void Warn(int32_t number, const std::string& text) {
+    cls_gclb0ctx& ctx = Ctx();
+    const int32_t errors = ctx.GetErrorCount();
+    Err(number, text);
+    ctx.ResetErrorFlag();
+    // Nothing was counted while reports are switched off or past the limit.
+    if (ctx.GetErrorCount() == errors) return;
+    ctx.SetErrorCount(ctx.GetErrorCount() - 1);
+    ctx.SetWarningCount(ctx.GetWarningCount() + 1);
+}
+
 int32_t CurrentLine() { return Ctx().GetLine(); }
 
 void NextQuiet() {

@@ -18,6 +18,7 @@ using namespace gclb;
 namespace {
 
 constexpr uint64_t kDintMax = 2147483647u;
+constexpr uint64_t kLintMax = UINT64_C(9223372036854775807);
 
 // The work state of one conversion.
 struct Conversion {
@@ -98,9 +99,16 @@ bool ConvertDigits(Conversion& cv, int base) {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64, value);
     cv.buffer = text;
+    // DINT holds -2^31 to 2^31 - 1, so a literal above 2^31 - 1 is typed
+    // LINT; the DINT constant of its value is still declared, which a
+    // negated -2^31 assigned to a DINT takes.
     cv.wide = value > kDintMax;
 
-    if (IsNegatedAssignment()) {
+    const bool negated = IsNegatedAssignment();
+    // A decimal word beyond LINT assigned to a LINT is no literal: the word
+    // stays unknown, and the lexer says so.
+    if (!negated && base == 10 && value > kLintMax && TargetType() == T_LINT) return false;
+    if (negated) {
         struct Limit {
             uint32_t type;
             uint64_t magnitude;  // largest accepted; 0 with a message number below: always refused

@@ -19,7 +19,9 @@ std::vector<int32_t> MessageNumbers() {
             // and standard functions.
             2, 7, 8, 10, 14, 20, 27, 28, 29, 30, 31, 39, 40, 41, 47, 48, 49, 50, 51, 69, 70, 86, 101, 107, 110,
             119, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 161, 170, 171,
-            172, 173};
+            172, 173,
+            // A GSTART step that is not a step of the SFC child.
+            174};
 }
 
 }  // namespace gcst_msg

@@ -150,13 +150,7 @@ int gcst0stl_ExitStatement() {
         Goto(ctx.GetExitLabel());
         return 0;
     }
-    const int32_t errors = ctx.GetErrorCount();
-    gcst::Err(gcst_msg::EXIT_OUTSIDE_LOOP, "EXIT");
-    ctx.ResetErrorFlag();
-    if (ctx.GetErrorCount() != errors) {
-        ctx.SetErrorCount(ctx.GetErrorCount() - 1);
-        ctx.SetWarningCount(ctx.GetWarningCount() + 1);
-    }
+    gcst::Warn(gcst_msg::EXIT_OUTSIDE_LOOP, "EXIT");
     Return();
     return 0;
 }

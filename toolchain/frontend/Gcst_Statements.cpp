@@ -53,16 +53,7 @@ void StatementList() {
 }
 
 // WHILE and REPEAT may loop without end inside one cycle: a warning.
-void LoopWarning() {
-    cls_gclb0ctx& ctx = Ctx();
-    const int32_t errors = ctx.GetErrorCount();
-    gcst::Err(gcst_msg::LOOP_WARNING, "");
-    if (ctx.GetErrorCount() != errors) {
-        ctx.SetErrorCount(ctx.GetErrorCount() - 1);
-        ctx.SetWarningCount(ctx.GetWarningCount() + 1);
-    }
-    ctx.ResetErrorFlag();
-}
+void LoopWarning() { gcst::Warn(gcst_msg::LOOP_WARNING, ""); }
 
 // C mode: one line complete as it stands.
 void CLine(const std::string& text) {

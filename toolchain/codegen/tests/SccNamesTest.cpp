@@ -70,7 +70,7 @@ TEST_F(SccNamesTest, TypeTexts) {
     gen->GetBitMaskLiteral(*Global("i", T_INT), text);
     EXPECT_EQ(text, "0x0001");
     gen->GetBitMaskLiteral(*Global("l", T_ULINT), text);
-    EXPECT_EQ(text, "0x0000000000000001");
+    EXPECT_EQ(text, "( ( uint64 ) 0x0000000000000001 )");
     EXPECT_EQ(gen->IoRefMacro(*Global("u", T_UDINT)), "UDINT_IOREF");
     EXPECT_EQ(gen->IoRefMacro(*Global("q", T_TYPVA)), "BLOCK_IOREF");
 

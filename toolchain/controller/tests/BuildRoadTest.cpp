@@ -9,6 +9,8 @@
 #include "platform/modules/Module.h"
 #include "platform/text/Text.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "toolchain/controller/Tov_Build.h"
+#include "toolchain/frontend/Gcst_Messages.h"
 #include "xml/tests/NormalisedRows.h"
 
 namespace build_road_test {
@@ -302,6 +304,68 @@ TEST_F(BuildRoadTest, AUseRecordedUnderAnotherNumberStopsTheLinkWithTheUsedPousN
     EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR"), std::string::npos)
         << dump;
     EXPECT_NE(Find(lines, "RESOURCE1:1 error(s)", changed), std::string::npos) << dump;
+}
+
+// With "WriteWarnings=YES" in the installation's compile options, the block
+// that writes the global Level is warned of in the build's lines and counts;
+// the program that writes it is not (a program sees every global).
+TEST_F(BuildRoadTest, TheWriteWarningOptionWarnsOfABlockWritingAGlobal) {
+    Source(res1, "COUNTER",
+           "FUNCTION_BLOCK Counter\nTotal := Total + Step;\nLevel := Total;\nEND_FUNCTION_BLOCK\n");
+    const std::string options = Tov_CBuild::_CompilerOptionsPath();
+    fs::create_directories(fs::path(options).parent_path());
+    for (bool on : {false, true}) {
+        std::ofstream(options) << "[OPTION]\nWriteWarnings=" << (on ? "YES" : "NO") << "\n";
+        // The block changed since the first build: it is compiled again.
+        if (on)
+            fs::last_write_time(res1 + "/COUNTER.stf",
+                                fs::last_write_time(res1 + "/COUNTER.rws") + std::chrono::nanoseconds(1));
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        const std::string dump = Dump(lines);
+        const size_t warning = FindMessage(lines, 0, gcst_msg::GLOBAL_WRITE);
+        ASSERT_EQ(owner.Ends().size(), 1u) << dump;
+        EXPECT_EQ(Tov_PackedErrors(owner.Ends()[0].counts), 0) << dump;
+        if (!on) {
+            EXPECT_EQ(warning, std::string::npos) << dump;
+            EXPECT_EQ(Tov_PackedWarnings(owner.Ends()[0].counts), 0) << dump;
+            continue;
+        }
+        ASSERT_NE(warning, std::string::npos) << dump;
+        EXPECT_EQ(lines[warning].pou, "COUNTER") << dump;
+        EXPECT_EQ(lines[warning].line, 2) << dump;  // the body's second line
+        EXPECT_EQ(FindMessage(lines, 0, gcst_msg::GLOBAL_WRITE, warning + 1), std::string::npos) << dump;
+        EXPECT_NE(Find(lines, "RESOURCE1:0 error(s), 1 warning(s)"), std::string::npos) << dump;
+        EXPECT_EQ(Tov_PackedWarnings(owner.Ends()[0].counts), 1) << dump;
+    }
+    fs::remove(options);
+}
+
+// Each data file of a code kind that the build left in the resource's
+// folder, once deleted, makes the resource out of date: the next build
+// writes it again and links; the other resource stays as it is.
+TEST_F(BuildRoadTest, ADeletedDataFileMakesItsResourceOutOfDate) {
+    {
+        RecordingObserver owner;
+        Build(owner);
+    }
+    for (const char* file : {"Header.rws", "Hierarchy.rws", "Binding.rws", "IO.rws", "CnvFct.rws",
+                             "GlobalVariable.rws"}) {
+        fs::remove(res1 + "/" + file);
+        std::string resource = res1;
+        EXPECT_EQ(Tov_DoesResourceNeedRecompilation(nullptr, resource), 1) << file;
+        RecordingObserver owner;
+        const std::vector<Tov_OutputLine> lines = Build(owner);
+        const std::string dump = Dump(lines);
+        const size_t link = Find(lines, "Configuration and link of the code SIMULATOR");
+        ASSERT_NE(link, std::string::npos) << file << "\n" << dump;
+        EXPECT_NE(Find(lines, "RESOURCE1:0 error(s)", link), std::string::npos) << dump;
+        EXPECT_EQ(Find(lines, "Configuration and link of the code SIMULATOR", link + 1), std::string::npos)
+            << dump;
+        EXPECT_TRUE(fs::exists(res1 + "/" + file)) << file;
+        resource = res1;
+        EXPECT_EQ(Tov_DoesResourceNeedRecompilation(nullptr, resource), 0) << file;
+    }
 }
 
 TEST_F(BuildRoadTest, ADataFileThatCannotBeWrittenEndsItsResourceWithAnError) {

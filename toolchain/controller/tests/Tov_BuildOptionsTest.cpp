@@ -11,13 +11,14 @@
 namespace build_options_test {
 
 struct Options {
-    int32_t traceFile, sysVar, ioVarNotW, noGenLibWarn, extraDebugVar, caseSensitive;
+    int32_t traceFile, sysVar, ioVarNotW, noGenLibWarn, extraDebugVar, caseSensitive, writeWarnings;
     bool operator==(const Options&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Options& o) {
     return out << "{" << o.traceFile << "," << o.sysVar << "," << o.ioVarNotW << ","
-               << o.noGenLibWarn << "," << o.extraDebugVar << "," << o.caseSensitive << "}";
+               << o.noGenLibWarn << "," << o.extraDebugVar << "," << o.caseSensitive << ","
+               << o.writeWarnings << "}";
 }
 
 class CompileOptionsTest : public ::testing::Test {
@@ -38,7 +39,8 @@ protected:
         }
         result = build._ReadCompilerOptions();
         return {build.m_bTraceFile,    build.m_bSysVar,        build.m_bIoVarNotW,
-                build.m_bNoGenLibWarn, build.m_bExtraDebugVar, build.m_bSymbolTableCaseSensitive};
+                build.m_bNoGenLibWarn, build.m_bExtraDebugVar, build.m_bSymbolTableCaseSensitive,
+                build.m_bWriteWarnings};
     }
 
     plat::testsupport::TestEnv env;
@@ -59,20 +61,22 @@ TEST_F(CompileOptionsTest, ValuesGiveTheTableOfOptions) {
         int32_t result;
     };
     const Case cases[] = {
-        {nullptr, {0, 0, 0, 0, 1, 0}, 0},
-        {"[OPTION]\n", {0, 0, 0, 0, 1, 0}, 0},
-        {"[OPTION]\nExtraDebugVarIfRequired=no\n", {0, 0, 0, 0, 0, 0}, 0},
-        {"[OPTION]\nExtraDebugVarIfRequired=No\n", {0, 0, 0, 0, 0, 0}, 0},
-        {"[OPTION]\nExtraDebugVarIfRequired=0\n", {0, 0, 0, 0, 1, 0}, 0},
-        {"[OPTION]\nExtraDebugVarIfRequired=none\n", {0, 0, 0, 0, 1, 0}, 0},
-        {"[OPTION]\nTraceFile=yes\n", {1, 0, 0, 0, 1, 0}, 1},
-        {"[OPTION]\nTraceFile=YESTERDAY\n", {1, 0, 0, 0, 1, 0}, 1},
-        {"[OPTION]\nTraceFile=1\n", {0, 0, 0, 0, 1, 0}, 0},
+        {nullptr, {0, 0, 0, 0, 1, 0, 0}, 0},
+        {"[OPTION]\n", {0, 0, 0, 0, 1, 0, 0}, 0},
+        {"[OPTION]\nExtraDebugVarIfRequired=no\n", {0, 0, 0, 0, 0, 0, 0}, 0},
+        {"[OPTION]\nExtraDebugVarIfRequired=No\n", {0, 0, 0, 0, 0, 0, 0}, 0},
+        {"[OPTION]\nExtraDebugVarIfRequired=0\n", {0, 0, 0, 0, 1, 0, 0}, 0},
+        {"[OPTION]\nExtraDebugVarIfRequired=none\n", {0, 0, 0, 0, 1, 0, 0}, 0},
+        {"[OPTION]\nTraceFile=yes\n", {1, 0, 0, 0, 1, 0, 0}, 1},
+        {"[OPTION]\nTraceFile=YESTERDAY\n", {1, 0, 0, 0, 1, 0, 0}, 1},
+        {"[OPTION]\nTraceFile=1\n", {0, 0, 0, 0, 1, 0, 0}, 0},
+        {"[OPTION]\nWriteWarnings=No\n", {0, 0, 0, 0, 1, 0, 0}, 0},
+        {"[OPTION]\nWriteWarnings=YES\n", {0, 0, 0, 0, 1, 0, 1}, 0},
         {"[option]\ntracefile = "
-         "Yes\nSysVar=YES\nIOVarNotW=yes\nNoGenLibWarn=yEs\nSymbolTableCaseSensitive=YES\n",
-         {1, 1, 1, 1, 1, 1},
+         "Yes\nSysVar=YES\nIOVarNotW=yes\nNoGenLibWarn=yEs\nSymbolTableCaseSensitive=YES\nWriteWarnings=yes\n",
+         {1, 1, 1, 1, 1, 1, 1},
          1},
-        {"[OTHER]\nTraceFile=YES\nSysVar=YES\n", {0, 0, 0, 0, 1, 0}, 0},
+        {"[OTHER]\nTraceFile=YES\nSysVar=YES\n", {0, 0, 0, 0, 1, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.content), c.expected) << (c.content ? c.content : "(no file)");
@@ -81,9 +85,9 @@ TEST_F(CompileOptionsTest, ValuesGiveTheTableOfOptions) {
 }
 
 TEST_F(CompileOptionsTest, SecondReadResetsRemovedKeysAndTellsTheDatabaseInterface) {
-    Read("[OPTION]\nSysVar=YES\nSymbolTableCaseSensitive=YES\nExtraDebugVarIfRequired=NO\n");
+    Read("[OPTION]\nSysVar=YES\nSymbolTableCaseSensitive=YES\nExtraDebugVarIfRequired=NO\nWriteWarnings=YES\n");
     EXPECT_EQ(build.m_Db.IsCaseSensitiveSymbols(), 1);
-    EXPECT_EQ(Read("[OPTION]\nTraceFile=NO\n"), (Options{0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(Read("[OPTION]\nTraceFile=NO\n"), (Options{0, 0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(build.m_Db.IsCaseSensitiveSymbols(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "toolchain/controller/Tov_Build.h"
+#include "toolchain/controller/Tov_CodeKinds.h"
 #include "toolchain/controller/Tov_SharedState.h"
 #include "toolchain/controller/tests/Tov_BuildTestSupport.h"
 #include "toolchain/dbinterface/DDI_TargetEntry.h"
@@ -59,8 +60,15 @@ public:
     void _StepIoDevices() override { Record("io"); }
     int32_t _StepCompilePOUs() override { return Record("pous"); }
     int32_t _StepHierarchy() override { return Record("hierarchy"); }
+    // The link leaves the data files of the code kind, as the configuration
+    // step writes them before the link.
     int32_t _StepLink(int32_t& item) override {
         item = -1;
+        if (m_pCurrentCode && !m_pCurrentCode->m_codeKinds.empty()) {
+            const std::string& extension = m_pCurrentCode->m_codeKinds.front().m_strObjectExtension;
+            for (const char* name : TOV_RESOURCE_DATA_FILES)
+                std::ofstream(m_strResourcePath + "/" + name + extension);
+        }
         return Record("link");
     }
     int32_t _StepNetworkConfiguration() override {

@@ -163,6 +163,21 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
                                            Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0)),
          {dft_msg::SFC_CHILD_CALLED}},
         {"a member of an SFC child", link("CHILD1.X", "A"), {dft_msg::SFC_CHILD_MEMBER}},
+        // A BOOL value of a contact, a coil or a rail's output is a single
+        // one: a BOOL array there is refused as one more type mismatch, and
+        // a negated variable must be a single BOOL.
+        {"a BOOL array into a coil", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "FLAGS") + El("RLS", 2, 48, 0, 1, 1, "M"),
+                                             Arc(1, 0, 2, 0)),
+         {dft_msg::TYPE_MISMATCH}},
+        {"a BOOL array after a rail", Diagram(2, El("LPR", 1, 0, 0, 0, 1) + El("VAR", 2, 48, 0, 1, 1, "FLAGS"),
+                                              Arc(1, 0, 2, 0)),
+         {dft_msg::TYPE_MISMATCH}},
+        {"a DINT array into a coil", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "ARR") + El("RLS", 2, 48, 0, 1, 1, "M"),
+                                             Arc(1, 0, 2, 0)),
+         {dft_msg::TYPE_MISMATCH, dft_msg::TYPE_MISMATCH}},
+        {"a negated BOOL array", Diagram(2, El("VAR", 1, 0, 0, 0, 1, "X") + El("VAR", 2, 48, 0, 1, 1, "FLAGS"),
+                                         Arc(1, 0, 2, 0, true)),
+         {dft_msg::NEGATED_NOT_BOOLEAN, dft_msg::SCALAR_INTO_ARRAY}},
         {"an array into an operator", negate("ARR", "A"), {dft_msg::TYPE_MISMATCH}},
         {"an operator's result into an array", negate("A", "ARR"), {dft_msg::TYPE_MISMATCH}},
     };
@@ -178,6 +193,32 @@ TEST_F(TranslationCompile, AccessModesShapesAndSfcChildrenAreChecked) {
         const std::string st = Translate(diagram);
         EXPECT_TRUE(sink.lines.empty()) << diagram << (sink.lines.empty() ? "" : sink.lines[0].text);
         ExpectCompiles(st);
+    }
+}
+
+// A variable the name resolution refuses is reported with the resolution's
+// own message of module 0: an unknown name, an index not closed, a member
+// the structure does not have, a count of indexes the array does not have,
+// a bit beyond the integer's bits.
+TEST_F(TranslationCompile, TheNameResolutionsOwnMessageIsReported) {
+    Structure();
+    Array("ARR", {{1, 10}});
+    Array("MAT", {{0, 2}, {0, 4}});
+    const struct {
+        const char* name;
+        int32_t number;
+    } cases[] = {
+        {"NOPE", 60}, {"ARR[1", 81}, {"P.Z", 85}, {"MAT[1]", 101}, {"ARR[1,2]", 101}, {"A.32", 104},
+    };
+    for (const auto& c : cases) {
+        const std::string diagram =
+            Diagram(2, El("VAR", 1, 0, 0, 0, 1, c.name) + El("VAR", 2, 96, 0, 1, 1, "B"), Arc(1, 0, 2, 0));
+        std::vector<int32_t> numbers;
+        EXPECT_EQ(Check(diagram, numbers), 1) << c.name;
+        EXPECT_EQ(numbers, std::vector<int32_t>{c.number}) << c.name;
+        ASSERT_EQ(sink.lines.size(), 1u) << c.name;
+        EXPECT_EQ(sink.lines[0].module, dft_msg::MODULE_DIAGRAM) << c.name;
+        EXPECT_NE(sink.lines[0].text.find(c.name), std::string::npos) << sink.lines[0].text;
     }
 }
 

@@ -360,6 +360,11 @@ std::vector<Fault> Faults() {
                      El("VAR", 2, 48, 36, 1, 1, "x"), Arc(1, 0, 2, 0)), 15, ":0,1:0015-0007:r:", "DINT"},
         {"jump without its label", Diagram(2, rail + El("JMP", 2, 64, 0, 1, 0, "L9"), Arc(1, 0, 2, 0)), 13,
          ":4,0:0013-0007:L9:", ""},
+        // A contact takes its value from a link, whatever inputs the element
+        // says it has.
+        {"contact without a link before it",
+         Diagram(2, El("CTD", 1, 16, 0, 0, 1, "a") + El("RLS", 2, 48, 0, 1, 0, "b"), Arc(1, 0, 2, 0)), 16,
+         ":1,0:0016-0007:a:", ""},
     };
 }
 

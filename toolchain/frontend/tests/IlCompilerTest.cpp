@@ -44,6 +44,20 @@ struct IlCompilerTest : IlFixture {
         return clean && list.size() == static_cast<size_t>(std::count(ci.begin(), ci.end(), '\n'));
     }
 
+    // The trace the action writes.
+    std::string Traced(const std::function<void()>& action) {
+        const std::string file = path + ".trace";
+        std::remove(file.c_str());
+        const std::string before = plat::trace::TraceFile();
+        plat::trace::SetTraceFile(file);
+        action();
+        plat::trace::SetTraceFile(before);
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
     std::string path =
         ::testing::TempDir() + "il_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ic";
 };
@@ -295,11 +309,23 @@ TEST_F(IlCompilerTest, ATypeWithoutAccumulatorIsACompileErrorAtItsFirstUse) {
     ASSERT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR});
     EXPECT_NE(sink.lines[0].text.find("INT"), std::string::npos);
     EXPECT_EQ(sink.lines[0].line, 2);
-    sink.lines.clear();
-    ctx.SetPou(Make(pou, OBJ_F, "F2", T_LREAL));
-    EXPECT_EQ(Compile("LD X\n"), "_REG_DINT := X \n");
-    ASSERT_EQ(Numbers(), std::vector<int32_t>{GCIL_MSG_TYPE_WITHOUT_ACCUMULATOR});
-    EXPECT_NE(sink.lines[0].text.find("LREAL"), std::string::npos);
+}
+
+// The result of a function whose type has no accumulator is not taken from
+// one: the fault is traced, no message is given, and the function keeps the
+// initial value of its result.
+TEST_F(IlCompilerTest, AFunctionWhoseTypeHasNoAccumulatorIsTracedNotReported) {
+    for (uint32_t type : {T_LREAL, T_INT, T_UDINT}) {
+        sink.lines.clear();
+        ctx.SetPou(Make(pou, OBJ_F, "F" + std::to_string(type), type));
+        int32_t errors = -1;
+        std::string ci;
+        const std::string trace = Traced([&] { ci = Compile("LD X\n", &errors); });
+        EXPECT_EQ(ci, "_REG_DINT := X \n") << type;
+        EXPECT_EQ(errors, 0) << type;
+        EXPECT_TRUE(sink.lines.empty()) << Lines();
+        EXPECT_NE(trace.find("cls_gcil0sym::GetAccType: type of symb incompatible"), std::string::npos) << type;
+    }
 }
 
 TEST_F(IlCompilerTest, AFailingFirstInstructionOnAnUnknownWordNamesTheWordOnce) {
@@ -372,17 +398,9 @@ TEST_F(IlCompilerTest, AMissingRegisterIsTracedAndItsLineRefused) {
     cls_gclb0smb* reg = pou.FindByName("_REG_DINT");
     pou.Remove(reg);
     delete reg;
-    const std::string file = path + ".trace";
-    std::remove(file.c_str());
-    const std::string before = plat::trace::TraceFile();
-    plat::trace::SetTraceFile(file);
-    Compile("LD X\nLD A\n");
-    plat::trace::SetTraceFile(before);
-    std::ifstream in(file);
-    std::stringstream trace;
-    trace << in.rdbuf();
-    EXPECT_NE(trace.str().find("PutAccE() : sym est NULL "), std::string::npos);
-    EXPECT_NE(trace.str().find("GetAccE() :accu_E est NULL "), std::string::npos);
+    const std::string trace = Traced([&] { Compile("LD X\nLD A\n"); });
+    EXPECT_NE(trace.find("PutAccE() : sym est NULL "), std::string::npos);
+    EXPECT_NE(trace.find("GetAccE() :accu_E est NULL "), std::string::npos);
     // The line without its accumulator is a compile error, not a CI line
     // with an operand left out.
     EXPECT_EQ(Numbers(), std::vector<int32_t>{tov_msg::CI_SYMBOL_MISSING});
@@ -427,18 +445,6 @@ struct IlAccumulatorTest : IlCompilerTest {
     }
     cls_gclb0smb* DintConstant(const std::string& value) {
         return pou.DeclareIntegerConstant(T_DINT, value);
-    }
-    std::string Traced(const std::function<void()>& action) {
-        const std::string file = path + ".trace";
-        std::remove(file.c_str());
-        const std::string before = plat::trace::TraceFile();
-        plat::trace::SetTraceFile(file);
-        action();
-        plat::trace::SetTraceFile(before);
-        std::ifstream in(file);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     GCIL_CState il;

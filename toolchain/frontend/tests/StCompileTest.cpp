@@ -246,6 +246,52 @@ TEST_F(StCompileTest, ExitOutsideALoopReturnsWithAWarning) {
     EXPECT_EQ(ctx.GetWarningCount(), 1);
 }
 
+// With the write-warning setting on, a global written by a function or a
+// function block, and an input or output variable written by a POU that is
+// not a function, are warned of; the write is compiled all the same.
+TEST_F(StCompileTest, WritesOfGlobalsAndOfInputsOrOutputsAreWarnedOfWhenAsked) {
+    Var("G", T_DINT, 0)->SetStorage(STO_G);
+    Var("GA", T_BOOL, 0)->SetStorage(STO_G);
+    Var("IO_IN", T_BOOL, 0)->SetAttribute(ATT_INPUT);
+    Var("IO_OUT", T_DINT, 0)->SetAttribute(ATT_OUTPUT);
+    cls_gclb0smb* function = Function("FN", T_DINT, {});
+    CompileInBlock("K");
+    cls_gclb0smb* block = ctx.GetPou();
+    const struct {
+        const char* what;
+        cls_gclb0smb* pou;
+        const char* text;
+        Strings messages;
+    } cases[] = {
+        {"a global in a function", function, "G := 1;", {"116@1"}},
+        {"a global in a block", block, "G := 1;", {"116@1"}},
+        {"a global's bit in a block", block, "G.3 := TRUE;", {"116@1"}},
+        {"a global in a program", nullptr, "G := 1;", {}},
+        {"an input in a program", nullptr, "IO_IN := TRUE;", {"117@1"}},
+        {"an output in a block", block, "IO_OUT := 2;", {"117@1"}},
+        {"an output in a function", function, "IO_OUT := 2;", {}},
+        {"a local in a function", function, "A := 2;", {}},
+        {"the block's own member", block, "K := 2;", {}},
+        {"the function's result", function, "FN := 2;", {}},
+    };
+    for (bool on : {false, true}) {
+        request.m_lWriteWarnings = on ? 1 : 0;
+        for (const auto& c : cases) {
+            sink.lines.clear();
+            ctx.SetErrorCount(0);
+            ctx.SetWarningCount(0);
+            ctx.SetPou(c.pou);
+            const Strings ci = Compile(c.text);
+            EXPECT_FALSE(ci.empty()) << c.what;
+            const Strings expected = on ? c.messages : Strings{};
+            EXPECT_EQ(Messages(), expected) << c.what << (on ? " (on)" : " (off)");
+            EXPECT_EQ(ctx.GetErrorCount(), 0) << c.what;
+            EXPECT_EQ(ctx.GetWarningCount(), static_cast<int32_t>(expected.size())) << c.what;
+        }
+    }
+    ctx.SetPou(nullptr);
+}
+
 TEST_F(StCompileTest, BlockCallsFormalAndPositional) {
     Block();
     EXPECT_EQ(Compile("T1(IN := X, PT := T#5S);\n"
@@ -677,3 +723,52 @@ TEST_F(StCompileTest, AnInstanceInsideTheBlockBeingCompiled) {
               }));
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
+
+namespace {
+
+// A bit of an element or a member is written in its word: fetched, the bit
+// written, stored back; in C through the element's or member's access.
+TEST_F(StCompileTest, ABitOfAnElementOrAMemberIsWrittenInItsWord) {
+    Array("ARR", {{1, 10}});
+    Structure();
+    EXPECT_EQ(CompileAssignments("ARR[I].3 := X; P.X.31 := TRUE;"),
+              (Strings{
+                  "__TMPI1 := I - __CDINT00000001",
+                  "__TMPI1 := __TMPI1 * __CDINT00000004",
+                  "__TMPI2 := ARR [ __TMPI1 ]",
+                  "_PUSH_PAR X",
+                  "_PUSH_PAR __TMPI2",
+                  "_PUSH_PAR __CDINT00000003",
+                  "__TMPN1 := _CALL __ANAWBIT",
+                  "ARR [ __TMPI1 ] := __TMPI2",
+                  "__TMPI1 := P [ __DINT_NULL ]",
+                  "_PUSH_PAR TRUE",
+                  "_PUSH_PAR __TMPI1",
+                  "_PUSH_PAR __CDINT0000001F",
+                  "__TMPN1 := _CALL __ANAWBIT",
+                  "P [ __DINT_NULL ] := __TMPI1",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
+TEST_F(StCModeTest, ABitOfAnElementOrAMemberIsWrittenThroughItsAccess) {
+    Array("ARR", {{1, 10}});
+    Structure();
+    const Strings c = CompileAssignments("ARR[I].3 := X; P.X.31 := TRUE;");
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const std::string element =
+        "( *( _SCC_tbProg1__ARR * )KVA_ADDRESS( _SCC_Prog1_ARR ) )[ KBF_DINT( _SCC_Prog1___TMPI2 ) ]";
+    ASSERT_GE(c.size(), 5u);
+    EXPECT_EQ(c[1], "if ( KBF_BOOL( _SCC_Prog1_X ) )");
+    EXPECT_EQ(c[2], "\t" + element + " |= ( 0x00000001 << 3 );");
+    EXPECT_EQ(c[3], "else");
+    EXPECT_EQ(c[4], "\t" + element + " &= ~ ( 0x00000001 << 3 );");
+    const std::string text = [&] {
+        std::string all;
+        for (const std::string& line : c) all += line + "\n";
+        return all;
+    }();
+    EXPECT_NE(text.find("|= ( 0x00000001 << 31 );"), std::string::npos) << text;
+}
+
+}  // namespace

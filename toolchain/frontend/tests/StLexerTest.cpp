@@ -156,13 +156,41 @@ TEST_F(StLexerTest, OutOfRangeLiterals) {
     EXPECT_EQ(Messages(), (Strings{"97@1", "97@1", "97@1"}));
 }
 
-TEST_F(StLexerTest, NegativeLiteralsAssignedToTheirTarget) {
-    struct Case {
-        uint32_t type;
-        const char* text;
-        Strings messages;
-    };
-    const Case cases[] = {
+// The messages of each text read with the assignment target of its type.
+struct AssignedLiteral {
+    uint32_t type;
+    const char* text;
+    Strings messages;
+};
+
+struct StAssignedLiteralTest : StLexerTest {
+    void Check(const std::vector<AssignedLiteral>& cases) {
+        for (const AssignedLiteral& c : cases) {
+            sink.lines.clear();
+            ctx.SetCurrentVar(Var("X" + std::to_string(c.type), c.type));
+            Lex(std::string(c.text).substr(2));
+            Texts();
+            EXPECT_EQ(Messages(), c.messages) << c.text << " " << c.type;
+        }
+        ctx.ClearCurrentVar();
+    }
+};
+
+// A decimal word of 2^63 or more is no LINT literal: assigned to a LINT it
+// stays an unknown word; elsewhere it does not fit and is reported so.
+TEST_F(StAssignedLiteralTest, ADecimalWordBeyondLintAssignedToALintIsAnUnknownWord) {
+    Check({
+        {T_LINT, "x := 9223372036854775808", {"60@1"}},
+        {T_LINT, "x := 10000000000000000000", {"60@1"}},
+        {T_LINT, "x := 9223372036854775807", {}},
+        {T_LINT, "x := 16#8000000000000000", {"97@1"}},
+        {T_DINT, "x := 9223372036854775808", {"97@1"}},
+        {T_LINT, "x := 100000000000000000000", {"97@1"}},
+    });
+}
+
+TEST_F(StAssignedLiteralTest, NegativeLiteralsAssignedToTheirTarget) {
+    Check({
         {T_SINT, "x := -128", {}},         {T_SINT, "x := -129", {"97@1"}},
         {T_INT, "x := -32768", {}},        {T_INT, "x := -32769", {"97@1"}},
         {T_DINT, "x := -2147483648", {}},  {T_DINT, "x := -2147483649", {"97@1"}},
@@ -170,14 +198,7 @@ TEST_F(StLexerTest, NegativeLiteralsAssignedToTheirTarget) {
         {T_UDINT, "x := -1", {"160@1"}},   {T_ULINT, "x := -1", {"162@1"}},
         {T_REAL, "x := -5", {"97@1"}},     {T_REAL, "x := -5.0", {}},
         {T_UINT, "x := 1 - 1", {}},
-    };
-    for (const Case& c : cases) {
-        sink.lines.clear();
-        ctx.SetCurrentVar(Var("X" + std::to_string(c.type), c.type));
-        Lex(std::string(c.text).substr(2));
-        Texts();
-        EXPECT_EQ(Messages(), c.messages) << c.text << " " << c.type;
-    }
+    });
 }
 
 TEST_F(StLexerTest, RealsStringsDurationsAndDates) {

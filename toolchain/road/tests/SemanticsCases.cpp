@@ -117,6 +117,19 @@ s1 := 127; s2 := s1 + 1;                 (* -128 *)
 END_PROGRAM
 )",
          {{"d2", "-2147483648"}, {"d4", "2147483647"}, {"d5", "-3"}, {"d6", "-2"}, {"i2", "-32768"}, {"s2", "-128"}}},
+        // The bits of a 64-bit integer above 31 are bits of its own.
+        {"bits above 31 of LINT and ULINT variables", "operators", 1, R"(
+PROGRAM OpBits64
+VAR l : LINT; u : ULINT; t, f : BOOL; END_VAR
+l.40 := TRUE;       (* 2^40 *)
+l.63 := TRUE;       (* -2^63 + 2^40 *)
+u.62 := TRUE;       (* 2^62 *)
+l.40 := l.40;
+t := l.40;
+f := l.41;
+END_PROGRAM
+)",
+         {{"l", "-9223370937343148032"}, {"u", "4611686018427387904"}, {"t", "TRUE"}, {"f", "FALSE"}}},
         {"comparisons, boolean operators and precedence", "operators", 1, R"(
 PROGRAM OpCmp
 VAR a, b, n1, n2, n3 : DINT; c1, c2, c3, c4, c5, c6, b1, b2, b3, b4, b5 : BOOL; END_VAR
@@ -634,6 +647,29 @@ e := a[3];                                     (* 9 *)
 END_PROGRAM
 )",
          {{"s", "30"}, {"e", "9"}}},
+        // A bit of an integer element or member is written where the
+        // element or member lies, the other bits kept.
+        {"bits of array elements and structure members are written", "arrays and structures", 1, R"(
+TYPE BitRec : STRUCT w : WORD; d : DINT; END_STRUCT; END_TYPE
+PROGRAM ArBits
+VAR a : ARRAY[1..3] OF WORD; r : ARRAY[0..1] OF BitRec; s : BitRec; i : DINT; b : BOOL := TRUE;
+    t, f : BOOL; END_VAR
+i := 2;
+a[i].3 := TRUE;          (* 16#8 *)
+a[1].0 := b;             (* 16#1 *)
+a[3] := 16#FF;
+a[3].7 := FALSE;         (* 16#7F *)
+a[i + 1].8 := NOT FALSE; (* 16#17F *)
+s.w.15 := TRUE;          (* 16#8000 *)
+s.d.31 := b;             (* -2147483648 *)
+r[1].w.2 := TRUE;        (* 16#4 *)
+r[i - 1].d.0 := TRUE;    (* 1 *)
+t := a[i].3;             (* TRUE *)
+f := a[i].2;             (* FALSE *)
+END_PROGRAM
+)",
+         {{"a[1]", "16#1"}, {"a[2]", "16#8"}, {"a[3]", "16#17F"}, {"s.w", "16#8000"}, {"s.d", "-2147483648"},
+          {"r[1].w", "16#4"}, {"r[1].d", "1"}, {"r[0].w", "16#0"}, {"t", "TRUE"}, {"f", "FALSE"}}},
         {"a whole array copied from another of the same bounds", "arrays and structures", 1, R"(
 PROGRAM ArCopy
 VAR a, b : ARRAY[1..3] OF DINT; r : DINT; END_VAR
