@@ -3,13 +3,15 @@
 // blocks (each with two input variables, an output variable and three
 // links), and one of 20,000. Each is opened from its source file, drawn by
 // the view at every screen of a scroll from top to bottom and at its last
-// screen alone, and saved. The second argument of a case is the diagram:
+// screen alone, saved, and worked on through the view's mouse events (a
+// click, a drag step, a move). The second argument of a case is the diagram:
 // 0 assignments, 1 blocks. Run by hand:
 //   QT_QPA_PLATFORM=offscreen taskset -c 13 out-rel/bin/Vek_fbd_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <filesystem>
@@ -77,12 +79,14 @@ Source SourceFile(int count, int diagram) {
     return {file.string(), diagram == kBlocks ? 7u * count : 3u * count};
 }
 
+// Lives to the end of the process: ended among the static objects, after a
+// window was shown, it would outlive the platform's devices.
 QApplication& App() {
     static int argc = 1;
     static char name[] = "vek-fbd-bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 void Open(EDFB_CDoc& doc, int count, int diagram) {
@@ -155,6 +159,71 @@ void BM_RepaintLastScreen(benchmark::State& state) {
     for (auto _ : state) shown.Paint();
 }
 BENCHMARK(BM_RepaintLastScreen)->Apply(Sizes);
+
+// The view's own event path at the last screen of the blocks diagram: a
+// click that selects a block, a step of a drag of it (the button held), and
+// a drag that moves it (an edit), each followed by the paint it asks for.
+// The block is the last one, whose body lies around (27, 14 k + 5).
+struct BlockUnderMouse : ShownDiagram {
+    explicit BlockUnderMouse(const benchmark::State& state) : ShownDiagram(state) {
+        view.show();
+        QApplication::processEvents();
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        Paint();
+        const int k = static_cast<int>(state.range(0));
+        const QPoint scroll(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+        // 3 by 5 pixels a unit at 100 %.
+        body = QPoint(27 * 3, (14 * k + 5) * 5) - scroll;
+        if (!view.viewport()->rect().contains(body)) std::abort();
+    }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    QPoint body;
+};
+
+void BM_ClickSelectAndPaint(benchmark::State& state) {
+    BlockUnderMouse shown(state);
+    const QPoint empty(shown.body.x() + 300, shown.body.y());
+    bool onBlock = true;
+    for (auto _ : state) {
+        const QPoint at = onBlock ? shown.body : empty;
+        shown.Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        shown.Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        shown.Paint();
+        onBlock = !onBlock;
+    }
+}
+BENCHMARK(BM_ClickSelectAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+void BM_DragStepAndPaint(benchmark::State& state) {
+    BlockUnderMouse shown(state);
+    shown.Mouse(QEvent::MouseButtonPress, shown.body, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        shown.Mouse(QEvent::MouseMove, shown.body + QPoint(6 + 3 * (step++ % 4), 0), Qt::LeftButton);
+        shown.Paint();
+    }
+    shown.Mouse(QEvent::MouseButtonRelease, shown.body, Qt::NoButton);
+}
+BENCHMARK(BM_DragStepAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+void BM_DragMoveAndPaint(benchmark::State& state) {
+    BlockUnderMouse shown(state);
+    QPoint at = shown.body;
+    int dx = 15;
+    for (auto _ : state) {
+        shown.Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        shown.Mouse(QEvent::MouseMove, at + QPoint(dx / 3, 0), Qt::LeftButton);
+        shown.Mouse(QEvent::MouseMove, at + QPoint(dx, 0), Qt::LeftButton);
+        shown.Mouse(QEvent::MouseButtonRelease, at + QPoint(dx, 0), Qt::NoButton);
+        shown.Paint();
+        at += QPoint(dx, 0);
+        dx = -dx;
+    }
+}
+BENCHMARK(BM_DragMoveAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
     App();
