@@ -326,9 +326,13 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
         const std::string local = "_SCC_m" + member + "_" + std::to_string(++m_lOffsetLocals);
         // Only a member of the function block being compiled lies in the
         // block's own data; a member of a structure lies in the variable
-        // the path starts from.
+        // the path starts from. A member of the block's own data that the
+        // path starts from (an array of strings of the block) has no offset
+        // of its own: it is the block's.
         const gcsc0scc_CState& state = gcsc0scc_State();
-        if (e->GetDataClass() == DC_PARAM || !state.fbMode || instance != state.pouName) {
+        const bool ownData = state.fbMode && instance == state.pouName &&
+                             (e->GetDataClass() != DC_PARAM || at.offset.empty());
+        if (!ownData) {
             Emit(local);
             OffsetLine(local, at.offset);
         } else {

@@ -218,8 +218,12 @@ bool cls_gcst0exp::IsCStructuredElement() const {
 }
 
 bool cls_gcst0exp::SetCPathElement() {
+    // A member of the block being compiled is addressed in the block's own
+    // data; a member of anything else has no address of its own here.
+    cls_gclb0smb* offset = nullptr;
+    const bool ownMember = m_pSymbol && OwnBlockData(m_pSymbol, offset);
     if (m_cPath.empty() || !m_pSymbol || !m_pElement || m_pSymbol->GetStorage() == STO_T ||
-        gcsc0scc_CAccessPath::HasDot(*m_pSymbol) ||
+        (gcsc0scc_CAccessPath::HasDot(*m_pSymbol) && !ownMember) ||
         (m_pSymbol->GetObject() != OBJ_V && m_pSymbol->GetObject() != OBJ_A &&
          m_pSymbol->GetObject() != OBJ_O))
         return false;

@@ -600,6 +600,17 @@ protected:
             std::memmove(&bytes[at + 2], &bytes[at + 3], element - 3);
             bytes[at + element - 1] = 0;
         }
+        ClearPastLength(bytes, count);
+    }
+
+    // The characters after each string's length cleared: what a string held
+    // before a shorter one was written over it is no part of its value.
+    static void ClearPastLength(std::vector<unsigned char>& bytes, uint32_t count) {
+        const size_t element = count ? bytes.size() / count : 0;
+        for (size_t at = 0; element >= 3 && at + element <= bytes.size(); at += element)
+            std::fill(bytes.begin() +
+                          static_cast<long>(at + 2 + std::min<size_t>(bytes[at + 1], element - 2)),
+                      bytes.begin() + static_cast<long>(at + element), 0);
     }
 
     // The C memory before the first cycle, as the C image gives it: its
@@ -789,8 +800,12 @@ protected:
             }
             std::vector<unsigned char> value(memory.begin() + record.ulVA,
                                              memory.begin() + record.ulVA + record.ulSize);
-            if (record.ucType == TGX_TYPE_STRING) StringsFromMemory(value, record.ulCount);
-            EXPECT_EQ(value, *simulator)
+            std::vector<unsigned char> inSimulator = *simulator;
+            if (record.ucType == TGX_TYPE_STRING) {
+                StringsFromMemory(value, record.ulCount);
+                ClearPastLength(inSimulator, record.ulCount);
+            }
+            EXPECT_EQ(value, inSimulator)
                 << c.name << ": " << e.name << " differs between the C code and the simulator";
             std::string why;
             EXPECT_TRUE(MatchesValue(value, DeclaredType(text, e.name), e.value, why))
