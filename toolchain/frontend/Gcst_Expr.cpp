@@ -718,7 +718,6 @@ int cls_gcst0exp::ParseFunctionCall() {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();
     }
-    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordCall("F", *f);
     gcst0lex_Next();
     ctx.SetCurrentVar(gcst0lex_GetSymbol());
     if (!gcst0lex_Is(GCST_KW_LPAREN)) {
@@ -726,6 +725,9 @@ int cls_gcst0exp::ParseFunctionCall() {
         ctx.ClearCurrentVar();
         return 1;
     }
+    // A call only once its "(" is there: the name alone (a function's own
+    // result read in its body) calls nothing.
+    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordCall("F", *f);
     gcst::NextQuiet();
     uint32_t resultType = f->GetType();
     if (!GCST_ParseCallArguments(f, 1, &resultType)) {
