@@ -310,6 +310,12 @@ int32_t cls_gclb0str::GetFieldOffset(int32_t n) const {
     return m_offsets[static_cast<size_t>(n - 1)];
 }
 
+int32_t cls_gclb0str::GetFieldSize(int32_t n) const {
+    if (n < 1 || static_cast<size_t>(n) > m_fields.size() || !m_fields[static_cast<size_t>(n - 1)])
+        return -1;
+    return FieldSize(m_fields[static_cast<size_t>(n - 1)]);
+}
+
 int32_t cls_gclb0str::GetFieldOffsetByName(const std::string& name) const {
     auto it = m_fieldIndex.find(name);
     return it == m_fieldIndex.end() ? -1 : GetFieldOffset(it->second);

@@ -1702,6 +1702,37 @@ END_PROGRAM
           {"got", "'nm'"}, {"recs[2].names[1]", "'q'"}, {"recs[2].names[3]", "'ab'"}, {"recs[1].tail", "4"},
           {"recs[2].tail", "5"}, {"recs[2].id", "0"}, {"recs[1].names[3]", "''"}, {"after", "9"}}},
 
+        // --- eight-byte members ---------------------------------------------
+        // LREAL, LINT and ULINT members after 1-, 2- and 4-byte ones lie where
+        // the symbols file puts them, in the Structured-C code as in the
+        // simulator: a block's with their initial values, a structure's and
+        // those of an element of an array of structures.
+        {"eight-byte members after shorter ones", "eight-byte members", 1, R"(
+TYPE WdRec : STRUCT i : INT; r : LREAL; l : LINT; b : BOOL; u : ULINT; END_STRUCT; END_TYPE
+TYPE WdRecs : ARRAY[1..3] OF WdRec; END_TYPE
+FUNCTION_BLOCK WDBLK
+VAR_OUTPUT i : INT := 7; r : LREAL := 1.25; l : LINT := 123456789012; END_VAR
+VAR b : BOOL := TRUE; u : ULINT := 9000000000; d : DINT := -5; r2 : LREAL := -0.5; k : SINT := 3; l2 : LINT; END_VAR
+r2 := r * 2.0;       (* 2.5 *)
+l2 := l + 1;         (* 123456789013 *)
+END_FUNCTION_BLOCK
+PROGRAM WdProg
+VAR w : WDBLK; rec : WdRec; recs : WdRecs; x : INT := 1; y : LREAL := 1.25; z : LINT := 123456789012;
+    rr, r3 : LREAL; ll : LINT; END_VAR
+w();
+rr := w.r;           (* 1.25 *)
+ll := w.l;           (* 123456789012 *)
+rec.i := 2; rec.r := y; rec.l := z; rec.b := TRUE; rec.u := 5;
+recs[2].r := 0.75; recs[2].l := -3; recs[3].u := 18000000000; recs[1].i := -1;
+r3 := recs[2].r + rec.r;   (* 2.0 *)
+END_PROGRAM
+)",
+         {{"rr", "1.25"}, {"ll", "123456789012"}, {"w.r2", "2.5"}, {"w.l2", "123456789013"}, {"w.u", "9000000000"},
+          {"w.d", "-5"}, {"w.k", "3"}, {"w.i", "7"}, {"w.b", "TRUE"}, {"rec.i", "2"}, {"rec.r", "1.25"},
+          {"rec.l", "123456789012"}, {"rec.b", "TRUE"}, {"rec.u", "5"}, {"recs[2].r", "0.75"}, {"recs[2].l", "-3"},
+          {"recs[3].u", "18000000000"}, {"recs[1].i", "-1"}, {"recs[2].u", "0"}, {"r3", "2.0"}, {"x", "1"},
+          {"y", "1.25"}, {"z", "123456789012"}}},
+
         // --- whole structures and arrays copied ---------------------------
         // A structured input of a function is the caller's value: copied
         // whole into a local, a member or an element, it gives the values
