@@ -389,7 +389,10 @@ void gcsc0scc_CScc::PathOffset(cls_gclb0smb& offset) {
 }
 
 void gcsc0scc_CScc::PathElementSize(cls_gclb0smb& elementType, cls_gclb0smb* length) {
-    Path().SetLastSize(elementType.GetType() == T_STRING ? length : nullptr, elementType);
+    // A STRING element steps by its storage; any other (a row of strings
+    // too) by its C type.
+    const bool string = elementType.GetType() == T_STRING && elementType.GetObject() != OBJ_A;
+    Path().SetLastSize(string ? length : nullptr, elementType);
     MarkReferenced(elementType);
 }
 

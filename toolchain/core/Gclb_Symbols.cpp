@@ -496,9 +496,11 @@ bool cls_gclb0tab::IsEquivalent(const cls_gclb0smb* other) const {
 void cls_gclb0tab::ComputeSize() {
     // A STRING element whose length was never given takes the default
     // length; its stride is that length and its header units, as for any
-    // other STRING element.
+    // other STRING element. An element that is itself an array of strings
+    // holds its own length.
     const cls_gclb0smb* element = GetTypeSymbol();
-    const bool strings = GetType() == T_STRING || (element && element->GetType() == T_STRING);
+    const bool strings = (GetType() == T_STRING || (element && element->GetType() == T_STRING)) &&
+                         !(element && element->GetObject() == OBJ_A);
     if (strings && m_lLength == 1) SetLength(GCLB_DEFAULT_STRING_LENGTH);
     SetSize(GetElementCount() * GetTypeSize() * m_lLength);
     ComputeAlignment();

@@ -1702,6 +1702,27 @@ END_PROGRAM
           {"got", "'nm'"}, {"recs[2].names[1]", "'q'"}, {"recs[2].names[3]", "'ab'"}, {"recs[1].tail", "4"},
           {"recs[2].tail", "5"}, {"recs[2].id", "0"}, {"recs[1].names[3]", "''"}, {"after", "9"}}},
 
+        // Rows of strings: an array whose elements are arrays of strings, its
+        // rows written by a constant and a variable index and copied whole.
+        {"every element of an array of rows of strings", "string arrays", 1, R"(
+TYPE SaRow : ARRAY[1..2] OF STRING(4); END_TYPE
+TYPE SaTab : ARRAY[1..3] OF SaRow; END_TYPE
+PROGRAM SaRows
+VAR p1 : DINT := 1; tab : SaTab; p2 : DINT := 2; row : SaRow; i, j : DINT; got : STRING(4); END_VAR
+FOR i := 1 TO 3 DO
+    FOR j := 1 TO 2 DO tab[i][j] := 'ab'; END_FOR;
+END_FOR;
+tab[2][1] := 'cd';
+row := tab[2];
+tab[3] := row;
+i := 3;
+tab[i][2] := 'ef';
+got := tab[3][1];
+END_PROGRAM
+)",
+         {{"tab[1][1]", "'ab'"}, {"tab[1][2]", "'ab'"}, {"tab[2][1]", "'cd'"}, {"tab[2][2]", "'ab'"},
+          {"tab[3][1]", "'cd'"}, {"tab[3][2]", "'ef'"}, {"row[1]", "'cd'"}, {"got", "'cd'"}, {"p1", "1"}, {"p2", "2"}}},
+
         // --- eight-byte members ---------------------------------------------
         // LREAL, LINT and ULINT members after 1-, 2- and 4-byte ones lie where
         // the symbols file puts them, in the Structured-C code as in the
