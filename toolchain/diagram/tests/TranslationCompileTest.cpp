@@ -284,23 +284,7 @@ TEST_F(TranslationCompile, ArrayOfStringsFanOutTemporaryHasTheOutputsStrings) {
     output->SetHighBound(0, 3);
     strings(*output);
     ASSERT_EQ(output->GetSize(), 21);  // three strings of 4 characters and their headers
-    cls_gclb0smb* fbs = symbols.NewSymbol(OBJ_B);
-    fbs->SetCode(OBJ_B | STO_G);
-    fbs->put_text("FBS");
-    fbs->SetTypeSymbol(types.FindByName("FBS"));
-    fbs->SetInputCount(1);
-    fbs->SetInput(0, types.FindByName("FBS.IN"));
-    fbs->SetOutputCount(1);
-    fbs->SetOutput(0, output);
-    fbs->SetNumber(symbols.GetCount());
-    symbols.Add(fbs);
-    cls_gclb0smb* fs1 = symbols.NewSymbol(OBJ_O);
-    fs1->SetCode(OBJ_O | STO_L | ATT_INTERN);
-    fs1->put_text("FS1");
-    fs1->SetBlockType(fbs);
-    fs1->SetTypeSymbol(fbs);
-    fs1->SetNumber(symbols.GetCount());
-    symbols.Add(fs1);
+    BlockAndInstance("FBS", "FS1", output);
     const std::string st =
         Translate(Diagram(4,
                           El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FS1") +
