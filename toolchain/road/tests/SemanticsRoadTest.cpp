@@ -1066,46 +1066,6 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
     }
 }
 
-// A function's own result read in its body is no call: the build refuses
-// the read as a name without its "(" (0:65), in both code kinds, as the
-// first message of the compile, and names no cycle of calls (0:175).
-TEST_F(SemanticsRefusalTest, AReadOfAFunctionsOwnResultIsRefusedAsNoCallNotAsACycle) {
-    const std::string text = R"(
-FUNCTION TWICE1 : DINT
-VAR_INPUT n : DINT; END_VAR
-TWICE1 := n;
-TWICE1 := TWICE1 + n;
-END_FUNCTION
-PROGRAM RdOwn
-VAR r : DINT; END_VAR
-r := TWICE1(4);
-END_PROGRAM
-)";
-    for (const bool inC : {false, true}) {
-        SCOPED_TRACE(inC ? "Structured C" : "simulator");
-        project_ = install_.MakeProject(std::string("Projects/O") + (inC ? "C" : "S"));
-        structuredC = inC;
-        texts = {ReadCaseText(text)};
-        ASSERT_NO_FATAL_FAILURE(MakeProject());
-        std::vector<Tov_OutputLine> lines;
-        uint32_t errors = 0;
-        ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
-        EXPECT_GT(errors, 0u);
-        std::string dump;
-        for (const Tov_OutputLine& l : lines)
-            dump += std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
-        const auto first = std::find_if(lines.begin(), lines.end(),
-                                        [](const Tov_OutputLine& l) { return l.module == 0; });
-        ASSERT_NE(first, lines.end()) << dump;
-        EXPECT_EQ(first->number, 65) << dump;
-        EXPECT_EQ(first->pou, "TWICE1") << dump;
-        EXPECT_EQ(first->line, 2) << dump;
-        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const Tov_OutputLine& l) {
-            return l.module == 0 && l.number == 175;
-        })) << dump;
-    }
-}
-
 // A call of an element of an array of block instances is compiled from ST
 // for the simulator's code only: in IL and in Structured-C code the build
 // refuses it at the call, saying so, and nothing is made to be downloaded.
@@ -1262,6 +1222,46 @@ END_PROGRAM
         EXPECT_EQ(simulator.ulVA - simulatorBase.ulVA, inC)
             << m.watch << " in the simulator's symbols";
         EXPECT_EQ(c.ulVA - cBase.ulVA, inC) << m.watch << " in the C symbols";
+    }
+}
+
+// A function's own result read in its body is no call: the build refuses
+// the read as a name without its "(" (0:65), in both code kinds, as the
+// first message of the compile, and names no cycle of calls (0:175).
+TEST_F(SemanticsRefusalTest, AReadOfAFunctionsOwnResultIsRefusedAsNoCallNotAsACycle) {
+    const std::string text = R"(
+FUNCTION TWICE1 : DINT
+VAR_INPUT n : DINT; END_VAR
+TWICE1 := n;
+TWICE1 := TWICE1 + n;
+END_FUNCTION
+PROGRAM RdOwn
+VAR r : DINT; END_VAR
+r := TWICE1(4);
+END_PROGRAM
+)";
+    for (const bool inC : {false, true}) {
+        SCOPED_TRACE(inC ? "Structured C" : "simulator");
+        project_ = install_.MakeProject(std::string("Projects/O") + (inC ? "C" : "S"));
+        structuredC = inC;
+        texts = {ReadCaseText(text)};
+        ASSERT_NO_FATAL_FAILURE(MakeProject());
+        std::vector<Tov_OutputLine> lines;
+        uint32_t errors = 0;
+        ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+        EXPECT_GT(errors, 0u);
+        std::string dump;
+        for (const Tov_OutputLine& l : lines)
+            dump += std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const Tov_OutputLine& l) { return l.module == 0; });
+        ASSERT_NE(first, lines.end()) << dump;
+        EXPECT_EQ(first->number, 65) << dump;
+        EXPECT_EQ(first->pou, "TWICE1") << dump;
+        EXPECT_EQ(first->line, 2) << dump;
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const Tov_OutputLine& l) {
+            return l.module == 0 && l.number == 175;
+        })) << dump;
     }
 }
 
