@@ -41,6 +41,21 @@ uint64_t Elements(const void* base, const strDsymType& array) {
     return n;
 }
 
+// The bytes from one element of an array to the next, as the array's size
+// lays them out: a STRING element takes its length and header, whatever
+// the STRING type's own size (0 for an array without elements).
+uint64_t Stride(const void* base, const strDsymType& array) {
+    const uint64_t count = Elements(base, array);
+    return count ? array.ulSize / count : 0;
+}
+
+// The length of a STRING element of an array of strings, from its stride.
+uint8_t ElementStringLength(const strDsymType& element, uint64_t stride, uint8_t otherwise) {
+    if (element.ucCode != kStringCode || element.ucKind == DSYM_KIND_ARRAY || stride < 3)
+        return otherwise;
+    return static_cast<uint8_t>(std::min<uint64_t>(stride - 3, 255));
+}
+
 const strDsymField* Fields(const void* base, const strDsymType& structure) {
     return Part<strDsymField>(base, DSYM_PART_FIELD) + structure.ulFirst;
 }
@@ -99,7 +114,9 @@ uint32_t FollowSteps(const void* base, const char* path, Element& e) {
             ++path;
             const strDsymType* element = TypeAt(base, e.type->ulElemType);
             if (!element) return DSYM_ERR_TYPE_NOT_FOUND;
-            e.offset += linear * element->ulSize;
+            const uint64_t stride = Stride(base, *e.type);
+            e.offset += linear * stride;
+            e.strLen = ElementStringLength(*element, stride, e.strLen);
             e.type = element;
         } else {
             return DSYM_ERR_TYPE_NOT_FOUND;
@@ -233,10 +250,12 @@ uint32_t AppendSteps(const void* base, uint32_t offset, Element& e, std::string&
         if (e.type->ucKind == DSYM_KIND_ARRAY) {
             const strDsymType* element = TypeAt(base, e.type->ulElemType);
             const uint64_t count = Elements(base, *e.type);
-            if (!element || element->ulSize == 0 || offset / element->ulSize >= count) return 0;
-            const uint64_t linear = offset / element->ulSize;
-            offset -= static_cast<uint32_t>(linear * element->ulSize);
+            const uint64_t stride = Stride(base, *e.type);
+            if (!element || stride == 0 || offset / stride >= count) return 0;
+            const uint64_t linear = offset / stride;
+            offset -= static_cast<uint32_t>(linear * stride);
             path += IndexText(base, *e.type, linear);
+            e.strLen = ElementStringLength(*element, stride, e.strLen);
             e.type = element;
         } else if (e.type->ucKind == DSYM_KIND_STRUCT) {
             const strDsymField* field = nullptr;
@@ -294,13 +313,16 @@ uint32_t Walk(const void* base, const strDsymType* type, uint8_t strLen, std::st
     if (type->ucKind == DSYM_KIND_ARRAY) {
         const strDsymType* element = TypeAt(base, type->ulElemType);
         // The elements lie within the array's bytes, whatever its bounds say.
-        const uint64_t inside = element && element->ulSize ? type->ulSize / element->ulSize : 0;
+        const uint64_t stride = Stride(base, *type);
+        const uint64_t inside = element && stride ? type->ulSize / stride : 0;
         const uint64_t count = std::min(Elements(base, *type), inside);
+        const uint8_t elementLength =
+            element ? ElementStringLength(*element, stride, strLen) : strLen;
         for (uint64_t linear = 0; linear < count; ++linear) {
             path.resize(length);
             path += IndexText(base, *type, linear);
             if (const uint32_t e =
-                    Walk(base, element, strLen, path, depth + 1, callback, user, state))
+                    Walk(base, element, elementLength, path, depth + 1, callback, user, state))
                 return e;
         }
     } else if (type->ucKind == DSYM_KIND_STRUCT) {

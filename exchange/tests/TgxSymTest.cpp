@@ -248,6 +248,38 @@ TEST_F(TgxSym, VariableClassesArraysAndTheirElements) {
     EXPECT_EQ(paths[3], "T[3]");
 }
 
+// An array of strings: its elements lie one string's storage apart (its
+// length and header, as the array's size counts them), whatever the size of
+// the STRING type, and each is a string of the array's length.
+TEST_F(TgxSym, TheElementsOfAnArrayOfStringsLieOneStringApart) {
+    const std::string table =
+        env.WriteFile("strings.xtc",
+                      "[MAIN]\nRESOURCE=RES9,0x99\n"
+                      "[TYPE]\nT1=STRING,0,255,6\nT2=NAMES,1,33,6,3,1,1,1,3\n"
+                      "[VARIABLE]\nV1=NAMES,0,0x40,0,0,0,2,X,X,X,0,N\n[END]\n");
+    strTgxCnx* cnx = Connect(9);
+    ASSERT_NE(cnx, nullptr);
+    ASSERT_EQ(tgxSymLoad(cnx, nullptr, table.c_str()), 0) << std::hex << dsysFctErrnoGet();
+    std::vector<strTgxSymInfo> records{Named("NAMES[1]"), Named("NAMES[2]"), Named("NAMES[3]")};
+    ASSERT_EQ(tgxSymInfoFromName(cnx, records.data(), 3), 0);
+    for (uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(records[k].ulVA, 0x40u + 11 * k) << k;
+        EXPECT_EQ(records[k].ucType, 6) << k;
+        EXPECT_EQ(records[k].ulSize, 11u) << k;
+    }
+    std::vector<std::string> paths;
+    char name[16];
+    ASSERT_EQ(tgxSymVarEnumerate(
+                  cnx, tgxSymVarFromName(cnx, "NAMES"), name, sizeof name,
+                  [](void* user, const char* path, strDsymEnumState*) -> int32_t {
+                      static_cast<std::vector<std::string>*>(user)->push_back(path);
+                      return 1;
+                  },
+                  &paths),
+              0);
+    EXPECT_EQ(paths, (std::vector<std::string>{"NAMES[1]", "NAMES[2]", "NAMES[3]"}));
+}
+
 // Closing the connection, or the last tgxExit, lets the table go.
 TEST_F(TgxSym, ClosingReleasesTheTable) {
     strTgxCnx* cnx = Connect(9);

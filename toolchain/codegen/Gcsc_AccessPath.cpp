@@ -327,11 +327,14 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
         // Only a member of the function block being compiled lies in the
         // block's own data; a member of a structure lies in the variable
         // the path starts from. The block's own member the path starts
-        // from is at its offset in the block's instance.
+        // from is at its offset in the block's instance; one without an
+        // offset of its own (an array of strings of the block) is the
+        // block's data.
         const gcsc0scc_CState& state = gcsc0scc_State();
         const bool base = cursor == static_cast<size_t>(m_lStart);
-        if ((e->GetDataClass() == DC_PARAM && !base) || !state.fbMode ||
-            instance != state.pouName) {
+        const bool ownData = state.fbMode && instance == state.pouName &&
+                             (e->GetDataClass() != DC_PARAM || base || at.offset.empty());
+        if (!ownData) {
             Emit(local);
             OffsetLine(local, at.offset);
         } else {
@@ -388,7 +391,10 @@ void gcsc0scc_CScc::PathOffset(cls_gclb0smb& offset) {
 }
 
 void gcsc0scc_CScc::PathElementSize(cls_gclb0smb& elementType, cls_gclb0smb* length) {
-    Path().SetLastSize(elementType.GetType() == T_STRING ? length : nullptr, elementType);
+    // A STRING element steps by its storage; any other (a row of strings
+    // too) by its C type.
+    const bool string = elementType.GetType() == T_STRING && elementType.GetObject() != OBJ_A;
+    Path().SetLastSize(string ? length : nullptr, elementType);
     MarkReferenced(elementType);
 }
 

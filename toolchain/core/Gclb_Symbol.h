@@ -153,6 +153,10 @@ public:
     static int32_t GetAlignClass(uint32_t code, bool& userType);
     int32_t ElementarySize(uint32_t code) const;
     int32_t GetTypeSize() const;
+    // An array's element size: the bytes from one element to the next, as
+    // the array's size counts them (a STRING element's storage is its
+    // length and its header, whatever the STRING type's own size).
+    int32_t GetElementSize() const { return GetTypeSize() * GetLength(); }
 
     // Value checks against the symbol's type and value text.
     int32_t CheckBitNumber(const std::string& text) const;

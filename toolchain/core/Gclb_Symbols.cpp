@@ -19,6 +19,12 @@ namespace {
 
 bool IsUserType(const cls_gclb0smb* s) { return s->GetType() == 0; }
 
+// A variable, field or parameter declared of a named array type (not an
+// array symbol itself, which carries its own bounds).
+bool IsOfArrayType(const cls_gclb0smb& s) {
+    return s.GetObject() != OBJ_A && s.GetTypeSymbol() && s.GetTypeSymbol()->GetObject() == OBJ_A;
+}
+
 // Alignment a variable, constant or array takes from its type symbol: a user
 // type's own alignment or an alignment already stored, else its class's.
 int32_t AlignmentOfTypeSymbol(const cls_gclb0smb& s) {
@@ -191,7 +197,14 @@ void cls_gclb0vle::ComputeSize() {
     // A STRING variable, member or parameter whose length was never given
     // takes the default length; the elementary STRING type itself (a type
     // without a type symbol) keeps its unit size.
+    // A symbol of a named array type (of strings too) is the array's size,
+    // whose elements' length the type holds.
     const bool elementaryType = GetGenre() == GEN_T && !GetTypeSymbol();
+    if (IsOfArrayType(*this)) {
+        SetSize(GetTypeSize());
+        ComputeAlignment();
+        return;
+    }
     if (GetType() == T_STRING && m_lLength == 1 && !elementaryType) SetLength(GCLB_DEFAULT_STRING_LENGTH);
     SetSize(GetTypeSize() * m_lLength);
     ComputeAlignment();
@@ -297,6 +310,12 @@ int32_t cls_gclb0str::GetFieldOffset(int32_t n) const {
     return m_offsets[static_cast<size_t>(n - 1)];
 }
 
+int32_t cls_gclb0str::GetFieldSize(int32_t n) const {
+    if (n < 1 || static_cast<size_t>(n) > m_fields.size() || !m_fields[static_cast<size_t>(n - 1)])
+        return -1;
+    return FieldSize(m_fields[static_cast<size_t>(n - 1)]);
+}
+
 int32_t cls_gclb0str::GetFieldOffsetByName(const std::string& name) const {
     auto it = m_fieldIndex.find(name);
     return it == m_fieldIndex.end() ? -1 : GetFieldOffset(it->second);
@@ -326,7 +345,8 @@ int32_t cls_gclb0str::GetNestingDepth() const {
 
 int32_t cls_gclb0str::FieldSize(const cls_gclb0smb* f) const {
     const cls_gclb0smb* t = f->GetTypeSymbol();
-    const bool isString = f->GetType() == T_STRING || (t && t->GetType() == T_STRING);
+    const bool isString =
+        (f->GetType() == T_STRING || (t && t->GetType() == T_STRING)) && !IsOfArrayType(*f);
     if (isString && f->GetObject() != OBJ_A) return f->GetStringStorage();
     if (f->GetObject() == OBJ_O) return f->GetBlockType() ? f->GetBlockType()->GetSize() : f->GetSize();
     return f->GetSize();
@@ -334,7 +354,8 @@ int32_t cls_gclb0str::FieldSize(const cls_gclb0smb* f) const {
 
 int32_t cls_gclb0str::LastFieldSize(const cls_gclb0smb* f) const {
     const cls_gclb0smb* t = f->GetTypeSymbol();
-    const bool isString = f->GetType() == T_STRING || (t && t->GetType() == T_STRING);
+    const bool isString =
+        (f->GetType() == T_STRING || (t && t->GetType() == T_STRING)) && !IsOfArrayType(*f);
     if (isString && f->GetObject() != OBJ_A) return f->GetStringStorage();
     if (f->GetObject() == OBJ_A) return f->GetSize();
     return t ? t->GetSize() : f->GetSize();
@@ -475,9 +496,11 @@ bool cls_gclb0tab::IsEquivalent(const cls_gclb0smb* other) const {
 void cls_gclb0tab::ComputeSize() {
     // A STRING element whose length was never given takes the default
     // length; its stride is that length and its header units, as for any
-    // other STRING element.
+    // other STRING element. An element that is itself an array of strings
+    // holds its own length.
     const cls_gclb0smb* element = GetTypeSymbol();
-    const bool strings = GetType() == T_STRING || (element && element->GetType() == T_STRING);
+    const bool strings = (GetType() == T_STRING || (element && element->GetType() == T_STRING)) &&
+                         !(element && element->GetObject() == OBJ_A);
     if (strings && m_lLength == 1) SetLength(GCLB_DEFAULT_STRING_LENGTH);
     SetSize(GetElementCount() * GetTypeSize() * m_lLength);
     ComputeAlignment();

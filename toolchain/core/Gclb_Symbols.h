@@ -113,6 +113,9 @@ public:
     void CopyInto(cls_gclb0smb* target, cls_gclb0tsy& table) const override;
     // Offset of field n counted from 1; -1 before a layout was computed.
     int32_t GetFieldOffset(int32_t n) const;
+    // The bytes field n counted from 1 takes in the layout, before the next
+    // field's alignment; -1 for no such field.
+    int32_t GetFieldSize(int32_t n) const;
 
 private:
     int32_t FieldSize(const cls_gclb0smb* field) const;

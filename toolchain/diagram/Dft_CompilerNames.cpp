@@ -409,7 +409,10 @@ bool Dft_CCompilerNames::DeclareValueStored(const std::string& name, const std::
             symbol->SetLowBound(d, value->GetLowBound(d));
             symbol->SetHighBound(d, value->GetHighBound(d));
         }
-        if (value->GetType() == gclb::T_STRING) symbol->SetLength(value->GetLength());
+        // An array keeps its strings' length with their header units, which
+        // the new array's length adds again.
+        if (value->GetType() == gclb::T_STRING && value->GetLength() != 1)
+            symbol->SetLength(value->GetLength() - 3);
         symbol->ComputeSize();
     } else {
         symbol->SetSize(type->GetSize());

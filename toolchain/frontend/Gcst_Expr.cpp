@@ -224,12 +224,16 @@ bool cls_gcst0exp::SetCPathElement() {
         return false;
     const bool string = TypeOf(m_pElement) == T_STRING;
     const bool structured = IsCStructuredElement();
-    // A member of the block's own data is reached at its place in the
-    // block's instance when the element is structured (copied as memory).
-    std::string instance, local;
-    if (gcsc0scc_CAccessPath::HasDot(*m_pSymbol) &&
-        !(structured && Scc().IsOwnFbMember(*m_pSymbol, instance, local)))
-        return false;
+    // A member of the block being compiled is addressed in the block's own
+    // data, a structured element of it at its place in the block's instance
+    // (copied as memory); a member of anything else has no address of its
+    // own here.
+    if (gcsc0scc_CAccessPath::HasDot(*m_pSymbol)) {
+        cls_gclb0smb* offset = nullptr;
+        std::string instance, local;
+        if (!OwnBlockData(m_pSymbol, offset) && !(structured && Scc().IsOwnFbMember(*m_pSymbol, instance, local)))
+            return false;
+    }
     const std::string text =
         CSelectionAccess(*m_pSymbol, m_cPath, string ? CForm::String : structured ? CForm::Copy : CForm::Typed);
     if (text.empty()) return false;
@@ -719,7 +723,6 @@ int cls_gcst0exp::ParseFunctionCall() {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
         ctx.ClearCurrentVar();
     }
-    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordCall("F", *f);
     gcst0lex_Next();
     ctx.SetCurrentVar(gcst0lex_GetSymbol());
     if (!gcst0lex_Is(GCST_KW_LPAREN)) {
@@ -727,6 +730,9 @@ int cls_gcst0exp::ParseFunctionCall() {
         ctx.ClearCurrentVar();
         return 1;
     }
+    // A call only once its "(" is there: the name alone (a function's own
+    // result read in its body) calls nothing.
+    if (f->GetOriginField() == ORG_LIB || f->GetOriginField() == ORG_PRJ) RecordCall("F", *f);
     gcst::NextQuiet();
     uint32_t resultType = f->GetType();
     if (!GCST_ParseCallArguments(f, 1, &resultType)) {

@@ -563,8 +563,6 @@ int cls_gcst0cal::Compile() {
     }
     if (kind != OBJ_O && kind != OBJ_F) return 1;
     cls_gclb0smb* block = kind == OBJ_O ? called->GetBlockType() : called;
-    if (kind == OBJ_O && block && (block->GetOriginField() == ORG_LIB || block->GetOriginField() == ORG_PRJ))
-        RecordCall("FB", *block);
     if (kind == OBJ_F && !Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) {
         cls_gcst0exp call(&Ctx());
         return call.ParseStdCall(OBJ_F) == 0 ? 0 : 1;
@@ -580,6 +578,10 @@ int cls_gcst0cal::Compile() {
         gcst::Err(gcst_msg::PAREN_EXPECTED, called->GetName());
         return 1;
     }
+    // A call only once its "(" is there.
+    if (kind == OBJ_O && block &&
+        (block->GetOriginField() == ORG_LIB || block->GetOriginField() == ORG_PRJ))
+        RecordCall("FB", *block);
     StatementMark();
     gcst::NextQuiet();
     if (!GCST_ParseCallArguments(called)) return 1;

@@ -134,7 +134,7 @@ std::string gcst::CSelectionAccess(cls_gclb0smb& base, const CPath& path, CForm 
                  // storage, any other by its C type.
                  cls_gclb0smb* element = array.GetTypeSymbol();
                  if (form != CForm::Typed && element)
-                     g.PathElementSize(*element, DintConstant(array.GetLength() * element->GetSize()));
+                     g.PathElementSize(*element, DintConstant(array.GetElementSize()));
                  g.PathPush(*close);
                  of = &array;
              }
@@ -234,7 +234,7 @@ int cls_gcst0exp::ParseArrayIndex(cls_gclb0smb* array) {
         if (m_cElement.empty()) return 1;
     }
     // The element's byte offset: the linear index times the element size.
-    const int32_t scale = array->GetLength() * (elementType ? elementType->GetSize() : 1);
+    const int32_t scale = array->GetElementSize();
     cls_gclb0smb* scaled = linear;
     if (scale != 1) {
         scaled = IsReusableTemp(linear) ? linear : NewTemp(T_DINT);

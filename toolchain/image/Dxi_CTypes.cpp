@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "toolchain/core/Gclb_Symbol.h"
+#include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Types.h"
 #include "toolchain/image/Dxi_Appli.h"
 
@@ -142,10 +143,27 @@ void DXI_CComplexTypeWriter::WriteStructure(const cls_gclb0smb& structure) {
     for (int32_t i = 0; i < structure.GetFieldCount(); ++i)
         if (const cls_gclb0smb* field = structure.GetField(i); field && field->GetObject() == OBJ_A)
             WriteArray(*field);
+    // The members lie where the build's layout puts them, which the symbols
+    // file and the image give, whatever the C compiler's own alignment of
+    // 8-byte members: the structure is packed, with the layout's gaps as
+    // padding members and its end as a last one.
+    const auto* layout = dynamic_cast<const cls_gclb0str*>(&structure);
+    int32_t end = 0, pads = 0;
+    const auto padTo = [&](int32_t offset) {
+        if (offset <= end) return;
+        m_header.WriteLine("\tuchar\t_SCC_pad" + std::to_string(++pads) + Dimension(offset - end) +
+                           ";");
+        end = offset;
+    };
+    m_header.WriteLine("#pragma pack( push, 1 )");
     m_header.WriteLine("typedef struct \n{ ");
     for (int32_t i = 0; i < structure.GetFieldCount(); ++i) {
         const cls_gclb0smb* field = structure.GetField(i);
         if (!field) continue;
+        if (layout && layout->GetFieldOffset(i + 1) >= 0) {
+            padTo(layout->GetFieldOffset(i + 1));
+            end = layout->GetFieldOffset(i + 1) + std::max(layout->GetFieldSize(i + 1), 0);
+        }
         const std::string member = "_SCC_m" + AfterLastDot(field->GetName());
         const cls_gclb0smb* type = field->GetTypeSymbol();
         if (field->GetObject() == OBJ_A) {
@@ -159,7 +177,9 @@ void DXI_CComplexTypeWriter::WriteStructure(const cls_gclb0smb& structure) {
                 Format("\t%s\t%s;", type ? DXI_CTypeName(*type) : std::string(), member));
         }
     }
-    m_header.WriteLine(Format("} _SCC_str%s;\n", structure.GetName()));
+    if (layout) padTo(structure.GetSize());
+    m_header.WriteLine(Format("} _SCC_str%s;", structure.GetName()));
+    m_header.WriteLine("#pragma pack( pop )\n");
 }
 
 void DXI_CComplexTypeWriter::WriteArray(const cls_gclb0smb& array) {

@@ -35,6 +35,30 @@ struct DiagramCompileFixture : st_test::StCompileFixture {
         return member;
     }
 
+    // The block `block` of the structure of its name, with the input IN of
+    // that structure and `output`, and its instance `instance`.
+    void BlockAndInstance(const std::string& block, const std::string& instance,
+                          cls_gclb0smb* output) {
+        using namespace gclb;
+        cls_gclb0smb* b = symbols.NewSymbol(OBJ_B);
+        b->SetCode(OBJ_B | STO_G);
+        b->put_text(block);
+        b->SetTypeSymbol(types.FindByName(block));
+        b->SetInputCount(1);
+        b->SetInput(0, types.FindByName(block + ".IN"));
+        b->SetOutputCount(1);
+        b->SetOutput(0, output);
+        b->SetNumber(symbols.GetCount());
+        symbols.Add(b);
+        cls_gclb0smb* o = symbols.NewSymbol(OBJ_O);
+        o->SetCode(OBJ_O | STO_L | ATT_INTERN);
+        o->put_text(instance);
+        o->SetBlockType(b);
+        o->SetTypeSymbol(b);
+        o->SetNumber(symbols.GetCount());
+        symbols.Add(o);
+    }
+
     // The block FBA with input IN : DINT and output OUT : ARRAY[1..10] OF
     // DINT, its instance FA1, the arrays ARR, ARR2 and MAT, and RQ.V an array
     // member of OUT's shape.
@@ -45,23 +69,7 @@ struct DiagramCompileFixture : st_test::StCompileFixture {
         Array("MAT", {{0, 2}, {0, 4}});
         cls_gclb0smb* output = ArrayField("FBA", {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
                                                   {".OUT", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_R}});
-        cls_gclb0smb* fba = symbols.NewSymbol(OBJ_B);
-        fba->SetCode(OBJ_B | STO_G);
-        fba->put_text("FBA");
-        fba->SetTypeSymbol(types.FindByName("FBA"));
-        fba->SetInputCount(1);
-        fba->SetInput(0, types.FindByName("FBA.IN"));
-        fba->SetOutputCount(1);
-        fba->SetOutput(0, output);
-        fba->SetNumber(symbols.GetCount());
-        symbols.Add(fba);
-        cls_gclb0smb* fa1 = symbols.NewSymbol(OBJ_O);
-        fa1->SetCode(OBJ_O | STO_L | ATT_INTERN);
-        fa1->put_text("FA1");
-        fa1->SetBlockType(fba);
-        fa1->SetTypeSymbol(fba);
-        fa1->SetNumber(symbols.GetCount());
-        symbols.Add(fa1);
+        BlockAndInstance("FBA", "FA1", output);
         ArrayField("REC", {{".V", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_F}});
         Var("RQ", 0)->SetTypeSymbol(types.FindByName("REC"));
     }

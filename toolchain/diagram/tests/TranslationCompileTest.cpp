@@ -308,6 +308,38 @@ TEST_F(TranslationCompile, ArrayOutputFanOutTemporaryIsAnArray) {
     ExpectCompiles("ARR := __EDTMPI1;\nARR2 := __EDTMPI1;\n");
 }
 
+// A fan-out of an array of strings is stored in a temporary of the same
+// strings: its elements as long as the output's, one string's storage apart.
+TEST_F(TranslationCompile, ArrayOfStringsFanOutTemporaryHasTheOutputsStrings) {
+    using namespace gclb;
+    const auto strings = [&](cls_gclb0smb& a) {
+        a.SetCode((a.GetCode() & ~T_DINT) | T_STRING);
+        a.SetTypeSymbol(types.FindByName("STRING"));
+        a.SetLength(4);
+        a.ComputeSize();
+    };
+    for (const char* name : {"SA1", "SA2"}) strings(*Array(name, {{1, 3}}));
+    cls_gclb0smb* output =
+        ArrayField("FBS", {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
+                           {".OUT", cls_gctr0typ::FieldKind::Elementary, T_STRING, ACC_R}});
+    output->SetHighBound(0, 3);
+    strings(*output);
+    ASSERT_EQ(output->GetSize(), 21);  // three strings of 4 characters and their headers
+    BlockAndInstance("FBS", "FS1", output);
+    const std::string st =
+        Translate(Diagram(4,
+                          El("VAR", 1, 0, 0, 0, 1, "A") + El("BOX", 2, 48, 0, 1, 1, "FS1") +
+                              El("VAR", 3, 96, 0, 1, 1, "SA1") + El("VAR", 4, 96, 24, 1, 1, "SA2"),
+                          Arc(1, 0, 2, 0) + Arc(2, 0, 3, 0) + Arc(2, 0, 4, 0)));
+    EXPECT_TRUE(sink.lines.empty()) << (sink.lines.empty() ? "" : sink.lines[0].text);
+    const cls_gclb0smb* temporary = symbols.FindByName("__EDTMPG1");
+    ASSERT_NE(temporary, nullptr) << st;
+    EXPECT_EQ(temporary->GetObject(), OBJ_A);
+    EXPECT_EQ(temporary->GetLength(), output->GetLength());
+    EXPECT_EQ(temporary->GetElementSize(), 7);
+    EXPECT_EQ(temporary->GetSize(), output->GetSize());
+}
+
 // An array output fed back to an array input is carried by an array.
 TEST_F(TranslationCompile, ArrayFeedbackTemporaryIsAnArray) {
     ArrayOutputBlock();

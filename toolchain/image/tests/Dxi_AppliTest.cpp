@@ -180,13 +180,19 @@ TEST_F(AppliTest, AppliHoldsTheNumbersAddressesAndComplexTypes) {
     EXPECT_TRUE(Has(h, "/* System variables */\n" + define("_SCC___SYSA", 0x10) +
                            "/* Global symbols */\n" + define("_SCC_Speed", 0x14) +
                            define("_SCC___SYSB", 0x18)));
-    EXPECT_TRUE(Has(h, "\n\n\n/* Complex types */\n"
-                       "typedef struct \n{ \n"
-                       "\tint32\t_SCC_mX;\n"
-                       "\tchar\t_SCC_mNAME[ 13 ];\n"
-                       "} _SCC_strPOINT;\n\n"
-                       "typedef float\t_SCC_tbTAB1[ 10 ];\n\n"
-                       "typedef char\t_SCC_tbNAMES[ 4 ][ 11 ];\n\n"));
+    // A structure is packed, its layout's gaps and end padding members.
+    EXPECT_TRUE(Has(h,
+                    "\n\n\n/* Complex types */\n"
+                    "#pragma pack( push, 1 )\n"
+                    "typedef struct \n{ \n"
+                    "\tint32\t_SCC_mX;\n"
+                    "\tchar\t_SCC_mNAME[ 13 ];\n"
+                    "\tuchar\t_SCC_pad1[ 3 ];\n"
+                    "} _SCC_strPOINT;\n"
+                    "#pragma pack( pop )\n\n"
+                    "typedef float\t_SCC_tbTAB1[ 10 ];\n\n"
+                    "typedef char\t_SCC_tbNAMES[ 4 ][ 11 ];\n\n"))
+        << h;
     EXPECT_TRUE(h.ends_with(
         "\n\n\n/* Data used to store the relative address and type of function parameter */\n"
         "extern typVa _SCC_VA_RET_SUB;\n"
@@ -224,7 +230,9 @@ TEST_F(AppliTest, TypeNamesAndArrayTypedefs) {
     writer.WriteType(*types.types.FindByName("DINT"));
     EXPECT_EQ(file.GetText(),
               "typedef int32\t_SCC_tb__MO_X[ 2 ];\n\n"
-              "typedef struct \n{ \n\treal64\t_SCC_mV;\n\t\t_SCC_mW;\n} _SCC_strR;\n\n");
+              "#pragma pack( push, 1 )\ntypedef struct \n{ \n\treal64\t_SCC_mV;\n\t\t_SCC_mW;\n} "
+              "_SCC_strR;\n"
+              "#pragma pack( pop )\n\n");
     EXPECT_EQ(DXI_ArrayTypedefName(*types.types.FindByName("POINT.X")), "_SCC_tbPOINT_X");
     // Without a "." the left part is empty.
     EXPECT_EQ(DXI_ArrayTypedefName(*table), "_SCC_tb_TAB1");
@@ -320,10 +328,13 @@ TEST_F(AppliTest, SfcBlocksAndArrayParameters) {
     const std::string h = Text("appli.h");
     // The instance types follow the variables' types, the parameters' come
     // last.
-    EXPECT_TRUE(Has(h, "typedef char\t_SCC_tbNAMES[ 4 ][ 11 ];\n\n"
-                       "typedef struct \n{ \n\tuchar\t_SCC_mIN;\n\tint32\t_SCC_mCOUNT;\n"
-                       "} _SCC_strSEQFB;\n\n"
-                       "typedef float\t_SCC_tbMYFUNC_VALUES[ 5 ];\n\n"));
+    EXPECT_TRUE(Has(h,
+                    "typedef char\t_SCC_tbNAMES[ 4 ][ 11 ];\n\n"
+                    "#pragma pack( push, 1 )\ntypedef struct \n{ \n\tuchar\t_SCC_mIN;\n"
+                    "\tuchar\t_SCC_pad1[ 3 ];\n\tint32\t_SCC_mCOUNT;\n"
+                    "} _SCC_strSEQFB;\n#pragma pack( pop )\n\n"
+                    "typedef float\t_SCC_tbMYFUNC_VALUES[ 5 ];\n\n"))
+        << h;
     EXPECT_TRUE(Has(Text("appli.c"),
                     "\t\tcase _SCC_Calc :\n\t\t\tcuResult = _SCC_Calc_Code(  );\n\t\t\tbreak;\n"
                     "\t\tcase _SCC_SEQFB :\n"

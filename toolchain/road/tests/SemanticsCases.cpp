@@ -1628,6 +1628,168 @@ END_PROGRAM
 )",
          {{"i1", "-4"}, {"d1", "4"}, {"d2", "3"}}},
 
+        // --- arrays of strings ----------------------------------------------
+        // An element of an array of strings lies a whole string's storage
+        // (its length and its header) after the one before it: every
+        // element written holds its own value, and the variables declared
+        // around the array keep theirs.
+        {"every element of an array of strings in a program", "string arrays", 1, R"(
+PROGRAM SaProg
+VAR g1 : STRING := 'g1'; sa : ARRAY[0..2] OF STRING; g2 : STRING := 'g2';
+    n1 : DINT := 11; s8 : ARRAY[1..3] OF STRING(8); n2 : DINT := 22;
+    si : ARRAY[0..2] OF STRING(4) := ['p', 'qq', 'rrr']; n3 : DINT := 33;
+    long : STRING := 'abcdefghijk'; s1, s2, s3 : STRING; same1, same2 : BOOL; i : DINT; END_VAR
+sa[0] := 'x'; sa[1] := 'yy'; sa[2] := 'zzz';
+same1 := sa[1] = 'yy';
+s1 := sa[1];
+FOR i := 1 TO 3 DO s8[i] := long; END_FOR;   (* each cut at its 8 characters *)
+i := 2;
+s8[i] := 'k';
+same2 := s8[3] = 'abcdefgh';
+s2 := si[2];                                 (* an element's initial value *)
+s3 := s8[i];
+END_PROGRAM
+)",
+         {{"sa[0]", "'x'"}, {"sa[1]", "'yy'"}, {"sa[2]", "'zzz'"}, {"same1", "TRUE"}, {"s1", "'yy'"},
+          {"s8[1]", "'abcdefgh'"}, {"s8[2]", "'k'"}, {"s8[3]", "'abcdefgh'"}, {"same2", "TRUE"}, {"s3", "'k'"},
+          {"si[0]", "'p'"}, {"si[1]", "'qq'"}, {"si[2]", "'rrr'"}, {"s2", "'rrr'"},
+          {"g1", "'g1'"}, {"g2", "'g2'"}, {"n1", "11"}, {"n2", "22"}, {"n3", "33"}, {"long", "'abcdefghijk'"}}},
+        // Two dimensions: the loops write each element the next name of a
+        // list read by a variable index, then one element by constants.
+        {"every element of a two-dimensional array of strings", "string arrays", 1, R"(
+PROGRAM SaGrid
+VAR m1 : DINT := 5; sm : ARRAY[1..2, 0..2] OF STRING(5); m2 : DINT := 6;
+    names : ARRAY[0..5] OF STRING(3) := ['a', 'bb', 'ccc', 'd', 'ee', 'fff'];
+    i, j, k : DINT; c : STRING(5); END_VAR
+k := 0;
+FOR i := 1 TO 2 DO
+    FOR j := 0 TO 2 DO
+        sm[i, j] := names[k];
+        k := k + 1;
+    END_FOR;
+END_FOR;
+sm[2, 1] := 'const';
+c := sm[1, 2];
+END_PROGRAM
+)",
+         {{"sm[1,0]", "'a'"}, {"sm[1,1]", "'bb'"}, {"sm[1,2]", "'ccc'"}, {"sm[2,0]", "'d'"}, {"sm[2,1]", "'const'"},
+          {"sm[2,2]", "'fff'"}, {"c", "'ccc'"}, {"m1", "5"}, {"m2", "6"}, {"names[5]", "'fff'"}}},
+        // In a function: its locals around the array keep their values; the
+        // result counts what the elements hold (1 + 20 + 600 + 1000 + 20000).
+        {"every element of an array of strings in a function", "string arrays", 1, R"(
+FUNCTION SAFN : DINT
+VAR_INPUT k : DINT; END_VAR
+VAR g1 : DINT; t : ARRAY[1..3] OF STRING(6); g2 : DINT; j, r : DINT; END_VAR
+g1 := 1; g2 := 2; r := 0;
+t[1] := 'a';
+FOR j := 2 TO 3 DO t[j] := 'bbbbbb'; END_FOR;
+t[k] := 'cc';
+IF t[1] = 'a' THEN r := r + 1; END_IF;
+IF t[2] = 'cc' THEN r := r + 20; END_IF;
+IF t[3] = 'bbbbbb' THEN r := r + 600; END_IF;
+SAFN := r + g1 * 1000 + g2 * 10000;
+END_FUNCTION
+PROGRAM SaFnProg
+VAR res : DINT; END_VAR
+res := SAFN(2);
+END_PROGRAM
+)",
+         {{"res", "21621"}}},
+        // In a block: an element by its input's index and one by a constant;
+        // the others keep their initial values, and so do the locals around.
+        {"every element of an array of strings in a block", "string arrays", 1, R"(
+FUNCTION_BLOCK SABLK
+VAR_INPUT k : DINT; END_VAR
+VAR_OUTPUT first, picked : STRING(6); n : DINT; END_VAR
+VAR before : DINT := 7; names : ARRAY[0..3] OF STRING(6) := ['n0', 'n1', 'n2', 'n3']; after : DINT := 8; j : DINT; END_VAR
+names[k] := 'kk';
+FOR j := 0 TO 3 DO
+    IF names[j] = 'kk' THEN n := n + 1; END_IF;
+END_FOR;
+names[3] := 'last';
+first := names[0];
+picked := names[k];
+END_FUNCTION_BLOCK
+PROGRAM SaBlkProg
+VAR b : SABLK; m : DINT := 3; END_VAR
+b(k := 2);
+END_PROGRAM
+)",
+         {{"b.names[0]", "'n0'"}, {"b.names[1]", "'n1'"}, {"b.names[2]", "'kk'"}, {"b.names[3]", "'last'"},
+          {"b.first", "'n0'"}, {"b.picked", "'kk'"}, {"b.n", "1"}, {"b.before", "7"}, {"b.after", "8"}, {"m", "3"}}},
+        // A structure's array of strings, in a variable and in an element of
+        // an array of structures: the members after it keep their values.
+        {"every element of an array of strings in a structure", "string arrays", 1, R"(
+TYPE SaNames : ARRAY[1..3] OF STRING(4); END_TYPE
+TYPE SaRec : STRUCT id : DINT; names : SaNames; tail : DINT; END_STRUCT; END_TYPE
+TYPE SaRecs : ARRAY[1..2] OF SaRec; END_TYPE
+PROGRAM SaInRec
+VAR r : SaRec; recs : SaRecs; i : DINT; got : STRING(4); after : DINT := 9; END_VAR
+r.id := 1; r.tail := 2;
+FOR i := 1 TO 3 DO r.names[i] := 'nm'; END_FOR;
+r.names[3] := 'zz';
+got := r.names[2];
+recs[1].tail := 4; recs[2].tail := 5;
+FOR i := 1 TO 3 DO recs[2].names[i] := 'ab'; END_FOR;
+recs[2].names[1] := 'q';
+END_PROGRAM
+)",
+         {{"r.id", "1"}, {"r.tail", "2"}, {"r.names[1]", "'nm'"}, {"r.names[2]", "'nm'"}, {"r.names[3]", "'zz'"},
+          {"got", "'nm'"}, {"recs[2].names[1]", "'q'"}, {"recs[2].names[3]", "'ab'"}, {"recs[1].tail", "4"},
+          {"recs[2].tail", "5"}, {"recs[2].id", "0"}, {"recs[1].names[3]", "''"}, {"after", "9"}}},
+
+        // Rows of strings: an array whose elements are arrays of strings, its
+        // rows written by a constant and a variable index and copied whole.
+        {"every element of an array of rows of strings", "string arrays", 1, R"(
+TYPE SaRow : ARRAY[1..2] OF STRING(4); END_TYPE
+TYPE SaTab : ARRAY[1..3] OF SaRow; END_TYPE
+PROGRAM SaRows
+VAR p1 : DINT := 1; tab : SaTab; p2 : DINT := 2; row : SaRow; i, j : DINT; got : STRING(4); END_VAR
+FOR i := 1 TO 3 DO
+    FOR j := 1 TO 2 DO tab[i][j] := 'ab'; END_FOR;
+END_FOR;
+tab[2][1] := 'cd';
+row := tab[2];
+tab[3] := row;
+i := 3;
+tab[i][2] := 'ef';
+got := tab[3][1];
+END_PROGRAM
+)",
+         {{"tab[1][1]", "'ab'"}, {"tab[1][2]", "'ab'"}, {"tab[2][1]", "'cd'"}, {"tab[2][2]", "'ab'"},
+          {"tab[3][1]", "'cd'"}, {"tab[3][2]", "'ef'"}, {"row[1]", "'cd'"}, {"got", "'cd'"}, {"p1", "1"}, {"p2", "2"}}},
+
+        // --- eight-byte members ---------------------------------------------
+        // LREAL, LINT and ULINT members after 1-, 2- and 4-byte ones lie where
+        // the symbols file puts them, in the Structured-C code as in the
+        // simulator: a block's with their initial values, a structure's and
+        // those of an element of an array of structures.
+        {"eight-byte members after shorter ones", "eight-byte members", 1, R"(
+TYPE WdRec : STRUCT i : INT; r : LREAL; l : LINT; b : BOOL; u : ULINT; END_STRUCT; END_TYPE
+TYPE WdRecs : ARRAY[1..3] OF WdRec; END_TYPE
+FUNCTION_BLOCK WDBLK
+VAR_OUTPUT i : INT := 7; r : LREAL := 1.25; l : LINT := 123456789012; END_VAR
+VAR b : BOOL := TRUE; u : ULINT := 9000000000; d : DINT := -5; r2 : LREAL := -0.5; k : SINT := 3; l2 : LINT; END_VAR
+r2 := r * 2.0;       (* 2.5 *)
+l2 := l + 1;         (* 123456789013 *)
+END_FUNCTION_BLOCK
+PROGRAM WdProg
+VAR w : WDBLK; rec : WdRec; recs : WdRecs; x : INT := 1; y : LREAL := 1.25; z : LINT := 123456789012;
+    rr, r3 : LREAL; ll : LINT; END_VAR
+w();
+rr := w.r;           (* 1.25 *)
+ll := w.l;           (* 123456789012 *)
+rec.i := 2; rec.r := y; rec.l := z; rec.b := TRUE; rec.u := 5;
+recs[2].r := 0.75; recs[2].l := -3; recs[3].u := 18000000000; recs[1].i := -1;
+r3 := recs[2].r + rec.r;   (* 2.0 *)
+END_PROGRAM
+)",
+         {{"rr", "1.25"}, {"ll", "123456789012"}, {"w.r2", "2.5"}, {"w.l2", "123456789013"}, {"w.u", "9000000000"},
+          {"w.d", "-5"}, {"w.k", "3"}, {"w.i", "7"}, {"w.b", "TRUE"}, {"rec.i", "2"}, {"rec.r", "1.25"},
+          {"rec.l", "123456789012"}, {"rec.b", "TRUE"}, {"rec.u", "5"}, {"recs[2].r", "0.75"}, {"recs[2].l", "-3"},
+          {"recs[3].u", "18000000000"}, {"recs[1].i", "-1"}, {"recs[2].u", "0"}, {"r3", "2.0"}, {"x", "1"},
+          {"y", "1.25"}, {"z", "123456789012"}}},
+
         // --- whole structures and arrays copied ---------------------------
         // A structured input of a function is the caller's value: copied
         // whole into a local, a member or an element, it gives the values

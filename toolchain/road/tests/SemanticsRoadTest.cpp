@@ -600,6 +600,17 @@ protected:
             std::memmove(&bytes[at + 2], &bytes[at + 3], element - 3);
             bytes[at + element - 1] = 0;
         }
+        ClearPastLength(bytes, count);
+    }
+
+    // The characters after each string's length cleared: what a string held
+    // before a shorter one was written over it is no part of its value.
+    static void ClearPastLength(std::vector<unsigned char>& bytes, uint32_t count) {
+        const size_t element = count ? bytes.size() / count : 0;
+        for (size_t at = 0; element >= 3 && at + element <= bytes.size(); at += element)
+            std::fill(bytes.begin() +
+                          static_cast<long>(at + 2 + std::min<size_t>(bytes[at + 1], element - 2)),
+                      bytes.begin() + static_cast<long>(at + element), 0);
     }
 
     // The C memory before the first cycle, as the C image gives it: its
@@ -789,8 +800,12 @@ protected:
             }
             std::vector<unsigned char> value(memory.begin() + record.ulVA,
                                              memory.begin() + record.ulVA + record.ulSize);
-            if (record.ucType == TGX_TYPE_STRING) StringsFromMemory(value, record.ulCount);
-            EXPECT_EQ(value, *simulator)
+            std::vector<unsigned char> inSimulator = *simulator;
+            if (record.ucType == TGX_TYPE_STRING) {
+                StringsFromMemory(value, record.ulCount);
+                ClearPastLength(inSimulator, record.ulCount);
+            }
+            EXPECT_EQ(value, inSimulator)
                 << c.name << ": " << e.name << " differs between the C code and the simulator";
             std::string why;
             EXPECT_TRUE(MatchesValue(value, DeclaredType(text, e.name), e.value, why))
@@ -1051,8 +1066,10 @@ TEST_F(SemanticsRefusalTest, ACallCycleIsRefusedAtItsCallAndNothingIsDownloadabl
     }
 }
 
-// The layout of a block's instance is one computation: every member of a
-// block mixing BOOL, INT, DINT, REAL members and instances lies at the same
+// The layout of an instance or a structure is one computation: every member
+// of a block mixing BOOL, INT, DINT, REAL members and instances, of a block
+// and a structure with LREAL, LINT and ULINT members after 1-, 2- and 4-byte
+// ones, and of the elements of an array of such structures lies at the same
 // offset in the Structured-C code (as gcc lays its structure out), in the
 // simulator's symbols file and in the C symbols file.
 class SemanticsCLayoutTest : public SemanticsRoadTest {};
@@ -1061,6 +1078,8 @@ TEST_F(SemanticsCLayoutTest, EveryMemberOfAnInstanceLiesAtOneOffsetInTheCCodeAnd
     if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gcc is not installed";
     structuredC = true;
     texts = {ReadCaseText(R"(
+TYPE LyRec : STRUCT b : BOOL; r : LREAL; i : INT; l : LINT; d : DINT; u : ULINT; s : SINT; END_STRUCT; END_TYPE
+TYPE LyRecs : ARRAY[1..3] OF LyRec; END_TYPE
 FUNCTION_BLOCK LyIn
 VAR_OUTPUT q : DINT; END_VAR
 q := q + 1;
@@ -1073,45 +1092,114 @@ in1();
 in2();
 i := i2;
 END_FUNCTION_BLOCK
+FUNCTION_BLOCK LyWide
+VAR_INPUT b : BOOL; END_VAR
+VAR_OUTPUT i : INT; END_VAR
+VAR r : LREAL; k : SINT; l : LINT; d : DINT; u : ULINT; i2 : INT; r2 : LREAL; in1 : LyIn; b2 : BOOL; END_VAR
+in1();
+r := r + 1.0;
+i := i2;
+END_FUNCTION_BLOCK
 PROGRAM LyProg
-VAR m : LyMix; END_VAR
+VAR m : LyMix; w : LyWide; rec : LyRec; recs : LyRecs; END_VAR
 m(b := TRUE);
+w(b := TRUE);
+rec.r := 1.25;
+recs[2].l := 5;
 END_PROGRAM
 )")};
-    const std::vector<std::string> members = {"B", "I", "IN1", "D", "B2", "R", "I2", "IN2", "B3"};
+    // Each member: its name in the symbols files, the variable it is in and
+    // its offset in that variable as a C expression.
+    struct Member {
+        std::string watch, base, inC;
+    };
+    std::vector<Member> members;
+    const auto add = [&](const std::string& base, const std::string& type,
+                         const std::vector<std::string>& names, const std::string& element = "",
+                         const std::string& before = "") {
+        for (const std::string& m : names)
+            members.push_back({base + element + "." + m, base,
+                               before + "offsetof( " + type + ", _SCC_m" + m + " )"});
+    };
+    add("m", "_SCC_strLYMIX", {"B", "I", "IN1", "D", "B2", "R", "I2", "IN2", "B3"});
+    add("w", "_SCC_strLYWIDE", {"B", "I", "R", "K", "L", "D", "U", "I2", "R2", "IN1", "B2"});
+    const std::vector<std::string> record = {"B", "R", "I", "L", "D", "U", "S"};
+    add("rec", "_SCC_strLYREC", record);
+    add("recs", "_SCC_strLYREC", record, "[2]", "sizeof( _SCC_strLYREC ) + ");
+    add("recs", "_SCC_strLYREC", record, "[3]", "2 * sizeof( _SCC_strLYREC ) + ");
     ASSERT_NO_FATAL_FAILURE(MakeProject());
     ASSERT_NO_FATAL_FAILURE(Build());
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(LoadSymbols());
     ASSERT_NO_FATAL_FAILURE(LoadCSymbols());
-    // The C structure's offsets, as gcc computes them from the C code.
+    // The offsets, as gcc computes them from the C code.
     std::string program =
         "#include <stdio.h>\n#include <stddef.h>\n#include <dsys0def.h>\n"
         "#include <dker0def.h>\n#include <appli.h>\nint main( void )\n{\n";
-    for (const std::string& m : members)
-        program += "    printf( \"%lu\\n\", ( unsigned long )offsetof( _SCC_strLYMIX, _SCC_m" + m +
-                   " ) );\n";
+    for (const Member& m : members)
+        program += "    printf( \"%lu\\n\", ( unsigned long )( " + m.inC + " ) );\n";
     std::ofstream(resourceFolder + "/offsets.c") << program << "    return 0;\n}\n";
     const std::string folder = "cd '" + resourceFolder + "' && ";
     const std::string log = resourceFolder + "/offsets.txt";
-    ASSERT_EQ(std::system((folder + "gcc -std=c99 -I'" + TOV_CKERNEL_INCLUDE +
+    ASSERT_EQ(std::system((folder + "gcc -std=c99 -Wall -Werror -I'" + TOV_CKERNEL_INCLUDE +
                            "' -I. offsets.c -o offsets >'" + log + "' 2>&1")
                               .c_str()),
               0)
         << plat::testsupport::TestEnv::ReadFile(log);
     ASSERT_EQ(std::system((folder + "./offsets >'" + log + "'").c_str()), 0);
     std::istringstream printed(plat::testsupport::TestEnv::ReadFile(log));
-    strTgxSymInfo simulatorBase{}, cBase{};
-    ASSERT_TRUE(Read(symbols, nullptr, "m@LyProg", &simulatorBase));
-    ASSERT_TRUE(Read(cSymbols, nullptr, "m@LyProg", &cBase));
-    for (const std::string& m : members) {
+    for (const Member& m : members) {
         unsigned long inC = 0;
-        ASSERT_TRUE(printed >> inC) << m;
-        strTgxSymInfo simulator{}, c{};
-        ASSERT_TRUE(Read(symbols, nullptr, "m." + m + "@LyProg", &simulator)) << m;
-        ASSERT_TRUE(Read(cSymbols, nullptr, "m." + m + "@LyProg", &c)) << m;
-        EXPECT_EQ(simulator.ulVA - simulatorBase.ulVA, inC) << m << " in the simulator's symbols";
-        EXPECT_EQ(c.ulVA - cBase.ulVA, inC) << m << " in the C symbols";
+        ASSERT_TRUE(printed >> inC) << m.watch;
+        const std::string watch = m.watch + "@LyProg", base = m.base + "@LyProg";
+        strTgxSymInfo simulatorBase{}, cBase{}, simulator{}, c{};
+        ASSERT_TRUE(Read(symbols, nullptr, base, &simulatorBase)) << base;
+        ASSERT_TRUE(Read(cSymbols, nullptr, base, &cBase)) << base;
+        ASSERT_TRUE(Read(symbols, nullptr, watch, &simulator)) << watch;
+        ASSERT_TRUE(Read(cSymbols, nullptr, watch, &c)) << watch;
+        EXPECT_EQ(simulator.ulVA - simulatorBase.ulVA, inC)
+            << m.watch << " in the simulator's symbols";
+        EXPECT_EQ(c.ulVA - cBase.ulVA, inC) << m.watch << " in the C symbols";
+    }
+}
+
+// A function's own result read in its body is no call: the build refuses
+// the read as a name without its "(" (0:65), in both code kinds, as the
+// first message of the compile, and names no cycle of calls (0:175).
+TEST_F(SemanticsRefusalTest, AReadOfAFunctionsOwnResultIsRefusedAsNoCallNotAsACycle) {
+    const std::string text = R"(
+FUNCTION TWICE1 : DINT
+VAR_INPUT n : DINT; END_VAR
+TWICE1 := n;
+TWICE1 := TWICE1 + n;
+END_FUNCTION
+PROGRAM RdOwn
+VAR r : DINT; END_VAR
+r := TWICE1(4);
+END_PROGRAM
+)";
+    for (const bool inC : {false, true}) {
+        SCOPED_TRACE(inC ? "Structured C" : "simulator");
+        project_ = install_.MakeProject(std::string("Projects/O") + (inC ? "C" : "S"));
+        structuredC = inC;
+        texts = {ReadCaseText(text)};
+        ASSERT_NO_FATAL_FAILURE(MakeProject());
+        std::vector<Tov_OutputLine> lines;
+        uint32_t errors = 0;
+        ASSERT_NO_FATAL_FAILURE(RunBuild(lines, errors));
+        EXPECT_GT(errors, 0u);
+        std::string dump;
+        for (const Tov_OutputLine& l : lines)
+            dump += std::to_string(l.module) + ":" + std::to_string(l.number) + " " + l.text + "\n";
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const Tov_OutputLine& l) { return l.module == 0; });
+        ASSERT_NE(first, lines.end()) << dump;
+        EXPECT_EQ(first->number, 65) << dump;
+        EXPECT_EQ(first->pou, "TWICE1") << dump;
+        EXPECT_EQ(first->line, 2) << dump;
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const Tov_OutputLine& l) {
+            return l.module == 0 && l.number == 175;
+        })) << dump;
     }
 }
 
