@@ -169,14 +169,15 @@ TEST_F(OrkfcLdSimulationRoad, AnActionInLdRunsAsDrawn) {
             for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
         return count;
     };
-    // The contact Full (the cells in view) is drawn FALSE.
-    EXPECT_TRUE(WaitFor([&] { return pixels(kRed) > 0 && pixels(kGreen) == 0; }));
-    // Full TRUE: the rung clears Pump in the next run of Fill; END follows,
-    // and the contact is drawn TRUE.
+    // The negated contact Full passes the power while Full is FALSE: it and
+    // the coil Pump it sets are drawn in the TRUE colour.
+    EXPECT_TRUE(WaitFor([&] { return pixels(kGreen) > 0 && pixels(kRed) == 0; }));
+    // Full TRUE: the contact passes nothing, and the rung clears Pump in the
+    // next run of Fill; END follows, and both are drawn in the FALSE colour.
     ASSERT_NO_FATAL_FAILURE(Write("Full", true));
     EXPECT_TRUE(WaitFor([&] { return Active() == std::vector<int32_t>{4}; }))
         << testing::PrintToString(Active());
-    EXPECT_TRUE(WaitFor([&] { return pixels(kGreen) > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return pixels(kRed) > 0 && pixels(kGreen) == 0; }));
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     app_->GetMainFrame()->grab().save(QString::fromStdString((folder / "orkfc-ld-live.png").string()));
