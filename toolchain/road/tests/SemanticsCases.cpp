@@ -2018,6 +2018,25 @@ END_PROGRAM
          {{"r", "21.5"}, {"n", "5"}, {"rb", "21.5"}, {"nb", "3"}, {"tags[1].name", "'hello'"},
           {"bank.tags[2].INP.B", "1.5"}, {"bank.tags[2].name", "'abc'"}, {"bank.tags[2].S", "21.5"},
           {"bank.tags[1].n", "0"}, {"bank.one.name", "'xy'"}, {"bank.one.S", "21.5"}}},
+        // A block writes the STRING member of an element of its own array of
+        // structures, beside the INT member, and reads them back: 3 + 7.
+        {"a block writes a STRING member of an element of its array of structures", "structures in blocks", 1, R"(
+TYPE NsNamed : STRUCT name : STRING(8); v : INT; END_STRUCT; END_TYPE
+FUNCTION_BLOCK NsNames
+VAR_OUTPUT n : INT; END_VAR
+VAR tags : ARRAY[1..2] OF NsNamed; END_VAR
+tags[1].name := 'q';
+tags[2].name := 'abc';
+tags[2].v := 7;
+n := LEN(tags[2].name) + tags[2].v;
+END_FUNCTION_BLOCK
+PROGRAM NsNamesProg
+VAR b : NsNames; r : INT; END_VAR
+b();
+r := b.n;
+END_PROGRAM
+)",
+         {{"r", "10"}, {"b.tags[1].name", "'q'"}, {"b.tags[2].name", "'abc'"}, {"b.tags[2].v", "7"}}},
         // IL calls the elements of an array of instances by a constant and by
         // a variable index, writes their inputs and reads their outputs;
         // CALC on FALSE calls none. pool[2] gets 10, pool[3] 7 twice.
