@@ -55,6 +55,9 @@ enum EDFB_Zone : int {
     EDFB_ZONE_BOTTOM_RIGHT = 21,
     EDFB_ZONE_TOP_LEFT = 22,
     EDFB_ZONE_BOTTOM_LEFT = 23,
+    // The handles of a link's vertical and horizontal segments.
+    EDFB_ZONE_VERTICAL_SEGMENT = 24,
+    EDFB_ZONE_HORIZONTAL_SEGMENT = 25,
 };
 
 inline bool EDFB_IsInputKind(int32_t kind) {

@@ -125,6 +125,24 @@ int EDFB_CLnk::Draw(EDFBCtx& ctx, int) {
     const EDFB_Color code = state != 0 ? EDFB_Color(state) : EDFB_Color(selected);
     for (size_t i = 1; i < m_points.size(); ++i)
         ctx.DrawSegment(m_points[i - 1].x(), m_points[i - 1].y(), m_points[i].x(), m_points[i].y(), code);
+    // The only selected link of a diagram that may be changed shows a
+    // handle in the middle of each segment, by which the segment moves.
+    const bool handles =
+        selected && ctx.GetSelection().size() == 1 && !(ctx.GetView() && ctx.GetView()->IsReadOnly());
+    if (handles)
+        for (size_t i = 1; i < m_points.size(); ++i) {
+            const QPoint a = m_points[i - 1], b = m_points[i];
+            ctx.DrawHandle(std::min(a.x(), b.x()) + std::abs(b.x() - a.x()) / 2,
+                           std::min(a.y(), b.y()) + std::abs(b.y() - a.y()) / 2);
+        }
+    // A negated link ends in a circle whose right side touches its last
+    // point; beside a vertical last segment, 2 units right and 2 back.
+    if (m_bNegated && m_points.size() >= 2) {
+        QPoint at = m_points.back();
+        const QPoint before = m_points[m_points.size() - 2];
+        if (before.x() == at.x()) at += QPoint(2, before.y() < at.y() ? -2 : 2);
+        ctx.DrawCircle(at, static_cast<int>(code), 4, 0, 0, 0);
+    }
     for (const QPoint& dot : m_junctions) ctx.DrawDot(dot.x(), dot.y(), code);
     m_bJunctionsPending = 0;
     return 1;

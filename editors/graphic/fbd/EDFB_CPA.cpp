@@ -9,6 +9,7 @@
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CLnk.h"
+#include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "platform/codepage/QtCodePage.h"
 #include "shared/views/ColorRef.h"
 
@@ -418,6 +419,9 @@ void EDFB_CPAExtend::SetZone(EDFBCtx& ctx, int zone) {
         case EDFB_ZONE_BOTTOM_LEFT:
             m_nPicture = EDFB_CUR_SIZE_NESW;
             break;
+        // A vertical segment moves sideways, a horizontal one up or down.
+        case EDFB_ZONE_VERTICAL_SEGMENT: m_nPicture = EDFB_CUR_SIZE_WE; break;
+        case EDFB_ZONE_HORIZONTAL_SEGMENT: m_nPicture = EDFB_CUR_SIZE_NS; break;
         default:
             m_nPicture = EDFB_CUR_SIZE_NWSE;
             break;
@@ -426,7 +430,42 @@ void EDFB_CPAExtend::SetZone(EDFBCtx& ctx, int zone) {
     SetCursorIfChanged(ctx, GetCursor());
 }
 
+void EDFB_CPAExtend::ShowSegmentPreview(EDFBCtx& ctx, const EDFB_CElt& link, QPoint at) {
+    HideSegmentPreview(ctx);
+    const QPoint s = UnitsOf(ctx, Gesture(ctx).press);
+    m_pSegmentPreview.reset(link.Clone(0));
+    m_pSegmentPreview->InsertBendPoint(s.x(), s.y(), at.x(), at.y(), ctx);
+    if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx)) host->XorElements(ctx, {m_pSegmentPreview.get()});
+}
+
+void EDFB_CPAExtend::HideSegmentPreview(EDFBCtx& ctx) {
+    if (!m_pSegmentPreview) return;
+    if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx)) host->XorElements(ctx, {m_pSegmentPreview.get()});
+    m_pSegmentPreview.reset();
+}
+
+int EDFB_CPAExtend::MoveSegment(EDFBCtx& ctx, EDFB_CElt& link) {
+    HideSegmentPreview(ctx);
+    const Gesture g(ctx);
+    const QPoint s = UnitsOf(ctx, g.press), p = UnitsOf(ctx, g.previous);
+    EDFB_CEltList work = ctx.GetSelection();
+    if (g.press != g.previous && ctx.ReplaceElements(work)) {
+        ctx.SetModified();
+        auto& moved = static_cast<EDFB_CLnk&>(link);
+        moved.InsertBendPoint(s.x(), s.y(), p.x(), p.y(), ctx);
+        // One undo step: the segment's middle where it went (N) and where it
+        // was (G).
+        const QPoint grab = moved.GetGrabPoint();
+        const QPoint now = moved.GetGrabOrientation() == 1 ? QPoint(grab.x(), p.y()) : QPoint(p.x(), grab.y());
+        if (now != grab)
+            if (EDFB_IPointerHost* host = EDFB_IPointerHost::Of(ctx)) host->RecordStep(EDFB_CMD_SEGMENT, work, now, grab);
+    }
+    ctx.InvalidateView();
+    return 1;
+}
+
 int EDFB_CPAExtend::OnButtonDown(EDFBCtx& ctx) {
+    m_pSegmentPreview.reset();
     EDFB_CPA::OnButtonDown(ctx);
     if (ctx.HasSelection()) {
         EDFB_CElt* e = ctx.GetSelection().front();
@@ -441,7 +480,12 @@ int EDFB_CPAExtend::OnMouseMove(EDFBCtx& ctx) {
     // The element follows the pointer's movement since the last step (the
     // first step starts at the press point).
     const QPoint p = UnitsOf(ctx, Gesture(ctx).previous), c = ctx.GetMouseUnits();
-    ctx.GetSelection().front()->ResizeByHandle(p.x(), p.y(), c.x(), c.y(), ctx, m_nZone);
+    EDFB_CElt* e = ctx.GetSelection().front();
+    if (e->GetKind() == EDFB_KIND_LINK) {
+        ShowSegmentPreview(ctx, *e, c);
+        return 1;
+    }
+    e->ResizeByHandle(p.x(), p.y(), c.x(), c.y(), ctx, m_nZone);
     ctx.InvalidateView();
     return 1;
 }
@@ -450,6 +494,8 @@ int EDFB_CPAExtend::OnButtonUp(EDFBCtx& ctx) {
     EDFB_CPA::OnButtonUp(ctx);
     const Gesture g(ctx);
     const QPoint press = g.press, previous = g.previous;
+    if (ctx.HasSelection() && ctx.GetSelection().front()->GetKind() == EDFB_KIND_LINK)
+        return MoveSegment(ctx, *ctx.GetSelection().front());
     if (press == previous || !ctx.HasSelection()) return 1;
     EDFB_CElt* e = ctx.GetSelection().front();
     EDFB_CEltList work = ctx.GetSelection();

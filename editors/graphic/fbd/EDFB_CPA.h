@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // Pointer actions of the FBD view. Every mouse gesture (press, moves with
 // the button held, release) goes to the view's current action, which draws
 // its feedback in exclusive-or mode, chooses the pointer cursor and changes
@@ -152,9 +153,16 @@ public:
     int GetZone() const { return m_nZone; }
 
 private:
+    // A link's segment: the link as it would be with the segment at the
+    // pointer, drawn as feedback (drawn again, it goes).
+    void ShowSegmentPreview(EDFBCtx& ctx, const EDFB_CElt& link, QPoint at);
+    void HideSegmentPreview(EDFBCtx& ctx);
+    int MoveSegment(EDFBCtx& ctx, EDFB_CElt& link);
+
     int m_nZone = EDFB_ZONE_BOTTOM_RIGHT;
     QPoint m_savedOrigin;
     QSize m_savedSize;
+    std::unique_ptr<EDFB_CElt> m_pSegmentPreview;
 };
 
 // Drawing a link between two connection points.

@@ -902,6 +902,15 @@ void EDFB_CView::ChooseHoverAction(Qt::KeyboardModifiers modifiers) {
     if (sel.size() == 1) {
         EDFB_CElt* e = sel.front();
         if (e->GetKind() != EDFB_KIND_VARIABLE && m_ctx.IsDebugMode()) return;
+        // Over a handle of the only selected link, its segment moves.
+        if (e->GetKind() == EDFB_KIND_LINK && !m_bReadOnly) {
+            const int code = static_cast<EDFB_CLnk*>(e)->HitCode(u.x(), u.y());
+            if (code == EDFB_ZONE_VERTICAL_SEGMENT || code == EDFB_ZONE_HORIZONTAL_SEGMENT) {
+                MakeCurrent(m_extend);
+                m_extend.SetZone(m_ctx, code);
+                return;
+            }
+        }
         const int zone = e->HitTest(u.x(), u.y());
         if (zone == EDFB_ZONE_OUTSIDE) {
             MakeCurrent(m_choise);

@@ -526,8 +526,9 @@ protected:
     // Main: a TON block between the variables Start and Lamp (five
     // elements with the two links), opened from the workbench, in place of
     // the sample's own Main.
-    // `declarations`: more rows for the project before it opens.
-    void OpenMain(const std::string& declarations = "") {
+    // `declarations`: more rows for the project before it opens; `source`:
+    // another diagram in place of that one.
+    void OpenMain(const std::string& declarations = "", const std::string& source = "") {
         Sql("DELETE FROM POUs WHERE RefPOUs = 122; DELETE FROM Programs WHERE RefPOUs = 122;"
             "DELETE FROM Symbols WHERE RefResourcePOU = 122;"
             "INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, RefLanguage, "
@@ -536,8 +537,9 @@ protected:
             "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (103, 0, 0);" +
             declarations);
         const std::string main = Sample("Config1/Res1/Main.stf");
-        zamtest::WriteText(main,
-                           zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden"));
+        zamtest::WriteText(main, source.empty()
+                                     ? zamtest::ReadText(std::string(VEK_TEST_DATA_DIR) + "/Main.fbd.golden")
+                                     : source);
         ASSERT_TRUE(Start(Counter()));
         doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(main));
         ASSERT_NE(doc, nullptr);
@@ -2045,4 +2047,85 @@ TEST_F(FbdViewInFrame, TheDrawingToolsAreButtonsInSightWithPicturesThatTakeTheir
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(view->CurrentAction(), click.tool) << click.command;
     }
+}
+
+namespace fbdview {
+
+// What a drawing paints: its ellipses and filled rectangles, in pixels.
+class ShapeRecorder : public EDFB_CAreaPainter {
+public:
+    ShapeRecorder() : EDFB_CAreaPainter({-100000, -100000, 100000, 100000}) {}
+    void Ellipse(const EDFB_SRect& box, EDFB_Color pen, EDFB_Color fill) override {
+        EDFB_CAreaPainter::Ellipse(box, pen, fill);
+        ellipses.push_back(box);
+    }
+    void FillRect(const EDFB_SRect& rect, EDFB_Color fill) override {
+        EDFB_CAreaPainter::FillRect(rect, fill);
+        filled.push_back(rect);
+    }
+    std::vector<EDFB_SRect> ellipses, filled;
+};
+
+}  // namespace fbdview
+
+// A negated link ends in its circle at the destination; selected alone it
+// shows a handle in the middle of each segment, and the handle of its
+// middle segment moves that segment with the mouse, one undo step that
+// undo takes back.
+TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain("", "PROGRAM Main\r\n#info= FBD\r\n@@NBID=2\r\n"
+                                         "@VAR:1,P=(5,12),S=(8,2),C=(1,1),X=Start\r\n"
+                                         "@VAR:2,P=(60,30),S=(8,2),C=(1,1),X=Lamp\r\n"
+                                         "@NOT:D=0,Z=(0,0),F=(1,0),T=(2,0)\r\nP=(13.13;30.13;30.31;60.31)\r\n"
+                                         "#end_info\r\n#info= ID_MAX\r\nNextId=2\r\n#end_info\r\n"
+                                         "END_PROGRAM"));
+    EDFB_CLnk* link = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK) link = static_cast<EDFB_CLnk*>(e);
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->IsNegated());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFBCtx& ctx = view->Context();
+    const auto draw = [&] {
+        ShapeRecorder recorder;
+        EDFB_CPainter* before = ctx.GetDC();
+        ctx.PrepareDC(&recorder);
+        link->Draw(ctx, 0);
+        ctx.SetDC(before);
+        return recorder;
+    };
+    // The circle's right side at the last point (60, 31): 180, 155 pixels.
+    const ShapeRecorder plain = draw();
+    ASSERT_EQ(plain.ellipses.size(), 1u);
+    EXPECT_EQ(plain.ellipses[0].right, 180);
+    EXPECT_EQ((plain.ellipses[0].top + plain.ellipses[0].bottom) / 2, 155);
+    EXPECT_TRUE(plain.filled.empty());
+
+    QWidget* port = view->viewport();
+    const auto px = [](QPoint u) { return QPoint(u.x() * 3 + 1, u.y() * 5 + 2); };
+    QTest::mouseClick(port, Qt::LeftButton, {}, px({20, 13}));
+    ASSERT_EQ(ctx.GetSelection().size(), 1u);
+    ASSERT_EQ(ctx.GetSelection()[0], link);
+    // Three segments, three handles; the middle one at (30, 22).
+    const ShapeRecorder selected = draw();
+    ASSERT_EQ(selected.filled.size(), 3u);
+    EXPECT_TRUE(std::any_of(selected.filled.begin(), selected.filled.end(), [](const EDFB_SRect& r) {
+        return r.Contains({90, 110});
+    }));
+    Screenshot("fbd_link_handles.png");
+
+    QTest::mouseMove(port, px({30, 22}));
+    ASSERT_EQ(view->CurrentAction(), &view->ExtendAction());
+    EXPECT_EQ(view->ExtendAction().GetZone(), EDFB_ZONE_VERTICAL_SEGMENT);
+    const size_t steps = doc->GetUndoRedo().UndoCount();
+    QTest::mousePress(port, Qt::LeftButton, {}, px({30, 22}));
+    QTest::mouseMove(port, px({35, 22}));
+    QTest::mouseMove(port, px({40, 22}));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, px({40, 22}));
+    EXPECT_EQ(link->Points(), (std::vector<QPoint>{{13, 13}, {40, 13}, {40, 31}, {60, 31}}));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
+    doc->OnEditUndo();
+    EXPECT_EQ(link->Points(), (std::vector<QPoint>{{13, 13}, {30, 13}, {30, 31}, {60, 31}}));
 }
