@@ -92,6 +92,19 @@ bool RectFromIni(const std::string& section, QRect& r) {
 
 }  // namespace
 
+void NUV_CTreeCtrl::keyReleaseEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_openSelection)
+        m_openSelection();
+    QTreeView::keyReleaseEvent(e);
+}
+
+void NUV_CTreeCtrl::focusInEvent(QFocusEvent* e) {
+    QTreeView::focusInEvent(e);
+    // The view may have made an item current without selecting it.
+    if (selectionModel()->hasSelection() || model()->rowCount() == 0) return;
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 QString NUV_Text(int id) { return QString::fromStdString(NUV_Str(id)); }
 
 NUV_CMainFrame::NUV_CMainFrame() {
@@ -102,7 +115,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     setCentralWidget(m_area);
     m_treeBar = new QDockWidget(NUV_Text(NUV_IDS_TREE_BAR), this);
     m_treeBar->setObjectName("treeBar");
-    m_tree = new QTreeView(m_treeBar);
+    m_tree = new NUV_CTreeCtrl(m_treeBar);
     m_tree->setObjectName("tree");
     m_tree->setHeaderHidden(true);
     m_tree->setExpandsOnDoubleClick(false);
@@ -117,6 +130,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { OpenItem(m_items->itemFromIndex(i)); });
+    m_tree->m_openSelection = [this] { OpenItem(m_items->itemFromIndex(m_tree->currentIndex())); };
     m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
     statusBar()->showMessage(NUV_Text(NUV_IDS_READY));

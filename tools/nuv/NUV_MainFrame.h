@@ -5,6 +5,8 @@
 // that refreshes the documents and runs the exchange with the targets.
 #include <QMainWindow>
 #include <QTimer>
+#include <QTreeView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,7 +14,6 @@
 #include "tools/nuv/NUV_Document.h"
 
 class QMdiArea;
-class QTreeView;
 class QStandardItemModel;
 class QStandardItem;
 class QDockWidget;
@@ -23,6 +24,19 @@ class NUV_CChildFrame;
 
 // The viewer's text of a number (see NUV_Strings.h) for a window.
 QString NUV_Text(int id);
+
+// The tree of the tree bar: Enter (on its release) opens the selected item
+// as a double click does, and the tree given the focus with nothing
+// selected selects the project item.
+class NUV_CTreeCtrl : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    std::function<void()> m_openSelection;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+};
 
 class NUV_CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -86,7 +100,7 @@ private:
     NUV_CTreeModel m_treeModel;
     QMdiArea* m_area = nullptr;
     QDockWidget* m_treeBar = nullptr;
-    QTreeView* m_tree = nullptr;
+    NUV_CTreeCtrl* m_tree = nullptr;
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;

@@ -403,6 +403,34 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     EXPECT_EQ(f->Documents().size(), 1u);
 }
 
+// The tree given the focus with nothing selected selects the project item;
+// the arrow keys go down to a device and Enter opens it, as a double click
+// does; Enter on the project item opens every device.
+TEST_F(WindowFixture, TheTreeSelectsTheProjectOnFocusAndEnterOpensTheSelectedItem) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QTreeView* tree = f->Tree();
+    tree->clearFocus();
+    tree->selectionModel()->clear();
+    tree->setFocus(Qt::TabFocusReason);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    if (!tree->hasFocus()) QApplication::sendEvent(tree, &focus);
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().data().toString(), "P1");
+    // P1 > Config1 > Resource1 > 3:DI
+    for (int i = 0; i < 3; ++i) QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentIndex().data().toString(), "3:DI");
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_EQ(f->Documents().size(), 1u);
+    EXPECT_EQ(f->Documents().front()->windowTitle(), "3:DI");
+    Screenshot(*f, "nuv_tree_enter");
+    QTest::keyClick(tree, Qt::Key_Home);
+    QTest::keyClick(tree, Qt::Key_Enter);
+    EXPECT_EQ(f->Documents().size(), 2u);
+}
+
 // Without a project the command asks for the folder of one and shows it.
 TEST_F(WindowFixture, CtrlOWithoutAProjectAsksForTheProjectFolder) {
     NUV_CMainFrame f;
