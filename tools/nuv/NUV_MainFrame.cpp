@@ -150,6 +150,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     connect(&m_lockTimer, &QTimer::timeout, this, &NUV_CMainFrame::UpdateIndicators);
     m_lockTimer.start(200);
     MakeActions();
+    connect(m_area, &QMdiArea::subWindowActivated, this, &NUV_CMainFrame::UpdateChecks);
     NUV_SetMessageSink([](const std::string& text) {
         QMessageBox::critical(QApplication::activeWindow(), QString(),
                               QString::fromStdString(text));
@@ -289,6 +290,7 @@ void NUV_CMainFrame::MakeActions() {
     options->addSeparator();
     AddAction(options, "autoSave", NUV_ID_AUTO_SAVE, true, [this] { m_bAutoSave = !m_bAutoSave; });
     QMenu* window = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
+    connect(window, &QMenu::aboutToShow, this, &NUV_CMainFrame::UpdateChecks);
     AddAction(window, "cascade", NUV_ID_CASCADE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
         m_area->cascadeSubWindows();

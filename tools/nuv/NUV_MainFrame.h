@@ -75,6 +75,8 @@ public:
     // The document area's menu: the number formats, the header card, the
     // names and the split of the active document.
     QMenu* ContextMenu();
+    // The check marks of the commands from the state they show.
+    void UpdateChecks();
 
     NUV_DisplayOptions m_options;
     int m_bDisplayVarName = 1, m_bDisplayHeader = 1;
@@ -94,7 +96,6 @@ private:
                        std::function<void()> run);
     void Arrange(int* flag);
     void SetReal(int mode);
-    void UpdateChecks();
     NUV_Identity ItemIdentity(QStandardItem* item) const;
 
     NUV_CTreeModel m_treeModel;

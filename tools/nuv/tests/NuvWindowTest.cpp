@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTest>
@@ -573,18 +575,111 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     f->Action("split")->trigger();
     EXPECT_TRUE(doc->IsSplit());
     EXPECT_TRUE(f->Action("split")->isChecked());
+    // The bars start in the middle: Enter splits into two rows and two columns.
+    QWidget* tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    QTest::keyClick(tracker, Qt::Key_Return);
     // Only the first pane shows the header card, and only with the option.
     f->m_bDisplayHeader = 0;
     f->Action("header")->trigger();
     QCoreApplication::processEvents();
     const auto cards = doc->findChildren<QLabel*>("headerCard");
-    ASSERT_EQ(cards.size(), 2);
+    ASSERT_EQ(cards.size(), 4);
     QLabel* first = doc->FirstView()->findChild<QLabel*>("headerCard");
     for (QLabel* card : cards) EXPECT_EQ(card->isVisible(), card == first);
     EXPECT_EQ(first->text(), " 1 : Resource1 (Config1)\n Direction: Output  -  Type: BOOL");
     Screenshot(*f, "nuv_split_header");
     f->Action("split")->trigger();
     EXPECT_FALSE(doc->IsSplit());
+}
+
+namespace splitter_test {
+
+// A left-button drag on a splitter bar to a point of the document window.
+void DragBar(QSplitterHandle* bar, QWidget* window, QPoint to) {
+    const QPoint from = bar->rect().center();
+    const QPoint global = bar->mapToGlobal(from), target = window->mapToGlobal(to);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint g = global + (target - global) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(g), g, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(target), target, Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(bar, &release);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace splitter_test
+
+// The split command starts a keyboard split: the arrow keys move the bars,
+// Enter fixes them (two rows, and two columns when the column bar is away
+// from the edges); a bar dragged to the top edge removes its row and the
+// check mark; the command on a split window removes the second row and
+// column.
+TEST_F(WindowFixture, TheSplitCommandPlacesRowAndColumnBarsByKeyAndABarDraggedAwayClearsTheCheck) {
+    using namespace splitter_test;
+    auto f = Frame(NUV_BOOL, 4);
+    f->show();
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    doc->setGeometry(0, 0, 500, 400);
+    QCoreApplication::processEvents();
+    CCustSplitterWnd& split = doc->Splitter();
+    f->Action("split")->trigger();
+    ASSERT_TRUE(split.Tracking());
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    QWidget* tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(tracker, Qt::Key_Left);
+    QTest::keyClick(tracker, Qt::Key_Up);
+    Screenshot(*f, "nuv_split_tracking");
+    QTest::keyClick(tracker, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(split.Tracking());
+    ASSERT_EQ(split.GetRowCount(), 2);
+    ASSERT_EQ(split.GetColumnCount(), 2);
+    EXPECT_EQ(split.Panes().size(), 4u);
+    // The bars stand where the keys left them: left of the middle, a step up.
+    const int middle = split.ColumnSplitter(0)->width() / 2;
+    EXPECT_NEAR(split.ColumnSplitter(0)->sizes().front(), middle - 5 * CCustSplitterWnd::kKeyStep, 4);
+    EXPECT_EQ(split.ColumnSplitter(0)->sizes(), split.ColumnSplitter(1)->sizes());
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    Screenshot(*f, "nuv_split_four_panes");
+
+    // The row bar dragged to the top: one row of two columns, no check mark.
+    DragBar(split.RowSplitter()->handle(1), &split, QPoint(100, 0));
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_EQ(split.GetColumnCount(), 2);
+    EXPECT_FALSE(split.IsSplit());
+    EXPECT_FALSE(f->Action("split")->isChecked());
+    // The pane left top left is the first one.
+    EXPECT_EQ(doc->FirstView(), split.GetPane(0, 0));
+    QTest::qWait(50);
+    Screenshot(*f, "nuv_split_row_dragged_away");
+
+    // The command again: a keyboard split of the missing row; the bars left
+    // at the right edge add no column.
+    f->Action("split")->trigger();
+    tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    QTest::keyClick(tracker, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.GetRowCount(), 2);
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    // And once more: the second row and column go.
+    f->Action("split")->trigger();
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_EQ(split.GetColumnCount(), 1);
+    EXPECT_FALSE(f->Action("split")->isChecked());
+
+    // A keyboard split left by Escape splits nothing.
+    f->Action("split")->trigger();
+    QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.Panes().size(), 1u);
 }
 
 // Without an automatic arrangement the windows stay where they are and only
