@@ -157,6 +157,9 @@ NUV_CMainFrame::NUV_CMainFrame() {
     });
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
+    // Ctrl+O acts on the key's release, whichever of the window's widgets
+    // has the focus.
+    qApp->installEventFilter(this);
 }
 
 NUV_CMainFrame::~NUV_CMainFrame() {
@@ -181,6 +184,7 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool c
 QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
 
 bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (OpenKey(watched, e)) return false;
     if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
         auto* d = static_cast<QDropEvent*>(e);
@@ -446,9 +450,21 @@ void NUV_CMainFrame::Tick() {
         statusBar()->showMessage(NUV_Text(NUV_IDS_NOT_WRITTEN) + QString::number(lost));
 }
 
-void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier)) Action("open")->trigger();
-    QMainWindow::keyReleaseEvent(e);
+bool NUV_CMainFrame::OpenKey(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyRelease) return false;
+    // The window's widgets, and the tree bar's when it floats.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget->window() != this && widget->window() != m_treeBar)) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_O || !(key->modifiers() & Qt::ControlModifier)) return false;
+    // Once for the release, however many of the window's widgets it passes.
+    if (m_openQueued) return true;
+    m_openQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_openQueued = false;
+        Action("open")->trigger();
+    });
+    return true;
 }
 
 void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {

@@ -86,11 +86,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void MakeActions();
+    // Ctrl+O released in one of the window's widgets runs Open (once the
+    // present events are done); true when it was that key.
+    bool OpenKey(QObject* watched, QEvent* e);
     // A command of the menus with the text of its number.
     QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
                        std::function<void()> run);
@@ -108,4 +110,5 @@ private:
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
+    bool m_openQueued = false;
 };

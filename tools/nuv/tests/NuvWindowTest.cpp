@@ -4,6 +4,7 @@
 // out/artifacts/.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QTimer>
 #include <QLabel>
@@ -402,7 +403,45 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     QTest::keyPress(f.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(f->Documents().empty());
     QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+// Ctrl+O works wherever the focus is in the window: from a document's
+// channel list, it opens the item selected in the tree.
+TEST_F(WindowFixture, CtrlOInADocumentOpensTheTreesSelectedItem) {
+    auto f = Frame(NUV_BOOL, 2, 2);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "4:DI"));
+    QTreeView* list = doc->FirstView()->List();
+    list->setFocus();
+    list->setCurrentIndex(doc->Rows().index(0, 1));
+    QTest::keyPress(list, Qt::Key_Control);
+    QTest::keyPress(list, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(list, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(list, Qt::Key_Control);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->Documents().size(), 2u);
+    EXPECT_EQ(f->Documents().back()->windowTitle(), "4:DI");
+    Screenshot(*f, "nuv_ctrl_o_in_document");
+
+    // The tree bar floating beside the window: Ctrl+O in its tree.
+    auto* bar = f->findChild<QDockWidget*>("treeBar");
+    ASSERT_NE(bar, nullptr);
+    bar->setFloating(true);
+    f->Area()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f->Documents().empty());
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "3:DI"));
+    f->Tree()->setFocus();
+    QTest::keyPress(f->Tree(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(f->Tree(), Qt::Key_O, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->Documents().size(), 1u);
+    EXPECT_EQ(f->Documents().front()->windowTitle(), "3:DI");
 }
 
 // The tree given the focus with nothing selected selects the project item;
@@ -455,6 +494,7 @@ TEST_F(WindowFixture, CtrlOWithoutAProjectAsksForTheProjectFolder) {
     person.start(20);
     QTest::keyPress(&f, Qt::Key_O, Qt::ControlModifier);
     QTest::keyRelease(&f, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(asked);
     person.stop();
     EXPECT_TRUE(asked);
     EXPECT_EQ(f.windowTitle(), "I/O Panel Simulation - PLANT2");
