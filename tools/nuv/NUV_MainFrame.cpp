@@ -51,6 +51,8 @@ public:
     }
 };
 constexpr int kMaxOpen = 255;
+// How long a hint stays in the status bar, in milliseconds.
+constexpr int kHintTime = 15000;
 const char* const kMain = "CMainFrame";
 
 QStandardItem* MakeItems(const NUV_STreeItem& item) {
@@ -446,6 +448,7 @@ void NUV_CMainFrame::UpdateIndicators() {
 void NUV_CMainFrame::Tick() {
     for (NUV_CChildFrame* d : Documents()) d->Refresh();
     m_treeModel.Cycle();
+    UpdateResourceItems();
     if (const int lost = m_treeModel.TakeWritesLost())
         statusBar()->showMessage(NUV_Text(NUV_IDS_NOT_WRITTEN) + QString::number(lost));
 }
@@ -499,9 +502,30 @@ void NUV_CMainFrame::AskProject() {
 
 void NUV_CMainFrame::FillTree() {
     m_items->clear();
+    m_resourceItems.clear();
     const std::unique_ptr<NUV_STreeItem> root = m_treeModel.MakeTree(m_strProjectName);
-    m_items->appendRow(MakeItems(*root));
+    QStandardItem* project = MakeItems(*root);
+    m_items->appendRow(project);
+    // The configurations' and resources' items stand in the model's order.
+    const auto& configurations = m_treeModel.Configurations();
+    for (int c = 0; c < project->rowCount() && c < static_cast<int>(configurations.size()); ++c) {
+        QStandardItem* configuration = project->child(c);
+        auto& resources = configurations[static_cast<size_t>(c)]->GetChildren();
+        for (int r = 0; r < configuration->rowCount() && r < static_cast<int>(resources.size()); ++r)
+            if (auto* resource = dynamic_cast<NUV_CResource*>(resources[static_cast<size_t>(r)].get()))
+                m_resourceItems.push_back({configuration->child(r), resource, false});
+    }
+    UpdateResourceItems();
     m_tree->expandAll();
+}
+
+void NUV_CMainFrame::UpdateResourceItems() {
+    for (ResourceItem& r : m_resourceItems) {
+        const bool connected = r.resource->m_nLastStatus == ZGX_ST_CONNECTED;
+        if (connected == r.connected) continue;
+        r.connected = connected;
+        r.item->setIcon(NUV_TreeIcon(NUV_KIND_RESOURCE, connected));
+    }
 }
 
 NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {
@@ -533,6 +557,10 @@ void NUV_CMainFrame::OpenItem(QStandardItem* item) {
     if (!item) return;
     std::vector<QStandardItem*> leaves;
     Leaves(item, leaves);
+    // Nothing to open: the viewer shows the devices of the resources' last
+    // build, so a board not yet added or not yet built is not there.
+    if (leaves.empty())
+        statusBar()->showMessage(NUV_Text(NUV_IDS_NO_DEVICE).arg(item->text()), kHintTime);
     for (QStandardItem* leaf : leaves) OpenDeviceDocument(ItemIdentity(leaf));
 }
 

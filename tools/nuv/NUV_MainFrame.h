@@ -111,4 +111,14 @@ private:
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
     bool m_openQueued = false;
+    // The tree's resource items, the resource each shows and whether its
+    // square shows it connected.
+    struct ResourceItem {
+        QStandardItem* item;
+        NUV_CResource* resource;
+        bool connected;
+    };
+    std::vector<ResourceItem> m_resourceItems;
+    // Their squares follow the resources' connections.
+    void UpdateResourceItems();
 };

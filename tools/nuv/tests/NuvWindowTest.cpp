@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QIcon>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -470,6 +471,36 @@ TEST_F(WindowFixture, TheTreeSelectsTheProjectOnFocusAndEnterOpensTheSelectedIte
     QTest::keyClick(tree, Qt::Key_Home);
     QTest::keyClick(tree, Qt::Key_Enter);
     EXPECT_EQ(f->Documents().size(), 2u);
+}
+
+// A resource's square is green only while its target is connected; a
+// resource without a device built says so when it is opened.
+TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysHowToGetOne) {
+    auto f = Frame(NUV_BOOL, 1);
+    auto configuration = std::make_unique<NUV_CConfiguration>();
+    configuration->SetName("Config2");
+    auto idle = std::make_unique<NUV_CResource>();
+    idle->SetName("Resource2");
+    idle->SetNumber(2);
+    configuration->GetChildren().push_back(std::move(idle));
+    f->Model().Configurations().push_back(std::move(configuration));
+    f->FillTree();
+    f->show();
+    Ticks(*f, 3);
+    const auto square = [&](const char* name) {
+        return f->Tree()->model()->data(Find(f->Tree(), name), Qt::DecorationRole).value<QIcon>()
+            .pixmap(16).toImage().pixelColor(7, 7);
+    };
+    EXPECT_EQ(square("Resource1"), QColor(0, 128, 0));
+    EXPECT_EQ(square("Resource2"), QColor(128, 128, 128));
+    f->Tree()->setFocus();
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "Resource2"));
+    QTest::keyClick(f->Tree(), Qt::Key_Return);
+    EXPECT_TRUE(f->Documents().empty());
+    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2: add a board"))
+        << f->statusBar()->currentMessage().toStdString();
+    QCoreApplication::processEvents();
+    Screenshot(*f, "nuv_no_device_hint");
 }
 
 // Without a project the command asks for the folder of one and shows it.
