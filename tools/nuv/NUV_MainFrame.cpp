@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -53,6 +55,9 @@ public:
 constexpr int kMaxOpen = 255;
 // How long a hint stays in the status bar, in milliseconds.
 constexpr int kHintTime = 15000;
+// How long the build's folders stay unchanged before the tree is read
+// again, in milliseconds.
+constexpr int kBuildQuietTime = 1000;
 const char* const kMain = "CMainFrame";
 
 QStandardItem* MakeItems(const NUV_STreeItem& item) {
@@ -162,6 +167,11 @@ NUV_CMainFrame::NUV_CMainFrame() {
     // Ctrl+O acts on the key's release, whichever of the window's widgets
     // has the focus.
     qApp->installEventFilter(this);
+    m_watcher = new QFileSystemWatcher(this);
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(kBuildQuietTime);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_reloadTimer.start(); });
+    connect(&m_reloadTimer, &QTimer::timeout, this, &NUV_CMainFrame::Reload);
 }
 
 NUV_CMainFrame::~NUV_CMainFrame() {
@@ -471,13 +481,72 @@ bool NUV_CMainFrame::OpenKey(QObject* watched, QEvent* e) {
 }
 
 void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
+    m_info = info;
     m_strProjectPath = NUV_ProjectPath(info.fileName);
     m_strProjectName = NUV_ProjectName(m_strProjectPath);
     setWindowTitle(QString::fromStdString(NUV_MainTitle(info)));
     if (!m_strProjectPath.empty()) IniSetPath(m_strProjectPath);
     m_treeModel.Build(m_strProjectPath, info.ResourceFilter());
     FillTree();
+    WatchBuild();
     LoadSettings();
+    RefreshAll();
+}
+
+void NUV_CMainFrame::WatchBuild() {
+    if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+    if (!m_strProjectPath.empty()) {
+        // The project's folder (its network configuration), and each
+        // configuration's and resource's folder that is there.
+        QStringList folders{QString::fromStdString(m_strProjectPath)};
+        const auto add = [&folders](std::string folder) {
+            if (auto found = plat::paths::FindNoCase(folder)) folder = *found;
+            if (plat::paths::IsDirectory(folder)) folders << QString::fromStdString(folder);
+        };
+        for (const auto& configuration : m_treeModel.Configurations()) {
+            const std::string folder = plat::paths::Join(m_strProjectPath, configuration->GetName());
+            add(folder);
+            for (const auto& resource : configuration->GetChildren())
+                add(plat::paths::Join(folder, resource->GetName()));
+        }
+        m_watcher->addPaths(folders);
+    }
+    m_buildStamp = BuildStamp();
+}
+
+std::string NUV_CMainFrame::BuildStamp() const {
+    std::string stamp;
+    for (const QString& folder : m_watcher->directories()) {
+        const QFileInfoList files = QDir(folder).entryInfoList(
+            {"NetworkConf.*", "*_SymbolsDebug.*", "*_Conf.*"}, QDir::Files, QDir::Name);
+        for (const QFileInfo& f : files)
+            stamp += f.fileName().toStdString() + ":" + std::to_string(f.lastModified().toMSecsSinceEpoch()) +
+                     ":" + std::to_string(f.size()) + ";";
+    }
+    return stamp;
+}
+
+void NUV_CMainFrame::Reload() {
+    if (BuildStamp() == m_buildStamp) return;
+    // The open documents, their places and the current one, to open again.
+    struct Open {
+        NUV_Identity id;
+        QRect place;
+        bool active;
+    };
+    std::vector<Open> open;
+    for (NUV_CChildFrame* d : Documents())
+        open.push_back({d->Document().Identity(), d->geometry(), d == m_area->activeSubWindow()});
+    for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
+    m_treeModel.Clear();
+    m_treeModel.Build(m_strProjectPath, m_info.ResourceFilter());
+    FillTree();
+    WatchBuild();
+    for (const Open& o : open)
+        if (NUV_CChildFrame* frame = OpenDeviceDocument(o.id)) {
+            frame->setGeometry(o.place);
+            if (o.active) m_area->setActiveSubWindow(frame);
+        }
     RefreshAll();
 }
 

@@ -20,6 +20,7 @@ class QDockWidget;
 class QToolBar;
 class QAction;
 class QLabel;
+class QFileSystemWatcher;
 class NUV_CChildFrame;
 
 // The viewer's text of a number (see NUV_Strings.h) for a window.
@@ -67,6 +68,9 @@ public:
     void ArrangeIcons();
     void SaveSettings();
     void LoadSettings();
+    // The tree made again from the project's last build, its open documents
+    // opened again (when the build's files changed since they were read).
+    void Reload();
     void RefreshAll();
     // One timer tick (also called by the benchmark and the tests).
     void Tick();
@@ -111,6 +115,15 @@ private:
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
     bool m_openQueued = false;
+    // A build of the project: its network configuration and its resources'
+    // folders are watched, and the tree follows them once they are quiet.
+    NUV_CCommandLineInfo m_info;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer m_reloadTimer;
+    std::string m_buildStamp;
+    void WatchBuild();
+    // The times and sizes of the files the tree is read from.
+    std::string BuildStamp() const;
     // The tree's resource items, the resource each shows and whether its
     // square shows it connected.
     struct ResourceItem {
