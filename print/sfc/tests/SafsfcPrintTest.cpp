@@ -8,15 +8,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -55,76 +52,6 @@ const char* const kRungsSource =
     "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
     "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n";
 
-// A device at 300 dpi that keeps what is drawn on it: lines, texts (with
-// their point size and their top) and whether a clip was in force.
-class RecordingEngine : public QPaintEngine {
-public:
-    struct Text {
-        QString text;
-        QPointF at;
-        double points, top;
-    };
-    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawRects(const QRectF*, int) override { Noted(); }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { Noted(); }
-    void drawPath(const QPainterPath&) override { Noted(); }
-    void drawLines(const QLineF* lines, int count) override {
-        Noted();
-        for (int i = 0; i < count; ++i) this->lines.push_back(lines[i]);
-    }
-    void drawTextItem(const QPointF& at, const QTextItem& item) override {
-        Noted();
-        texts.push_back({item.text(), at, item.font().pointSizeF(), at.y() - item.ascent()});
-    }
-    Type type() const override { return User; }
-    // The rows of the horizontal lines from x `left` to `right`.
-    std::vector<int> Edges(int left, int right) const {
-        std::vector<int> rows;
-        for (const QLineF& l : lines)
-            if (l.y1() == l.y2() && std::min(l.x1(), l.x2()) == left && std::max(l.x1(), l.x2()) == right)
-                rows.push_back(static_cast<int>(l.y1()));
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
-    const Text* Find(const QString& text) const {
-        for (const Text& t : texts)
-            if (t.text == text) return &t;
-        return nullptr;
-    }
-    std::vector<QLineF> lines;
-    std::vector<Text> texts;
-    bool clipped = false;
-
-private:
-    void Noted() { clipped |= painter()->hasClipping(); }
-};
-
-class RecordingDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable RecordingEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth: return 900;
-            case PdmHeight: return 1100;
-            case PdmWidthMM: return 76;
-            case PdmHeightMM: return 93;
-            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 300;
-            case PdmDepth: return 32;
-            case PdmNumColors: return INT_MAX;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
-};
-
 // Steps of the chart source at the given places (x, y), named S1, S2, ...,
 // and a transition T1 at (48, 36) when asked.
 std::string StepsSource(const std::vector<std::pair<int, int>>& places, bool transition = false) {
@@ -137,6 +64,9 @@ std::string StepsSource(const std::vector<std::pair<int, int>>& places, bool tra
                 "END_TRANSITION\r\n";
     return text + "END_PROGRAM \r\n";
 }
+
+using saf_test::RecordingDevice;
+using saf_test::RecordingEngine;
 
 class SafsfcPrintTest : public saf_test::PluginTest {
 protected:
@@ -160,21 +90,6 @@ protected:
         const int pages = Pog_PrintItems({chart}, printer, error);
         EXPECT_GE(pages, 1) << error;
         return pages;
-    }
-    // The folio drawn on a recording device (laid out for it first).
-    void Record(RecordingDevice& device, uint32_t folio) {
-        QPainter painter(&device);
-        job.painter = &painter;
-        job.folio = folio;
-        plugin->PrnDrawFolio(job);
-        job.painter = nullptr;
-    }
-    int CountOn(RecordingDevice& device) {
-        QPainter painter(&device);
-        job.painter = &painter;
-        const int folios = plugin->PrnGetNbFolio(job);
-        job.painter = nullptr;
-        return folios;
     }
 };
 
