@@ -69,6 +69,12 @@ QStandardItem* MakeItems(const NUV_STreeItem& item) {
     return it;
 }
 
+// The files of a build folder the tree is read from: the network
+// configuration, the resources' symbols and configuration files.
+QFileInfoList BuildFiles(const QString& folder) {
+    return QDir(folder).entryInfoList({"NetworkConf.*", "*_SymbolsDebug.*", "*_Conf.*"}, QDir::Files, QDir::Name);
+}
+
 int Kind(const QStandardItem* item) { return item ? item->data(kKindRole).toInt() : 0; }
 
 void Leaves(QStandardItem* item, std::vector<QStandardItem*>& out) {
@@ -171,6 +177,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_reloadTimer.setSingleShot(true);
     m_reloadTimer.setInterval(kBuildQuietTime);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_reloadTimer.start(); });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadTimer.start(); });
     connect(&m_reloadTimer, &QTimer::timeout, this, &NUV_CMainFrame::Reload);
 }
 
@@ -495,6 +502,7 @@ void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
 
 void NUV_CMainFrame::WatchBuild() {
     if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+    if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
     if (!m_strProjectPath.empty()) {
         // The project's folder (its network configuration), and each
         // configuration's and resource's folder that is there.
@@ -510,6 +518,12 @@ void NUV_CMainFrame::WatchBuild() {
                 add(plat::paths::Join(folder, resource->GetName()));
         }
         m_watcher->addPaths(folders);
+        // And the files the tree is read from, which a build may write
+        // again in place.
+        QStringList files;
+        for (const QString& folder : folders)
+            for (const QFileInfo& f : BuildFiles(folder)) files << f.absoluteFilePath();
+        if (!files.isEmpty()) m_watcher->addPaths(files);
     }
     m_buildStamp = BuildStamp();
 }
@@ -517,9 +531,7 @@ void NUV_CMainFrame::WatchBuild() {
 std::string NUV_CMainFrame::BuildStamp() const {
     std::string stamp;
     for (const QString& folder : m_watcher->directories()) {
-        const QFileInfoList files = QDir(folder).entryInfoList(
-            {"NetworkConf.*", "*_SymbolsDebug.*", "*_Conf.*"}, QDir::Files, QDir::Name);
-        for (const QFileInfo& f : files)
+        for (const QFileInfo& f : BuildFiles(folder))
             stamp += f.fileName().toStdString() + ":" + std::to_string(f.lastModified().toMSecsSinceEpoch()) +
                      ":" + std::to_string(f.size()) + ";";
     }
