@@ -598,6 +598,12 @@ void NUV_CMainFrame::FillTree() {
     }
     UpdateResourceItems();
     m_tree->expandAll();
+    // A resource without a device built says how to get one.
+    for (const ResourceItem& r : m_resourceItems)
+        if (!r.item->hasChildren()) {
+            statusBar()->showMessage(NUV_Text(NUV_IDS_NO_DEVICE).arg(r.item->text()), kHintTime);
+            break;
+        }
 }
 
 void NUV_CMainFrame::UpdateResourceItems() {

@@ -485,6 +485,9 @@ TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysH
     configuration->GetChildren().push_back(std::move(idle));
     f->Model().Configurations().push_back(std::move(configuration));
     f->FillTree();
+    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2: add a board"))
+        << f->statusBar()->currentMessage().toStdString();
+    f->statusBar()->clearMessage();
     f->show();
     Ticks(*f, 3);
     const auto square = [&](const char* name) {
