@@ -285,7 +285,8 @@ QSplitterHandle* NUV_CSplitBars::createHandle() { return new SplitBar(orientatio
 // window that follows the arrow keys and the mouse.
 class NUV_CSplitTracker : public QWidget {
 public:
-    explicit NUV_CSplitTracker(CCustSplitterWnd& owner) : QWidget(&owner), m_owner(owner) {
+    NUV_CSplitTracker(CCustSplitterWnd& owner, bool rowBar, bool columnBar)
+        : QWidget(&owner), m_owner(owner), m_rowBar(rowBar), m_columnBar(columnBar) {
         setObjectName("splitTracker");
         setGeometry(owner.rect());
         setMouseTracking(true);
@@ -303,8 +304,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QBrush bar(Qt::gray, Qt::Dense4Pattern);
-        p.fillRect(QRect(0, m_at.y() - 3, width(), 6), bar);
-        p.fillRect(QRect(m_at.x() - 3, 0, 6, height()), bar);
+        if (m_rowBar) p.fillRect(QRect(0, m_at.y() - 3, width(), 6), bar);
+        if (m_columnBar) p.fillRect(QRect(m_at.x() - 3, 0, 6, height()), bar);
     }
     void keyPressEvent(QKeyEvent* e) override {
         switch (e->key()) {
@@ -329,10 +330,16 @@ private:
         update();
     }
     CCustSplitterWnd& m_owner;
+    bool m_rowBar, m_columnBar;
     QPoint m_at;
 };
 
-CCustSplitterWnd::CCustSplitterWnd(PaneFactory make, QWidget* parent) : QWidget(parent), m_make(std::move(make)) {
+CCustSplitterWnd::CCustSplitterWnd(PaneFactory make, int maxRows, int maxColumns, int minimumPane, QWidget* parent)
+    : QWidget(parent),
+      m_make(std::move(make)),
+      m_maxRows(std::clamp(maxRows, 1, 2)),
+      m_maxColumns(std::clamp(maxColumns, 1, 2)),
+      m_minimumPane(minimumPane) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_rows = new NUV_CSplitBars(Qt::Vertical, *this);
@@ -410,7 +417,7 @@ void CCustSplitterWnd::DoKeyboardSplit() {
     m_bSplit = true;
     emit SplitChanged();
     if (m_tracker) return;
-    m_tracker = new NUV_CSplitTracker(*this);
+    m_tracker = new NUV_CSplitTracker(*this, GetRowCount() < m_maxRows, GetColumnCount() < m_maxColumns);
 }
 
 void CCustSplitterWnd::EndTracking(bool place, QPoint at) {
@@ -420,9 +427,9 @@ void CCustSplitterWnd::EndTracking(bool place, QPoint at) {
     if (GetPane(0, 0)) GetPane(0, 0)->setFocus();
     if (!place) return;
     // A bar left near an edge splits nothing.
-    const auto inside = [](int v, int length) { return v >= kMinimumPane && v <= length - kMinimumPane; };
-    if (GetRowCount() == 1 && inside(at.y(), height())) AddRow(at.y());
-    if (GetColumnCount() == 1 && inside(at.x(), width())) AddColumn(at.x());
+    const auto inside = [this](int v, int length) { return v >= m_minimumPane && v <= length - m_minimumPane; };
+    if (GetRowCount() < m_maxRows && inside(at.y(), height())) AddRow(at.y());
+    if (GetColumnCount() < m_maxColumns && inside(at.x(), width())) AddColumn(at.x());
     emit SplitChanged();
 }
 
@@ -439,10 +446,10 @@ void CCustSplitterWnd::OnBarReleased() {
     // A row or column pushed below the smallest pane goes.
     const QList<int> rows = m_rows->sizes();
     for (int r = static_cast<int>(rows.size()) - 1; r >= 0 && GetRowCount() > 1; --r)
-        if (rows[r] < kMinimumPane) DeleteRow(r);
+        if (rows[r] < m_minimumPane) DeleteRow(r);
     const QList<int> columns = ColumnSplitter(0)->sizes();
     for (int c = static_cast<int>(columns.size()) - 1; c >= 0 && GetColumnCount() > 1; --c)
-        if (columns[c] < kMinimumPane) DeleteColumn(c);
+        if (columns[c] < m_minimumPane) DeleteColumn(c);
     m_bSplit = GetRowCount() != 1;
     emit SplitChanged();
 }
@@ -461,8 +468,11 @@ NUV_CChildFrame::NUV_CChildFrame(std::unique_ptr<NUV_CDocument> doc, NUV_CMainFr
     : m_doc(std::move(doc)), m_frame(frame) {
     setAttribute(Qt::WA_DeleteOnClose);
     m_model = std::make_unique<NUV_CRowModel>(*m_doc);
+    // Two rows at most, one column, panes of 10 pixels at least.
+    constexpr int kMaxRows = 2, kMaxColumns = 1, kMinimumPane = 10;
     m_splitter = new CCustSplitterWnd(
-        [this](bool first) -> QWidget* { return new NUV_CView(*m_doc, *m_model, first, m_frame); }, this);
+        [this](bool first) -> QWidget* { return new NUV_CView(*m_doc, *m_model, first, m_frame); }, kMaxRows,
+        kMaxColumns, kMinimumPane, this);
     setWidget(m_splitter);
     connect(m_splitter, &CCustSplitterWnd::SplitChanged, &m_frame, &NUV_CMainFrame::UpdateChecks);
     setWindowTitle(QString::fromStdString(m_doc->Title()));

@@ -94,7 +94,8 @@ private:
 };
 
 // The splitter window of a document frame: one pane, or two rows, two
-// columns or both of panes over the same channel list. The split command
+// columns or both of panes over the same channel list (a document window
+// splits into rows only). The split command
 // toggles the split: unsplit, it starts a keyboard split (the bars are
 // placed with the arrow keys or the mouse, Enter or a click fixes them,
 // Escape gives up); split, it removes the second row and column. A bar
@@ -105,12 +106,12 @@ class CCustSplitterWnd : public QWidget {
 public:
     // Makes the pane of a place; `first` for the top left one.
     using PaneFactory = std::function<QWidget*(bool first)>;
-    // The smallest pane: a bar left nearer the edge removes its row or column.
-    static constexpr int kMinimumPane = 20;
     // The step of an arrow key while the bars are placed.
     static constexpr int kKeyStep = 8;
 
-    CCustSplitterWnd(PaneFactory make, QWidget* parent = nullptr);
+    // At most `maxRows` rows and `maxColumns` columns (1 or 2 each); a bar
+    // left nearer an edge than `minimumPane` removes its row or column.
+    CCustSplitterWnd(PaneFactory make, int maxRows, int maxColumns, int minimumPane, QWidget* parent = nullptr);
     ~CCustSplitterWnd() override;
     void DoKeyboardSplit();
     void ToggleSplit();
@@ -146,6 +147,7 @@ private:
     NUV_CSplitBars* MakeRow();
 
     PaneFactory m_make;
+    int m_maxRows, m_maxColumns, m_minimumPane;
     QSplitter* m_rows = nullptr;
     QWidget* m_tracker = nullptr;
     bool m_bSplit = false;

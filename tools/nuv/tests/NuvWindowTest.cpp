@@ -658,7 +658,7 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     f->Action("header")->trigger();
     QCoreApplication::processEvents();
     const auto cards = doc->findChildren<QLabel*>("headerCard");
-    ASSERT_EQ(cards.size(), 4);
+    ASSERT_EQ(cards.size(), 2);
     QLabel* first = doc->FirstView()->findChild<QLabel*>("headerCard");
     for (QLabel* card : cards) EXPECT_EQ(card->isVisible(), card == first);
     EXPECT_EQ(first->text(), " 1 : Resource1 (Config1)\n Direction: Output  -  Type: BOOL");
@@ -688,12 +688,11 @@ void DragBar(QSplitterHandle* bar, QWidget* window, QPoint to) {
 
 }  // namespace splitter_test
 
-// The split command starts a keyboard split: the arrow keys move the bars,
-// Enter fixes them (two rows, and two columns when the column bar is away
-// from the edges); a bar dragged to the top edge removes its row and the
-// check mark; the command on a split window removes the second row and
-// column.
-TEST_F(WindowFixture, TheSplitCommandPlacesRowAndColumnBarsByKeyAndABarDraggedAwayClearsTheCheck) {
+// The split command starts a keyboard split: the arrow keys move the bar,
+// Enter fixes it (a document window splits into two rows, no columns); a
+// bar dragged to the top edge removes its row and the check mark; the
+// command on a split window removes the second row.
+TEST_F(WindowFixture, TheSplitCommandPlacesTheRowBarByKeyAndABarDraggedAwayClearsTheCheck) {
     using namespace splitter_test;
     auto f = Frame(NUV_BOOL, 4);
     f->show();
@@ -707,35 +706,32 @@ TEST_F(WindowFixture, TheSplitCommandPlacesRowAndColumnBarsByKeyAndABarDraggedAw
     EXPECT_TRUE(f->Action("split")->isChecked());
     QWidget* tracker = doc->findChild<QWidget*>("splitTracker");
     ASSERT_NE(tracker, nullptr);
-    for (int i = 0; i < 5; ++i) QTest::keyClick(tracker, Qt::Key_Left);
-    QTest::keyClick(tracker, Qt::Key_Up);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(tracker, Qt::Key_Up);
+    QTest::keyClick(tracker, Qt::Key_Left);
     Screenshot(*f, "nuv_split_tracking");
     QTest::keyClick(tracker, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(split.Tracking());
     ASSERT_EQ(split.GetRowCount(), 2);
-    ASSERT_EQ(split.GetColumnCount(), 2);
-    EXPECT_EQ(split.Panes().size(), 4u);
-    // The bars stand where the keys left them: left of the middle, a step up.
-    const int middle = split.ColumnSplitter(0)->width() / 2;
-    EXPECT_NEAR(split.ColumnSplitter(0)->sizes().front(), middle - 5 * CCustSplitterWnd::kKeyStep, 4);
-    EXPECT_EQ(split.ColumnSplitter(0)->sizes(), split.ColumnSplitter(1)->sizes());
+    EXPECT_EQ(split.GetColumnCount(), 1);
+    EXPECT_EQ(split.Panes().size(), 2u);
+    // The bar stands where the keys left it: five steps above the middle.
+    const int middle = split.height() / 2;
+    EXPECT_NEAR(split.RowSplitter()->sizes().front(), middle - 5 * CCustSplitterWnd::kKeyStep, 4);
     EXPECT_TRUE(f->Action("split")->isChecked());
-    Screenshot(*f, "nuv_split_four_panes");
+    Screenshot(*f, "nuv_split_two_rows");
 
-    // The row bar dragged to the top: one row of two columns, no check mark.
+    // The row bar dragged to the top: one row, no check mark.
     DragBar(split.RowSplitter()->handle(1), &split, QPoint(100, 0));
     EXPECT_EQ(split.GetRowCount(), 1);
-    EXPECT_EQ(split.GetColumnCount(), 2);
     EXPECT_FALSE(split.IsSplit());
     EXPECT_FALSE(f->Action("split")->isChecked());
-    // The pane left top left is the first one.
+    // The pane left is the first one.
     EXPECT_EQ(doc->FirstView(), split.GetPane(0, 0));
     QTest::qWait(50);
     Screenshot(*f, "nuv_split_row_dragged_away");
 
-    // The command again: a keyboard split of the missing row; the bars left
-    // at the right edge add no column.
+    // The command again splits by keys; once more it removes the second row.
     f->Action("split")->trigger();
     tracker = doc->findChild<QWidget*>("splitTracker");
     ASSERT_NE(tracker, nullptr);
@@ -743,10 +739,8 @@ TEST_F(WindowFixture, TheSplitCommandPlacesRowAndColumnBarsByKeyAndABarDraggedAw
     QCoreApplication::processEvents();
     EXPECT_EQ(split.GetRowCount(), 2);
     EXPECT_TRUE(f->Action("split")->isChecked());
-    // And once more: the second row and column go.
     f->Action("split")->trigger();
     EXPECT_EQ(split.GetRowCount(), 1);
-    EXPECT_EQ(split.GetColumnCount(), 1);
     EXPECT_FALSE(f->Action("split")->isChecked());
 
     // A keyboard split left by Escape splits nothing.
@@ -754,6 +748,45 @@ TEST_F(WindowFixture, TheSplitCommandPlacesRowAndColumnBarsByKeyAndABarDraggedAw
     QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_EQ(split.Panes().size(), 1u);
+}
+
+// A splitter window of two rows and two columns: the keyboard split places
+// both bars; a column bar dragged to the edge removes its column but the
+// check follows the rows alone; a double click on the row bar removes the
+// split under it and the check.
+TEST_F(WindowFixture, ASplitterOfRowsAndColumnsSplitsBothWaysAndItsCheckFollowsTheRows) {
+    using namespace splitter_test;
+    int made = 0;
+    CCustSplitterWnd split([&made](bool) -> QWidget* { ++made; return new QLabel("pane"); }, 2, 2, 10);
+    split.resize(400, 300);
+    split.show();
+    QCoreApplication::processEvents();
+    split.DoKeyboardSplit();
+    EXPECT_TRUE(split.IsSplit());
+    QWidget* tracker = split.findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(tracker, Qt::Key_Left);
+    QTest::keyClick(tracker, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(split.GetRowCount(), 2);
+    ASSERT_EQ(split.GetColumnCount(), 2);
+    EXPECT_EQ(made, 4);
+    EXPECT_NEAR(split.ColumnSplitter(0)->sizes().front(), 200 - 5 * CCustSplitterWnd::kKeyStep, 4);
+    EXPECT_EQ(split.ColumnSplitter(0)->sizes(), split.ColumnSplitter(1)->sizes());
+    Screenshot(split, "nuv_splitter_four_panes");
+
+    DragBar(split.ColumnSplitter(0)->handle(1), &split, QPoint(split.width(), 100));
+    EXPECT_EQ(split.GetColumnCount(), 1);
+    EXPECT_EQ(split.GetRowCount(), 2);
+    EXPECT_TRUE(split.IsSplit());
+
+    QSplitterHandle* bar = split.RowSplitter()->handle(1);
+    const QPoint at = bar->rect().center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &twice);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_FALSE(split.IsSplit());
 }
 
 // Without an automatic arrangement the windows stay where they are and only
