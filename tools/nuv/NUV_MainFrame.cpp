@@ -27,6 +27,7 @@
 #include "shared/settings/VelmoraSettings.h"
 #include "tools/nuv/NUV_Icons.h"
 #include "tools/nuv/NUV_LockKeys.h"
+#include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
@@ -68,6 +69,14 @@ QStandardItem* MakeItems(const NUV_STreeItem& item) {
     for (const auto& child : item.children) it->appendRow(MakeItems(*child));
     return it;
 }
+
+// The model's messages in a box; while the tree is read again after a
+// build, kept for the status bar.
+void ShowMessage(const std::string& text) {
+    QMessageBox::critical(QApplication::activeWindow(), QString(), QString::fromStdString(text));
+}
+std::string g_reloadMessage;
+void KeepReloadMessage(const std::string& text) { g_reloadMessage = text; }
 
 // The files of a build folder the tree is read from: the network
 // configuration, the resources' symbols and configuration files.
@@ -164,10 +173,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_lockTimer.start(200);
     MakeActions();
     connect(m_area, &QMdiArea::subWindowActivated, this, &NUV_CMainFrame::UpdateChecks);
-    NUV_SetMessageSink([](const std::string& text) {
-        QMessageBox::critical(QApplication::activeWindow(), QString(),
-                              QString::fromStdString(text));
-    });
+    NUV_SetMessageSink(ShowMessage);
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
     // Ctrl+O acts on the key's release, whichever of the window's widgets
@@ -540,6 +546,8 @@ std::string NUV_CMainFrame::BuildStamp() const {
 
 void NUV_CMainFrame::Reload() {
     if (BuildStamp() == m_buildStamp) return;
+    // A build still writing its network configuration: the next change.
+    if (NUV_CNetworkConf conf; !conf.Load(m_strProjectPath, "xws")) return;
     // The open documents, their places and the current one, to open again.
     struct Open {
         NUV_Identity id;
@@ -551,8 +559,12 @@ void NUV_CMainFrame::Reload() {
         open.push_back({d->Document().Identity(), d->geometry(), d == m_area->activeSubWindow()});
     for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
     m_treeModel.Clear();
+    g_reloadMessage.clear();
+    NUV_SetMessageSink(KeepReloadMessage);
     m_treeModel.Build(m_strProjectPath, m_info.ResourceFilter());
+    NUV_SetMessageSink(ShowMessage);
     FillTree();
+    if (!g_reloadMessage.empty()) statusBar()->showMessage(QString::fromStdString(g_reloadMessage), kHintTime);
     WatchBuild();
     for (const Open& o : open)
         if (NUV_CChildFrame* frame = OpenDeviceDocument(o.id)) {
