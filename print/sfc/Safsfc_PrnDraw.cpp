@@ -28,7 +28,8 @@ void Lyrsf_CPrnDraw::Stroke(QPoint from, QPoint to) {
     m_painter->drawLine(from, to);
 }
 
-void Lyrsf_CPrnDraw::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, int, int shadow) {
+void Lyrsf_CPrnDraw::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, int,
+                             int shadow) {
     if (!m_painter) return;
     int32_t T = top * m_nScaleY, B = bottom * m_nScaleY;
     if (B < m_bandStart || T > m_bandEnd) return;
@@ -67,11 +68,13 @@ void Lyrsf_CPrnDraw::DrawJumpArrow(int32_t x, int32_t y, int, const std::string&
     Stroke(p, {p.x() + s / 2, p.y() - s});
 }
 
-void Lyrsf_CPrnDraw::DrawBoxedText(const std::string& text, const Lyrsf_Rect& box, int32_t alignment) {
+void Lyrsf_CPrnDraw::DrawBoxedText(const std::string& text, const Lyrsf_Rect& box,
+                                   int32_t alignment) {
     if (!m_painter || text.empty()) return;
     const int32_t top = box.top * m_nScaleY, bottom = box.bottom * m_nScaleY;
     if (top < m_bandStart || bottom > m_bandEnd) return;
-    const QPoint topLeft = Device(box.left * m_nScaleX, top), bottomRight = Device(box.right * m_nScaleX, bottom);
+    const QPoint topLeft = Device(box.left * m_nScaleX, top),
+                 bottomRight = Device(box.right * m_nScaleX, bottom);
     QFont font(m_face);
     font.setPointSize(m_nScaleX > kLargeTextZoom ? kBoxedTextPoints : kSmallBoxedTextPoints);
     const QFontMetrics metrics(font, m_painter->device());
@@ -79,8 +82,9 @@ void Lyrsf_CPrnDraw::DrawBoxedText(const std::string& text, const Lyrsf_Rect& bo
     const int32_t y = topLeft.y() + (bottomRight.y() - topLeft.y() - metrics.height()) / 2 - 1;
     const QString shown = plat::codepage::ToQString(text);
     const int32_t width = bottomRight.x() - topLeft.x();
-    const int32_t x = alignment == ALIGN_LEFT ? topLeft.x() + 1
-                                              : topLeft.x() + width / 2 + 1 - metrics.horizontalAdvance(shown) / 2;
+    const int32_t x = alignment == ALIGN_LEFT
+                          ? topLeft.x() + 1
+                          : topLeft.x() + width / 2 + 1 - metrics.horizontalAdvance(shown) / 2;
     m_painter->save();
     m_painter->setFont(font);
     m_painter->setPen(Qt::black);
@@ -91,7 +95,8 @@ void Lyrsf_CPrnDraw::DrawBoxedText(const std::string& text, const Lyrsf_Rect& bo
 void Lyrsf_CPrnDraw::DrawTextLine(int32_t x, int32_t baseline, const std::string& text) {
     if (!m_painter) return;
     const QFontMetrics metrics = m_painter->fontMetrics();
-    if (baseline - metrics.ascent() < m_bandStart || baseline + metrics.descent() > m_bandEnd) return;
+    if (baseline - metrics.ascent() < m_bandStart || baseline + metrics.descent() > m_bandEnd)
+        return;
     m_painter->setPen(Qt::black);
     const QPoint at = Device(x, baseline);
     m_painter->drawText(at.x(), at.y(), plat::codepage::ToQString(text));

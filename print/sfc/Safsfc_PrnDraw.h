@@ -31,7 +31,8 @@ public:
     // How far a box's shadow falls right and down, in device units.
     void SetShadowOffset(int32_t offset) { m_shadow = offset; }
 
-    void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, int selected, int shadow) override;
+    void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, int selected,
+                 int shadow) override;
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int selected) override;
     // A jump: its label beside the arrow head pointing down at (x, y).
     void DrawJumpArrow(int32_t x, int32_t y, int selected, const std::string& text) override;
@@ -44,7 +45,9 @@ public:
 
 private:
     // A point of the zoomed chart on the device.
-    QPoint Device(int32_t X, int32_t Y) const { return {X + m_origin.x(), Y + m_origin.y() - m_bandStart}; }
+    QPoint Device(int32_t X, int32_t Y) const {
+        return {X + m_origin.x(), Y + m_origin.y() - m_bandStart};
+    }
     void Stroke(QPoint from, QPoint to);
 
     QFont m_face;
