@@ -477,12 +477,21 @@ void NUV_CMainFrame::Tick() {
 }
 
 bool NUV_CMainFrame::OpenKey(QObject* watched, QEvent* e) {
-    if (e->type() != QEvent::KeyRelease) return false;
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
     // The window's widgets, and the tree bar's when it floats.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget->window() != this && widget->window() != m_treeBar)) return false;
     const auto* key = static_cast<QKeyEvent*>(e);
-    if (key->key() != Qt::Key_O || !(key->modifiers() & Qt::ControlModifier)) return false;
+    if (key->key() != Qt::Key_O || key->isAutoRepeat()) return false;
+    const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
+    // O pressed with Ctrl down: its release opens, whether Ctrl is let go
+    // of before it or after.
+    if (e->type() == QEvent::KeyPress) {
+        m_openArmed = control;
+        return control;
+    }
+    if (!control && !m_openArmed) return false;
+    m_openArmed = false;
     // Once for the release, however many of the window's widgets it passes.
     if (m_openQueued) return true;
     m_openQueued = true;

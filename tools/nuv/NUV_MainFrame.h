@@ -95,7 +95,7 @@ protected:
 private:
     void MakeActions();
     // Ctrl+O released in one of the window's widgets runs Open (once the
-    // present events are done); true when it was that key.
+    // present events are done); true when it was that key with Ctrl.
     bool OpenKey(QObject* watched, QEvent* e);
     // A command of the menus with the text of its number.
     QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
@@ -114,7 +114,7 @@ private:
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
-    bool m_openQueued = false;
+    bool m_openQueued = false, m_openArmed = false;
     // A build of the project: its network configuration and its resources'
     // folders are watched, and the tree follows them once they are quiet.
     NUV_CCommandLineInfo m_info;

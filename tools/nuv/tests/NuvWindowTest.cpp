@@ -408,6 +408,25 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     EXPECT_EQ(f->Documents().size(), 1u);
 }
 
+// Ctrl let go of before O, as a quick hand does (and as a real X server
+// then reports O's release: without Ctrl): the release still opens; O
+// alone opens nothing.
+TEST_F(WindowFixture, CtrlOOpensWhenCtrlIsLetGoFirst) {
+    auto f = Frame(NUV_BOOL, 2, 2);
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "4:DI"));
+    QTest::keyPress(f->Tree(), Qt::Key_O);
+    QTest::keyRelease(f->Tree(), Qt::Key_O);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->Documents().empty());
+    QTest::keyPress(f->Tree(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(f->Tree(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(f->Tree(), Qt::Key_Control);
+    QTest::keyRelease(f->Tree(), Qt::Key_O);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->Documents().size(), 1u);
+    EXPECT_EQ(f->Documents().front()->windowTitle(), "4:DI");
+}
+
 // Ctrl+O works wherever the focus is in the window: from a document's
 // channel list, it opens the item selected in the tree.
 TEST_F(WindowFixture, CtrlOInADocumentOpensTheTreesSelectedItem) {
