@@ -792,8 +792,9 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
         painter.drawText(QRect(body.left(), body.top() + 1, body.width(), H / 3), Qt::AlignHCenter | Qt::AlignTop,
                          plat::codepage::ToQString(e.name));
         painter.setFont(m_font);
+        // The instance name above the block, clear of its pin names.
         if (!e.instance.empty())
-            painter.drawText(QRect(body.left(), body.top() + H / 3, body.width(), 14), Qt::AlignHCenter | Qt::AlignTop,
+            painter.drawText(QRect(px, py - H / 3, 3 * W, H / 3 + 3), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
                              plat::codepage::ToQString(e.instance));
         for (size_t i = 0; i < e.inputs.size(); ++i) {
             const int y = py + static_cast<int>(i) * H + H / 2;

@@ -40,6 +40,16 @@ private:
     QFontMetrics m_metrics;
 };
 
+// One line of what the chart's actions and tests do, printed below the
+// chart: the folio it falls on, its baseline there, and whether it is the
+// title of an item's code.
+struct FcCodeLine {
+    uint32_t folio = 0;
+    int32_t y = 0;
+    std::string text;
+    bool title = false;
+};
+
 // One loaded chart and what its folio count fixed.
 struct FcPrintDocument {
     QFont font = ChartFont();
@@ -49,6 +59,8 @@ struct FcPrintDocument {
     std::unique_ptr<CEDLdCtrl> ladder = std::make_unique<CEDLdCtrl>();
     Orkfc_Rect extent;
     Saf_Folios folios;
+    std::vector<FcCodeLine> code;
+    uint32_t folioCount = 0;
     bool counted = false;
 };
 
@@ -107,6 +119,72 @@ std::vector<int32_t> CutsOf(const Orkfc_CDoc& chart, const Orkfc_Rect& extent) {
     return cuts;
 }
 
+const char* LanguageName(int32_t language) {
+    switch (language) {
+        case ORKFC_LANG_ST: return "ST";
+        case ORKFC_LANG_LD: return "LD";
+        case ORKFC_LANG_IL: return "IL";
+        default: return "";
+    }
+}
+
+// The print font's measures on the device the job draws on.
+QFontMetrics FcDeviceMetrics(const s_pog& job) {
+    return job.painter && job.painter->device() ? QFontMetrics(job.font, job.painter->device())
+                                                : QFontMetrics(job.font);
+}
+
+// The code of the chart's items that have some, in the chart's order (top
+// to bottom, then left to right): a title line ("S02   Fill   ST") and the
+// code's lines, from a line below the chart on, a further folio when a line
+// does not fit.
+std::vector<FcCodeLine> LayOutCode(const Orkfc_CDoc& chart, const s_pog& job, uint32_t chartFolios) {
+    std::vector<FcCodeLine> lines;
+    const QFontMetrics metrics = FcDeviceMetrics(job);
+    const int32_t height = std::max(1, metrics.height());
+    uint32_t folio = chartFolios > 0 ? chartFolios - 1 : 0;
+    int32_t y = job.lastChartArea.bottom + height;
+    int32_t bottom = folio == 0 ? job.firstArea.bottom : job.nextArea.bottom;
+    const auto place = [&](const std::string& text, bool title) {
+        if (y + height > bottom && y > job.nextArea.top) {
+            ++folio;
+            y = job.nextArea.top;
+            bottom = job.nextArea.bottom;
+        }
+        y += height;
+        lines.push_back({folio, y - metrics.descent(), text, title});
+    };
+    for (const Orkfc_CItem* item : chart.GetSortedItems()) {
+        const std::string code = item->GetCode();
+        if (code.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        place(item->GetRefName(true) + "   " + item->GetName() + "   " + LanguageName(item->GetLanguage()), true);
+        for (size_t at = 0; at < code.size();) {
+            size_t end = code.find('\n', at);
+            if (end == std::string::npos) end = code.size();
+            std::string line = code.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            place(line, false);
+            at = end + 1;
+        }
+    }
+    return lines;
+}
+
+void DrawCode(const FcPrintDocument& document, const s_pog& job, QPainter& painter) {
+    painter.save();
+    QFont bold = job.font;
+    bold.setBold(true);
+    const Pog_SRect& area = Saf_FolioArea(job);
+    const int32_t indent = FcDeviceMetrics(job).averageCharWidth() * 2;
+    painter.setPen(Qt::black);
+    for (const FcCodeLine& line : document.code) {
+        if (line.folio != job.folio) continue;
+        painter.setFont(line.title ? bold : job.font);
+        painter.drawText(area.left + (line.title ? 0 : indent), line.y, plat::codepage::ToQString(line.text));
+    }
+    painter.restore();
+}
+
 }  // namespace
 
 extern "C" int PogPrnLoad(s_pog* job) {
@@ -131,13 +209,19 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
     document->folios = Saf_LayOutFolios(*job, document->extent.Width(), document->extent.Height(),
                                         CutsOf(document->chart, document->extent), 1);
     document->counted = true;
-    return static_cast<int>(document->folios.bands.size());
+    const auto chartFolios = static_cast<uint32_t>(document->folios.bands.size());
+    document->code.clear();
+    if (job->folio != kPogChartFoliosOnly) document->code = LayOutCode(document->chart, *job, chartFolios);
+    document->folioCount = document->code.empty() ? chartFolios : std::max(chartFolios, document->code.back().folio + 1);
+    return static_cast<int>(document->folioCount);
 }
 
 extern "C" void PogPrnDrawFolio(s_pog* job) {
     if (!job || !job->painter) return;
     FcPrintDocument* document = FindFc(job);
-    if (!document || !document->counted || job->folio >= document->folios.bands.size()) return;
+    if (!document || !document->counted || job->folio >= document->folioCount) return;
+    DrawCode(*document, *job, *job->painter);
+    if (job->folio >= document->folios.bands.size()) return;
     const Saf_Band& band = document->folios.bands[job->folio];
     const Pog_SRect& area = Saf_FolioArea(*job);
     const Orkfc_Rect& extent = document->extent;

@@ -24,6 +24,7 @@
 #include "controls/Nak/Nak_CLDProg.h"
 #include "platform/codepage/QtCodePage.h"
 #include "print/sfc/Safsfc_Layout.h"
+#include "print/sfc/Safsfc_PrnDraw.h"
 
 namespace {
 
@@ -134,77 +135,20 @@ Safsfc_Rect ExtentOf(PrintDocument& document) {
     return extent;
 }
 
-// The chart drawing on paper: black lines and texts, light fills, the
-// band of the folio moved to the top of its area; lines drawn with `ink`.
-class PrintPainter : public Lyrsf_IPainter {
-public:
-    PrintPainter(QPainter& painter, const QPen& ink) : m_painter(painter), m_ink(ink) {}
-
-    void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t) override {
-        m_painter.setPen(m_ink);
-        m_painter.drawLine(x1, y1, x2, y2);
-    }
-    void FillRect(const Lyrsf_Rect& r, uint32_t colour) override {
-        if (r.IsEmpty()) return;
-        // Paper keeps only the light fill of the boxes; the screen's
-        // background and shadows are not printed.
-        if (colour == Lyrsf_CDraw::COLOUR_BOX_FILL) m_painter.fillRect(Box(r), QColor(235, 235, 235));
-    }
-    void FrameRect(const Lyrsf_Rect& r, uint32_t) override {
-        if (r.IsEmpty()) return;
-        m_painter.setPen(m_ink);
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(Box(r));
-    }
-    void Ellipse(const Lyrsf_Rect& r, uint32_t) override {
-        m_painter.setPen(m_ink);
-        m_painter.setBrush(Qt::black);
-        m_painter.drawEllipse(Box(r));
-        m_painter.setBrush(Qt::NoBrush);
-    }
-    void Text(int32_t x, int32_t y, const std::string& text, bool centred) override {
-        const QString s = plat::codepage::ToQString(text);
-        const int width = m_painter.fontMetrics().horizontalAdvance(s);
-        m_painter.setPen(Qt::black);
-        m_painter.drawText(centred ? x - width / 2 : x, y, s);
-    }
-    int32_t TextWidth(const std::string& text) override {
-        return m_painter.fontMetrics().horizontalAdvance(plat::codepage::ToQString(text));
-    }
-    int32_t FontCellHeight() override { return -m_painter.fontMetrics().height(); }
-    void Picture(const std::string&, const Lyrsf_Rect&) override {}
-
-private:
-    static QRect Box(const Lyrsf_Rect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
-    QPainter& m_painter;
-    QPen m_ink;
-};
-
 // A step on paper: its box with a shadow, a second box inside for the
 // initial step, the name centred in the inner box, and the stubs of its
 // links above and below. Its actions are printed as code below the chart.
-void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CCtx& context, QPainter& painter, int32_t zoom,
-                     const QPen& ink, int32_t shadow) {
+void DrawPrintedStep(const Lyrsf_CStep& step, Lyrsf_CPrnDraw& context) {
     constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
     const Lyrsf_Point at = step.GetPosition();
     const int32_t x = at.x, y = at.y;
-    // A white box with black edges; the outer one casts a grey shadow
-    // `shadow` device units to the right and below.
-    auto box = [&](const Lyrsf_Rect& r, bool shaded) {
-        const QRect device(QPoint(r.left * zoom, r.top * zoom), QPoint(r.right * zoom, r.bottom * zoom));
-        if (shaded) painter.fillRect(device.translated(shadow, shadow), QColor(160, 160, 164));
-        painter.fillRect(device, Qt::white);
-        painter.setPen(ink);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(device);
-    };
     Lyrsf_Rect inner{x + 2, y + 2, x + w - 2, y + h - 2};
-    box(inner, true);
+    context.DrawBox(inner.left, inner.top, inner.right, inner.bottom, 0, 1);
     if (step.GetType()) {
         inner = {x + 3, y + 3, x + w - 3, y + h - 3};
-        box(inner, false);
+        context.DrawBox(inner.left, inner.top, inner.right, inner.bottom, 0, 0);
     }
-    context.DrawTextInRect(step.GetName(), inner, Lyrsf_CDraw::ALIGN_CENTRE);
+    context.DrawBoxedText(step.GetName(), inner, Lyrsf_CDraw::ALIGN_CENTRE);
     context.DrawLine(x + w / 2, y + 1, x + w / 2, y + 2, 0);
     context.DrawLine(x + w / 2, y + h - 1, x + w / 2, y + h - 2, 0);
 }
@@ -270,7 +214,7 @@ int32_t ChartOffset(const PrintDocument& document, const s_pog& job) {
 struct PrintedCondition {
     std::vector<std::string> lines;
     int32_t left = 0;      // device units from the chart's origin
-    int32_t baseline = 0;  // of the first line, where the editor puts its single one
+    int32_t baseline = 0;  // of the first line, beside the transition's name
     int32_t height = 1;    // from one line to the next
     // The chart row below its last line, in chart units.
     int32_t Bottom(const QFontMetrics& metrics, int32_t zoom) const {
@@ -297,7 +241,9 @@ PrintedCondition ConditionOf(const PrintDocument& document, const Lyrsf_CTrs& tr
     PrintedCondition condition;
     condition.height = std::max(1, metrics.height());
     condition.left = (at.x + w + 4) * zoom + 1;
-    condition.baseline = (at.y + h / 2) * zoom + (4 * zoom - condition.height) / 2 - 1;
+    // Its first line in the middle of the name's box, below the bar.
+    condition.baseline =
+        (at.y + h / 2) * zoom + (4 * zoom - condition.height) / 2 - 1 + metrics.ascent();
     condition.lines =
         WrapWords(ConditionLine(transition), std::max(right - (at.x + w + 4), 1) * zoom, metrics);
     return condition;
@@ -321,17 +267,17 @@ int32_t BottomWithConditions(const PrintDocument& document, const s_pog& job) {
 // right end and its condition beside it, where the editor shows it. The
 // whole condition is also printed as code below the chart.
 void DrawPrintedTransition(const Lyrsf_CTrs& transition, const PrintedCondition& condition,
-                           Lyrsf_CCtx& context, Lyrsf_IPainter& paper) {
+                           Lyrsf_CPrnDraw& context) {
     constexpr int32_t w = Lyrsf_CCtx::CELL_WIDTH, h = Lyrsf_CCtx::CELL_HEIGHT;
     const Lyrsf_Point at = transition.GetPosition();
     const int32_t x = at.x, y = at.y;
     context.DrawLine(x + w / 2, y + 1, x + w / 2, y + h - 1, 0);
     context.DrawLine(x + w / 2 + 3, y + h / 2, x + w / 2 - 3, y + h / 2, 0);
-    context.DrawTextInRect(transition.GetName(), {x + w / 2 + 1, y + h / 2, x + w + 3, y + h / 2 + 4},
-                           Lyrsf_CDraw::ALIGN_LEFT);
+    context.DrawBoxedText(transition.GetName(), {x + w / 2 + 1, y + h / 2, x + w + 3, y + h / 2 + 4},
+                          Lyrsf_CDraw::ALIGN_LEFT);
     int32_t line = 0;
     for (const std::string& text : condition.lines)
-        paper.Text(condition.left, condition.baseline + condition.height * line++, text, false);
+        context.DrawTextLine(condition.left, condition.baseline + condition.height * line++, text);
 }
 
 // Draws the chart band of the job's folio with `painter`; true when an
@@ -344,21 +290,18 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
     int32_t start = 0, end = 0;
     Safsfc_Band(layout, job.folio, start, end);
     const Safsfc_Rect& area = job.folio == 0 ? first : next;
-    const QPoint origin(area.left + offset - shift.x(), area.top - start - shift.y());
 
     painter.save();
     painter.setFont(job.font);
-    painter.setClipRect(QRect(area.left - shift.x(), area.top - shift.y(), area.Width(), end - start));
-    painter.translate(origin);
-    // Lines one dot wide at the reference resolution, as wide on paper on a
-    // finer printer.
-    const QPen ink(Qt::black, Safsfc_Dots(1, layout.dpi));
-    PrintPainter paper(painter, ink);
     const QFontMetrics metrics = painter.fontMetrics();
-    Lyrsf_CCtx context;
-    context.SetColours(0, 0x808080, 0, 0xFFFFFF, 0xFFFFFF, Lyrsf_CDraw::COLOUR_BOX_FILL, 0xCCCCCC);
-    context.SetDrawScale(zoom, zoom);
-    context.SetDC(&paper);
+    // The band of the folio's rows, at the top of its area; lines one dot
+    // wide at the reference resolution, as wide on paper on a finer printer.
+    Lyrsf_CPrnDraw context(job.font);
+    context.SetZoom(zoom, zoom);
+    context.SetPainter(&painter, QPen(Qt::black, Safsfc_Dots(1, layout.dpi)));
+    context.SetOrigin(QPoint(area.left + offset - shift.x(), area.top - shift.y()));
+    context.SetBand(start, end);
+    context.SetShadowOffset(Safsfc_Dots(20, layout.dpi));
     // A jump names its target from the chart's elements.
     context.SetElementList(&document.elements);
     bool drawn = false;
@@ -374,11 +317,9 @@ bool DrawChart(PrintDocument& document, const s_pog& job, QPainter& painter, con
         }
         if (zoom * r.bottom > start && zoom * r.top < end) {
             if (element->GetKind() == Lyrsf_CElt::KIND_STEP)
-                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context, painter, zoom,
-                                ink, Safsfc_Dots(20, layout.dpi));
+                DrawPrintedStep(static_cast<const Lyrsf_CStep&>(*element), context);
             else if (transition)
-                DrawPrintedTransition(static_cast<const Lyrsf_CTrs&>(*element), condition, context,
-                                      paper);
+                DrawPrintedTransition(static_cast<const Lyrsf_CTrs&>(*element), condition, context);
             else
                 element->Draw(context);
             drawn = true;

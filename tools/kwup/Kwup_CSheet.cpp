@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,13 +25,17 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWizardPage>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/usermsg/UserMessages.h"
+#include "shared/checks/LIT_Literals.h"
 #include "tools/kwup/Kwup_Import.h"
 #include "tools/kwup/Kwup_Names.h"
 
@@ -560,31 +565,56 @@ private:
     std::vector<QTreeWidgetItem*> items_;
 };
 
-// Page 5: the configuration a resource file is imported into.
+// Page 5: the configuration to upload from, or the one a resource file is
+// imported into. A configuration reached through several networks is one
+// item, which stands for its first entry; the configuration of the
+// workbench's selection is chosen at first.
 class ConfigPage : public PageBase {
 public:
-    explicit ConfigPage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the configuration") {
+    explicit ConfigPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+        label_ = Add(new QLabel, "KwupConfigLabel");
         list_ = Add(new QListWidget, "KwupConfigList");
     }
     void initializePage() override {
-        list_->clear();
-        for (const auto& c : sheet_.m_args.connections)
-            list_->addItem(plat::codepage::ToQString(c.GetName() + "  " + c.GetComment()));
-        if (list_->count()) list_->setCurrentRow(0);
+        setTitle(sheet_.m_uploadFromTarget ? "Import Exchange File." : "Import resource");
+        label_->setText(sheet_.m_uploadFromTarget ? "Select configuration:" : "Import into configuration:");
+        // Filled once: coming back keeps the choice made.
+        if (list_->count()) return;
+        const auto& connections = sheet_.m_args.connections;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            const QString text = plat::codepage::ToQString(connections[i].GetName() + " " + connections[i].GetComment());
+            if (Listed(text)) continue;
+            auto* item = new QListWidgetItem(text, list_);
+            item->setData(Qt::UserRole, static_cast<int>(i));
+            listed_.insert(text.toLower(), item);
+        }
+        const Kwup_CConfigConnection* current = nullptr;
+        for (const auto& c : connections)
+            if (c.GetCurrent()) current = &c;
+        QListWidgetItem* chosen =
+            current ? Listed(plat::codepage::ToQString(current->GetName() + " " + current->GetComment())) : nullptr;
+        if (chosen)
+            list_->setCurrentItem(chosen);
+        else if (list_->count())
+            list_->setCurrentRow(0);
     }
     bool validatePage() override {
-        const int row = list_->currentRow();
-        if (row < 0) {
-            Ask("Please select a configuration.", usermsg::MB_OK);
+        QListWidgetItem* item = list_->currentItem();
+        if (!item) {
+            Ask("Please select a configuration in the list", usermsg::MB_OK);
             return false;
         }
-        sheet_.m_selectedConnection = &sheet_.m_args.connections[static_cast<size_t>(row)];
+        sheet_.m_selectedConnection = &sheet_.m_args.connections[item->data(Qt::UserRole).toUInt()];
         sheet_.m_job.connection = sheet_.m_selectedConnection->GetName();
         return true;
     }
 
 private:
+    // The item of the text, in any letter case.
+    QListWidgetItem* Listed(const QString& text) const { return listed_.value(text.toLower(), nullptr); }
+    QLabel* label_;
     QListWidget* list_;
+    QHash<QString, QListWidgetItem*> listed_;
 };
 
 // Page 6: the name under which the element enters the project.
@@ -593,7 +623,27 @@ public:
     explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
         name_ = Add(new QLineEdit, "KwupNameEdit");
         plat::codepage::Guard(name_);
-        number_ = Add(new QLineEdit, "KwupNumberEdit");
+        // The number, with its up-down buttons beside it.
+        auto* number = new QHBoxLayout;
+        number_ = new QLineEdit;
+        number_->setObjectName("KwupNumberEdit");
+        number_->installEventFilter(this);
+        number->addWidget(number_, 1);
+        auto* arrows = new QVBoxLayout;
+        arrows->setSpacing(0);
+        for (const auto& [name, arrow, step] : {std::tuple{"KwupNumberUp", Qt::UpArrow, 1},
+                                                std::tuple{"KwupNumberDown", Qt::DownArrow, -1}}) {
+            auto* button = new QToolButton;
+            button->setObjectName(name);
+            button->setArrowType(arrow);
+            button->setAutoRepeat(true);
+            button->setFixedSize(16, 11);
+            connect(button, &QToolButton::clicked, this, [this, s = step] { Step(s); });
+            arrows->addWidget(button);
+            upDown_.push_back(button);
+        }
+        number->addLayout(arrows);
+        layout_->addLayout(number);
         replace_ = Add(new QRadioButton("Replace existing POU"), "KwupReplace");
         rename_ = Add(new QRadioButton("Rename imported POU (same as a POU copy)"), "KwupRename");
         backup_ = Add(new QCheckBox("&Create a backup copy of the project before importing element"), "KwupBackup");
@@ -611,6 +661,7 @@ public:
         rename_->setVisible(pous);
         name_->setVisible(!pous);
         number_->setVisible(!job.exchangeFile);
+        for (QToolButton* button : upDown_) button->setVisible(!job.exchangeFile);
         if (job.exchangeFile) {
             if (!job.names.empty()) name_->setText(plat::codepage::ToQString(job.names.back()));
             return;
@@ -629,8 +680,7 @@ public:
         if (!job.exchangeFile) {
             bool ok = false;
             const int number = number_->text().toInt(&ok);
-            if (name.empty() || !(name[0] == '_' || std::isalpha(static_cast<unsigned char>(name[0]))) || !ok ||
-                number < 1) {
+            if (LIT_CIdentifier(kMaxResourceName).Check(name) != LIT_ID_OK || !ok || number < 1) {
                 Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
                 return false;
             }
@@ -657,8 +707,29 @@ public:
                    usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) == usermsg::IDYES;
     }
 
+protected:
+    // The arrow keys in the number step it as the up-down buttons do.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == number_ && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                Step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return PageBase::eventFilter(watched, event);
+    }
+
 private:
+    // The resource numbers the up-down buttons reach; a larger one may be typed.
+    static constexpr int kFirstNumber = 1, kLastNumber = 16960;
+    static constexpr int kMaxResourceName = 128;
+    void Step(int by) {
+        const int typed = std::clamp(number_->text().toInt(), kFirstNumber, kLastNumber);
+        number_->setText(QString::number(std::clamp(typed + by, kFirstNumber, kLastNumber)));
+    }
     QLineEdit *name_, *number_;
+    std::vector<QToolButton*> upDown_;
     QRadioButton *replace_, *rename_;
     QCheckBox* backup_;
 };

@@ -12,6 +12,8 @@
 namespace {
 
 const QColor kInk(0, 0, 128), kPaper(255, 255, 255), kFace(192, 192, 192), kTitle(0, 0, 160);
+// A resource connected to its target, and one that is not.
+const QColor kConnected(0, 128, 0), kIdle(128, 128, 128);
 
 QIcon Draw(int width, int height, const std::function<void(QPainter&)>& paint) {
     QPixmap p(width, height);
@@ -95,8 +97,8 @@ QIcon NUV_CommandIcon(int id) {
     }
 }
 
-QIcon NUV_TreeIcon(int kind) {
-    return Draw(16, 16, [kind](QPainter& p) {
+QIcon NUV_TreeIcon(int kind, bool connected) {
+    return Draw(16, 16, [kind, connected](QPainter& p) {
         p.setPen(kInk);
         switch (kind) {
             case NUV_KIND_PROJECT:
@@ -107,11 +109,12 @@ QIcon NUV_TreeIcon(int kind) {
             case NUV_KIND_CONFIGURATION:
                 p.setBrush(kFace);
                 p.drawRect(1, 2, 13, 11);
-                p.fillRect(QRect(3, 4, 4, 7), QColor(0, 128, 0));
-                p.fillRect(QRect(8, 4, 4, 7), QColor(0, 128, 0));
+                // Its resources, of no state of their own.
+                p.fillRect(QRect(3, 4, 4, 7), kIdle);
+                p.fillRect(QRect(8, 4, 4, 7), kIdle);
                 break;
             case NUV_KIND_RESOURCE:
-                p.setBrush(QColor(0, 128, 0));
+                p.setBrush(connected ? kConnected : kIdle);
                 p.drawRect(3, 2, 9, 11);
                 break;
             case NUV_KIND_COMPLEX:

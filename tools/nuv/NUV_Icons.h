@@ -7,4 +7,5 @@
 QIcon NUV_CommandIcon(int id);
 // The tree's image of an item kind (project, configuration, resource,
 // complex device, simple device).
-QIcon NUV_TreeIcon(int kind);
+// A resource's square is green while its target is connected, grey else.
+QIcon NUV_TreeIcon(int kind, bool connected = false);

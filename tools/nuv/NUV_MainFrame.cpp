@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -25,6 +27,7 @@
 #include "shared/settings/VelmoraSettings.h"
 #include "tools/nuv/NUV_Icons.h"
 #include "tools/nuv/NUV_LockKeys.h"
+#include "tools/nuv/NUV_NetworkConf.h"
 #include "tools/nuv/NUV_Settings.h"
 #include "tools/nuv/NUV_Strings.h"
 #include "tools/nuv/NUV_View.h"
@@ -51,6 +54,11 @@ public:
     }
 };
 constexpr int kMaxOpen = 255;
+// How long a hint stays in the status bar, in milliseconds.
+constexpr int kHintTime = 15000;
+// How long the build's folders stay unchanged before the tree is read
+// again, in milliseconds.
+constexpr int kBuildQuietTime = 1000;
 const char* const kMain = "CMainFrame";
 
 QStandardItem* MakeItems(const NUV_STreeItem& item) {
@@ -60,6 +68,20 @@ QStandardItem* MakeItems(const NUV_STreeItem& item) {
     it->setIcon(NUV_TreeIcon(item.kind));
     for (const auto& child : item.children) it->appendRow(MakeItems(*child));
     return it;
+}
+
+// The model's messages in a box; while the tree is read again after a
+// build, kept for the status bar.
+void ShowMessage(const std::string& text) {
+    QMessageBox::critical(QApplication::activeWindow(), QString(), QString::fromStdString(text));
+}
+std::string g_reloadMessage;
+void KeepReloadMessage(const std::string& text) { g_reloadMessage = text; }
+
+// The files of a build folder the tree is read from: the network
+// configuration, the resources' symbols and configuration files.
+QFileInfoList BuildFiles(const QString& folder) {
+    return QDir(folder).entryInfoList({"NetworkConf.*", "*_SymbolsDebug.*", "*_Conf.*"}, QDir::Files, QDir::Name);
 }
 
 int Kind(const QStandardItem* item) { return item ? item->data(kKindRole).toInt() : 0; }
@@ -92,6 +114,19 @@ bool RectFromIni(const std::string& section, QRect& r) {
 
 }  // namespace
 
+void NUV_CTreeCtrl::keyReleaseEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_openSelection)
+        m_openSelection();
+    QTreeView::keyReleaseEvent(e);
+}
+
+void NUV_CTreeCtrl::focusInEvent(QFocusEvent* e) {
+    QTreeView::focusInEvent(e);
+    // The view may have made an item current without selecting it.
+    if (selectionModel()->hasSelection() || model()->rowCount() == 0) return;
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 QString NUV_Text(int id) { return QString::fromStdString(NUV_Str(id)); }
 
 NUV_CMainFrame::NUV_CMainFrame() {
@@ -102,7 +137,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     setCentralWidget(m_area);
     m_treeBar = new QDockWidget(NUV_Text(NUV_IDS_TREE_BAR), this);
     m_treeBar->setObjectName("treeBar");
-    m_tree = new QTreeView(m_treeBar);
+    m_tree = new NUV_CTreeCtrl(m_treeBar);
     m_tree->setObjectName("tree");
     m_tree->setHeaderHidden(true);
     m_tree->setExpandsOnDoubleClick(false);
@@ -117,6 +152,7 @@ NUV_CMainFrame::NUV_CMainFrame() {
     addDockWidget(Qt::LeftDockWidgetArea, m_treeBar);
     connect(m_tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& i) { OpenItem(m_items->itemFromIndex(i)); });
+    m_tree->m_openSelection = [this] { OpenItem(m_items->itemFromIndex(m_tree->currentIndex())); };
     m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
     statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
@@ -136,12 +172,19 @@ NUV_CMainFrame::NUV_CMainFrame() {
     connect(&m_lockTimer, &QTimer::timeout, this, &NUV_CMainFrame::UpdateIndicators);
     m_lockTimer.start(200);
     MakeActions();
-    NUV_SetMessageSink([](const std::string& text) {
-        QMessageBox::critical(QApplication::activeWindow(), QString(),
-                              QString::fromStdString(text));
-    });
+    connect(m_area, &QMdiArea::subWindowActivated, this, &NUV_CMainFrame::UpdateChecks);
+    NUV_SetMessageSink(ShowMessage);
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
+    // Ctrl+O acts on the key's release, whichever of the window's widgets
+    // has the focus.
+    qApp->installEventFilter(this);
+    m_watcher = new QFileSystemWatcher(this);
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(kBuildQuietTime);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_reloadTimer.start(); });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadTimer.start(); });
+    connect(&m_reloadTimer, &QTimer::timeout, this, &NUV_CMainFrame::Reload);
 }
 
 NUV_CMainFrame::~NUV_CMainFrame() {
@@ -166,6 +209,7 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool c
 QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
 
 bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (OpenKey(watched, e)) return false;
     if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
         auto* d = static_cast<QDropEvent*>(e);
@@ -275,6 +319,7 @@ void NUV_CMainFrame::MakeActions() {
     options->addSeparator();
     AddAction(options, "autoSave", NUV_ID_AUTO_SAVE, true, [this] { m_bAutoSave = !m_bAutoSave; });
     QMenu* window = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
+    connect(window, &QMenu::aboutToShow, this, &NUV_CMainFrame::UpdateChecks);
     AddAction(window, "cascade", NUV_ID_CASCADE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
         m_area->cascadeSubWindows();
@@ -426,23 +471,115 @@ void NUV_CMainFrame::UpdateIndicators() {
 void NUV_CMainFrame::Tick() {
     for (NUV_CChildFrame* d : Documents()) d->Refresh();
     m_treeModel.Cycle();
+    UpdateResourceItems();
     if (const int lost = m_treeModel.TakeWritesLost())
         statusBar()->showMessage(NUV_Text(NUV_IDS_NOT_WRITTEN) + QString::number(lost));
 }
 
-void NUV_CMainFrame::keyReleaseEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_O && (e->modifiers() & Qt::ControlModifier)) Action("open")->trigger();
-    QMainWindow::keyReleaseEvent(e);
+bool NUV_CMainFrame::OpenKey(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    // The window's widgets, and the tree bar's when it floats.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget->window() != this && widget->window() != m_treeBar)) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_O || key->isAutoRepeat()) return false;
+    const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
+    // O pressed with Ctrl down: its release opens, whether Ctrl is let go
+    // of before it or after.
+    if (e->type() == QEvent::KeyPress) {
+        m_openArmed = control;
+        return control;
+    }
+    if (!control && !m_openArmed) return false;
+    m_openArmed = false;
+    // Once for the release, however many of the window's widgets it passes.
+    if (m_openQueued) return true;
+    m_openQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_openQueued = false;
+        Action("open")->trigger();
+    });
+    return true;
 }
 
 void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
+    m_info = info;
     m_strProjectPath = NUV_ProjectPath(info.fileName);
     m_strProjectName = NUV_ProjectName(m_strProjectPath);
     setWindowTitle(QString::fromStdString(NUV_MainTitle(info)));
     if (!m_strProjectPath.empty()) IniSetPath(m_strProjectPath);
     m_treeModel.Build(m_strProjectPath, info.ResourceFilter());
     FillTree();
+    WatchBuild();
     LoadSettings();
+    RefreshAll();
+}
+
+void NUV_CMainFrame::WatchBuild() {
+    if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+    if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
+    if (!m_strProjectPath.empty()) {
+        // The project's folder (its network configuration), and each
+        // configuration's and resource's folder that is there.
+        QStringList folders{QString::fromStdString(m_strProjectPath)};
+        const auto add = [&folders](std::string folder) {
+            if (auto found = plat::paths::FindNoCase(folder)) folder = *found;
+            if (plat::paths::IsDirectory(folder)) folders << QString::fromStdString(folder);
+        };
+        for (const auto& configuration : m_treeModel.Configurations()) {
+            const std::string folder = plat::paths::Join(m_strProjectPath, configuration->GetName());
+            add(folder);
+            for (const auto& resource : configuration->GetChildren())
+                add(plat::paths::Join(folder, resource->GetName()));
+        }
+        m_watcher->addPaths(folders);
+        // And the files the tree is read from, which a build may write
+        // again in place.
+        QStringList files;
+        for (const QString& folder : folders)
+            for (const QFileInfo& f : BuildFiles(folder)) files << f.absoluteFilePath();
+        if (!files.isEmpty()) m_watcher->addPaths(files);
+    }
+    m_buildStamp = BuildStamp();
+}
+
+std::string NUV_CMainFrame::BuildStamp() const {
+    std::string stamp;
+    for (const QString& folder : m_watcher->directories()) {
+        for (const QFileInfo& f : BuildFiles(folder))
+            stamp += f.fileName().toStdString() + ":" + std::to_string(f.lastModified().toMSecsSinceEpoch()) +
+                     ":" + std::to_string(f.size()) + ";";
+    }
+    return stamp;
+}
+
+void NUV_CMainFrame::Reload() {
+    if (BuildStamp() == m_buildStamp) return;
+    // A build still writing its network configuration: the next change.
+    if (NUV_CNetworkConf conf; !conf.Load(m_strProjectPath, "xws")) return;
+    // The open documents, their places and the current one, to open again.
+    struct Open {
+        NUV_Identity id;
+        QRect place;
+        bool active;
+    };
+    std::vector<Open> open;
+    for (NUV_CChildFrame* d : Documents())
+        open.push_back({d->Document().Identity(), d->geometry(), d == m_area->activeSubWindow()});
+    for (QMdiSubWindow* w : m_area->subWindowList()) delete w;
+    m_treeModel.Clear();
+    g_reloadMessage.clear();
+    NUV_SetMessageSink(KeepReloadMessage);
+    m_treeModel.Build(m_strProjectPath, m_info.ResourceFilter());
+    NUV_SetMessageSink(ShowMessage);
+    FillTree();
+    if (!g_reloadMessage.empty()) statusBar()->showMessage(QString::fromStdString(g_reloadMessage), kHintTime);
+    WatchBuild();
+    for (const Open& o : open)
+        if (NUV_CChildFrame* frame = OpenDeviceDocument(o.id)) {
+            frame->setGeometry(o.place);
+            if (o.active) m_area->setActiveSubWindow(frame);
+        }
     RefreshAll();
 }
 
@@ -467,9 +604,36 @@ void NUV_CMainFrame::AskProject() {
 
 void NUV_CMainFrame::FillTree() {
     m_items->clear();
+    m_resourceItems.clear();
     const std::unique_ptr<NUV_STreeItem> root = m_treeModel.MakeTree(m_strProjectName);
-    m_items->appendRow(MakeItems(*root));
+    QStandardItem* project = MakeItems(*root);
+    m_items->appendRow(project);
+    // The configurations' and resources' items stand in the model's order.
+    const auto& configurations = m_treeModel.Configurations();
+    for (int c = 0; c < project->rowCount() && c < static_cast<int>(configurations.size()); ++c) {
+        QStandardItem* configuration = project->child(c);
+        auto& resources = configurations[static_cast<size_t>(c)]->GetChildren();
+        for (int r = 0; r < configuration->rowCount() && r < static_cast<int>(resources.size()); ++r)
+            if (auto* resource = dynamic_cast<NUV_CResource*>(resources[static_cast<size_t>(r)].get()))
+                m_resourceItems.push_back({configuration->child(r), resource, false});
+    }
+    UpdateResourceItems();
     m_tree->expandAll();
+    // A resource without a device built says how to get one.
+    for (const ResourceItem& r : m_resourceItems)
+        if (!r.item->hasChildren()) {
+            statusBar()->showMessage(NUV_Text(NUV_IDS_NO_DEVICE).arg(r.item->text()), kHintTime);
+            break;
+        }
+}
+
+void NUV_CMainFrame::UpdateResourceItems() {
+    for (ResourceItem& r : m_resourceItems) {
+        const bool connected = r.resource->m_nLastStatus == ZGX_ST_CONNECTED;
+        if (connected == r.connected) continue;
+        r.connected = connected;
+        r.item->setIcon(NUV_TreeIcon(NUV_KIND_RESOURCE, connected));
+    }
 }
 
 NUV_Identity NUV_CMainFrame::ItemIdentity(QStandardItem* item) const {
@@ -501,6 +665,10 @@ void NUV_CMainFrame::OpenItem(QStandardItem* item) {
     if (!item) return;
     std::vector<QStandardItem*> leaves;
     Leaves(item, leaves);
+    // Nothing to open: the viewer shows the devices of the resources' last
+    // build, so a board not yet added or not yet built is not there.
+    if (leaves.empty())
+        statusBar()->showMessage(NUV_Text(NUV_IDS_NO_DEVICE).arg(item->text()), kHintTime);
     for (QStandardItem* leaf : leaves) OpenDeviceDocument(ItemIdentity(leaf));
 }
 

@@ -5,6 +5,8 @@
 // that refreshes the documents and runs the exchange with the targets.
 #include <QMainWindow>
 #include <QTimer>
+#include <QTreeView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,17 +14,30 @@
 #include "tools/nuv/NUV_Document.h"
 
 class QMdiArea;
-class QTreeView;
 class QStandardItemModel;
 class QStandardItem;
 class QDockWidget;
 class QToolBar;
 class QAction;
 class QLabel;
+class QFileSystemWatcher;
 class NUV_CChildFrame;
 
 // The viewer's text of a number (see NUV_Strings.h) for a window.
 QString NUV_Text(int id);
+
+// The tree of the tree bar: Enter (on its release) opens the selected item
+// as a double click does, and the tree given the focus with nothing
+// selected selects the project item.
+class NUV_CTreeCtrl : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    std::function<void()> m_openSelection;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+};
 
 class NUV_CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -53,6 +68,9 @@ public:
     void ArrangeIcons();
     void SaveSettings();
     void LoadSettings();
+    // The tree made again from the project's last build, its open documents
+    // opened again (when the build's files changed since they were read).
+    void Reload();
     void RefreshAll();
     // One timer tick (also called by the benchmark and the tests).
     void Tick();
@@ -61,6 +79,8 @@ public:
     // The document area's menu: the number formats, the header card, the
     // names and the split of the active document.
     QMenu* ContextMenu();
+    // The check marks of the commands from the state they show.
+    void UpdateChecks();
 
     NUV_DisplayOptions m_options;
     int m_bDisplayVarName = 1, m_bDisplayHeader = 1;
@@ -70,27 +90,48 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void MakeActions();
+    // Ctrl+O released in one of the window's widgets runs Open (once the
+    // present events are done); true when it was that key with Ctrl.
+    bool OpenKey(QObject* watched, QEvent* e);
     // A command of the menus with the text of its number.
     QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
                        std::function<void()> run);
     void Arrange(int* flag);
     void SetReal(int mode);
-    void UpdateChecks();
     NUV_Identity ItemIdentity(QStandardItem* item) const;
 
     NUV_CTreeModel m_treeModel;
     QMdiArea* m_area = nullptr;
     QDockWidget* m_treeBar = nullptr;
-    QTreeView* m_tree = nullptr;
+    NUV_CTreeCtrl* m_tree = nullptr;
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
+    bool m_openQueued = false, m_openArmed = false;
+    // A build of the project: its network configuration and its resources'
+    // folders are watched, and the tree follows them once they are quiet.
+    NUV_CCommandLineInfo m_info;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer m_reloadTimer;
+    std::string m_buildStamp;
+    void WatchBuild();
+    // The times and sizes of the files the tree is read from.
+    std::string BuildStamp() const;
+    // The tree's resource items, the resource each shows and whether its
+    // square shows it connected.
+    struct ResourceItem {
+        QStandardItem* item;
+        NUV_CResource* resource;
+        bool connected;
+    };
+    std::vector<ResourceItem> m_resourceItems;
+    // Their squares follow the resources' connections.
+    void UpdateResourceItems();
 };

@@ -37,8 +37,13 @@ void Link(std::vector<NUV_SRequest>& chain) {
     if (!chain.empty()) chain.back().next = nullptr;
 }
 
+// A free channel's own variable, "_IO_...".
+bool IsChannelName(const std::string& name) {
+    return name.size() >= 4 && plat::text::EqualsNoCase(name.substr(0, 4), "_IO_");
+}
+
 std::string RowName(const std::string& name) {
-    if (name.size() < 4 || !plat::text::EqualsNoCase(name.substr(0, 4), "_IO_")) return name;
+    if (!IsChannelName(name)) return name;
     std::string out = "%" + name.substr(4);
     for (char& c : out)
         if (c == '_') c = '.';
@@ -232,9 +237,13 @@ void NUV_CSimpleDevice::AddChannels(const SYM_SChannelGroup& group, SYM_CSymbolF
         // The channel shows and sets its physical value, as an I/O panel
         // does: the input that the input scan hands to the wired variable,
         // the output that the output scan took from it.
+        // A channel wired to a variable is named by it, its address beside.
         SYM_SVarInfo plain;
         const SYM_SVarInfo* var = symbols.FindVariable(ch.address);
         plain.name = ch.name.empty() && var ? var->name : ch.name;
+        if (var && !var->name.empty() && !IsChannelName(var->name) && !ch.name.empty() &&
+            !plat::text::EqualsNoCase(var->name, ch.name))
+            plain.name = var->name + " (" + RowName(ch.name) + ")";
         plain.address = ch.address | NUV_PHYSICAL_VALUE;
         plain.typeCode = var ? var->typeCode : group.typeCode;
         channel->GetChildren().push_back(MakeElement(plain));

@@ -38,6 +38,7 @@ const Text kTexts[] = {
     {NUV_IDS_PROJECT_FOLDER, "Project folder"},
     {NUV_IDS_NOT_CONNECTED, "Nothing written: the target of this device is not connected"},
     {NUV_IDS_NOT_WRITTEN, "The target did not take the values written; values not written: "},
+    {NUV_IDS_NO_DEVICE, "No I/O device built in %1: add a board in its I/O Wiring and build the project"},
     {NUV_IDS_READY, "Ready"},
     {NUV_IDS_CAPS, "CAP"},
     {NUV_IDS_NUM, "NUM"},

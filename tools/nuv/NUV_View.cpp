@@ -9,7 +9,11 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSplitter>
+#include <QSplitterHandle>
+#include <QTimer>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -233,14 +237,244 @@ void NUV_CView::Refresh() {
     }
 }
 
+// The bars of a row or of the rows: a drag's end and a double click on a
+// bar are told to the splitter window.
+class NUV_CSplitBars : public QSplitter {
+public:
+    NUV_CSplitBars(Qt::Orientation o, CCustSplitterWnd& owner) : QSplitter(o), m_owner(owner) {
+        setChildrenCollapsible(true);
+        setHandleWidth(6);
+    }
+
+protected:
+    QSplitterHandle* createHandle() override;
+
+private:
+    CCustSplitterWnd& m_owner;
+};
+
+namespace {
+
+class SplitBar : public QSplitterHandle {
+public:
+    SplitBar(Qt::Orientation o, QSplitter* parent, CCustSplitterWnd& owner)
+        : QSplitterHandle(o, parent), m_owner(owner) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QSplitterHandle::mouseReleaseEvent(e);
+        // Once the bar's event is done: removing a row or column deletes
+        // its bar.
+        if (e->button() == Qt::LeftButton)
+            QTimer::singleShot(0, &m_owner, [owner = &m_owner] { owner->OnBarReleased(); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            QTimer::singleShot(0, &m_owner, [owner = &m_owner, o = orientation()] { owner->OnBarDoubleClicked(o); });
+    }
+
+private:
+    CCustSplitterWnd& m_owner;
+};
+
+}  // namespace
+
+QSplitterHandle* NUV_CSplitBars::createHandle() { return new SplitBar(orientation(), this, m_owner); }
+
+// The bars of a keyboard split while they are placed: a cross over the
+// window that follows the arrow keys and the mouse.
+class NUV_CSplitTracker : public QWidget {
+public:
+    NUV_CSplitTracker(CCustSplitterWnd& owner, bool rowBar, bool columnBar)
+        : QWidget(&owner), m_owner(owner), m_rowBar(rowBar), m_columnBar(columnBar) {
+        setObjectName("splitTracker");
+        setGeometry(owner.rect());
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        m_at = rect().center();
+        show();
+        raise();
+        setFocus(Qt::OtherFocusReason);
+        grabKeyboard();
+    }
+    ~NUV_CSplitTracker() override { releaseKeyboard(); }
+    QPoint At() const { return m_at; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QBrush bar(Qt::gray, Qt::Dense4Pattern);
+        if (m_rowBar) p.fillRect(QRect(0, m_at.y() - 3, width(), 6), bar);
+        if (m_columnBar) p.fillRect(QRect(m_at.x() - 3, 0, 6, height()), bar);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        switch (e->key()) {
+            case Qt::Key_Left: Move({-CCustSplitterWnd::kKeyStep, 0}); break;
+            case Qt::Key_Right: Move({CCustSplitterWnd::kKeyStep, 0}); break;
+            case Qt::Key_Up: Move({0, -CCustSplitterWnd::kKeyStep}); break;
+            case Qt::Key_Down: Move({0, CCustSplitterWnd::kKeyStep}); break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: m_owner.EndTracking(true, m_at); return;
+            case Qt::Key_Escape: m_owner.EndTracking(false, m_at); return;
+            default: break;
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { Move(e->position().toPoint() - m_at); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) m_owner.EndTracking(true, e->position().toPoint());
+    }
+
+private:
+    void Move(QPoint by) {
+        m_at = QPoint(std::clamp(m_at.x() + by.x(), 0, width()), std::clamp(m_at.y() + by.y(), 0, height()));
+        update();
+    }
+    CCustSplitterWnd& m_owner;
+    bool m_rowBar, m_columnBar;
+    QPoint m_at;
+};
+
+CCustSplitterWnd::CCustSplitterWnd(PaneFactory make, int maxRows, int maxColumns, int minimumPane, QWidget* parent)
+    : QWidget(parent),
+      m_make(std::move(make)),
+      m_maxRows(std::clamp(maxRows, 1, 2)),
+      m_maxColumns(std::clamp(maxColumns, 1, 2)),
+      m_minimumPane(minimumPane) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_rows = new NUV_CSplitBars(Qt::Vertical, *this);
+    m_rows->setObjectName("rowBars");
+    layout->addWidget(m_rows);
+    NUV_CSplitBars* row = MakeRow();
+    row->addWidget(m_make(true));
+}
+
+CCustSplitterWnd::~CCustSplitterWnd() { delete m_tracker; }
+
+NUV_CSplitBars* CCustSplitterWnd::MakeRow() {
+    auto* row = new NUV_CSplitBars(Qt::Horizontal, *this);
+    row->setObjectName("columnBars");
+    m_rows->addWidget(row);
+    // The rows share their columns.
+    connect(row, &QSplitter::splitterMoved, this, [this, row] {
+        for (int r = 0; r < GetRowCount(); ++r)
+            if (ColumnSplitter(r) != row) ColumnSplitter(r)->setSizes(row->sizes());
+    });
+    return row;
+}
+
+QSplitter* CCustSplitterWnd::RowSplitter() const { return m_rows; }
+int CCustSplitterWnd::GetRowCount() const { return m_rows->count(); }
+int CCustSplitterWnd::GetColumnCount() const { return m_rows->count() ? ColumnSplitter(0)->count() : 0; }
+QSplitter* CCustSplitterWnd::ColumnSplitter(int row) const { return static_cast<QSplitter*>(m_rows->widget(row)); }
+QWidget* CCustSplitterWnd::GetPane(int row, int column) const {
+    QSplitter* bars = row < GetRowCount() ? ColumnSplitter(row) : nullptr;
+    return bars ? bars->widget(column) : nullptr;
+}
+
+std::vector<QWidget*> CCustSplitterWnd::Panes() const {
+    std::vector<QWidget*> panes;
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int c = 0; c < ColumnSplitter(r)->count(); ++c) panes.push_back(GetPane(r, c));
+    return panes;
+}
+
+void CCustSplitterWnd::MarkFirst() {
+    for (int r = 0; r < GetRowCount(); ++r)
+        for (int c = 0; c < ColumnSplitter(r)->count(); ++c)
+            if (auto* view = dynamic_cast<NUV_CView*>(GetPane(r, c))) view->SetFirst(r == 0 && c == 0);
+}
+
+void CCustSplitterWnd::AddRow(int topHeight) {
+    const QList<int> columns = ColumnSplitter(0)->sizes();
+    NUV_CSplitBars* row = MakeRow();
+    for (int c = 0; c < columns.size(); ++c) row->addWidget(m_make(false));
+    row->setSizes(columns);
+    m_rows->setSizes({topHeight, std::max(1, m_rows->height() - topHeight)});
+}
+
+void CCustSplitterWnd::AddColumn(int leftWidth) {
+    const int width = ColumnSplitter(0)->width();
+    for (int r = 0; r < GetRowCount(); ++r) {
+        ColumnSplitter(r)->addWidget(m_make(false));
+        ColumnSplitter(r)->setSizes({leftWidth, std::max(1, width - leftWidth)});
+    }
+}
+
+void CCustSplitterWnd::DeleteRow(int row) {
+    if (GetRowCount() < 2) return;
+    delete m_rows->widget(row);
+    MarkFirst();
+}
+
+void CCustSplitterWnd::DeleteColumn(int column) {
+    if (GetColumnCount() < 2) return;
+    for (int r = 0; r < GetRowCount(); ++r) delete GetPane(r, column);
+    MarkFirst();
+}
+
+void CCustSplitterWnd::DoKeyboardSplit() {
+    m_bSplit = true;
+    emit SplitChanged();
+    if (m_tracker) return;
+    m_tracker = new NUV_CSplitTracker(*this, GetRowCount() < m_maxRows, GetColumnCount() < m_maxColumns);
+}
+
+void CCustSplitterWnd::EndTracking(bool place, QPoint at) {
+    // The tracker goes once its own event is done.
+    m_tracker->deleteLater();
+    m_tracker = nullptr;
+    if (GetPane(0, 0)) GetPane(0, 0)->setFocus();
+    if (!place) return;
+    // A bar left near an edge splits nothing.
+    const auto inside = [this](int v, int length) { return v >= m_minimumPane && v <= length - m_minimumPane; };
+    if (GetRowCount() < m_maxRows && inside(at.y(), height())) AddRow(at.y());
+    if (GetColumnCount() < m_maxColumns && inside(at.x(), width())) AddColumn(at.x());
+    emit SplitChanged();
+}
+
+void CCustSplitterWnd::ToggleSplit() {
+    if (!m_bSplit) return DoKeyboardSplit();
+    if (GetPane(0, 0)) GetPane(0, 0)->setFocus();
+    DeleteRow(1);
+    DeleteColumn(1);
+    m_bSplit = false;
+    emit SplitChanged();
+}
+
+void CCustSplitterWnd::OnBarReleased() {
+    // A row or column pushed below the smallest pane goes.
+    const QList<int> rows = m_rows->sizes();
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0 && GetRowCount() > 1; --r)
+        if (rows[r] < m_minimumPane) DeleteRow(r);
+    const QList<int> columns = ColumnSplitter(0)->sizes();
+    for (int c = static_cast<int>(columns.size()) - 1; c >= 0 && GetColumnCount() > 1; --c)
+        if (columns[c] < m_minimumPane) DeleteColumn(c);
+    m_bSplit = GetRowCount() != 1;
+    emit SplitChanged();
+}
+
+void CCustSplitterWnd::OnBarDoubleClicked(Qt::Orientation bars) {
+    m_bSplit = false;
+    // A bar between rows lies along the width.
+    if (bars == Qt::Vertical)
+        DeleteRow(1);
+    else
+        DeleteColumn(1);
+    emit SplitChanged();
+}
+
 NUV_CChildFrame::NUV_CChildFrame(std::unique_ptr<NUV_CDocument> doc, NUV_CMainFrame& frame)
     : m_doc(std::move(doc)), m_frame(frame) {
     setAttribute(Qt::WA_DeleteOnClose);
     m_model = std::make_unique<NUV_CRowModel>(*m_doc);
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_views.push_back(new NUV_CView(*m_doc, *m_model, true, frame));
-    m_splitter->addWidget(m_views.front());
+    // Two rows at most, one column, panes of 10 pixels at least.
+    constexpr int kMaxRows = 2, kMaxColumns = 1, kMinimumPane = 10;
+    m_splitter = new CCustSplitterWnd(
+        [this](bool first) -> QWidget* { return new NUV_CView(*m_doc, *m_model, first, m_frame); }, kMaxRows,
+        kMaxColumns, kMinimumPane, this);
     setWidget(m_splitter);
+    connect(m_splitter, &CCustSplitterWnd::SplitChanged, &m_frame, &NUV_CMainFrame::UpdateChecks);
     setWindowTitle(QString::fromStdString(m_doc->Title()));
     // The state known now: a document opened on a connected resource shows
     // it from its first paint.
@@ -266,7 +500,7 @@ void NUV_CChildFrame::closeEvent(QCloseEvent* e) {
 
 void NUV_CChildFrame::Refresh() {
     m_doc->RefreshAllRows();
-    for (NUV_CView* v : m_views)
+    for (NUV_CView* v : Views())
         if (v->isVisible()) v->Refresh();
     const bool connected = m_doc->IsConnected();
     if (connected != m_connectedIcon) {
@@ -275,16 +509,18 @@ void NUV_CChildFrame::Refresh() {
     }
 }
 
-void NUV_CChildFrame::ToggleSplit() {
-    if (m_views.size() == 1) {
-        m_views.push_back(new NUV_CView(*m_doc, *m_model, false, m_frame));
-        m_splitter->addWidget(m_views.back());
-    } else {
-        delete m_views.back();
-        m_views.pop_back();
-    }
+std::vector<NUV_CView*> NUV_CChildFrame::Views() const {
+    std::vector<NUV_CView*> views;
+    for (QWidget* pane : m_splitter->Panes()) views.push_back(static_cast<NUV_CView*>(pane));
+    return views;
 }
 
+NUV_CView* NUV_CChildFrame::FirstView() { return static_cast<NUV_CView*>(m_splitter->GetPane(0, 0)); }
+
+void NUV_CChildFrame::ToggleSplit() { m_splitter->ToggleSplit(); }
+
+bool NUV_CChildFrame::IsSplit() const { return m_splitter->IsSplit(); }
+
 void NUV_CChildFrame::UpdateHeaders() {
-    for (NUV_CView* v : m_views) v->UpdateHeader();
+    for (NUV_CView* v : Views()) v->UpdateHeader();
 }

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QMdiSubWindow>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 class QSplitter;
 class QLabel;
 class NUV_CMainFrame;
+class NUV_CSplitBars;
 
 // The document's rows as a two-column tree (name and value): the channels
 // at the top, a structure's members or an array's elements below their row.
@@ -68,6 +70,11 @@ class NUV_CView : public QWidget {
 public:
     NUV_CView(NUV_CDocument& doc, NUV_CRowModel& model, bool firstPane, NUV_CMainFrame& frame);
     QTreeView* List() { return m_list; }
+    // The first pane (the top left one) shows the header card.
+    void SetFirst(bool first) {
+        m_first = first;
+        UpdateHeader();
+    }
     // The rows in view: their values, and their marks for reading.
     void Refresh();
     void UpdateHeader();
@@ -86,6 +93,66 @@ private:
     bool m_first;
 };
 
+// The splitter window of a document frame: one pane, or two rows, two
+// columns or both of panes over the same channel list (a document window
+// splits into rows only). The split command
+// toggles the split: unsplit, it starts a keyboard split (the bars are
+// placed with the arrow keys or the mouse, Enter or a click fixes them,
+// Escape gives up); split, it removes the second row and column. A bar
+// dragged to the edge removes its row or column, a double click on a bar
+// the split under it. `IsSplit` is what the command's check mark shows.
+class CCustSplitterWnd : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the pane of a place; `first` for the top left one.
+    using PaneFactory = std::function<QWidget*(bool first)>;
+    // The step of an arrow key while the bars are placed.
+    static constexpr int kKeyStep = 8;
+
+    // At most `maxRows` rows and `maxColumns` columns (1 or 2 each); a bar
+    // left nearer an edge than `minimumPane` removes its row or column.
+    CCustSplitterWnd(PaneFactory make, int maxRows, int maxColumns, int minimumPane, QWidget* parent = nullptr);
+    ~CCustSplitterWnd() override;
+    void DoKeyboardSplit();
+    void ToggleSplit();
+    bool IsSplit() const { return m_bSplit; }
+    bool Tracking() const { return m_tracker != nullptr; }
+    int GetRowCount() const;
+    int GetColumnCount() const;
+    QWidget* GetPane(int row, int column) const;
+    // The panes row by row.
+    std::vector<QWidget*> Panes() const;
+    // The splitter of the rows, and of the columns of a row.
+    QSplitter* RowSplitter() const;
+    QSplitter* ColumnSplitter(int row) const;
+
+    // From the bars: a drag ended, a bar was double-clicked.
+    void OnBarReleased();
+    void OnBarDoubleClicked(Qt::Orientation bars);
+
+signals:
+    // The split changed (the command's check mark follows).
+    void SplitChanged();
+
+private:
+    friend class NUV_CSplitTracker;
+    // Fixes the bars placed by the keyboard split at `at` (or gives up).
+    void EndTracking(bool place, QPoint at);
+    void AddRow(int topHeight);
+    void AddColumn(int leftWidth);
+    void DeleteRow(int row);
+    void DeleteColumn(int column);
+    // The top left pane is the first one.
+    void MarkFirst();
+    NUV_CSplitBars* MakeRow();
+
+    PaneFactory m_make;
+    int m_maxRows, m_maxColumns, m_minimumPane;
+    QSplitter* m_rows = nullptr;
+    QWidget* m_tracker = nullptr;
+    bool m_bSplit = false;
+};
+
 // The document window: owns the document, its row model and the splitter.
 class NUV_CChildFrame : public QMdiSubWindow {
     Q_OBJECT
@@ -94,11 +161,12 @@ public:
     ~NUV_CChildFrame() override;
     NUV_CDocument& Document() { return *m_doc; }
     NUV_CRowModel& Rows() { return *m_model; }
-    NUV_CView* FirstView() { return m_views.front(); }
+    NUV_CView* FirstView();
+    CCustSplitterWnd& Splitter() { return *m_splitter; }
     // One tick: the document's refresh flags, then each pane's rows in view.
     void Refresh();
     void ToggleSplit();
-    bool IsSplit() const { return m_views.size() > 1; }
+    bool IsSplit() const;
     void UpdateHeaders();
 
 protected:
@@ -108,7 +176,7 @@ private:
     std::unique_ptr<NUV_CDocument> m_doc;
     std::unique_ptr<NUV_CRowModel> m_model;
     NUV_CMainFrame& m_frame;
-    QSplitter* m_splitter = nullptr;
-    std::vector<NUV_CView*> m_views;
+    CCustSplitterWnd* m_splitter = nullptr;
+    std::vector<NUV_CView*> Views() const;
     bool m_connectedIcon = false;
 };

@@ -8,8 +8,11 @@
 #include <map>
 #include <string>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QRasterWindow>
+#include <memory>
 
 #include "hmi/controls/common/XalControlBase.h"
 #include "hmi/controls/common/XalHitTest.h"
@@ -26,6 +29,40 @@ using namespace xal;
 
 constexpr const char* kProgId = "XalPolyCtrl.XalPolyCtrl.1";
 constexpr const char* kPolygonType = "XalPolygon";
+
+// The control's own window while its vertices are edited in place: it shows
+// the shape and its vertex boxes, and hands its mouse messages to the
+// control in its own coordinates.
+class VertexWindow final : public QRasterWindow {
+public:
+    VertexWindow(IXalControl& control, QWindow* host) : QRasterWindow(host), m_control(control) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width(), height()), Qt::white);
+        m_control.Draw(painter, {0, 0, width(), height()}, -1);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        Forward(e, e->button() == Qt::RightButton ? kXalRightDown : kXalLeftDown);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { Forward(e, kXalMouseMove); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) Forward(e, kXalLeftUp);
+    }
+
+private:
+    void Forward(QMouseEvent* e, unsigned message) {
+        unsigned long flags = 0;
+        if (e->buttons() & Qt::LeftButton) flags |= kXalLeftHeld;
+        if (e->modifiers() & Qt::ShiftModifier) flags |= kXalShiftHeld;
+        if (e->modifiers() & Qt::ControlModifier) flags |= kXalCtrlHeld;
+        if (e->modifiers() & Qt::AltModifier) flags |= kXalAltHeld;
+        const QPoint at = e->position().toPoint();
+        if (m_control.WindowMessage(message, flags, XalMousePosition(at.x(), at.y()))) update();
+    }
+    IXalControl& m_control;
+};
 
 class CXalPolyCtrl final : public XalControlBase {
 public:
@@ -54,6 +91,8 @@ public:
         const Rect rect{bounds.left, bounds.top, bounds.left + m_shape.Position().Width() + 1,
                         bounds.top + m_shape.Position().Height() + 1};
         if (m_inPlace) {
+            // Only into its own window.
+            if (!m_window || painter.device() != m_window.get()) return;
             DrawShape(painter, rect);
             for (const Point& p : m_shape.Points()) {
                 const Point d = m_shape.ToDisplay(p);
@@ -76,17 +115,29 @@ public:
         if (result) *result = m_hasObject && HitTest(p, static_cast<int>(closeHint)) ? kXalHit : kXalOutside;
         return 0;
     }
-    // The open verb starts vertex editing in place.
+    // The open verb starts vertex editing in place, in a window of the
+    // control's own over the host's view.
     long DoVerb(long verb) override {
         if (verb != kXalOpenVerb) return 0;
         if (!m_hasObject) return kXalFalse;
+        QWindow* host = m_site ? m_site->GetHostWindow() : nullptr;
+        if (!host) return kXalFail;
+        if (!m_window) m_window = std::make_unique<VertexWindow>(*this, host);
         m_inPlace = true;
+        PlaceWindow();
+        m_window->show();
         return 0;
     }
+    void InPlaceDeactivate() override {
+        m_inPlace = false;
+        m_window.reset();
+    }
+    QWindow* InPlaceWindow() const override { return m_window.get(); }
     Rect PositionRect() const override { return m_shape.Position(); }
     long SetObjectRects(const Rect* position, const Rect* clip) override {
         if (!position || !clip) return kXalPointer;
         m_shape.SetPosition(*position);
+        PlaceWindow();
         return 0;
     }
 
@@ -118,6 +169,16 @@ public:
     }
 
 private:
+    // The own window over the position rectangle, shifted by the host
+    // view's scroll position.
+    void PlaceWindow() {
+        QWindow* host = m_site ? m_site->GetHostWindow() : nullptr;
+        if (!m_window || !host) return;
+        const Point scroll = m_site->GetScrollPosition();
+        const Rect r = m_shape.Position();
+        m_window->setGeometry(r.left - scroll.x, r.top - scroll.y, r.Width() + 1, r.Height() + 1);
+        m_window->update();
+    }
     void PropertyChanged(long id) override {
         if (id != kWidth) return;
         // A line is never wider than half the smaller side of its shape
@@ -186,9 +247,10 @@ private:
 
     bool m_polygon = false;
     XalShapePoints m_shape;
+    std::unique_ptr<VertexWindow> m_window;
     // The host reads the position rectangle back through GetPoints and its
-    // drawing; there is no site to notify.
-    XalShapeEditing m_editing{m_shape, [](const Rect&) {}};
+    // drawing; the own window follows it.
+    XalShapeEditing m_editing{m_shape, [this](const Rect&) { PlaceWindow(); }};
 };
 
 }  // namespace

@@ -63,6 +63,48 @@ public:
         return 0;
     }
     void Release() override { delete this; }
+
+    void SetInPlaceSite(IXalInPlaceSite* site) override { m_site = site; }
+    QWindow* InPlaceWindow() const override { return nullptr; }
+    long GetExtent(uint32_t* cx, uint32_t* cy) override {
+        if (cx) *cx = m_extent[0];
+        if (cy) *cy = m_extent[1];
+        return 0;
+    }
+    long SetExtent(uint32_t cx, uint32_t cy) override {
+        m_extent[0] = cx;
+        m_extent[1] = cy;
+        return 0;
+    }
+    long Save(uint8_t* stream, long size) override {
+        if (!stream) return kXalPointer;
+        if (size < kXalStateSize) return kXalFail;
+        for (size_t i = 0; i < 2; ++i)
+            for (size_t b = 0; b < 4; ++b) stream[4 * i + b] = static_cast<uint8_t>(m_extent[i] >> (8 * b));
+        return 0;
+    }
+    long Load(const uint8_t* stream, long size) override {
+        if (!stream) return kXalPointer;
+        if (size < kXalStateSize) return kXalFail;
+        for (size_t i = 0; i < 2; ++i) {
+            m_extent[i] = 0;
+            for (size_t b = 0; b < 4; ++b) m_extent[i] |= static_cast<uint32_t>(stream[4 * i + b]) << (8 * b);
+        }
+        return 0;
+    }
+    long SaveToBag(XalBagWrite write, void* bag) override {
+        if (!write) return kXalPointer;
+        for (size_t i = 0; i < 2; ++i) write(bag, kExtentNames[i], m_extent[i]);
+        return 0;
+    }
+    long LoadFromBag(XalBagRead read, void* bag) override {
+        if (!read) return kXalPointer;
+        for (size_t i = 0; i < 2; ++i) {
+            uint32_t value = 0;
+            if (read(bag, kExtentNames[i], &value)) m_extent[i] = value;
+        }
+        return 0;
+    }
     int Cursor() const override { return m_cursor; }
     void InPlaceDeactivate() override { m_inPlace = false; }
 
@@ -76,8 +118,13 @@ protected:
         m_description.properties.clear();
     }
 
+    // The names of the persisted extent's width and height.
+    static constexpr const char* kExtentNames[2] = {"_cx", "_cy"};
+
     bool m_hasObject = false;
     bool m_inPlace = false;
+    IXalInPlaceSite* m_site = nullptr;
+    uint32_t m_extent[2] = {kXalDefaultExtent, kXalDefaultExtent};
     int m_cursor = 0;  // Qt::ArrowCursor
     PropertyStore m_properties;
     XalDescription m_description;

@@ -8,8 +8,25 @@
 #include "hmi/controls/common/XalShapePoints.h"
 
 class QPainter;
+class QWindow;
 
 namespace xal {
+
+// The host's side of in-place activation: the window the control's own
+// window goes into, and the scroll position of the view that window shows
+// (a view that does not scroll answers 0, 0).
+struct IXalInPlaceSite {
+    virtual QWindow* GetHostWindow() = 0;
+    virtual Point GetScrollPosition() = 0;
+
+protected:
+    ~IXalInPlaceSite() = default;
+};
+
+// A property bag of named 32-bit unsigned values, as the host keeps it.
+using XalBagWrite = void (*)(void* bag, const char* name, uint32_t value);
+// 1 when the bag holds the name (its value in *value), else 0.
+using XalBagRead = int (*)(void* bag, const char* name, uint32_t* value);
 
 struct IObjectGeometry {
     virtual long SetObjectType(const char* type) = 0;
@@ -74,12 +91,32 @@ public:
     // The position rectangle in host coordinates, as the last change left
     // it (what the control reports to its site while it is edited).
     virtual Rect PositionRect() const = 0;
+    // The site the open verb activates the control in; without one (or
+    // without its window) the control cannot be activated in place.
+    virtual void SetInPlaceSite(IXalInPlaceSite* site) = 0;
+    // The control's own window while it is active in place, else null.
+    virtual QWindow* InPlaceWindow() const = 0;
+
+    // The extent in HIMETRIC units (hundredths of a millimetre): 5080 x
+    // 5080 at first.
+    virtual long GetExtent(uint32_t* cx, uint32_t* cy) = 0;
+    virtual long SetExtent(uint32_t cx, uint32_t cy) = 0;
+    // The persisted state, the property map "_cx" then "_cy": in a stream
+    // of kXalStateSize bytes (each value 32 bits, little-endian), or as
+    // named values of a property bag. kXalFail for a stream too short; a
+    // bag without a name keeps that value.
+    virtual long Save(uint8_t* stream, long size) = 0;
+    virtual long Load(const uint8_t* stream, long size) = 0;
+    virtual long SaveToBag(XalBagWrite write, void* bag) = 0;
+    virtual long LoadFromBag(XalBagRead read, void* bag) = 0;
 
 protected:
     ~IXalControl() = default;
 };
 
 inline constexpr long kXalFalse = 1;
+inline constexpr long kXalStateSize = 8;
+inline constexpr uint32_t kXalDefaultExtent = 5080;
 inline constexpr long kXalFail = static_cast<long>(0x80004005u);
 inline constexpr long kXalPointer = static_cast<long>(0x80004003u);
 inline constexpr long kXalOpenVerb = -2;

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QRasterWindow>
+#include <QScreen>
 #include <QPainter>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <unistd.h>
 
 #include "hmi/controls/common/XalHostInterfaces.h"
@@ -414,6 +420,53 @@ struct HostedPoly {
     }
 };
 
+// The application the windows of in-place editing need.
+QGuiApplication& GuiApp() {
+    static int argc = 1;
+    static char name[] = "xal-host-tests";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    return *static_cast<QGuiApplication*>(QGuiApplication::instance());
+}
+
+// A host window of a grey background.
+class GreyWindow : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(0, 0, width(), height()), QColor(192, 192, 192)); }
+};
+
+// The host's view: a window scrolled by `scroll`, in which a control active
+// in place opens its own window.
+struct HostView : IXalInPlaceSite {
+    QGuiApplication& app = GuiApp();  // before the window
+    GreyWindow window;
+    Point scroll{0, 0};
+    HostView() {
+        window.resize(200, 150);
+        window.show();
+    }
+    QWindow* GetHostWindow() override { return &window; }
+    Point GetScrollPosition() override { return scroll; }
+    // What the view shows now, its child windows drawn over it.
+    QImage Grab() {
+        QCoreApplication::processEvents();
+        const auto grab = [](QWindow& w) {
+            return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        QImage image = grab(window);
+        QPainter painter(&image);
+        for (QWindow* child : window.findChildren<QWindow*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) painter.drawImage(child->position(), grab(*child));
+        return image;
+    }
+};
+
+QImage Blank(int width = 100, int height = 70) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
 QImage Drawn(IXalControl& c, int lindex, int width = 100, int height = 70) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -480,6 +533,9 @@ TEST(XalHost, VerticesAreMovedInsertedAndRemovedInPlace) {
     control->SetObjectType("XalPolyline");
     Rect position;
     control->SetPoints("10,10;50,10;50,30;10,30", &position);
+    EXPECT_EQ(control->DoVerb(kXalOpenVerb), kXalFail) << "no site to edit in";
+    HostView view;
+    control->SetInPlaceSite(&view);
     EXPECT_EQ(control->DoVerb(kXalOpenVerb), 0);
 
     // Positions relative to the control: the second vertex dragged right.
@@ -494,9 +550,11 @@ TEST(XalHost, VerticesAreMovedInsertedAndRemovedInPlace) {
     control->WindowMessage(kXalLeftUp, 0, XalMousePosition(0, 10));
     EXPECT_EQ(Points(*control), "10,20;10,10;70,10;50,30;10,30");
 
-    QImage image = Drawn(*control, -1);
+    // The own window shows the vertex boxes; the host's drawing does not.
+    EXPECT_EQ(Drawn(*control, -1), Blank());
+    QImage image = view.Grab();
     xal_test::SaveArtifact(image, "XalPolyVertexEditing.png");
-    EXPECT_EQ(image.pixelColor(7, 17), QColor(Qt::black)) << "the inserted vertex's box";
+    EXPECT_EQ(image.pixelColor(11, 18), QColor(Qt::black)) << "the inserted vertex's box, in the window at (10, 10)";
 
     // Ctrl+Alt and the right button remove a vertex; a shape of three keeps them all.
     const unsigned long remove = kXalCtrlHeld | kXalAltHeld;
@@ -617,4 +675,94 @@ TEST(XalHost, APolylineHasRoundJoinsAndItsHeads) {
     EXPECT_EQ(across(30), 5) << "the line's own width (its outline included)";
     EXPECT_GT(across(46), 10) << "the head's base, wider than the line";
     EXPECT_EQ(image.pixelColor(58, 10), QColor(Qt::black)) << "the round join fills the corner's outside";
+}
+
+// The extent starts at 5080 x 5080 HIMETRIC and is kept with the control: in
+// a stream ("_cx" then "_cy", 32 bits each) and in a property bag by name.
+TEST(XalHost, TheExtentIsKeptInTheControlsStreamAndPropertyBag) {
+    Descriptions descriptions;
+    for (const auto& [path, progId] : {std::pair{XALPOLY_MODULE, "XalPolyCtrl.XalPolyCtrl.1"},
+                                       std::pair{XALLINEARROW_MODULE, "XalCOMLine.XalCOMLine.1"}}) {
+        SCOPED_TRACE(progId);
+        HostedControl first(path, progId, "XalPolyline"), second(path, progId, "XalPolyline");
+        ASSERT_NE(first.control, nullptr);
+        uint32_t cx = 0, cy = 0;
+        first.control->GetExtent(&cx, &cy);
+        EXPECT_EQ(cx, 5080u);
+        EXPECT_EQ(cy, 5080u);
+        first.control->SetExtent(0x12345, 2540);
+        uint8_t stream[kXalStateSize] = {};
+        EXPECT_EQ(first.control->Save(stream, 4), kXalFail);
+        ASSERT_EQ(first.control->Save(stream, kXalStateSize), 0);
+        EXPECT_EQ(std::vector<uint8_t>(stream, stream + kXalStateSize),
+                  (std::vector<uint8_t>{0x45, 0x23, 0x01, 0x00, 0xEC, 0x09, 0x00, 0x00}));
+        ASSERT_EQ(second.control->Load(stream, kXalStateSize), 0);
+        second.control->GetExtent(&cx, &cy);
+        EXPECT_EQ(cx, 0x12345u);
+        EXPECT_EQ(cy, 2540u);
+
+        std::map<std::string, uint32_t> bag;
+        first.control->SaveToBag(
+            [](void* b, const char* name, uint32_t value) { (*static_cast<std::map<std::string, uint32_t>*>(b))[name] = value; },
+            &bag);
+        EXPECT_EQ(bag, (std::map<std::string, uint32_t>{{"_cx", 0x12345}, {"_cy", 2540}}));
+        bag = {{"_cy", 100}};
+        second.control->LoadFromBag(
+            [](void* b, const char* name, uint32_t* value) {
+                auto& m = *static_cast<std::map<std::string, uint32_t>*>(b);
+                if (!m.count(name)) return 0;
+                *value = m[name];
+                return 1;
+            },
+            &bag);
+        second.control->GetExtent(&cx, &cy);
+        EXPECT_EQ(cx, 0x12345u) << "not in the bag: kept";
+        EXPECT_EQ(cy, 100u);
+    }
+}
+
+// The open verb puts a window of the control's own over its place in the
+// host's view, shifted by the view's scroll position; the mouse on that
+// window edits the vertices, and the window follows the shape and the
+// host's moves; the host's own drawing shows nothing meanwhile.
+TEST(XalHost, VertexEditingHasAWindowOfItsOwnInTheScrolledView) {
+    Descriptions descriptions;
+    HostedControl hosted(XALPOLY_MODULE, "XalPolyCtrl.XalPolyCtrl.1", "XalPolyline");
+    IXalControl* control = hosted.control;
+    ASSERT_NE(control, nullptr);
+    Rect position;
+    control->SetPoints("30,60;70,60;70,80;30,80", &position);
+    HostView view;
+    view.scroll = {10, 40};
+    control->SetInPlaceSite(&view);
+    ASSERT_EQ(control->DoVerb(kXalOpenVerb), 0);
+    QWindow* own = control->InPlaceWindow();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->parent(), &view.window);
+    EXPECT_EQ(own->geometry(), QRect(20, 20, 41, 21));
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_EQ(Drawn(*control, -1, 200, 150), Blank(200, 150));
+
+    // The second vertex dragged 20 to the right with the mouse on the window.
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, own->mapToGlobal(at), Qt::LeftButton, held, {});
+        QGuiApplication::sendEvent(own, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {40, 0}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {60, 0}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {60, 0}, Qt::NoButton);
+    EXPECT_EQ(Points(*control), "30,60;90,60;70,80;30,80");
+    EXPECT_EQ(own->geometry(), QRect(20, 20, 61, 21));
+    const QImage shown = view.Grab();
+    xal_test::SaveArtifact(shown, "XalPolyOwnWindow.png");
+    EXPECT_EQ(shown.pixelColor(20 + 60, 20), QColor(Qt::black)) << "the moved vertex's box";
+
+    // The host moves the control and scrolls back to the top.
+    view.scroll = {0, 0};
+    const Rect moved{50, 30, 110, 50};
+    control->SetObjectRects(&moved, &moved);
+    EXPECT_EQ(own->geometry(), QRect(50, 30, 61, 21));
+
+    control->InPlaceDeactivate();
+    EXPECT_EQ(control->InPlaceWindow(), nullptr);
 }

@@ -53,6 +53,17 @@ std::string Column(int steps) {
     return text + "END_PROGRAM\r\n";
 }
 
+// Prints the item through the print module into an A4 PDF file at 300
+// dpi; the pages printed.
+int PrintToPdf(const std::string& pdf, const Pog_SPrintItem& item, std::string& error) {
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    return Pog_PrintItems({item}, printer, error);
+}
+
 class SaffcPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
@@ -68,6 +79,8 @@ TEST_F(SaffcPrintTest, AChartIsCutBetweenItsItems) {
     job.sourcePath = env.WriteFile(
         "FILLING.stf", TestEnv::ReadFile(VELMORA_TEST_SOURCE_DIR "/tests/data/Filling.stf"));
     ASSERT_EQ(plugin->PrnLoad(job), 1);
+    // The chart's folios (the code of its items follows them).
+    job.folio = kPogChartFoliosOnly;
     ASSERT_EQ(Count(), 1);
     const QImage filling = Folio(0);
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
@@ -80,6 +93,7 @@ TEST_F(SaffcPrintTest, AChartIsCutBetweenItsItems) {
 
     job.sourcePath = env.WriteFile("COLUMN.stf", Column(12));
     ASSERT_EQ(plugin->PrnLoad(job), 1);
+    job.folio = kPogChartFoliosOnly;
     // Steps from 110 to 40 + 70 x 12 + 30 = 910, the begin at 40: the chart
     // and its margin run to 920, over a first folio of 400 and a next of 800.
     ASSERT_EQ(Count(), 2);
@@ -115,16 +129,11 @@ TEST_F(SaffcPrintTest, PdfPageOfAFlowChartMatchesItsGolden) {
     job.sourcePath = env.WriteFile(
         "FILLING.stf", TestEnv::ReadFile(VELMORA_TEST_SOURCE_DIR "/tests/data/Filling.stf"));
     const std::string pdf = env.Path("filling.pdf");
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setResolution(300);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
     Pog_SPrintItem item{
         "Proj",        "CONF1", "RES1", "FILLING", "FC", {}, {"#info= Orkfc_STEP", "Pos=100,110"},
         job.sourcePath};
     std::string error;
-    ASSERT_EQ(Pog_PrintItems({item}, printer, error), 1) << error;
+    ASSERT_EQ(PrintToPdf(pdf, item, error), 1) << error;
 
     QProcess render;
     render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile",
@@ -139,6 +148,34 @@ TEST_F(SaffcPrintTest, PdfPageOfAFlowChartMatchesItsGolden) {
         << "regenerate: copy out/artifacts/saffc-pdf-page1.png after review";
     EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) ==
                 golden.convertToFormat(QImage::Format_RGB32));
+}
+
+// What each action and test does is printed below the chart: a title that
+// names the item, then its code, in the chart's order from the top.
+TEST_F(SaffcPrintTest, TheCodeOfTheActionsAndTestsFollowsTheChart) {
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString renderer = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (reader.isEmpty() || renderer.isEmpty()) GTEST_SKIP() << "poppler-utils missing: PDF pages not read";
+    job.sourcePath = env.WriteFile("COLUMN.stf", Column(3));
+    const std::string pdf = env.Path("column.pdf");
+    Pog_SPrintItem item{"Proj", "CONF1", "RES1", "COLUMN", "FC", {}, {}, job.sourcePath};
+    std::string error;
+    ASSERT_GE(PrintToPdf(pdf, item, error), 1) << error;
+    QProcess read;
+    read.start(reader, {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(read.waitForFinished(30000));
+    ASSERT_EQ(read.exitCode(), 0);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(read.readAllStandardOutput()).split('\n'))
+        if (!line.trimmed().isEmpty()) lines << line.simplified();
+    const QStringList code{"S02 Step2 ST", "x := 2;", "S03 Step3 ST", "x := 3;", "S04 Step4 ST", "x := 4;"};
+    const int first = static_cast<int>(lines.indexOf(code.front()));
+    ASSERT_GE(first, 0) << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.mid(first, code.size()), code) << lines.join(" | ").toStdString();
+    QProcess render;
+    render.start(renderer, {"-f", "1", "-l", "1", "-r", "60", "-png", "-singlefile", QString::fromStdString(pdf),
+                            QStringLiteral(VELMORA_OUT_DIR "/artifacts/saffc-code-below-chart")});
+    ASSERT_TRUE(render.waitForFinished(30000));
 }
 
 }  // namespace saffc_print_test

@@ -151,4 +151,31 @@ TEST_F(SafldPrintTest, PdfPageOfARungMatchesItsGolden) {
                 golden.convertToFormat(QImage::Format_RGB32));
 }
 
+// A function block's instance name stands above the block, clear of its
+// pin names (not "INRunTimerQ" on one line).
+TEST_F(SafldPrintTest, ABlocksInstanceNameStandsClearOfItsPinNames) {
+    job.sourcePath = env.WriteFile(
+        "TIMER.stf",
+        "PROGRAM Timer\r\n#info= RVL\r\nBOF\r\n(*Rung 1*) SOR [0,1] (**) (**) FB [1,0] (*TON*) (*RunTimer*) ( "
+        "(*IN*) (*Start*) (**) , (*PT*) (*T#5s*) (**) ; (*Q*) (*Lamp*) (**) , (*ET*) (**) (**) ) EOR [4,0]\r\n"
+        "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    saf_test::RecordingDevice device;
+    ASSERT_EQ(CountOn(device), 1);
+    Record(device, 0);
+    const auto* instance = device.engine.Find("RunTimer");
+    ASSERT_NE(instance, nullptr);
+    for (const char* pin : {"IN", "Q", "TON"}) {
+        const auto* name = device.engine.Find(pin);
+        ASSERT_NE(name, nullptr) << pin;
+        EXPECT_FALSE(instance->Box().intersects(name->Box()))
+            << pin << " at " << name->Box().x() << "," << name->Box().y() << " " << name->Box().width() << "x"
+            << name->Box().height() << ", the instance at " << instance->Box().x() << "," << instance->Box().y()
+            << " " << instance->Box().width() << "x" << instance->Box().height();
+    }
+    // Seen on paper: the rung as printed.
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    Folio(0).save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safld-block-instance.png"));
+}
+
 }  // namespace safld_print_test

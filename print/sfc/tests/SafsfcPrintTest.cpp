@@ -52,6 +52,22 @@ const char* const kRungsSource =
     "ACTION A1 :\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,0] (**) (**) XIC [1,0] (*Level*) (**) XIC [1,1] (*Start*) (**) "
     "OTE [3,0] (*Pump*) (**) EOR [4,0]\r\nEOF\r\n#end_info\r\nEND_ACTION\r\nEND_PROGRAM \r\n";
 
+// Steps of the chart source at the given places (x, y), named S1, S2, ...,
+// and a transition T1 at (48, 36) when asked.
+std::string StepsSource(const std::vector<std::pair<int, int>>& places, bool transition = false) {
+    std::string text = "PROGRAM Places\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n";
+    for (size_t i = 0; i < places.size(); ++i)
+        text += "STEP S" + std::to_string(i + 1) + " : \r\n\r\n#info= COORD\r\n[ " + std::to_string(places[i].first) +
+                " , " + std::to_string(places[i].second) + " ]\r\n#end_info\r\n\r\nEND_STEP\r\n";
+    if (transition)
+        text += "TRANSITION T1 \r\nFROM S1 \r\nTO S2 :\r\n#info= COORD\r\n[ 48 , 36 ]\r\n#end_info\r\n\r\n"
+                "END_TRANSITION\r\n";
+    return text + "END_PROGRAM \r\n";
+}
+
+using saf_test::RecordingDevice;
+using saf_test::RecordingEngine;
+
 class SafsfcPrintTest : public saf_test::PluginTest {
 protected:
     void SetUp() override {
@@ -162,6 +178,75 @@ TEST_F(SafsfcPrintTest, AChartOfWidthZeroIsPrintedAtZoomOne) {
     const QImage image = Folio(0);
     EXPECT_LT(qGray(image.pixel(450, 150 + 30)), 128);
     EXPECT_EQ(qGray(image.pixel(450, 150 + 40)), 255);
+}
+
+// A step that straddles two folios is cut at the band's edge on each: its
+// box has no edge there, and its name, whose box lies wholly in neither
+// band, is written on neither. Nothing is clipped.
+TEST_F(SafsfcPrintTest, AStepAcrossTwoFoliosLeavesOutItsEdgesThereAndItsName) {
+    // Zoom 25, rows of 300: the first band is [0, 600). S2's box, chart
+    // rows 20 to 28, is [500, 700].
+    job.sourcePath = env.WriteFile("ACROSS.stf", StepsSource({{48, 0}, {48, 18}}));
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    job.folio = kPogChartFoliosOnly;
+    RecordingDevice counting;
+    ASSERT_EQ(CountOn(counting), 2);
+    // The boxes span x 300..600 (the chart centred on the 800 wide area).
+    RecordingDevice first, second;
+    Record(first, 0);
+    Record(second, 1);
+    // Folio 0 (area top 150): S1's edges, S2's top; folio 1 (area top 50):
+    // S2's bottom alone.
+    EXPECT_EQ(first.engine.Edges(300, 600), (std::vector<int>{200, 400, 650}));
+    EXPECT_EQ(second.engine.Edges(300, 600), (std::vector<int>{150}));
+    ASSERT_NE(first.engine.Find("S1"), nullptr);
+    EXPECT_EQ(first.engine.Find("S2"), nullptr);
+    EXPECT_EQ(second.engine.Find("S2"), nullptr);
+    EXPECT_FALSE(first.engine.clipped);
+    EXPECT_FALSE(second.engine.clipped);
+}
+
+// The names in boxes take 5 points above zoom 6 and 3 points at 6 and
+// below, whatever the job's font; a transition's name stands below its bar.
+TEST_F(SafsfcPrintTest, BoxedTextsTakeTheirPointSizeFromTheZoomAndStandBelowTheBar) {
+    struct Case {
+        int farStep;  // x of a step that widens the chart
+        int zoom;
+        double points;
+    };
+    job.font = QFont("DejaVu Sans", 12);
+    for (const Case& c : {Case{48, 25, 5}, Case{146, 7, 5}, Case{160, 6, 3}}) {
+        SCOPED_TRACE(c.zoom);
+        plugin->PrnRelease(job);
+        job.sourcePath = env.WriteFile("ZOOM.stf", StepsSource({{48, 0}, {48, 48}, {c.farStep, 0}}, true));
+        ASSERT_EQ(plugin->PrnLoad(job), 1);
+        job.folio = kPogChartFoliosOnly;
+        RecordingDevice counting;
+        const int folios = CountOn(counting);
+        bool stepSeen = false, transitionSeen = false;
+        for (int folio = 0; folio < folios; ++folio) {
+            RecordingDevice device;
+            Record(device, static_cast<uint32_t>(folio));
+            if (const RecordingEngine::Text* s1 = device.engine.Find("S1")) {
+                stepSeen = true;
+                EXPECT_EQ(s1->points, c.points);
+            }
+            const RecordingEngine::Text* t1 = device.engine.Find("T1");
+            if (!t1) continue;
+            transitionSeen = true;
+            EXPECT_EQ(t1->points, c.points);
+            // The bar: the horizontal line just left of the name.
+            const QLineF* bar = nullptr;
+            for (const QLineF& l : device.engine.lines)
+                if (l.y1() == l.y2() && std::max(l.x1(), l.x2()) > t1->at.x() - 4 * c.zoom &&
+                    std::max(l.x1(), l.x2()) <= t1->at.x() + 4 * c.zoom)
+                    bar = &l;
+            ASSERT_NE(bar, nullptr);
+            EXPECT_GT(t1->top, bar->y1());
+        }
+        EXPECT_TRUE(stepSeen);
+        EXPECT_TRUE(transitionSeen);
+    }
 }
 
 // The code follows the chart's flow, not the elements' places: T2, which

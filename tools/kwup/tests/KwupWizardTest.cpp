@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -350,6 +351,84 @@ TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
     }
 }
 
+// A resource file's name is an IEC identifier and its number at least 1:
+// each refused pair keeps the page; the up-down buttons and the arrow keys
+// stop at 16960, a larger number typed is taken.
+TEST_F(KwupWizardTest, TheResourceNameIsAnIdentifierAndTheNumberHasUpDownButtons) {
+    const std::string file = env_.WriteFile("Mixer.rxf", "package");
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    Reset(1);
+    struct Case {
+        const char* name;
+        const char* number;
+        bool taken;
+    };
+    const std::vector<Case> cases = {{"1Mixer", "2", false},  {"Mix__er", "2", false}, {"Mixer_", "2", false},
+                                     {"Mix-er", "2", false},  {"Mixer", "0", false},   {"", "2", false},
+                                     {"_Mixer_2", "20000", true}};
+    std::vector<bool> taken;
+    QString afterUp, afterDown, afterKeys;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, QString::fromStdString(file));
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        auto* name = wizard.findChild<QLineEdit*>("KwupNameEdit");
+        auto* number = wizard.findChild<QLineEdit*>("KwupNumberEdit");
+        auto* up = wizard.findChild<QToolButton*>("KwupNumberUp");
+        auto* down = wizard.findChild<QToolButton*>("KwupNumberDown");
+        ASSERT_NE(up, nullptr);
+        ASSERT_NE(down, nullptr);
+        ASSERT_TRUE(up->isVisible());
+        const auto retype = [](QLineEdit* field, const QString& text) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, text);
+        };
+        retype(number, "16959");
+        QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mouseClick(up, Qt::LeftButton);
+        afterUp = number->text();
+        retype(number, "2");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QTest::mouseClick(down, Qt::LeftButton);
+        afterDown = number->text();
+        QTest::keyClick(number, Qt::Key_Up);
+        QTest::keyClick(number, Qt::Key_Up);
+        afterKeys = number->text();
+        Screenshot(wizard, "kwup-name-number");
+        for (const Case& c : cases) {
+            retype(name, c.name);
+            retype(number, c.number);
+            const size_t before = messages.Entries().size();
+            QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton);
+            Settle();
+            taken.push_back(wizard.currentId() == Kwup_CSheet::ImportResource);
+            if (!taken.back()) {
+                ASSERT_EQ(messages.Entries().size(), before + 1) << c.name;
+                EXPECT_EQ(messages.Entries().back().text,
+                          "Please enter valid name and number for the imported resource.");
+            }
+        }
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(afterUp, "16960");
+    EXPECT_EQ(afterDown, "1");
+    EXPECT_EQ(afterKeys, "3");
+    ASSERT_EQ(taken.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(taken[i], cases[i].taken) << cases[i].name;
+    EXPECT_EQ(Calls(), "resource " + file + " Config1 _Mixer_2 20000\n");
+}
+
 // The upload from a target through the scripted upload layer.
 class KwupUploadTest : public KwupWizardTest {
 protected:
@@ -415,7 +494,45 @@ TEST_F(KwupUploadTest, TheConfigurationPageShowsTheCommentAsTyped) {
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
-    EXPECT_EQ(shown, QString::fromUtf8("Config1  (*caf\u00E9 \u20AC*)"));
+    EXPECT_EQ(shown, QString::fromUtf8("Config1 (*caf\u00E9 \u20AC*)"));
+}
+
+// A configuration reached through two networks is one item, standing for
+// its first entry; the configuration of the workbench's selection is
+// chosen at first, and another one chosen with the keys is the one
+// connected to.
+TEST_F(KwupUploadTest, TheConfigurationPageMergesAConfigurationsEntriesAndChoosesTheCurrentOne) {
+    const std::vector<Kwup_SConnectionFields> connections = {{"Config1", false, "Line", "HSD", "", "", "", "0"},
+                                                             {"Config1", false, "Line", "ETH", "", "", "", "0"},
+                                                             {"Config2", true, "Mixer", "TCP", "", "", "", "0"}};
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(),
+                                     {{"Config1", {{"Res1", {"Counter"}}}}, {"Config2", {{"Res2", {}}}}}, connections);
+    Script("\\TARGET\\Counter.PXF", kNothing);
+    QStringList items;
+    QString preselected, label;
+    WhenWizardShown([&](QWizard& wizard) {
+        auto* target = wizard.findChild<QRadioButton*>("KwupFromTarget");
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectConfig);
+        auto* list = wizard.findChild<QListWidget*>("KwupConfigList");
+        for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+        preselected = list->currentItem() ? list->currentItem()->text() : QString();
+        auto* caption = wizard.findChild<QLabel*>("KwupConfigLabel");
+        ASSERT_NE(caption, nullptr);
+        label = caption->text();
+        Screenshot(wizard, "kwup-config-merged");
+        QTest::keyClick(list, Qt::Key_Up);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::TargetFiles);
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(items, (QStringList{"Config1 (*Line*)", "Config2 (*Mixer*)"}));
+    EXPECT_EQ(preselected, "Config2 (*Mixer*)");
+    EXPECT_EQ(label, "Select configuration:");
+    EXPECT_NE(FizCalls().find("connect HSD\n"), std::string::npos) << FizCalls();
 }
 
 // A name from the target that climbs out of the project, or is a path of

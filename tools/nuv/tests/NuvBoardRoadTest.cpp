@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 #include <filesystem>
 
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/dao/Dao.h"
+#include "shared/settings/OptFunctions.h"
+#include "tools/nuv/NUV_MainFrame.h"
 #include "tools/nuv/tests/NuvSimulatedResource.h"
 
 #ifndef VELMORA_OUT_DIR
@@ -98,6 +102,41 @@ TEST_F(NuvBoardRoadTest, AProgramReadingAnAddedBoardsInputSeesThePanelsWriteAndD
     EXPECT_TRUE(TickUntil(out, [&] { return output->text == "TRUE"; })) << RowNames(out);
     ASSERT_TRUE(in.WriteRowText(*input, "FALSE"));
     EXPECT_TRUE(TickUntil(out, [&] { return output->text == "FALSE"; })) << RowNames(out);
+}
+
+// The viewer open on a project built without a board: the board added in
+// the wiring window and the project built again, the board shows in the
+// viewer's tree without a new start.
+TEST_F(NuvBoardRoadTest, ABoardAddedAndBuiltWhileTheViewerIsOpenShowsInItsTree) {
+    AddTimerProgram();
+    project.Run("UPDATE [Project] SET [Name] = 'P1'");
+    std::string dump;
+    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    static int argc = 1;
+    static char name[] = "nuv-board-road";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    IniSetPath(project_);
+    NUV_CCommandLineInfo info;
+    info.Parse({project_, "/res", "1"});
+    NUV_CMainFrame frame;
+    frame.resize(900, 600);
+    frame.Start(info);
+    auto* items = static_cast<QStandardItemModel*>(frame.Tree()->model());
+    const auto board = [&] {
+        return items->match(items->index(0, 0), Qt::DisplayRole, "0:", 1, Qt::MatchRecursive | Qt::MatchStartsWith);
+    };
+    ASSERT_TRUE(board().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(hux_test::AddBoardsInTheWiringWindow(
+        project_, &install_.Settings(), {{"DIO16", 0, 8}}, std::string(VELMORA_OUT_DIR) + "/artifacts",
+        "nuv-board-added-wiring.png"));
+    ASSERT_TRUE(BuildAll(&dump)) << dump;
+    for (int i = 0; i < 200 && board().isEmpty(); ++i) QTest::qWait(50);
+    ASSERT_FALSE(board().isEmpty());
+    frame.Tree()->expandAll();
+    QTest::qWait(50);
+    frame.grab().save(QString::fromStdString(std::string(VELMORA_OUT_DIR) + "/artifacts/nuv_board_added.png"), "PNG");
+    frame.close();
 }
 
 }  // namespace nuv_board_road_test

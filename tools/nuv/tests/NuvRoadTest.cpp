@@ -88,13 +88,14 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
     EXPECT_EQ(out.m_nDeviceDirection, 1);
     ASSERT_FALSE(in.GetRows().empty());
     // The wired channel of each device: the physical value of the wired
-    // variable, named by its direct address.
+    // variable, named by the variable and the direct address the symbols
+    // file gives the channel (the first of its device, see AddWiredLamps).
     NUV_SChannelRow* start = nullptr;
     for (auto& row : in.GetRows())
         if (row->element->m_nVarNumber == static_cast<int>(Va("START") | NUV_PHYSICAL_VALUE))
             start = row.get();
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->name.rfind("%IX3.", 0), 0u) << start->name;
+    EXPECT_EQ(start->name, "START (%IX3.0)");
     EXPECT_TRUE(TickUntil(in, [&] { return in.IsConnected(); }));
     EXPECT_TRUE(TickUntil(in, [&] { return start->text == "FALSE"; }));
 
@@ -112,7 +113,7 @@ TEST_F(NuvRoadTest, TheDevicesOfResource1AreReadAndATypedValueIsWritten) {
         if (row->element->m_nVarNumber == static_cast<int>(Va("LAMP") | NUV_PHYSICAL_VALUE))
             lamp = row.get();
     ASSERT_NE(lamp, nullptr);
-    EXPECT_EQ(lamp->name.rfind("%QX4.", 0), 0u) << lamp->name;
+    EXPECT_EQ(lamp->name, "LAMP (%QX4.0)");
     EXPECT_TRUE(TickUntil(out, [&] { return lamp->text == "TRUE"; }));
     EXPECT_TRUE(ReadBool(Va("LAMP")));
     // The configuration's driver went to the settings file, the local one.

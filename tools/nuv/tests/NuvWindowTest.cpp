@@ -4,7 +4,9 @@
 // out/artifacts/.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QIcon>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTest>
@@ -400,7 +404,125 @@ TEST_F(WindowFixture, CtrlOOpensTheSelectedItemOnRelease) {
     QTest::keyPress(f.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(f->Documents().empty());
     QTest::keyRelease(f.get(), Qt::Key_O, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f->Documents().size(), 1u);
+}
+
+// Ctrl let go of before O, as a quick hand does (and as a real X server
+// then reports O's release: without Ctrl): the release still opens; O
+// alone opens nothing.
+TEST_F(WindowFixture, CtrlOOpensWhenCtrlIsLetGoFirst) {
+    auto f = Frame(NUV_BOOL, 2, 2);
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "4:DI"));
+    QTest::keyPress(f->Tree(), Qt::Key_O);
+    QTest::keyRelease(f->Tree(), Qt::Key_O);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->Documents().empty());
+    QTest::keyPress(f->Tree(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(f->Tree(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(f->Tree(), Qt::Key_Control);
+    QTest::keyRelease(f->Tree(), Qt::Key_O);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->Documents().size(), 1u);
+    EXPECT_EQ(f->Documents().front()->windowTitle(), "4:DI");
+}
+
+// Ctrl+O works wherever the focus is in the window: from a document's
+// channel list, it opens the item selected in the tree.
+TEST_F(WindowFixture, CtrlOInADocumentOpensTheTreesSelectedItem) {
+    auto f = Frame(NUV_BOOL, 2, 2);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "4:DI"));
+    QTreeView* list = doc->FirstView()->List();
+    list->setFocus();
+    list->setCurrentIndex(doc->Rows().index(0, 1));
+    QTest::keyPress(list, Qt::Key_Control);
+    QTest::keyPress(list, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(list, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(list, Qt::Key_Control);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->Documents().size(), 2u);
+    EXPECT_EQ(f->Documents().back()->windowTitle(), "4:DI");
+    Screenshot(*f, "nuv_ctrl_o_in_document");
+
+    // The tree bar floating beside the window: Ctrl+O in its tree.
+    auto* bar = f->findChild<QDockWidget*>("treeBar");
+    ASSERT_NE(bar, nullptr);
+    bar->setFloating(true);
+    f->Area()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(f->Documents().empty());
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "3:DI"));
+    f->Tree()->setFocus();
+    QTest::keyPress(f->Tree(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyRelease(f->Tree(), Qt::Key_O, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->Documents().size(), 1u);
+    EXPECT_EQ(f->Documents().front()->windowTitle(), "3:DI");
+}
+
+// The tree given the focus with nothing selected selects the project item;
+// the arrow keys go down to a device and Enter opens it, as a double click
+// does; Enter on the project item opens every device.
+TEST_F(WindowFixture, TheTreeSelectsTheProjectOnFocusAndEnterOpensTheSelectedItem) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QTreeView* tree = f->Tree();
+    tree->clearFocus();
+    tree->selectionModel()->clear();
+    tree->setFocus(Qt::TabFocusReason);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    if (!tree->hasFocus()) QApplication::sendEvent(tree, &focus);
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().data().toString(), "P1");
+    // P1 > Config1 > Resource1 > 3:DI
+    for (int i = 0; i < 3; ++i) QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->currentIndex().data().toString(), "3:DI");
+    QTest::keyClick(tree, Qt::Key_Return);
+    ASSERT_EQ(f->Documents().size(), 1u);
+    EXPECT_EQ(f->Documents().front()->windowTitle(), "3:DI");
+    Screenshot(*f, "nuv_tree_enter");
+    QTest::keyClick(tree, Qt::Key_Home);
+    QTest::keyClick(tree, Qt::Key_Enter);
+    EXPECT_EQ(f->Documents().size(), 2u);
+}
+
+// A resource's square is green only while its target is connected; a
+// resource without a device built says so when it is opened.
+TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysHowToGetOne) {
+    auto f = Frame(NUV_BOOL, 1);
+    auto configuration = std::make_unique<NUV_CConfiguration>();
+    configuration->SetName("Config2");
+    auto idle = std::make_unique<NUV_CResource>();
+    idle->SetName("Resource2");
+    idle->SetNumber(2);
+    configuration->GetChildren().push_back(std::move(idle));
+    f->Model().Configurations().push_back(std::move(configuration));
+    f->FillTree();
+    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2: add a board"))
+        << f->statusBar()->currentMessage().toStdString();
+    f->statusBar()->clearMessage();
+    f->show();
+    Ticks(*f, 3);
+    const auto square = [&](const char* name) {
+        return f->Tree()->model()->data(Find(f->Tree(), name), Qt::DecorationRole).value<QIcon>()
+            .pixmap(16).toImage().pixelColor(7, 7);
+    };
+    EXPECT_EQ(square("Resource1"), QColor(0, 128, 0));
+    EXPECT_EQ(square("Resource2"), QColor(128, 128, 128));
+    f->Tree()->setFocus();
+    f->Tree()->setCurrentIndex(Find(f->Tree(), "Resource2"));
+    QTest::keyClick(f->Tree(), Qt::Key_Return);
+    EXPECT_TRUE(f->Documents().empty());
+    EXPECT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2: add a board"))
+        << f->statusBar()->currentMessage().toStdString();
+    QCoreApplication::processEvents();
+    Screenshot(*f, "nuv_no_device_hint");
 }
 
 // Without a project the command asks for the folder of one and shows it.
@@ -425,6 +547,7 @@ TEST_F(WindowFixture, CtrlOWithoutAProjectAsksForTheProjectFolder) {
     person.start(20);
     QTest::keyPress(&f, Qt::Key_O, Qt::ControlModifier);
     QTest::keyRelease(&f, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(asked);
     person.stop();
     EXPECT_TRUE(asked);
     EXPECT_EQ(f.windowTitle(), "I/O Panel Simulation - PLANT2");
@@ -545,6 +668,10 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     f->Action("split")->trigger();
     EXPECT_TRUE(doc->IsSplit());
     EXPECT_TRUE(f->Action("split")->isChecked());
+    // The bars start in the middle: Enter splits into two rows and two columns.
+    QWidget* tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    QTest::keyClick(tracker, Qt::Key_Return);
     // Only the first pane shows the header card, and only with the option.
     f->m_bDisplayHeader = 0;
     f->Action("header")->trigger();
@@ -557,6 +684,128 @@ TEST_F(WindowFixture, AutoVerticalTilingSharesTheAreaAndSplitTogglesASecondPane)
     Screenshot(*f, "nuv_split_header");
     f->Action("split")->trigger();
     EXPECT_FALSE(doc->IsSplit());
+}
+
+namespace splitter_test {
+
+// A left-button drag on a splitter bar to a point of the document window.
+void DragBar(QSplitterHandle* bar, QWidget* window, QPoint to) {
+    const QPoint from = bar->rect().center();
+    const QPoint global = bar->mapToGlobal(from), target = window->mapToGlobal(to);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint g = global + (target - global) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(g), g, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(target), target, Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(bar, &release);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace splitter_test
+
+// The split command starts a keyboard split: the arrow keys move the bar,
+// Enter fixes it (a document window splits into two rows, no columns); a
+// bar dragged to the top edge removes its row and the check mark; the
+// command on a split window removes the second row.
+TEST_F(WindowFixture, TheSplitCommandPlacesTheRowBarByKeyAndABarDraggedAwayClearsTheCheck) {
+    using namespace splitter_test;
+    auto f = Frame(NUV_BOOL, 4);
+    f->show();
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    doc->setGeometry(0, 0, 500, 400);
+    QCoreApplication::processEvents();
+    CCustSplitterWnd& split = doc->Splitter();
+    f->Action("split")->trigger();
+    ASSERT_TRUE(split.Tracking());
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    QWidget* tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(tracker, Qt::Key_Up);
+    QTest::keyClick(tracker, Qt::Key_Left);
+    Screenshot(*f, "nuv_split_tracking");
+    QTest::keyClick(tracker, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(split.Tracking());
+    ASSERT_EQ(split.GetRowCount(), 2);
+    EXPECT_EQ(split.GetColumnCount(), 1);
+    EXPECT_EQ(split.Panes().size(), 2u);
+    // The bar stands where the keys left it: five steps above the middle.
+    const int middle = split.height() / 2;
+    EXPECT_NEAR(split.RowSplitter()->sizes().front(), middle - 5 * CCustSplitterWnd::kKeyStep, 4);
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    Screenshot(*f, "nuv_split_two_rows");
+
+    // The row bar dragged to the top: one row, no check mark.
+    DragBar(split.RowSplitter()->handle(1), &split, QPoint(100, 0));
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_FALSE(split.IsSplit());
+    EXPECT_FALSE(f->Action("split")->isChecked());
+    // The pane left is the first one.
+    EXPECT_EQ(doc->FirstView(), split.GetPane(0, 0));
+    QTest::qWait(50);
+    Screenshot(*f, "nuv_split_row_dragged_away");
+
+    // The command again splits by keys; once more it removes the second row.
+    f->Action("split")->trigger();
+    tracker = doc->findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    QTest::keyClick(tracker, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.GetRowCount(), 2);
+    EXPECT_TRUE(f->Action("split")->isChecked());
+    f->Action("split")->trigger();
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_FALSE(f->Action("split")->isChecked());
+
+    // A keyboard split left by Escape splits nothing.
+    f->Action("split")->trigger();
+    QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.Panes().size(), 1u);
+}
+
+// A splitter window of two rows and two columns: the keyboard split places
+// both bars; a column bar dragged to the edge removes its column but the
+// check follows the rows alone; a double click on the row bar removes the
+// split under it and the check.
+TEST_F(WindowFixture, ASplitterOfRowsAndColumnsSplitsBothWaysAndItsCheckFollowsTheRows) {
+    using namespace splitter_test;
+    int made = 0;
+    CCustSplitterWnd split([&made](bool) -> QWidget* { ++made; return new QLabel("pane"); }, 2, 2, 10);
+    split.resize(400, 300);
+    split.show();
+    QCoreApplication::processEvents();
+    split.DoKeyboardSplit();
+    EXPECT_TRUE(split.IsSplit());
+    QWidget* tracker = split.findChild<QWidget*>("splitTracker");
+    ASSERT_NE(tracker, nullptr);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(tracker, Qt::Key_Left);
+    QTest::keyClick(tracker, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(split.GetRowCount(), 2);
+    ASSERT_EQ(split.GetColumnCount(), 2);
+    EXPECT_EQ(made, 4);
+    EXPECT_NEAR(split.ColumnSplitter(0)->sizes().front(), 200 - 5 * CCustSplitterWnd::kKeyStep, 4);
+    EXPECT_EQ(split.ColumnSplitter(0)->sizes(), split.ColumnSplitter(1)->sizes());
+    Screenshot(split, "nuv_splitter_four_panes");
+
+    DragBar(split.ColumnSplitter(0)->handle(1), &split, QPoint(split.width(), 100));
+    EXPECT_EQ(split.GetColumnCount(), 1);
+    EXPECT_EQ(split.GetRowCount(), 2);
+    EXPECT_TRUE(split.IsSplit());
+
+    QSplitterHandle* bar = split.RowSplitter()->handle(1);
+    const QPoint at = bar->rect().center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &twice);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_FALSE(split.IsSplit());
 }
 
 // Without an automatic arrangement the windows stay where they are and only

@@ -393,7 +393,7 @@ TEST_F(ExchangeCommandsTest, AResourceExportedAsResourceFileIsImportedBack) {
     ASSERT_NO_FATAL_FAILURE(ImportWith(person));
     const std::vector<std::string>& questions = person.questions;
     EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
-    EXPECT_EQ(listed, (std::vector<std::string>{configurationName + "  (*" + configurationComment + "*)"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{configurationName + " (*" + configurationComment + "*)"}));
     ASSERT_NE(template_.GetArchitectureDocument(), nullptr);
     Zam_CResource* back = Resource("Res1");
     ASSERT_NE(back, nullptr);
