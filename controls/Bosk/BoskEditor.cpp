@@ -1,13 +1,17 @@
 #include "controls/Bosk/BoskEditor.h"
 
+#include <QScreen>
+
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -492,6 +496,23 @@ Bosk_SWindowPlacement Bosk_PlacementOf(const QWidget& window) {
 
 void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement) {
     window.restoreGeometry(placement.geometry);
+}
+
+void Bosk_KeepOnScreen(QWidget& window) {
+    if (window.isMaximized() || window.isFullScreen()) return;
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry(), inner = window.geometry();
+    // The decorations around the client area stay in the work area too.
+    const int aroundW = frame.width() - inner.width(), aroundH = frame.height() - inner.height();
+    const QSize fits(std::min(inner.width(), area.width() - aroundW), std::min(inner.height(), area.height() - aroundH));
+    if (fits != inner.size()) window.resize(fits.expandedTo(window.minimumSize()));
+    const QRect now = window.frameGeometry();
+    QPoint at = now.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - now.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - now.height())));
+    if (at != now.topLeft()) window.move(at);
 }
 
 void Bosk_ReopenWithPlacement(QWidget& window, const Bosk_SWindowPlacement& placement) {

@@ -297,6 +297,11 @@ private:
 };
 Bosk_SWindowPlacement Bosk_PlacementOf(const QWidget& window);
 void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement);
+// A shown main window that would stand out of its screen's work area (a
+// placement kept from a larger screen, a first size of the bars' asking)
+// is made smaller and moved into it, with its title bar and status bar in
+// sight; a maximised window is left alone.
+void Bosk_KeepOnScreen(QWidget& window);
 // A document window opened again (leaving test mode) in the placement its
 // earlier window had: a normal one at once; a maximised one once the
 // windows opened with it are up, when it becomes the area's active window

@@ -138,6 +138,7 @@ bool Orkfc_CApp::InitInstance(const std::vector<std::string>& arguments) {
         if (QMdiSubWindow* child = m_pMainFrame->GetMdiArea()->activeSubWindow()) child->showMaximized();
         m_pMainFrame->show();
     }
+    Bosk_KeepOnScreen(*m_pMainFrame);
     m_pMainFrame->GetMenuSpawn().RemapMenu(m_pMainFrame->menuBar(), false);
 
     int32_t modes = 0, debug = 0, simulation = 0;

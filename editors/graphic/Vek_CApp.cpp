@@ -257,6 +257,7 @@ bool Vek_CApp::InitInstance(const std::vector<std::string>& arguments) {
         m_pMainFrame->resize(size);
         m_pMainFrame->show();
     }
+    Bosk_KeepOnScreen(*m_pMainFrame);
 
     m_pMainFrame->GetMenuSpawn().RemapMenu(m_pMainFrame->menuBar(), false);
     m_pMainFrame->menuBar()->update();

@@ -161,6 +161,7 @@ bool Lyrsf_CApp::InitInstance(const std::vector<std::string>& arguments) {
         if (QMdiSubWindow* child = m_pMainFrame->GetMdiArea()->activeSubWindow()) child->showMaximized();
         m_pMainFrame->show();
     }
+    Bosk_KeepOnScreen(*m_pMainFrame);
     m_pMainFrame->GetMenuSpawn().RemapMenu(m_pMainFrame->menuBar(), false);
     m_pMainFrame->menuBar()->update();
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "controls/Bosk/BoskEditor.h"
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/tests/PogPrintDriver.h"
 #include "editors/graphic/Vek_CEdit.h"
@@ -1064,4 +1066,27 @@ TEST_F(VekFrameTest, AMakeToolLineReachesTheRunningBuildsOutput) {
     QApplication::processEvents();
     // The build's line "0::0000-0018::compiling Counter" shows its text.
     EXPECT_EQ(vekdbg::Lines(*bar->GetTraceList()), std::vector<std::string>{"compiling Counter"});
+}
+
+// The editor opens within the screen: a window kept from a larger screen
+// (1464 by 998 at y = 40) comes back inside the work area, title bar and
+// status bar in sight.
+TEST_F(VekFrameTest, AWindowKeptFromALargerScreenOpensWithinThisOne) {
+    ASSERT_TRUE(Start(Counter()));
+    const std::string profile = app_->m_strProfileName;
+    app_.reset();
+    QeshDisconnect();
+    {
+        QWidget large;
+        large.setGeometry(0, 40, 1464, 998);
+        Bosk_CWriteWindowPlacement(profile, "VekWindowPos", Bosk_PlacementOf(large));
+    }
+    ASSERT_TRUE(Start(Counter()));
+    QApplication::processEvents();
+    const QRect area = Frame()->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Frame()->frameGeometry())) << area.width() << "x" << area.height() << " "
+                                                          << Frame()->frameGeometry().x() << ","
+                                                          << Frame()->frameGeometry().y() << " "
+                                                          << Frame()->frameGeometry().width() << "x"
+                                                          << Frame()->frameGeometry().height();
 }
