@@ -1059,6 +1059,24 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
     return true;
 }
 
+// Debug Target and Simulation say what they do now: each stops the mode it
+// started; neither starts while a build runs or without a view, and one
+// mode's command is off while the other runs.
+void Vek_CMainFrame::UpdateModeCommands() {
+    if (!HasCommandAction(768) || !HasCommandAction(762)) return;
+    const Vek_CApp* app = Vek_CApp::Get();
+    const bool test = app && app->m_nTestModeFlag;
+    const bool simulating = test && m_bSimulating;
+    const bool able = !Tov_IsThreadRunning() && GetActiveView() != nullptr;
+    QAction* debug = GetCommandAction(768);
+    debug->setText(test && !simulating ? QStringLiteral("Stop De&bug Target\tAlt+F6")
+                                       : QStringLiteral("De&bug Target\tAlt+F6"));
+    debug->setEnabled(able && !simulating);
+    QAction* simulation = GetCommandAction(762);
+    simulation->setText(simulating ? QStringLiteral("Stop Si&mulation\tAlt+F7") : QStringLiteral("Si&mulation\tAlt+F7"));
+    simulation->setEnabled(able && !(test && !simulating));
+}
+
 void Vek_CMainFrame::UpdateCommandStates() {
     if (!m_buildWatch.isActive() && Tov_IsThreadRunning()) m_buildWatch.start();
     static const int kWatched[] = {kCmdBuild, kCmdStopBuild, kCmdShowCallStack, kCmdShowSpyList, kCmdAutoInput,
@@ -1075,6 +1093,7 @@ void Vek_CMainFrame::UpdateCommandStates() {
         for (int id : kFBDBar.buttons)
             if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     UpdateFrameCommands();
+    UpdateModeCommands();
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))
         GetCommandAction(kCmdShowOutput)->setChecked(m_pOutputBar->isVisible());
     if (HasCommandAction(kCmdShowSpyList)) {

@@ -195,6 +195,7 @@ protected:
     // The output bar; a derived frame may make its own kind.
     virtual CBuildBar* CreateOutputBar();
     void UpdateCommandStates();
+    void UpdateModeCommands();
     void CreateDebugger();
     void DestroyDebugger();
     void InitSpyList();

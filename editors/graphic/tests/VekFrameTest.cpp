@@ -1090,3 +1090,28 @@ TEST_F(VekFrameTest, AWindowKeptFromALargerScreenOpensWithinThisOne) {
                                                           << Frame()->frameGeometry().width() << "x"
                                                           << Frame()->frameGeometry().height();
 }
+
+// Debug Target and Simulation say what they do: in a simulation Simulation
+// reads "Stop Simulation" and Debug Target is off; on the target Debug
+// Target reads "Stop Debug Target" and Simulation is off.
+TEST_F(VekFrameTest, TheModeCommandsSayWhetherTheyStartOrStop) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->OnWorkbenchTestMode(false, false);
+    QAction* debug = Frame()->GetCommandAction(768);
+    QAction* simulation = Frame()->GetCommandAction(762);
+    EXPECT_EQ(debug->text(), "De&bug Target\tAlt+F6");
+    EXPECT_EQ(simulation->text(), "Si&mulation\tAlt+F7");
+    EXPECT_TRUE(debug->isEnabled());
+    EXPECT_TRUE(simulation->isEnabled());
+    Frame()->OnWorkbenchTestMode(true, true);
+    EXPECT_EQ(simulation->text(), "Stop Si&mulation\tAlt+F7");
+    EXPECT_TRUE(simulation->isEnabled());
+    EXPECT_FALSE(debug->isEnabled());
+    Frame()->OnWorkbenchTestMode(false, false);
+    Frame()->OnWorkbenchTestMode(true, false);
+    EXPECT_EQ(debug->text(), "Stop De&bug Target\tAlt+F6");
+    EXPECT_TRUE(debug->isEnabled());
+    EXPECT_FALSE(simulation->isEnabled());
+    Frame()->OnWorkbenchTestMode(false, false);
+    EXPECT_EQ(simulation->text(), "Si&mulation\tAlt+F7");
+}
