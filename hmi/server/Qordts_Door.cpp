@@ -40,7 +40,9 @@ std::optional<uid_t> LocalPeerUser(int fd) {
     ask.header.nlmsg_flags = NLM_F_REQUEST;
     ask.request.sdiag_family = AF_INET;
     ask.request.sdiag_protocol = IPPROTO_TCP;
-    ask.request.idiag_states = ~0u;
+    // Open sockets only (the loopback reuses a closed connection's address
+    // pair while its TIME_WAIT entry lasts).
+    ask.request.idiag_states = ~(1u << kTimeWait);
     ask.request.id.idiag_sport = peer.sin_port;
     ask.request.id.idiag_dport = local.sin_port;
     ask.request.id.idiag_src[0] = peer.sin_addr.s_addr;

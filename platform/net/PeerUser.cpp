@@ -38,6 +38,9 @@ bool ReadEnds(int fd, Ends& ends) {
 
 enum class Asked { Found, NotThere, CannotAsk };
 
+// The TCP states of a closed connection's wait and of a listening socket.
+constexpr unsigned kTimeWait = 6, kListen = 10;
+
 // Asks the kernel's socket diagnostics for the one socket whose source is
 // our peer and whose destination is us.
 Asked AskDiagnostics(const Ends& ends, uid_t& user) {
@@ -52,7 +55,10 @@ Asked AskDiagnostics(const Ends& ends, uid_t& user) {
     message.header.nlmsg_flags = NLM_F_REQUEST;
     message.request.sdiag_family = AF_INET;
     message.request.sdiag_protocol = IPPROTO_TCP;
-    message.request.idiag_states = ~0u;
+    // Open sockets only: a closed connection's TIME_WAIT entry (whose user
+    // the kernel gives as 0) may hold the same address pair as a new one on
+    // the loopback, which reuses such pairs.
+    message.request.idiag_states = ~((1u << kTimeWait) | (1u << kListen));
     inet_diag_sockid& id = message.request.id;
     id.idiag_sport = ends.peer.sin_port;
     id.idiag_dport = ends.local.sin_port;
@@ -86,6 +92,9 @@ Asked AskDiagnostics(const Ends& ends, uid_t& user) {
     if (found->id.idiag_sport != id.idiag_sport || found->id.idiag_dport != id.idiag_dport ||
         found->id.idiag_src[0] != id.idiag_src[0] || found->id.idiag_dst[0] != id.idiag_dst[0])
         return Asked::NotThere;
+    // An end closed already is kept without its socket (no inode) and
+    // given the user 0: it tells no user.
+    if (found->idiag_state == kTimeWait || found->idiag_inode == 0) return Asked::NotThere;
     user = found->idiag_uid;
     return Asked::Found;
 }
@@ -105,10 +114,14 @@ Asked ReadSocketTable(const Ends& ends, uid_t& user) {
         if (colon == std::string::npos || line.compare(colon + 2, std::strlen(wanted), wanted) != 0)
             continue;
         unsigned state = 0, txq = 0, rxq = 0, timer = 0, when = 0, retransmits = 0;
-        unsigned long owner = 0;
-        if (std::sscanf(line.c_str() + colon + 2 + std::strlen(wanted), " %x %x:%x %x:%x %x %lu",
-                        &state, &txq, &rxq, &timer, &when, &retransmits, &owner) != 7)
+        unsigned long owner = 0, inode = 0;
+        int timeout = 0;
+        if (std::sscanf(line.c_str() + colon + 2 + std::strlen(wanted), " %x %x:%x %x:%x %x %lu %d %lu",
+                        &state, &txq, &rxq, &timer, &when, &retransmits, &owner, &timeout, &inode) != 9)
             return Asked::CannotAsk;
+        // An end closed already (kept without its socket) tells no user: an
+        // open one of the same pair may follow.
+        if (state == kTimeWait || inode == 0) continue;
         user = static_cast<uid_t>(owner);
         return Asked::Found;
     }
