@@ -32,6 +32,7 @@ list(APPEND ZAM_TEST_SOURCES
     archview/tests/DisplayBpmTest.cpp
     archview/tests/DistributionTest.cpp
     archview/tests/ResourceSelectionTest.cpp
+    archview/tests/TreeLabelEditTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with
 # the project model's test support.

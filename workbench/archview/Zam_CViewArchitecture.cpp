@@ -74,6 +74,8 @@ Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uin
     m_pSelectAction = std::make_unique<Zam_CSelect>(this);
     m_pMoveAction = std::make_unique<Zam_CMove>(this);
     m_pDocument->AddView(this);
+    m_LabelEditTimer.setSingleShot(true);
+    connect(&m_LabelEditTimer, &QTimer::timeout, this, [this] { BeginSelectedLabelEdit(); });
 }
 
 Zam_CViewArchitecture::~Zam_CViewArchitecture() {
@@ -392,8 +394,10 @@ void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
         m_SizingPress = ClientToView(client);
         m_SizingRect = sized->BoxRect();
     } else if (Zam_CGraphItem* item = ItemAtPoint(client)) {
+        m_bPressOnSelectedBox = m_pDocument->GetSelectedItem() == item && m_pDocument->GetActiveView() == this;
         ActivateAndSelect(item);
         OnItemPressed(item, event);
+        m_bPressOnSelectedBox = false;
     } else {
         m_pDocument->OnViewActivated(this);
         m_pDocument->DeselectItem();
@@ -464,9 +468,13 @@ void Zam_CViewArchitecture::OnTreePressed(Zam_CBoxItem* box, const QPoint& view,
     if (!tree.IsEnabled()) return;
     const QPoint local = view - box->TreeRect().topLeft();
     Zam_CTreeCtrl::Item* item = tree.ItemAt(local);
+    const bool again = item && m_bPressOnSelectedBox && tree.GetSelectedItem() == item &&
+                       tree.TextRect(item).contains(local);
+    m_LabelEditTimer.stop();
     if (item && tree.IsOnButton(item, local)) {
         tree.Expand(item, !item->expanded);
     } else {
+        if (again) m_LabelEditTimer.start(QApplication::doubleClickInterval());
         tree.SelectItem(item);
         if (item) {
             m_pPressedBox = box;
@@ -581,6 +589,7 @@ Zam_CViewArchitecture* Zam_CViewArchitecture::ViewUnder(const QPoint& global) {
 
 void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    m_LabelEditTimer.stop();
     const QPoint client = event->position().toPoint();
     auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
     auto* resourceBox = dynamic_cast<Zam_CDlgResource*>(box);
@@ -626,6 +635,11 @@ void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         OnEnterKey();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        BeginSelectedLabelEdit();
         event->accept();
         return;
     }
@@ -800,6 +814,13 @@ void Zam_CViewArchitecture::PlaceCornerPictures() {
     if (m_pLibraryButton)
         m_pLibraryButton->SetTargetRect(client.left(), client.top(), right, bottom);
     if (m_pPicture) m_pPicture->SetTargetRect(client.left(), client.top(), right, bottom);
+}
+
+bool Zam_CViewArchitecture::BeginSelectedLabelEdit() {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(m_pDocument->GetSelectedItem());
+    if (!box || box->GetView() != this || m_pLabelEditor) return false;
+    Zam_CTreeCtrl::Item* item = box->GetTree().GetSelectedItem();
+    return item && BeginLabelEdit(box, item);
 }
 
 void Zam_CViewArchitecture::OnEnterKey() {

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,6 +151,9 @@ public:
     bool EndLabelEdit(bool accept);
     QLineEdit* GetLabelEditor() const { return m_pLabelEditor; }
     Zam_CBoxItem* GetLabelEditBox() const { return m_pLabelBox; }
+    // Starts editing the label of the item selected in the selected box's
+    // tree (F2, or a second click on the selected item's label).
+    bool BeginSelectedLabelEdit();
 
     // ---- extent and drawing
     // Grows the extent to `size` (view pixels) or recomputes it from the
@@ -292,6 +296,10 @@ protected:
     // A press on a tree item that becomes a drag once the pointer moves.
     Zam_CBoxItem* m_pPressedBox = nullptr;
     QPoint m_PressPoint;
+    // A click on the label of the item already selected edits it once the
+    // time of a double click has passed without one.
+    QTimer m_LabelEditTimer;
+    bool m_bPressOnSelectedBox = false;
 };
 
 // A context menu of command ids (0: a separator) and texts; each entry is

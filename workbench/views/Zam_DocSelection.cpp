@@ -35,6 +35,7 @@
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -145,8 +146,6 @@ bool HasMaximizedBox(const Zam_CViewArchitecture& view) {
         if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(item); box && box->IsMaximized()) return true;
     return false;
 }
-
-bool IsEditorOrDictionaryOpen() { return ZAM_QESH(QeshIsEditorOpen, 0) != 0; }
 
 // The element under a section title stands for its resource.
 Zam_CProjectElement* ParentOrResource(Zam_CProjectElement* element) {
@@ -597,8 +596,8 @@ bool Zam_CDocArchitecture::DeleteSelection() {
             break;
         case ZAM_TYPE_CONFIGURATION:
         case ZAM_TYPE_RESOURCE:
-            if (IsEditorOrDictionaryOpen()) {
-                usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption(), usermsg::MB_OK);
+            if (Zam_IsEditorOrDictionaryOpen(0)) {
+                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption());
                 return false;
             }
             break;
@@ -1217,8 +1216,8 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_RENAME_PROJECT:
         case ID_RENAME_CONFIGURATION:
         case ID_RENAME_RESOURCE: {
-            if (IsEditorOrDictionaryOpen()) {
-                usermsg::MessageBox(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption, usermsg::MB_OK);
+            if (Zam_IsEditorOrDictionaryOpen(0)) {
+                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption);
                 return true;
             }
             Zam_CProjectElement* element = m_pProject;
@@ -1240,6 +1239,10 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_RENAME_IN_TREE: {
             Zam_CProjectElement* tree = SelectedTreeElement();
             if (!tree) return true;
+            if (Zam_IsDictionaryOpen()) {
+                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption);
+                return true;
+            }
             if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(tree), true)) return true;
             RenameElement(tree, std::string());
             return true;

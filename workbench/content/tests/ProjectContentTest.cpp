@@ -209,7 +209,9 @@ TEST_F(ProjectContentTest, RenamingWithTheDictionaryOpenIsRefused) {
     messages_.Clear();
     EXPECT_EQ(BeginEdit(), nullptr);
     ASSERT_EQ(messages_.Entries().size(), 1u);
-    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before renaming!");
+    // The message names the window that blocks.
+    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before renaming!\n\n" +
+                                               Zam_GetDictionaryFrame(*app_)->windowTitle().toStdString());
     EXPECT_EQ(Program("Counter")->GetName(), "Counter");
 }
 
