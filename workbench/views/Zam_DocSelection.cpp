@@ -879,8 +879,16 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                 frame->RouteCommand(ZAM_CMD_LINK_ARCHITECTURE);
                 return frame->RouteCommand(ZAM_CMD_INTERNAL_BINDING_LIST) ? 1 : 0;
             }
-            // The dictionary window is not opened from here.
-            return 0;
+            if (element->GetName() == Str(ZAM_IDS_DEFINED_WORDS))
+                OpenDictionaryOn(ZAM_DIC_SCOPE_DEFINED_WORDS, app->m_strDictionaryScopeResource, std::string());
+            return 1;
+        }
+        case ZAM_TYPE_VARIABLE_GROUP: {
+            // The dictionary on the group's variables.
+            Zam_CResource* resource = element->GetResource();
+            OpenDictionaryOn(ZAM_DIC_SCOPE_VARIABLES, resource ? Zam_DictionaryResourceLabel(*resource) : std::string(),
+                             element->GetName());
+            return 1;
         }
         case ZAM_TYPE_PROGRAM: {
             auto* program = dynamic_cast<Zam_CProgram*>(element);
@@ -1086,9 +1094,15 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                     if (tree->GetType() == ZAM_TYPE_PROGRAM) {
                         text += ProgramKindName(tree);
                         can = true;
+                    } else if (tree->GetType() == ZAM_TYPE_VARIABLE_GROUP) {
+                        // Variable groups open in the dictionary window.
+                        text += Str(ZAM_IDS_KIND_VARIABLE_GROUP);
+                        can = true;
+                    } else if (tree->GetType() == ZAM_TYPE_TITLE) {
+                        // So do the defined words; the wiring has its window.
+                        can = tree->GetName() == Str(ZAM_IDS_DEFINED_WORDS) ||
+                              tree->GetName() == Str(ZAM_IDS_IO_WIRING);
                     }
-                    // Variable groups and the resource's titles open in the
-                    // dictionary window, not part of this program yet.
                 }
             }
             m_CommandTexts[id] = text + "\tAlt+N";

@@ -59,6 +59,16 @@ enum : uint32_t {
     ZAM_IDS_PAGE_GENERAL = 60108,
 };
 
+// The dictionary window's scope kinds the document opens it on.
+enum : int {
+    ZAM_DIC_SCOPE_VARIABLES = 1,
+    ZAM_DIC_SCOPE_PARAMETERS = 2,
+    ZAM_DIC_SCOPE_TYPES = 3,
+    ZAM_DIC_SCOPE_DEFINED_WORDS = 4,
+};
+// How the dictionary's scope names a resource: "<resource> (<configuration>)".
+std::string Zam_DictionaryResourceLabel(const Zam_CProjectElement& resource);
+
 // The caption of the document's message boxes (the product's trademark).
 std::string Zam_DocCaption();
 // The text of `id` with its "%s" markers replaced in order.
