@@ -35,6 +35,7 @@ list(APPEND ZAM_TEST_SOURCES
     archview/tests/SampleAppFixture.h
     archview/tests/TreeLabelEditTest.cpp
     archview/tests/TreeOpenTest.cpp
+    archview/tests/EnterPasswordTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with
 # the project model's test support.

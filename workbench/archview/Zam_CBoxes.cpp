@@ -551,11 +551,8 @@ void AddEntries(QMenu& menu, Zam_CDocArchitecture& document,
                 return action->isEnabled() && !action->isSeparator();
             }));
         } else {
-            QAction* action = menu.addAction(QString::fromStdString(entry.text).remove('&'));
-            action->setData(entry.id);
-            action->setEnabled(!entry.greyed && document.IsCommandEnabled(entry.id));
-            const int id = entry.id;
-            QObject::connect(action, &QAction::triggered, [&document, id] { document.OnCommand(id); });
+            QAction* action = Zam_AddCommandEntry(menu, document, entry.id, QString::fromStdString(entry.text));
+            if (entry.greyed) action->setEnabled(false);
         }
     }
 }

@@ -698,34 +698,36 @@ void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
     ShowMenu(std::move(menu), globalPoint);
 }
 
+QAction* Zam_AddCommandEntry(QMenu& menu, Zam_CDocArchitecture& document, int id, const QString& text) {
+    // The menu shows the text without its mnemonic and accelerator.
+    QAction* action = menu.addAction(QString(text).remove('&').section('\t', 0, 0));
+    action->setData(id);
+    // The main frame's commands (the debug commands: Start, Stop, Save
+    // Code, Clean, Show current step; Enter password) follow its state as
+    // its menus and tool bars do.
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    if (frame && !CZamApp::IsDocumentCommand(id)) {
+        frame->UpdateCommandStates();
+        action->setEnabled(frame->IsCommandEnabled(id));
+        QObject::connect(action, &QAction::triggered, [id] {
+            if (Zam_CMainFrame* now = Zam_GetMainFrame()) now->RouteCommand(id);
+        });
+        return action;
+    }
+    action->setEnabled(document.IsCommandEnabled(id));
+    Zam_CDocArchitecture* target = &document;
+    QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });
+    return action;
+}
+
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(
     Zam_CDocArchitecture& document, const std::vector<std::pair<int, const char*>>& entries) {
     auto menu = std::make_unique<QMenu>();
     for (const auto& entry : entries) {
-        const int id = entry.first;
-        const char* const text = entry.second;
-        if (!id) {
+        if (!entry.first)
             menu->addSeparator();
-            continue;
-        }
-        // The menu shows the text without its mnemonic and accelerator.
-        QAction* action = menu->addAction(QString::fromUtf8(text).remove('&').section('\t', 0, 0));
-        action->setData(id);
-        // The debug commands (Start, Stop, Save Code, Clean, Show current
-        // step) belong to the main frame: they follow the resource's state
-        // as its tool bar does.
-        Zam_CMainFrame* frame = Zam_GetMainFrame();
-        if (frame && !CZamApp::IsDocumentCommand(id)) {
-            frame->UpdateCommandStates();
-            action->setEnabled(frame->IsCommandEnabled(id));
-            QObject::connect(action, &QAction::triggered, [id] {
-                if (Zam_CMainFrame* now = Zam_GetMainFrame()) now->RouteCommand(id);
-            });
-            continue;
-        }
-        action->setEnabled(document.IsCommandEnabled(id));
-        Zam_CDocArchitecture* target = &document;
-        QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });
+        else
+            Zam_AddCommandEntry(*menu, document, entry.first, QString::fromUtf8(entry.second));
     }
     return menu;
 }

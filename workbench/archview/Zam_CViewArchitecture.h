@@ -304,6 +304,8 @@ protected:
 
 // A context menu of command ids (0: a separator) and texts; each entry is
 // enabled by the document's update handler and runs the document's command.
+// One entry of such a menu, added to `menu`.
+QAction* Zam_AddCommandEntry(QMenu& menu, Zam_CDocArchitecture& document, int id, const QString& text);
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
                                            const std::vector<std::pair<int, const char*>>& entries);
 

@@ -642,6 +642,8 @@ void Zam_CMainFrame::UpdateCommandStatesQuietly() {
         if (state < 0) {
             state = m_pClient->QueryCommand(id);
             ShowCommandText(*action, m_pClient->QueryCommandText(id));
+        } else {
+            ShowCommandText(*action, RequestsCommandText(id));
         }
         // Nobody carries the command (its part is not there): disabled.
         EnableCommand(id, state > 0);

@@ -527,6 +527,8 @@ private:
     // The project commands of the frame that serve requests (requests/).
     int RequestsCommandState(int commandId);
     bool RunRequestsCommand(int commandId);
+    // The text a frame command's entry shows now; empty: its menu text.
+    std::string RequestsCommandText(int commandId);
     // A child frame was added to the MDI area: it gets its place (not
     // exactly on top of another) and its title.
     void OnChildFrameShown(QMdiSubWindow* child);

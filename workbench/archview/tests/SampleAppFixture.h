@@ -62,10 +62,10 @@ protected:
     std::string LastMessage() const {
         return messages_.Entries().empty() ? std::string() : messages_.Entries().back().text;
     }
-    void Screenshot(const char* name) {
+    void Screenshot(const char* name, QWidget* window = nullptr) {
         const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
-        frame_->grab().save(QString::fromStdString((folder / name).string()));
+        (window ? window : frame_)->grab().save(QString::fromStdString((folder / name).string()));
     }
 
     zamtest::Installation install_;
