@@ -293,6 +293,7 @@ void Zam_CMainFrame::CreateKeys() {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { m_pClient->SelectAllInActiveView(); });
+    CreateDebugKeys();
 }
 
 bool Zam_CMainFrame::LoadFrame(const std::string& profileFile, Ruk_CDataServer* dataServer) {

@@ -521,6 +521,9 @@ private:
     // The model's and the controllers' notices reach the content window.
     void ConnectProjectContent();
     void CreateKeys();
+    // Alt+F10, Alt+F8 and Alt+F9: one cycle, step and step into on the
+    // active resource while debugging (debugmode/).
+    void CreateDebugKeys();
     // -1 when the command is not one of the frame's own.
     int FrameCommandState(int commandId);
     bool RunFrameCommand(int commandId);

@@ -53,7 +53,9 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
         case ID_REDO:
             return CanRedo();
         case ID_BROWSER:
-            return m_pProject != nullptr && m_pStructure && m_pStructure->GetDataServer();
+            // The browser reads the sources a running build writes.
+            return m_pProject != nullptr && m_pStructure && m_pStructure->GetDataServer() &&
+                   Tov_IsThreadRunning() == 0;
         case ID_EVENTS_VIEWER:
             // The events viewer is not part of this installation (the main
             // frame tells what it needs).
