@@ -47,8 +47,8 @@ public:
     bool RememberedMainToolbar() const override { return m_Main.m_bWiringMainToolbar; }
     void SetRememberedMainToolbar(bool shown) override { m_Main.m_bWiringMainToolbar = shown; }
     void SetWiringWindowActive(int active) override { m_Main.m_nWiringWindowActive = active; }
-    // The main window hides its own bars through ShowBar.
-    void OnWiringWindowActivated() override {}
+    // The main window's bar set of the wiring window.
+    void OnWiringWindowActivated() override { m_Main.OnWindowKindActivated(2); }
 
 private:
     QWidget* _Bar(int bar) const {

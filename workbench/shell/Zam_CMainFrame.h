@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <QPointer>
 #include <vector>
 
 #include "controls/Bosk/Bosk.h"
@@ -576,6 +577,8 @@ private:
     // information, until the browse is reported finished or none runs.
     QTimer* m_pBrowserTimer = nullptr;
     bool m_bLayerBarWanted = false;
+    // The bars the active dictionary or wiring window hid.
+    std::vector<QPointer<QWidget>> m_barsHiddenForWindow;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;
     bool m_bHide61499Links = false;
