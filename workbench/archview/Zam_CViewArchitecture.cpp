@@ -97,7 +97,11 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_fZoom = Zam_ReadLayoutZoom(app ? app->GetProfileFile() : std::string());
     NotifyZoomChanged();
     m_bInitialised = true;
-    if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
+    if (Zam_CProject* project = m_pDocument->GetProject()) {
+        m_bFillingFromModel = true;
+        project->AddView(this);
+        m_bFillingFromModel = false;
+    }
     UpdateExtent(true, {});
 }
 

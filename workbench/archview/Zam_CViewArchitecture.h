@@ -149,6 +149,9 @@ public:
     // Ends the edit; `accept`: the typed text renames the element. True
     // when a rename was accepted.
     bool EndLabelEdit(bool accept);
+    // While the view is filled with the model's elements (not the user's
+    // additions).
+    bool IsFillingFromModel() const { return m_bFillingFromModel; }
     QLineEdit* GetLabelEditor() const { return m_pLabelEditor; }
     Zam_CBoxItem* GetLabelEditBox() const { return m_pLabelBox; }
     // Starts editing the label of the item selected in the selected box's
@@ -271,6 +274,8 @@ protected:
     std::vector<Zam_CGraphItem*> m_items{nullptr};
     QSize m_Extent{1000, 600};
     bool m_bInitialised = false;
+    // True while the model announces its elements to a new view.
+    bool m_bFillingFromModel = false;
     int m_nAutoScrollTimer = 0;
     QPoint m_AutoScrollStep;
     bool m_bAutoScrolled = false;
