@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cstdlib>
 
@@ -278,6 +279,24 @@ void Zam_CViewArchitecture::CollectCommandElements() {
 
 // ---------------------------------------------------------------------------
 // Extent and drawing
+
+int Zam_CViewArchitecture::GetSelectionWidth() const {
+    if (m_items.size() <= 1) return -100000;
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        const Zam_CGraphItem* item = m_items[i];
+        if (!item) continue;
+        const bool marked = item->GetItemKind() == ZAM_ITEM_RESOURCE && item->IsMarked();
+        const bool selected =
+            item->GetItemKind() == ZAM_ITEM_CONFIGURATION && (item->IsSelected() || item->IsMarked());
+        if (!marked && !selected) continue;
+        const QRect rect = item->GetRect();
+        left = std::min(left, rect.left());
+        right = std::max(right, rect.right() + 1);
+    }
+    return right < left ? 0 : right - left;
+}
 
 QSize Zam_CViewArchitecture::GetContentExtent(bool recomputeX, bool recomputeY) const {
     int cx = recomputeX ? 0 : m_Extent.width();

@@ -163,6 +163,11 @@ public:
     // items, then adds the margin of 800 × 600.
     void UpdateExtent(bool growOnly, QSize size);
     QSize GetContentExtent(bool recomputeX, bool recomputeY) const;
+    // The width (view pixels) the selection spans: from the leftmost to the
+    // rightmost edge of the marked resource boxes (their big icon too) and
+    // the selected or marked configuration boxes; -100000 when the view has
+    // no item.
+    int GetSelectionWidth() const;
     virtual void UpdateAllPositions(bool move) { RelayoutItems(move); }
     void RelayoutItems(bool move);
     // Repaints a rectangle of view pixels (the whole view without one).
