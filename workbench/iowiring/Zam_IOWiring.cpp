@@ -96,6 +96,12 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenResourceDocument(Zam_CResource* re
     Zam_CProject* project = m_App.GetOpenProject();
     if (!main || !resource || !project || !m_App.GetDataServer() || !resource->GetConfiguration())
         return nullptr;
+    // A window the user closed is only hidden: it goes, and the wiring is
+    // read again as the database has it.
+    if (g_pFrame && g_pFrame->isHidden()) {
+        g_pFrame->OnMDIActivate(false);
+        delete g_pFrame.data();
+    }
     if (g_pFrame) {
         // One window at a time: another resource replaces it once it may close.
         if (g_pFrame->Document().ResourceName == resource->GetName()) {
