@@ -486,8 +486,10 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
                            m_pLayerBar});
             break;
         default:
-            break;
+            return;
     }
+    // Laid out at once, not when the event loop comes to it.
+    RecalcLayout();
 }
 
 void Zam_CMainFrame::SaveFramePlacement() {

@@ -33,6 +33,7 @@
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
@@ -551,7 +552,28 @@ Zam_CProjectElement* Zam_CDocArchitecture::AddProgramAt(int id, const ProgramPla
     return added;
 }
 
+bool Zam_CDocArchitecture::SaveAndCloseDictionary() {
+    if (!Zam_IsDictionaryOpen()) return true;
+    if (usermsg::MessageBox(Str(ZAM_IDS_SAVE_CLOSE_DICTIONARY), Zam_DocCaption(),
+                            usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
+        return false;
+    const bool link = m_pActiveView && m_pActiveView == GetLinkView();
+    Zam_CGraphItem* selected = m_pSelectedItem;
+    Zam_CProjectElement* treeElement = SelectedTreeElement();
+    Zam_CloseDictionary(1);
+    if (link)
+        ActivateLinkFrame();
+    else
+        ActivateHardwareFrame();
+    if (selected) {
+        SelectItem(selected);
+        if (treeElement) selected->SelectElement(treeElement);
+    }
+    return true;
+}
+
 void Zam_CDocArchitecture::AddProgramCommand(int id) {
+    if (!SaveAndCloseDictionary()) return;
     // A group and a child chart go where the resource box's tree says.
     const bool followsProjectTree = id != ID_ADD_GROUP && id != ID_ADD_CHILD;
     const ProgramPlace place =
@@ -587,12 +609,14 @@ bool Zam_CDocArchitecture::DeleteSelection() {
     Zam_CProjectElement* first = list->front();
     switch (first->GetType()) {
         case ZAM_TYPE_VARIABLE_GROUP:
+            if (!SaveAndCloseDictionary()) return false;
             if (usermsg::MessageBox(Str(ZAM_IDS_DELETE_GROUP), Zam_DocCaption(),
                                     usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
                 return false;
             break;
         case ZAM_TYPE_PROGRAM:
             if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(first), true)) return false;
+            if (!SaveAndCloseDictionary()) return false;
             break;
         case ZAM_TYPE_CONFIGURATION:
         case ZAM_TYPE_RESOURCE:

@@ -118,4 +118,44 @@ TEST_F(TreeLabelEditTest, TheDictionaryWindowRefusesRenamesAndResourceDragsAndIs
     EXPECT_NE(link->GetLabelEditor(), nullptr);
 }
 
+// A program inserted while the dictionary is open: the dictionary is saved
+// and closed once the user agrees, and the new program's label is edited
+// and renames it; No leaves the dictionary and adds nothing.
+TEST_F(TreeLabelEditTest, InsertingAProgramWithTheDictionaryOpenClosesItFirstWhenTheUserAgrees) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CViewArchitecture* link = document_->GetLinkView();
+    ASSERT_NE(link, nullptr);
+    auto* box = dynamic_cast<Zam_CBoxItem*>(link->FindBox(res1_));
+    ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* programs = dynamic_cast<Zam_CProjectElement*>(counter_->GetParent());
+    ASSERT_NE(programs, nullptr);
+    const size_t before = programs->GetChildren().size();
+    for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        SCOPED_TRACE(answer);
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+        ASSERT_TRUE(frame_->RouteCommand(868));
+        ASSERT_NO_FATAL_FAILURE(ClickLabel(*link, *box, programs));
+        messages_.Clear();
+        messages_.ScriptAnswers({answer});
+        ASSERT_TRUE(document_->OnCommand(837));  // Add Program > LD
+        ASSERT_EQ(messages_.Entries().size(), 1u);
+        EXPECT_EQ(messages_.Entries()[0].text,
+                  "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?");
+        if (answer == plat::usermsg::IDNO) {
+            EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+            EXPECT_EQ(programs->GetChildren().size(), before);
+            continue;
+        }
+        EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+        QLineEdit* editor = link->GetLabelEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->setText("Tank1");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_NE(res1_->FindElement("Tank1", ZAM_TYPE_PROGRAM), nullptr);
+        EXPECT_EQ(messages_.Entries().size(), 1u) << messages_.Entries().back().text;
+    }
+    Screenshot("insert-program-dictionary-closed.png");
+}
+
 }  // namespace tree_label_edit_test
