@@ -203,17 +203,22 @@ bool AskDescription(QWidget* parent, Zam_CProjectElement* element, const std::st
 bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show) {
     if (!program) return false;
     const char* editor = nullptr;
+    const char* editorProgram = nullptr;
     switch (program->GetLanguage()) {
-        case LANG_SFC: editor = "LYRSF1"; break;
-        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: editor = "VEK"; break;
-        case LANG_FC: editor = "ORKFC"; break;
+        case LANG_SFC: editor = "LYRSF1", editorProgram = "Lyrsfc"; break;
+        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: editor = "VEK", editorProgram = "Vek"; break;
+        case LANG_FC: editor = "ORKFC", editorProgram = "Orkfc"; break;
         default: return false;
     }
     std::string folder;
     program->GetDir(folder);
     const std::string file = folder + "/" + program->GetName() + ".STF";
     if (!ZAM_QESH(QeshIsFileOpen, file.c_str(), editor)) return false;
-    if (show) usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption(), usermsg::MB_OK);
+    // The message names the document and where it is open.
+    if (show)
+        usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\n" + program->GetName() + " is open in the " +
+                                Zam_EditorProgramTitle(editorProgram) + ".",
+                            Zam_DocCaption(), usermsg::MB_OK);
     return true;
 }
 
