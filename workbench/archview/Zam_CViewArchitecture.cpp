@@ -398,6 +398,7 @@ void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
     const unsigned flags = Zam_MouseFlags(event->buttons(), event->modifiers());
     m_pPressedBox = nullptr;
     if (event->button() == Qt::RightButton) {
+        m_LabelEditTimer.stop();
         if (m_pCurrentAction) m_pCurrentAction->OnRButtonDown(flags, client.x(), client.y());
         event->accept();
         return;
@@ -551,7 +552,9 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     } else if (m_pPressedBox && (event->buttons() & Qt::LeftButton) &&
                (m_LastMousePoint - m_PressPoint).manhattanLength() >=
                    QApplication::startDragDistance()) {
-        // The pressed tree item leaves its place: a tree drag begins.
+        // The pressed tree item leaves its place: a tree drag begins (and no
+        // label edit after it).
+        m_LabelEditTimer.stop();
         Zam_CTreeCtrl& tree = m_pPressedBox->GetTree();
         Zam_CTreeCtrl::Item* item = tree.GetSelectedItem();
         if (tree.GetTreeKind() == ZAM_ITEM_RESOURCE)

@@ -60,6 +60,14 @@ TEST_F(TreeLabelEditTest, AnExistingLabelIsEditedByF2OrASecondClickAndItsComment
     Screenshot("tree-label-second-click-edit.png");
     QTest::keyClick(view->GetLabelEditor(), Qt::Key_Escape);
     EXPECT_EQ(view->GetLabelEditor(), nullptr);
+    // A second press on the selected label that drags the program starts
+    // no edit.
+    const QPoint label = LabelPoint(*view, *box, counter_);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, label);
+    QTest::mouseMove(view->viewport(), label + QPoint(0, 30));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, label + QPoint(0, 30));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(view->GetLabelEditor(), nullptr);
     // A click on another item selects it without an edit.
     Zam_CProjectElement* programs = counter_->GetParent() ? dynamic_cast<Zam_CProjectElement*>(counter_->GetParent())
                                                           : nullptr;
