@@ -178,6 +178,11 @@ void Vek_CBuildBar::OnBuildOutput(int kind, const std::optional<std::string>& te
     if (isHidden()) show();
 }
 
+void Vek_CBuildBar::DisplayMessage(const std::string& text) {
+    CBuildBar::DisplayMessage(text);
+    if (isHidden()) show();
+}
+
 int Vek_CBuildBar::OnCopyData(uint32_t dataKind, const char* data, int64_t length) {
     const size_t size = data && length > 0 ? ::strnlen(data, static_cast<size_t>(length)) : 0;
     const Tov_Vmo3Line line{static_cast<int32_t>(dataKind), static_cast<int32_t>(size), data};

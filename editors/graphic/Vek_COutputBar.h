@@ -41,6 +41,9 @@ public:
     // One output line of the build library (message 0x480); no text is an
     // empty text. The bar shows itself.
     void OnBuildOutput(int kind, const std::optional<std::string>& text);
+    // A plain line (the debugger's error lines, the FBD editor's messages,
+    // an LD force refused): a hidden bar is shown so that it is seen.
+    void DisplayMessage(const std::string& text) override;
     // A data block another program sent (copy data): a line of the
     // generation-3 make tool, handed to the running build, which sends it
     // on to its output. `length` bytes of `data`, cut at a zero. Answers 1.

@@ -32,6 +32,11 @@ list(APPEND ZAM_TEST_SOURCES
     archview/tests/DisplayBpmTest.cpp
     archview/tests/DistributionTest.cpp
     archview/tests/ResourceSelectionTest.cpp
+    archview/tests/SampleAppFixture.h
+    archview/tests/TreeLabelEditTest.cpp
+    archview/tests/TreeOpenTest.cpp
+    archview/tests/EnterPasswordTest.cpp
+    archview/tests/ZoomFitTest.cpp
 )
 # The view tests drive the widgets with QTest and build their projects with
 # the project model's test support.

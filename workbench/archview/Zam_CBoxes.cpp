@@ -551,11 +551,8 @@ void AddEntries(QMenu& menu, Zam_CDocArchitecture& document,
                 return action->isEnabled() && !action->isSeparator();
             }));
         } else {
-            QAction* action = menu.addAction(QString::fromStdString(entry.text).remove('&'));
-            action->setData(entry.id);
-            action->setEnabled(!entry.greyed && document.IsCommandEnabled(entry.id));
-            const int id = entry.id;
-            QObject::connect(action, &QAction::triggered, [&document, id] { document.OnCommand(id); });
+            QAction* action = Zam_AddCommandEntry(menu, document, entry.id, QString::fromStdString(entry.text));
+            if (entry.greyed) action->setEnabled(false);
         }
     }
 }
@@ -701,6 +698,7 @@ void Zam_CDlgResource::ApplyZoom() {
 }
 
 void Zam_CDlgResource::Expand() {
+    if (!IsDefined()) return;
     const float zoom = *m_pZoom;
     m_nWidth = static_cast<int>(zoom * m_fRestoreWidth);
     m_nHeight = static_cast<int>(zoom * m_fRestoreHeight);
@@ -710,8 +708,18 @@ void Zam_CDlgResource::Expand() {
     m_nLayoutState = 1;
 }
 
+void Zam_CDlgResource::AutoExpand() {
+    if (m_bMaximized || !IsDefined() || m_pView->GetDocument()->GetActiveView() != m_pView) return;
+    if (!IsCollapsed()) return;
+    m_bOpenedHere = 1;
+    Expand();
+    SaveLayout(0);
+    Redraw();
+}
+
 void Zam_CDlgResource::OnCaptionDoubleClick() {
-    if (m_bMaximized || m_bSingleResource) return;
+    // A resource found on the target only keeps its caption strip.
+    if (m_bMaximized || m_bSingleResource || !IsDefined()) return;
     Redraw();
     const float zoom = *m_pZoom;
     if (!IsCollapsed()) {
@@ -788,7 +796,7 @@ int Zam_CDlgResource::CaptionTextHeight() const {
 int Zam_CDlgResource::CaptionPartAt(const QPoint& view) const {
     const int h = CaptionTextHeight();
     const int x = view.x() - m_nX;
-    if (x < m_nWidth - 2 * h - 3) return kCaptionMove;
+    if (x < m_nWidth - 2 * h - 3 || !IsDefined()) return kCaptionMove;
     if (x > m_nWidth - h - 2) return kCaptionDataLink;
     return kCaptionMaximize;
 }
@@ -852,16 +860,19 @@ void Zam_CDlgResource::Draw(QPainter& painter, const QRect& clip) {
             painter.drawLine(r.right() - 2, y, r.right() - 4, y - 2);
             painter.drawLine(r.right() - 2, y, r.right() - 4, y + 2);
         }
-        // A window outline; two while maximized (back to normal size).
-        const QRect r = MaximizeButtonRect();
-        DrawCaptionButton(painter, r, false);
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
-        if (m_bMaximized) {
-            painter.drawRect(r.adjusted(4, 2, -2, -4));
-            painter.drawRect(r.adjusted(2, 4, -4, -2));
-        } else {
-            painter.drawRect(r.adjusted(2, 2, -2, -2));
+        // A window outline; two while maximized (back to normal size). A
+        // resource found on the target only has none.
+        if (IsDefined()) {
+            const QRect r = MaximizeButtonRect();
+            DrawCaptionButton(painter, r, false);
+            painter.setPen(Qt::black);
+            painter.setBrush(Qt::NoBrush);
+            if (m_bMaximized) {
+                painter.drawRect(r.adjusted(4, 2, -2, -4));
+                painter.drawRect(r.adjusted(2, 4, -4, -2));
+            } else {
+                painter.drawRect(r.adjusted(2, 2, -2, -2));
+            }
         }
         painter.restore();
     }

@@ -187,6 +187,9 @@ public:
     // Fills the view (the single-resource view's box).
     virtual void Maximize();
     virtual void Restore();
+    // Opens the collapsed box of the active view when a program of its
+    // resource is added, removed or renamed; nothing here.
+    virtual void AutoExpand() {}
 
 protected:
     int m_bMaximized = 0;
@@ -224,8 +227,10 @@ public:
     // The tool tip over the caption's buttons ("Data Link", "Maximize",
     // "Normal Size"); empty elsewhere.
     std::string CaptionToolTip(const QPoint& view) const;
-    // Opens a collapsed box at its restore size.
+    // Opens a collapsed box at its restore size (a resource the project
+    // defines only).
     void Expand();
+    void AutoExpand() override;
     // A double click on the caption closes an open box and opens a closed
     // one; the layout record keeps the state.
     void OnCaptionDoubleClick();

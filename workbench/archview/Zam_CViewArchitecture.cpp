@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cstdlib>
 
@@ -74,6 +75,8 @@ Zam_CViewArchitecture::Zam_CViewArchitecture(Zam_CDocArchitecture& document, uin
     m_pSelectAction = std::make_unique<Zam_CSelect>(this);
     m_pMoveAction = std::make_unique<Zam_CMove>(this);
     m_pDocument->AddView(this);
+    m_LabelEditTimer.setSingleShot(true);
+    connect(&m_LabelEditTimer, &QTimer::timeout, this, [this] { BeginSelectedLabelEdit(); });
 }
 
 Zam_CViewArchitecture::~Zam_CViewArchitecture() {
@@ -95,7 +98,11 @@ void Zam_CViewArchitecture::OnInitialUpdate() {
     m_fZoom = Zam_ReadLayoutZoom(app ? app->GetProfileFile() : std::string());
     NotifyZoomChanged();
     m_bInitialised = true;
-    if (Zam_CProject* project = m_pDocument->GetProject()) project->AddView(this);
+    if (Zam_CProject* project = m_pDocument->GetProject()) {
+        m_bFillingFromModel = true;
+        project->AddView(this);
+        m_bFillingFromModel = false;
+    }
     UpdateExtent(true, {});
 }
 
@@ -273,6 +280,24 @@ void Zam_CViewArchitecture::CollectCommandElements() {
 // ---------------------------------------------------------------------------
 // Extent and drawing
 
+int Zam_CViewArchitecture::GetSelectionWidth() const {
+    if (m_items.size() <= 1) return -100000;
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        const Zam_CGraphItem* item = m_items[i];
+        if (!item) continue;
+        const bool marked = item->GetItemKind() == ZAM_ITEM_RESOURCE && item->IsMarked();
+        const bool selected =
+            item->GetItemKind() == ZAM_ITEM_CONFIGURATION && (item->IsSelected() || item->IsMarked());
+        if (!marked && !selected) continue;
+        const QRect rect = item->GetRect();
+        left = std::min(left, rect.left());
+        right = std::max(right, rect.right() + 1);
+    }
+    return right < left ? 0 : right - left;
+}
+
 QSize Zam_CViewArchitecture::GetContentExtent(bool recomputeX, bool recomputeY) const {
     int cx = recomputeX ? 0 : m_Extent.width();
     int cy = recomputeY ? 0 : m_Extent.height();
@@ -373,6 +398,7 @@ void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
     const unsigned flags = Zam_MouseFlags(event->buttons(), event->modifiers());
     m_pPressedBox = nullptr;
     if (event->button() == Qt::RightButton) {
+        m_LabelEditTimer.stop();
         if (m_pCurrentAction) m_pCurrentAction->OnRButtonDown(flags, client.x(), client.y());
         event->accept();
         return;
@@ -392,8 +418,10 @@ void Zam_CViewArchitecture::mousePressEvent(QMouseEvent* event) {
         m_SizingPress = ClientToView(client);
         m_SizingRect = sized->BoxRect();
     } else if (Zam_CGraphItem* item = ItemAtPoint(client)) {
+        m_bPressOnSelectedBox = m_pDocument->GetSelectedItem() == item && m_pDocument->GetActiveView() == this;
         ActivateAndSelect(item);
         OnItemPressed(item, event);
+        m_bPressOnSelectedBox = false;
     } else {
         m_pDocument->OnViewActivated(this);
         m_pDocument->DeselectItem();
@@ -464,9 +492,13 @@ void Zam_CViewArchitecture::OnTreePressed(Zam_CBoxItem* box, const QPoint& view,
     if (!tree.IsEnabled()) return;
     const QPoint local = view - box->TreeRect().topLeft();
     Zam_CTreeCtrl::Item* item = tree.ItemAt(local);
+    const bool again = item && m_bPressOnSelectedBox && tree.GetSelectedItem() == item &&
+                       tree.TextRect(item).contains(local);
+    m_LabelEditTimer.stop();
     if (item && tree.IsOnButton(item, local)) {
         tree.Expand(item, !item->expanded);
     } else {
+        if (again) m_LabelEditTimer.start(QApplication::doubleClickInterval());
         tree.SelectItem(item);
         if (item) {
             m_pPressedBox = box;
@@ -520,7 +552,9 @@ void Zam_CViewArchitecture::mouseMoveEvent(QMouseEvent* event) {
     } else if (m_pPressedBox && (event->buttons() & Qt::LeftButton) &&
                (m_LastMousePoint - m_PressPoint).manhattanLength() >=
                    QApplication::startDragDistance()) {
-        // The pressed tree item leaves its place: a tree drag begins.
+        // The pressed tree item leaves its place: a tree drag begins (and no
+        // label edit after it).
+        m_LabelEditTimer.stop();
         Zam_CTreeCtrl& tree = m_pPressedBox->GetTree();
         Zam_CTreeCtrl::Item* item = tree.GetSelectedItem();
         if (tree.GetTreeKind() == ZAM_ITEM_RESOURCE)
@@ -581,6 +615,7 @@ Zam_CViewArchitecture* Zam_CViewArchitecture::ViewUnder(const QPoint& global) {
 
 void Zam_CViewArchitecture::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    m_LabelEditTimer.stop();
     const QPoint client = event->position().toPoint();
     auto* box = dynamic_cast<Zam_CBoxItem*>(ItemAtPoint(client));
     auto* resourceBox = dynamic_cast<Zam_CDlgResource*>(box);
@@ -626,6 +661,11 @@ void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         OnEnterKey();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        BeginSelectedLabelEdit();
         event->accept();
         return;
     }
@@ -684,34 +724,36 @@ void Zam_CViewArchitecture::ShowBackgroundMenu(const QPoint& globalPoint) {
     ShowMenu(std::move(menu), globalPoint);
 }
 
+QAction* Zam_AddCommandEntry(QMenu& menu, Zam_CDocArchitecture& document, int id, const QString& text) {
+    // The menu shows the text without its mnemonic and accelerator.
+    QAction* action = menu.addAction(QString(text).remove('&').section('\t', 0, 0));
+    action->setData(id);
+    // The main frame's commands (the debug commands: Start, Stop, Save
+    // Code, Clean, Show current step; Enter password) follow its state as
+    // its menus and tool bars do.
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    if (frame && !CZamApp::IsDocumentCommand(id)) {
+        frame->UpdateCommandStates();
+        action->setEnabled(frame->IsCommandEnabled(id));
+        QObject::connect(action, &QAction::triggered, [id] {
+            if (Zam_CMainFrame* now = Zam_GetMainFrame()) now->RouteCommand(id);
+        });
+        return action;
+    }
+    action->setEnabled(document.IsCommandEnabled(id));
+    Zam_CDocArchitecture* target = &document;
+    QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });
+    return action;
+}
+
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(
     Zam_CDocArchitecture& document, const std::vector<std::pair<int, const char*>>& entries) {
     auto menu = std::make_unique<QMenu>();
     for (const auto& entry : entries) {
-        const int id = entry.first;
-        const char* const text = entry.second;
-        if (!id) {
+        if (!entry.first)
             menu->addSeparator();
-            continue;
-        }
-        // The menu shows the text without its mnemonic and accelerator.
-        QAction* action = menu->addAction(QString::fromUtf8(text).remove('&').section('\t', 0, 0));
-        action->setData(id);
-        // The debug commands (Start, Stop, Save Code, Clean, Show current
-        // step) belong to the main frame: they follow the resource's state
-        // as its tool bar does.
-        Zam_CMainFrame* frame = Zam_GetMainFrame();
-        if (frame && !CZamApp::IsDocumentCommand(id)) {
-            frame->UpdateCommandStates();
-            action->setEnabled(frame->IsCommandEnabled(id));
-            QObject::connect(action, &QAction::triggered, [id] {
-                if (Zam_CMainFrame* now = Zam_GetMainFrame()) now->RouteCommand(id);
-            });
-            continue;
-        }
-        action->setEnabled(document.IsCommandEnabled(id));
-        Zam_CDocArchitecture* target = &document;
-        QObject::connect(action, &QAction::triggered, [target, id] { target->OnCommand(id); });
+        else
+            Zam_AddCommandEntry(*menu, document, entry.first, QString::fromUtf8(entry.second));
     }
     return menu;
 }
@@ -800,6 +842,13 @@ void Zam_CViewArchitecture::PlaceCornerPictures() {
     if (m_pLibraryButton)
         m_pLibraryButton->SetTargetRect(client.left(), client.top(), right, bottom);
     if (m_pPicture) m_pPicture->SetTargetRect(client.left(), client.top(), right, bottom);
+}
+
+bool Zam_CViewArchitecture::BeginSelectedLabelEdit() {
+    auto* box = dynamic_cast<Zam_CBoxItem*>(m_pDocument->GetSelectedItem());
+    if (!box || box->GetView() != this || m_pLabelEditor) return false;
+    Zam_CTreeCtrl::Item* item = box->GetTree().GetSelectedItem();
+    return item && BeginLabelEdit(box, item);
 }
 
 void Zam_CViewArchitecture::OnEnterKey() {

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -148,14 +149,25 @@ public:
     // Ends the edit; `accept`: the typed text renames the element. True
     // when a rename was accepted.
     bool EndLabelEdit(bool accept);
+    // While the view is filled with the model's elements (not the user's
+    // additions).
+    bool IsFillingFromModel() const { return m_bFillingFromModel; }
     QLineEdit* GetLabelEditor() const { return m_pLabelEditor; }
     Zam_CBoxItem* GetLabelEditBox() const { return m_pLabelBox; }
+    // Starts editing the label of the item selected in the selected box's
+    // tree (F2, or a second click on the selected item's label).
+    bool BeginSelectedLabelEdit();
 
     // ---- extent and drawing
     // Grows the extent to `size` (view pixels) or recomputes it from the
     // items, then adds the margin of 800 × 600.
     void UpdateExtent(bool growOnly, QSize size);
     QSize GetContentExtent(bool recomputeX, bool recomputeY) const;
+    // The width (view pixels) the selection spans: from the leftmost to the
+    // rightmost edge of the marked resource boxes (their big icon too) and
+    // the selected or marked configuration boxes; -100000 when the view has
+    // no item.
+    int GetSelectionWidth() const;
     virtual void UpdateAllPositions(bool move) { RelayoutItems(move); }
     void RelayoutItems(bool move);
     // Repaints a rectangle of view pixels (the whole view without one).
@@ -267,6 +279,8 @@ protected:
     std::vector<Zam_CGraphItem*> m_items{nullptr};
     QSize m_Extent{1000, 600};
     bool m_bInitialised = false;
+    // True while the model announces its elements to a new view.
+    bool m_bFillingFromModel = false;
     int m_nAutoScrollTimer = 0;
     QPoint m_AutoScrollStep;
     bool m_bAutoScrolled = false;
@@ -292,10 +306,16 @@ protected:
     // A press on a tree item that becomes a drag once the pointer moves.
     Zam_CBoxItem* m_pPressedBox = nullptr;
     QPoint m_PressPoint;
+    // A click on the label of the item already selected edits it once the
+    // time of a double click has passed without one.
+    QTimer m_LabelEditTimer;
+    bool m_bPressOnSelectedBox = false;
 };
 
 // A context menu of command ids (0: a separator) and texts; each entry is
 // enabled by the document's update handler and runs the document's command.
+// One entry of such a menu, added to `menu`.
+QAction* Zam_AddCommandEntry(QMenu& menu, Zam_CDocArchitecture& document, int id, const QString& text);
 std::unique_ptr<QMenu> Zam_MakeCommandMenu(Zam_CDocArchitecture& document,
                                            const std::vector<std::pair<int, const char*>>& entries);
 

@@ -10,7 +10,9 @@
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
 
 namespace {
 
@@ -80,6 +82,11 @@ bool Zam_RenameFromLabel(const std::string& text, Zam_CDocArchitecture& document
 bool Zam_CViewArchitecture::BeginLabelEdit(Zam_CBoxItem* box, Zam_CTreeCtrl::Item* item) {
     EndLabelEdit(true);
     if (!box || !item || !item->element || box->GetView() != this) return false;
+    // The dictionary shows the names too: it is closed first.
+    if (Zam_IsDictionaryOpen()) {
+        Zam_ShowOpenDocumentsRefusal(Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME), Zam_DocCaption());
+        return false;
+    }
     CZamApp* app = Zam_GetApp();
     if (app && app->IsBusy(1)) return false;
     const uint16_t type = item->element->GetType();

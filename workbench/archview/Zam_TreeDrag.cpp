@@ -12,7 +12,10 @@
 #include "projectmodel/Zam_CUndoRedo.h"
 #include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_DocText.h"
 
 namespace usermsg = plat::usermsg;
 
@@ -52,10 +55,18 @@ Zam_BuildRunningCheck g_buildRunning = nullptr;
 
 bool Begin(bool copy, Zam_CTreeCtrl* tree, Zam_CTreeCtrl::Item* item, bool resourceTree) {
     if (!tree || !item || !item->element) return false;
+    // Nothing moves while a build, a download or debugging runs.
+    if (CZamApp* app = Zam_GetApp(); app && app->IsBusy(1)) return false;
     const uint16_t type = item->element->GetType();
     if (resourceTree ? (type != ZAM_TYPE_PROGRAM && type != ZAM_TYPE_VARIABLE_GROUP)
                      : type != ZAM_TYPE_RESOURCE)
         return false;
+    // A resource that moves takes its programs' files along: no editor and
+    // no dictionary may have them open.
+    if (!resourceTree && Zam_IsEditorOrDictionaryOpen(0)) {
+        Zam_ShowOpenDocumentsRefusal(Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption());
+        return false;
+    }
     g_drag = DragState{};
     (resourceTree ? g_drag.resourceTree : g_drag.configTree) = tree;
     if (resourceTree)

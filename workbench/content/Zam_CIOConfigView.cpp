@@ -1,4 +1,5 @@
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -938,8 +939,8 @@ void CZamIOConfigView::ShowContextMenu(const QPoint& at) {
 bool CZamIOConfigView::MayBeginLabelEdit(QTreeWidgetItem* item) {
     if (m_nCurrentTab != 0 || m_bReadOnly) return false;
     CZamApp* app = Zam_GetApp();
-    if (app && Zam_GetDictionaryFrame(*app)) {
-        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME), Zam_DocCaption(), usermsg::MB_OK);
+    if (Zam_IsDictionaryOpen()) {
+        Zam_ShowOpenDocumentsRefusal(Zam_GetDocString(ZAM_IDS_CLOSE_BEFORE_RENAME), Zam_DocCaption());
         return false;
     }
     if (app && app->IsBusy(1)) return false;

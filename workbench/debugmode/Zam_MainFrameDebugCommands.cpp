@@ -3,6 +3,8 @@
 // and the breakpoints brought in line with the targets when debugging
 // starts and ends.
 #include <QApplication>
+#include <QShortcut>
+#include <utility>
 #include <cstdio>
 
 #include "debugger/debug/Wib_CDebug.h"
@@ -133,6 +135,21 @@ void Zam_CMainFrame::ExecuteResourceCommand(int command, Zam_CResource* resource
     }
     m_pDebugMode->StepMemory(target).lastState = -1;
     RefreshTargetStatus();
+}
+
+void Zam_CMainFrame::CreateDebugKeys() {
+    static constexpr std::pair<int, int> kKeys[] = {{Qt::Key_F10, ZAM_RESCMD_ONE_CYCLE},
+                                                    {Qt::Key_F8, ZAM_RESCMD_STEP},
+                                                    {Qt::Key_F9, ZAM_RESCMD_STEP_INTO}};
+    for (const auto& [key, command] : kKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            // Outside debugging, or in a state the command does not fit,
+            // the key does nothing.
+            if (AppDebugState() != 0 && IsResourceCommandAllowed(command)) ExecuteResourceCommand(command);
+        });
+    }
 }
 
 int Zam_CMainFrame::IsResourceCommandAllowed(int command) {

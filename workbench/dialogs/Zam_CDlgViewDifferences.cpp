@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/text/Text.h"
 #include "xml/Quenxml_CElement.h"
@@ -231,6 +232,10 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
         tree->setItemsExpandable(false);
         tree->setExpandsOnDoubleClick(false);
         tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A line wider than the tree scrolls sideways rather than being cut.
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         trees->addWidget(tree, stretch);
         return tree;
     };
@@ -243,6 +248,14 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
     bar->setObjectName("scrollBar");
     trees->addWidget(bar);
     layout->addLayout(trees, 1);
+    // The two versions scroll sideways together.
+    for (auto [from, to] : {std::pair{m_file1Tree, m_file2Tree}, std::pair{m_file2Tree, m_file1Tree}})
+        connect(from->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, to](int value) {
+            if (!m_mirrorScroll) return;
+            m_mirrorScroll = false;
+            to->horizontalScrollBar()->setValue(value);
+            m_mirrorScroll = true;
+        });
     for (QTreeWidget* tree : {m_dataTree, m_file1Tree, m_file2Tree}) {
         connect(bar, &QScrollBar::valueChanged, tree->verticalScrollBar(), &QScrollBar::setValue);
         connect(tree->verticalScrollBar(), &QScrollBar::rangeChanged, bar, [bar, tree](int, int) {

@@ -79,6 +79,9 @@ private:
     bool m_stfBuilt = false, m_ioBuilt = false;
     int m_current = -1, m_firstDifference = -1, m_lastDifference = -1;
     int m_mode = 0;
+    // Clear while one file tree's sideways scroll is applied to the other,
+    // so that it does not come back.
+    bool m_mirrorScroll = true;
     QTreeWidget* m_dataTree;
     QTreeWidget* m_file1Tree;
     QTreeWidget* m_file2Tree;

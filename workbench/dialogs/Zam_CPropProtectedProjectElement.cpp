@@ -1,3 +1,4 @@
+#include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/dialogs/Zam_CPropProtectedProjectElement.h"
 
 #include <QCheckBox>
@@ -251,14 +252,26 @@ int Zam_CPropProtectedProjectElement::CheckPasswordChange(Zam_CProtectedElement*
     return 1;
 }
 
+bool Zam_CPropProtectedProjectElement::ChangesProtection(const Zam_CProtectedElement& element) const {
+    for (const QLineEdit* edit : {m_pOld, m_pNew, m_pConfirm})
+        if (edit && !edit->text().isEmpty()) return true;
+    if (m_pUseParent && m_pUseParent->isChecked() != (element.IsUsingParentPassword() != 0)) return true;
+    return m_pReadOnly && m_pReadOnly->isEnabled() && m_pReadOnly->isChecked() != (element.GetReadOnlyFlag() != 0);
+}
+
 int Zam_CPropProtectedProjectElement::OnKillActive() { return OnApplyCheck(); }
 
 int Zam_CPropProtectedProjectElement::OnApplyCheck() {
     Zam_CProtectedElement* element = Protected();
     if (!element) return 0;
     const auto& editorOpen = Zam_GetPropertyEnvironment().isEditorOpen;
-    if (editorOpen && editorOpen()) {
-        Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_CLOSE_DOCUMENTS), MB_OK);
+    if (ChangesProtection(*element) && editorOpen && editorOpen()) {
+        // The message names the editors that block.
+        std::string text = Zam_GetDocString(ZAM_IDS_DLG_CLOSE_DOCUMENTS);
+        const std::vector<std::string> names = Zam_OpenDocumentNames();
+        if (!names.empty()) text += "\n";
+        for (const std::string& name : names) text += "\n" + name;
+        Zam_DlgMessage(text, MB_OK);
         return 0;
     }
     int changed = 0;

@@ -31,6 +31,10 @@ protected:
     void UpdateReadOnlyControl();
     // Checks the change the controls describe; applies it when `apply`.
     int CheckPasswordChange(Zam_CProtectedElement* element, int& changed, int apply);
+    // Whether the controls ask to change the element's protection (a
+    // password typed, the parent's password or the read-only choice
+    // changed): only such a change waits for the editors to close.
+    bool ChangesProtection(const Zam_CProtectedElement& element) const;
     Zam_CProtectedElement* Protected();
 
     Kind m_nKind;

@@ -47,8 +47,8 @@ public:
     bool RememberedMainToolbar() const override { return m_Main.m_bWiringMainToolbar; }
     void SetRememberedMainToolbar(bool shown) override { m_Main.m_bWiringMainToolbar = shown; }
     void SetWiringWindowActive(int active) override { m_Main.m_nWiringWindowActive = active; }
-    // The main window hides its own bars through ShowBar.
-    void OnWiringWindowActivated() override {}
+    // The main window's bar set of the wiring window.
+    void OnWiringWindowActivated() override { m_Main.OnWindowKindActivated(2); }
 
 private:
     QWidget* _Bar(int bar) const {
@@ -96,6 +96,12 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenResourceDocument(Zam_CResource* re
     Zam_CProject* project = m_App.GetOpenProject();
     if (!main || !resource || !project || !m_App.GetDataServer() || !resource->GetConfiguration())
         return nullptr;
+    // A window the user closed is only hidden: it goes, and the wiring is
+    // read again as the database has it.
+    if (g_pFrame && g_pFrame->isHidden()) {
+        g_pFrame->OnMDIActivate(false);
+        delete g_pFrame.data();
+    }
     if (g_pFrame) {
         // One window at a time: another resource replaces it once it may close.
         if (g_pFrame->Document().ResourceName == resource->GetName()) {

@@ -105,6 +105,7 @@ int Zam_CView1499ArchiLink::OnElementRemoved(uint32_t kind, Zam_CProjectElement*
         if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element))) {
             EnsureVisible(box);
             box->GetResourceTree().RemoveElement(element);
+            if (kind == ZAM_TYPE_PROGRAM) box->AutoExpand();
         }
     }
     return Zam_CViewArchitecture::OnElementRemoved(kind, element);
@@ -116,8 +117,11 @@ int Zam_CView1499ArchiLink::OnElementAdded(uint32_t kind, Zam_CProjectElement* e
     } else if (kind >= ZAM_TYPE_TITLE && kind <= ZAM_TYPE_PROGRAM) {
         // The element's branch goes into the tree where the model has it
         // (an open adds every element in turn).
-        if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element)))
+        if (auto* box = dynamic_cast<Zam_CDlg1499Resource*>(BoxOfElement(element))) {
             box->GetResourceTree().InsertBranch(element);
+            // Not while the view is filled from the model.
+            if (kind == ZAM_TYPE_PROGRAM && !IsFillingFromModel()) box->AutoExpand();
+        }
     }
     return Zam_CViewArchitecture::OnElementAdded(kind, element);
 }
@@ -142,6 +146,8 @@ int Zam_CView1499ArchiLink::OnElementChanged(uint32_t kind, Zam_CProjectElement*
         if (auto* box = dynamic_cast<Zam_CBoxItem*>(BoxOfElement(element))) {
             EnsureVisible(box);
             box->FillTree();
+            if (auto* resourceBox = dynamic_cast<Zam_CDlg1499Resource*>(box); resourceBox && kind == ZAM_TYPE_PROGRAM)
+                resourceBox->AutoExpand();
         }
     return Zam_CViewArchitecture::OnElementChanged(kind, element);
 }
@@ -176,7 +182,8 @@ void Zam_CView1499ArchiLink::ToggleMaximize() {
         return;
     }
     auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
-    if (!box || box->GetView() != this) return;
+    // A resource found on the target only is not maximized.
+    if (!box || box->GetView() != this || !box->IsDefined()) return;
     m_pMaximizedBox = box;
     box->Maximize();
     EnableScrolling(false);
@@ -526,9 +533,11 @@ bool Zam_CViewArchiLink::IsCommandEnabled(int commandId) const {
             Zam_CProjectStructure* structure = m_pDocument->GetProjectStructure();
             return element && element->GetResource() && !(structure && structure->IsALibrary());
         }
-        case ZAM_CMD_MAXIMIZE:
-            return m_pMaximizedBox ||
-                   dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
+        case ZAM_CMD_MAXIMIZE: {
+            if (m_pMaximizedBox) return true;
+            auto* box = dynamic_cast<Zam_CDlg1499Resource*>(m_pDocument->GetSelectedItem());
+            return box && box->IsDefined();
+        }
         default:
             return false;
     }

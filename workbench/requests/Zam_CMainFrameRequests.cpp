@@ -8,6 +8,8 @@
 
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProtectedElement.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/requests/Zam_EditorRequests.h"
 #include "workbench/content/Zam_CIOConfigView.h"
@@ -133,6 +135,27 @@ constexpr int kProjectProperties = 765;
 constexpr int kIOWiring = 790;
 constexpr int kRunTimeSettings = 917;
 constexpr int kBuildSettings = 799;
+constexpr int kEnterPassword = 733;
+
+// The protected element above the architecture's selection, which Enter
+// password unlocks; none without a document or selection.
+Zam_CProtectedElement* PasswordElement(Zam_CMainFrame& frame) {
+    Zam_CDocArchitecture* document = ArchitectureDocument(frame);
+    Zam_CProjectElement* selected = document ? document->GetSelectedElement() : nullptr;
+    return selected ? selected->GetProtectedElement() : nullptr;
+}
+
+// Enter password asks only for a password that is still wanted: not for an
+// element another user holds, nor, in a read-only workbench, for a program
+// whose resource the user opened.
+bool CanEnterPassword(Zam_CMainFrame& frame, Zam_CProtectedElement& element) {
+    if (!element.IsLockedByPassword() || element.IsLockedByUser()) return false;
+    CZamApp* app = FrameApp(frame);
+    Zam_CResource* resource = element.GetResource();
+    return !(app && app->GetCommandLineInfo()->m_bReadOnly && element.IsPasswordProtected() &&
+             !element.IsEnteredPasswordValid(0) && resource && resource->IsPasswordProtected() &&
+             !resource->IsReadOnly(1));
+}
 
 // The element's property sheet of the architecture document, modal, on
 // `page`; deleted afterwards.
@@ -159,6 +182,10 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
         case kRunTimeSettings:
         case kBuildSettings:
             return GetActiveElement() ? 1 : 0;
+        case kEnterPassword: {
+            Zam_CProtectedElement* element = PasswordElement(*this);
+            return element && CanEnterPassword(*this, *element) ? 1 : 0;
+        }
         // The wiring window opens on the resource selected.
         case kIOWiring: {
             CZamApp* app = FrameApp(*this);
@@ -172,8 +199,17 @@ int Zam_CMainFrame::RequestsCommandState(int commandId) {
     }
 }
 
+std::string Zam_CMainFrame::RequestsCommandText(int commandId) {
+    if (commandId != kEnterPassword) return {};
+    Zam_CProtectedElement* element = PasswordElement(*this);
+    return element ? "Enter Password of " + element->GetName() : std::string();
+}
+
 bool Zam_CMainFrame::RunRequestsCommand(int commandId) {
     switch (commandId) {
+        case kEnterPassword:
+            UnlockElementForEditing(nullptr);
+            return true;
         case kIOWiring: {
             CZamApp* app = FrameApp(*this);
             // With controllers the user may choose their configuration instead.

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QTimer>
 #include <chrono>
+#include <sstream>
 #include <cstdlib>
 #include <thread>
 
@@ -195,9 +196,42 @@ Zam_IServicesPort& Zam_ServicesModulePort() {
     return port;
 }
 
+bool Zam_IsDictionaryOpen() {
+    CZamApp* app = Zam_GetApp();
+    return app && Zam_GetDictionaryFrame(*app);
+}
+
 int Zam_IsEditorOrDictionaryOpen(int flag) {
-    if (CZamApp* app = Zam_GetApp(); app && Zam_GetDictionaryFrame(*app)) return 1;
+    if (Zam_IsDictionaryOpen()) return 1;
     return ZAM_QESH(QeshIsEditorOpen, flag) != 0 ? 1 : 0;
+}
+
+std::string Zam_EditorProgramTitle(const std::string& program) {
+    if (program == "Vek") return "LD, FBD, IL and ST editor";
+    if (program == "Lyrsfc") return "SFC editor";
+    if (program == "Orkfc") return "Flow chart editor";
+    return program;
+}
+
+std::vector<std::string> Zam_OpenDocumentNames() {
+    std::vector<std::string> names;
+    if (CZamApp* app = Zam_GetApp())
+        if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app))
+            names.push_back(dictionary->windowTitle().toStdString());
+    char programs[256] = {};
+    if (ZAM_QESH(QeshGetOpenEditors, programs, static_cast<int32_t>(sizeof programs)) <= 0) return names;
+    std::istringstream lines(programs);
+    for (std::string program; std::getline(lines, program);)
+        if (!program.empty()) names.push_back(Zam_EditorProgramTitle(program));
+    return names;
+}
+
+void Zam_ShowOpenDocumentsRefusal(const std::string& text, const std::string& caption) {
+    std::string shown = text;
+    const std::vector<std::string> names = Zam_OpenDocumentNames();
+    if (!names.empty()) shown += "\n";
+    for (const std::string& name : names) shown += "\n" + name;
+    plat::usermsg::MessageBox(shown, caption, plat::usermsg::MB_OK);
 }
 
 void Zam_CServicesRequests::SetWaitFunction(std::function<void(int)> wait) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CZamApp;
 class Zam_CMainFrame;
@@ -193,3 +194,14 @@ Zam_IServicesPort& Zam_ServicesModulePort();
 
 // 1 when an editor program (or a dictionary window) is open, else 0.
 int Zam_IsEditorOrDictionaryOpen(int flag);
+// True while the workbench's dictionary window is open.
+bool Zam_IsDictionaryOpen();
+// What Zam_IsEditorOrDictionaryOpen counts, by the names the user knows
+// them by: the dictionary window's title, then each editor program as the
+// Window menu names it.
+std::vector<std::string> Zam_OpenDocumentNames();
+// What an editor program is called in the Window menu and the messages.
+std::string Zam_EditorProgramTitle(const std::string& program);
+// Shows `text` (a refusal because documents are open) followed by the
+// documents that block it, one a line.
+void Zam_ShowOpenDocumentsRefusal(const std::string& text, const std::string& caption);

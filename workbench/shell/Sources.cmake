@@ -43,6 +43,7 @@ list(APPEND ZAM_TEST_SOURCES
     tests/ScreenshotTest.cpp
     tests/ShellCommandsTest.cpp
     tests/SplashTest.cpp
+    tests/WindowBarsTest.cpp
 )
 # The tests press keys and click buttons of the real widgets.
 find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -51,7 +51,9 @@
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/Zam_CBuildObserver.h"
 #include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
 #include "projectmodel/Zam_CProject.h"
@@ -1373,11 +1375,22 @@ int CZamApp::GetFitZoom(bool selection) {
     Zam_CViewArchitecture* view = ActiveArchitectureView(m_pMainFrame);
     if (!view) return 50;
     const float zoom = view->GetZoom();
-    // The selection's width is not measured by the views: the current zoom
-    // stays.
-    if (selection || zoom <= 0.0f) return static_cast<int>(zoom * 100.0f);
-    const double unscaled = view->GetContentExtent(true, true).width() / double(zoom);
-    if (unscaled <= 0.0) return 50;
+    if (zoom <= 0.0f) return 50;
+    int width = 0;
+    if (selection) {
+        // The selection of the architecture's link or hardware view.
+        auto* hardware = dynamic_cast<Zam_CViewArchiHard*>(view);
+        if (!hardware && !dynamic_cast<Zam_CViewArchiLink*>(view)) return 50;
+        if (view->GetCommandElements().empty() && hardware) view->CollectCommandElements();
+        if (view->GetCommandElements().empty()) return static_cast<int>(zoom * 100.0f);
+        width = view->GetSelectionWidth();
+    } else {
+        width = view->GetContentExtent(true, true).width();
+    }
+    const double unscaled = width / double(zoom);
+    if (unscaled == 0.0) return 50;
+    // A negative width (no items) gives a negative zoom, raised to the
+    // smallest by the caller.
     return static_cast<int>(view->viewport()->width() * 100.0 / unscaled);
 }
 

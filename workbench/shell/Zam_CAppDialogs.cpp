@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <map>
 
 #include "workbench/shell/Zam_CAppQesh.h"
+#include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_QtText.h"
 #include "projectmodel/Zam_CProject.h"
 #include "platform/paths/Paths.h"
@@ -41,7 +43,22 @@ Zam_CQtElementPasswordPrompt g_elementPrompt;
 
 int Zam_CQtMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
     if (!CanShowWindows()) return usermsg::DefaultAnswer(flags);
-    QMessageBox box;
+    // The box answers an action of the workbench: it belongs to the
+    // workbench's window that is active (a dialog), else to the main
+    // window, and both come to the front over the other programs' windows
+    // (an editor in front would otherwise hide it and leave the menus dead).
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner->windowType() == Qt::Popup || owner->windowType() == Qt::ToolTip)
+        owner = Zam_GetMainFrame();
+    QMessageBox box(owner);
+    if (owner && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     box.setWindowTitle(Q(caption));
     box.setText(Q(text));
     switch (flags & usermsg::MB_ICONMASK) {

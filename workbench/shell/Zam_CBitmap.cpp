@@ -22,6 +22,25 @@ int16_t Read16(const std::vector<char>& data, size_t at) {
                                 (static_cast<unsigned char>(data[at + 1]) << 8));
 }
 
+// The colour table after the bitmap header: as many colours as the header
+// counts (or as its bits per pixel give), four bytes each after a Windows
+// header, three after a core header, in blue, green, red order. A table cut
+// short by the file's end keeps the colours it has.
+std::vector<QRgb> ColourTable(const std::vector<char>& data, uint32_t headerSize, bool windowsHeader) {
+    const size_t header = kFileHeaderSize;
+    const int bits = windowsHeader ? Read16(data, header + 14) : Read16(data, header + 10);
+    uint32_t colours = 0;
+    if (windowsHeader && data.size() >= header + 36) colours = Read32(data, header + 32);
+    if (colours == 0) colours = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+    const size_t entry = windowsHeader ? 4 : 3;
+    std::vector<QRgb> table;
+    for (size_t at = header + headerSize, i = 0; i < colours && at + 3 <= data.size(); ++i, at += entry) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(data[at + k]); };
+        table.push_back(qRgb(byte(2), byte(1), byte(0)));
+    }
+    return table;
+}
+
 }  // namespace
 
 bool kncf_CBitmap::Fail(const std::string& path, const std::string& reason) {
@@ -46,7 +65,10 @@ bool kncf_CBitmap::Load(const std::string& path) {
     const uint32_t headerSize = Read32(data, kFileHeaderSize);
     int32_t width = 0;
     int32_t height = 0;
-    if (headerSize >= 40) {
+    // Headers of 40 bytes and the longer ones that begin like it are the
+    // Windows header; any other is the core header.
+    const bool windowsHeader = headerSize >= 40;
+    if (windowsHeader) {
         if (data.size() < kFileHeaderSize + 12) return Fail(path, "the file has no bitmap header");
         width = static_cast<int32_t>(Read32(data, kFileHeaderSize + 4));
         height = static_cast<int32_t>(Read32(data, kFileHeaderSize + 8));
@@ -60,6 +82,7 @@ bool kncf_CBitmap::Load(const std::string& path) {
     if (!image.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()), "BMP"))
         return Fail(path, "its picture cannot be decoded");
     m_Image = std::move(image);
+    m_palette = ColourTable(data, headerSize, windowsHeader);
     return true;
 }
 
@@ -68,5 +91,20 @@ QRect kncf_CBitmap::GetBoundingRect() const { return m_Image.isNull() ? QRect() 
 bool kncf_CBitmap::Paint(QPainter& painter, const QRect& destination, const QRect& source) const {
     if (m_Image.isNull()) return false;
     painter.drawImage(destination, m_Image, source);
+    return true;
+}
+
+bool kncf_CBitmap::Draw(QPainter& painter, const QRect& destination, const QRect& source, bool transparent) const {
+    if (!transparent) return Paint(painter, destination, source);
+    if (m_Image.isNull() || !m_palette) return false;
+    // The white pixels of the part drawn become see-through; the picture is
+    // stretched afterwards, so that only whole white pixels disappear.
+    QImage part = m_Image.copy(source).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            if ((line[x] & RGB_MASK) == (qRgb(255, 255, 255) & RGB_MASK)) line[x] = 0;
+    }
+    painter.drawImage(destination, part);
     return true;
 }

@@ -23,7 +23,9 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
@@ -158,6 +160,10 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
         // An architecture view gives the option bar its zoom box back (the
         // dictionary sets its own layout when it becomes active).
         if (m_pOptionBar && dynamic_cast<Zam_CArchiFrame*>(window)) m_pOptionBar->ShowZoomCombo();
+        // Each kind of window has its bars; the wiring window asks for its
+        // own when it activates.
+        if (window && m_pMainToolBar && !dynamic_cast<Hux_CMdiChildWnd*>(window))
+            ShowBarsForWindow(dynamic_cast<DIC_CChildFrame*>(window) ? 1 : 0);
         if (m_pMainToolBar) UpdateCommandStates();
     });
     // The command states follow the workbench while nothing else happens
@@ -293,6 +299,7 @@ void Zam_CMainFrame::CreateKeys() {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { m_pClient->SelectAllInActiveView(); });
+    CreateDebugKeys();
 }
 
 bool Zam_CMainFrame::LoadFrame(const std::string& profileFile, Ruk_CDataServer* dataServer) {
@@ -445,8 +452,19 @@ void Zam_CMainFrame::SaveLayoutSettings() {
 }
 
 void Zam_CMainFrame::ShowBarsForWindow(int kind) {
+    // The bars a dictionary or wiring window hid come back with the
+    // architecture; what it hides is remembered for that.
+    const auto hideForWindow = [this](std::initializer_list<QWidget*> bars) {
+        for (QWidget* bar : bars) {
+            if (!bar->isHidden()) m_barsHiddenForWindow.emplace_back(bar);
+            bar->hide();
+        }
+    };
     switch (kind) {
         case 0:
+            for (const QPointer<QWidget>& bar : m_barsHiddenForWindow)
+                if (bar) bar->show();
+            m_barsHiddenForWindow.clear();
             m_pWiringBar->hide();
             m_pWiringDebugBar->hide();
             if (IsDebugging()) {
@@ -459,20 +477,19 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
             if (!m_bVersionControlBarWanted) m_pVersionControlBar->hide();
             break;
         case 1:
-            for (QWidget* bar : std::initializer_list<QWidget*>{m_pWiringBar, m_pWiringDebugBar,
-                                                                m_pProjectContentBar,
-                                                                m_pVersionControlBar, m_pLayerBar})
-                bar->hide();
+            m_pWiringBar->hide();
+            m_pWiringDebugBar->hide();
+            hideForWindow({m_pProjectContentBar, m_pVersionControlBar, m_pLayerBar});
             break;
         case 2:
-            for (QWidget* bar : std::initializer_list<QWidget*>{m_pMainToolBar, statusBar(),
-                                                                m_pOptionBar, m_pVersionControlBar,
-                                                                m_pProjectContentBar, m_pLayerBar})
-                bar->hide();
+            hideForWindow({m_pMainToolBar, statusBar(), m_pOptionBar, m_pVersionControlBar, m_pProjectContentBar,
+                           m_pLayerBar});
             break;
         default:
-            break;
+            return;
     }
+    // Laid out at once, not when the event loop comes to it.
+    RecalcLayout();
 }
 
 void Zam_CMainFrame::SaveFramePlacement() {
@@ -642,6 +659,8 @@ void Zam_CMainFrame::UpdateCommandStatesQuietly() {
         if (state < 0) {
             state = m_pClient->QueryCommand(id);
             ShowCommandText(*action, m_pClient->QueryCommandText(id));
+        } else {
+            ShowCommandText(*action, RequestsCommandText(id));
         }
         // Nobody carries the command (its part is not there): disabled.
         EnableCommand(id, state > 0);

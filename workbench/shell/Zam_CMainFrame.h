@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <QPointer>
 #include <vector>
 
 #include "controls/Bosk/Bosk.h"
@@ -521,12 +522,17 @@ private:
     // The model's and the controllers' notices reach the content window.
     void ConnectProjectContent();
     void CreateKeys();
+    // Alt+F10, Alt+F8 and Alt+F9: one cycle, step and step into on the
+    // active resource while debugging (debugmode/).
+    void CreateDebugKeys();
     // -1 when the command is not one of the frame's own.
     int FrameCommandState(int commandId);
     bool RunFrameCommand(int commandId);
     // The project commands of the frame that serve requests (requests/).
     int RequestsCommandState(int commandId);
     bool RunRequestsCommand(int commandId);
+    // The text a frame command's entry shows now; empty: its menu text.
+    std::string RequestsCommandText(int commandId);
     // A child frame was added to the MDI area: it gets its place (not
     // exactly on top of another) and its title.
     void OnChildFrameShown(QMdiSubWindow* child);
@@ -571,6 +577,8 @@ private:
     // information, until the browse is reported finished or none runs.
     QTimer* m_pBrowserTimer = nullptr;
     bool m_bLayerBarWanted = false;
+    // The bars the active dictionary or wiring window hid.
+    std::vector<QPointer<QWidget>> m_barsHiddenForWindow;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;
     bool m_bHide61499Links = false;

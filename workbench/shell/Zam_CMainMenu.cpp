@@ -16,6 +16,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 
 // The icons' resources live in the workbench's static library: registered
 // before the first use (the linker may drop a library's static registrar).
@@ -406,14 +407,6 @@ void FillRecentFiles(Zam_CMainFrame& frame, QMenu* menu, QAction* before) {
     InsertMarkedSeparator(menu, before, "ZamRecent");
 }
 
-// What the Window menu calls an editor program.
-QString EditorTitle(const std::string& program) {
-    if (program == "Vek") return QStringLiteral("LD, FBD, IL and ST editor");
-    if (program == "Lyrsfc") return QStringLiteral("SFC editor");
-    if (program == "Orkfc") return QStringLiteral("Flow chart editor");
-    return QString::fromStdString(program);
-}
-
 // The editor programs open now, at the end of the Window menu: choosing
 // one brings it to the front.
 void FillOpenEditors(QMenu* menu) {
@@ -425,7 +418,7 @@ void FillOpenEditors(QMenu* menu) {
     int number = 0;
     for (std::string program; std::getline(lines, program);) {
         if (program.empty()) continue;
-        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(EditorTitle(program)));
+        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(Zam_EditorProgramTitle(program))));
         action->setProperty("ZamEditor", true);
         QObject::connect(action, &QAction::triggered, menu,
                          [program] { ZAM_QESH(QeshActivateEditor, program.c_str()); });

@@ -64,7 +64,10 @@ TEST_F(BrowseAfterBuildTest, ABuildLeavesUpToDateBrowseFilesAndTheBrowserCheckEn
     Yul_CBrowserWindow* browser = Browser();
     EXPECT_TRUE(!browser || !browser->isVisible());
 
-    // View > Browser shows the names the build's browse found, nothing to update.
+    // View > Browser shows the names the build's browse found, nothing to
+    // update (once the build's worker has ended: until then it is disabled).
+    ASSERT_TRUE(WaitUntil([] { return !Tov_IsThreadRunning(); }, 10000));
+    frame_->UpdateCommandStates();
     frame_->GetCommandAction(714)->trigger();
     QApplication::processEvents();
     browser = Browser();

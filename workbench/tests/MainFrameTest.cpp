@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QCoreApplication>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "workbench/shell/Zam_CChildFrame.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "platform/profile/Profile.h"
+#include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 
 namespace {
@@ -382,3 +385,43 @@ TEST(MainFrameOnSample, AnUnreadableProjectDatabaseGivesNoPileOfMessageBoxes) {
 }
 
 }  // namespace
+
+namespace message_box_test {
+
+// A message box of the workbench belongs to its main window and comes to
+// the front with it when another program's window (an editor) is in front,
+// so that it is seen and answered.
+TEST_F(MainFrameTest, AMessageBoxComesUpOverTheWindowInFrontAndBelongsToTheMainWindow) {
+    auto frame = NewFrame();
+    frame->resize(800, 500);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    // Another program's window in front: none of the workbench's is active.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    QWidget* parent = nullptr;
+    bool active = false;
+    std::string text;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!QTest::qWaitForWindowActive(box, 1000)) return;
+        look.stop();
+        parent = box->parentWidget();
+        active = box->isActiveWindow();
+        text = box->text().toStdString();
+        std::filesystem::create_directories(std::filesystem::path(VELMORA_OUT_DIR) / "artifacts");
+        box->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/message-box-over-editor.png"));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    look.start(20);
+    EXPECT_EQ(Zam_GetQtMessageSink().Show("Cannot perform this operation.", "Velmora", plat::usermsg::MB_OK),
+              plat::usermsg::IDOK);
+    EXPECT_EQ(parent, frame.get());
+    EXPECT_TRUE(active);
+    EXPECT_EQ(text, "Cannot perform this operation.");
+}
+
+}  // namespace message_box_test

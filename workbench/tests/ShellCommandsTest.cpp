@@ -34,6 +34,7 @@
 #include <functional>
 #include <set>
 
+#include "toolchain/controller/Tov_Exports.h"
 #include "browser/Yul_CBrowserWindow.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
@@ -577,6 +578,10 @@ TEST_F(ShellTest, BrowserCommandOpensTheBrowserOnTheProject) {
     // closing the project deletes it.
     browser->close();
     EXPECT_FALSE(browser->isVisible());
+    // The browse's end reaches the build library a moment later; until then
+    // the command waits.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Tov_IsThreadRunning(); }, 5000));
+    frame_->UpdateCommandStates();
     frame_->GetCommandAction(714)->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(browser->isVisible());

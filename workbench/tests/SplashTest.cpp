@@ -115,6 +115,55 @@ TEST(Bitmap, TheHeaderIsCheckedBeforeThePictureIsRead) {
     EXPECT_EQ(messages.Entries().size(), 1u);
 }
 
+// The colour table of an 8-bit file is the palette; drawn with white as
+// transparent, the pure white pixels leave the target as it was, near-white
+// ones are drawn; a 24-bit picture has an empty palette and draws the same.
+TEST(Bitmap, ThePaletteIsTheColourTableAndTransparentDrawingLeavesWhiteOut) {
+    zamtest::EnsureApplication();
+    const QColor nearWhite(254, 255, 255);
+    const std::vector<QColor> row = {Qt::white, Qt::red, nearWhite, Qt::blue};
+    QImage indexed(4, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({QColor(Qt::white).rgb(), QColor(Qt::red).rgb(), nearWhite.rgb(), QColor(Qt::blue).rgb()});
+    for (int x = 0; x < 4; ++x) indexed.setPixel(x, 0, static_cast<uint>(x));
+    Folder folder;
+    const fs::path eight = folder.path / "eight.bmp", full = folder.path / "full.bmp";
+    ASSERT_TRUE(indexed.save(QString::fromStdString(eight.string()), "BMP"));
+    ASSERT_TRUE(indexed.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(full.string()), "BMP"));
+
+    kncf_CBitmap paletted;
+    EXPECT_EQ(paletted.GetPalette(), nullptr);
+    ASSERT_TRUE(paletted.Load(eight.string()));
+    ASSERT_NE(paletted.GetPalette(), nullptr);
+    ASSERT_GE(paletted.GetPalette()->size(), 4u);
+    for (size_t i = 0; i < row.size(); ++i) EXPECT_EQ(QColor((*paletted.GetPalette())[i]), row[i]) << i;
+    kncf_CBitmap truecolour;
+    ASSERT_TRUE(truecolour.Load(full.string()));
+    ASSERT_NE(truecolour.GetPalette(), nullptr);
+    EXPECT_TRUE(truecolour.GetPalette()->empty());
+
+    for (kncf_CBitmap* bitmap : {&paletted, &truecolour}) {
+        for (const bool transparent : {false, true}) {
+            SCOPED_TRACE(transparent);
+            // Stretched to twice its size over a green target.
+            QImage target(8, 2, QImage::Format_RGB32);
+            target.fill(Qt::green);
+            {
+                QPainter painter(&target);
+                EXPECT_TRUE(bitmap->Draw(painter, target.rect(), QRect(0, 0, 4, 1), transparent));
+            }
+            for (int x = 0; x < 8; ++x) {
+                const QColor expected = transparent && row[x / 2] == QColor(Qt::white) ? QColor(Qt::green) : row[x / 2];
+                EXPECT_EQ(target.pixelColor(x, 1), expected) << x;
+            }
+        }
+    }
+    paletted.Release();
+    EXPECT_EQ(paletted.GetPalette(), nullptr);
+    QImage target(4, 4, QImage::Format_RGB32);
+    QPainter painter(&target);
+    EXPECT_FALSE(paletted.Draw(painter, target.rect(), QRect(0, 0, 4, 1), true));
+}
+
 TEST(Splash, ThePictureFileIsStretchedAboveTheVersionAndDateOfTheAboutModule) {
     zamtest::EnsureApplication();
     Folder folder;

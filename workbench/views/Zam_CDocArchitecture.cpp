@@ -90,6 +90,7 @@ constexpr DocString kDocStrings[] = {
      "while someone else uses this resource.\n\nProceed to unlock %s?"},
     {ZAM_IDS_NO_FB_INSTANCE, "No instance exists for this function block"},
     {ZAM_IDS_UNLOCK_RESOURCE, "&Unlock %s Used By %s"},
+    {ZAM_IDS_SAVE_CLOSE_DICTIONARY, "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?"},
     {ZAM_IDS_DELETE_GROUP, "All variables attached to this group will be deleted.\n Proceed?"},
     {ZAM_IDS_PROPERTIES, "Properties"},
     {ZAM_IDS_KIND_CONNECTION, "Connection"},

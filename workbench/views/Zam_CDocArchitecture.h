@@ -287,6 +287,11 @@ public:
     // Deletes the elements of the active view's selection list; false when
     // nothing was deleted.
     bool DeleteSelection();
+    // Before a change of the project's structure: the open dictionary
+    // window (whose rows the change may touch) is saved and closed once the
+    // user agrees; the architecture comes back to the top with its
+    // selection. False when the user does not agree; true without a window.
+    bool SaveAndCloseDictionary();
     // Cut, Copy and Paste through the project's copy buffer.
     bool EditCut();
     bool EditCopy();

@@ -35,9 +35,6 @@ enum : int {
 // What the views are told after the project's libraries changed.
 constexpr int kLibrariesChanged = 0x407;
 
-// The dictionary scope kinds the commands show.
-enum : int { kScopeVariables = 1, kScopeParameters = 2, kScopeTypes = 3, kScopeDefinedWords = 4 };
-
 // The dictionary list's grid commands, never enabled while the architecture
 // window is active.
 bool IsGridCommand(int id) { return id == 706 || id == 709 || id == 710 || id == 722 || id == 725; }
@@ -56,7 +53,9 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
         case ID_REDO:
             return CanRedo();
         case ID_BROWSER:
-            return m_pProject != nullptr && m_pStructure && m_pStructure->GetDataServer();
+            // The browser reads the sources a running build writes.
+            return m_pProject != nullptr && m_pStructure && m_pStructure->GetDataServer() &&
+                   Tov_IsThreadRunning() == 0;
         case ID_EVENTS_VIEWER:
             // The events viewer is not part of this installation (the main
             // frame tells what it needs).
@@ -123,13 +122,13 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (Tov_IsThreadRunning()) Tov_StopThread();
             return true;
         case ID_TYPES:
-            OpenDictionaryOn(kScopeTypes, "", "");
+            OpenDictionaryOn(ZAM_DIC_SCOPE_TYPES, "", "");
             return true;
         case ID_DEFINED_WORDS:
-            OpenDictionaryOn(kScopeDefinedWords, "", "");
+            OpenDictionaryOn(ZAM_DIC_SCOPE_DEFINED_WORDS, "", "");
             return true;
         case ID_POU_PARAMETERS:
-            OpenDictionaryOn(kScopeParameters, "", "");
+            OpenDictionaryOn(ZAM_DIC_SCOPE_PARAMETERS, "", "");
             return true;
         case ID_PROGRAM_LOCAL_VARIABLES:
         case ID_PROGRAM_PARAMETERS: {
@@ -141,10 +140,8 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
                 if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->RouteCommand(ID_ENTER_PASSWORD);
                 if (program->IsLockedByPassword()) return true;
             }
-            auto* configuration = dynamic_cast<Zam_CProjectElement*>(resource->GetParent());
-            const std::string label = resource->GetName() + " (" + (configuration ? configuration->GetName() : "") + ")";
-            OpenDictionaryOn(id == ID_PROGRAM_PARAMETERS ? kScopeParameters : kScopeVariables, label,
-                             program->GetName());
+            OpenDictionaryOn(id == ID_PROGRAM_PARAMETERS ? ZAM_DIC_SCOPE_PARAMETERS : ZAM_DIC_SCOPE_VARIABLES,
+                             Zam_DictionaryResourceLabel(*resource), program->GetName());
             return true;
         }
         case ID_EVENTS_VIEWER:
@@ -162,6 +159,11 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (const std::optional<bool> versions = RunVersionControlCommand(id)) return *versions;
             return RunSelectionCommand(id);
     }
+}
+
+std::string Zam_DictionaryResourceLabel(const Zam_CProjectElement& resource) {
+    auto* configuration = dynamic_cast<Zam_CProjectElement*>(resource.GetParent());
+    return resource.GetName() + " (" + (configuration ? configuration->GetName() : "") + ")";
 }
 
 void Zam_CDocArchitecture::OpenDictionaryOn(int kind, const std::string& resourceLabel, const std::string& item) {

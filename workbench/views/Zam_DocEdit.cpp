@@ -92,12 +92,11 @@ std::string Zam_CDocArchitecture::CheckElementText(const std::string& text, int 
 bool Zam_CDocArchitecture::RenameElementTo(Zam_CProjectElement* element, const std::string& name,
                                            const std::string& comment) {
     if (!element || !m_pProject || IsReadOnly()) return false;
-    if (name != element->GetName()) {
-        const std::string refused = CheckElementName(element, name);
-        if (!refused.empty()) {
-            usermsg::MessageBox(refused, Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
-            return false;
-        }
+    std::string refused = name != element->GetName() ? CheckElementName(element, name) : std::string();
+    if (refused.empty() && comment != element->GetSingleLineComment()) refused = CheckElementText(comment, 8);
+    if (!refused.empty()) {
+        usermsg::MessageBox(refused, Zam_DocCaption(), usermsg::MB_OK | usermsg::MB_ICONWARNING);
+        return false;
     }
     if (name == element->GetName() && comment == element->GetSingleLineComment()) return true;
     RecordCommand(ZAM_CMD_RENAME, {element}, reinterpret_cast<intptr_t>(&name),

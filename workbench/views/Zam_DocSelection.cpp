@@ -33,8 +33,10 @@
 #include "workbench/archview/Zam_CPointerActions.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -146,8 +148,6 @@ bool HasMaximizedBox(const Zam_CViewArchitecture& view) {
     return false;
 }
 
-bool IsEditorOrDictionaryOpen() { return ZAM_QESH(QeshIsEditorOpen, 0) != 0; }
-
 // The element under a section title stands for its resource.
 Zam_CProjectElement* ParentOrResource(Zam_CProjectElement* element) {
     auto* parent = dynamic_cast<Zam_CProjectElement*>(element->GetParent());
@@ -203,17 +203,22 @@ bool AskDescription(QWidget* parent, Zam_CProjectElement* element, const std::st
 bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show) {
     if (!program) return false;
     const char* editor = nullptr;
+    const char* editorProgram = nullptr;
     switch (program->GetLanguage()) {
-        case LANG_SFC: editor = "LYRSF1"; break;
-        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: editor = "VEK"; break;
-        case LANG_FC: editor = "ORKFC"; break;
+        case LANG_SFC: editor = "LYRSF1", editorProgram = "Lyrsfc"; break;
+        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: editor = "VEK", editorProgram = "Vek"; break;
+        case LANG_FC: editor = "ORKFC", editorProgram = "Orkfc"; break;
         default: return false;
     }
     std::string folder;
     program->GetDir(folder);
     const std::string file = folder + "/" + program->GetName() + ".STF";
     if (!ZAM_QESH(QeshIsFileOpen, file.c_str(), editor)) return false;
-    if (show) usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption(), usermsg::MB_OK);
+    // The message names the document and where it is open.
+    if (show)
+        usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\n" + program->GetName() + " is open in the " +
+                                Zam_EditorProgramTitle(editorProgram) + ".",
+                            Zam_DocCaption(), usermsg::MB_OK);
     return true;
 }
 
@@ -552,7 +557,28 @@ Zam_CProjectElement* Zam_CDocArchitecture::AddProgramAt(int id, const ProgramPla
     return added;
 }
 
+bool Zam_CDocArchitecture::SaveAndCloseDictionary() {
+    if (!Zam_IsDictionaryOpen()) return true;
+    if (usermsg::MessageBox(Str(ZAM_IDS_SAVE_CLOSE_DICTIONARY), Zam_DocCaption(),
+                            usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
+        return false;
+    const bool link = m_pActiveView && m_pActiveView == GetLinkView();
+    Zam_CGraphItem* selected = m_pSelectedItem;
+    Zam_CProjectElement* treeElement = SelectedTreeElement();
+    Zam_CloseDictionary(1);
+    if (link)
+        ActivateLinkFrame();
+    else
+        ActivateHardwareFrame();
+    if (selected) {
+        SelectItem(selected);
+        if (treeElement) selected->SelectElement(treeElement);
+    }
+    return true;
+}
+
 void Zam_CDocArchitecture::AddProgramCommand(int id) {
+    if (!SaveAndCloseDictionary()) return;
     // A group and a child chart go where the resource box's tree says.
     const bool followsProjectTree = id != ID_ADD_GROUP && id != ID_ADD_CHILD;
     const ProgramPlace place =
@@ -588,17 +614,19 @@ bool Zam_CDocArchitecture::DeleteSelection() {
     Zam_CProjectElement* first = list->front();
     switch (first->GetType()) {
         case ZAM_TYPE_VARIABLE_GROUP:
+            if (!SaveAndCloseDictionary()) return false;
             if (usermsg::MessageBox(Str(ZAM_IDS_DELETE_GROUP), Zam_DocCaption(),
                                     usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
                 return false;
             break;
         case ZAM_TYPE_PROGRAM:
             if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(first), true)) return false;
+            if (!SaveAndCloseDictionary()) return false;
             break;
         case ZAM_TYPE_CONFIGURATION:
         case ZAM_TYPE_RESOURCE:
-            if (IsEditorOrDictionaryOpen()) {
-                usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption(), usermsg::MB_OK);
+            if (Zam_IsEditorOrDictionaryOpen(0)) {
+                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption());
                 return false;
             }
             break;
@@ -880,8 +908,16 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                 frame->RouteCommand(ZAM_CMD_LINK_ARCHITECTURE);
                 return frame->RouteCommand(ZAM_CMD_INTERNAL_BINDING_LIST) ? 1 : 0;
             }
-            // The dictionary window is not opened from here.
-            return 0;
+            if (element->GetName() == Str(ZAM_IDS_DEFINED_WORDS))
+                OpenDictionaryOn(ZAM_DIC_SCOPE_DEFINED_WORDS, app->m_strDictionaryScopeResource, std::string());
+            return 1;
+        }
+        case ZAM_TYPE_VARIABLE_GROUP: {
+            // The dictionary on the group's variables.
+            Zam_CResource* resource = element->GetResource();
+            OpenDictionaryOn(ZAM_DIC_SCOPE_VARIABLES, resource ? Zam_DictionaryResourceLabel(*resource) : std::string(),
+                             element->GetName());
+            return 1;
         }
         case ZAM_TYPE_PROGRAM: {
             auto* program = dynamic_cast<Zam_CProgram*>(element);
@@ -1087,9 +1123,15 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                     if (tree->GetType() == ZAM_TYPE_PROGRAM) {
                         text += ProgramKindName(tree);
                         can = true;
+                    } else if (tree->GetType() == ZAM_TYPE_VARIABLE_GROUP) {
+                        // Variable groups open in the dictionary window.
+                        text += Str(ZAM_IDS_KIND_VARIABLE_GROUP);
+                        can = true;
+                    } else if (tree->GetType() == ZAM_TYPE_TITLE) {
+                        // So do the defined words; the wiring has its window.
+                        can = tree->GetName() == Str(ZAM_IDS_DEFINED_WORDS) ||
+                              tree->GetName() == Str(ZAM_IDS_IO_WIRING);
                     }
-                    // Variable groups and the resource's titles open in the
-                    // dictionary window, not part of this program yet.
                 }
             }
             m_CommandTexts[id] = text + "\tAlt+N";
@@ -1217,8 +1259,8 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_RENAME_PROJECT:
         case ID_RENAME_CONFIGURATION:
         case ID_RENAME_RESOURCE: {
-            if (IsEditorOrDictionaryOpen()) {
-                usermsg::MessageBox(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption, usermsg::MB_OK);
+            if (Zam_IsEditorOrDictionaryOpen(0)) {
+                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption);
                 return true;
             }
             Zam_CProjectElement* element = m_pProject;
@@ -1240,6 +1282,10 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_RENAME_IN_TREE: {
             Zam_CProjectElement* tree = SelectedTreeElement();
             if (!tree) return true;
+            if (Zam_IsDictionaryOpen()) {
+                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption);
+                return true;
+            }
             if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(tree), true)) return true;
             RenameElement(tree, std::string());
             return true;

@@ -38,6 +38,7 @@ enum : uint32_t {
     ZAM_IDS_POU_DESCRIPTION = 435,
     ZAM_IDS_NO_FB_INSTANCE = 399,
     ZAM_IDS_UNLOCK_RESOURCE = 402,
+    ZAM_IDS_SAVE_CLOSE_DICTIONARY = 421,
     ZAM_IDS_DELETE_GROUP = 441,
     ZAM_IDS_PROPERTIES = 442,
     ZAM_IDS_KIND_CONNECTION = 443,
@@ -58,6 +59,16 @@ enum : uint32_t {
     ZAM_IDS_SUPPORT_61850 = 60107,
     ZAM_IDS_PAGE_GENERAL = 60108,
 };
+
+// The dictionary window's scope kinds the document opens it on.
+enum : int {
+    ZAM_DIC_SCOPE_VARIABLES = 1,
+    ZAM_DIC_SCOPE_PARAMETERS = 2,
+    ZAM_DIC_SCOPE_TYPES = 3,
+    ZAM_DIC_SCOPE_DEFINED_WORDS = 4,
+};
+// How the dictionary's scope names a resource: "<resource> (<configuration>)".
+std::string Zam_DictionaryResourceLabel(const Zam_CProjectElement& resource);
 
 // The caption of the document's message boxes (the product's trademark).
 std::string Zam_DocCaption();

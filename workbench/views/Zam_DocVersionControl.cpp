@@ -229,7 +229,7 @@ std::string Zam_CDocArchitecture::PrepareVersionControl() {
     std::string repository = m_pProject->GetVSCRepositoryPath(1);
     if (repository.empty()) return {};
     if (Zam_IsEditorOrDictionaryOpen(0)) {
-        usermsg::MessageBox(kCloseDocuments, Zam_AppCaption(), usermsg::MB_OK);
+        Zam_ShowOpenDocumentsRefusal(kCloseDocuments, Zam_AppCaption());
         return {};
     }
     if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return {};

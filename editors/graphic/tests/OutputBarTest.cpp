@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <vector>
 
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_DebugOutput.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
@@ -67,6 +69,22 @@ TEST_F(OutputBar, BuildOutputCutsTheLineEndAndShowsTheBar) {
     bar.OnBuildOutput(0, std::nullopt);
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(vekdbg::Lines(List()), (std::vector<std::string>{"Err 0001-0019:(3):Var:not declared", ""}));
+}
+
+// A plain line (the debugger's error lines, the FBD editor's messages, an
+// LD force refused) shows a hidden bar too, so that it is seen.
+TEST_F(OutputBar, APlainLineShowsTheHiddenBar) {
+    bar.hide();
+    {
+        Vek_CDebugOutput output(&bar);
+        output.OnErrorLine(output.Window(), "RES1:Cannot lock the variable");
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(bar.isVisible());
+    bar.hide();
+    bar.DisplayMessage("Vek:FBD message");
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(vekdbg::Lines(List()), (std::vector<std::string>{"RES1:Cannot lock the variable", "Vek:FBD message"}));
 }
 
 // The command kept beside a "build first" runs once after a clean build

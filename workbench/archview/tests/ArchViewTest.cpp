@@ -550,6 +550,59 @@ TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
     EXPECT_EQ(box.BoxRect().size(), open);
 }
 
+// A collapsed box of the active link view opens when a program of its
+// resource is added, renamed or removed; a resource found on the target
+// only can be neither opened nor maximized.
+TEST_F(ArchViewTest, ACollapsedBoxOpensWhenItsProgramsChangeAndATargetOnlyResourceKeepsItsStrip) {
+    Build();
+    auto& view = Show<Zam_CViewArchiLink>();
+    document_->OnViewActivated(&view);
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(resource2_));
+    ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    ASSERT_NE(programs, nullptr);
+    const auto collapse = [&] {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box->CaptionRect().center()));
+        return box->IsCollapsed();
+    };
+
+    ASSERT_TRUE(collapse());
+    Zam_CProgram* program = project_->AddProgram(2 /* ST */, resource2_, programs, 0, 0);
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(box->IsCollapsed()) << "added";
+    ASSERT_TRUE(collapse());
+    ASSERT_TRUE(document_->RenameElementTo(program, "Renamed", ""));
+    EXPECT_FALSE(box->IsCollapsed()) << "renamed";
+    ASSERT_TRUE(collapse());
+    document_->SelectItem(box);
+    ASSERT_EQ(box->SelectElement(program), 1);
+    ASSERT_TRUE(document_->OnCommand(816));
+    EXPECT_FALSE(box->IsCollapsed()) << "removed";
+    // A box of a view that is not the active one stays as it is.
+    ASSERT_TRUE(collapse());
+    document_->OnViewActivated(nullptr);
+    ASSERT_NE(project_->AddProgram(2, resource2_, programs, 0, 0), nullptr);
+    EXPECT_TRUE(box->IsCollapsed());
+    document_->OnViewActivated(&view);
+
+    Zam_CResource* ghost = project_->AddUndefinedResource(1, "Config1", "Ghost", 9);
+    ASSERT_NE(ghost, nullptr);
+    auto* ghostBox = dynamic_cast<Zam_CDlgResource*>(view.FindBox(ghost));
+    ASSERT_NE(ghostBox, nullptr);
+    ASSERT_TRUE(ghostBox->IsCollapsed());
+    const QRect strip = ghostBox->BoxRect();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(ghostBox->CaptionRect().center()));
+    EXPECT_TRUE(ghostBox->IsCollapsed());
+    EXPECT_EQ(ghostBox->BoxRect(), strip);
+    document_->SelectItem(ghostBox);
+    EXPECT_FALSE(document_->IsCommandEnabled(ZAM_CMD_MAXIMIZE));
+    view.ToggleMaximize();
+    EXPECT_FALSE(ghostBox->IsMaximized());
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(view.grab().save(QString::fromStdString((folder / "resource-box-auto-expand.png").string())));
+}
+
 TEST_F(ArchViewTest, ADoubleClickOnAProgramOpensItOrSaysWhatIsMissing) {
     Build();
     auto& view = Show<ResourceBoxesView>();

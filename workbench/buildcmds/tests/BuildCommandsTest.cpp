@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
@@ -232,6 +233,12 @@ TEST_F(BuildCommandsTest, BuildProjectDisabledWhileABuildRunsSaysWhy) {
     if (Tov_IsThreadRunning()) {
         EXPECT_FALSE(build->isEnabled());
         EXPECT_EQ(build->statusTip().toStdString(), "A build is running.");
+        // Nor does Ctrl+B browse the sources the build is writing.
+        EXPECT_FALSE(frame_->GetCommandAction(714)->isEnabled());
+        QTest::keyClick(frame_, Qt::Key_B, Qt::ControlModifier);
+        QApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->objectName() == "YulBrowser" && window->isVisible());
     }
     frame_->statusBar()->showMessage(build->statusTip());
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";

@@ -209,7 +209,9 @@ TEST_F(ProjectContentTest, RenamingWithTheDictionaryOpenIsRefused) {
     messages_.Clear();
     EXPECT_EQ(BeginEdit(), nullptr);
     ASSERT_EQ(messages_.Entries().size(), 1u);
-    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before renaming!");
+    // The message names the window that blocks.
+    EXPECT_EQ(messages_.Entries()[0].text, "Please close all documents before renaming!\n\n" +
+                                               Zam_GetDictionaryFrame(*app_)->windowTitle().toStdString());
     EXPECT_EQ(Program("Counter")->GetName(), "Counter");
 }
 
@@ -228,6 +230,13 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 1; }, 5000));
     // The double click opened; it did not start a label edit.
     EXPECT_EQ(tree_->findChild<QLineEdit*>(), nullptr);
+    // Open, it is not renamed; the message says where it is open.
+    messages_.Clear();
+    EXPECT_EQ(BeginEdit(), nullptr);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
+              "ST editor.");
     closeEditors(0);
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
 }

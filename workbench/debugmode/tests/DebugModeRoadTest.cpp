@@ -445,6 +445,57 @@ TEST_F(DebugModeRoadTest, BreakpointsExecutionModesAndStepsOnTheSelectedResource
     EXPECT_TRUE(answers.asked.empty()) << testing::PrintToString(answers.asked);
 }
 
+// Alt+F8, Alt+F10 and Alt+F9 in the workbench's window step, run one cycle
+// and step into on the selected resource while debugging; outside debugging
+// they do nothing.
+TEST_F(DebugModeRoadTest, AltKeysStepRunOneCycleAndStepIntoOnTheSelectedResource) {
+    ASSERT_NO_FATAL_FAILURE(SelectResourceBox("Res1"));
+    ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
+    Zam_CResource* res1 = Resource("Res1");
+    // The window shown and in front, as the user has it.
+    const auto bringUp = [this] {
+        frame->hide();
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        return QTest::qWaitForWindowActive(frame.get());
+    };
+
+    DialogAnswers answers;
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebugModeChange(1, 1), 1);
+    ASSERT_TRUE(frame->RouteCommand(ZAM_CMD_START_ALL_RESOURCES));
+    ASSERT_TRUE(WaitForState(res1, ZAM_DEBUG_BREAK)) << res1->GetDebugState();
+    ASSERT_TRUE(bringUp());
+    // Each key moves the halted resource on, as the target reports it: a
+    // step leaves the breakpoint for the next step, one cycle runs to the
+    // next cycle's first step, a step into goes on from there.
+    const auto step = [this] {
+        Wib_STEPPING_INFO info;
+        const uint16_t state = frame->GetDebugger()->GetState("Config1", "Res1", &info);
+        return std::pair<int, int32_t>(state, info.values[4]);
+    };
+    const struct {
+        Qt::Key key;
+        int32_t step;
+    } keys[] = {{Qt::Key_F8, 2}, {Qt::Key_F10, 1}, {Qt::Key_F9, 2}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        const auto before = step();
+        QTest::keyClick(frame.get(), key.key, Qt::AltModifier);
+        EXPECT_TRUE(WaitForState([&] { return step() != before; })) << before.first << " " << before.second;
+        EXPECT_EQ(step(), std::make_pair(int{ZAM_DEBUG_STEPPING}, key.step));
+    }
+    zamsheet::Screenshot(*frame, "debug-alt-keys-step.png");
+    ASSERT_EQ(frame->OnDebugModeChange(0, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+
+    // Outside debugging the keys do nothing.
+    ASSERT_TRUE(bringUp());
+    const int idle = res1->GetDebugState();
+    for (const auto& key : keys) QTest::keyClick(frame.get(), key.key, Qt::AltModifier);
+    EXPECT_EQ(res1->GetDebugState(), idle);
+}
+
 TEST_F(DebugModeRoadTest, AStepReachedOpensItsProgramAndTellsTheEditorsOnce) {
     ASSERT_NO_FATAL_FAILURE(AddCounterBreakpoint());
     const std::string record = env_.Path("vek.log");

@@ -212,6 +212,14 @@ TEST_F(PropertySheetTest, SecurityTabRefusesToBeLeftOnAFaultyChange) {
     sheet.show();
     Settle();
     ASSERT_EQ(sheet.GetPageTitle(sheet.GetActiveIndex()), "Security");
+    // Nothing typed: an open editor does not keep the user on the tab.
+    editorOpen_ = 1;
+    ClickTab(sheet, 0);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(Texts(messages_).empty());
+    editorOpen_ = 0;
+    ClickTab(sheet, 6);
+    ASSERT_EQ(sheet.GetActiveIndex(), 6);
     Type(sheet, "ZamSecurityNew", "Res1Pass");
     Type(sheet, "ZamSecurityConfirm", "Res1Pas");
     ClickTab(sheet, 0);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/testsupport/TestEnv.h"
@@ -146,6 +148,37 @@ TEST_F(ViewDifferencesTest, SourceTextsCompareLineByLine) {
     QTest::mouseClick(view.findChild<QPushButton*>("switchXml"), Qt::LeftButton);
     QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
     EXPECT_EQ(Statuses(view.Lines()), "0022");
+}
+
+// Scrolled sideways by a click on its horizontal bar, one version's tree
+// takes the other along, both ways.
+TEST_F(ViewDifferencesTest, TheTwoVersionsScrollSidewaysTogether) {
+    const std::string wide(300, 'w');
+    const std::string s1 = env_.WriteFile("$5.stf", "a := 1;\n" + wide + "\n"),
+                      s2 = env_.WriteFile("$6.stf", "a := 2;\n" + wide + "x\n");
+    Zam_CDlgViewDifferences view("P", "", "", "", "", s1, s2, "1.1", "Current", 6, "");
+    view.resize(640, 360);
+    view.show();
+    Settle();
+    QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
+    Settle();
+    auto* file1 = view.findChild<QTreeWidget*>("file1Tree");
+    auto* file2 = view.findChild<QTreeWidget*>("file2Tree");
+    for (QTreeWidget* tree : {file1, file2}) {
+        QScrollBar* bar = tree->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << tree->objectName().toStdString();
+        ASSERT_GT(bar->maximum(), 0);
+    }
+    QScrollBar* bar1 = file1->horizontalScrollBar();
+    QScrollBar* bar2 = file2->horizontalScrollBar();
+    // A click right of the handle pages to the right.
+    QTest::mouseClick(bar1, Qt::LeftButton, {}, QPoint(bar1->width() - 30, bar1->height() / 2));
+    Settle();
+    ASSERT_GT(bar1->value(), 0);
+    EXPECT_EQ(bar2->value(), bar1->value());
+    Screenshot(view, "vcs-differences-scrolled-sideways");
+    bar2->setValue(0);
+    EXPECT_EQ(bar1->value(), 0);
 }
 
 // A configuration's view switches to its I/O configuration documents and

@@ -173,6 +173,39 @@ TEST_F(IOWiringCommandTest, ClosingTheWindowTakesItsNameOutOfTheMainTitle) {
     frame_->grab().save(QString::fromStdString((folder / "iowiring-closed-title.png").string()));
 }
 
+// Closed by its File > Close, the window opens again with its command, for
+// the same resource and for another one.
+TEST_F(IOWiringCommandTest, AClosedWindowOpensAgain) {
+    Start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Hux_CMdiChildWnd* window = OpenRes1();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
+        EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), window);
+        QAction* close = nullptr;
+        for (QAction* action : frame_->findChildren<QAction*>())
+            if (action->data().toInt() == Hux_CMdiChildWnd::kClose) close = action;
+        ASSERT_TRUE(close);
+        close->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+        QTest::qWait(20);
+    }
+    // Another resource after a close.
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    document->SelectItem(document->FindElementBox(app_->GetOpenProject()->FindResourceNb(2)));
+    ASSERT_TRUE(Enabled(kIOWiring));
+    frame_->GetCommandAction(kIOWiring)->trigger();
+    Hux_CMdiChildWnd* window = Zam_GetIOWiringTemplate(*app_).GetFrame();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
+    EXPECT_EQ(window->Document().ResourceName, "Res2");
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "iowiring-opened-again.png").string()));
+}
+
 // Opening the dictionary closes the wiring window: its changes are offered
 // for saving first, and Cancel keeps the window and opens nothing.
 TEST_F(IOWiringCommandTest, OpeningTheDictionaryOffersTheWiringForSavingThenClosesIt) {

@@ -1,0 +1,77 @@
+// The option bar's "Selection" zoom on the sample's link view: the boxes
+// taken in a rubber band fill the view's width; with nothing taken the zoom
+// stays.
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include "workbench/archview/tests/SampleAppFixture.h"
+#include "workbench/shell/Zam_COptionBar.h"
+
+namespace zoom_fit_test {
+
+constexpr int kLinkArchitecture = 868;
+
+class ZoomFitTest : public zamtest::SampleAppTest {
+protected:
+    // "Selection" chosen with the mouse from the zoom box's list.
+    void ChooseSelectionZoom() {
+        QComboBox* zoom = frame_->GetOptionBar()->GetZoomBox();
+        zoom->showPopup();
+        QAbstractItemView* list = zoom->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        const QModelIndex entry = list->model()->index(Zam_COptionBar::kSelectionEntry, 0);
+        list->scrollTo(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ZoomFitTest, TheSelectionZoomFitsTheBoxesOfTheRubberBandToTheViewsWidth) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(frame_->RouteCommand(kLinkArchitecture));
+    Zam_CViewArchitecture* view = document_->GetLinkView();
+    ASSERT_NE(view, nullptr);
+    view->ZoomToPercent(100);
+    QComboBox* zoom = frame_->GetOptionBar()->GetZoomBox();
+
+    // Nothing taken: the zoom stays.
+    ASSERT_NO_FATAL_FAILURE(ChooseSelectionZoom());
+    EXPECT_FLOAT_EQ(view->GetZoom(), 1.0f);
+    EXPECT_EQ(zoom->currentText().toStdString(), "100%");
+
+    // Both boxes moved away from the view's corner by their captions, then a
+    // rubber band from there around both of them.
+    auto* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    auto* box1 = dynamic_cast<Zam_CBoxItem*>(view->FindBox(res1_));
+    auto* box2 = dynamic_cast<Zam_CBoxItem*>(view->FindBox(res2));
+    ASSERT_TRUE(box1 && box2);
+    for (Zam_CBoxItem* box : {box2, box1}) {
+        const QPoint caption = view->ViewToClient(box->CaptionRect().center() - QPoint(40, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, caption);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, caption);
+        QTest::mouseMove(view->viewport(), caption + QPoint(10, 10));
+        QTest::mouseMove(view->viewport(), caption + QPoint(20, 20));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, caption + QPoint(20, 20));
+    }
+    ASSERT_GE(box1->GetRect().top(), 10);
+    const QPoint from = view->ViewToClient(box2->GetRect().bottomRight() + QPoint(40, 40));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), from - QPoint(40, 40));
+    QTest::mouseMove(view->viewport(), QPoint(5, 5));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(box1->IsMarked() && box2->IsMarked());
+    const int spanned = view->GetSelectionWidth();
+    ASSERT_GT(spanned, 0);
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSelectionZoom());
+    // Both boxes now span the view's width (within the zoom's whole
+    // percent).
+    const int width = view->viewport()->width();
+    EXPECT_GT(view->GetZoom(), 1.0f);
+    EXPECT_LE(view->GetSelectionWidth(), width + 2);
+    EXPECT_GE(view->GetSelectionWidth(), width * 99 / 100) << view->GetZoom();
+    EXPECT_EQ(zoom->currentIndex(), Zam_COptionBar::kSelectionEntry);
+    Screenshot("zoom-fit-selection.png");
+}
+
+}  // namespace zoom_fit_test
