@@ -100,6 +100,7 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     column->addWidget(m_pSplitter);
     setWidget(client);
     m_bConfirmSave = place.ConfirmSave;
+    m_bSingleResource = place.SingleResource;
     m_strSettings = place.SettingsFile;
     _ReadSettings();
     m_Document.SetFrame(this);
@@ -496,7 +497,7 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
-    case kOpen: return true;
+    case kOpen: return !m_bSingleResource;
     case kShowToolbar: return true;
     case kPrint: return true;
     case kClose:

@@ -38,6 +38,9 @@ struct Hux_CResourcePlace {
     // The workbench's initialisation file, whose "ZamFont" of section
     // "FONT" names the font of the variable list's caption.
     std::string InitFile;
+    // The workbench was started on one resource: no other resource is
+    // opened from the window (Open Device stays disabled).
+    bool SingleResource = false;
 };
 
 // What the wiring window needs of the workbench's main window: its control
@@ -246,6 +249,7 @@ private:
     bool m_bDebugging = false;
     std::string m_strProjectName;
     bool m_bConfirmSave = true;
+    bool m_bSingleResource = false;
     std::string m_strSettings;
     bool m_bShowToolbar = true;
     int m_nIntegerBase = 10;

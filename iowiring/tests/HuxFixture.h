@@ -157,9 +157,10 @@ protected:
     }
 
     // The wiring window of Resource1, shown offscreen.
-    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
+    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow(bool singleResource = false) {
         App();
         Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+        place.SingleResource = singleResource;
         auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
         frame->resize(900, 600);
         frame->show();

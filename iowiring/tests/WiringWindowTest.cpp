@@ -319,6 +319,36 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
 }
 
+// A workbench started on one resource opens no other from the wiring
+// window: Open Device is disabled on the tool bar and in the File menu, and
+// Ctrl+O opens no dialog.
+TEST_F(WiringWindowTest, OpenDeviceIsDisabledInSingleResourceMode) {
+    for (const bool single : {false, true}) {
+        auto frame = OpenWindow(single);
+        QAction* open = nullptr;
+        for (QAction* action : frame->Toolbar(4512)->actions())
+            if (action->data().toInt() == 4640) open = action;
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->isEnabled(), !single);
+        QMenu* file = frame->MenuBar()->actions()[0]->menu();
+        emit file->aboutToShow();
+        for (QAction* action : file->actions())
+            if (action->data().toInt() == 4640) EXPECT_EQ(action->isEnabled(), !single) << single;
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        frame->DeviceTree()->setFocus();
+        QTest::keyClick(frame->DeviceTree(), Qt::Key_O, Qt::ControlModifier);
+        QTest::qWait(10);
+        EXPECT_EQ(dialogShown, !single);
+        if (single) Screenshot(*frame, "iowiring-single-resource.png");
+    }
+}
+
 TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
     hux_test::App();
     std::vector<std::unique_ptr<Hux_CChannel>> outputs;
