@@ -1087,6 +1087,8 @@ std::string Kejlist_CBaseListCtrl::_ConstructInitialValueString(CDicRowObj* row)
     if (row->GetObjectType() <= CDicRowObj::kSimple || !row->HasChild()) return row->m_strInitialValue;
     int32_t perChild = 1;
     const std::vector<CDicRowObj*> children = ValueChildren(row, perChild);
+    // A row not opened yet holds only its opening mark: its text stands.
+    if (children.empty()) return row->m_strInitialValue;
     struct Group {
         std::string text, type;
         int count = 0;

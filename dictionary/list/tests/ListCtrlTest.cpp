@@ -2,9 +2,11 @@
 // columns of a node, copying rows, reordering them by dragging, refusing
 // drops of another list and initial values the checks refuse, and the
 // block source an instance row opens.
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
@@ -518,6 +520,154 @@ TEST_F(ListCtrlTest, IecInitialValuesOfStructuresAndArraysAreKeptInTheDictionary
     EXPECT_NE(install_.Messages().Entries().back().text.find("4.25,3"), std::string::npos);
     EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "7,FALSE");
     Screenshot("dictionary-list-iec-initial-values.png");
+}
+
+// An element of an array edited in place is checked against the element's
+// type, and the variable's whole initial value is rebuilt from its elements
+// and saved; the elements keep their own values.
+TEST_F(ListCtrlTest, EditingAnElementRebuildsTheVariablesWholeInitialValue) {
+    AddPairAndGrid();
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    std::string text = "2(7),1";
+    ASSERT_EQ(list_.OnListEndEdit(Shown("G1"), column, text), 0);
+    CDicRowObj* grid = Shown("G1");
+    list_.Expand(grid);
+    auto element = [&](size_t i) { return static_cast<CDicRowObj*>(grid->GetChildList()[i]); };
+    auto elements = [&] {
+        Strings values;
+        for (CRowObj* child : grid->GetChildList()) values.push_back(child->GetCellText(column));
+        return values;
+    };
+    ASSERT_EQ(elements(), (Strings{"7", "7", "1", ""}));
+    const struct {
+        size_t element;
+        const char* typed;
+        int refused;
+        const char* whole;
+        Strings shown;
+    } cases[] = {
+        {3, "3", 0, "2(7),1,3", {"7", "7", "1", "3"}},
+        {0, " 4 ", 0, "4,7,1,3", {"4", "7", "1", "3"}},
+        {1, "TRUE", 1, "4,7,1,3", {"4", "7", "1", "3"}},
+        {2, "", 0, "4,7,,3", {"4", "7", "", "3"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        install_.Messages().Clear();
+        text = k.typed;
+        EXPECT_EQ(list_.OnListEndEdit(element(k.element), column, text), k.refused);
+        if (k.refused) {
+            ASSERT_FALSE(install_.Messages().Entries().empty());
+            EXPECT_EQ(install_.Messages().Entries().back().text, "The value is not a valid DINT");
+        } else {
+            EXPECT_EQ(text, plat::text::Trim(k.typed));
+        }
+        EXPECT_EQ(list.CellText(*SampleTest::Row(list, "G1"), 6), k.whole);
+        EXPECT_EQ(grid->GetCellText(column), k.whole);
+        EXPECT_EQ(elements(), k.shown);
+    }
+    Screenshot("dictionary-list-element-edited.png");
+}
+
+// A check that finds the wiring no longer suits the variable asks whether
+// to remove it: No refuses the edit, Yes unwires the variable, empties its
+// wiring and saves the edit.
+TEST_F(ListCtrlTest, YesToTheWiringQuestionUnwiresTheVariable) {
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (910, 'Lamp', 1, 1, 1, 1, 3, 1, '%QX1.0', 4)");
+    ProjectSql("INSERT INTO \"I/O Symbols\" (RefSymbols, RefDevice) VALUES (910, 0)");
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_GE(c.comment, 0);
+    ASSERT_EQ(Shown("Lamp")->GetCellText(c.wiring), "%QX1.0");
+    auto stored = [&](const char* column) {
+        return ruk_test::QueryText(*server_->GetDatabase(),
+                                   std::string("SELECT ") + column + " FROM Symbols WHERE RefSymbols = 910");
+    };
+    for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        SCOPED_TRACE(answer);
+        install_.Messages().Clear();
+        install_.Messages().ScriptAnswers({answer});
+        std::string text = "the lamp";
+        EXPECT_EQ(list_.OnListEndEdit(Shown("Lamp"), c.comment, text), answer == plat::usermsg::IDYES ? 0 : 1);
+        ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+        EXPECT_EQ(install_.Messages().Entries()[0].text,
+                  "The wiring does not match the direction or the type of the variable");
+        const Ruk_CRowInfo* row = SampleTest::Row(list, "Lamp");
+        ASSERT_NE(row, nullptr);
+        if (answer == plat::usermsg::IDNO) {
+            EXPECT_EQ(stored("Wiring"), "%QX1.0");
+            EXPECT_EQ(Shown("Lamp")->GetCellText(c.wiring), "%QX1.0");
+            continue;
+        }
+        EXPECT_EQ(stored("Wiring"), "");
+        EXPECT_EQ(Shown("Lamp")->GetCellText(c.wiring), "");
+        EXPECT_EQ(Shown("Lamp")->GetCellText(c.comment), "the lamp");
+    }
+}
+
+// An array type edited without a dimension takes one element, [1..1], in
+// its row and its cell.
+TEST_F(ListCtrlTest, AnArrayTypeWithoutDimensionTakesOneElement) {
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(503, 'Single', 4, 3)");
+    own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_TYPES, "", "");
+    own_->Init(&document_);
+    Ruk_CNodeTree* arrays = nullptr;
+    for (auto* node : own_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strGridSource == "Array types") arrays = node;
+    ASSERT_NE(arrays, nullptr);
+    own_->ChangeSel(arrays, KEJDATA_TAB_TYPES, 1);
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_GE(c.dimension, 0);
+    CDicRowObj* single = Shown("Single");
+    ASSERT_NE(single, nullptr);
+    ASSERT_EQ(single->GetCellText(c.dimension), "");
+    std::string text = "one DINT";
+    install_.Messages().Clear();
+    EXPECT_EQ(list_.OnListEndEdit(single, c.comment, text), 0);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_EQ(Shown("Single")->GetCellText(c.dimension), "[1..1]");
+    Kejdata_CList& list = own_->GetList();
+    std::unique_ptr<KejdataCObList> values = list.GetRowData(SampleTest::Row(list, "Single"));
+    ASSERT_TRUE(values);
+    const Kejdata_CValue* dimension = values->GetAt(static_cast<size_t>(list.GetColField(c.dimension)));
+    ASSERT_NE(dimension, nullptr);
+    EXPECT_EQ(dimension->m_strText, "[1..1]");
+}
+
+// Escape on the name of a row just inserted takes the row away again.
+TEST_F(ListCtrlTest, CancellingTheFirstEditOfAnInsertedRowRemovesIt) {
+    Open("Counter");
+    list_.show();
+    list_.activateWindow();
+    const Strings before = ShownNames();
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown(before[1]), 2);
+    list_.InsertRow();
+    ASSERT_TRUE(list_.IsEditing());
+    ASSERT_EQ(ShownNames().size(), before.size() + 1);
+    auto editor = [this] {
+        for (QLineEdit* edit : list_.findChildren<QLineEdit*>())
+            if (edit->isVisible()) return edit;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_FALSE(list_.IsEditing());
+    EXPECT_EQ(ShownNames(), before);
+    Screenshot("dictionary-list-insert-cancelled.png");
+    // An existing row keeps its line when its edit is cancelled.
+    list_.EditCell(Shown(before[0]), 0);
+    ASSERT_TRUE(list_.IsEditing());
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(ShownNames(), before);
 }
 
 TEST_F(ListCtrlTest, ExpandAllOpensEveryLevelUnderARow) {
