@@ -198,6 +198,14 @@ public:
     // The I/O Parameters dialog on the selected device or part (also a
     // double click on it): changed values become one edit.
     int OnEditParameters();
+    // A double click on a node: the number of channels of a simple device
+    // or part, the parameters, the filter of a channel, or the direct or
+    // reverse state of a BOOL channel; nothing on a complex device.
+    int EditItem();
+    // The Device Selection dialog on the selected simple device or part:
+    // another number of channels, once the unwiring it means is agreed.
+    int EditNbChannels();
+    int ToggleDirectReverse();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
