@@ -779,16 +779,20 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const SType* element = FindType(array->elementType, array->elementLibrary);
     const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
     const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    SElementWiring wiring = _ElementWiring(row);
     // Index by index of every dimension, the last one running fastest.
     std::function<void(size_t, const std::string&)> build = [&](size_t dimension, const std::string& name) {
         const auto [start, end] = ranges[dimension];
         for (int64_t index = start; index <= end; ++index) {
             const std::string part = name + (dimension == 0 ? "[" : ",") + std::to_string(index);
-            if (dimension + 1 < ranges.size())
+            if (dimension + 1 < ranges.size()) {
                 build(dimension + 1, part);
-            else
-                AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
-                              element ? element->stringSize : 0, type);
+                continue;
+            }
+            if (_ElementLeftOut(wiring, part + "]")) continue;
+            _CalcWiring(AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
+                                      element ? element->stringSize : 0, type),
+                        wiring);
         }
     };
     if (!ranges.empty()) build(0, prefix);
@@ -825,37 +829,50 @@ void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
     const uint32_t elementKind =
         last ? static_cast<uint32_t>(_GetObjectType(row->GetRefType(), row->m_lRefLibrary)) : CDicRowObj::kArrayParameter;
     const SType* definition = FindType(row->GetRefType(), row->m_lRefLibrary);
-    // The elements of a wired top-level variable take consecutive channels.
-    const std::string wiring = row->GetParent() ? std::string() : row->m_strWiring;
-    const size_t dot = wiring.rfind('.');
-    int64_t channel = dot == std::string::npos ? 0 : std::atoll(wiring.c_str() + dot + 1);
-    // While debugging with a display filter, a wired element is kept or left
-    // out by its own name or its channel's I/O variable; the channels still
-    // advance over the elements left out.
-    const bool filtered = last && dot != std::string::npos && _ElementDisplayFilter() != 0;
-    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
-    const std::string suffix =
-        scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
+    SElementWiring wiring = _ElementWiring(row);
     for (int64_t index = start; index <= end; ++index) {
-        if (filtered) {
-            const std::string name = prefix + std::to_string(index) + "]";
-            const std::string io = _GetIOVarNameFromWiring(wiring.substr(0, dot + 1) + std::to_string(channel));
-            const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
-            if (_FilterLeavesOut(locked.count(Upper(name + suffix)) || locked.count(Upper(io)))) {
-                ++channel;
-                continue;
-            }
-        }
-        CDicRowObj* element = AddElementRow(row, prefix + std::to_string(index) + "]", row->GetRefType(),
-                                            row->m_lRefLibrary, definition ? definition->stringSize : 0, elementKind);
+        const std::string name = prefix + std::to_string(index) + "]";
+        if (last && _ElementLeftOut(wiring, name)) continue;
+        CDicRowObj* element = AddElementRow(row, name, row->GetRefType(), row->m_lRefLibrary,
+                                            definition ? definition->stringSize : 0, elementKind);
         if (!last) {
             element->SetDimension(rest);
             AddPlaceholder(element);
-        } else if (dot != std::string::npos) {
-            element->m_strWiring = wiring.substr(0, dot + 1) + std::to_string(channel++);
-            if (m_Columns.wiring >= 0) element->SetCellText(m_Columns.wiring, element->m_strWiring);
+        } else {
+            _CalcWiring(element, wiring);
         }
     }
+}
+
+Kejlist_CBaseListCtrl::SElementWiring Kejlist_CBaseListCtrl::_ElementWiring(const CDicRowObj* row) const {
+    SElementWiring wiring;
+    // Only the elements of a wired top-level variable take consecutive
+    // channels; an element further down keeps its parent's wiring.
+    if (row->GetParent()) return wiring;
+    const size_t dot = row->m_strWiring.rfind('.');
+    if (dot == std::string::npos) return wiring;
+    wiring.head = row->m_strWiring.substr(0, dot + 1);
+    wiring.channel = std::atoll(row->m_strWiring.c_str() + dot + 1);
+    wiring.counted = true;
+    wiring.filtered = _ElementDisplayFilter() != 0;
+    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    wiring.suffix = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
+    return wiring;
+}
+
+bool Kejlist_CBaseListCtrl::_ElementLeftOut(SElementWiring& wiring, const std::string& name) const {
+    if (!wiring.filtered) return false;
+    const std::string io = _GetIOVarNameFromWiring(wiring.head + std::to_string(wiring.channel));
+    const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
+    if (!_FilterLeavesOut(locked.count(Upper(name + wiring.suffix)) || locked.count(Upper(io)))) return false;
+    ++wiring.channel;
+    return true;
+}
+
+void Kejlist_CBaseListCtrl::_CalcWiring(CDicRowObj* element, SElementWiring& wiring) {
+    if (!element || !wiring.counted) return;
+    element->m_strWiring = wiring.head + std::to_string(wiring.channel++);
+    if (m_Columns.wiring >= 0) element->SetCellText(m_Columns.wiring, element->m_strWiring);
 }
 
 void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {

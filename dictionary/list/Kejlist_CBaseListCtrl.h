@@ -418,6 +418,19 @@ protected:
     virtual int _ElementDisplayFilter() const { return 0; }
     // Whether an element being built is left out by that filter.
     bool _FilterLeavesOut(bool locked) const;
+    // The channels the elements of a wired top-level array count from (a
+    // variable wired at %IX1.4 gives %IX1.4, %IX1.5, ...), with the display
+    // filter that keeps or leaves out each element by its own name or its
+    // channel's I/O variable; a channel left out is counted all the same.
+    struct SElementWiring {
+        std::string head, suffix;
+        int64_t channel = 0;
+        bool counted = false, filtered = false;
+    };
+    SElementWiring _ElementWiring(const CDicRowObj* row) const;
+    bool _ElementLeftOut(SElementWiring& wiring, const std::string& name) const;
+    // The element takes the next channel.
+    void _CalcWiring(CDicRowObj* element, SElementWiring& wiring);
     mutable std::unordered_map<int, std::unordered_set<std::string>> m_lockedByLevels;
     // The levels of block instances the locked names go through (above 0).
     std::set<int> m_lockedLevels;

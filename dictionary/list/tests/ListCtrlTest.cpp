@@ -1292,6 +1292,56 @@ TEST_F(ListCtrlTest, TheDisplayFilterLeavesOutTheElementsItExcludesAsTheyAreBuil
     list_.SetDisplayFilter(0);
 }
 
+// The elements of a variable of an array type wired at %IX1.4 take the
+// channels %IX1.4, %IX1.5, ... in order; while debugging the display filter
+// keeps or leaves out each by its name or its channel's I/O variable, the
+// channels counting on over those left out.
+TEST_F(ListCtrlTest, TheElementsOfAWiredArrayTypeCountTheirChannelsAndFollowTheFilter) {
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(504, 'Bits', 4, 1)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (504, 0, 2, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+               "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (920, 'B', 1, 1, 1, 504, 3, 1, '%IX1.4', 4)");
+    auto elements = [this](int column) {
+        CDicRowObj* row = Shown("B");
+        if (!row) return Strings{"(no B)"};
+        list_.Expand(row);
+        Strings texts;
+        for (CRowObj* child : row->GetChildList()) texts.push_back(child->GetCellText(column));
+        return texts;
+    };
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_EQ(Shown("B")->GetObjectType(), CDicRowObj::kArray);
+    EXPECT_EQ(elements(c.name), (Strings{"B[0]", "B[1]", "B[2]"}));
+    EXPECT_EQ(elements(c.wiring), (Strings{"%IX1.4", "%IX1.5", "%IX1.6"}));
+    Screenshot("dictionary-list-array-type-wiring.png");
+
+    const DebugMode debugging;
+    const struct {
+        Strings locked;
+        int filter;
+        Strings names, wirings;
+    } cases[] = {
+        {{"_IO_IX1_5"}, 2, {"B[0]", "B[2]"}, {"%IX1.4", "%IX1.6"}},
+        {{"B[2]", "_IO_IX1_4.x"}, 1, {"B[0]", "B[2]"}, {"%IX1.4", "%IX1.6"}},
+        {{"B[2]"}, 0, {"B[0]", "B[1]", "B[2]"}, {"%IX1.4", "%IX1.5", "%IX1.6"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locked.front() << " filter " << k.filter);
+        Open("Counter");
+        list_.show();
+        list_.SetDisplayFilter(0);
+        list_.OnVarLockList(k.locked);
+        list_.SetDisplayFilter(k.filter);
+        const int wiring = list_.GetColumns().wiring;
+        EXPECT_EQ(elements(list_.GetColumns().name), k.names);
+        EXPECT_EQ(elements(wiring), k.wirings);
+    }
+    list_.SetDisplayFilter(0);
+}
+
 TEST_F(ListCtrlTest, TheWriteDialogLearnsTheBlockDepthTheLockRightAndTheLockedMark) {
     const DebugMode debugging;
     // An ordinary variable: no block above it, its lock may always change;
