@@ -217,8 +217,20 @@ public:
     int _InitialValueInDictionaryForm(CDicRowObj* row, const std::string& text, std::string& out,
                                       std::string& error);
     int _VerifyInitValueOfField(CDicRowObj* row, int* message = nullptr);
-    // The initial value cell coloured by the check (red when invalid).
+    // The initial value cell coloured by the check (red when invalid), the
+    // verdict in the top row's database row, then the cells of the element
+    // rows shown, each by its own check.
     void _UpdateInitialValueDisplay(CDicRowObj* row);
+    void _UpdateInitialValueDisplayForChilds(CDicRowObj* row);
+    // The checks of a composite row's initial value text, element by element
+    // against the members of its type: an array's elements, a structure's
+    // fields (values beyond the last field are cut from the cell), a block's
+    // parameters, an array parameter's elements. With `display` the cell is
+    // coloured. 1 when valid.
+    int _UpdateArrayInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    int _UpdateStructInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    int _UpdateFBInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    int _UpdateDimInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
 
     // --- debugging ------------------------------------------------------------
     static int IsDicBaseDebug() { return _m_bDebug; }
@@ -366,6 +378,24 @@ protected:
     void _ReadColors();
     void _ReadFont();
     const SType* FindType(int32_t type, int32_t library) const;
+    // A member of a composite type that takes one value of its initial
+    // value: its type, library, object type and the type code its literal
+    // is checked with.
+    struct SMember {
+        int32_t type, library;
+        uint32_t kind;
+        int32_t code;
+    };
+    std::vector<SMember> _CompositeMembers(uint32_t objectType, int32_t type, int32_t library,
+                                           const std::string& dimension);
+    // The values of `text` against the members (a structure's surplus
+    // values cut from `text`); 1 when valid, else `message` the first
+    // failed check's number.
+    int _CheckCompositeInitialValue(uint32_t objectType, int32_t type, int32_t library, const std::string& dimension,
+                                    std::string& text, int depth, int* message);
+    int _UpdateCompositeInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    // 0, or the message of a literal that is not of the type code.
+    int _CheckSimpleValue(int32_t code, int32_t type, const std::string& text) const;
     // A new element row below `parent` showing the parent's cells, then its
     // own name, type and string size.
     CDicRowObj* AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type, int32_t library,

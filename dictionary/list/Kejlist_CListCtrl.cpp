@@ -1011,11 +1011,13 @@ void Kejlist_CListCtrl::_RebuildInitialValues(CDicRowObj* row, Kejdata_CValue& v
             rebuilt.size() >= 2 && rebuilt.front() == '(' && rebuilt.back() == ')')
             rebuilt = rebuilt.substr(1, rebuilt.size() - 2);
         current->m_strInitialValue = rebuilt;
-        value.m_strText = rebuilt;
         SetCellText(current, column, rebuilt);
         if (Ruk_CRowInfo* info = current->GetRowInfo())
             info->m_bInitValueConsistent = rebuilt.empty() ? 1 : _VerifyInitialValue(current);
+        // The display may cut a structure's surplus values: the text kept is
+        // the one shown.
         _UpdateInitialValueDisplay(current);
+        value.m_strText = current->m_strInitialValue;
     }
 }
 
@@ -1065,6 +1067,7 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
             _DecodeInitialValueString(row, handedOut);
         }
         _RebuildInitialValues(row, *value);
+        text = row->m_strInitialValue;
     } else if (field->m_bHasChoices) {
         value->m_strText = text;
         value->m_lValue = field->GetParameterReference(text);

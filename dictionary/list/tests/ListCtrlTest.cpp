@@ -522,6 +522,62 @@ TEST_F(ListCtrlTest, IecInitialValuesOfStructuresAndArraysAreKeptInTheDictionary
     Screenshot("dictionary-list-iec-initial-values.png");
 }
 
+// Initial values of structures and arrays are checked element by element
+// against their members whether the row is open or not: a wrong element is
+// refused when typed and shown in red when read, the wrong element row too;
+// a structure's values beyond its fields are cut; a failing element of a
+// nested structure makes the whole value red.
+TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
+    AddPairAndGrid();
+    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+               "(502, 'Rows', 4, 500)");
+    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (502, 1, 2, 1)");
+    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
+               "RefDirection, InitialValue, \"Order\") VALUES "
+               "('Bad', 1, 1, 1, 500, 3, 3, '5,7', 6), ('Long', 1, 1, 1, 500, 3, 3, '1,TRUE,9', 7), "
+               "('Nested', 1, 1, 1, 502, 3, 3, '(1,TRUE),(2,3)', 8), ('Fine', 1, 1, 1, 502, 3, 3, "
+               "'(1,TRUE),(2,FALSE)', 9)");
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    constexpr uint32_t kRed = 0x0000FF;
+    auto colour = [&](CRowObj* row) { return row->GetCell(column)->GetTextColor(); };
+    const struct {
+        const char* name;
+        const char* shown;
+        bool valid;
+    } rows[] = {{"Bad", "5,7", false}, {"Long", "1,TRUE", true}, {"Nested", "(1,TRUE),(2,3)", false},
+                {"Fine", "(1,TRUE),(2,FALSE)", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CDicRowObj* row = Shown(r.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetCellText(column), r.shown);
+        EXPECT_EQ(colour(row) == kRed, !r.valid);
+        EXPECT_EQ(row->GetRowInfo()->m_bInitValueConsistent, r.valid ? 1 : 0);
+    }
+    // Opened, the wrong element is red, the right one not.
+    CDicRowObj* bad = Shown("Bad");
+    list_.Expand(bad);
+    ASSERT_EQ(bad->GetChildList().size(), 2u);
+    EXPECT_NE(colour(bad->GetChildList()[0]), kRed);
+    EXPECT_EQ(colour(bad->GetChildList()[1]), kRed);
+    Screenshot("dictionary-list-composite-initial-values.png");
+    // Typed into a closed row, a wrong element is refused with its check.
+    install_.Messages().Clear();
+    std::string text = "4,2";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("P1"), column, text), 1);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_EQ(install_.Messages().Entries().back().text, "The value must be TRUE, FALSE, 1 or 0");
+    text = "[1, 2, TRUE]";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("G1"), column, text), 1);
+    // A structure typed with too many values keeps those it has fields for.
+    text = "4,TRUE,8";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("P1"), column, text), 0);
+    EXPECT_EQ(text, "4,TRUE");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "4,TRUE");
+}
+
 // An element of an array edited in place is checked against the element's
 // type, and the variable's whole initial value is rebuilt from its elements
 // and saved; the elements keep their own values.
