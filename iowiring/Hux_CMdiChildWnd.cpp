@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controls/Pog/Pog.h"
+#include "platform/text/Text.h"
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
@@ -106,6 +107,18 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    // Rows of the dictionary: the first that is an unwired variable of the
+    // resource goes to the channel, found by its reference, else by its name.
+    m_pTree->OnDictionaryRowsDropped = [this](const Hux_CNodeTarget& target,
+                                              const std::vector<std::pair<std::string, int32_t>>& rows) {
+        for (const auto& [name, reference] : rows)
+            for (const auto& variable : m_Model.UnwiredVariables) {
+                const std::string full =
+                    variable->PouName.empty() ? variable->Name : variable->Name + HUX_STR_AT + variable->PouName;
+                if (variable->RefSymbols == reference || plat::text::EqualsNoCase(full, name))
+                    return _Wire(target, variable->RefSymbols);
+            }
+    };
     m_pVariables->OnVariableActivated = [this](int32_t variable) { _WireToSelection(variable); };
     connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { EditItem(); });
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "dictionary/list/Kejlist_Transfer.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/codepage/QtCodePage.h"
@@ -281,8 +282,17 @@ QModelIndex Hux_CView::FindNode(int32_t index, int32_t part, int32_t channel) co
     return {};
 }
 
+namespace {
+
+// A variable of the wiring's own list, or rows dragged from the dictionary.
+bool CarriesVariables(const QMimeData& data) {
+    return data.hasFormat(HUX_VARIABLE_MIME) || data.hasFormat(QString::fromStdString(kejlist::MimeType(kejlist::kDragFormat)));
+}
+
+}  // namespace
+
 void Hux_CView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasFormat(HUX_VARIABLE_MIME))
+    if (CarriesVariables(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -290,7 +300,7 @@ void Hux_CView::dragEnterEvent(QDragEnterEvent* event) {
 
 void Hux_CView::dragMoveEvent(QDragMoveEvent* event) {
     const Hux_CNodeTarget target = TargetAt(indexAt(event->position().toPoint()));
-    if (event->mimeData()->hasFormat(HUX_VARIABLE_MIME) && target.Channel != -1)
+    if (CarriesVariables(*event->mimeData()) && target.IsChannel())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -298,8 +308,25 @@ void Hux_CView::dragMoveEvent(QDragMoveEvent* event) {
 
 void Hux_CView::dropEvent(QDropEvent* event) {
     const Hux_CNodeTarget target = TargetAt(indexAt(event->position().toPoint()));
-    if (!event->mimeData()->hasFormat(HUX_VARIABLE_MIME) || target.Channel == -1) {
+    if (!CarriesVariables(*event->mimeData()) || !target.IsChannel()) {
         event->ignore();
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<kejlist::DragRecord> records;
+    if (!event->mimeData()->hasFormat(HUX_VARIABLE_MIME)) {
+        if (!kejlist::GetFormatData(*event->mimeData(), kejlist::kDragFormat, bytes) ||
+            !kejlist::DecodeDragRecords(bytes, records)) {
+            event->ignore();
+            return;
+        }
+        std::vector<std::pair<std::string, int32_t>> variables;
+        for (const kejlist::DragRecord& record : records)
+            variables.emplace_back(record.pouName.empty() ? record.varName
+                                                          : record.varName + HUX_STR_AT + record.pouName,
+                                   record.rowReference);
+        event->acceptProposedAction();
+        if (OnDictionaryRowsDropped) OnDictionaryRowsDropped(target, variables);
         return;
     }
     bool ok = false;

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class Hux_CDbiDevices;
@@ -80,6 +81,11 @@ public:
 
     // A variable dropped on a channel: (target, variable reference).
     std::function<void(const Hux_CNodeTarget&, int32_t)> OnVariableDropped;
+    // Rows of the dictionary dropped on a channel: (target, the variables'
+    // names, each with "@" and its program for a local one, and their
+    // database references).
+    std::function<void(const Hux_CNodeTarget&, const std::vector<std::pair<std::string, int32_t>>&)>
+        OnDictionaryRowsDropped;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1651,11 +1651,42 @@ std::unique_ptr<QMimeData> Kejlist_CBaseListCtrl::MakeDragData() const {
     return data;
 }
 
+QPixmap Kejlist_CBaseListCtrl::_CreateDragImage() const {
+    QRect area;
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->IsSpecialEmptyRow() || row->GetParent()) continue;
+        const QModelIndex first = IndexOf(row, 0);
+        const QModelIndex last = IndexOf(row, std::max(0, GetColumnCount() - 1));
+        area |= visualRect(first).united(visualRect(last));
+    }
+    area &= viewport()->rect();
+    if (area.isEmpty()) return QPixmap();
+    return viewport()->grab(area);
+}
+
+Kejlist_CDicDragSource::Kejlist_CDicDragSource(QDrag* drag, QPixmap image) : m_pDrag(drag), m_Image(std::move(image)) {
+    if (m_pDrag && !m_Image.isNull()) {
+        m_pDrag->setPixmap(m_Image);
+        m_pDrag->setHotSpot(QPoint(8, 8));
+        m_bImageShown = true;
+    }
+}
+
+void Kejlist_CDicDragSource::GiveFeedback(Qt::DropAction action) {
+    if (m_Image.isNull() || !m_pDrag) return;
+    const bool show = action != Qt::IgnoreAction;
+    if (show == m_bImageShown) return;
+    m_bImageShown = show;
+    m_pDrag->setPixmap(show ? m_Image : QPixmap());
+}
+
 void Kejlist_CBaseListCtrl::OnListBeginDrag() {
     std::unique_ptr<QMimeData> data = MakeDragData();
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
+    auto source = std::make_shared<Kejlist_CDicDragSource>(drag, _CreateDragImage());
+    QObject::connect(drag, &QDrag::actionChanged, drag, [source](Qt::DropAction action) { source->GiveFeedback(action); });
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 

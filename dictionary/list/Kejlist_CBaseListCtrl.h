@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QPixmap>
+
 #include "controls/Quillist/CListCtrlEx.h"
 #include "shared/rows/CDicRowObj.h"
 
@@ -23,6 +25,7 @@
 
 class Ruk_CDataServer;
 class Ruk_CRowInfo;
+class QDrag;
 class QMimeData;
 class QTimer;
 class Wib_CReadVar;
@@ -45,6 +48,21 @@ struct Kejlist_SColumns {
     int name = -1, alias = -1, locked = -1, logicalValue = -1, physicalValue = -1, type = -1, stringSize = -1,
         initialValue = -1, dimension = -1, group = -1, attribute = -1, scope = -1, direction = -1, retain = -1,
         wiring = -1, address = -1, comment = -1, secondName = -1, elementType = -1;
+};
+
+// The drag image of a drag of dictionary rows follows the place under the
+// cursor: hidden while it refuses the rows, shown again once one takes them.
+class KEJLIST_API Kejlist_CDicDragSource {
+public:
+    Kejlist_CDicDragSource(QDrag* drag, QPixmap image);
+    // The drag's action changed (IgnoreAction: the place refuses the rows).
+    void GiveFeedback(Qt::DropAction action);
+    bool IsImageShown() const { return m_bImageShown; }
+
+private:
+    QDrag* m_pDrag;
+    QPixmap m_Image;
+    bool m_bImageShown = false;
 };
 
 class KEJLIST_API Kejlist_CBaseListCtrl : public CListCtrlEx {
@@ -349,8 +367,12 @@ public:
                        const std::unordered_map<std::string, const CDicRowObj*>& instances) const;
 
     // --- dragging -------------------------------------------------------------
-    // Starts a drag of the selected top rows (plain text and the drag records).
+    // Starts a drag of the selected top rows (plain text and the drag
+    // records) with their image under the cursor.
     void OnListBeginDrag();
+    // The image of the selected top rows as the list shows them; null when
+    // none is shown.
+    QPixmap _CreateDragImage() const;
     // What a drag of the selected top rows carries; null when no row is taken.
     std::unique_ptr<QMimeData> MakeDragData() const;
 

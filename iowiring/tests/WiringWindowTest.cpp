@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/list/Kejlist_Transfer.h"
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "controls/Quillist/CListCtrlEx.h"
@@ -477,6 +478,44 @@ TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMus
     EXPECT_EQ(Texts(wired.begin() + 1, wired.begin() + 5), (Texts{"  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.3"}));
     EXPECT_EQ(tree.Selected().Channel, 3);
     Screenshot(*frame, "iowiring-tree-edited.png");
+}
+
+// Rows dragged from the dictionary are taken on a channel: the first that
+// is an unwired variable of the resource is wired there; elsewhere the
+// drop is refused.
+TEST_F(WiringWindowTest, DictionaryRowsDroppedOnAChannelAreWired) {
+    auto frame = OpenWindow();
+    Hux_CView& tree = *frame->DeviceTree();
+    auto dropRows = [&](const QModelIndex& node, const std::vector<kejlist::DragRecord>& records) {
+        tree.scrollTo(node);
+        QCoreApplication::processEvents();
+        const QPoint at = tree.visualRect(node).center();
+        QMimeData data;
+        kejlist::SetFormatData(data, kejlist::kDragFormat, kejlist::EncodeDragRecords(records));
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        if (!move.isAccepted()) return false;
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &drop);
+        return true;
+    };
+    kejlist::DragRecord unknown, stop;
+    unknown.varName = "Nowhere";
+    unknown.rowReference = 99999;
+    stop.varName = "Stop";
+    stop.rowReference = 0;  // found by its name
+    EXPECT_FALSE(dropRows(tree.FindNode(2, -1, -1), {stop}));
+    ASSERT_TRUE(dropRows(tree.FindNode(3, -1, 1), {unknown, stop}));
+    EXPECT_EQ(Tree(*frame)[2], "  Stop");
+    EXPECT_TRUE(frame->Document().IsModified());
+    kejlist::DragRecord start;
+    start.varName = "Start";
+    start.rowReference = start_;
+    ASSERT_TRUE(dropRows(tree.FindNode(3, -1, 0), {start}));
+    EXPECT_EQ(Tree(*frame)[1], "  Start");
+    Screenshot(*frame, "iowiring-dictionary-rows-dropped.png");
 }
 
 // A workbench started on one resource opens no other from the wiring

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QGuiApplication>
@@ -227,6 +228,37 @@ TEST_F(ListCtrlTest, DraggedRowsMoveBeforeTheTargetAndKeepTheirPlace) {
     Open("Counter");
     EXPECT_EQ(ShownNames(), after);
     Screenshot("dictionary-list-reordered.png");
+}
+
+// A drag of rows carries the image of the selected rows; the image hides
+// while the place under the cursor refuses them and shows again after.
+TEST_F(ListCtrlTest, ADragShowsTheRowsImageAndHidesItWhereRefused) {
+    Open("Counter");
+    list_.show();
+    list_.SetLineMode(1);
+    list_.DeselectAll();
+    EXPECT_TRUE(list_._CreateDragImage().isNull());
+    list_.SelectItem(Shown("Count"));
+    list_.SelectItem(Shown("MaxCount"));
+    const QPixmap image = list_._CreateDragImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.height(), 2 * list_.visualRect(list_.IndexOf(Shown("Count"), 0)).height());
+    QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+    image.save(VELMORA_OUT_DIR "/artifacts/dictionary-drag-image.png");
+    QDrag drag(&list_);
+    Kejlist_CDicDragSource source(&drag, image);
+    EXPECT_TRUE(source.IsImageShown());
+    EXPECT_FALSE(drag.pixmap().isNull());
+    EXPECT_EQ(drag.hotSpot(), QPoint(8, 8));
+    const struct {
+        Qt::DropAction action;
+        bool shown;
+    } steps[] = {{Qt::IgnoreAction, false}, {Qt::IgnoreAction, false}, {Qt::MoveAction, true}, {Qt::CopyAction, true}};
+    for (const auto& step : steps) {
+        source.GiveFeedback(step.action);
+        EXPECT_EQ(source.IsImageShown(), step.shown) << step.action;
+        EXPECT_EQ(drag.pixmap().isNull(), !step.shown) << step.action;
+    }
 }
 
 TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {
