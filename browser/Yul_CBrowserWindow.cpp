@@ -570,7 +570,8 @@ constexpr int kPathRole = Qt::UserRole + 1;
 // The popup of the filter: it tells when it goes (a click outside closes it).
 class FilterPopup : public QWidget {
 public:
-    FilterPopup(QWidget* owner, std::function<void()> closing) : QWidget(owner, Qt::Popup), m_closing(std::move(closing)) {}
+    FilterPopup(QWidget* owner, std::function<void()> closing)
+        : QWidget(owner, Qt::Popup), m_closing(std::move(closing)) {}
 
 protected:
     void hideEvent(QHideEvent* event) override {
@@ -603,7 +604,8 @@ void Yul_CBrowserWindow::FillFilterTree(QTreeWidget& tree) const {
     tree.clear();
     auto* root = new QTreeWidgetItem(&tree, QStringList{plat::codepage::ToQString(ProjectName())});
     root->setData(0, kKindRole, kProjectNode);
-    root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+    root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                   Qt::ItemIsAutoTristate);
     int kind = kProjectNode;
     for (const Yul_FilterChoice& c : Yul_FilterChoices())
         FilterNode(root, plat::codepage::Utf8ToQString(c.text), ++kind, false)
@@ -615,14 +617,19 @@ void Yul_CBrowserWindow::FillFilterTree(QTreeWidget& tree) const {
         for (const std::string& path : m_resources) {
             const size_t slash = path.find('\\');
             const std::string name = path.substr(0, slash);
-            const size_t next = slash == std::string::npos ? std::string::npos : path.find('\\', slash + 1);
+            const size_t next =
+                slash == std::string::npos ? std::string::npos : path.find('\\', slash + 1);
             const std::string resource =
-                slash == std::string::npos ? path : path.substr(slash + 1, next == std::string::npos ? next : next - slash - 1);
+                slash == std::string::npos
+                    ? path
+                    : path.substr(slash + 1, next == std::string::npos ? next : next - slash - 1);
             if (!configuration || name != configurationName) {
-                configuration = FilterNode(root, plat::codepage::ToQString(name), kConfigurationNode, true);
+                configuration =
+                    FilterNode(root, plat::codepage::ToQString(name), kConfigurationNode, true);
                 configurationName = name;
             }
-            QTreeWidgetItem* node = FilterNode(configuration, plat::codepage::ToQString(resource), kResourceNode, false);
+            QTreeWidgetItem* node = FilterNode(configuration, plat::codepage::ToQString(resource),
+                                               kResourceNode, false);
             node->setData(0, kPathRole, plat::codepage::ToQString(path));
             node->setCheckState(0, m_filter.IsBrowsed(path) ? Qt::Checked : Qt::Unchecked);
         }
@@ -651,7 +658,8 @@ bool Yul_CBrowserWindow::ReadFilterState(const QTreeWidget& tree) {
         }
     }
     bool changed = project != m_filter.project || excluded != m_filter.excluded;
-    for (const Yul_FilterChoice& c : Yul_FilterChoices()) changed = changed || flags.*c.flag != m_filter.flags.*c.flag;
+    for (const Yul_FilterChoice& c : Yul_FilterChoices())
+        changed = changed || flags.*c.flag != m_filter.flags.*c.flag;
     return changed;
 }
 

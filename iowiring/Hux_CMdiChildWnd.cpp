@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "controls/Pog/Pog.h"
-#include "platform/text/Text.h"
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
@@ -24,6 +23,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
@@ -109,16 +109,18 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
     // Rows of the dictionary: the first that is an unwired variable of the
     // resource goes to the channel, found by its reference, else by its name.
-    m_pTree->OnDictionaryRowsDropped = [this](const Hux_CNodeTarget& target,
-                                              const std::vector<std::pair<std::string, int32_t>>& rows) {
-        for (const auto& [name, reference] : rows)
-            for (const auto& variable : m_Model.UnwiredVariables) {
-                const std::string full =
-                    variable->PouName.empty() ? variable->Name : variable->Name + HUX_STR_AT + variable->PouName;
-                if (variable->RefSymbols == reference || plat::text::EqualsNoCase(full, name))
-                    return _Wire(target, variable->RefSymbols);
-            }
-    };
+    m_pTree->OnDictionaryRowsDropped =
+        [this](const Hux_CNodeTarget& target,
+               const std::vector<std::pair<std::string, int32_t>>& rows) {
+            for (const auto& [name, reference] : rows)
+                for (const auto& variable : m_Model.UnwiredVariables) {
+                    const std::string full = variable->PouName.empty()
+                                                 ? variable->Name
+                                                 : variable->Name + HUX_STR_AT + variable->PouName;
+                    if (variable->RefSymbols == reference || plat::text::EqualsNoCase(full, name))
+                        return _Wire(target, variable->RefSymbols);
+                }
+        };
     m_pVariables->OnVariableActivated = [this](int32_t variable) { _WireToSelection(variable); };
     connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { EditItem(); });
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -410,18 +412,22 @@ void Hux_CMdiChildWnd::RefreshViews() {
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
     if (target.Channel == -1 || IsReadOnly()) return;
     bool arrayDoesNotFit = false;
-    if (!m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable, &arrayDoesNotFit)) {
-        if (arrayDoesNotFit) usermsg::MessageBox(HUX_STR_ARRAY_DOES_NOT_FIT, "Velmora", usermsg::MB_OK);
+    if (!m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable,
+                                 &arrayDoesNotFit)) {
+        if (arrayDoesNotFit)
+            usermsg::MessageBox(HUX_STR_ARRAY_DOES_NOT_FIT, "Velmora", usermsg::MB_OK);
         return;
     }
     RefreshViews();
     // The selection goes on to the channel after those just wired.
     const Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(target.Index);
-    const Hux_CDeviceInstance* holder = instance && target.Part != -1 ? instance->FindPart(target.Part) : instance;
+    const Hux_CDeviceInstance* holder =
+        instance && target.Part != -1 ? instance->FindPart(target.Part) : instance;
     const Hux_CChannel* channel = holder ? holder->FindChannel(target.Channel) : nullptr;
     const int32_t span = channel && channel->IsArray ? channel->DimEnd - channel->DimStart + 1 : 1;
     const QModelIndex next = m_pTree->FindNode(target.Index, target.Part, target.Channel + span);
-    m_pTree->setCurrentIndex(next.isValid() ? next : m_pTree->FindNode(target.Index, target.Part, target.Channel));
+    m_pTree->setCurrentIndex(
+        next.isValid() ? next : m_pTree->FindNode(target.Index, target.Part, target.Channel));
 }
 
 int Hux_CMdiChildWnd::EditItem() {
@@ -429,14 +435,19 @@ int Hux_CMdiChildWnd::EditItem() {
     if (IsReadOnly()) return 0;
     switch (selected.Kind()) {
         case HUX_NODE_SIMPLE:
-        case HUX_NODE_SIMPLE_VIRTUAL: return EditNbChannels();
+        case HUX_NODE_SIMPLE_VIRTUAL:
+            return EditNbChannels();
         case HUX_NODE_PARAMETERS:
-        case HUX_NODE_PARAMETER: return OnEditParameters();
+        case HUX_NODE_PARAMETER:
+            return OnEditParameters();
         case HUX_NODE_FREE_CHANNEL:
         case HUX_NODE_WIRED_CHANNEL:
-        case HUX_NODE_FILTER: return OnEditFilter();
-        case HUX_NODE_DIRECT: return ToggleDirectReverse();
-        default: return 0;
+        case HUX_NODE_FILTER:
+            return OnEditFilter();
+        case HUX_NODE_DIRECT:
+            return ToggleDirectReverse();
+        default:
+            return 0;
     }
 }
 
@@ -446,13 +457,15 @@ int Hux_CMdiChildWnd::EditNbChannels() {
     Hux_CDeviceInstance* holder = _SelectedHolder();
     if (!holder || !holder->IsSimple || selected.Channel != -1) return 0;
     Hux_CDeviceSelect dialog(m_Model, *holder, this);
-    if (dialog.exec() != QDialog::Accepted || dialog.ChannelCount() == holder->NbOfChannels) return 0;
-    if (usermsg::MessageBox(HUX_STR_UNWIRE_DEVICE, "Velmora", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
-        usermsg::IDYES)
+    if (dialog.exec() != QDialog::Accepted || dialog.ChannelCount() == holder->NbOfChannels)
+        return 0;
+    if (usermsg::MessageBox(HUX_STR_UNWIRE_DEVICE, "Velmora",
+                            usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
         return 0;
     const int done = selected.Part == -1
                          ? m_pEditor->ChangeChannelCount(selected.Index, dialog.ChannelCount())
-                         : m_pEditor->ChangePartChannelCount(selected.Index, selected.Part, dialog.ChannelCount());
+                         : m_pEditor->ChangePartChannelCount(selected.Index, selected.Part,
+                                                             dialog.ChannelCount());
     if (done) RefreshViews();
     return done;
 }
@@ -562,7 +575,8 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
-    case kOpen: return !m_bSingleResource;
+    case kOpen:
+        return !m_bSingleResource;
     case kShowToolbar: return true;
     case kPrint: return true;
     case kClose:
@@ -573,11 +587,15 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kDeviceHelp:
     case kMapChannels:
     case kFreeAllChannels:
-    case kRealVirtual: return selected.IsDevice();
-    case kDeleteDevice: return selected.IsDevice() && selected.Part == -1;
-    case kFreeChannel: return selected.Image == HUX_NODE_WIRED_CHANNEL;
+    case kRealVirtual:
+        return selected.IsDevice();
+    case kDeleteDevice:
+        return selected.IsDevice() && selected.Part == -1;
+    case kFreeChannel:
+        return selected.Image == HUX_NODE_WIRED_CHANNEL;
     case kMoveUp:
-    case kMoveDown: return selected.IsDevice() && selected.Part == -1 && !m_pEditor->IsModified();
+    case kMoveDown:
+        return selected.IsDevice() && selected.Part == -1 && !m_pEditor->IsModified();
     case kAbout: return true;
     case kDecimal:
     case kHexa: return m_bDebugging;

@@ -24,8 +24,8 @@ constexpr int kChannelRole = Qt::UserRole + 3;
 constexpr int kFilterRole = Qt::UserRole + 4;
 constexpr int kImageRole = Qt::UserRole + 5;
 
-QStandardItem* Node(const std::string& text, int image, int32_t index, int32_t part, int32_t channel,
-                    bool filter = false) {
+QStandardItem* Node(const std::string& text, int image, int32_t index, int32_t part,
+                    int32_t channel, bool filter = false) {
     auto* item = new QStandardItem(plat::codepage::ToQString(text));
     item->setEditable(false);
     item->setData(index, kIndexRole);
@@ -47,7 +47,8 @@ bool IsRealChannel(const Hux_CDbiDevices& model, const Hux_CChannel& channel) {
 bool HasGain(const Hux_CDbiDevices& model, const Hux_CChannel& channel) {
     if (!model.IsKnownType(channel.RefDefType)) return true;
     const int32_t type = model.ConvertToDefinedRefDefType(channel.RefDefType);
-    return type != HUX_TYPE_BOOL && type != HUX_TYPE_STRING && !model.IsStructType(channel.RefDefType);
+    return type != HUX_TYPE_BOOL && type != HUX_TYPE_STRING &&
+           !model.IsStructType(channel.RefDefType);
 }
 
 // One image per node kind: a device box (complex ones doubled, virtual ones
@@ -65,7 +66,8 @@ QIcon DrawNodeImage(int kind) {
         case HUX_NODE_SIMPLE:
         case HUX_NODE_SIMPLE_VIRTUAL: {
             const bool complex = kind == HUX_NODE_COMPLEX || kind == HUX_NODE_COMPLEX_VIRTUAL;
-            const bool virtualDevice = kind == HUX_NODE_COMPLEX_VIRTUAL || kind == HUX_NODE_SIMPLE_VIRTUAL;
+            const bool virtualDevice =
+                kind == HUX_NODE_COMPLEX_VIRTUAL || kind == HUX_NODE_SIMPLE_VIRTUAL;
             painter.setPen(QPen(device, 2));
             painter.setBrush(virtualDevice ? QBrush(Qt::NoBrush) : QBrush(device.lighter(150)));
             if (complex) painter.drawRect(7, 3, 14, 12);
@@ -75,7 +77,8 @@ QIcon DrawNodeImage(int kind) {
         case HUX_NODE_PARAMETERS:
         case HUX_NODE_PARAMETER:
             painter.setPen(QPen(QColor(150, 110, 30), 2));
-            painter.setBrush(kind == HUX_NODE_PARAMETERS ? QBrush(QColor(250, 230, 170)) : QBrush(Qt::NoBrush));
+            painter.setBrush(kind == HUX_NODE_PARAMETERS ? QBrush(QColor(250, 230, 170))
+                                                         : QBrush(Qt::NoBrush));
             painter.drawRect(5, 3, 14, 18);
             painter.drawLine(8, 9, 16, 9);
             painter.drawLine(8, 14, 16, 14);
@@ -84,7 +87,8 @@ QIcon DrawNodeImage(int kind) {
         case HUX_NODE_WIRED_CHANNEL:
             painter.setPen(QPen(QColor(30, 130, 60), 2));
             painter.drawLine(2, 12, 12, 12);
-            painter.setBrush(kind == HUX_NODE_WIRED_CHANNEL ? QBrush(QColor(30, 170, 60)) : QBrush(Qt::NoBrush));
+            painter.setBrush(kind == HUX_NODE_WIRED_CHANNEL ? QBrush(QColor(30, 170, 60))
+                                                            : QBrush(Qt::NoBrush));
             painter.drawEllipse(QPointF(16, 12), 5, 5);
             break;
         case HUX_NODE_CONVERSION:
@@ -111,7 +115,8 @@ QIcon DrawNodeImage(int kind) {
                 painter.drawLine(10, 18, 4, 12);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return QIcon(pixmap);
 }
@@ -137,8 +142,8 @@ Hux_CView::Hux_CView(QWidget* parent) : QTreeView(parent) {
     setIconSize(QSize(24, 24));
 }
 
-void Hux_CView::_AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,
-                               int32_t part) {
+void Hux_CView::_AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder,
+                               int32_t index, int32_t part) {
     if (holder.OemValues.empty()) return;
     QStandardItem* node = Node(HUX_STR_PARAMETERS, HUX_NODE_PARAMETERS, index, part, -1);
     for (const auto& value : holder.OemValues)
@@ -148,8 +153,8 @@ void Hux_CView::_AddParameters(QStandardItem* parent, const Hux_CDeviceInstance&
     parent->appendRow(node);
 }
 
-void Hux_CView::_AddFilter(QStandardItem* node, const Hux_CDbiDevices& model, const Hux_CChannel& channel,
-                           int32_t index, int32_t part) {
+void Hux_CView::_AddFilter(QStandardItem* node, const Hux_CDbiDevices& model,
+                           const Hux_CChannel& channel, int32_t index, int32_t part) {
     auto filterNode = [&](const std::string& text, int image) {
         node->appendRow(Node(text, image, index, part, channel.Number, true));
     };
@@ -157,17 +162,20 @@ void Hux_CView::_AddFilter(QStandardItem* node, const Hux_CDbiDevices& model, co
         char gain[96];
         char offset[64];
         if (IsRealChannel(model, channel)) {
-            std::snprintf(gain, sizeof gain, "%s%f%s%f", HUX_STR_GAIN, channel.Gainaf, HUX_STR_SLASH, channel.Gainbf);
+            std::snprintf(gain, sizeof gain, "%s%f%s%f", HUX_STR_GAIN, channel.Gainaf,
+                          HUX_STR_SLASH, channel.Gainbf);
             std::snprintf(offset, sizeof offset, "%s%f", HUX_STR_OFFSET, channel.Offsetf);
         } else {
-            std::snprintf(gain, sizeof gain, "%s%d%s%d", HUX_STR_GAIN, channel.Gaina, HUX_STR_SLASH, channel.Gainb);
+            std::snprintf(gain, sizeof gain, "%s%d%s%d", HUX_STR_GAIN, channel.Gaina, HUX_STR_SLASH,
+                          channel.Gainb);
             std::snprintf(offset, sizeof offset, "%s%d", HUX_STR_OFFSET, channel.Offset);
         }
         filterNode(gain, HUX_NODE_FILTER);
         filterNode(offset, HUX_NODE_FILTER);
     } else if (model.ConvertToDefinedRefDefType(channel.RefDefType) == HUX_TYPE_BOOL) {
         const bool direct = channel.Gaina > 0;
-        filterNode(direct ? HUX_STR_DIRECT : HUX_STR_REVERSE, direct ? HUX_NODE_DIRECT : HUX_NODE_REVERSE);
+        filterNode(direct ? HUX_STR_DIRECT : HUX_STR_REVERSE,
+                   direct ? HUX_NODE_DIRECT : HUX_NODE_REVERSE);
     }
     std::string conversion = HUX_STR_CONVERSION;
     if (channel.RefConvFunction == 0) {
@@ -175,7 +183,8 @@ void Hux_CView::_AddFilter(QStandardItem* node, const Hux_CDbiDevices& model, co
     } else {
         for (const auto* function : model.Conversions.OfType<Ruk_CPOUFunctions>())
             if (function->m_RefPOUs == channel.RefConvFunction) {
-                conversion += function->m_Name + HUX_STR_COMMENT_OPEN + function->m_SingleTextLine + HUX_STR_COMMENT_CLOSE;
+                conversion += function->m_Name + HUX_STR_COMMENT_OPEN + function->m_SingleTextLine +
+                              HUX_STR_COMMENT_CLOSE;
                 break;
             }
     }
@@ -191,15 +200,18 @@ QStandardItem* Hux_CView::_AddChannels(QStandardItem* parent, const Hux_CDeviceI
     for (const auto& channel : holder.Channels) {
         // A wired channel (or an element of an array wired before it) shows
         // its variable in place of its address.
-        const bool wired = channel->RefWiredVariable != -1 || channel->DisplayName != channel->Address;
-        QStandardItem* node = Node(channel->DisplayName, wired ? HUX_NODE_WIRED_CHANNEL : HUX_NODE_FREE_CHANNEL, index,
-                                   part, channel->Number);
+        const bool wired =
+            channel->RefWiredVariable != -1 || channel->DisplayName != channel->Address;
+        QStandardItem* node =
+            Node(channel->DisplayName, wired ? HUX_NODE_WIRED_CHANNEL : HUX_NODE_FREE_CHANNEL,
+                 index, part, channel->Number);
         if (wired) {
             const size_t equals = channel->DisplayName.find(HUX_STR_EQUALS);
-            const std::string variable =
-                equals == std::string::npos ? channel->DisplayName : channel->DisplayName.substr(equals + 1);
-            node->setToolTip(
-                plat::codepage::ToQString(variable + HUX_STR_COMMENT_OPEN + channel->VariableText + HUX_STR_COMMENT_CLOSE));
+            const std::string variable = equals == std::string::npos
+                                             ? channel->DisplayName
+                                             : channel->DisplayName.substr(equals + 1);
+            node->setToolTip(plat::codepage::ToQString(
+                variable + HUX_STR_COMMENT_OPEN + channel->VariableText + HUX_STR_COMMENT_CLOSE));
         }
         _AddFilter(node, model, *channel, index, part);
         parent->appendRow(node);
@@ -217,8 +229,9 @@ void Hux_CView::Refresh(Hux_CDbiDevices& model) {
     for (const auto& instance : model.Instances) ordered.push_back(instance.get());
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->Order < b->Order; });
     for (const Hux_CDeviceInstance* instance : ordered) {
-        const int image = instance->IsSimple ? (instance->Virtual ? HUX_NODE_SIMPLE_VIRTUAL : HUX_NODE_SIMPLE)
-                                             : (instance->Virtual ? HUX_NODE_COMPLEX_VIRTUAL : HUX_NODE_COMPLEX);
+        const int image = instance->IsSimple
+                              ? (instance->Virtual ? HUX_NODE_SIMPLE_VIRTUAL : HUX_NODE_SIMPLE)
+                              : (instance->Virtual ? HUX_NODE_COMPLEX_VIRTUAL : HUX_NODE_COMPLEX);
         QStandardItem* device = Node(instance->DisplayLabel, image, instance->Index, -1, -1);
         if (instance->IsSimple) {
             _AddParameters(device, *instance, instance->Index, -1);
@@ -226,7 +239,8 @@ void Hux_CView::Refresh(Hux_CDbiDevices& model) {
         } else {
             for (const auto& item : instance->Parts) {
                 const auto& part = static_cast<const Hux_CDeviceInstance&>(*item);
-                QStandardItem* node = Node(part.DisplayLabel, part.Virtual ? HUX_NODE_SIMPLE_VIRTUAL : HUX_NODE_SIMPLE,
+                QStandardItem* node = Node(part.DisplayLabel,
+                                           part.Virtual ? HUX_NODE_SIMPLE_VIRTUAL : HUX_NODE_SIMPLE,
                                            instance->Index, part.Order, -1);
                 _AddParameters(node, part, instance->Index, part.Order);
                 _AddChannels(node, part, instance->Index, part.Order);
@@ -243,7 +257,8 @@ void Hux_CView::Refresh(Hux_CDbiDevices& model) {
             QStandardItem* item = pending.back();
             pending.pop_back();
             const int image = item->data(kImageRole).toInt();
-            if (image == HUX_NODE_FREE_CHANNEL || image == HUX_NODE_WIRED_CHANNEL || image == HUX_NODE_PARAMETERS)
+            if (image == HUX_NODE_FREE_CHANNEL || image == HUX_NODE_WIRED_CHANNEL ||
+                image == HUX_NODE_PARAMETERS)
                 collapse(item->index());
             for (int child = 0; child < item->rowCount(); ++child) pending.push_back(item->child(child));
         }
@@ -274,8 +289,9 @@ QModelIndex Hux_CView::FindNode(int32_t index, int32_t part, int32_t channel) co
         pending.pop_back();
         const int image = item->data(kImageRole).toInt();
         const bool deviceOrChannel = image != HUX_NODE_PARAMETERS && image != HUX_NODE_PARAMETER;
-        if (deviceOrChannel && !item->data(kFilterRole).toBool() && item->data(kIndexRole).toInt() == index &&
-            item->data(kPartRole).toInt() == part && item->data(kChannelRole).toInt() == channel)
+        if (deviceOrChannel && !item->data(kFilterRole).toBool() &&
+            item->data(kIndexRole).toInt() == index && item->data(kPartRole).toInt() == part &&
+            item->data(kChannelRole).toInt() == channel)
             return item->index();
         for (int child = 0; child < item->rowCount(); ++child) pending.push_back(item->child(child));
     }
@@ -286,7 +302,8 @@ namespace {
 
 // A variable of the wiring's own list, or rows dragged from the dictionary.
 bool CarriesVariables(const QMimeData& data) {
-    return data.hasFormat(HUX_VARIABLE_MIME) || data.hasFormat(QString::fromStdString(kejlist::MimeType(kejlist::kDragFormat)));
+    return data.hasFormat(HUX_VARIABLE_MIME) ||
+           data.hasFormat(QString::fromStdString(kejlist::MimeType(kejlist::kDragFormat)));
 }
 
 }  // namespace
@@ -322,8 +339,9 @@ void Hux_CView::dropEvent(QDropEvent* event) {
         }
         std::vector<std::pair<std::string, int32_t>> variables;
         for (const kejlist::DragRecord& record : records)
-            variables.emplace_back(record.pouName.empty() ? record.varName
-                                                          : record.varName + HUX_STR_AT + record.pouName,
+            variables.emplace_back(record.pouName.empty()
+                                       ? record.varName
+                                       : record.varName + HUX_STR_AT + record.pouName,
                                    record.rowReference);
         event->acceptProposedAction();
         if (OnDictionaryRowsDropped) OnDictionaryRowsDropped(target, variables);

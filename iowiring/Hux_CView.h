@@ -53,10 +53,12 @@ struct Hux_CNodeTarget {
         return Image;
     }
     bool IsDevice() const {
-        return Image == HUX_NODE_COMPLEX || Image == HUX_NODE_SIMPLE || Image == HUX_NODE_COMPLEX_VIRTUAL ||
-               Image == HUX_NODE_SIMPLE_VIRTUAL;
+        return Image == HUX_NODE_COMPLEX || Image == HUX_NODE_SIMPLE ||
+               Image == HUX_NODE_COMPLEX_VIRTUAL || Image == HUX_NODE_SIMPLE_VIRTUAL;
     }
-    bool IsChannel() const { return Image == HUX_NODE_FREE_CHANNEL || Image == HUX_NODE_WIRED_CHANNEL; }
+    bool IsChannel() const {
+        return Image == HUX_NODE_FREE_CHANNEL || Image == HUX_NODE_WIRED_CHANNEL;
+    }
 };
 
 class Hux_CView : public QTreeView {
@@ -97,9 +99,10 @@ protected:
 private:
     QStandardItem* _AddChannels(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,
                                 int32_t part);
-    void _AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index, int32_t part);
-    void _AddFilter(QStandardItem* node, const Hux_CDbiDevices& model, const Hux_CChannel& channel, int32_t index,
-                    int32_t part);
+    void _AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,
+                        int32_t part);
+    void _AddFilter(QStandardItem* node, const Hux_CDbiDevices& model, const Hux_CChannel& channel,
+                    int32_t index, int32_t part);
 
     QStandardItemModel m_Items;
 };

@@ -306,8 +306,8 @@ int Hux_CWiringEditor::_Rewire(int32_t index, int32_t part, int32_t number, int3
     return 1;
 }
 
-int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number, int32_t variableRef,
-                                    bool* arrayDoesNotFit) {
+int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number,
+                                    int32_t variableRef, bool* arrayDoesNotFit) {
     if (arrayDoesNotFit) *arrayDoesNotFit = false;
     Hux_CDeviceInstance* holder = _Holder(index, part);
     if (!holder) return 0;
@@ -502,7 +502,8 @@ int Hux_CWiringEditor::MoveDevice(int32_t index, bool up) {
 int Hux_CWiringEditor::ApplyOrder() {
     std::vector<Hux_CDeviceInstance*> ordered;
     for (const auto& instance : m_model.Instances) ordered.push_back(instance.get());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->Order < b->Order; });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto* a, const auto* b) { return a->Order < b->Order; });
     bool changed = false;
     int32_t order = 1;
     for (Hux_CDeviceInstance* instance : ordered) {
@@ -520,9 +521,10 @@ int Hux_CWiringEditor::ApplyOrder() {
 int Hux_CWiringEditor::ToggleDirectReverse(int32_t index, int32_t part, int32_t number) {
     Hux_CDeviceInstance* holder = _Holder(index, part);
     const Hux_CChannel* channel = holder ? holder->FindChannel(number) : nullptr;
-    if (!channel || m_model.ConvertToDefinedRefDefType(channel->RefDefType) != HUX_TYPE_BOOL) return 0;
-    return SetGainOffset(index, part, number, channel->Gaina > 0 ? -1 : 1, channel->Gainb, channel->Offset,
-                         channel->RefConvFunction, channel->ConversionName);
+    if (!channel || m_model.ConvertToDefinedRefDefType(channel->RefDefType) != HUX_TYPE_BOOL)
+        return 0;
+    return SetGainOffset(index, part, number, channel->Gaina > 0 ? -1 : 1, channel->Gainb,
+                         channel->Offset, channel->RefConvFunction, channel->ConversionName);
 }
 
 void Hux_CWiringEditor::_SwapOem(Hux_CUndoAction& record) {

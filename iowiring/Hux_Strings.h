@@ -15,8 +15,9 @@ inline constexpr const char* HUX_STR_SLASH = "/";                         // 453
 inline constexpr const char* HUX_STR_DIRECT = "Direct";                   // 4540
 inline constexpr const char* HUX_STR_REVERSE = "Reverse";                 // 4541
 inline constexpr const char* HUX_STR_ARRAY_DOES_NOT_FIT =
-    "Not enough channels available to make this array connection.";        // 4563
-inline constexpr const char* HUX_STR_UNWIRE_DEVICE = "Do you really want to unwire this I/O device ?";  // 4577
+    "Not enough channels available to make this array connection.";  // 4563
+inline constexpr const char* HUX_STR_UNWIRE_DEVICE =
+    "Do you really want to unwire this I/O device ?";                                // 4577
 inline constexpr const char* HUX_STR_GAIN_NOT_CORRECT = "Gain is not correct!";      // 4544
 inline constexpr const char* HUX_STR_OFFSET_NOT_CORRECT = "Offset is not correct!";  // 4545
 inline constexpr const char* HUX_STR_OUTPUTS = "Outputs";                 // 4574

@@ -485,8 +485,11 @@ std::vector<std::string> FilterTexts(const QTreeWidget& tree) {
         int depth = 0;
         for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
         const Qt::CheckState state = (*it)->checkState(0);
-        out.push_back(std::string(static_cast<size_t>(2 * depth), ' ') + (*it)->text(0).toStdString() +
-                      (state == Qt::Checked ? " [x]" : state == Qt::Unchecked ? " [ ]" : " [-]"));
+        out.push_back(std::string(static_cast<size_t>(2 * depth), ' ') +
+                      (*it)->text(0).toStdString() +
+                      (state == Qt::Checked     ? " [x]"
+                       : state == Qt::Unchecked ? " [ ]"
+                                                : " [-]"));
     }
     return out;
 }
@@ -507,7 +510,8 @@ void Toggle(QTreeWidget& tree, const QString& text) {
 }
 
 QTreeWidget* OpenFilter(Yul_CBrowserWindow& window) {
-    QTest::mouseClick(window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front(), Qt::LeftButton);
+    QTest::mouseClick(window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front(),
+                      Qt::LeftButton);
     QApplication::processEvents();
     QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
     if (!popup || !QTest::qWaitForWindowExposed(popup)) return nullptr;
@@ -542,9 +546,10 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
         QTreeWidget* tree = OpenFilter(window);
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(FilterTexts(*tree),
-                  (std::vector<std::string>{"Proj [x]", "  Variables [x]", "  Programs [x]", "  Functions [x]",
-                                            "  Functions blocks [x]", "  Defined words [x]", "  Unused [x]",
-                                            "  Used [x]", "  CONF1 [x]", "    RES1 [x]", "    RES2 [x]"}));
+                  (std::vector<std::string>{"Proj [x]", "  Variables [x]", "  Programs [x]",
+                                            "  Functions [x]", "  Functions blocks [x]",
+                                            "  Defined words [x]", "  Unused [x]", "  Used [x]",
+                                            "  CONF1 [x]", "    RES1 [x]", "    RES2 [x]"}));
         // Nothing changed: the browse keeps its state.
         const bool before = window.MustUpdate();
         ClickOutside(window);
@@ -556,12 +561,15 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
         Toggle(*tree, "Unused");
         Toggle(*tree, "RES2");
         EXPECT_EQ(FilterTexts(*tree),
-                  (std::vector<std::string>{"Proj [-]", "  Variables [x]", "  Programs [x]", "  Functions [x]",
-                                            "  Functions blocks [x]", "  Defined words [x]", "  Unused [ ]",
-                                            "  Used [x]", "  CONF1 [-]", "    RES1 [x]", "    RES2 [ ]"}));
+                  (std::vector<std::string>{"Proj [-]", "  Variables [x]", "  Programs [x]",
+                                            "  Functions [x]", "  Functions blocks [x]",
+                                            "  Defined words [x]", "  Unused [ ]", "  Used [x]",
+                                            "  CONF1 [-]", "    RES1 [x]", "    RES2 [ ]"}));
         QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
-        window.window()->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-filter-tree.png"));
-        tree->window()->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-filter-popup.png"));
+        window.window()->grab().save(
+            QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-filter-tree.png"));
+        tree->window()->grab().save(
+            QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-filter-popup.png"));
         ClickOutside(window);
         EXPECT_TRUE(window.MustUpdate());
     }
@@ -598,7 +606,8 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
     window.Filter().excluded = {"conf1\\res2\\res2.brw"};
     window.StartBrowse();
     ASSERT_TRUE(WaitIdle(window));
-    EXPECT_EQ(project.asked, (std::vector<std::string>{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"}));
+    EXPECT_EQ(project.asked,
+              (std::vector<std::string>{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"}));
 
     window.Filter().excluded.clear();
     window.SetSingleResource("conf1\\res2\\res2.brw");

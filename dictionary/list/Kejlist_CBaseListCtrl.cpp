@@ -844,7 +844,8 @@ void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
     }
 }
 
-Kejlist_CBaseListCtrl::SElementWiring Kejlist_CBaseListCtrl::_ElementWiring(const CDicRowObj* row) const {
+Kejlist_CBaseListCtrl::SElementWiring Kejlist_CBaseListCtrl::_ElementWiring(
+    const CDicRowObj* row) const {
     SElementWiring wiring;
     // Only the elements of a wired top-level variable take consecutive
     // channels; an element further down keeps its parent's wiring.
@@ -855,8 +856,10 @@ Kejlist_CBaseListCtrl::SElementWiring Kejlist_CBaseListCtrl::_ElementWiring(cons
     wiring.channel = std::atoll(row->m_strWiring.c_str() + dot + 1);
     wiring.counted = true;
     wiring.filtered = _ElementDisplayFilter() != 0;
-    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
-    wiring.suffix = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
+    const std::string scope =
+        m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    wiring.suffix = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string()
+                                                                                    : "@" + scope;
     return wiring;
 }
 
@@ -864,7 +867,8 @@ bool Kejlist_CBaseListCtrl::_ElementLeftOut(SElementWiring& wiring, const std::s
     if (!wiring.filtered) return false;
     const std::string io = _GetIOVarNameFromWiring(wiring.head + std::to_string(wiring.channel));
     const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
-    if (!_FilterLeavesOut(locked.count(Upper(name + wiring.suffix)) || locked.count(Upper(io)))) return false;
+    if (!_FilterLeavesOut(locked.count(Upper(name + wiring.suffix)) || locked.count(Upper(io))))
+        return false;
     ++wiring.channel;
     return true;
 }
@@ -1140,9 +1144,11 @@ std::string Kejlist_CBaseListCtrl::_ConstructInitialValueString(CDicRowObj* row)
     return out;
 }
 
-int Kejlist_CBaseListCtrl::_CheckSimpleValue(int32_t code, int32_t type, const std::string& text) const {
+int Kejlist_CBaseListCtrl::_CheckSimpleValue(int32_t code, int32_t type,
+                                             const std::string& text) const {
     if (text.empty()) return 0;
-    if (!LIT_IsConstant(text) && !(type == kTypeString && kejlist::IsStringLiteral(text))) return DCR_MSG_NOT_CONSTANT;
+    if (!LIT_IsConstant(text) && !(type == kTypeString && kejlist::IsStringLiteral(text)))
+        return DCR_MSG_NOT_CONSTANT;
     return kejlist::CheckRefType(code, text, 1);
 }
 
@@ -1164,15 +1170,15 @@ namespace {
 
 // An element that is itself composite, without its enclosing parentheses.
 std::string WithoutParentheses(const std::string& text) {
-    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') return text.substr(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        return text.substr(1, text.size() - 2);
     return text;
 }
 
 }  // namespace
 
-std::vector<Kejlist_CBaseListCtrl::SMember> Kejlist_CBaseListCtrl::_CompositeMembers(uint32_t objectType, int32_t type,
-                                                                                   int32_t library,
-                                                                                   const std::string& dimension) {
+std::vector<Kejlist_CBaseListCtrl::SMember> Kejlist_CBaseListCtrl::_CompositeMembers(
+    uint32_t objectType, int32_t type, int32_t library, const std::string& dimension) {
     std::vector<SMember> members;
     auto member = [this](int32_t memberType, int32_t memberLibrary, uint32_t kind) {
         SMember m{memberType, memberLibrary, kind, memberType};
@@ -1186,46 +1192,56 @@ std::vector<Kejlist_CBaseListCtrl::SMember> Kejlist_CBaseListCtrl::_CompositeMem
             const auto found = m_arrayDimensions.find(Key(0, type));
             if (!array || found == m_arrayDimensions.end()) break;
             int64_t count = 1;
-            for (const auto& [start, end] : found->second) count *= std::max<int64_t>(0, int64_t{end} - start + 1);
-            const SMember element = member(array->elementType, array->elementLibrary,
-                                           static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary)));
-            members.assign(static_cast<size_t>(std::min<int64_t>(count, RUK_MAX_INITIAL_VALUES)), element);
+            for (const auto& [start, end] : found->second)
+                count *= std::max<int64_t>(0, int64_t{end} - start + 1);
+            const SMember element = member(
+                array->elementType, array->elementLibrary,
+                static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary)));
+            members.assign(static_cast<size_t>(std::min<int64_t>(count, RUK_MAX_INITIAL_VALUES)),
+                           element);
             break;
         }
         case CDicRowObj::kStructure: {
             Ruk_CObList fields;
-            if (!m_pDataServer || !m_pDataServer->DsGetFieldsOfStructure(fields, type, library)) break;
+            if (!m_pDataServer || !m_pDataServer->DsGetFieldsOfStructure(fields, type, library))
+                break;
             for (const auto* field : fields.OfType<Ruk_CTFields>())
                 members.push_back(member(field->m_RefDefType1, field->m_RefLibrary,
-                                         static_cast<uint32_t>(_GetObjectType(field->m_RefDefType1, field->m_RefLibrary))));
+                                         static_cast<uint32_t>(_GetObjectType(
+                                             field->m_RefDefType1, field->m_RefLibrary))));
             break;
         }
         case CDicRowObj::kInstance: {
             Ruk_CObList parameters;
-            if (!m_pDataServer || !m_pDataServer->DsGetParameterFromPOU(parameters, type, library)) break;
+            if (!m_pDataServer || !m_pDataServer->DsGetParameterFromPOU(parameters, type, library))
+                break;
             constexpr int32_t kBlockParameter = 2;
             for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
                 const uint32_t kind = parameter->m_RefParamInstance == kBlockParameter
                                           ? CDicRowObj::kInstance
-                                          : static_cast<uint32_t>(_GetObjectType(parameter->m_RefDefType, parameter->m_RefLibrary));
+                                          : static_cast<uint32_t>(_GetObjectType(
+                                                parameter->m_RefDefType, parameter->m_RefLibrary));
                 members.push_back(member(parameter->m_RefDefType, parameter->m_RefLibrary, kind));
             }
             break;
         }
         case CDicRowObj::kArrayParameter: {
             const int32_t count = CDicRowObj::GetDimensionChildren(dimension);
-            members.assign(static_cast<size_t>(std::clamp<int32_t>(count, 0, RUK_MAX_INITIAL_VALUES)),
-                           member(type, library, static_cast<uint32_t>(_GetObjectType(type, library))));
+            members.assign(
+                static_cast<size_t>(std::clamp<int32_t>(count, 0, RUK_MAX_INITIAL_VALUES)),
+                member(type, library, static_cast<uint32_t>(_GetObjectType(type, library))));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return members;
 }
 
-int Kejlist_CBaseListCtrl::_CheckCompositeInitialValue(uint32_t objectType, int32_t type, int32_t library,
-                                                       const std::string& dimension, std::string& text, int depth,
-                                                       int* message) {
+int Kejlist_CBaseListCtrl::_CheckCompositeInitialValue(uint32_t objectType, int32_t type,
+                                                       int32_t library,
+                                                       const std::string& dimension,
+                                                       std::string& text, int depth, int* message) {
     if (text.empty()) return 1;
     const std::vector<SMember> members = _CompositeMembers(objectType, type, library, dimension);
     std::vector<std::string> values;
@@ -1250,7 +1266,8 @@ int Kejlist_CBaseListCtrl::_CheckCompositeInitialValue(uint32_t objectType, int3
             failed = _CheckSimpleValue(m.code, m.type, values[i]);
         } else if (depth < kMaxDepth) {
             std::string inner = WithoutParentheses(values[i]);
-            if (!_CheckCompositeInitialValue(m.kind, m.type, m.library, std::string(), inner, depth + 1, &failed) &&
+            if (!_CheckCompositeInitialValue(m.kind, m.type, m.library, std::string(), inner,
+                                             depth + 1, &failed) &&
                 failed == 0)
                 failed = DCR_MSG_NOT_CONSTANT;
         }
@@ -1268,14 +1285,16 @@ int Kejlist_CBaseListCtrl::_VerifyInitialValue(CDicRowObj* row, int* message) {
     // A composite row's values are checked against its members, whether its
     // element rows are shown or not.
     std::string text = row->m_strInitialValue;
-    return _CheckCompositeInitialValue(row->GetObjectType(), row->GetRefType(), row->m_lRefLibrary, row->GetDimension(),
-                                       text, 0, message);
+    return _CheckCompositeInitialValue(row->GetObjectType(), row->GetRefType(), row->m_lRefLibrary,
+                                       row->GetDimension(), text, 0, message);
 }
 
-int Kejlist_CBaseListCtrl::_UpdateCompositeInitialValueDisplay(const std::string& text, CDicRowObj* row, int display) {
+int Kejlist_CBaseListCtrl::_UpdateCompositeInitialValueDisplay(const std::string& text,
+                                                               CDicRowObj* row, int display) {
     std::string checked = text;
-    const int valid = _CheckCompositeInitialValue(row->GetObjectType(), row->GetRefType(), row->m_lRefLibrary,
-                                                  row->GetDimension(), checked, 0, nullptr);
+    const int valid =
+        _CheckCompositeInitialValue(row->GetObjectType(), row->GetRefType(), row->m_lRefLibrary,
+                                    row->GetDimension(), checked, 0, nullptr);
     if (!display) return valid;
     const int cell = m_Columns.initialValue;
     // The values a structure has no field for are cut from its cell.
@@ -1287,16 +1306,20 @@ int Kejlist_CBaseListCtrl::_UpdateCompositeInitialValueDisplay(const std::string
     return valid;
 }
 
-int Kejlist_CBaseListCtrl::_UpdateArrayInitialValueDisplay(const std::string& text, CDicRowObj* row, int display) {
+int Kejlist_CBaseListCtrl::_UpdateArrayInitialValueDisplay(const std::string& text, CDicRowObj* row,
+                                                           int display) {
     return _UpdateCompositeInitialValueDisplay(text, row, display);
 }
-int Kejlist_CBaseListCtrl::_UpdateStructInitialValueDisplay(const std::string& text, CDicRowObj* row, int display) {
+int Kejlist_CBaseListCtrl::_UpdateStructInitialValueDisplay(const std::string& text,
+                                                            CDicRowObj* row, int display) {
     return _UpdateCompositeInitialValueDisplay(text, row, display);
 }
-int Kejlist_CBaseListCtrl::_UpdateFBInitialValueDisplay(const std::string& text, CDicRowObj* row, int display) {
+int Kejlist_CBaseListCtrl::_UpdateFBInitialValueDisplay(const std::string& text, CDicRowObj* row,
+                                                        int display) {
     return _UpdateCompositeInitialValueDisplay(text, row, display);
 }
-int Kejlist_CBaseListCtrl::_UpdateDimInitialValueDisplay(const std::string& text, CDicRowObj* row, int display) {
+int Kejlist_CBaseListCtrl::_UpdateDimInitialValueDisplay(const std::string& text, CDicRowObj* row,
+                                                         int display) {
     return _UpdateCompositeInitialValueDisplay(text, row, display);
 }
 
@@ -1307,12 +1330,21 @@ void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplay(CDicRowObj* row) {
     int valid = 1;
     if (!text.empty()) {
         switch (row->GetObjectType()) {
-            case CDicRowObj::kInstance: valid = _UpdateFBInitialValueDisplay(text, row, 1); break;
-            case CDicRowObj::kStructure: valid = _UpdateStructInitialValueDisplay(text, row, 1); break;
-            case CDicRowObj::kArrayParameter: valid = _UpdateDimInitialValueDisplay(text, row, 1); break;
-            case CDicRowObj::kArray: valid = _UpdateArrayInitialValueDisplay(text, row, 1); break;
+            case CDicRowObj::kInstance:
+                valid = _UpdateFBInitialValueDisplay(text, row, 1);
+                break;
+            case CDicRowObj::kStructure:
+                valid = _UpdateStructInitialValueDisplay(text, row, 1);
+                break;
+            case CDicRowObj::kArrayParameter:
+                valid = _UpdateDimInitialValueDisplay(text, row, 1);
+                break;
+            case CDicRowObj::kArray:
+                valid = _UpdateArrayInitialValueDisplay(text, row, 1);
+                break;
             default: {
-                const int32_t code = row->GetReferenceType() >= 0 ? row->GetReferenceType() : row->GetRefType();
+                const int32_t code =
+                    row->GetReferenceType() >= 0 ? row->GetReferenceType() : row->GetRefType();
                 valid = _CheckSimpleValue(code, row->GetRefType(), text) == 0 ? 1 : 0;
                 break;
             }
@@ -1320,7 +1352,8 @@ void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplay(CDicRowObj* row) {
     }
     row->SetCellTextColor(cell, valid ? m_crText : kRed);
     // A top row's verdict is its database row's; element rows share it.
-    if (Ruk_CRowInfo* info = row->GetRowInfo(); info && !row->GetParent()) info->m_bInitValueConsistent = valid;
+    if (Ruk_CRowInfo* info = row->GetRowInfo(); info && !row->GetParent())
+        info->m_bInitValueConsistent = valid;
     _UpdateInitialValueDisplayForChilds(row);
 }
 
@@ -1334,8 +1367,9 @@ void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplayForChilds(CDicRowObj* row)
         int valid = 1;
         if (!text.empty())
             valid = element->GetObjectType() <= CDicRowObj::kSimple
-                        ? _CheckSimpleValue(element->GetReferenceType() >= 0 ? element->GetReferenceType()
-                                                                              : element->GetRefType(),
+                        ? _CheckSimpleValue(element->GetReferenceType() >= 0
+                                                ? element->GetReferenceType()
+                                                : element->GetRefType(),
                                             element->GetRefType(), text) == 0
                         : _UpdateCompositeInitialValueDisplay(text, element, 0);
         element->SetCellTextColor(cell, valid ? m_crText : kRed);
@@ -1664,7 +1698,8 @@ QPixmap Kejlist_CBaseListCtrl::_CreateDragImage() const {
     return viewport()->grab(area);
 }
 
-Kejlist_CDicDragSource::Kejlist_CDicDragSource(QDrag* drag, QPixmap image) : m_pDrag(drag), m_Image(std::move(image)) {
+Kejlist_CDicDragSource::Kejlist_CDicDragSource(QDrag* drag, QPixmap image)
+    : m_pDrag(drag), m_Image(std::move(image)) {
     if (m_pDrag && !m_Image.isNull()) {
         m_pDrag->setPixmap(m_Image);
         m_pDrag->setHotSpot(QPoint(8, 8));
@@ -1686,7 +1721,8 @@ void Kejlist_CBaseListCtrl::OnListBeginDrag() {
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
     auto source = std::make_shared<Kejlist_CDicDragSource>(drag, _CreateDragImage());
-    QObject::connect(drag, &QDrag::actionChanged, drag, [source](Qt::DropAction action) { source->GiveFeedback(action); });
+    QObject::connect(drag, &QDrag::actionChanged, drag,
+                     [source](Qt::DropAction action) { source->GiveFeedback(action); });
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 

@@ -5,18 +5,17 @@
 // line, the special line "..." at the end where new rows are typed), the
 // initial values handed out to element rows and checked against their
 // types, dragging rows, and the live values while debugging.
+#include <QPixmap>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
-#include <string>
-#include <iosfwd>
-#include <unordered_map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <QPixmap>
 
 #include "controls/Quillist/CListCtrlEx.h"
 #include "shared/rows/CDicRowObj.h"
@@ -413,8 +412,9 @@ protected:
     // The values of `text` against the members (a structure's surplus
     // values cut from `text`); 1 when valid, else `message` the first
     // failed check's number.
-    int _CheckCompositeInitialValue(uint32_t objectType, int32_t type, int32_t library, const std::string& dimension,
-                                    std::string& text, int depth, int* message);
+    int _CheckCompositeInitialValue(uint32_t objectType, int32_t type, int32_t library,
+                                    const std::string& dimension, std::string& text, int depth,
+                                    int* message);
     int _UpdateCompositeInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
     // 0, or the message of a literal that is not of the type code.
     int _CheckSimpleValue(int32_t code, int32_t type, const std::string& text) const;

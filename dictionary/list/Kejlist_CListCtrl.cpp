@@ -926,12 +926,14 @@ int Kejlist_CListCtrl::OnListFillListBox(CDicRowObj* row, int column, std::vecto
     return 0;
 }
 
-void Kejlist_CListCtrl::_CreateNewLine(KejdataCObList& values, CDicRowObj* row, Ruk_CRowInfo& line) {
+void Kejlist_CListCtrl::_CreateNewLine(KejdataCObList& values, CDicRowObj* row,
+                                       Ruk_CRowInfo& line) {
     // The type columns the checks read the row's own type in: none for the
     // defined words; the element type on the array types, else the type.
     int typeColumn = -1, sizeColumn = -1;
     if (!m_bDefinedWords) {
-        typeColumn = m_nListKind == KEJLIST_TYPES && m_bArrayTypes ? m_Columns.elementType : m_Columns.type;
+        typeColumn =
+            m_nListKind == KEJLIST_TYPES && m_bArrayTypes ? m_Columns.elementType : m_Columns.type;
         sizeColumn = m_Columns.stringSize;
     }
     const int typeField = typeColumn >= 0 ? _GetColField(typeColumn) : -1;
@@ -952,7 +954,9 @@ void Kejlist_CListCtrl::_CreateNewLine(KejdataCObList& values, CDicRowObj* row, 
             if (static_cast<int>(i) == typeField)
                 cell->m_strValue = _GetDefinitionTypeName(row->GetRefType(), row->m_lRefLibrary);
             if (static_cast<int>(i) == sizeField) {
-                cell->m_lValue = row->GetRefType() == kStringType ? std::atol(row->GetCellText(sizeColumn).c_str()) : 0;
+                cell->m_lValue = row->GetRefType() == kStringType
+                                     ? std::atol(row->GetCellText(sizeColumn).c_str())
+                                     : 0;
                 cell->m_strValue = std::to_string(cell->m_lValue);
             }
         }
@@ -960,7 +964,8 @@ void Kejlist_CListCtrl::_CreateNewLine(KejdataCObList& values, CDicRowObj* row, 
     }
 }
 
-int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name, Ruk_CObList& checked) {
+int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name,
+                                    Ruk_CObList& checked) {
     // The line as the checks read it: one cell per value, the type cells
     // holding the row's own type (an element row's, not its variable's).
     Ruk_CRowInfo* line = checked.AddTail(std::make_unique<Ruk_CRowInfo>());
@@ -968,14 +973,16 @@ int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std
     DCR_CCtrInterface check;
     check.SetDataServer(m_pDataServer);
     std::string initialValue;
-    const int message = check.ControlLine(line, initialValue, m_pList->GetNodeTree(), m_bDefinedWords, name);
+    const int message =
+        check.ControlLine(line, initialValue, m_pList->GetNodeTree(), m_bDefinedWords, name);
     if (!initialValue.empty() && m_Columns.initialValue >= 0)
-        if (Kejdata_CValue* value = _GetDataValue(values, m_Columns.initialValue)) value->m_strText = initialValue;
+        if (Kejdata_CValue* value = _GetDataValue(values, m_Columns.initialValue))
+            value->m_strText = initialValue;
     return message;
 }
 
-int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter, Ruk_CObList* checked,
-                                     KejdataCObList* values) {
+int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter,
+                                     Ruk_CObList* checked, KejdataCObList* values) {
     if (message == 0) return 1;
     ERR_CError messages;
     std::string folder;
@@ -986,10 +993,12 @@ int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter, 
     if (message == kWiringQuestion) {
         const size_t mark = text.find("%s");
         if (mark != std::string::npos) text.replace(mark, 2, parameter);
-        if (um::MessageBox(text, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION | um::MB_DEFBUTTON2) != um::IDYES)
+        if (um::MessageBox(text, "Velmora",
+                           um::MB_YESNO | um::MB_ICONQUESTION | um::MB_DEFBUTTON2) != um::IDYES)
             return 0;
         // Yes: the variable leaves its channel and the row its wiring.
-        if (m_pDataServer && checked) m_pDataServer->DsUnWireVariableFromDico(m_pList->GetNodeTree(), checked);
+        if (m_pDataServer && checked)
+            m_pDataServer->DsUnWireVariableFromDico(m_pList->GetNodeTree(), checked);
         if (values && m_nListKind == KEJLIST_VARIABLES)
             if (Kejdata_CValue* wiring = values->GetAt(kVariableWiring)) wiring->m_strText.clear();
         return 1;
@@ -1051,7 +1060,8 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
             }
             value->m_strText = form;
         }
-        if (!_DisplayError(_ControlLine(*values, row, name, checked), name, &checked, values.get())) return 1;
+        if (!_DisplayError(_ControlLine(*values, row, name, checked), name, &checked, values.get()))
+            return 1;
         // A composite variable's values must fit it.
         const std::string previous = row->m_strInitialValue;
         row->m_strInitialValue = value->m_strText;
@@ -1074,17 +1084,18 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
     } else {
         // The checks of another cell of a composite variable leave its
         // initial value aside.
-        Kejdata_CValue* initialValue = m_nListKind == KEJLIST_VARIABLES && row->GetObjectType() != CDicRowObj::kSimple
-                                           ? _GetDataValue(*values, m_Columns.initialValue)
-                                           : nullptr;
+        Kejdata_CValue* initialValue =
+            m_nListKind == KEJLIST_VARIABLES && row->GetObjectType() != CDicRowObj::kSimple
+                ? _GetDataValue(*values, m_Columns.initialValue)
+                : nullptr;
         std::string setAside;
         if (initialValue) std::swap(setAside, initialValue->m_strText);
         if (field->m_lCheckKind != 0) {
             DCR_CCtrInterface check;
             check.SetDataServer(m_pDataServer);
             std::string checkedText = text, message;
-            const int rc =
-                check.ControlCell(checkedText, std::string(), static_cast<int>(field->m_lCheckKind), message);
+            const int rc = check.ControlCell(checkedText, std::string(),
+                                             static_cast<int>(field->m_lCheckKind), message);
             if (rc != 0 || !message.empty()) {
                 if (rc != 0 && message.empty()) return _DisplayError(rc, name), 1;
                 um::MessageBox(message, "Velmora", um::MB_ICONINFORMATION);
@@ -1092,9 +1103,11 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
             }
         }
         value->m_strText = text;
-        if (!_DisplayError(_ControlLine(*values, row, name, checked), name, &checked, values.get())) return 1;
+        if (!_DisplayError(_ControlLine(*values, row, name, checked), name, &checked, values.get()))
+            return 1;
         // An array type's dimension as the checks completed it.
-        if (m_nListKind == KEJLIST_TYPES && m_bArrayTypes && m_Columns.dimension >= 0 && column != m_Columns.dimension)
+        if (m_nListKind == KEJLIST_TYPES && m_bArrayTypes && m_Columns.dimension >= 0 &&
+            column != m_Columns.dimension)
             if (const Kejdata_CValue* dimension = _GetDataValue(*values, m_Columns.dimension))
                 SetCellText(row, m_Columns.dimension, dimension->m_strText);
         if (initialValue) initialValue->m_strText = setAside;
@@ -1125,7 +1138,8 @@ void Kejlist_CListCtrl::OnListCancelEdit(CDicRowObj* row, int column) {
         if (!info) {
             for (int i = 0; i < row->GetCellCount(); ++i) row->SetCellText(i, std::string());
             RemoveRow(row);
-        } else if (info->m_bNewRow && info->m_cEditState == RUK_ROW_WRITE_NEW && row->GetCellText(nameColumn).empty()) {
+        } else if (info->m_bNewRow && info->m_cEditState == RUK_ROW_WRITE_NEW &&
+                   row->GetCellText(nameColumn).empty()) {
             m_pList->DeleteLine({const_cast<Ruk_CRowInfo*>(info)}, 1);
         }
     }

@@ -188,7 +188,8 @@ private:
     // The line the checks read (appended to `checked`), then its checks: 0
     // or a message number.
     void _CreateNewLine(KejdataCObList& values, CDicRowObj* row, Ruk_CRowInfo& line);
-    int _ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name, Ruk_CObList& checked);
+    int _ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name,
+                     Ruk_CObList& checked);
     // Shows a check's message; 1 when the edit may go on. The question of a
     // wiring that no longer suits the variable unwires it on Yes (the
     // checked line names it) and empties the wiring of `values`.

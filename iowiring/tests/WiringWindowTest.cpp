@@ -2,42 +2,42 @@
 // a variable dropped on a channel, keys for freeing, deleting, undo, redo
 // and save, and the questions of a modified or conflicting window.
 #include <QApplication>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QComboBox>
 #include <QDialog>
-#include <QMdiArea>
-#include <map>
-#include <QPushButton>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QIcon>
-#include <QSpinBox>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "controls/Pog/Pog.h"
+#include "controls/Quillist/CListCtrlEx.h"
 #include "dictionary/list/Kejlist_Transfer.h"
 #include "iowiring/Hux_CChannelsMap.h"
 #include "iowiring/Hux_CDeviceSelect.h"
-#include "controls/Quillist/CListCtrlEx.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOParameters.h"
-#include <QTableWidget>
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
-#include <QListWidget>
-#include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/Hux_Toolbars.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
-#include "controls/Pog/Pog.h"
 
 namespace wiring_window_test {
 
@@ -47,8 +47,8 @@ class WiringWindowTest : public hux_test::WiringTest {
 protected:
     // The texts of the tree's nodes below `parent`, depth first, with the
     // parameters and filters (`all`: everything).
-    static void Collect(const Hux_CView& tree, const QModelIndex& parent, const std::string& indent, Texts& out,
-                        bool all) {
+    static void Collect(const Hux_CView& tree, const QModelIndex& parent, const std::string& indent,
+                        Texts& out, bool all) {
         const QAbstractItemModel& items = *tree.model();
         for (int row = 0; row < items.rowCount(parent); ++row) {
             const QModelIndex index = items.index(row, 0, parent);
@@ -332,13 +332,14 @@ TEST_F(WiringWindowTest, TheTreeShowsParametersFiltersImagesAndToolTips) {
     auto frame = OpenWindow();
     const Texts all = Tree(*frame, true);
     const Texts head(all.begin(), all.begin() + 9);
-    EXPECT_EQ(head, (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  Parameters", "    Filter=10(* filter time*) ",
-                           "  %IX3.0", "    Direct", "    Conversion=None", "  %IX3.1", "    Direct",
-                           "    Conversion=None"}));
+    EXPECT_EQ(head,
+              (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  Parameters",
+                     "    Filter=10(* filter time*) ", "  %IX3.0", "    Direct",
+                     "    Conversion=None", "  %IX3.1", "    Direct", "    Conversion=None"}));
     const Texts tail(all.end() - 9, all.end());
-    EXPECT_EQ(tail, (Texts{"  BI2(* two bytes*) ", "    %IB2.1.0", "      Gain=1/1", "      Offset=0",
-                           "      Conversion=None", "    %IB2.1.1", "      Gain=1/1", "      Offset=0",
-                           "      Conversion=None"}));
+    EXPECT_EQ(tail, (Texts{"  BI2(* two bytes*) ", "    %IB2.1.0", "      Gain=1/1",
+                           "      Offset=0", "      Conversion=None", "    %IB2.1.1",
+                           "      Gain=1/1", "      Offset=0", "      Conversion=None"}));
     Hux_CView& tree = *frame->DeviceTree();
     auto image = [&](const QModelIndex& node) { return tree.TargetAt(node).Image; };
     const QModelIndex di8 = tree.FindNode(3, -1, -1);
@@ -382,15 +383,20 @@ TEST_F(WiringWindowTest, TheDeviceOrderIsRenumberedAndSavedAsTheWindowOpens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.di8);
-        Sql("UPDATE [Instance of device] SET [Order] = " + std::to_string(c.di8) + " WHERE [Index] = 3");
-        Sql("UPDATE [Instance of device] SET [Order] = " + std::to_string(c.board) + " WHERE [Index] = 2");
+        Sql("UPDATE [Instance of device] SET [Order] = " + std::to_string(c.di8) +
+            " WHERE [Index] = 3");
+        Sql("UPDATE [Instance of device] SET [Order] = " + std::to_string(c.board) +
+            " WHERE [Index] = 2");
         auto frame = OpenWindow();
         Texts shown;
         for (int row = 0; row < frame->DeviceTree()->model()->rowCount(); ++row)
-            shown.push_back(frame->DeviceTree()->model()->index(row, 0).data().toString().toStdString().substr(0, 1));
+            shown.push_back(
+                frame->DeviceTree()->model()->index(row, 0).data().toString().toStdString().substr(
+                    0, 1));
         EXPECT_EQ(shown, c.shown);
-        const Texts stored = Rows("SELECT [Index], [Order] FROM [Instance of device] WHERE [Index] IN (2, 3) "
-                                  "ORDER BY [Index] DESC");
+        const Texts stored = Rows(
+            "SELECT [Index], [Order] FROM [Instance of device] WHERE [Index] IN (2, 3) "
+            "ORDER BY [Index] DESC");
         EXPECT_EQ(stored[0] + "," + stored[1], c.stored);
         EXPECT_FALSE(frame->Document().IsModified());
         EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
@@ -446,13 +452,14 @@ TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMus
         QTest::qWait(10);
         ASSERT_TRUE(asked) << answer;
         ASSERT_EQ(install_.Messages().Entries().size(), 1u);
-        EXPECT_EQ(install_.Messages().Entries()[0].text, "Do you really want to unwire this I/O device ?");
+        EXPECT_EQ(install_.Messages().Entries()[0].text,
+                  "Do you really want to unwire this I/O device ?");
         EXPECT_EQ(Tree(*frame).size(), answer == plat::usermsg::IDNO ? 18u : 14u);
     }
     const Texts lowered = Tree(*frame);
-    EXPECT_EQ(Texts(lowered.begin(), lowered.begin() + 6), (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0",
-                                                                 "  %IX3.1", "  %IX3.2", "  %IX3.3",
-                                                                 "2: pkg: drv: BOARD(* board*) "}));
+    EXPECT_EQ(Texts(lowered.begin(), lowered.begin() + 6),
+              (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0", "  %IX3.1", "  %IX3.2",
+                     "  %IX3.3", "2: pkg: drv: BOARD(* board*) "}));
     EXPECT_EQ(frame->Model().FindInstWithIndex(3)->NbOfChannels, 4);
 
     // Direct, then Reverse, then Direct again, each an edit of its own.
@@ -471,11 +478,13 @@ TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMus
     install_.Messages().Clear();
     Drop(*frame, 3, -1, 2, array_);
     ASSERT_EQ(install_.Messages().Entries().size(), 1u);
-    EXPECT_EQ(install_.Messages().Entries()[0].text, "Not enough channels available to make this array connection.");
+    EXPECT_EQ(install_.Messages().Entries()[0].text,
+              "Not enough channels available to make this array connection.");
     EXPECT_EQ(Tree(*frame)[3], "  %IX3.2");
     Drop(*frame, 3, -1, 0, array_);
     const Texts wired = Tree(*frame);
-    EXPECT_EQ(Texts(wired.begin() + 1, wired.begin() + 5), (Texts{"  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.3"}));
+    EXPECT_EQ(Texts(wired.begin() + 1, wired.begin() + 5),
+              (Texts{"  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.3"}));
     EXPECT_EQ(tree.Selected().Channel, 3);
     Screenshot(*frame, "iowiring-tree-edited.png");
 }
@@ -492,9 +501,11 @@ TEST_F(WiringWindowTest, DictionaryRowsDroppedOnAChannelAreWired) {
         const QPoint at = tree.visualRect(node).center();
         QMimeData data;
         kejlist::SetFormatData(data, kejlist::kDragFormat, kejlist::EncodeDragRecords(records));
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(tree.viewport(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(tree.viewport(), &move);
         if (!move.isAccepted()) return false;
         QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);

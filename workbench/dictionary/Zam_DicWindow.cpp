@@ -582,7 +582,8 @@ bool Dic_ParseStartAddress(const std::string& text, uint32_t& address) {
     return true;
 }
 
-Dic_RangeCheck Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last) {
+Dic_RangeCheck Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first,
+                              int32_t& last) {
     auto number = [](const std::string& text, int32_t& out) {
         if (text.empty() || text.size() > 10) return false;
         int64_t value = 0;
@@ -946,7 +947,8 @@ void DIC_CChildFrame::RunDuplicate() {
     form->addRow(buttons);
     int32_t first = 0, last = 0;
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const Dic_RangeCheck check = Dic_ParseRange(from->text().toStdString(), to->text().toStdString(), first, last);
+        const Dic_RangeCheck check =
+            Dic_ParseRange(from->text().toStdString(), to->text().toStdString(), first, last);
         if (check == Dic_RangeCheck::kAccepted) return dialog.accept();
         if (check == Dic_RangeCheck::kToBelowFrom)
             QApplication::beep();

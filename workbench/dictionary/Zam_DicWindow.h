@@ -227,7 +227,8 @@ bool Dic_ParseStartAddress(const std::string& text, uint32_t& address);
 // missing or negative value asks for both values, with the field to type
 // again; "to" below "from" beeps on "to".
 enum class Dic_RangeCheck { kAccepted, kToBelowFrom, kFromMissing, kToMissing };
-Dic_RangeCheck Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last);
+Dic_RangeCheck Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first,
+                              int32_t& last);
 
 // The debug mode of the workbench changed: the open dictionary follows.
 void Zam_DictionaryDebugModeChanged(bool debugging);

@@ -6,9 +6,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -253,7 +253,10 @@ TEST_F(ListCtrlTest, ADragShowsTheRowsImageAndHidesItWhereRefused) {
     const struct {
         Qt::DropAction action;
         bool shown;
-    } steps[] = {{Qt::IgnoreAction, false}, {Qt::IgnoreAction, false}, {Qt::MoveAction, true}, {Qt::CopyAction, true}};
+    } steps[] = {{Qt::IgnoreAction, false},
+                 {Qt::IgnoreAction, false},
+                 {Qt::MoveAction, true},
+                 {Qt::CopyAction, true}};
     for (const auto& step : steps) {
         source.GiveFeedback(step.action);
         EXPECT_EQ(source.IsImageShown(), step.shown) << step.action;
@@ -561,14 +564,19 @@ TEST_F(ListCtrlTest, IecInitialValuesOfStructuresAndArraysAreKeptInTheDictionary
 // nested structure makes the whole value red.
 TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
     AddPairAndGrid();
-    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
-               "(502, 'Rows', 4, 500)");
-    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (502, 1, 2, 1)");
-    ProjectSql("INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "
-               "RefDirection, InitialValue, \"Order\") VALUES "
-               "('Bad', 1, 1, 1, 500, 3, 3, '5,7', 6), ('Long', 1, 1, 1, 500, 3, 3, '1,TRUE,9', 7), "
-               "('Nested', 1, 1, 1, 502, 3, 3, '(1,TRUE),(2,3)', 8), ('Fine', 1, 1, 1, 502, 3, 3, "
-               "'(1,TRUE),(2,FALSE)', 9)");
+    ProjectSql(
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(502, 'Rows', 4, 500)");
+    ProjectSql(
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (502, "
+        "1, 2, 1)");
+    ProjectSql(
+        "INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+        "RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES "
+        "('Bad', 1, 1, 1, 500, 3, 3, '5,7', 6), ('Long', 1, 1, 1, 500, 3, 3, '1,TRUE,9', 7), "
+        "('Nested', 1, 1, 1, 502, 3, 3, '(1,TRUE),(2,3)', 8), ('Fine', 1, 1, 1, 502, 3, 3, "
+        "'(1,TRUE),(2,FALSE)', 9)");
     Kejdata_CList& list = Open("Counter");
     list_.show();
     const int column = list_.GetColumns().initialValue;
@@ -578,7 +586,9 @@ TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
         const char* name;
         const char* shown;
         bool valid;
-    } rows[] = {{"Bad", "5,7", false}, {"Long", "1,TRUE", true}, {"Nested", "(1,TRUE),(2,3)", false},
+    } rows[] = {{"Bad", "5,7", false},
+                {"Long", "1,TRUE", true},
+                {"Nested", "(1,TRUE),(2,3)", false},
                 {"Fine", "(1,TRUE),(2,FALSE)", true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -663,8 +673,11 @@ TEST_F(ListCtrlTest, EditingAnElementRebuildsTheVariablesWholeInitialValue) {
 // to remove it: No refuses the edit, Yes unwires the variable, empties its
 // wiring and saves the edit.
 TEST_F(ListCtrlTest, YesToTheWiringQuestionUnwiresTheVariable) {
-    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
-               "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (910, 'Lamp', 1, 1, 1, 1, 3, 1, '%QX1.0', 4)");
+    ProjectSql(
+        "INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, "
+        "RefDefType, "
+        "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (910, 'Lamp', 1, 1, 1, 1, 3, 1, "
+        "'%QX1.0', 4)");
     ProjectSql("INSERT INTO \"I/O Symbols\" (RefSymbols, RefDevice) VALUES (910, 0)");
     Kejdata_CList& list = Open("Counter");
     list_.show();
@@ -672,15 +685,17 @@ TEST_F(ListCtrlTest, YesToTheWiringQuestionUnwiresTheVariable) {
     ASSERT_GE(c.comment, 0);
     ASSERT_EQ(Shown("Lamp")->GetCellText(c.wiring), "%QX1.0");
     auto stored = [&](const char* column) {
-        return ruk_test::QueryText(*server_->GetDatabase(),
-                                   std::string("SELECT ") + column + " FROM Symbols WHERE RefSymbols = 910");
+        return ruk_test::QueryText(
+            *server_->GetDatabase(),
+            std::string("SELECT ") + column + " FROM Symbols WHERE RefSymbols = 910");
     };
     for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
         SCOPED_TRACE(answer);
         install_.Messages().Clear();
         install_.Messages().ScriptAnswers({answer});
         std::string text = "the lamp";
-        EXPECT_EQ(list_.OnListEndEdit(Shown("Lamp"), c.comment, text), answer == plat::usermsg::IDYES ? 0 : 1);
+        EXPECT_EQ(list_.OnListEndEdit(Shown("Lamp"), c.comment, text),
+                  answer == plat::usermsg::IDYES ? 0 : 1);
         ASSERT_EQ(install_.Messages().Entries().size(), 1u);
         EXPECT_EQ(install_.Messages().Entries()[0].text,
                   "The wiring does not match the direction or the type of the variable");
@@ -700,8 +715,9 @@ TEST_F(ListCtrlTest, YesToTheWiringQuestionUnwiresTheVariable) {
 // An array type edited without a dimension takes one element, [1..1], in
 // its row and its cell.
 TEST_F(ListCtrlTest, AnArrayTypeWithoutDimensionTakesOneElement) {
-    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
-               "(503, 'Single', 4, 3)");
+    ProjectSql(
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(503, 'Single', 4, 3)");
     own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_TYPES, "", "");
     own_->Init(&document_);
     Ruk_CNodeTree* arrays = nullptr;
@@ -723,7 +739,8 @@ TEST_F(ListCtrlTest, AnArrayTypeWithoutDimensionTakesOneElement) {
     Kejdata_CList& list = own_->GetList();
     std::unique_ptr<KejdataCObList> values = list.GetRowData(SampleTest::Row(list, "Single"));
     ASSERT_TRUE(values);
-    const Kejdata_CValue* dimension = values->GetAt(static_cast<size_t>(list.GetColField(c.dimension)));
+    const Kejdata_CValue* dimension =
+        values->GetAt(static_cast<size_t>(list.GetColField(c.dimension)));
     ASSERT_NE(dimension, nullptr);
     EXPECT_EQ(dimension->m_strText, "[1..1]");
 }
@@ -1385,11 +1402,17 @@ TEST_F(ListCtrlTest, TheDisplayFilterLeavesOutTheElementsItExcludesAsTheyAreBuil
 // keeps or leaves out each by its name or its channel's I/O variable, the
 // channels counting on over those left out.
 TEST_F(ListCtrlTest, TheElementsOfAWiredArrayTypeCountTheirChannelsAndFollowTheFilter) {
-    ProjectSql("INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
-               "(504, 'Bits', 4, 1)");
-    ProjectSql("INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (504, 0, 2, 1)");
-    ProjectSql("INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
-               "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (920, 'B', 1, 1, 1, 504, 3, 1, '%IX1.4', 4)");
+    ProjectSql(
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(504, 'Bits', 4, 1)");
+    ProjectSql(
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (504, "
+        "0, 2, 1)");
+    ProjectSql(
+        "INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, "
+        "RefDefType, "
+        "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (920, 'B', 1, 1, 1, 504, 3, 1, "
+        "'%IX1.4', 4)");
     auto elements = [this](int column) {
         CDicRowObj* row = Shown("B");
         if (!row) return Strings{"(no B)"};

@@ -1050,16 +1050,17 @@ TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {
     const struct {
         const char *from, *to;
         Dic_RangeCheck check;
-    } ranges[] = {{"1", "3", R::kAccepted},          {"3", "3", R::kAccepted},
-                  {"4", "3", R::kToBelowFrom},       {"", "3", R::kFromMissing},
-                  {"-1", "3", R::kFromMissing},      {"0", "2147483647", R::kAccepted},
+    } ranges[] = {{"1", "3", R::kAccepted},           {"3", "3", R::kAccepted},
+                  {"4", "3", R::kToBelowFrom},        {"", "3", R::kFromMissing},
+                  {"-1", "3", R::kFromMissing},       {"0", "2147483647", R::kAccepted},
                   {"0", "2147483648", R::kToMissing}, {"1x", "3", R::kFromMissing},
                   {"1", "", R::kToMissing},           {"-2", "", R::kFromMissing}};
     for (const auto& c : ranges) {
         int32_t first = -5, last = -5;
         EXPECT_EQ(Dic_ParseRange(c.from, c.to, first, last), c.check) << c.from << ".." << c.to;
         if (c.check == R::kAccepted)
-            EXPECT_EQ(std::to_string(first) + ".." + std::to_string(last), std::string(c.from) + ".." + c.to);
+            EXPECT_EQ(std::to_string(first) + ".." + std::to_string(last),
+                      std::string(c.from) + ".." + c.to);
     }
 }
 
@@ -1073,8 +1074,8 @@ TEST_F(DicWindowTest, TheDuplicateDialogAsksForBothValuesAndSelectsTheFieldToTyp
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
     struct Step {
         const char *from, *to;
-        int messages;          // messages collected after the OK
-        int selected;          // 0 "from", 1 "to": the field focused with its text selected
+        int messages;  // messages collected after the OK
+        int selected;  // 0 "from", 1 "to": the field focused with its text selected
     };
     const Step steps[] = {{"-1", "2", 1, 0}, {"1", "", 2, 1}, {"3", "2", 2, 1}};
     std::vector<std::string> failures;
@@ -1097,11 +1098,14 @@ TEST_F(DicWindowTest, TheDuplicateDialogAsksForBothValuesAndSelectsTheFieldToTyp
             const std::string label = std::string(step.from) + ".." + step.to;
             if (!dialog->isVisible()) failures.push_back(label + ": the dialog closed");
             if (static_cast<int>(messages_.Entries().size()) != step.messages)
-                failures.push_back(label + ": " + std::to_string(messages_.Entries().size()) + " messages");
-            else if (step.messages && messages_.Entries().back().text != "Both values must be entered")
+                failures.push_back(label + ": " + std::to_string(messages_.Entries().size()) +
+                                   " messages");
+            else if (step.messages &&
+                     messages_.Entries().back().text != "Both values must be entered")
                 failures.push_back(label + ": " + messages_.Entries().back().text);
             QLineEdit* again = edits[step.selected];
-            if (dialog->focusWidget() != again || again->selectedText() != again->text() || again->text().isEmpty() != (*(step.selected ? step.to : step.from) == 0))
+            if (dialog->focusWidget() != again || again->selectedText() != again->text() ||
+                again->text().isEmpty() != (*(step.selected ? step.to : step.from) == 0))
                 failures.push_back(label + ": the field to type again is not focused and selected");
         }
         dialog->grab().save(QString(VELMORA_OUT_DIR "/artifacts/dictionary-duplicate-range.png"));
