@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -583,9 +584,26 @@ private:
     std::function<void()> m_closing;
 };
 
+// The image of a node of the filter tree: the project, a configuration, a
+// resource, and one for the seven choices.
+QIcon FilterImage(int kind) {
+    const QStyle* style = QApplication::style();
+    switch (kind) {
+        case kProjectNode:
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case kConfigurationNode:
+            return style->standardIcon(QStyle::SP_DirIcon);
+        case kResourceNode:
+            return style->standardIcon(QStyle::SP_FileIcon);
+        default:
+            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    }
+}
+
 QTreeWidgetItem* FilterNode(QTreeWidgetItem* parent, const QString& text, int kind, bool branch) {
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
     item->setData(0, kKindRole, kind);
+    item->setIcon(0, FilterImage(kind));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
                    (branch ? Qt::ItemIsAutoTristate : Qt::NoItemFlags));
     return item;
@@ -604,6 +622,7 @@ void Yul_CBrowserWindow::FillFilterTree(QTreeWidget& tree) const {
     tree.clear();
     auto* root = new QTreeWidgetItem(&tree, QStringList{plat::codepage::ToQString(ProjectName())});
     root->setData(0, kKindRole, kProjectNode);
+    root->setIcon(0, FilterImage(kProjectNode));
     root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
                    Qt::ItemIsAutoTristate);
     int kind = kProjectNode;
