@@ -17,11 +17,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "platform/codepage/QtCodePage.h"
@@ -557,37 +560,156 @@ void Yul_CBrowserWindow::UpdateButtons() {
     m_browseNow->setEnabled(free);
 }
 
+namespace {
+
+// The kinds of the filter tree's nodes: the project, the seven choices of
+// the filter (in their order), a configuration and a resource.
+constexpr int kProjectNode = 0, kConfigurationNode = 8, kResourceNode = 9;
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kPathRole = Qt::UserRole + 1;
+
+// The popup of the filter: it tells when it goes (a click outside closes it).
+class FilterPopup : public QWidget {
+public:
+    FilterPopup(QWidget* owner, std::function<void()> closing)
+        : QWidget(owner, Qt::Popup), m_closing(std::move(closing)) {}
+
+protected:
+    void hideEvent(QHideEvent* event) override {
+        if (m_closing) std::exchange(m_closing, {})();
+        QWidget::hideEvent(event);
+    }
+
+private:
+    std::function<void()> m_closing;
+};
+
+// The image of a node of the filter tree: the project, a configuration, a
+// resource, and one for the seven choices.
+QIcon FilterImage(int kind) {
+    const QStyle* style = QApplication::style();
+    switch (kind) {
+        case kProjectNode:
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case kConfigurationNode:
+            return style->standardIcon(QStyle::SP_DirIcon);
+        case kResourceNode:
+            return style->standardIcon(QStyle::SP_FileIcon);
+        default:
+            return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    }
+}
+
+QTreeWidgetItem* FilterNode(QTreeWidgetItem* parent, const QString& text, int kind, bool branch) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{text});
+    item->setData(0, kKindRole, kind);
+    item->setIcon(0, FilterImage(kind));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                   (branch ? Qt::ItemIsAutoTristate : Qt::NoItemFlags));
+    return item;
+}
+
+}  // namespace
+
+std::string Yul_CBrowserWindow::ProjectName() const {
+    std::string folder = m_projectFolder;
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    const size_t slash = folder.find_last_of("/\\");
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+void Yul_CBrowserWindow::FillFilterTree(QTreeWidget& tree) const {
+    tree.clear();
+    auto* root = new QTreeWidgetItem(&tree, QStringList{plat::codepage::ToQString(ProjectName())});
+    root->setData(0, kKindRole, kProjectNode);
+    root->setIcon(0, FilterImage(kProjectNode));
+    root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                   Qt::ItemIsAutoTristate);
+    int kind = kProjectNode;
+    for (const Yul_FilterChoice& c : Yul_FilterChoices())
+        FilterNode(root, plat::codepage::Utf8ToQString(c.text), ++kind, false)
+            ->setCheckState(0, m_filter.flags.*c.flag ? Qt::Checked : Qt::Unchecked);
+    // In single-resource mode the one resource is browsed: no other is offered.
+    if (m_single.empty()) {
+        QTreeWidgetItem* configuration = nullptr;
+        std::string configurationName;
+        for (const std::string& path : m_resources) {
+            const size_t slash = path.find('\\');
+            const std::string name = path.substr(0, slash);
+            const size_t next =
+                slash == std::string::npos ? std::string::npos : path.find('\\', slash + 1);
+            const std::string resource =
+                slash == std::string::npos
+                    ? path
+                    : path.substr(slash + 1, next == std::string::npos ? next : next - slash - 1);
+            if (!configuration || name != configurationName) {
+                configuration =
+                    FilterNode(root, plat::codepage::ToQString(name), kConfigurationNode, true);
+                configurationName = name;
+            }
+            QTreeWidgetItem* node = FilterNode(configuration, plat::codepage::ToQString(resource),
+                                               kResourceNode, false);
+            node->setData(0, kPathRole, plat::codepage::ToQString(path));
+            node->setCheckState(0, m_filter.IsBrowsed(path) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    tree.expandAll();
+}
+
+bool Yul_CBrowserWindow::ReadFilterState(const QTreeWidget& tree) {
+    const DBP_BrowseFlags flags = m_filter.flags;
+    const bool project = m_filter.project;
+    const std::vector<std::string> excluded = std::move(m_filter.excluded);
+    m_filter.excluded.clear();
+    // A partly checked node counts as unchecked.
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
+        const QTreeWidgetItem* item = *it;
+        const bool checked = item->checkState(0) == Qt::Checked;
+        const int kind = item->data(0, kKindRole).toInt();
+        if (kind == kProjectNode) {
+            m_filter.project = checked;
+        } else if (kind <= static_cast<int>(Yul_FilterChoices().size())) {
+            m_filter.flags.*Yul_FilterChoices()[static_cast<size_t>(kind - 1)].flag = checked;
+        } else if (kind == kResourceNode && !checked) {
+            std::string path;
+            plat::codepage::FromQString(item->data(0, kPathRole).toString(), path);
+            m_filter.excluded.push_back(std::move(path));
+        }
+    }
+    bool changed = project != m_filter.project || excluded != m_filter.excluded;
+    for (const Yul_FilterChoice& c : Yul_FilterChoices())
+        changed = changed || flags.*c.flag != m_filter.flags.*c.flag;
+    return changed;
+}
+
+void Yul_CBrowserWindow::OnFilterChanged() {
+    // The browse no longer matches the filter: it must be made again.
+    m_filter.WriteSettings(IniPath());
+    m_mustUpdate = true;
+    UpdateButtons();
+}
+
 void Yul_CBrowserWindow::ShowFilterPopup() {
+    if (findChild<QWidget*>(QStringLiteral("YulFilterPopup"))) return;
     ReloadResources();
-    // A popup closes at a click anywhere outside it; the choices are kept
-    // in YUL.INI as they change.
-    auto* popup = new QWidget(this, Qt::Popup);
+    auto* popup = new FilterPopup(this, [this] {
+        if (m_filterTree && ReadFilterState(*m_filterTree)) OnFilterChanged();
+    });
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setObjectName(QStringLiteral("YulFilterPopup"));
     auto* box = new QVBoxLayout(popup);
-    for (const Yul_FilterChoice& c : Yul_FilterChoices()) {
-        auto* check = new QCheckBox(plat::codepage::Utf8ToQString(c.text), popup);
-        check->setChecked(m_filter.flags.*c.flag);
-        const auto flag = c.flag;
-        connect(check, &QCheckBox::toggled, this, [this, flag](bool on) {
-            m_filter.flags.*flag = on;
-            m_filter.WriteSettings(IniPath());
-        });
-        box->addWidget(check);
-    }
-    for (const std::string& resource : m_resources) {
-        auto* check = new QCheckBox(plat::codepage::ToQString(resource), popup);
-        check->setChecked(m_filter.IsBrowsed(resource));
-        connect(check, &QCheckBox::toggled, this, [this, resource](bool on) {
-            auto& ex = m_filter.excluded;
-            ex.erase(std::remove(ex.begin(), ex.end(), resource), ex.end());
-            if (!on) ex.push_back(resource);
-            m_filter.WriteSettings(IniPath());
-        });
-        box->addWidget(check);
-    }
-    popup->move(mapToGlobal(m_bar->geometry().bottomLeft()));
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QTreeWidget(popup);
+    view->setObjectName(QStringLiteral("YulFilterTree"));
+    view->setHeaderHidden(true);
+    view->setBackgroundRole(QPalette::Button);
+    box->addWidget(view);
+    FillFilterTree(*view);
+    m_filterTree = view;
+    popup->resize(260, 320);
+    popup->move(mapToGlobal(rect().topLeft() + QPoint(190, 25)));
     popup->show();
+    view->setFocus();
 }
 
 bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 // properties and references of the selected name, and the output pane, with
 // caption bars to browse, stop and choose the filter.
 #include <QListWidget>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QSplitter;
-class QTreeWidget;
+#include <QTreeWidget>
 class QTreeWidgetItem;
 
 // A list of reference lines; a line dragged out carries its record.
@@ -132,6 +133,8 @@ public:
     int SplitY2() const;
 
     Yul_CFilter& Filter() { return m_filter; }
+    // The tree of the open filter popup, null when it is closed.
+    QTreeWidget* FilterTree() const { return m_filterTree; }
     std::string IniPath() const { return m_projectFolder + "/YUL.INI"; }
     QStringList OutputLines() const;
     QTreeWidget* Tree() const { return m_tree; }
@@ -159,7 +162,18 @@ private:
     void RunEnded(int status);
     void RebuildTree(const std::vector<const DBP_CBrowseFile*>& files);
     void ShowEntry(QTreeWidgetItem* item);
+    // The filter popup: a tree of tri-state check boxes under the project
+    // node, the seven choices, then (unless on one resource) each
+    // configuration with its resources; a click outside closes it, and a
+    // filter changed there marks the browse to be made again.
     void ShowFilterPopup();
+    std::string ProjectName() const;
+    void FillFilterTree(QTreeWidget& tree) const;
+    // The tree's check states into the filter (a partly checked node counts
+    // as unchecked); whether anything changed.
+    bool ReadFilterState(const QTreeWidget& tree);
+    void OnFilterChanged();
+    QPointer<QTreeWidget> m_filterTree;
     void Print();
     void OnCommand(int id);
     void UpdateButtons();

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kSection = "FILTER";
+constexpr const char* kProjectKey = "PROJECT";
 
 bool SameText(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -24,13 +25,14 @@ const std::vector<Yul_FilterChoice>& Yul_FilterChoices() {
         {"Functions", "FUNCTION", &DBP_BrowseFlags::functions},
         {"Functions blocks", "FUNCTIONBLOCK", &DBP_BrowseFlags::fbs},
         {"Defined words", "WORD", &DBP_BrowseFlags::words},
-        {"Used", "USED", &DBP_BrowseFlags::used},
         {"Unused", "UNUSED", &DBP_BrowseFlags::unused},
+        {"Used", "USED", &DBP_BrowseFlags::used},
     };
     return choices;
 }
 
 void Yul_CFilter::ReadSettings(const std::string& iniPath) {
+    project = plat::profile::GetInt(iniPath, kSection, kProjectKey, 1) != 0;
     for (const Yul_FilterChoice& f : Yul_FilterChoices()) flags.*f.flag = plat::profile::GetInt(iniPath, kSection, f.key, 1) != 0;
     excluded.clear();
     const int count = plat::profile::GetInt(iniPath, kSection, "NBRES", 0);
@@ -41,7 +43,7 @@ void Yul_CFilter::ReadSettings(const std::string& iniPath) {
 }
 
 bool Yul_CFilter::WriteSettings(const std::string& iniPath) const {
-    bool ok = true;
+    bool ok = plat::profile::WriteString(iniPath, kSection, kProjectKey, project ? "1" : "0");
     for (const Yul_FilterChoice& f : Yul_FilterChoices()) ok &= plat::profile::WriteString(iniPath, kSection, f.key, flags.*f.flag ? "1" : "0");
     ok &= plat::profile::WriteString(iniPath, kSection, "NBRES", std::to_string(excluded.size()));
     for (size_t i = 0; i < excluded.size(); ++i)
@@ -50,8 +52,7 @@ bool Yul_CFilter::WriteSettings(const std::string& iniPath) const {
 }
 
 bool Yul_CFilter::IsBrowsed(const std::string& relativePath) const {
-    return std::none_of(excluded.begin(), excluded.end(),
-                        [&](const std::string& e) { return SameText(e, relativePath); });
+    return std::find(excluded.begin(), excluded.end(), relativePath) == excluded.end();
 }
 
 std::vector<std::string> Yul_CFilter::Selected(const std::vector<std::string>& all, const std::string& single) const {

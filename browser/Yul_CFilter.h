@@ -19,6 +19,8 @@ const std::vector<Yul_FilterChoice>& Yul_FilterChoices();
 class Yul_CFilter {
 public:
     DBP_BrowseFlags flags;
+    // The project node of the popup was left wholly checked ("PROJECT").
+    bool project = true;
     // Relative browse-file paths of the resources left out.
     std::vector<std::string> excluded;
 
@@ -26,6 +28,7 @@ public:
     // False when the file cannot be written.
     bool WriteSettings(const std::string& iniPath) const;
 
+    // Not excluded: the excluded paths are compared exactly.
     bool IsBrowsed(const std::string& relativePath) const;
     // The resources of `all` that a run browses; in single-resource mode only
     // the one whose path equals `single` (case ignored).

@@ -254,6 +254,8 @@ public:
     int32_t ConvertToDefinedRefDefType(int32_t refDefType) const;
     int IsSimpleType(int32_t refDefType) const;
     int IsStructType(int32_t refDefType) const;
+    // Whether the type list holds a record of the type.
+    int IsKnownType(int32_t refDefType) const { return _FindType(refDefType) != nullptr; }
     int IsArrayType(int32_t refDefType, int32_t& elementType) const;
     int GetDimensionForArray(int32_t refDefType, int32_t& start, int32_t& end);
     std::string GetStringType(int32_t refDefType) const;

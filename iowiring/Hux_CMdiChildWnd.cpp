@@ -23,6 +23,7 @@
 #include "platform/codepage/CodePage.h"
 #include "platform/modules/Module.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace usermsg = plat::usermsg;
@@ -100,18 +101,28 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     column->addWidget(m_pSplitter);
     setWidget(client);
     m_bConfirmSave = place.ConfirmSave;
+    m_bSingleResource = place.SingleResource;
     m_strSettings = place.SettingsFile;
     _ReadSettings();
     m_Document.SetFrame(this);
     _MakeEditor();
     m_pTree->OnVariableDropped = [this](const Hux_CNodeTarget& target, int32_t variable) { _Wire(target, variable); };
+    // Rows of the dictionary: the first that is an unwired variable of the
+    // resource goes to the channel, found by its reference, else by its name.
+    m_pTree->OnDictionaryRowsDropped =
+        [this](const Hux_CNodeTarget& target,
+               const std::vector<std::pair<std::string, int32_t>>& rows) {
+            for (const auto& [name, reference] : rows)
+                for (const auto& variable : m_Model.UnwiredVariables) {
+                    const std::string full = variable->PouName.empty()
+                                                 ? variable->Name
+                                                 : variable->Name + HUX_STR_AT + variable->PouName;
+                    if (variable->RefSymbols == reference || plat::text::EqualsNoCase(full, name))
+                        return _Wire(target, variable->RefSymbols);
+                }
+        };
     m_pVariables->OnVariableActivated = [this](int32_t variable) { _WireToSelection(variable); };
-    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) {
-        if (m_pTree->Selected().Channel != -1)
-            OnEditFilter();
-        else
-            OnEditParameters();
-    });
+    connect(m_pTree, &QTreeView::doubleClicked, this, [this](const QModelIndex&) { EditItem(); });
     connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (m_bDebugging)
             _ShowDebugValues();
@@ -161,7 +172,7 @@ void Hux_CMdiChildWnd::_ShowUnwiredForSelection() {
     const Hux_CDeviceInstance* holder = _SelectedHolder();
     int32_t direction = -1;
     int32_t type = -1;
-    if (holder && !selected.IsFilter) {
+    if (holder && (selected.IsDevice() || selected.IsChannel())) {
         if (selected.Channel != -1) {
             if (const Hux_CChannel* channel = holder->FindChannel(selected.Channel)) {
                 direction = channel->RefDirection;
@@ -353,6 +364,9 @@ void Hux_CMdiChildWnd::_Load() {
     m_Model.InitUnwireVariable();
     m_Document.ResourceName = m_Model.GetResourceName();
     m_pVariables->ResetFilter();
+    // The devices are numbered in their shown order, and a new numbering is
+    // saved at once.
+    if (!IsReadOnly()) m_pEditor->ApplyOrder();
     RefreshViews();
     // The first device starts selected.
     if (m_pTree->Items()->rowCount() > 0) m_pTree->setCurrentIndex(m_pTree->Items()->index(0, 0));
@@ -397,7 +411,72 @@ void Hux_CMdiChildWnd::RefreshViews() {
 
 void Hux_CMdiChildWnd::_Wire(const Hux_CNodeTarget& target, int32_t variable) {
     if (target.Channel == -1 || IsReadOnly()) return;
-    if (m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable)) RefreshViews();
+    bool arrayDoesNotFit = false;
+    if (!m_pEditor->WireVariable(target.Index, target.Part, target.Channel, variable,
+                                 &arrayDoesNotFit)) {
+        if (arrayDoesNotFit)
+            usermsg::MessageBox(HUX_STR_ARRAY_DOES_NOT_FIT, "Velmora", usermsg::MB_OK);
+        return;
+    }
+    RefreshViews();
+    // The selection goes on to the channel after those just wired.
+    const Hux_CDeviceInstance* instance = m_Model.FindInstWithIndex(target.Index);
+    const Hux_CDeviceInstance* holder =
+        instance && target.Part != -1 ? instance->FindPart(target.Part) : instance;
+    const Hux_CChannel* channel = holder ? holder->FindChannel(target.Channel) : nullptr;
+    const int32_t span = channel && channel->IsArray ? channel->DimEnd - channel->DimStart + 1 : 1;
+    const QModelIndex next = m_pTree->FindNode(target.Index, target.Part, target.Channel + span);
+    m_pTree->setCurrentIndex(
+        next.isValid() ? next : m_pTree->FindNode(target.Index, target.Part, target.Channel));
+}
+
+int Hux_CMdiChildWnd::EditItem() {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    if (IsReadOnly()) return 0;
+    switch (selected.Kind()) {
+        case HUX_NODE_SIMPLE:
+        case HUX_NODE_SIMPLE_VIRTUAL:
+            return EditNbChannels();
+        case HUX_NODE_PARAMETERS:
+        case HUX_NODE_PARAMETER:
+            return OnEditParameters();
+        case HUX_NODE_FREE_CHANNEL:
+        case HUX_NODE_WIRED_CHANNEL:
+        case HUX_NODE_FILTER:
+            return OnEditFilter();
+        case HUX_NODE_DIRECT:
+            return ToggleDirectReverse();
+        default:
+            return 0;
+    }
+}
+
+int Hux_CMdiChildWnd::EditNbChannels() {
+    if (IsReadOnly()) return 0;
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    Hux_CDeviceInstance* holder = _SelectedHolder();
+    if (!holder || !holder->IsSimple || selected.Channel != -1) return 0;
+    Hux_CDeviceSelect dialog(m_Model, *holder, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChannelCount() == holder->NbOfChannels)
+        return 0;
+    if (usermsg::MessageBox(HUX_STR_UNWIRE_DEVICE, "Velmora",
+                            usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) != usermsg::IDYES)
+        return 0;
+    const int done = selected.Part == -1
+                         ? m_pEditor->ChangeChannelCount(selected.Index, dialog.ChannelCount())
+                         : m_pEditor->ChangePartChannelCount(selected.Index, selected.Part,
+                                                             dialog.ChannelCount());
+    if (done) RefreshViews();
+    return done;
+}
+
+int Hux_CMdiChildWnd::ToggleDirectReverse() {
+    if (IsReadOnly()) return 0;
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    if (selected.Kind() != HUX_NODE_DIRECT) return 0;
+    if (!m_pEditor->ToggleDirectReverse(selected.Index, selected.Part, selected.Channel)) return 0;
+    RefreshViews();
+    return 1;
 }
 
 // An activated row goes to the selected channel: a free one takes it; a
@@ -496,7 +575,8 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kRedo: return m_pEditor->CanRedo();
     case kSave: return m_pEditor->IsModified();
     case kAddDevice: return !m_Model.Catalogue.empty();
-    case kOpen: return true;
+    case kOpen:
+        return !m_bSingleResource;
     case kShowToolbar: return true;
     case kPrint: return true;
     case kClose:
@@ -504,14 +584,18 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kSearch: return true;
     case kCascade:
     case kTile: return mdiArea() != nullptr;
-    case kDeviceHelp: return selected.Index != -1 && selected.Channel == -1;
-    case kMapChannels: return selected.Index != -1 && selected.Channel == -1;
-    case kDeleteDevice: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1;
-    case kFreeAllChannels: return selected.Index != -1 && selected.Channel == -1;
-    case kFreeChannel: return selected.Channel != -1;
-    case kRealVirtual: return selected.Index != -1 && selected.Channel == -1;
+    case kDeviceHelp:
+    case kMapChannels:
+    case kFreeAllChannels:
+    case kRealVirtual:
+        return selected.IsDevice();
+    case kDeleteDevice:
+        return selected.IsDevice() && selected.Part == -1;
+    case kFreeChannel:
+        return selected.Image == HUX_NODE_WIRED_CHANNEL;
     case kMoveUp:
-    case kMoveDown: return selected.Index != -1 && selected.Part == -1 && selected.Channel == -1 && !m_pEditor->IsModified();
+    case kMoveDown:
+        return selected.IsDevice() && selected.Part == -1 && !m_pEditor->IsModified();
     case kAbout: return true;
     case kDecimal:
     case kHexa: return m_bDebugging;

@@ -38,6 +38,9 @@ struct Hux_CResourcePlace {
     // The workbench's initialisation file, whose "ZamFont" of section
     // "FONT" names the font of the variable list's caption.
     std::string InitFile;
+    // The workbench was started on one resource: no other resource is
+    // opened from the window (Open Device stays disabled).
+    bool SingleResource = false;
 };
 
 // What the wiring window needs of the workbench's main window: its control
@@ -195,6 +198,14 @@ public:
     // The I/O Parameters dialog on the selected device or part (also a
     // double click on it): changed values become one edit.
     int OnEditParameters();
+    // A double click on a node: the number of channels of a simple device
+    // or part, the parameters, the filter of a channel, or the direct or
+    // reverse state of a BOOL channel; nothing on a complex device.
+    int EditItem();
+    // The Device Selection dialog on the selected simple device or part:
+    // another number of channels, once the unwiring it means is agreed.
+    int EditNbChannels();
+    int ToggleDirectReverse();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -246,6 +257,7 @@ private:
     bool m_bDebugging = false;
     std::string m_strProjectName;
     bool m_bConfirmSave = true;
+    bool m_bSingleResource = false;
     std::string m_strSettings;
     bool m_bShowToolbar = true;
     int m_nIntegerBase = 10;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "database/recordsets/architecture/Ruk_POUQueries.h"
+#include "dictionary/list/Kejlist_Transfer.h"
 #include "iowiring/Hux_CDbiDevices.h"
 #include "iowiring/Hux_Strings.h"
 #include "platform/codepage/QtCodePage.h"
@@ -20,14 +22,18 @@ constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr int kPartRole = Qt::UserRole + 2;
 constexpr int kChannelRole = Qt::UserRole + 3;
 constexpr int kFilterRole = Qt::UserRole + 4;
+constexpr int kImageRole = Qt::UserRole + 5;
 
-QStandardItem* Node(const std::string& text, int32_t index, int32_t part, int32_t channel, bool filter = false) {
+QStandardItem* Node(const std::string& text, int image, int32_t index, int32_t part,
+                    int32_t channel, bool filter = false) {
     auto* item = new QStandardItem(plat::codepage::ToQString(text));
     item->setEditable(false);
     item->setData(index, kIndexRole);
     item->setData(part, kPartRole);
     item->setData(channel, kChannelRole);
     item->setData(filter, kFilterRole);
+    item->setData(image, kImageRole);
+    item->setIcon(Hux_CView::NodeImages()[static_cast<size_t>(image)]);
     return item;
 }
 
@@ -36,7 +42,95 @@ bool IsRealChannel(const Hux_CDbiDevices& model, const Hux_CChannel& channel) {
     return type == HUX_TYPE_REAL || type == HUX_TYPE_LREAL;
 }
 
+// A channel shows a gain and an offset unless its type is known to be
+// BOOL, STRING or a structure.
+bool HasGain(const Hux_CDbiDevices& model, const Hux_CChannel& channel) {
+    if (!model.IsKnownType(channel.RefDefType)) return true;
+    const int32_t type = model.ConvertToDefinedRefDefType(channel.RefDefType);
+    return type != HUX_TYPE_BOOL && type != HUX_TYPE_STRING &&
+           !model.IsStructType(channel.RefDefType);
+}
+
+// One image per node kind: a device box (complex ones doubled, virtual ones
+// hollow), a parameters sheet and its lines, free and wired channel pins,
+// the filter marks.
+QIcon DrawNodeImage(int kind) {
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor device(40, 90, 170), filter(120, 120, 120);
+    switch (kind) {
+        case HUX_NODE_COMPLEX:
+        case HUX_NODE_COMPLEX_VIRTUAL:
+        case HUX_NODE_SIMPLE:
+        case HUX_NODE_SIMPLE_VIRTUAL: {
+            const bool complex = kind == HUX_NODE_COMPLEX || kind == HUX_NODE_COMPLEX_VIRTUAL;
+            const bool virtualDevice =
+                kind == HUX_NODE_COMPLEX_VIRTUAL || kind == HUX_NODE_SIMPLE_VIRTUAL;
+            painter.setPen(QPen(device, 2));
+            painter.setBrush(virtualDevice ? QBrush(Qt::NoBrush) : QBrush(device.lighter(150)));
+            if (complex) painter.drawRect(7, 3, 14, 12);
+            painter.drawRect(3, 8, 14, 12);
+            break;
+        }
+        case HUX_NODE_PARAMETERS:
+        case HUX_NODE_PARAMETER:
+            painter.setPen(QPen(QColor(150, 110, 30), 2));
+            painter.setBrush(kind == HUX_NODE_PARAMETERS ? QBrush(QColor(250, 230, 170))
+                                                         : QBrush(Qt::NoBrush));
+            painter.drawRect(5, 3, 14, 18);
+            painter.drawLine(8, 9, 16, 9);
+            painter.drawLine(8, 14, 16, 14);
+            break;
+        case HUX_NODE_FREE_CHANNEL:
+        case HUX_NODE_WIRED_CHANNEL:
+            painter.setPen(QPen(QColor(30, 130, 60), 2));
+            painter.drawLine(2, 12, 12, 12);
+            painter.setBrush(kind == HUX_NODE_WIRED_CHANNEL ? QBrush(QColor(30, 170, 60))
+                                                            : QBrush(Qt::NoBrush));
+            painter.drawEllipse(QPointF(16, 12), 5, 5);
+            break;
+        case HUX_NODE_CONVERSION:
+            painter.setPen(QPen(filter, 2));
+            painter.drawLine(4, 8, 18, 8);
+            painter.drawLine(14, 4, 18, 8);
+            painter.drawLine(20, 16, 6, 16);
+            painter.drawLine(10, 20, 6, 16);
+            break;
+        case HUX_NODE_FILTER:
+            painter.setPen(QPen(filter, 2));
+            painter.drawLine(4, 20, 20, 4);
+            painter.drawLine(4, 20, 20, 20);
+            break;
+        case HUX_NODE_DIRECT:
+        case HUX_NODE_REVERSE:
+            painter.setPen(QPen(filter, 2));
+            painter.drawLine(4, 12, 20, 12);
+            if (kind == HUX_NODE_DIRECT) {
+                painter.drawLine(14, 6, 20, 12);
+                painter.drawLine(14, 18, 20, 12);
+            } else {
+                painter.drawLine(10, 6, 4, 12);
+                painter.drawLine(10, 18, 4, 12);
+            }
+            break;
+        default:
+            break;
+    }
+    return QIcon(pixmap);
+}
+
 }  // namespace
+
+const std::vector<QIcon>& Hux_CView::NodeImages() {
+    static const std::vector<QIcon> images = [] {
+        std::vector<QIcon> drawn;
+        for (int kind = 0; kind < HUX_NODE_IMAGES; ++kind) drawn.push_back(DrawNodeImage(kind));
+        return drawn;
+    }();
+    return images;
+}
 
 Hux_CView::Hux_CView(QWidget* parent) : QTreeView(parent) {
     setModel(&m_Items);
@@ -45,24 +139,81 @@ Hux_CView::Hux_CView(QWidget* parent) : QTreeView(parent) {
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(24, 24));
+}
+
+void Hux_CView::_AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder,
+                               int32_t index, int32_t part) {
+    if (holder.OemValues.empty()) return;
+    QStandardItem* node = Node(HUX_STR_PARAMETERS, HUX_NODE_PARAMETERS, index, part, -1);
+    for (const auto& value : holder.OemValues)
+        node->appendRow(Node(value->Name + HUX_STR_EQUALS + value->Value + HUX_STR_COMMENT_OPEN +
+                                 value->SingleTextLine + HUX_STR_COMMENT_CLOSE,
+                             HUX_NODE_PARAMETER, index, part, -1));
+    parent->appendRow(node);
+}
+
+void Hux_CView::_AddFilter(QStandardItem* node, const Hux_CDbiDevices& model,
+                           const Hux_CChannel& channel, int32_t index, int32_t part) {
+    auto filterNode = [&](const std::string& text, int image) {
+        node->appendRow(Node(text, image, index, part, channel.Number, true));
+    };
+    if (HasGain(model, channel)) {
+        char gain[96];
+        char offset[64];
+        if (IsRealChannel(model, channel)) {
+            std::snprintf(gain, sizeof gain, "%s%f%s%f", HUX_STR_GAIN, channel.Gainaf,
+                          HUX_STR_SLASH, channel.Gainbf);
+            std::snprintf(offset, sizeof offset, "%s%f", HUX_STR_OFFSET, channel.Offsetf);
+        } else {
+            std::snprintf(gain, sizeof gain, "%s%d%s%d", HUX_STR_GAIN, channel.Gaina, HUX_STR_SLASH,
+                          channel.Gainb);
+            std::snprintf(offset, sizeof offset, "%s%d", HUX_STR_OFFSET, channel.Offset);
+        }
+        filterNode(gain, HUX_NODE_FILTER);
+        filterNode(offset, HUX_NODE_FILTER);
+    } else if (model.ConvertToDefinedRefDefType(channel.RefDefType) == HUX_TYPE_BOOL) {
+        const bool direct = channel.Gaina > 0;
+        filterNode(direct ? HUX_STR_DIRECT : HUX_STR_REVERSE,
+                   direct ? HUX_NODE_DIRECT : HUX_NODE_REVERSE);
+    }
+    std::string conversion = HUX_STR_CONVERSION;
+    if (channel.RefConvFunction == 0) {
+        conversion += HUX_STR_NONE;
+    } else {
+        for (const auto* function : model.Conversions.OfType<Ruk_CPOUFunctions>())
+            if (function->m_RefPOUs == channel.RefConvFunction) {
+                conversion += function->m_Name + HUX_STR_COMMENT_OPEN + function->m_SingleTextLine +
+                              HUX_STR_COMMENT_CLOSE;
+                break;
+            }
+    }
+    filterNode(conversion, HUX_NODE_CONVERSION);
 }
 
 QStandardItem* Hux_CView::_AddChannels(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,
                                        int32_t part) {
-    const Hux_CDbiDevices& model = *holder.Owner;
+    Hux_CDbiDevices& model = *holder.Owner;
+    // The conversions offered for the holder's type and direction name the
+    // conversions of its channels.
+    model.GetConversionForTypeDirectionAndTarget(holder.RefDefType, holder.RefDirection);
     for (const auto& channel : holder.Channels) {
-        QStandardItem* node = Node(channel->DisplayName, index, part, channel->Number);
-        char gain[64];
-        char offset[64];
-        if (IsRealChannel(model, *channel)) {
-            std::snprintf(gain, sizeof gain, "Gain=%f/%f", channel->Gainaf, channel->Gainbf);
-            std::snprintf(offset, sizeof offset, "Offset=%f", channel->Offsetf);
-        } else {
-            std::snprintf(gain, sizeof gain, "Gain=%d/%d", channel->Gaina, channel->Gainb);
-            std::snprintf(offset, sizeof offset, "Offset=%d", channel->Offset);
+        // A wired channel (or an element of an array wired before it) shows
+        // its variable in place of its address.
+        const bool wired =
+            channel->RefWiredVariable != -1 || channel->DisplayName != channel->Address;
+        QStandardItem* node =
+            Node(channel->DisplayName, wired ? HUX_NODE_WIRED_CHANNEL : HUX_NODE_FREE_CHANNEL,
+                 index, part, channel->Number);
+        if (wired) {
+            const size_t equals = channel->DisplayName.find(HUX_STR_EQUALS);
+            const std::string variable = equals == std::string::npos
+                                             ? channel->DisplayName
+                                             : channel->DisplayName.substr(equals + 1);
+            node->setToolTip(plat::codepage::ToQString(
+                variable + HUX_STR_COMMENT_OPEN + channel->VariableText + HUX_STR_COMMENT_CLOSE));
         }
-        node->appendRow(Node(gain, index, part, channel->Number, true));
-        node->appendRow(Node(offset, index, part, channel->Number, true));
+        _AddFilter(node, model, *channel, index, part);
         parent->appendRow(node);
     }
     return parent;
@@ -78,13 +229,20 @@ void Hux_CView::Refresh(Hux_CDbiDevices& model) {
     for (const auto& instance : model.Instances) ordered.push_back(instance.get());
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->Order < b->Order; });
     for (const Hux_CDeviceInstance* instance : ordered) {
-        QStandardItem* device = Node(instance->DisplayLabel, instance->Index, -1, -1);
+        const int image = instance->IsSimple
+                              ? (instance->Virtual ? HUX_NODE_SIMPLE_VIRTUAL : HUX_NODE_SIMPLE)
+                              : (instance->Virtual ? HUX_NODE_COMPLEX_VIRTUAL : HUX_NODE_COMPLEX);
+        QStandardItem* device = Node(instance->DisplayLabel, image, instance->Index, -1, -1);
         if (instance->IsSimple) {
+            _AddParameters(device, *instance, instance->Index, -1);
             _AddChannels(device, *instance, instance->Index, -1);
         } else {
             for (const auto& item : instance->Parts) {
                 const auto& part = static_cast<const Hux_CDeviceInstance&>(*item);
-                QStandardItem* node = Node(part.DisplayLabel, instance->Index, part.Order, -1);
+                QStandardItem* node = Node(part.DisplayLabel,
+                                           part.Virtual ? HUX_NODE_SIMPLE_VIRTUAL : HUX_NODE_SIMPLE,
+                                           instance->Index, part.Order, -1);
+                _AddParameters(node, part, instance->Index, part.Order);
                 _AddChannels(node, part, instance->Index, part.Order);
                 device->appendRow(node);
             }
@@ -98,7 +256,9 @@ void Hux_CView::Refresh(Hux_CDbiDevices& model) {
         while (!pending.empty()) {
             QStandardItem* item = pending.back();
             pending.pop_back();
-            if (item->data(kChannelRole).toInt() != -1 && !item->data(kFilterRole).toBool())
+            const int image = item->data(kImageRole).toInt();
+            if (image == HUX_NODE_FREE_CHANNEL || image == HUX_NODE_WIRED_CHANNEL ||
+                image == HUX_NODE_PARAMETERS)
                 collapse(item->index());
             for (int child = 0; child < item->rowCount(); ++child) pending.push_back(item->child(child));
         }
@@ -114,6 +274,7 @@ Hux_CNodeTarget Hux_CView::TargetAt(const QModelIndex& index) const {
     target.Part = index.data(kPartRole).toInt();
     target.Channel = index.data(kChannelRole).toInt();
     target.IsFilter = index.data(kFilterRole).toBool();
+    target.Image = index.data(kImageRole).toInt();
     return target;
 }
 
@@ -126,16 +287,29 @@ QModelIndex Hux_CView::FindNode(int32_t index, int32_t part, int32_t channel) co
     while (!pending.empty()) {
         QStandardItem* item = pending.back();
         pending.pop_back();
-        if (!item->data(kFilterRole).toBool() && item->data(kIndexRole).toInt() == index &&
-            item->data(kPartRole).toInt() == part && item->data(kChannelRole).toInt() == channel)
+        const int image = item->data(kImageRole).toInt();
+        const bool deviceOrChannel = image != HUX_NODE_PARAMETERS && image != HUX_NODE_PARAMETER;
+        if (deviceOrChannel && !item->data(kFilterRole).toBool() &&
+            item->data(kIndexRole).toInt() == index && item->data(kPartRole).toInt() == part &&
+            item->data(kChannelRole).toInt() == channel)
             return item->index();
         for (int child = 0; child < item->rowCount(); ++child) pending.push_back(item->child(child));
     }
     return {};
 }
 
+namespace {
+
+// A variable of the wiring's own list, or rows dragged from the dictionary.
+bool CarriesVariables(const QMimeData& data) {
+    return data.hasFormat(HUX_VARIABLE_MIME) ||
+           data.hasFormat(QString::fromStdString(kejlist::MimeType(kejlist::kDragFormat)));
+}
+
+}  // namespace
+
 void Hux_CView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasFormat(HUX_VARIABLE_MIME))
+    if (CarriesVariables(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -143,7 +317,7 @@ void Hux_CView::dragEnterEvent(QDragEnterEvent* event) {
 
 void Hux_CView::dragMoveEvent(QDragMoveEvent* event) {
     const Hux_CNodeTarget target = TargetAt(indexAt(event->position().toPoint()));
-    if (event->mimeData()->hasFormat(HUX_VARIABLE_MIME) && target.Channel != -1)
+    if (CarriesVariables(*event->mimeData()) && target.IsChannel())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -151,8 +325,26 @@ void Hux_CView::dragMoveEvent(QDragMoveEvent* event) {
 
 void Hux_CView::dropEvent(QDropEvent* event) {
     const Hux_CNodeTarget target = TargetAt(indexAt(event->position().toPoint()));
-    if (!event->mimeData()->hasFormat(HUX_VARIABLE_MIME) || target.Channel == -1) {
+    if (!CarriesVariables(*event->mimeData()) || !target.IsChannel()) {
         event->ignore();
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<kejlist::DragRecord> records;
+    if (!event->mimeData()->hasFormat(HUX_VARIABLE_MIME)) {
+        if (!kejlist::GetFormatData(*event->mimeData(), kejlist::kDragFormat, bytes) ||
+            !kejlist::DecodeDragRecords(bytes, records)) {
+            event->ignore();
+            return;
+        }
+        std::vector<std::pair<std::string, int32_t>> variables;
+        for (const kejlist::DragRecord& record : records)
+            variables.emplace_back(record.pouName.empty()
+                                       ? record.varName
+                                       : record.varName + HUX_STR_AT + record.pouName,
+                                   record.rowReference);
+        event->acceptProposedAction();
+        if (OnDictionaryRowsDropped) OnDictionaryRowsDropped(target, variables);
         return;
     }
     bool ok = false;

@@ -4,11 +4,14 @@
 // channels and filters and takes variables dropped on channels; the
 // variable list (Hux_CVarDataView) shows the unwired variables and drags
 // them.
+#include <QIcon>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 class Hux_CDbiDevices;
 class Hux_CDeviceInstance;
@@ -17,12 +20,45 @@ class Hux_CChannel;
 // The mime type of a dragged variable: its symbol reference as decimal text.
 inline constexpr const char* HUX_VARIABLE_MIME = "application/x-velmora-variable";
 
+// The kinds of the nodes of the device tree, which are also their images
+// (the conversion node shares the kind of the gain and offset nodes, the
+// reverse node that of the direct node).
+enum Hux_ENodeKind : int {
+    HUX_NODE_COMPLEX = 0,
+    HUX_NODE_SIMPLE = 1,
+    HUX_NODE_PARAMETERS = 2,
+    HUX_NODE_PARAMETER = 3,
+    HUX_NODE_FREE_CHANNEL = 4,
+    HUX_NODE_WIRED_CHANNEL = 5,
+    HUX_NODE_COMPLEX_VIRTUAL = 6,
+    HUX_NODE_SIMPLE_VIRTUAL = 7,
+    HUX_NODE_CONVERSION = 8,
+    HUX_NODE_FILTER = 9,
+    HUX_NODE_DIRECT = 10,
+    HUX_NODE_REVERSE = 11,
+    HUX_NODE_IMAGES = 12,
+};
+
 // What a node of the device tree stands for.
 struct Hux_CNodeTarget {
     int32_t Index = -1;    // device index (-1: no device)
     int32_t Part = -1;     // part position (-1: the top-level device)
     int32_t Channel = -1;  // channel number (-1: the device or part)
-    bool IsFilter = false;
+    bool IsFilter = false;  // a filter node of the channel
+    int Image = -1;         // the node's image (Hux_ENodeKind), -1 without node
+    // The node's kind: its image, conversion as filter, reverse as direct.
+    int Kind() const {
+        if (Image == HUX_NODE_CONVERSION) return HUX_NODE_FILTER;
+        if (Image == HUX_NODE_REVERSE) return HUX_NODE_DIRECT;
+        return Image;
+    }
+    bool IsDevice() const {
+        return Image == HUX_NODE_COMPLEX || Image == HUX_NODE_SIMPLE ||
+               Image == HUX_NODE_COMPLEX_VIRTUAL || Image == HUX_NODE_SIMPLE_VIRTUAL;
+    }
+    bool IsChannel() const {
+        return Image == HUX_NODE_FREE_CHANNEL || Image == HUX_NODE_WIRED_CHANNEL;
+    }
 };
 
 class Hux_CView : public QTreeView {
@@ -31,8 +67,14 @@ public:
     explicit Hux_CView(QWidget* parent = nullptr);
 
     // Shows the model's instances again (the selection is kept when its
-    // node still exists).
+    // node still exists): each device in its order with its parameters node
+    // (when it has OEM parameters) and its channels, or its parts with
+    // theirs; under each channel its filter: gain and offset, or Direct or
+    // Reverse for a BOOL channel, then its conversion. A wired channel's
+    // tool tip is its variable with its comment.
     void Refresh(Hux_CDbiDevices& model);
+    // The node images, 24 by 24, one per node kind.
+    static const std::vector<QIcon>& NodeImages();
     Hux_CNodeTarget Selected() const;
     Hux_CNodeTarget TargetAt(const QModelIndex& index) const;
     // The node of a device, part or channel (invalid when absent).
@@ -41,6 +83,11 @@ public:
 
     // A variable dropped on a channel: (target, variable reference).
     std::function<void(const Hux_CNodeTarget&, int32_t)> OnVariableDropped;
+    // Rows of the dictionary dropped on a channel: (target, the variables'
+    // names, each with "@" and its program for a local one, and their
+    // database references).
+    std::function<void(const Hux_CNodeTarget&, const std::vector<std::pair<std::string, int32_t>>&)>
+        OnDictionaryRowsDropped;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -52,6 +99,10 @@ protected:
 private:
     QStandardItem* _AddChannels(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,
                                 int32_t part);
+    void _AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder, int32_t index,
+                        int32_t part);
+    void _AddFilter(QStandardItem* node, const Hux_CDbiDevices& model, const Hux_CChannel& channel,
+                    int32_t index, int32_t part);
 
     QStandardItemModel m_Items;
 };

@@ -306,7 +306,9 @@ int Hux_CWiringEditor::_Rewire(int32_t index, int32_t part, int32_t number, int3
     return 1;
 }
 
-int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number, int32_t variableRef) {
+int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number,
+                                    int32_t variableRef, bool* arrayDoesNotFit) {
+    if (arrayDoesNotFit) *arrayDoesNotFit = false;
     Hux_CDeviceInstance* holder = _Holder(index, part);
     if (!holder) return 0;
     auto& list = m_model.UnwiredVariables;
@@ -321,9 +323,12 @@ int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number,
     // the variable list offers for it).
     if ((*found)->RefDirection != (*position)->RefDirection || (*found)->RefDefType != (*position)->RefDefType) return 0;
     const auto first = static_cast<size_t>(position - holder->Channels.begin());
-    if (first + static_cast<size_t>(span) > holder->Channels.size()) return 0;
-    for (size_t i = first; i < first + static_cast<size_t>(span); ++i)
-        if (taken[i]) return 0;
+    bool fits = first + static_cast<size_t>(span) <= holder->Channels.size();
+    for (size_t i = first; fits && i < first + static_cast<size_t>(span); ++i) fits = !taken[i];
+    if (!fits) {
+        if (arrayDoesNotFit && (*found)->IsArray) *arrayDoesNotFit = true;
+        return 0;
+    }
     _WireChannel(*holder, **position, **found);
     _Record(part == -1 ? HUX_UNDO_WIRE : HUX_UNDO_PART_WIRE, index, part, number);
     UpdateUndoRedoChannel(variableRef);
@@ -492,6 +497,34 @@ int Hux_CWiringEditor::MoveDevice(int32_t index, bool up) {
     if ((*found)->Order == other->Order) (up ? (*found)->Order : other->Order) -= 1;
     UpdateUndoList(HUX_UNDO_ORDER, 0, 0);
     return Save();
+}
+
+int Hux_CWiringEditor::ApplyOrder() {
+    std::vector<Hux_CDeviceInstance*> ordered;
+    for (const auto& instance : m_model.Instances) ordered.push_back(instance.get());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto* a, const auto* b) { return a->Order < b->Order; });
+    bool changed = false;
+    int32_t order = 1;
+    for (Hux_CDeviceInstance* instance : ordered) {
+        if (instance->Order != order) {
+            instance->Order = order;
+            changed = true;
+        }
+        ++order;
+    }
+    if (!changed || m_modified) return 0;
+    UpdateUndoList(HUX_UNDO_ORDER, 0, 0);
+    return Save();
+}
+
+int Hux_CWiringEditor::ToggleDirectReverse(int32_t index, int32_t part, int32_t number) {
+    Hux_CDeviceInstance* holder = _Holder(index, part);
+    const Hux_CChannel* channel = holder ? holder->FindChannel(number) : nullptr;
+    if (!channel || m_model.ConvertToDefinedRefDefType(channel->RefDefType) != HUX_TYPE_BOOL)
+        return 0;
+    return SetGainOffset(index, part, number, channel->Gaina > 0 ? -1 : 1, channel->Gainb,
+                         channel->Offset, channel->RefConvFunction, channel->ConversionName);
 }
 
 void Hux_CWiringEditor::_SwapOem(Hux_CUndoAction& record) {

@@ -50,8 +50,10 @@ public:
     // Wires an unwired variable of the model to a channel (part -1: of the
     // top-level device); an array takes the channel and those after it,
     // which must be free. 0 when refused, also for a variable whose
-    // direction or type (an array's element type) is not the channel's.
-    int WireVariable(int32_t index, int32_t part, int32_t channel, int32_t variableRef);
+    // direction or type (an array's element type) is not the channel's;
+    // `arrayDoesNotFit` tells an array refused for want of free channels.
+    int WireVariable(int32_t index, int32_t part, int32_t channel, int32_t variableRef,
+                     bool* arrayDoesNotFit = nullptr);
     // Frees a wired channel. 0 when it is free.
     int UnwireChannel(int32_t index, int32_t part, int32_t channel);
     // Frees every wired channel of a device or part, as one undo step.
@@ -76,6 +78,12 @@ public:
     // Moves a device one place up or down among the devices; the new order
     // is saved at once (1 when saved). Refused while edits are unsaved.
     int MoveDevice(int32_t index, bool up);
+    // The devices' orders renumbered 1, 2, ... in their shown order; when
+    // that changed them, the new order is saved at once (1 when saved).
+    int ApplyOrder();
+    // A BOOL channel switches between direct and reverse (its gain
+    // numerator 1 or -1), as a filter edit.
+    int ToggleDirectReverse(int32_t index, int32_t part, int32_t channel);
 
     // --- undo and redo -------------------------------------------------------------
     bool CanUndo() const { return !m_undo.empty() && m_undo.back()->Kind != HUX_UNDO_ORDER; }

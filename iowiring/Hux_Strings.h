@@ -5,6 +5,19 @@ inline constexpr const char* HUX_STR_SEPARATOR = ": ";                    // 451
 inline constexpr const char* HUX_STR_COMMENT_OPEN = "(* ";                // 4518
 inline constexpr const char* HUX_STR_COMMENT_CLOSE = "*) ";               // 4519
 inline constexpr const char* HUX_STR_AT = "@";                            // 4543
+inline constexpr const char* HUX_STR_PARAMETERS = "Parameters";           // 4532
+inline constexpr const char* HUX_STR_EQUALS = "=";                        // 4533
+inline constexpr const char* HUX_STR_GAIN = "Gain=";                      // 4535
+inline constexpr const char* HUX_STR_OFFSET = "Offset=";                  // 4536
+inline constexpr const char* HUX_STR_CONVERSION = "Conversion=";          // 4537
+inline constexpr const char* HUX_STR_NONE = "None";                       // 4538
+inline constexpr const char* HUX_STR_SLASH = "/";                         // 4539
+inline constexpr const char* HUX_STR_DIRECT = "Direct";                   // 4540
+inline constexpr const char* HUX_STR_REVERSE = "Reverse";                 // 4541
+inline constexpr const char* HUX_STR_ARRAY_DOES_NOT_FIT =
+    "Not enough channels available to make this array connection.";  // 4563
+inline constexpr const char* HUX_STR_UNWIRE_DEVICE =
+    "Do you really want to unwire this I/O device ?";                                // 4577
 inline constexpr const char* HUX_STR_GAIN_NOT_CORRECT = "Gain is not correct!";      // 4544
 inline constexpr const char* HUX_STR_OFFSET_NOT_CORRECT = "Offset is not correct!";  // 4545
 inline constexpr const char* HUX_STR_OUTPUTS = "Outputs";                 // 4574

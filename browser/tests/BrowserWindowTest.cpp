@@ -462,8 +462,9 @@ TEST(BrowserWindowTest, AFailedReadOfTheResourcesIsAnOutputLine) {
     QApplication::processEvents();
     QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
     ASSERT_NE(popup, nullptr);
-    for (QCheckBox* check : popup->findChildren<QCheckBox*>())
-        EXPECT_EQ(check->text().indexOf(".brw"), -1) << check->text().toStdString();
+    ASSERT_NE(window.FilterTree(), nullptr);
+    for (QTreeWidgetItemIterator it(window.FilterTree()); *it; ++it)
+        EXPECT_EQ((*it)->text(0).indexOf(".brw"), -1) << (*it)->text(0).toStdString();
     popup->close();
     QApplication::processEvents();
 
@@ -474,43 +475,150 @@ TEST(BrowserWindowTest, AFailedReadOfTheResourcesIsAnOutputLine) {
     EXPECT_EQ(window.OutputLines().filter("has not been browsed yet").size(), 2);
 }
 
+namespace filter_test {
+
+// The filter tree's texts with their check states (" [x]", " [ ]", " [-]"),
+// indented by level.
+std::vector<std::string> FilterTexts(const QTreeWidget& tree) {
+    std::vector<std::string> out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+        const Qt::CheckState state = (*it)->checkState(0);
+        out.push_back(std::string(static_cast<size_t>(2 * depth), ' ') +
+                      (*it)->text(0).toStdString() +
+                      (state == Qt::Checked     ? " [x]"
+                       : state == Qt::Unchecked ? " [ ]"
+                                                : " [-]"));
+    }
+    return out;
+}
+
+QTreeWidgetItem* FilterItem(QTreeWidget& tree, const QString& text) {
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if ((*it)->text(0) == text) return *it;
+    return nullptr;
+}
+
+// Space on the item toggles its check box, as a person does it.
+void Toggle(QTreeWidget& tree, const QString& text) {
+    QTreeWidgetItem* item = FilterItem(tree, text);
+    ASSERT_NE(item, nullptr) << text.toStdString();
+    tree.setCurrentItem(item);
+    tree.setFocus();
+    QTest::keyClick(tree.viewport(), Qt::Key_Space);
+}
+
+QTreeWidget* OpenFilter(Yul_CBrowserWindow& window) {
+    QTest::mouseClick(window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front(),
+                      Qt::LeftButton);
+    QApplication::processEvents();
+    QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
+    if (!popup || !QTest::qWaitForWindowExposed(popup)) return nullptr;
+    return window.FilterTree();
+}
+
+// A click outside the popup closes it.
+void ClickOutside(Yul_CBrowserWindow& window) {
+    QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
+    if (!popup) return;
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, -20));
+    QApplication::processEvents();
+    if (window.findChild<QWidget*>("YulFilterPopup") && popup->isVisible()) popup->close();
+    QApplication::processEvents();
+}
+
+}  // namespace filter_test
+
+// The filter popup is a tree of tri-state check boxes: the project, the
+// seven choices, each configuration with its resources. What it leaves
+// unchecked is kept in YUL.INI with the project's state (0 while partly
+// checked); a change marks the browse to be made again; the resources left
+// out are not browsed; on one resource the tree offers none.
 TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
+    using namespace filter_test;
     App();
     Project project;
+    const std::string ini = project.folder + "/YUL.INI";
     {
         Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
         window.show();
-        QWidget* filter = window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_FILTER).front();
-        QTest::mouseClick(filter, Qt::LeftButton);
-        QApplication::processEvents();
-        QWidget* popup = window.findChild<QWidget*>("YulFilterPopup");
-        ASSERT_NE(popup, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        for (QCheckBox* check : popup->findChildren<QCheckBox*>())
-            if (check->text() == "Unused" || check->text() == "CONF1\\RES2\\RES2.brw") {
-                check->setFocus();
-                QTest::keyClick(check, Qt::Key_Space);
-            }
-        popup->close();
+        QTreeWidget* tree = OpenFilter(window);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(FilterTexts(*tree),
+                  (std::vector<std::string>{"Proj [x]", "  Variables [x]", "  Programs [x]",
+                                            "  Functions [x]", "  Functions blocks [x]",
+                                            "  Defined words [x]", "  Unused [x]", "  Used [x]",
+                                            "  CONF1 [x]", "    RES1 [x]", "    RES2 [x]"}));
+        // Nothing changed: the browse keeps its state.
+        const bool before = window.MustUpdate();
+        ClickOutside(window);
+        EXPECT_EQ(window.FilterTree(), nullptr);
+        EXPECT_EQ(window.MustUpdate(), before);
+
+        tree = OpenFilter(window);
+        ASSERT_NE(tree, nullptr);
+        Toggle(*tree, "Unused");
+        Toggle(*tree, "RES2");
+        EXPECT_EQ(FilterTexts(*tree),
+                  (std::vector<std::string>{"Proj [-]", "  Variables [x]", "  Programs [x]",
+                                            "  Functions [x]", "  Functions blocks [x]",
+                                            "  Defined words [x]", "  Unused [ ]", "  Used [x]",
+                                            "  CONF1 [-]", "    RES1 [x]", "    RES2 [ ]"}));
+        QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+        window.window()->grab().save(
+            QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-filter-tree.png"));
+        tree->window()->grab().save(
+            QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-filter-popup.png"));
+        ClickOutside(window);
+        EXPECT_TRUE(window.MustUpdate());
     }
-    const std::string ini = project.folder + "/YUL.INI";
     EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "UNUSED", 1), 0);
+    EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "PROJECT", 1), 0);
     EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "NBRES", 0), 1);
     EXPECT_EQ(plat::profile::GetString(ini, "FILTER", "RES1"), "CONF1\\RES2\\RES2.brw");
 
+    {
+        Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+        window.show();
+        EXPECT_FALSE(window.Filter().flags.unused);
+        window.StartBrowse();
+        ASSERT_TRUE(WaitIdle(window));
+        EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES1\\RES1.brw"});
+        // The project node checks everything again.
+        QTreeWidget* tree = OpenFilter(window);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(FilterItem(*tree, "Proj")->checkState(0), Qt::PartiallyChecked);
+        Toggle(*tree, "Proj");
+        Toggle(*tree, "Proj");
+        if (FilterItem(*tree, "Proj")->checkState(0) != Qt::Checked) Toggle(*tree, "Proj");
+        EXPECT_EQ(FilterItem(*tree, "RES2")->checkState(0), Qt::Checked);
+        ClickOutside(window);
+        EXPECT_TRUE(window.Filter().excluded.empty());
+        EXPECT_TRUE(window.Filter().project);
+        EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "PROJECT", 0), 1);
+        EXPECT_EQ(plat::profile::GetInt(ini, "FILTER", "NBRES", 1), 0);
+    }
+
+    // An excluded path is compared exactly: another case is not left out.
     Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
-    EXPECT_FALSE(window.Filter().flags.unused);
+    window.show();
+    window.Filter().excluded = {"conf1\\res2\\res2.brw"};
     window.StartBrowse();
     ASSERT_TRUE(WaitIdle(window));
-    EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES1\\RES1.brw"});
+    EXPECT_EQ(project.asked,
+              (std::vector<std::string>{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"}));
 
     window.Filter().excluded.clear();
     window.SetSingleResource("conf1\\res2\\res2.brw");
     window.StartBrowse();
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
+    QTreeWidget* tree = filter_test::OpenFilter(window);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(filter_test::FilterTexts(*tree).size(), 8u);
+    filter_test::ClickOutside(window);
 }
-
 
 std::string Current(const Yul_CBrowserWindow& window) {
     return window.Tree()->currentItem() ? window.Tree()->currentItem()->text(0).toStdString() : std::string();

@@ -779,16 +779,20 @@ void Kejlist_CBaseListCtrl::_CreateArrayElements(CDicRowObj* row) {
     const SType* element = FindType(array->elementType, array->elementLibrary);
     const uint32_t type = static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary));
     const std::string prefix = row->GetCellText(m_Columns.name >= 0 ? m_Columns.name : 0);
+    SElementWiring wiring = _ElementWiring(row);
     // Index by index of every dimension, the last one running fastest.
     std::function<void(size_t, const std::string&)> build = [&](size_t dimension, const std::string& name) {
         const auto [start, end] = ranges[dimension];
         for (int64_t index = start; index <= end; ++index) {
             const std::string part = name + (dimension == 0 ? "[" : ",") + std::to_string(index);
-            if (dimension + 1 < ranges.size())
+            if (dimension + 1 < ranges.size()) {
                 build(dimension + 1, part);
-            else
-                AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
-                              element ? element->stringSize : 0, type);
+                continue;
+            }
+            if (_ElementLeftOut(wiring, part + "]")) continue;
+            _CalcWiring(AddElementRow(row, part + "]", array->elementType, array->elementLibrary,
+                                      element ? element->stringSize : 0, type),
+                        wiring);
         }
     };
     if (!ranges.empty()) build(0, prefix);
@@ -825,37 +829,54 @@ void Kejlist_CBaseListCtrl::_CreateOneDimension(CDicRowObj* row) {
     const uint32_t elementKind =
         last ? static_cast<uint32_t>(_GetObjectType(row->GetRefType(), row->m_lRefLibrary)) : CDicRowObj::kArrayParameter;
     const SType* definition = FindType(row->GetRefType(), row->m_lRefLibrary);
-    // The elements of a wired top-level variable take consecutive channels.
-    const std::string wiring = row->GetParent() ? std::string() : row->m_strWiring;
-    const size_t dot = wiring.rfind('.');
-    int64_t channel = dot == std::string::npos ? 0 : std::atoll(wiring.c_str() + dot + 1);
-    // While debugging with a display filter, a wired element is kept or left
-    // out by its own name or its channel's I/O variable; the channels still
-    // advance over the elements left out.
-    const bool filtered = last && dot != std::string::npos && _ElementDisplayFilter() != 0;
-    const std::string scope = m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
-    const std::string suffix =
-        scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string() : "@" + scope;
+    SElementWiring wiring = _ElementWiring(row);
     for (int64_t index = start; index <= end; ++index) {
-        if (filtered) {
-            const std::string name = prefix + std::to_string(index) + "]";
-            const std::string io = _GetIOVarNameFromWiring(wiring.substr(0, dot + 1) + std::to_string(channel));
-            const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
-            if (_FilterLeavesOut(locked.count(Upper(name + suffix)) || locked.count(Upper(io)))) {
-                ++channel;
-                continue;
-            }
-        }
-        CDicRowObj* element = AddElementRow(row, prefix + std::to_string(index) + "]", row->GetRefType(),
-                                            row->m_lRefLibrary, definition ? definition->stringSize : 0, elementKind);
+        const std::string name = prefix + std::to_string(index) + "]";
+        if (last && _ElementLeftOut(wiring, name)) continue;
+        CDicRowObj* element = AddElementRow(row, name, row->GetRefType(), row->m_lRefLibrary,
+                                            definition ? definition->stringSize : 0, elementKind);
         if (!last) {
             element->SetDimension(rest);
             AddPlaceholder(element);
-        } else if (dot != std::string::npos) {
-            element->m_strWiring = wiring.substr(0, dot + 1) + std::to_string(channel++);
-            if (m_Columns.wiring >= 0) element->SetCellText(m_Columns.wiring, element->m_strWiring);
+        } else {
+            _CalcWiring(element, wiring);
         }
     }
+}
+
+Kejlist_CBaseListCtrl::SElementWiring Kejlist_CBaseListCtrl::_ElementWiring(
+    const CDicRowObj* row) const {
+    SElementWiring wiring;
+    // Only the elements of a wired top-level variable take consecutive
+    // channels; an element further down keeps its parent's wiring.
+    if (row->GetParent()) return wiring;
+    const size_t dot = row->m_strWiring.rfind('.');
+    if (dot == std::string::npos) return wiring;
+    wiring.head = row->m_strWiring.substr(0, dot + 1);
+    wiring.channel = std::atoll(row->m_strWiring.c_str() + dot + 1);
+    wiring.counted = true;
+    wiring.filtered = _ElementDisplayFilter() != 0;
+    const std::string scope =
+        m_Columns.scope >= 0 ? row->GetCellText(m_Columns.scope) : std::string();
+    wiring.suffix = scope.empty() || plat::text::EqualsNoCase(scope, m_sGlobalWord) ? std::string()
+                                                                                    : "@" + scope;
+    return wiring;
+}
+
+bool Kejlist_CBaseListCtrl::_ElementLeftOut(SElementWiring& wiring, const std::string& name) const {
+    if (!wiring.filtered) return false;
+    const std::string io = _GetIOVarNameFromWiring(wiring.head + std::to_string(wiring.channel));
+    const std::unordered_set<std::string>& locked = _LockedNamesWithoutField();
+    if (!_FilterLeavesOut(locked.count(Upper(name + wiring.suffix)) || locked.count(Upper(io))))
+        return false;
+    ++wiring.channel;
+    return true;
+}
+
+void Kejlist_CBaseListCtrl::_CalcWiring(CDicRowObj* element, SElementWiring& wiring) {
+    if (!element || !wiring.counted) return;
+    element->m_strWiring = wiring.head + std::to_string(wiring.channel++);
+    if (m_Columns.wiring >= 0) element->SetCellText(m_Columns.wiring, element->m_strWiring);
 }
 
 void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
@@ -1079,6 +1100,7 @@ int Kejlist_CBaseListCtrl::_DecodeInitialValueString(CDicRowObj* row, std::strin
         _EncodeInitialValueString(own, child->m_strInitialValue);
         if (cell >= 0) SetCellText(child, cell, child->m_strInitialValue);
     }
+    _UpdateInitialValueDisplayForChilds(row);
     return 1;
 }
 
@@ -1087,6 +1109,8 @@ std::string Kejlist_CBaseListCtrl::_ConstructInitialValueString(CDicRowObj* row)
     if (row->GetObjectType() <= CDicRowObj::kSimple || !row->HasChild()) return row->m_strInitialValue;
     int32_t perChild = 1;
     const std::vector<CDicRowObj*> children = ValueChildren(row, perChild);
+    // A row not opened yet holds only its opening mark: its text stands.
+    if (children.empty()) return row->m_strInitialValue;
     struct Group {
         std::string text, type;
         int count = 0;
@@ -1120,6 +1144,14 @@ std::string Kejlist_CBaseListCtrl::_ConstructInitialValueString(CDicRowObj* row)
     return out;
 }
 
+int Kejlist_CBaseListCtrl::_CheckSimpleValue(int32_t code, int32_t type,
+                                             const std::string& text) const {
+    if (text.empty()) return 0;
+    if (!LIT_IsConstant(text) && !(type == kTypeString && kejlist::IsStringLiteral(text)))
+        return DCR_MSG_NOT_CONSTANT;
+    return kejlist::CheckRefType(code, text, 1);
+}
+
 int Kejlist_CBaseListCtrl::_VerifyInitValueOfField(CDicRowObj* row, int* message) {
     if (!row || row->GetObjectType() > CDicRowObj::kSimple || row->m_strInitialValue.empty()) return 1;
     const std::string& text = row->m_strInitialValue;
@@ -1134,30 +1166,215 @@ int Kejlist_CBaseListCtrl::_VerifyInitValueOfField(CDicRowObj* row, int* message
     return failed ? 0 : 1;
 }
 
-int Kejlist_CBaseListCtrl::_VerifyInitialValue(CDicRowObj* row, int* message) {
-    if (!row) return 1;
-    if (!row->HasChild()) {
-        if (row->GetObjectType() <= CDicRowObj::kSimple) return _VerifyInitValueOfField(row, message);
-        // A composite row without its element rows: its values must fit it.
-        std::vector<std::string> values;
-        if (!_DecodeInitialValueString(row->m_strInitialValue, values, _GetValueCapacity(row))) {
-            if (message) *message = DCR_MSG_NOT_CONSTANT;
+namespace {
+
+// An element that is itself composite, without its enclosing parentheses.
+std::string WithoutParentheses(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+}  // namespace
+
+std::vector<Kejlist_CBaseListCtrl::SMember> Kejlist_CBaseListCtrl::_CompositeMembers(
+    uint32_t objectType, int32_t type, int32_t library, const std::string& dimension) {
+    std::vector<SMember> members;
+    auto member = [this](int32_t memberType, int32_t memberLibrary, uint32_t kind) {
+        SMember m{memberType, memberLibrary, kind, memberType};
+        if (const SType* definition = FindType(memberType, memberLibrary))
+            if (definition->elementary > 0) m.code = definition->elementary;
+        return m;
+    };
+    switch (objectType) {
+        case CDicRowObj::kArray: {
+            const SType* array = FindType(type, library);
+            const auto found = m_arrayDimensions.find(Key(0, type));
+            if (!array || found == m_arrayDimensions.end()) break;
+            int64_t count = 1;
+            for (const auto& [start, end] : found->second)
+                count *= std::max<int64_t>(0, int64_t{end} - start + 1);
+            const SMember element = member(
+                array->elementType, array->elementLibrary,
+                static_cast<uint32_t>(_GetObjectType(array->elementType, array->elementLibrary)));
+            members.assign(static_cast<size_t>(std::min<int64_t>(count, RUK_MAX_INITIAL_VALUES)),
+                           element);
+            break;
+        }
+        case CDicRowObj::kStructure: {
+            Ruk_CObList fields;
+            if (!m_pDataServer || !m_pDataServer->DsGetFieldsOfStructure(fields, type, library))
+                break;
+            for (const auto* field : fields.OfType<Ruk_CTFields>())
+                members.push_back(member(field->m_RefDefType1, field->m_RefLibrary,
+                                         static_cast<uint32_t>(_GetObjectType(
+                                             field->m_RefDefType1, field->m_RefLibrary))));
+            break;
+        }
+        case CDicRowObj::kInstance: {
+            Ruk_CObList parameters;
+            if (!m_pDataServer || !m_pDataServer->DsGetParameterFromPOU(parameters, type, library))
+                break;
+            constexpr int32_t kBlockParameter = 2;
+            for (const auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) {
+                const uint32_t kind = parameter->m_RefParamInstance == kBlockParameter
+                                          ? CDicRowObj::kInstance
+                                          : static_cast<uint32_t>(_GetObjectType(
+                                                parameter->m_RefDefType, parameter->m_RefLibrary));
+                members.push_back(member(parameter->m_RefDefType, parameter->m_RefLibrary, kind));
+            }
+            break;
+        }
+        case CDicRowObj::kArrayParameter: {
+            const int32_t count = CDicRowObj::GetDimensionChildren(dimension);
+            members.assign(
+                static_cast<size_t>(std::clamp<int32_t>(count, 0, RUK_MAX_INITIAL_VALUES)),
+                member(type, library, static_cast<uint32_t>(_GetObjectType(type, library))));
+            break;
+        }
+        default:
+            break;
+    }
+    return members;
+}
+
+int Kejlist_CBaseListCtrl::_CheckCompositeInitialValue(uint32_t objectType, int32_t type,
+                                                       int32_t library,
+                                                       const std::string& dimension,
+                                                       std::string& text, int depth, int* message) {
+    if (text.empty()) return 1;
+    const std::vector<SMember> members = _CompositeMembers(objectType, type, library, dimension);
+    std::vector<std::string> values;
+    const int32_t limit = static_cast<int32_t>(std::max<size_t>(members.size(), 1)) +
+                          static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX / 2));
+    if (!_DecodeInitialValueString(text, values, limit)) {
+        if (message) *message = DCR_MSG_NOT_CONSTANT;
+        return 0;
+    }
+    // A structure takes as many values as it has fields: the others go.
+    if (objectType == CDicRowObj::kStructure && values.size() > members.size()) {
+        values.resize(members.size());
+        _EncodeInitialValueString(values, text);
+    }
+    // A block too deeply nested in itself is not followed further.
+    constexpr int kMaxDepth = 32;
+    for (size_t i = 0; i < values.size() && i < members.size(); ++i) {
+        if (values[i].empty()) continue;
+        const SMember& m = members[i];
+        int failed = 0;
+        if (m.kind <= CDicRowObj::kSimple) {
+            failed = _CheckSimpleValue(m.code, m.type, values[i]);
+        } else if (depth < kMaxDepth) {
+            std::string inner = WithoutParentheses(values[i]);
+            if (!_CheckCompositeInitialValue(m.kind, m.type, m.library, std::string(), inner,
+                                             depth + 1, &failed) &&
+                failed == 0)
+                failed = DCR_MSG_NOT_CONSTANT;
+        }
+        if (failed) {
+            if (message) *message = failed;
             return 0;
         }
-        return 1;
-    }
-    for (CRowObj* child : row->GetChildList()) {
-        auto* object = static_cast<CDicRowObj*>(child);
-        const int ok = object->HasChild() ? _VerifyInitialValue(object, message) : _VerifyInitValueOfField(object, message);
-        if (!ok) return 0;
     }
     return 1;
+}
+
+int Kejlist_CBaseListCtrl::_VerifyInitialValue(CDicRowObj* row, int* message) {
+    if (!row) return 1;
+    if (row->GetObjectType() <= CDicRowObj::kSimple) return _VerifyInitValueOfField(row, message);
+    // A composite row's values are checked against its members, whether its
+    // element rows are shown or not.
+    std::string text = row->m_strInitialValue;
+    return _CheckCompositeInitialValue(row->GetObjectType(), row->GetRefType(), row->m_lRefLibrary,
+                                       row->GetDimension(), text, 0, message);
+}
+
+int Kejlist_CBaseListCtrl::_UpdateCompositeInitialValueDisplay(const std::string& text,
+                                                               CDicRowObj* row, int display) {
+    std::string checked = text;
+    const int valid =
+        _CheckCompositeInitialValue(row->GetObjectType(), row->GetRefType(), row->m_lRefLibrary,
+                                    row->GetDimension(), checked, 0, nullptr);
+    if (!display) return valid;
+    const int cell = m_Columns.initialValue;
+    // The values a structure has no field for are cut from its cell.
+    if (checked != text && cell >= 0) {
+        row->m_strInitialValue = checked;
+        SetCellText(row, cell, checked);
+    }
+    if (cell >= 0) row->SetCellTextColor(cell, valid ? m_crText : kRed);
+    return valid;
+}
+
+int Kejlist_CBaseListCtrl::_UpdateArrayInitialValueDisplay(const std::string& text, CDicRowObj* row,
+                                                           int display) {
+    return _UpdateCompositeInitialValueDisplay(text, row, display);
+}
+int Kejlist_CBaseListCtrl::_UpdateStructInitialValueDisplay(const std::string& text,
+                                                            CDicRowObj* row, int display) {
+    return _UpdateCompositeInitialValueDisplay(text, row, display);
+}
+int Kejlist_CBaseListCtrl::_UpdateFBInitialValueDisplay(const std::string& text, CDicRowObj* row,
+                                                        int display) {
+    return _UpdateCompositeInitialValueDisplay(text, row, display);
+}
+int Kejlist_CBaseListCtrl::_UpdateDimInitialValueDisplay(const std::string& text, CDicRowObj* row,
+                                                         int display) {
+    return _UpdateCompositeInitialValueDisplay(text, row, display);
 }
 
 void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplay(CDicRowObj* row) {
     const int cell = m_Columns.initialValue;
     if (!row || cell < 0) return;
-    row->SetCellTextColor(cell, _VerifyInitialValue(row) ? m_crText : kRed);
+    const std::string text = row->GetCellText(cell);
+    int valid = 1;
+    if (!text.empty()) {
+        switch (row->GetObjectType()) {
+            case CDicRowObj::kInstance:
+                valid = _UpdateFBInitialValueDisplay(text, row, 1);
+                break;
+            case CDicRowObj::kStructure:
+                valid = _UpdateStructInitialValueDisplay(text, row, 1);
+                break;
+            case CDicRowObj::kArrayParameter:
+                valid = _UpdateDimInitialValueDisplay(text, row, 1);
+                break;
+            case CDicRowObj::kArray:
+                valid = _UpdateArrayInitialValueDisplay(text, row, 1);
+                break;
+            default: {
+                const int32_t code =
+                    row->GetReferenceType() >= 0 ? row->GetReferenceType() : row->GetRefType();
+                valid = _CheckSimpleValue(code, row->GetRefType(), text) == 0 ? 1 : 0;
+                break;
+            }
+        }
+    }
+    row->SetCellTextColor(cell, valid ? m_crText : kRed);
+    // A top row's verdict is its database row's; element rows share it.
+    if (Ruk_CRowInfo* info = row->GetRowInfo(); info && !row->GetParent())
+        info->m_bInitValueConsistent = valid;
+    _UpdateInitialValueDisplayForChilds(row);
+}
+
+void Kejlist_CBaseListCtrl::_UpdateInitialValueDisplayForChilds(CDicRowObj* row) {
+    const int cell = m_Columns.initialValue;
+    if (!row || cell < 0) return;
+    for (CRowObj* child : row->GetChildList()) {
+        if (child->IsSpecialEmptyRow()) continue;
+        auto* element = static_cast<CDicRowObj*>(child);
+        const std::string text = element->GetCellText(cell);
+        int valid = 1;
+        if (!text.empty())
+            valid = element->GetObjectType() <= CDicRowObj::kSimple
+                        ? _CheckSimpleValue(element->GetReferenceType() >= 0
+                                                ? element->GetReferenceType()
+                                                : element->GetRefType(),
+                                            element->GetRefType(), text) == 0
+                        : _UpdateCompositeInitialValueDisplay(text, element, 0);
+        element->SetCellTextColor(cell, valid ? m_crText : kRed);
+        _UpdateInitialValueDisplayForChilds(element);
+    }
 }
 
 // ---------------------------------------------------------------- debugging
@@ -1468,11 +1685,44 @@ std::unique_ptr<QMimeData> Kejlist_CBaseListCtrl::MakeDragData() const {
     return data;
 }
 
+QPixmap Kejlist_CBaseListCtrl::_CreateDragImage() const {
+    QRect area;
+    for (CRowObj* row : GetSelectedRows()) {
+        if (row->IsSpecialEmptyRow() || row->GetParent()) continue;
+        const QModelIndex first = IndexOf(row, 0);
+        const QModelIndex last = IndexOf(row, std::max(0, GetColumnCount() - 1));
+        area |= visualRect(first).united(visualRect(last));
+    }
+    area &= viewport()->rect();
+    if (area.isEmpty()) return QPixmap();
+    return viewport()->grab(area);
+}
+
+Kejlist_CDicDragSource::Kejlist_CDicDragSource(QDrag* drag, QPixmap image)
+    : m_pDrag(drag), m_Image(std::move(image)) {
+    if (m_pDrag && !m_Image.isNull()) {
+        m_pDrag->setPixmap(m_Image);
+        m_pDrag->setHotSpot(QPoint(8, 8));
+        m_bImageShown = true;
+    }
+}
+
+void Kejlist_CDicDragSource::GiveFeedback(Qt::DropAction action) {
+    if (m_Image.isNull() || !m_pDrag) return;
+    const bool show = action != Qt::IgnoreAction;
+    if (show == m_bImageShown) return;
+    m_bImageShown = show;
+    m_pDrag->setPixmap(show ? m_Image : QPixmap());
+}
+
 void Kejlist_CBaseListCtrl::OnListBeginDrag() {
     std::unique_ptr<QMimeData> data = MakeDragData();
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
+    auto source = std::make_shared<Kejlist_CDicDragSource>(drag, _CreateDragImage());
+    QObject::connect(drag, &QDrag::actionChanged, drag,
+                     [source](Qt::DropAction action) { source->GiveFeedback(action); });
     drag->exec(Qt::CopyAction | Qt::MoveAction);
 }
 

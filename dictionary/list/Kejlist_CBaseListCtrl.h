@@ -5,14 +5,15 @@
 // line, the special line "..." at the end where new rows are typed), the
 // initial values handed out to element rows and checked against their
 // types, dragging rows, and the live values while debugging.
+#include <QPixmap>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
-#include <string>
-#include <iosfwd>
-#include <unordered_map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,7 @@
 
 class Ruk_CDataServer;
 class Ruk_CRowInfo;
+class QDrag;
 class QMimeData;
 class QTimer;
 class Wib_CReadVar;
@@ -45,6 +47,21 @@ struct Kejlist_SColumns {
     int name = -1, alias = -1, locked = -1, logicalValue = -1, physicalValue = -1, type = -1, stringSize = -1,
         initialValue = -1, dimension = -1, group = -1, attribute = -1, scope = -1, direction = -1, retain = -1,
         wiring = -1, address = -1, comment = -1, secondName = -1, elementType = -1;
+};
+
+// The drag image of a drag of dictionary rows follows the place under the
+// cursor: hidden while it refuses the rows, shown again once one takes them.
+class KEJLIST_API Kejlist_CDicDragSource {
+public:
+    Kejlist_CDicDragSource(QDrag* drag, QPixmap image);
+    // The drag's action changed (IgnoreAction: the place refuses the rows).
+    void GiveFeedback(Qt::DropAction action);
+    bool IsImageShown() const { return m_bImageShown; }
+
+private:
+    QDrag* m_pDrag;
+    QPixmap m_Image;
+    bool m_bImageShown = false;
 };
 
 class KEJLIST_API Kejlist_CBaseListCtrl : public CListCtrlEx {
@@ -217,8 +234,20 @@ public:
     int _InitialValueInDictionaryForm(CDicRowObj* row, const std::string& text, std::string& out,
                                       std::string& error);
     int _VerifyInitValueOfField(CDicRowObj* row, int* message = nullptr);
-    // The initial value cell coloured by the check (red when invalid).
+    // The initial value cell coloured by the check (red when invalid), the
+    // verdict in the top row's database row, then the cells of the element
+    // rows shown, each by its own check.
     void _UpdateInitialValueDisplay(CDicRowObj* row);
+    void _UpdateInitialValueDisplayForChilds(CDicRowObj* row);
+    // The checks of a composite row's initial value text, element by element
+    // against the members of its type: an array's elements, a structure's
+    // fields (values beyond the last field are cut from the cell), a block's
+    // parameters, an array parameter's elements. With `display` the cell is
+    // coloured. 1 when valid.
+    int _UpdateArrayInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    int _UpdateStructInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    int _UpdateFBInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    int _UpdateDimInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
 
     // --- debugging ------------------------------------------------------------
     static int IsDicBaseDebug() { return _m_bDebug; }
@@ -337,8 +366,12 @@ public:
                        const std::unordered_map<std::string, const CDicRowObj*>& instances) const;
 
     // --- dragging -------------------------------------------------------------
-    // Starts a drag of the selected top rows (plain text and the drag records).
+    // Starts a drag of the selected top rows (plain text and the drag
+    // records) with their image under the cursor.
     void OnListBeginDrag();
+    // The image of the selected top rows as the list shows them; null when
+    // none is shown.
+    QPixmap _CreateDragImage() const;
     // What a drag of the selected top rows carries; null when no row is taken.
     std::unique_ptr<QMimeData> MakeDragData() const;
 
@@ -366,6 +399,25 @@ protected:
     void _ReadColors();
     void _ReadFont();
     const SType* FindType(int32_t type, int32_t library) const;
+    // A member of a composite type that takes one value of its initial
+    // value: its type, library, object type and the type code its literal
+    // is checked with.
+    struct SMember {
+        int32_t type, library;
+        uint32_t kind;
+        int32_t code;
+    };
+    std::vector<SMember> _CompositeMembers(uint32_t objectType, int32_t type, int32_t library,
+                                           const std::string& dimension);
+    // The values of `text` against the members (a structure's surplus
+    // values cut from `text`); 1 when valid, else `message` the first
+    // failed check's number.
+    int _CheckCompositeInitialValue(uint32_t objectType, int32_t type, int32_t library,
+                                    const std::string& dimension, std::string& text, int depth,
+                                    int* message);
+    int _UpdateCompositeInitialValueDisplay(const std::string& text, CDicRowObj* row, int display);
+    // 0, or the message of a literal that is not of the type code.
+    int _CheckSimpleValue(int32_t code, int32_t type, const std::string& text) const;
     // A new element row below `parent` showing the parent's cells, then its
     // own name, type and string size.
     CDicRowObj* AddElementRow(CDicRowObj* parent, const std::string& name, int32_t type, int32_t library,
@@ -418,6 +470,19 @@ protected:
     virtual int _ElementDisplayFilter() const { return 0; }
     // Whether an element being built is left out by that filter.
     bool _FilterLeavesOut(bool locked) const;
+    // The channels the elements of a wired top-level array count from (a
+    // variable wired at %IX1.4 gives %IX1.4, %IX1.5, ...), with the display
+    // filter that keeps or leaves out each element by its own name or its
+    // channel's I/O variable; a channel left out is counted all the same.
+    struct SElementWiring {
+        std::string head, suffix;
+        int64_t channel = 0;
+        bool counted = false, filtered = false;
+    };
+    SElementWiring _ElementWiring(const CDicRowObj* row) const;
+    bool _ElementLeftOut(SElementWiring& wiring, const std::string& name) const;
+    // The element takes the next channel.
+    void _CalcWiring(CDicRowObj* element, SElementWiring& wiring);
     mutable std::unordered_map<int, std::unordered_set<std::string>> m_lockedByLevels;
     // The levels of block instances the locked names go through (above 0).
     std::set<int> m_lockedLevels;

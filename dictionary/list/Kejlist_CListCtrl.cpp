@@ -42,6 +42,9 @@ constexpr const char* kDeleteQuestion =
     "Warning! This structure is already in use in this project.\n Initial values of any variable using this "
     "structure may become\n inconsistent if you choose to delete.\n Do you  still want to delete?";
 constexpr int kWiringQuestion = 35;
+// The dimension an array type takes when none is typed.
+constexpr const char* kDefaultArrayDimension = "[1..1]";
+constexpr int32_t kStringType = 6;
 constexpr const char* kArrayTypesNode = "Array types";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kColOrderSection = "ColOrder";
@@ -110,7 +113,7 @@ void Kejlist_CListCtrl::Init(int listKind, Kejdata_CList* list) {
     Ruk_CNodeTree* node = list->GetNodeTree();
     m_bDefinedWords = list->IsDefined();
     m_bReadOnly = list->IsNodeTreeReadOnly();
-    m_bArrayTypes = node && node->m_strName == kArrayTypesNode ? 1 : 0;
+    m_bArrayTypes = node && node->m_strGridSource == kArrayTypesNode ? 1 : 0;
     const bool structFields = node && node->m_strGridSource == kStructureFieldsNode;
     _WriteColOrder();  // of the tab being left
     m_nListKind = listKind;
@@ -923,29 +926,63 @@ int Kejlist_CListCtrl::OnListFillListBox(CDicRowObj* row, int column, std::vecto
     return 0;
 }
 
-int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name) {
-    // The line as the checks read it: one cell per value, the type cell
-    // holding the type's name.
-    Ruk_CRowInfo line;
-    for (const auto& value : values) {
+void Kejlist_CListCtrl::_CreateNewLine(KejdataCObList& values, CDicRowObj* row,
+                                       Ruk_CRowInfo& line) {
+    // The type columns the checks read the row's own type in: none for the
+    // defined words; the element type on the array types, else the type.
+    int typeColumn = -1, sizeColumn = -1;
+    if (!m_bDefinedWords) {
+        typeColumn =
+            m_nListKind == KEJLIST_TYPES && m_bArrayTypes ? m_Columns.elementType : m_Columns.type;
+        sizeColumn = m_Columns.stringSize;
+    }
+    const int typeField = typeColumn >= 0 ? _GetColField(typeColumn) : -1;
+    const int sizeField = sizeColumn >= 0 ? _GetColField(sizeColumn) : -1;
+    // An array type is at least one element long.
+    if (m_nListKind == KEJLIST_TYPES && m_bArrayTypes && m_Columns.dimension >= 0)
+        if (Kejdata_CValue* dimension = _GetDataValue(values, m_Columns.dimension))
+            if (dimension->m_strText.empty()) dimension->m_strText = kDefaultArrayDimension;
+    for (size_t i = 0; i < values.GetCount(); ++i) {
+        const Kejdata_CValue* value = values.GetAt(i);
         auto cell = std::make_unique<Ruk_CFieldValue>();
         cell->m_lValue = std::atol(value->m_strText.c_str()) != 0 ? std::atol(value->m_strText.c_str()) : value->m_lValue;
         cell->m_strValue = value->m_strText;
         cell->m_bHidden = value->m_bHidden;
         if (plat::text::EqualsNoCase(value->m_strText, m_sYes)) cell->m_iValue = 1;
+        if (plat::text::EqualsNoCase(value->m_strText, m_sNo)) cell->m_iValue = 0;
+        if (row && row->GetRefType() >= 0) {
+            if (static_cast<int>(i) == typeField)
+                cell->m_strValue = _GetDefinitionTypeName(row->GetRefType(), row->m_lRefLibrary);
+            if (static_cast<int>(i) == sizeField) {
+                cell->m_lValue = row->GetRefType() == kStringType
+                                     ? std::atol(row->GetCellText(sizeColumn).c_str())
+                                     : 0;
+                cell->m_strValue = std::to_string(cell->m_lValue);
+            }
+        }
         line.AddCell(std::move(cell));
     }
+}
+
+int Kejlist_CListCtrl::_ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name,
+                                    Ruk_CObList& checked) {
+    // The line as the checks read it: one cell per value, the type cells
+    // holding the row's own type (an element row's, not its variable's).
+    Ruk_CRowInfo* line = checked.AddTail(std::make_unique<Ruk_CRowInfo>());
+    _CreateNewLine(values, row, *line);
     DCR_CCtrInterface check;
     check.SetDataServer(m_pDataServer);
     std::string initialValue;
-    const int message = check.ControlLine(&line, initialValue, m_pList->GetNodeTree(), m_bDefinedWords, name);
+    const int message =
+        check.ControlLine(line, initialValue, m_pList->GetNodeTree(), m_bDefinedWords, name);
     if (!initialValue.empty() && m_Columns.initialValue >= 0)
-        if (Kejdata_CValue* value = _GetDataValue(values, m_Columns.initialValue)) value->m_strText = initialValue;
-    (void)row;
+        if (Kejdata_CValue* value = _GetDataValue(values, m_Columns.initialValue))
+            value->m_strText = initialValue;
     return message;
 }
 
-int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter) {
+int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter,
+                                     Ruk_CObList* checked, KejdataCObList* values) {
     if (message == 0) return 1;
     ERR_CError messages;
     std::string folder;
@@ -956,10 +993,41 @@ int Kejlist_CListCtrl::_DisplayError(int message, const std::string& parameter) 
     if (message == kWiringQuestion) {
         const size_t mark = text.find("%s");
         if (mark != std::string::npos) text.replace(mark, 2, parameter);
-        return um::MessageBox(text, "Velmora", um::MB_YESNO | um::MB_ICONQUESTION | um::MB_DEFBUTTON2) == um::IDYES;
+        if (um::MessageBox(text, "Velmora",
+                           um::MB_YESNO | um::MB_ICONQUESTION | um::MB_DEFBUTTON2) != um::IDYES)
+            return 0;
+        // Yes: the variable leaves its channel and the row its wiring.
+        if (m_pDataServer && checked)
+            m_pDataServer->DsUnWireVariableFromDico(m_pList->GetNodeTree(), checked);
+        if (values && m_nListKind == KEJLIST_VARIABLES)
+            if (Kejdata_CValue* wiring = values->GetAt(kVariableWiring)) wiring->m_strText.clear();
+        return 1;
     }
     um::MessageBox(text, "Velmora", um::MB_ICONINFORMATION);
     return 0;
+}
+
+// The initial value of the row edited, then of each composite row above
+// it: each is rebuilt from its element rows, an element's own composite
+// value without its enclosing parentheses; the top row's text is the one
+// saved (element rows share its database row).
+void Kejlist_CListCtrl::_RebuildInitialValues(CDicRowObj* row, Kejdata_CValue& value) {
+    const int column = m_Columns.initialValue;
+    for (CDicRowObj* current = row; current; current = current->GetParent()) {
+        std::string rebuilt = _ConstructInitialValueString(current);
+        const uint32_t kind = current->GetObjectType();
+        if (current->GetParent() && kind >= CDicRowObj::kInstance && kind <= CDicRowObj::kArray &&
+            rebuilt.size() >= 2 && rebuilt.front() == '(' && rebuilt.back() == ')')
+            rebuilt = rebuilt.substr(1, rebuilt.size() - 2);
+        current->m_strInitialValue = rebuilt;
+        SetCellText(current, column, rebuilt);
+        if (Ruk_CRowInfo* info = current->GetRowInfo())
+            info->m_bInitValueConsistent = rebuilt.empty() ? 1 : _VerifyInitialValue(current);
+        // The display may cut a structure's surplus values: the text kept is
+        // the one shown.
+        _UpdateInitialValueDisplay(current);
+        value.m_strText = current->m_strInitialValue;
+    }
 }
 
 int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& text) {
@@ -978,6 +1046,7 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
     Kejdata_CValue* value = _GetDataValue(*values, column);
     if (!value || !field) return 1;
     std::string name;
+    Ruk_CObList checked;
     const bool initialValueColumn = m_nListKind == KEJLIST_VARIABLES && column == m_Columns.initialValue;
     if (initialValueColumn) {
         value->m_strText = Trimmed(text);
@@ -991,25 +1060,42 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
             }
             value->m_strText = form;
         }
-        if (!_DisplayError(_ControlLine(*values, row, name), name)) return 1;
+        if (!_DisplayError(_ControlLine(*values, row, name, checked), name, &checked, values.get()))
+            return 1;
         // A composite variable's values must fit it.
+        const std::string previous = row->m_strInitialValue;
         row->m_strInitialValue = value->m_strText;
         int message = 0;
         if (row->GetObjectType() > CDicRowObj::kSimple && !_VerifyInitialValue(row, &message)) {
+            row->m_strInitialValue = previous;
             _DisplayError(message, name);
             return 1;
         }
         text = value->m_strText;
-        if (row->GetRowInfo()) row->GetRowInfo()->m_bInitValueConsistent = 1;
+        if (row->HasChild() && row->GetObjectType() > CDicRowObj::kSimple) {
+            std::string handedOut = text;
+            _DecodeInitialValueString(row, handedOut);
+        }
+        _RebuildInitialValues(row, *value);
+        text = row->m_strInitialValue;
     } else if (field->m_bHasChoices) {
         value->m_strText = text;
         value->m_lValue = field->GetParameterReference(text);
     } else {
+        // The checks of another cell of a composite variable leave its
+        // initial value aside.
+        Kejdata_CValue* initialValue =
+            m_nListKind == KEJLIST_VARIABLES && row->GetObjectType() != CDicRowObj::kSimple
+                ? _GetDataValue(*values, m_Columns.initialValue)
+                : nullptr;
+        std::string setAside;
+        if (initialValue) std::swap(setAside, initialValue->m_strText);
         if (field->m_lCheckKind != 0) {
             DCR_CCtrInterface check;
             check.SetDataServer(m_pDataServer);
-            std::string checked = text, message;
-            const int rc = check.ControlCell(checked, std::string(), static_cast<int>(field->m_lCheckKind), message);
+            std::string checkedText = text, message;
+            const int rc = check.ControlCell(checkedText, std::string(),
+                                             static_cast<int>(field->m_lCheckKind), message);
             if (rc != 0 || !message.empty()) {
                 if (rc != 0 && message.empty()) return _DisplayError(rc, name), 1;
                 um::MessageBox(message, "Velmora", um::MB_ICONINFORMATION);
@@ -1017,7 +1103,14 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
             }
         }
         value->m_strText = text;
-        if (!_DisplayError(_ControlLine(*values, row, name), name)) return 1;
+        if (!_DisplayError(_ControlLine(*values, row, name, checked), name, &checked, values.get()))
+            return 1;
+        // An array type's dimension as the checks completed it.
+        if (m_nListKind == KEJLIST_TYPES && m_bArrayTypes && m_Columns.dimension >= 0 &&
+            column != m_Columns.dimension)
+            if (const Kejdata_CValue* dimension = _GetDataValue(*values, m_Columns.dimension))
+                SetCellText(row, m_Columns.dimension, dimension->m_strText);
+        if (initialValue) initialValue->m_strText = setAside;
     }
     SetCellText(row, column, text);
     if (row->GetRowInfo()) {
@@ -1032,6 +1125,32 @@ int Kejlist_CListCtrl::OnListEndEdit(CDicRowObj* row, int column, std::string& t
         }
     }
     return 0;
+}
+
+void Kejlist_CListCtrl::OnListCancelEdit(CDicRowObj* row, int column) {
+    (void)column;
+    if (IsEditable() && row && !row->IsSpecialEmptyRow() && !row->GetParent() && m_pList) {
+        // A line being typed goes when its first edit is cancelled: one
+        // without a database row, or the row just inserted whose name was
+        // never given.
+        const Ruk_CRowInfo* info = row->GetRowInfo();
+        const int nameColumn = m_Columns.name >= 0 ? m_Columns.name : 0;
+        if (!info) {
+            for (int i = 0; i < row->GetCellCount(); ++i) row->SetCellText(i, std::string());
+            RemoveRow(row);
+        } else if (info->m_bNewRow && info->m_cEditState == RUK_ROW_WRITE_NEW &&
+                   row->GetCellText(nameColumn).empty()) {
+            m_pList->DeleteLine({const_cast<Ruk_CRowInfo*>(info)}, 1);
+        }
+    }
+    setFocus();
+}
+
+void Kejlist_CListCtrl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QModelIndex edited = currentIndex();
+    Kejlist_CBaseListCtrl::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        OnListCancelEdit(static_cast<CDicRowObj*>(RowOf(edited)), edited.column());
 }
 
 // ------------------------------------------------------------ drag and drop

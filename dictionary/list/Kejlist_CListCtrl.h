@@ -129,6 +129,9 @@ public:
     // 1 refuses the text (the cell keeps its own); `text` may be rewritten.
     int OnListEndEdit(CDicRowObj* row, int column, std::string& text);
     int OnListFillListBox(CDicRowObj* row, int column, std::vector<std::string>& choices);
+    // The edit of the cell was cancelled (Escape): a line being typed that
+    // has nothing yet goes; the focus comes back to the list.
+    void OnListCancelEdit(CDicRowObj* row, int column);
 
     // --- drag and drop (1 enter, 2 over, 3 drop; answers 0 none, 2 move) -------
     int OnDropMgrMsg(int event, const QMimeData* data, const QPoint& point);
@@ -164,6 +167,9 @@ public:
     // The dictionary's check messages and questions go to the process's
     // user-message sink (plat::usermsg).
 
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
     void _FillColumns();
     void _ClearColumns();
@@ -179,8 +185,17 @@ private:
     Ruk_CFieldInfo* _GetFieldInfo(int column) const;
     Kejdata_CValue* _GetDataValue(const KejdataCObList& values, int column) const;
     int _GetColField(int column) const;
-    int _ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name);
-    int _DisplayError(int message, const std::string& parameter);
+    // The line the checks read (appended to `checked`), then its checks: 0
+    // or a message number.
+    void _CreateNewLine(KejdataCObList& values, CDicRowObj* row, Ruk_CRowInfo& line);
+    int _ControlLine(KejdataCObList& values, CDicRowObj* row, std::string& name,
+                     Ruk_CObList& checked);
+    // Shows a check's message; 1 when the edit may go on. The question of a
+    // wiring that no longer suits the variable unwires it on Yes (the
+    // checked line names it) and empties the wiring of `values`.
+    int _DisplayError(int message, const std::string& parameter, Ruk_CObList* checked = nullptr,
+                      KejdataCObList* values = nullptr);
+    void _RebuildInitialValues(CDicRowObj* row, Kejdata_CValue& value);
     int IsCopyable(CDicRowObj* row) const;
     int _LibraryIndex() const;
     CDicRowObj* RowAtLine(int line) const;

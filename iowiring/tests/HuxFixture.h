@@ -36,6 +36,13 @@
 namespace hux_test {
 
 // The application of the window tests (offscreen under the test runner).
+// Whether a node of the device tree is a device, a part or a channel (the
+// tree's texts the tests compare leave the parameters and filters out).
+inline bool IsDeviceOrChannelNode(const Hux_CView& tree, const QModelIndex& index) {
+    const Hux_CNodeTarget target = tree.TargetAt(index);
+    return target.IsDevice() || target.IsChannel();
+}
+
 inline QApplication& App() {
     static int argc = 1;
     static char name[] = "hux-tests";
@@ -157,9 +164,10 @@ protected:
     }
 
     // The wiring window of Resource1, shown offscreen.
-    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow() {
+    std::unique_ptr<Hux_CMdiChildWnd> OpenWindow(bool singleResource = false) {
         App();
         Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+        place.SingleResource = singleResource;
         auto frame = std::make_unique<Hux_CMdiChildWnd>(server_.get(), place);
         frame->resize(900, 600);
         frame->show();

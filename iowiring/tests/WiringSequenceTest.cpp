@@ -64,9 +64,8 @@ protected:
         while (!pending.empty()) {
             const auto [index, indent] = pending.back();
             pending.pop_back();
-            const std::string text = index.data().toString().toStdString();
-            if (text.rfind("Gain=", 0) == 0 || text.rfind("Offset=", 0) == 0) continue;
-            out.push_back(indent + text);
+            if (!hux_test::IsDeviceOrChannelNode(*frame.DeviceTree(), index)) continue;
+            out.push_back(indent + index.data().toString().toStdString());
             for (int row = items.rowCount(index) - 1; row >= 0; --row)
                 pending.emplace_back(items.index(row, 0, index), indent + "  ");
         }

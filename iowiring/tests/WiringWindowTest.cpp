@@ -2,37 +2,42 @@
 // a variable dropped on a channel, keys for freeing, deleting, undo, redo
 // and save, and the questions of a modified or conflicting window.
 #include <QApplication>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QComboBox>
 #include <QDialog>
-#include <QMdiArea>
-#include <map>
-#include <QPushButton>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QIcon>
+#include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "iowiring/Hux_CChannelsMap.h"
+#include "controls/Pog/Pog.h"
 #include "controls/Quillist/CListCtrlEx.h"
+#include "dictionary/list/Kejlist_Transfer.h"
+#include "iowiring/Hux_CChannelsMap.h"
+#include "iowiring/Hux_CDeviceSelect.h"
 #include "iowiring/Hux_CHelpInterface.h"
 #include "iowiring/Hux_CIOParameters.h"
-#include <QTableWidget>
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "iowiring/Hux_CResourceOpenDlg.h"
-#include <QListWidget>
-#include <QTreeWidget>
 #include "iowiring/Hux_Strings.h"
 #include "iowiring/Hux_Toolbars.h"
 #include "iowiring/tests/HuxFixture.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
-#include "controls/Pog/Pog.h"
 
 namespace wiring_window_test {
 
@@ -40,21 +45,21 @@ using Texts = std::vector<std::string>;
 
 class WiringWindowTest : public hux_test::WiringTest {
 protected:
-    // The texts of the tree's nodes below `parent`, depth first, filters
-    // left out.
-    static void Collect(const QStandardItemModel& items, const QModelIndex& parent, const std::string& indent,
-                        Texts& out) {
+    // The texts of the tree's nodes below `parent`, depth first, with the
+    // parameters and filters (`all`: everything).
+    static void Collect(const Hux_CView& tree, const QModelIndex& parent, const std::string& indent,
+                        Texts& out, bool all) {
+        const QAbstractItemModel& items = *tree.model();
         for (int row = 0; row < items.rowCount(parent); ++row) {
             const QModelIndex index = items.index(row, 0, parent);
-            const std::string text = index.data().toString().toStdString();
-            if (text.rfind("Gain=", 0) == 0 || text.rfind("Offset=", 0) == 0) continue;
-            out.push_back(indent + text);
-            Collect(items, index, indent + "  ", out);
+            if (!all && !hux_test::IsDeviceOrChannelNode(tree, index)) continue;
+            out.push_back(indent + index.data().toString().toStdString());
+            Collect(tree, index, indent + "  ", out, all);
         }
     }
-    static Texts Tree(Hux_CMdiChildWnd& frame) {
+    static Texts Tree(Hux_CMdiChildWnd& frame, bool all = false) {
         Texts out;
-        Collect(*frame.DeviceTree()->Items(), {}, "", out);
+        Collect(*frame.DeviceTree(), {}, "", out, all);
         return out;
     }
 
@@ -317,6 +322,241 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     EXPECT_EQ(frame->Document().ResourceName, "Res2");
     EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 2: Res2(* *) ");
     EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
+}
+
+// The tree shows a device's parameters, each channel's filter as its type
+// has it (gain and offset, or Direct or Reverse for BOOL, then the
+// conversion), an image per node kind and the variable of a wired channel
+// as its tool tip.
+TEST_F(WiringWindowTest, TheTreeShowsParametersFiltersImagesAndToolTips) {
+    auto frame = OpenWindow();
+    const Texts all = Tree(*frame, true);
+    const Texts head(all.begin(), all.begin() + 9);
+    EXPECT_EQ(head,
+              (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  Parameters",
+                     "    Filter=10(* filter time*) ", "  %IX3.0", "    Direct",
+                     "    Conversion=None", "  %IX3.1", "    Direct", "    Conversion=None"}));
+    const Texts tail(all.end() - 9, all.end());
+    EXPECT_EQ(tail, (Texts{"  BI2(* two bytes*) ", "    %IB2.1.0", "      Gain=1/1",
+                           "      Offset=0", "      Conversion=None", "    %IB2.1.1",
+                           "      Gain=1/1", "      Offset=0", "      Conversion=None"}));
+    Hux_CView& tree = *frame->DeviceTree();
+    auto image = [&](const QModelIndex& node) { return tree.TargetAt(node).Image; };
+    const QModelIndex di8 = tree.FindNode(3, -1, -1);
+    const QModelIndex wired = tree.FindNode(3, -1, 4);
+    EXPECT_EQ(image(di8), HUX_NODE_SIMPLE);
+    EXPECT_EQ(image(tree.model()->index(0, 0, di8)), HUX_NODE_PARAMETERS);
+    EXPECT_EQ(image(tree.model()->index(0, 0, tree.model()->index(0, 0, di8))), HUX_NODE_PARAMETER);
+    EXPECT_EQ(image(tree.FindNode(3, -1, 0)), HUX_NODE_FREE_CHANNEL);
+    EXPECT_EQ(image(wired), HUX_NODE_WIRED_CHANNEL);
+    EXPECT_EQ(image(tree.model()->index(0, 0, wired)), HUX_NODE_DIRECT);
+    EXPECT_EQ(tree.TargetAt(tree.model()->index(1, 0, wired)).Kind(), HUX_NODE_FILTER);
+    EXPECT_EQ(image(tree.FindNode(2, -1, -1)), HUX_NODE_COMPLEX);
+    EXPECT_EQ(image(tree.FindNode(2, 0, -1)), HUX_NODE_SIMPLE);
+    EXPECT_EQ(image(tree.model()->index(0, 0, tree.FindNode(2, 0, 0))), HUX_NODE_FILTER);
+    for (const QModelIndex& node : {di8, wired})
+        EXPECT_FALSE(node.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(wired.data(Qt::ToolTipRole).toString().toStdString(), "T[1]@MAIN(* *) ");
+    EXPECT_FALSE(tree.FindNode(3, -1, 0).data(Qt::ToolTipRole).isValid());
+    // Real/virtual changes the device's image.
+    Select(*frame, 3, -1, -1);
+    ASSERT_TRUE(frame->OnCommand(Hux_CMdiChildWnd::kRealVirtual));
+    EXPECT_EQ(image(tree.FindNode(3, -1, -1)), HUX_NODE_SIMPLE_VIRTUAL);
+    // The device commands stay off on a parameters node.
+    frame->DeviceTree()->setCurrentIndex(tree.model()->index(0, 0, tree.FindNode(3, -1, -1)));
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kDeleteDevice));
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kFreeAllChannels));
+    tree.expandAll();
+    Screenshot(*frame, "iowiring-tree-nodes.png");
+}
+
+// The stored orders of the devices are renumbered 1, 2, ... in their shown
+// order and saved as the window opens; orders already so are left alone.
+TEST_F(WiringWindowTest, TheDeviceOrderIsRenumberedAndSavedAsTheWindowOpens) {
+    const struct {
+        int di8, board;
+        Texts shown;
+        std::string stored;
+    } cases[] = {
+        {5, 2, {"2", "3"}, "3|2,2|1"},
+        {2, 1, {"2", "3"}, "3|2,2|1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.di8);
+        Sql("UPDATE [Instance of device] SET [Order] = " + std::to_string(c.di8) +
+            " WHERE [Index] = 3");
+        Sql("UPDATE [Instance of device] SET [Order] = " + std::to_string(c.board) +
+            " WHERE [Index] = 2");
+        auto frame = OpenWindow();
+        Texts shown;
+        for (int row = 0; row < frame->DeviceTree()->model()->rowCount(); ++row)
+            shown.push_back(
+                frame->DeviceTree()->model()->index(row, 0).data().toString().toStdString().substr(
+                    0, 1));
+        EXPECT_EQ(shown, c.shown);
+        const Texts stored = Rows(
+            "SELECT [Index], [Order] FROM [Instance of device] WHERE [Index] IN (2, 3) "
+            "ORDER BY [Index] DESC");
+        EXPECT_EQ(stored[0] + "," + stored[1], c.stored);
+        EXPECT_FALSE(frame->Document().IsModified());
+        EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
+    }
+}
+
+// Double clicks edit the node: a simple device's number of channels (after
+// the question whether to unwire it), a BOOL channel's direct or reverse
+// state; a complex device takes none. An array that does not fit on the
+// free channels from the drop on is refused with a message.
+TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMustFit) {
+    auto frame = OpenWindow();
+    Hux_CView& tree = *frame->DeviceTree();
+    // A double click with the mouse; `modal` answers a dialog it opens.
+    auto doubleClick = [&](const QModelIndex& node, std::function<void()> modal = {}) {
+        tree.scrollTo(node);
+        QCoreApplication::processEvents();
+        const QPoint at = tree.visualRect(node).center();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+        if (modal) QTimer::singleShot(0, modal);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+    };
+    // The complex device: no dialog.
+    bool dialogShown = false;
+    doubleClick(tree.FindNode(2, -1, -1), [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            dialog->reject();
+        }
+    });
+    QTest::qWait(10);
+    EXPECT_FALSE(dialogShown);
+
+    // DI8 from 8 to 4 channels: No keeps it, Yes frees its wired channels
+    // and takes channels 4 to 7 away.
+    for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        install_.Messages().Clear();
+        install_.Messages().ScriptAnswers({answer});
+        bool asked = false;
+        doubleClick(tree.FindNode(3, -1, -1), [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* select = qobject_cast<Hux_CDeviceSelect*>(dialog);
+            if (!select) {
+                if (dialog) dialog->reject();
+                return;
+            }
+            asked = true;
+            select->ChannelEdit()->selectAll();
+            QTest::keyClicks(select->ChannelEdit(), QStringLiteral("4"));
+            QTest::mouseClick(select->OkButton(), Qt::LeftButton);
+            if (select->isVisible()) select->reject();
+        });
+        QTest::qWait(10);
+        ASSERT_TRUE(asked) << answer;
+        ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+        EXPECT_EQ(install_.Messages().Entries()[0].text,
+                  "Do you really want to unwire this I/O device ?");
+        EXPECT_EQ(Tree(*frame).size(), answer == plat::usermsg::IDNO ? 18u : 14u);
+    }
+    const Texts lowered = Tree(*frame);
+    EXPECT_EQ(Texts(lowered.begin(), lowered.begin() + 6),
+              (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0", "  %IX3.1", "  %IX3.2",
+                     "  %IX3.3", "2: pkg: drv: BOARD(* board*) "}));
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->NbOfChannels, 4);
+
+    // Direct, then Reverse, then Direct again, each an edit of its own.
+    auto directNode = [&] { return tree.model()->index(0, 0, tree.FindNode(3, -1, 0)); };
+    tree.expand(tree.FindNode(3, -1, 0));
+    for (const char* expected : {"Reverse", "Direct"}) {
+        doubleClick(directNode());
+        EXPECT_EQ(directNode().data().toString().toStdString(), expected);
+    }
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->FindChannel(0)->Gaina, 1);
+    QTest::keyClick(&tree, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(directNode().data().toString().toStdString(), "Reverse");
+    EXPECT_EQ(frame->Model().FindInstWithIndex(3)->FindChannel(0)->Gaina, -1);
+
+    // T (three elements) does not fit on channels 2 and 3; on 0 it does.
+    install_.Messages().Clear();
+    Drop(*frame, 3, -1, 2, array_);
+    ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+    EXPECT_EQ(install_.Messages().Entries()[0].text,
+              "Not enough channels available to make this array connection.");
+    EXPECT_EQ(Tree(*frame)[3], "  %IX3.2");
+    Drop(*frame, 3, -1, 0, array_);
+    const Texts wired = Tree(*frame);
+    EXPECT_EQ(Texts(wired.begin() + 1, wired.begin() + 5),
+              (Texts{"  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.3"}));
+    EXPECT_EQ(tree.Selected().Channel, 3);
+    Screenshot(*frame, "iowiring-tree-edited.png");
+}
+
+// Rows dragged from the dictionary are taken on a channel: the first that
+// is an unwired variable of the resource is wired there; elsewhere the
+// drop is refused.
+TEST_F(WiringWindowTest, DictionaryRowsDroppedOnAChannelAreWired) {
+    auto frame = OpenWindow();
+    Hux_CView& tree = *frame->DeviceTree();
+    auto dropRows = [&](const QModelIndex& node, const std::vector<kejlist::DragRecord>& records) {
+        tree.scrollTo(node);
+        QCoreApplication::processEvents();
+        const QPoint at = tree.visualRect(node).center();
+        QMimeData data;
+        kejlist::SetFormatData(data, kejlist::kDragFormat, kejlist::EncodeDragRecords(records));
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &move);
+        if (!move.isAccepted()) return false;
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &drop);
+        return true;
+    };
+    kejlist::DragRecord unknown, stop;
+    unknown.varName = "Nowhere";
+    unknown.rowReference = 99999;
+    stop.varName = "Stop";
+    stop.rowReference = 0;  // found by its name
+    EXPECT_FALSE(dropRows(tree.FindNode(2, -1, -1), {stop}));
+    ASSERT_TRUE(dropRows(tree.FindNode(3, -1, 1), {unknown, stop}));
+    EXPECT_EQ(Tree(*frame)[2], "  Stop");
+    EXPECT_TRUE(frame->Document().IsModified());
+    kejlist::DragRecord start;
+    start.varName = "Start";
+    start.rowReference = start_;
+    ASSERT_TRUE(dropRows(tree.FindNode(3, -1, 0), {start}));
+    EXPECT_EQ(Tree(*frame)[1], "  Start");
+    Screenshot(*frame, "iowiring-dictionary-rows-dropped.png");
+}
+
+// A workbench started on one resource opens no other from the wiring
+// window: Open Device is disabled on the tool bar and in the File menu, and
+// Ctrl+O opens no dialog.
+TEST_F(WiringWindowTest, OpenDeviceIsDisabledInSingleResourceMode) {
+    for (const bool single : {false, true}) {
+        auto frame = OpenWindow(single);
+        QAction* open = nullptr;
+        for (QAction* action : frame->Toolbar(4512)->actions())
+            if (action->data().toInt() == 4640) open = action;
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->isEnabled(), !single);
+        QMenu* file = frame->MenuBar()->actions()[0]->menu();
+        emit file->aboutToShow();
+        for (QAction* action : file->actions())
+            if (action->data().toInt() == 4640) EXPECT_EQ(action->isEnabled(), !single) << single;
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialogShown = true;
+                dialog->reject();
+            }
+        });
+        frame->DeviceTree()->setFocus();
+        QTest::keyClick(frame->DeviceTree(), Qt::Key_O, Qt::ControlModifier);
+        QTest::qWait(10);
+        EXPECT_EQ(dialogShown, !single);
+        if (single) Screenshot(*frame, "iowiring-single-resource.png");
+    }
 }
 
 TEST_F(WiringWindowTest, ChannelsMapRefusesTwoOutputsOnOnePhysicalChannelAndSavesAnAcceptedMap) {
@@ -666,6 +906,9 @@ TEST_F(WiringWindowTest, TheVariableListFollowsTheSelectionAndSortsWithoutRegard
     activate("alpha");
     EXPECT_EQ(Tree(*frame)[3], "  alpha");
     EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
+    // The selection went on to the next channel.
+    EXPECT_EQ(frame->DeviceTree()->Selected().Channel, 3);
+    Select(*frame, 3, -1, 2);
     activate("Start");
     EXPECT_EQ(Tree(*frame)[3], "  Start");
     EXPECT_EQ(rows(*frame), (Texts{"alpha|A9|", "Stop|S1|stop key"}));

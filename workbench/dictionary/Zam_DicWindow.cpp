@@ -120,6 +120,9 @@ const char* const kScopeNames[] = {"Variables", "Parameters", "Types", "Defined 
 constexpr const char* kTreeWidthSection = "DicWindow";
 constexpr const char* kTreeWidthKey = "TreeWidth";
 constexpr int kMinTreeWidth = 200;
+// String 326 of the workbench: the Duplicate dialog's answer to a missing or
+// negative value.
+constexpr const char* kBothValuesMessage = "Both values must be entered";
 
 // The process's dictionary window (one at a time).
 DIC_CChildFrame* g_pFrame = nullptr;
@@ -579,7 +582,8 @@ bool Dic_ParseStartAddress(const std::string& text, uint32_t& address) {
     return true;
 }
 
-bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last) {
+Dic_RangeCheck Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first,
+                              int32_t& last) {
     auto number = [](const std::string& text, int32_t& out) {
         if (text.empty() || text.size() > 10) return false;
         int64_t value = 0;
@@ -592,10 +596,12 @@ bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& fir
         return true;
     };
     int32_t a = 0, b = 0;
-    if (!number(from, a) || !number(to, b) || b < a) return false;
+    if (!number(from, a)) return Dic_RangeCheck::kFromMissing;
+    if (!number(to, b)) return Dic_RangeCheck::kToMissing;
+    if (b < a) return Dic_RangeCheck::kToBelowFrom;
     first = a;
     last = b;
-    return true;
+    return Dic_RangeCheck::kAccepted;
 }
 
 Wib_CReadVar* Dic_CViewList::GetReader() const { return m_pList->GetReadVar(); }
@@ -941,12 +947,20 @@ void DIC_CChildFrame::RunDuplicate() {
     form->addRow(buttons);
     int32_t first = 0, last = 0;
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        if (Dic_ParseRange(from->text().toStdString(), to->text().toStdString(), first, last))
-            dialog.accept();
-        else
+        const Dic_RangeCheck check =
+            Dic_ParseRange(from->text().toStdString(), to->text().toStdString(), first, last);
+        if (check == Dic_RangeCheck::kAccepted) return dialog.accept();
+        if (check == Dic_RangeCheck::kToBelowFrom)
             QApplication::beep();
+        else
+            um::MessageBox(kBothValuesMessage, "Velmora", um::MB_ICONEXCLAMATION);
+        QLineEdit* again = check == Dic_RangeCheck::kFromMissing ? from : to;
+        again->setFocus();
+        again->selectAll();
     });
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    from->setFocus();
+    from->selectAll();
     if (dialog.exec() != QDialog::Accepted) return;
     if (!m_pListView->GetList().Duplicate(first, last)) QApplication::beep();
 }

@@ -223,8 +223,12 @@ private:
 // hexadecimal digits whose value is below 0x10000 (empty reads as 0).
 bool Dic_ParseStartAddress(const std::string& text, uint32_t& address);
 // The range typed in the Duplicate dialog: two decimal numbers of at least
-// 0, the second not below the first.
-bool Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first, int32_t& last);
+// 0, the second not below the first. What the dialog answers otherwise: a
+// missing or negative value asks for both values, with the field to type
+// again; "to" below "from" beeps on "to".
+enum class Dic_RangeCheck { kAccepted, kToBelowFrom, kFromMissing, kToMissing };
+Dic_RangeCheck Dic_ParseRange(const std::string& from, const std::string& to, int32_t& first,
+                              int32_t& last);
 
 // The debug mode of the workbench changed: the open dictionary follows.
 void Zam_DictionaryDebugModeChanged(bool debugging);

@@ -121,6 +121,7 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenResourceDocument(Zam_CResource* re
     place.ConfirmSave = m_App.GetSaveRequest() != 0;
     place.SettingsFile = m_App.GetProfileFile();
     place.InitFile = m_App.GetIniFile();
+    place.SingleResource = m_App.IsSingleResource();
     auto* frame = new Hux_CMdiChildWnd(m_App.GetDataServer(), place);
     frame->SetDebugging(m_App.GetDebugState() == 1);
     frame->SetMainWindow(new MainWindowBars(*main, frame));

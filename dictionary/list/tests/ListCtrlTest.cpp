@@ -2,10 +2,13 @@
 // columns of a node, copying rows, reordering them by dragging, refusing
 // drops of another list and initial values the checks refuse, and the
 // block source an instance row opens.
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QHeaderView>
+#include <QDrag>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -225,6 +228,40 @@ TEST_F(ListCtrlTest, DraggedRowsMoveBeforeTheTargetAndKeepTheirPlace) {
     Open("Counter");
     EXPECT_EQ(ShownNames(), after);
     Screenshot("dictionary-list-reordered.png");
+}
+
+// A drag of rows carries the image of the selected rows; the image hides
+// while the place under the cursor refuses them and shows again after.
+TEST_F(ListCtrlTest, ADragShowsTheRowsImageAndHidesItWhereRefused) {
+    Open("Counter");
+    list_.show();
+    list_.SetLineMode(1);
+    list_.DeselectAll();
+    EXPECT_TRUE(list_._CreateDragImage().isNull());
+    list_.SelectItem(Shown("Count"));
+    list_.SelectItem(Shown("MaxCount"));
+    const QPixmap image = list_._CreateDragImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.height(), 2 * list_.visualRect(list_.IndexOf(Shown("Count"), 0)).height());
+    QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+    image.save(VELMORA_OUT_DIR "/artifacts/dictionary-drag-image.png");
+    QDrag drag(&list_);
+    Kejlist_CDicDragSource source(&drag, image);
+    EXPECT_TRUE(source.IsImageShown());
+    EXPECT_FALSE(drag.pixmap().isNull());
+    EXPECT_EQ(drag.hotSpot(), QPoint(8, 8));
+    const struct {
+        Qt::DropAction action;
+        bool shown;
+    } steps[] = {{Qt::IgnoreAction, false},
+                 {Qt::IgnoreAction, false},
+                 {Qt::MoveAction, true},
+                 {Qt::CopyAction, true}};
+    for (const auto& step : steps) {
+        source.GiveFeedback(step.action);
+        EXPECT_EQ(source.IsImageShown(), step.shown) << step.action;
+        EXPECT_EQ(drag.pixmap().isNull(), !step.shown) << step.action;
+    }
 }
 
 TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {
@@ -518,6 +555,224 @@ TEST_F(ListCtrlTest, IecInitialValuesOfStructuresAndArraysAreKeptInTheDictionary
     EXPECT_NE(install_.Messages().Entries().back().text.find("4.25,3"), std::string::npos);
     EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "7,FALSE");
     Screenshot("dictionary-list-iec-initial-values.png");
+}
+
+// Initial values of structures and arrays are checked element by element
+// against their members whether the row is open or not: a wrong element is
+// refused when typed and shown in red when read, the wrong element row too;
+// a structure's values beyond its fields are cut; a failing element of a
+// nested structure makes the whole value red.
+TEST_F(ListCtrlTest, CompositeInitialValuesAreCheckedElementByElement) {
+    AddPairAndGrid();
+    ProjectSql(
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(502, 'Rows', 4, 500)");
+    ProjectSql(
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (502, "
+        "1, 2, 1)");
+    ProjectSql(
+        "INSERT INTO \"Symbols\" (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, "
+        "RefAttribute, "
+        "RefDirection, InitialValue, \"Order\") VALUES "
+        "('Bad', 1, 1, 1, 500, 3, 3, '5,7', 6), ('Long', 1, 1, 1, 500, 3, 3, '1,TRUE,9', 7), "
+        "('Nested', 1, 1, 1, 502, 3, 3, '(1,TRUE),(2,3)', 8), ('Fine', 1, 1, 1, 502, 3, 3, "
+        "'(1,TRUE),(2,FALSE)', 9)");
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    constexpr uint32_t kRed = 0x0000FF;
+    auto colour = [&](CRowObj* row) { return row->GetCell(column)->GetTextColor(); };
+    const struct {
+        const char* name;
+        const char* shown;
+        bool valid;
+    } rows[] = {{"Bad", "5,7", false},
+                {"Long", "1,TRUE", true},
+                {"Nested", "(1,TRUE),(2,3)", false},
+                {"Fine", "(1,TRUE),(2,FALSE)", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CDicRowObj* row = Shown(r.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->GetCellText(column), r.shown);
+        EXPECT_EQ(colour(row) == kRed, !r.valid);
+        EXPECT_EQ(row->GetRowInfo()->m_bInitValueConsistent, r.valid ? 1 : 0);
+    }
+    // Opened, the wrong element is red, the right one not.
+    CDicRowObj* bad = Shown("Bad");
+    list_.Expand(bad);
+    ASSERT_EQ(bad->GetChildList().size(), 2u);
+    EXPECT_NE(colour(bad->GetChildList()[0]), kRed);
+    EXPECT_EQ(colour(bad->GetChildList()[1]), kRed);
+    Screenshot("dictionary-list-composite-initial-values.png");
+    // Typed into a closed row, a wrong element is refused with its check.
+    install_.Messages().Clear();
+    std::string text = "4,2";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("P1"), column, text), 1);
+    ASSERT_FALSE(install_.Messages().Entries().empty());
+    EXPECT_EQ(install_.Messages().Entries().back().text, "The value must be TRUE, FALSE, 1 or 0");
+    text = "[1, 2, TRUE]";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("G1"), column, text), 1);
+    // A structure typed with too many values keeps those it has fields for.
+    text = "4,TRUE,8";
+    EXPECT_EQ(list_.OnListEndEdit(Shown("P1"), column, text), 0);
+    EXPECT_EQ(text, "4,TRUE");
+    EXPECT_EQ(list.CellText(*SampleTest::Row(list, "P1"), 6), "4,TRUE");
+}
+
+// An element of an array edited in place is checked against the element's
+// type, and the variable's whole initial value is rebuilt from its elements
+// and saved; the elements keep their own values.
+TEST_F(ListCtrlTest, EditingAnElementRebuildsTheVariablesWholeInitialValue) {
+    AddPairAndGrid();
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const int column = list_.GetColumns().initialValue;
+    std::string text = "2(7),1";
+    ASSERT_EQ(list_.OnListEndEdit(Shown("G1"), column, text), 0);
+    CDicRowObj* grid = Shown("G1");
+    list_.Expand(grid);
+    auto element = [&](size_t i) { return static_cast<CDicRowObj*>(grid->GetChildList()[i]); };
+    auto elements = [&] {
+        Strings values;
+        for (CRowObj* child : grid->GetChildList()) values.push_back(child->GetCellText(column));
+        return values;
+    };
+    ASSERT_EQ(elements(), (Strings{"7", "7", "1", ""}));
+    const struct {
+        size_t element;
+        const char* typed;
+        int refused;
+        const char* whole;
+        Strings shown;
+    } cases[] = {
+        {3, "3", 0, "2(7),1,3", {"7", "7", "1", "3"}},
+        {0, " 4 ", 0, "4,7,1,3", {"4", "7", "1", "3"}},
+        {1, "TRUE", 1, "4,7,1,3", {"4", "7", "1", "3"}},
+        {2, "", 0, "4,7,,3", {"4", "7", "", "3"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        install_.Messages().Clear();
+        text = k.typed;
+        EXPECT_EQ(list_.OnListEndEdit(element(k.element), column, text), k.refused);
+        if (k.refused) {
+            ASSERT_FALSE(install_.Messages().Entries().empty());
+            EXPECT_EQ(install_.Messages().Entries().back().text, "The value is not a valid DINT");
+        } else {
+            EXPECT_EQ(text, plat::text::Trim(k.typed));
+        }
+        EXPECT_EQ(list.CellText(*SampleTest::Row(list, "G1"), 6), k.whole);
+        EXPECT_EQ(grid->GetCellText(column), k.whole);
+        EXPECT_EQ(elements(), k.shown);
+    }
+    Screenshot("dictionary-list-element-edited.png");
+}
+
+// A check that finds the wiring no longer suits the variable asks whether
+// to remove it: No refuses the edit, Yes unwires the variable, empties its
+// wiring and saves the edit.
+TEST_F(ListCtrlTest, YesToTheWiringQuestionUnwiresTheVariable) {
+    ProjectSql(
+        "INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, "
+        "RefDefType, "
+        "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (910, 'Lamp', 1, 1, 1, 1, 3, 1, "
+        "'%QX1.0', 4)");
+    ProjectSql("INSERT INTO \"I/O Symbols\" (RefSymbols, RefDevice) VALUES (910, 0)");
+    Kejdata_CList& list = Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_GE(c.comment, 0);
+    ASSERT_EQ(Shown("Lamp")->GetCellText(c.wiring), "%QX1.0");
+    auto stored = [&](const char* column) {
+        return ruk_test::QueryText(
+            *server_->GetDatabase(),
+            std::string("SELECT ") + column + " FROM Symbols WHERE RefSymbols = 910");
+    };
+    for (const int answer : {plat::usermsg::IDNO, plat::usermsg::IDYES}) {
+        SCOPED_TRACE(answer);
+        install_.Messages().Clear();
+        install_.Messages().ScriptAnswers({answer});
+        std::string text = "the lamp";
+        EXPECT_EQ(list_.OnListEndEdit(Shown("Lamp"), c.comment, text),
+                  answer == plat::usermsg::IDYES ? 0 : 1);
+        ASSERT_EQ(install_.Messages().Entries().size(), 1u);
+        EXPECT_EQ(install_.Messages().Entries()[0].text,
+                  "The wiring does not match the direction or the type of the variable");
+        const Ruk_CRowInfo* row = SampleTest::Row(list, "Lamp");
+        ASSERT_NE(row, nullptr);
+        if (answer == plat::usermsg::IDNO) {
+            EXPECT_EQ(stored("Wiring"), "%QX1.0");
+            EXPECT_EQ(Shown("Lamp")->GetCellText(c.wiring), "%QX1.0");
+            continue;
+        }
+        EXPECT_EQ(stored("Wiring"), "");
+        EXPECT_EQ(Shown("Lamp")->GetCellText(c.wiring), "");
+        EXPECT_EQ(Shown("Lamp")->GetCellText(c.comment), "the lamp");
+    }
+}
+
+// An array type edited without a dimension takes one element, [1..1], in
+// its row and its cell.
+TEST_F(ListCtrlTest, AnArrayTypeWithoutDimensionTakesOneElement) {
+    ProjectSql(
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(503, 'Single', 4, 3)");
+    own_ = std::make_unique<Kejdata_CTree>(server_.get(), KEJDATA_TAB_TYPES, "", "");
+    own_->Init(&document_);
+    Ruk_CNodeTree* arrays = nullptr;
+    for (auto* node : own_->GetNodes().OfType<Ruk_CNodeTree>())
+        if (node->m_strGridSource == "Array types") arrays = node;
+    ASSERT_NE(arrays, nullptr);
+    own_->ChangeSel(arrays, KEJDATA_TAB_TYPES, 1);
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_GE(c.dimension, 0);
+    CDicRowObj* single = Shown("Single");
+    ASSERT_NE(single, nullptr);
+    ASSERT_EQ(single->GetCellText(c.dimension), "");
+    std::string text = "one DINT";
+    install_.Messages().Clear();
+    EXPECT_EQ(list_.OnListEndEdit(single, c.comment, text), 0);
+    EXPECT_TRUE(install_.Messages().Entries().empty());
+    EXPECT_EQ(Shown("Single")->GetCellText(c.dimension), "[1..1]");
+    Kejdata_CList& list = own_->GetList();
+    std::unique_ptr<KejdataCObList> values = list.GetRowData(SampleTest::Row(list, "Single"));
+    ASSERT_TRUE(values);
+    const Kejdata_CValue* dimension =
+        values->GetAt(static_cast<size_t>(list.GetColField(c.dimension)));
+    ASSERT_NE(dimension, nullptr);
+    EXPECT_EQ(dimension->m_strText, "[1..1]");
+}
+
+// Escape on the name of a row just inserted takes the row away again.
+TEST_F(ListCtrlTest, CancellingTheFirstEditOfAnInsertedRowRemovesIt) {
+    Open("Counter");
+    list_.show();
+    list_.activateWindow();
+    const Strings before = ShownNames();
+    list_.SetLineMode(0);
+    list_.SelectCell(Shown(before[1]), 2);
+    list_.InsertRow();
+    ASSERT_TRUE(list_.IsEditing());
+    ASSERT_EQ(ShownNames().size(), before.size() + 1);
+    auto editor = [this] {
+        for (QLineEdit* edit : list_.findChildren<QLineEdit*>())
+            if (edit->isVisible()) return edit;
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_FALSE(list_.IsEditing());
+    EXPECT_EQ(ShownNames(), before);
+    Screenshot("dictionary-list-insert-cancelled.png");
+    // An existing row keeps its line when its edit is cancelled.
+    list_.EditCell(Shown(before[0]), 0);
+    ASSERT_TRUE(list_.IsEditing());
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(ShownNames(), before);
 }
 
 TEST_F(ListCtrlTest, ExpandAllOpensEveryLevelUnderARow) {
@@ -1138,6 +1393,62 @@ TEST_F(ListCtrlTest, TheDisplayFilterLeavesOutTheElementsItExcludesAsTheyAreBuil
         list_.OnVarLockList(c.locked);
         list_.SetDisplayFilter(c.filter);
         EXPECT_EQ(children(c.row), c.shown);
+    }
+    list_.SetDisplayFilter(0);
+}
+
+// The elements of a variable of an array type wired at %IX1.4 take the
+// channels %IX1.4, %IX1.5, ... in order; while debugging the display filter
+// keeps or leaves out each by its name or its channel's I/O variable, the
+// channels counting on over those left out.
+TEST_F(ListCtrlTest, TheElementsOfAWiredArrayTypeCountTheirChannelsAndFollowTheFilter) {
+    ProjectSql(
+        "INSERT INTO \"Definition type\" (RefDefType, Name, RefDataType, RefDefType1) VALUES "
+        "(504, 'Bits', 4, 1)");
+    ProjectSql(
+        "INSERT INTO \"Array type dimension\" (RefDefType, Start, \"End\", \"Order\") VALUES (504, "
+        "0, 2, 1)");
+    ProjectSql(
+        "INSERT INTO \"Symbols\" (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, "
+        "RefDefType, "
+        "RefAttribute, RefDirection, Wiring, \"Order\") VALUES (920, 'B', 1, 1, 1, 504, 3, 1, "
+        "'%IX1.4', 4)");
+    auto elements = [this](int column) {
+        CDicRowObj* row = Shown("B");
+        if (!row) return Strings{"(no B)"};
+        list_.Expand(row);
+        Strings texts;
+        for (CRowObj* child : row->GetChildList()) texts.push_back(child->GetCellText(column));
+        return texts;
+    };
+    Open("Counter");
+    list_.show();
+    const Kejlist_SColumns& c = list_.GetColumns();
+    ASSERT_EQ(Shown("B")->GetObjectType(), CDicRowObj::kArray);
+    EXPECT_EQ(elements(c.name), (Strings{"B[0]", "B[1]", "B[2]"}));
+    EXPECT_EQ(elements(c.wiring), (Strings{"%IX1.4", "%IX1.5", "%IX1.6"}));
+    Screenshot("dictionary-list-array-type-wiring.png");
+
+    const DebugMode debugging;
+    const struct {
+        Strings locked;
+        int filter;
+        Strings names, wirings;
+    } cases[] = {
+        {{"_IO_IX1_5"}, 2, {"B[0]", "B[2]"}, {"%IX1.4", "%IX1.6"}},
+        {{"B[2]", "_IO_IX1_4.x"}, 1, {"B[0]", "B[2]"}, {"%IX1.4", "%IX1.6"}},
+        {{"B[2]"}, 0, {"B[0]", "B[1]", "B[2]"}, {"%IX1.4", "%IX1.5", "%IX1.6"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locked.front() << " filter " << k.filter);
+        Open("Counter");
+        list_.show();
+        list_.SetDisplayFilter(0);
+        list_.OnVarLockList(k.locked);
+        list_.SetDisplayFilter(k.filter);
+        const int wiring = list_.GetColumns().wiring;
+        EXPECT_EQ(elements(list_.GetColumns().name), k.names);
+        EXPECT_EQ(elements(wiring), k.wirings);
     }
     list_.SetDisplayFilter(0);
 }

@@ -125,6 +125,15 @@ protected:
         if (dic) dic->GetListView().GetList().SetLineMode(0);
         return dic;
     }
+    // The same with the row Count alone selected.
+    DIC_CChildFrame* OpenCounterOnCount() {
+        DIC_CChildFrame* dic = OpenCounterInRowMode();
+        if (!dic) return nullptr;
+        Kejlist_CListCtrl& list = dic->GetListView().GetList();
+        list.DeselectAll();
+        list.SelectItem(Shown(list, "Count"));
+        return dic;
+    }
     static CDicRowObj* Shown(Kejlist_CListCtrl& list, const std::string& name) {
         for (CDicRowObj* row : list.GetDataRows())
             if (row->GetCellText(0) == name) return row;
@@ -1037,25 +1046,88 @@ TEST(DicDialogTexts, StartAddressesAndRangesAreReadAsTheDialogsAcceptThem) {
         EXPECT_EQ(Dic_ParseStartAddress(c.text, address), c.accepted) << c.text;
         if (c.accepted) EXPECT_EQ(address, c.address) << c.text;
     }
+    using R = Dic_RangeCheck;
     const struct {
         const char *from, *to;
-        bool accepted;
-    } ranges[] = {{"1", "3", true}, {"3", "3", true},  {"4", "3", false},          {"", "3", false},
-                  {"-1", "3", false}, {"0", "2147483647", true}, {"0", "2147483648", false}, {"1x", "3", false}};
+        Dic_RangeCheck check;
+    } ranges[] = {{"1", "3", R::kAccepted},           {"3", "3", R::kAccepted},
+                  {"4", "3", R::kToBelowFrom},        {"", "3", R::kFromMissing},
+                  {"-1", "3", R::kFromMissing},       {"0", "2147483647", R::kAccepted},
+                  {"0", "2147483648", R::kToMissing}, {"1x", "3", R::kFromMissing},
+                  {"1", "", R::kToMissing},           {"-2", "", R::kFromMissing}};
     for (const auto& c : ranges) {
         int32_t first = -5, last = -5;
-        EXPECT_EQ(Dic_ParseRange(c.from, c.to, first, last), c.accepted) << c.from << ".." << c.to;
-        if (c.accepted) EXPECT_EQ(std::to_string(first) + ".." + std::to_string(last), std::string(c.from) + ".." + c.to);
+        EXPECT_EQ(Dic_ParseRange(c.from, c.to, first, last), c.check) << c.from << ".." << c.to;
+        if (c.check == R::kAccepted)
+            EXPECT_EQ(std::to_string(first) + ".." + std::to_string(last),
+                      std::string(c.from) + ".." + c.to);
     }
+}
+
+// A wrong range in the Duplicate dialog is typed again: a missing or negative
+// value is answered by "Both values must be entered" with that field's text
+// selected, "to" below "from" beeps on "to"; the dialog opens on "from".
+TEST_F(DicWindowTest, TheDuplicateDialogAsksForBothValuesAndSelectsTheFieldToTypeAgain) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    struct Step {
+        const char *from, *to;
+        int messages;  // messages collected after the OK
+        int selected;  // 0 "from", 1 "to": the field focused with its text selected
+    };
+    const Step steps[] = {{"-1", "2", 1, 0}, {"1", "", 2, 1}, {"3", "2", 2, 1}};
+    std::vector<std::string> failures;
+    bool openedOnFrom = false, done = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        if (edits.size() != 2) return dialog->reject();
+        openedOnFrom = dialog->focusWidget() == edits[0] && edits[0]->selectedText() == "0";
+        messages_.Clear();
+        for (const Step& step : steps) {
+            for (int i = 0; i < 2; ++i) {
+                edits[i]->setFocus();
+                edits[i]->selectAll();
+                QTest::keyClick(edits[i], Qt::Key_Backspace);
+                QTest::keyClicks(edits[i], QString::fromLatin1(i ? step.to : step.from));
+            }
+            QTest::keyClick(edits[1], Qt::Key_Return);
+            const std::string label = std::string(step.from) + ".." + step.to;
+            if (!dialog->isVisible()) failures.push_back(label + ": the dialog closed");
+            if (static_cast<int>(messages_.Entries().size()) != step.messages)
+                failures.push_back(label + ": " + std::to_string(messages_.Entries().size()) +
+                                   " messages");
+            else if (step.messages &&
+                     messages_.Entries().back().text != "Both values must be entered")
+                failures.push_back(label + ": " + messages_.Entries().back().text);
+            QLineEdit* again = edits[step.selected];
+            if (dialog->focusWidget() != again || again->selectedText() != again->text() ||
+                again->text().isEmpty() != (*(step.selected ? step.to : step.from) == 0))
+                failures.push_back(label + ": the field to type again is not focused and selected");
+        }
+        dialog->grab().save(QString(VELMORA_OUT_DIR "/artifacts/dictionary-duplicate-range.png"));
+        edits[1]->selectAll();
+        QTest::keyClicks(edits[1], QStringLiteral("4"));
+        QTest::keyClick(edits[1], Qt::Key_Return);
+        done = !dialog->isVisible();
+    });
+    QTest::keyClick(&list, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(openedOnFrom);
+    EXPECT_EQ(failures, Strings{});
+    EXPECT_TRUE(done);
+    Strings names;
+    for (CDicRowObj* row : list.GetDataRows()) names.push_back(row->GetCellText(0));
+    EXPECT_EQ(Strings(names.begin(), names.begin() + 3), (Strings{"Count", "Count3", "Count4"}));
 }
 
 TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch) {
     Start();
-    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
     ASSERT_NE(dic, nullptr);
     Kejlist_CListCtrl& list = dic->GetListView().GetList();
-    list.DeselectAll();
-    list.SelectItem(Shown(list, "Count"));
     // The dialog takes 1 to 2 and its OK.
     bool answered = false;
     QTimer::singleShot(0, [&] {
