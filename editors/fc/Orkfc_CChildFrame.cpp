@@ -14,6 +14,7 @@
 #include "platform/Qesh/Qesh.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
+#include "toolchain/controller/Tov_Exports.h"
 
 // ---- level-2 code pane ---------------------------------------------------------------
 

@@ -398,7 +398,11 @@ void DXI_CGenerateSymbols::_StructureFields(const cls_gclb0smb& structure) {
         const std::string typeName = type ? type->GetName() : std::string();
         const std::string offset = to_string(FieldOffset(structure, i));
         const std::string length = typeName == "STRING" ? to_string(field->GetLength()) : "";
-        const std::string tag = "F" + to_string(++written) + "=";
+        // Appended piece by piece: g++ sees the bounds of each (a "F" + text
+        // of the whole-folder unit reads to it as a copy of unbounded size).
+        std::string tag(1, 'F');
+        tag += to_string(++written);
+        tag += '=';
         if (m_lListing == 1)
             Comment(TYPE, ";" + tag + Fields({name, typeName, "offset=" + offset, length}) + "\n");
         Data(TYPE, tag + Fields({name, to_string(_TypeNumber(type)), offset, length}) + "\n");
