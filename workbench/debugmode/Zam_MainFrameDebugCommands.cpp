@@ -141,7 +141,8 @@ void Zam_CMainFrame::CreateDebugKeys() {
     static constexpr std::pair<int, int> kKeys[] = {{Qt::Key_F10, ZAM_RESCMD_ONE_CYCLE},
                                                     {Qt::Key_F8, ZAM_RESCMD_STEP},
                                                     {Qt::Key_F9, ZAM_RESCMD_STEP_INTO}};
-    for (const auto& [key, command] : kKeys) {
+    for (const auto& entry : kKeys) {
+        const int key = entry.first, command = entry.second;
         auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, command] {

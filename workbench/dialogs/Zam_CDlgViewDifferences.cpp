@@ -249,13 +249,16 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
     trees->addWidget(bar);
     layout->addLayout(trees, 1);
     // The two versions scroll sideways together.
-    for (auto [from, to] : {std::pair{m_file1Tree, m_file2Tree}, std::pair{m_file2Tree, m_file1Tree}})
+    for (const auto& pair : {std::pair{m_file1Tree, m_file2Tree}, std::pair{m_file2Tree, m_file1Tree}}) {
+        QTreeWidget* const from = pair.first;
+        QTreeWidget* const to = pair.second;
         connect(from->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, to](int value) {
             if (!m_mirrorScroll) return;
             m_mirrorScroll = false;
             to->horizontalScrollBar()->setValue(value);
             m_mirrorScroll = true;
         });
+    }
     for (QTreeWidget* tree : {m_dataTree, m_file1Tree, m_file2Tree}) {
         connect(bar, &QScrollBar::valueChanged, tree->verticalScrollBar(), &QScrollBar::setValue);
         connect(tree->verticalScrollBar(), &QScrollBar::rangeChanged, bar, [bar, tree](int, int) {

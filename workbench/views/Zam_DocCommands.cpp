@@ -10,6 +10,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
 
 namespace {
