@@ -560,13 +560,25 @@ bool ImportForm::ConfirmReplace(const std::vector<std::string>& notInFile) {
 }
 
 void ImportForm::ShowSummary(const ImportSummary& s) {
+    // Appended piece by piece, so that the release build sees each piece's
+    // bounds.
     std::string text;
-    for (const auto& [label, count] : SummaryCounts(s))
-        text += (text.empty() ? "" : ", ") + label + " " + std::to_string(count);
+    for (const auto& [label, count] : SummaryCounts(s)) {
+        if (!text.empty()) text += ", ";
+        text += label;
+        text += ' ';
+        text += std::to_string(count);
+    }
     if (!s.removed.empty()) {
-        text += "\n" + Str(279) + ":";
-        for (size_t i = 0; i < s.removed.size(); ++i)
-            text += (i ? ", " : " ") + s.removed[i].first + " " + std::to_string(s.removed[i].second);
+        text += '\n';
+        text += Str(279);
+        text += ':';
+        for (size_t i = 0; i < s.removed.size(); ++i) {
+            text += i ? ", " : " ";
+            text += s.removed[i].first;
+            text += ' ';
+            text += std::to_string(s.removed[i].second);
+        }
     }
     summary_->setText(Q(text));
     summary_->show();
