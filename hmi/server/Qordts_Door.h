@@ -16,11 +16,6 @@
 
 namespace qordts {
 
-// The local user who owns the other end of the TCP connection `fd` (a
-// connection from this machine); nullopt for a peer elsewhere or when the
-// system does not tell.
-std::optional<uid_t> LocalPeerUser(int fd);
-
 class GuessDoor {
 public:
     struct Settings {

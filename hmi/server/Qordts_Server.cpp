@@ -1,5 +1,6 @@
 // TCP service of the HMI data server over POSIX non-blocking sockets.
 #include "hmi/server/Qordts_Server.h"
+#include "platform/net/PeerUser.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -128,7 +129,7 @@ void Server::Accept(uint64_t now) {
         socklen_t length = sizeof address;
         const int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        const std::optional<uid_t> user = LocalPeerUser(fd);
+        const std::optional<uid_t> user = plat::net::LocalPeerUser(fd);
         const bool owners = user && *user == ::geteuid();
         if (!owners && ++others > kAcceptsPerPoll) {
             ShutAndClose(fd);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/PeerUser.h"
 #include "hmi/server/Qordts_Door.h"
 
 using namespace qordts;
@@ -90,12 +91,12 @@ TEST(QordtsDoor, ALoopbackPeerNamesItsUser) {
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const int served = ::accept(listening, nullptr, nullptr);
     ASSERT_GE(served, 0);
-    const std::optional<uid_t> user = LocalPeerUser(served);
+    const std::optional<uid_t> user = plat::net::LocalPeerUser(served);
     ASSERT_TRUE(user) << "the system's socket diagnostics answer";
     EXPECT_EQ(*user, ::geteuid());
     ::close(client);
-    EXPECT_FALSE(LocalPeerUser(served));
-    EXPECT_FALSE(LocalPeerUser(listening));
+    EXPECT_FALSE(plat::net::LocalPeerUser(served));
+    EXPECT_FALSE(plat::net::LocalPeerUser(listening));
     ::close(served);
     ::close(listening);
 }
