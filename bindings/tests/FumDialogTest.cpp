@@ -4,8 +4,8 @@
 // and says so), typed names matched on leaving a box, parameter values and
 // the consuming error variable. The pictures are kept as
 // artifacts/fum-binding.png and fum-binding-parameter.png.
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -1055,7 +1055,8 @@ TEST_F(ArchViewTest, AFunctionBlocksMenuAndSheetNameAFunctionBlock) {
         painter.end();
         const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(shot.save(QString::fromStdString((folder / "function-block-menu.png").string())));
+        EXPECT_TRUE(
+            shot.save(QString::fromStdString((folder / "function-block-menu.png").string())));
     }
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(properties->isEnabled());

@@ -438,11 +438,10 @@ TEST_F(VelscopePageTest, WithoutTheScreenBuilderANewProjectIsNeitherMadeNorOffer
     const std::vector<std::string> listed = Items();
     CreateThrough({"TankHmi"});
     ASSERT_EQ(messages_.Entries().size(), 1u);
-    EXPECT_NE(messages_.Entries()[0].text.find(builder_ +
-                                               " is not a program, so the Velscope project is "
-                                               "not built"),
+    const std::string said = messages_.Entries()[0].text;
+    EXPECT_NE(said.find(builder_ + " is not a program, so the Velscope project is not built"),
               std::string::npos)
-        << messages_.Entries()[0].text;
+        << said;
     EXPECT_EQ(Items(), listed);
     EXPECT_EQ(sheet_->findChild<QComboBox*>("ZamVelscopeProjects")->currentIndex(), -1);
     EXPECT_FALSE(fs::exists(velscope_ + "/TankHmi"));
