@@ -208,6 +208,8 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool c
 
 QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
 
+QMenu* NUV_CMainFrame::createPopupMenu() { return nullptr; }
+
 bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
     if (OpenKey(watched, e)) return false;
     if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);

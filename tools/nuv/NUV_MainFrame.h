@@ -90,6 +90,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // The bars have no menu of their own: a right click on them shows none.
+    QMenu* createPopupMenu() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -593,11 +593,15 @@ TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
     EXPECT_TRUE(texts.contains("D&isplay header"));
     Screenshot(*menu, "nuv_context_menu");
     menu->hide();
-    // A right click on the tree bar shows nothing.
-    QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5),
-                             f->Tree()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(f->Tree(), &onTree);
-    EXPECT_FALSE(menu->isVisible());
+    // A right click on the tree bar or the toolbar shows no menu at all.
+    for (QWidget* bar : {static_cast<QWidget*>(f->Tree()), static_cast<QWidget*>(f->findChild<QToolBar*>("toolBar")),
+                         static_cast<QWidget*>(f->findChild<QDockWidget*>("treeBar"))}) {
+        QContextMenuEvent onBar(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(bar, &onBar);
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMenu*>(w) && w->isVisible()) << bar->objectName().toStdString();
+    }
 }
 
 TEST_F(WindowFixture, ATreeItemDroppedOnTheDocumentAreaOpensItsDevices) {
