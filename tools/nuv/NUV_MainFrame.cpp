@@ -213,6 +213,12 @@ QMenu* NUV_CMainFrame::createPopupMenu() { return nullptr; }
 bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
     if (OpenKey(watched, e)) return false;
     if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
+    // The window resized, maximised or restored: the automatic arrangement
+    // follows the document area's new size.
+    if (e->type() == QEvent::Resize) {
+        ArrangeChildren();
+        return false;
+    }
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
         auto* d = static_cast<QDropEvent*>(e);
         if (!d->mimeData()->hasFormat(kItemPathFormat) && !d->mimeData()->hasUrls()) return false;

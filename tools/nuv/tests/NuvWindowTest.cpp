@@ -838,6 +838,23 @@ TEST_F(WindowFixture, WithoutAutomaticArrangementOnlyMinimisedWindowsAreLinedUp)
     Screenshot(*f, "nuv_icons_arranged");
 }
 
+// The automatic arrangement follows the window's size: resized, the
+// windows share the document area again.
+TEST_F(WindowFixture, TheAutomaticArrangementFollowsTheWindowsSize) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    f->Action("vTile")->trigger();
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"}), nullptr);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"}), nullptr);
+    f->resize(1200, 700);
+    QCoreApplication::processEvents();
+    const QSize area = f->Area()->viewport()->size();
+    const auto docs = f->Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(docs[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height()));
+    Screenshot(*f, "nuv_tiled_after_resize");
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
