@@ -334,7 +334,7 @@ void NUV_CMainFrame::MakeActions() {
     });
     AddAction(window, "tile", NUV_ID_TILE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
-        m_area->tileSubWindows();
+        Tile(false);
     });
     AddAction(window, "split", NUV_ID_SPLIT, true, [this] {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
@@ -422,24 +422,29 @@ void NUV_CMainFrame::ArrangeChildren() {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (active && (active->isMinimized() || active->isMaximized())) return;
     if (m_bVTitleWindows || m_bHTitleWindows) {
-        // The windows that are neither minimised nor hidden share the area.
-        QList<QMdiSubWindow*> windows;
-        for (QMdiSubWindow* w : m_area->subWindowList())
-            if (!w->isMinimized() && !w->isHidden()) windows << w;
-        const QSize area = m_area->viewport()->size();
-        const int n = static_cast<int>(windows.size());
-        for (int i = 0; i < n; ++i) {
-            if (m_bVTitleWindows)
-                windows[i]->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
-            else
-                windows[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
-        }
+        Tile(m_bVTitleWindows != 0);
     } else if (m_bCascadeWindows) {
         m_area->cascadeSubWindows();
     } else {
         // Without an automatic arrangement only the minimised windows are
         // lined up, once the present events are done.
         QTimer::singleShot(0, this, &NUV_CMainFrame::ArrangeIcons);
+    }
+}
+
+void NUV_CMainFrame::Tile(bool vertical) {
+    // The windows that are neither minimised nor hidden share the area:
+    // side by side, or one above the other.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_area->subWindowList())
+        if (!w->isMinimized() && !w->isHidden()) windows << w;
+    const QSize area = m_area->viewport()->size();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        if (vertical)
+            windows[i]->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
+        else
+            windows[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
     }
 }
 

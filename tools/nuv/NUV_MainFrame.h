@@ -103,6 +103,8 @@ private:
     QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
                        std::function<void()> run);
     void Arrange(int* flag);
+    // The document windows side by side (`vertical`) or one above the other.
+    void Tile(bool vertical);
     void SetReal(int mode);
     NUV_Identity ItemIdentity(QStandardItem* item) const;
 

@@ -855,6 +855,21 @@ TEST_F(WindowFixture, TheAutomaticArrangementFollowsTheWindowsSize) {
     Screenshot(*f, "nuv_tiled_after_resize");
 }
 
+// "Tile" of the Window menu places the windows one above the other, each
+// the area's width, as the automatic horizontal tiling does.
+TEST_F(WindowFixture, TileStacksTheWindowsOneAboveTheOther) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"}), nullptr);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"}), nullptr);
+    f->Action("tile")->trigger();
+    const QSize area = f->Area()->viewport()->size();
+    const auto docs = f->Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(docs[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+    Screenshot(*f, "nuv_tiled");
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
