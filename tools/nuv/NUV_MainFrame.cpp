@@ -326,7 +326,7 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(real, "real2", NUV_ID_REAL2, true, [this] { SetReal(2); });
     options->addSeparator();
     AddAction(options, "autoSave", NUV_ID_AUTO_SAVE, true, [this] { m_bAutoSave = !m_bAutoSave; });
-    QMenu* window = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
+    QMenu* window = m_windowMenu = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
     connect(window, &QMenu::aboutToShow, this, &NUV_CMainFrame::UpdateChecks);
     AddAction(window, "cascade", NUV_ID_CASCADE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
@@ -387,6 +387,13 @@ void NUV_CMainFrame::MakeActions() {
 }
 
 void NUV_CMainFrame::UpdateChecks() {
+    // The commands on documents are there only while a document is: the
+    // one closing is hidden already.
+    bool documents = false;
+    for (NUV_CChildFrame* d : Documents()) documents |= !d->isHidden();
+    Action("close")->setVisible(documents);
+    Action("closeAll")->setVisible(documents);
+    m_windowMenu->menuAction()->setVisible(documents);
     Action("toolBarShown")->setChecked(m_toolBar->isVisible() || !isVisible());
     Action("statusBarShown")->setChecked(statusBar()->isVisible() || !isVisible());
     Action("treeBarShown")->setChecked(m_treeBar->isVisible() || !isVisible());

@@ -115,6 +115,7 @@ private:
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;

@@ -495,7 +495,10 @@ NUV_CChildFrame::~NUV_CChildFrame() = default;
 void NUV_CChildFrame::closeEvent(QCloseEvent* e) {
     m_doc->ClearRefreshFlags();
     QMdiSubWindow::closeEvent(e);
-    QTimer::singleShot(0, &m_frame, [f = &m_frame] { f->ArrangeChildren(); });
+    QTimer::singleShot(0, &m_frame, [f = &m_frame] {
+        f->ArrangeChildren();
+        f->UpdateChecks();
+    });
 }
 
 void NUV_CChildFrame::Refresh() {

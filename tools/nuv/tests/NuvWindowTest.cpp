@@ -870,6 +870,33 @@ TEST_F(WindowFixture, TileStacksTheWindowsOneAboveTheOther) {
     Screenshot(*f, "nuv_tiled");
 }
 
+// Without a document the menus have no Close, Close All nor Window menu;
+// they come with the first document and go with the last.
+TEST_F(WindowFixture, TheDocumentCommandsShowOnlyWithADocument) {
+    auto f = Frame(NUV_BOOL, 1);
+    const auto windowMenu = [&]() -> QAction* {
+        for (QAction* a : f->menuBar()->actions())
+            if (a->text() == "&Window") return a;
+        return nullptr;
+    };
+    ASSERT_NE(windowMenu(), nullptr);
+    const auto shown = [&](bool on) {
+        EXPECT_EQ(f->Action("close")->isVisible(), on);
+        EXPECT_EQ(f->Action("closeAll")->isVisible(), on);
+        EXPECT_EQ(windowMenu()->isVisible(), on);
+    };
+    shown(false);
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    shown(true);
+    Screenshot(*f, "nuv_document_menus");
+    f->Action("close")->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->Documents().empty());
+    shown(false);
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
