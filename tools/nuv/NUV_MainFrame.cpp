@@ -130,7 +130,7 @@ void NUV_CTreeCtrl::focusInEvent(QFocusEvent* e) {
 QString NUV_Text(int id) { return QString::fromStdString(NUV_Str(id)); }
 
 NUV_CMainFrame::NUV_CMainFrame() {
-    setWindowTitle(NUV_Text(NUV_IDS_TITLE));
+    SetTitle(NUV_Text(NUV_IDS_TITLE));
     m_area = new QMdiArea(this);
     m_area->setObjectName("documentArea");
     m_area->setBackground(QColor(192, 192, 192));
@@ -526,7 +526,7 @@ void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
     m_info = info;
     m_strProjectPath = NUV_ProjectPath(info.fileName);
     m_strProjectName = NUV_ProjectName(m_strProjectPath);
-    setWindowTitle(QString::fromStdString(NUV_MainTitle(info)));
+    SetTitle(QString::fromStdString(NUV_MainTitle(info)));
     if (!m_strProjectPath.empty()) IniSetPath(m_strProjectPath);
     m_treeModel.Build(m_strProjectPath, info.ResourceFilter());
     FillTree();

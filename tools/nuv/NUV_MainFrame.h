@@ -56,6 +56,12 @@ public:
     QTreeView* Tree() { return m_tree; }
     QMdiArea* Area() { return m_area; }
     QAction* Action(const char* name) const;
+    // The window's own title, which a maximised document leaves as it is.
+    void SetTitle(const QString& title) {
+        m_title = title;
+        setWindowTitle(title);
+    }
+    const QString& Title() const { return m_title; }
     std::vector<NUV_CChildFrame*> Documents() const;
 
     // Opens the document of a device, or activates the open one.
@@ -116,6 +122,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
+    QString m_title;
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;

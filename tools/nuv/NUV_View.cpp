@@ -484,6 +484,16 @@ NUV_CChildFrame::NUV_CChildFrame(std::unique_ptr<NUV_CDocument> doc, NUV_CMainFr
     // (maximised, it asks for nothing).
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
+                // Maximised, the window's buttons go to the menu bar and the
+                // document area would add its title to the main window's
+                // ("... - [3:DI]"): it gives the title up meanwhile, and the
+                // main window keeps its own.
+                if (now & Qt::WindowMaximized) {
+                    setWindowTitle(QString());
+                    m_frame.setWindowTitle(m_frame.Title());
+                } else if (windowTitle().isEmpty()) {
+                    setWindowTitle(QString::fromStdString(m_doc->Title()));
+                }
                 const Qt::WindowStates sizes = Qt::WindowMinimized | Qt::WindowMaximized;
                 if (((before ^ now) & sizes) && !(now & Qt::WindowMaximized))
                     m_frame.ArrangeChildren();

@@ -897,6 +897,33 @@ TEST_F(WindowFixture, TheDocumentCommandsShowOnlyWithADocument) {
     shown(false);
 }
 
+// A maximised document window leaves the main window's title as it is
+// and has its own again once restored; the next one activated while
+// maximised does not change it either.
+TEST_F(WindowFixture, AMaximisedDocumentLeavesTheMainTitle) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    // The title of a start without a project.
+    f->Start(NUV_CCommandLineInfo{});
+    const QString title = f->windowTitle();
+    EXPECT_EQ(title, "I/O Panel Simulation - None");
+    NUV_CChildFrame* first = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    NUV_CChildFrame* second = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"});
+    ASSERT_TRUE(first && second);
+    second->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    Screenshot(*f, "nuv_maximised_title");
+    f->Area()->setActiveSubWindow(first);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    first->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    EXPECT_EQ(first->windowTitle(), "3:DI");
+    EXPECT_EQ(second->windowTitle(), "4:DI");
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
