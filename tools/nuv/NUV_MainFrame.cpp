@@ -639,12 +639,17 @@ void NUV_CMainFrame::FillTree() {
     }
     UpdateResourceItems();
     m_tree->expandAll();
-    // A resource without a device built says how to get one.
+    // A resource without a device built says how to get one; once every
+    // resource has one, the hint shown before goes.
     for (const ResourceItem& r : m_resourceItems)
         if (!r.item->hasChildren()) {
-            statusBar()->showMessage(NUV_Text(NUV_IDS_NO_DEVICE).arg(r.item->text()), kHintTime);
-            break;
+            m_noDeviceHint = NUV_Text(NUV_IDS_NO_DEVICE).arg(r.item->text());
+            statusBar()->showMessage(m_noDeviceHint, kHintTime);
+            return;
         }
+    if (!m_noDeviceHint.isEmpty() && statusBar()->currentMessage() == m_noDeviceHint)
+        statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    m_noDeviceHint.clear();
 }
 
 void NUV_CMainFrame::UpdateResourceItems() {

@@ -123,6 +123,8 @@ private:
     QMenu* m_contextMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QString m_title;
+    // The tree's last hint of a resource without a device.
+    QString m_noDeviceHint;
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;

@@ -86,6 +86,18 @@ struct WindowFixture : ::testing::Test {
         f->LoadSettings();
         return f;
     }
+    // Config2 with Resource2, which has no device.
+    static NUV_CResource* AddIdleResource(NUV_CMainFrame& f) {
+        auto configuration = std::make_unique<NUV_CConfiguration>();
+        configuration->SetName("Config2");
+        auto idle = std::make_unique<NUV_CResource>();
+        idle->SetName("Resource2");
+        idle->SetNumber(2);
+        NUV_CResource* resource = idle.get();
+        configuration->GetChildren().push_back(std::move(idle));
+        f.Model().Configurations().push_back(std::move(configuration));
+        return resource;
+    }
     // The tree's index of the item with the text, searched depth first.
     static QModelIndex Find(QTreeView* tree, const QString& text) {
         auto* m = static_cast<QStandardItemModel*>(tree->model());
@@ -496,13 +508,7 @@ TEST_F(WindowFixture, TheTreeSelectsTheProjectOnFocusAndEnterOpensTheSelectedIte
 // resource without a device built says so when it is opened.
 TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysHowToGetOne) {
     auto f = Frame(NUV_BOOL, 1);
-    auto configuration = std::make_unique<NUV_CConfiguration>();
-    configuration->SetName("Config2");
-    auto idle = std::make_unique<NUV_CResource>();
-    idle->SetName("Resource2");
-    idle->SetNumber(2);
-    configuration->GetChildren().push_back(std::move(idle));
-    f->Model().Configurations().push_back(std::move(configuration));
+    AddIdleResource(*f);
     f->FillTree();
     EXPECT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2: add a board"))
         << f->statusBar()->currentMessage().toStdString();
@@ -523,6 +529,21 @@ TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysH
         << f->statusBar()->currentMessage().toStdString();
     QCoreApplication::processEvents();
     Screenshot(*f, "nuv_no_device_hint");
+}
+
+// The hint of a resource without a device goes once the tree, read again,
+// shows a device in every resource.
+TEST_F(WindowFixture, TheNoDeviceHintGoesOnceEveryResourceHasADevice) {
+    auto f = Frame(NUV_BOOL, 1);
+    NUV_CResource* resource2 = AddIdleResource(*f);
+    f->FillTree();
+    ASSERT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2"));
+    auto device = std::make_unique<NUV_CSimpleDevice>();
+    device->SetName("DI");
+    device->SetNumber(3);
+    resource2->AddSimpleDevice(std::move(device));
+    f->FillTree();
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
 // Without a project the command asks for the folder of one and shows it.
