@@ -1,6 +1,7 @@
 // The viewer's main window (see NUV_MainFrame.h).
 #include "tools/nuv/NUV_MainFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -339,6 +341,20 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(window, "split", NUV_ID_SPLIT, true, [this] {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
+    // F6 and Shift+F6 give the focus to the next and the previous pane of
+    // the active document window.
+    const auto paneKey = [this](const char* name, const QKeySequence& key, bool previous) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, previous] {
+            if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow()))
+                f->Splitter().ActivateNext(previous);
+        });
+        addAction(a);
+    };
+    paneKey("nextPane", QKeySequence(Qt::Key_F6), false);
+    paneKey("previousPane", QKeySequence(Qt::SHIFT | Qt::Key_F6), true);
     QMenu* help = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_HELP));
     // The help module is not part of this system's build.
     for (auto [name, id] : {std::pair{"helpContents", NUV_ID_HELP_CONTENTS},

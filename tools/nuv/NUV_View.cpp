@@ -1,6 +1,7 @@
 // The document window, its panes and its row model (see NUV_View.h).
 #include "tools/nuv/NUV_View.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QHeaderView>
@@ -440,6 +441,17 @@ void CCustSplitterWnd::ToggleSplit() {
     DeleteColumn(1);
     m_bSplit = false;
     emit SplitChanged();
+}
+
+void CCustSplitterWnd::ActivateNext(bool previous) {
+    const std::vector<QWidget*> panes = Panes();
+    const size_t n = panes.size();
+    if (n < 2) return;
+    const QWidget* focus = QApplication::focusWidget();
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (focus && (panes[i] == focus || panes[i]->isAncestorOf(focus))) at = i;
+    panes[(at + (previous ? n - 1 : 1)) % n]->setFocus(Qt::OtherFocusReason);
 }
 
 void CCustSplitterWnd::OnBarReleased() {

@@ -115,6 +115,9 @@ public:
     ~CCustSplitterWnd() override;
     void DoKeyboardSplit();
     void ToggleSplit();
+    // The focus to the next pane (row by row, the last one followed by the
+    // first) or the previous one; nothing with one pane.
+    void ActivateNext(bool previous);
     bool IsSplit() const { return m_bSplit; }
     bool Tracking() const { return m_tracker != nullptr; }
     int GetRowCount() const;

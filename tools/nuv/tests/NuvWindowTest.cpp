@@ -945,6 +945,33 @@ TEST_F(WindowFixture, AMaximisedDocumentLeavesTheMainTitle) {
     EXPECT_EQ(second->windowTitle(), "4:DI");
 }
 
+// F6 and Shift+F6 move the focus to the next and the previous pane of a
+// split document window; unsplit, the focus stays.
+TEST_F(WindowFixture, F6MovesTheFocusBetweenTheSplitPanes) {
+    auto f = Frame(NUV_BOOL, 2);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    CCustSplitterWnd& split = doc->Splitter();
+    const auto list = [&](size_t pane) { return static_cast<NUV_CView*>(split.Panes()[pane])->List(); };
+    list(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(list(0)->hasFocus());
+    f->Action("split")->trigger();
+    QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(split.Panes().size(), 2u);
+    list(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(list(1)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(list(0)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(list(1)->hasFocus());
+    Screenshot(*f, "nuv_next_pane");
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
