@@ -444,10 +444,16 @@ void NUV_CMainFrame::SetReal(int mode) {
 void NUV_CMainFrame::ArrangeChildren() {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (active && (active->isMinimized() || active->isMaximized())) return;
+    // The windows placed here resize and ask again: once is enough.
+    if (m_bArranging) return;
     if (m_bVTitleWindows || m_bHTitleWindows) {
+        m_bArranging = true;
         Tile(m_bVTitleWindows != 0);
+        m_bArranging = false;
     } else if (m_bCascadeWindows) {
+        m_bArranging = true;
         m_area->cascadeSubWindows();
+        m_bArranging = false;
     } else {
         // Without an automatic arrangement only the minimised windows are
         // lined up, once the present events are done.

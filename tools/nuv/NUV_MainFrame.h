@@ -129,6 +129,7 @@ private:
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
     bool m_openQueued = false, m_openArmed = false;
+    bool m_bArranging = false;  // while the automatic arrangement places the windows
     // A build of the project: its network configuration and its resources'
     // folders are watched, and the tree follows them once they are quiet.
     NUV_CCommandLineInfo m_info;

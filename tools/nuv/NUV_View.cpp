@@ -523,6 +523,11 @@ void NUV_CChildFrame::closeEvent(QCloseEvent* e) {
     });
 }
 
+void NUV_CChildFrame::resizeEvent(QResizeEvent* e) {
+    QMdiSubWindow::resizeEvent(e);
+    if (!isMinimized() && !isMaximized()) m_frame.ArrangeChildren();
+}
+
 void NUV_CChildFrame::Refresh() {
     m_doc->RefreshAllRows();
     for (NUV_CView* v : Views())

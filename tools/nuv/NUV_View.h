@@ -174,6 +174,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Resized (neither minimised nor maximised), the window asks for the
+    // arrangement again: an automatic one keeps its place.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     std::unique_ptr<NUV_CDocument> m_doc;

@@ -850,11 +850,10 @@ TEST_F(WindowFixture, WithoutAutomaticArrangementOnlyMinimisedWindowsAreLinedUp)
     QCoreApplication::processEvents();
     const QSize area = f->Area()->viewport()->size();
     EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
-    docs[0]->setGeometry(40, 30, 300, 200);
     docs[1]->move(250, 120);
-    f->Action("vTile")->trigger();  // off
+    f->Action("vTile")->trigger();  // off: the open windows stay where they are
     QCoreApplication::processEvents();
-    EXPECT_EQ(docs[0]->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
     EXPECT_EQ(docs[1]->pos(), QPoint(0, area.height() - docs[1]->height()));
     Screenshot(*f, "nuv_icons_arranged");
 }
@@ -874,6 +873,10 @@ TEST_F(WindowFixture, TheAutomaticArrangementFollowsTheWindowsSize) {
     EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
     EXPECT_EQ(docs[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height()));
     Screenshot(*f, "nuv_tiled_after_resize");
+    // A document window resized by hand is tiled again at once.
+    docs[0]->resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
 }
 
 // "Tile" of the Window menu places the windows one above the other, each
