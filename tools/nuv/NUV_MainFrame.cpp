@@ -175,6 +175,10 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_lockTimer.start(200);
     MakeActions();
     connect(m_area, &QMdiArea::subWindowActivated, this, &NUV_CMainFrame::UpdateChecks);
+    // The bars' check marks follow them, the tree bar closed by its own
+    // button too.
+    connect(m_treeBar, &QDockWidget::visibilityChanged, this, &NUV_CMainFrame::UpdateChecks);
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, &NUV_CMainFrame::UpdateChecks);
     NUV_SetMessageSink(ShowMessage);
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
@@ -190,6 +194,9 @@ NUV_CMainFrame::NUV_CMainFrame() {
 }
 
 NUV_CMainFrame::~NUV_CMainFrame() {
+    // The bars hidden as the window goes tell this frame no more.
+    disconnect(m_treeBar, nullptr, this, nullptr);
+    disconnect(m_toolBar, nullptr, this, nullptr);
     m_timer.stop();
     m_lockTimer.stop();
     // The documents go before the model whose elements they show.

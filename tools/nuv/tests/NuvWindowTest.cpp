@@ -975,6 +975,20 @@ TEST_F(WindowFixture, F6MovesTheFocusBetweenTheSplitPanes) {
     Screenshot(*f, "nuv_next_pane");
 }
 
+// The tree bar closed by its own button: the command and its button show
+// it unchecked, and the command shows the bar again.
+TEST_F(WindowFixture, TheTreeBarsCheckFollowsItsCloseButton) {
+    auto f = Frame(NUV_BOOL, 1);
+    auto* bar = f->findChild<QDockWidget*>("treeBar");
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(f->Action("treeBarShown")->isChecked());
+    bar->close();
+    EXPECT_FALSE(f->Action("treeBarShown")->isChecked());
+    f->Action("treeBarShown")->trigger();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(f->Action("treeBarShown")->isChecked());
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
