@@ -158,6 +158,11 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
     statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    // Without a message of its own (a hint's time over, a menu item's tip
+    // left) the status bar says it is ready.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    });
     // The lock keys' panes: their names while the keys are on.
     for (auto [name, id] : {std::pair{"capsIndicator", NUV_IDS_CAPS},
                             std::pair{"numIndicator", NUV_IDS_NUM},
@@ -677,7 +682,7 @@ void NUV_CMainFrame::FillTree() {
             return;
         }
     if (!m_noDeviceHint.isEmpty() && statusBar()->currentMessage() == m_noDeviceHint)
-        statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+        statusBar()->clearMessage();
     m_noDeviceHint.clear();
 }
 

@@ -989,6 +989,15 @@ TEST_F(WindowFixture, TheTreeBarsCheckFollowsItsCloseButton) {
     EXPECT_TRUE(f->Action("treeBarShown")->isChecked());
 }
 
+// Once a hint's time is over the status bar says "Ready" again.
+TEST_F(WindowFixture, TheStatusBarSaysReadyOnceAHintIsOver) {
+    auto f = Frame(NUV_BOOL, 1);
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Ready");
+    f->statusBar()->showMessage("a hint", 20);
+    QTest::qWait(100);
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Ready");
+}
+
 unsigned g_lockKeys = 0;
 
 // The status bar names the lock keys that are on.
