@@ -299,6 +299,10 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(file, "close", NUV_ID_CLOSE, false, [this] { m_area->closeActiveSubWindow(); });
     AddAction(file, "closeAll", NUV_ID_CLOSE_ALL, false, [this] { m_area->closeAllSubWindows(); });
     AddAction(file, "exit", NUV_ID_EXIT, false, [this] { close(); });
+    // One menu bar with and without documents: the commands on documents
+    // show only while one is open (UpdateChecks), and the access keys stay
+    // the same ("&Toolbar", "T&reeBar", "&Numerical Display"), so a key
+    // learnt without a document works with one.
     QMenu* view = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_VIEW));
     AddAction(view, "toolBarShown", NUV_ID_TOOLBAR, true,
               [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
