@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 
 #include "platform/modules/Module.h"
@@ -384,7 +385,7 @@ void NUV_CMainFrame::MakeActions() {
     // entry) the command does nothing.
     AddAction(help, "about", NUV_ID_ABOUT, false, [] {
         if (auto about = plat::modules::Module::Load("Cebabout")) {
-            using ViewFn = void (*)(const char*, const char*);
+            using ViewFn = int32_t (*)(const char* program, const char* name);
             if (auto view = about->Entry<ViewFn>("View")) {
                 const std::string self = plat::paths::Join(plat::paths::ModuleDir(), "Nuv");
                 view(self.c_str(), "Nuv");
