@@ -203,6 +203,7 @@ NUV_CMainFrame::~NUV_CMainFrame() {
     // The bars hidden as the window goes tell this frame no more.
     disconnect(m_treeBar, nullptr, this, nullptr);
     disconnect(m_toolBar, nullptr, this, nullptr);
+    disconnect(statusBar(), nullptr, this, nullptr);
     m_timer.stop();
     m_lockTimer.stop();
     // The documents go before the model whose elements they show.
