@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -52,6 +53,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CImportFrame.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
@@ -632,6 +634,80 @@ TEST_F(ShellTest, TheBrowserComesUpOverTheWorkbench) {
             QString::fromStdString((artifacts / name).string()), {frame_, shown}));
         shown->close();
     }
+}
+
+// The build commands of the Project menu: disabled, each says why in its
+// status tip (shown in the status bar when the entry is pointed at with the
+// mouse) and its tool tip; enabled, neither holds a reason.
+constexpr int kBuildCommandIds[] = {888, 987, 889, 988, 886, 7134, 7135};
+
+void ExpectDisabledCommandsSayWhy(Zam_CMainFrame& frame) {
+    frame.UpdateCommandStates();
+    for (int id : kBuildCommandIds) {
+        SCOPED_TRACE(id);
+        QAction* action = frame.GetCommandAction(id);
+        if (action->isEnabled()) {
+            EXPECT_TRUE(action->statusTip().isEmpty()) << action->statusTip().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(action->statusTip().isEmpty());
+        EXPECT_TRUE(action->toolTip().contains(action->statusTip())) << action->toolTip().toStdString();
+    }
+}
+
+// Opens the Project menu with Alt+P and points the mouse at the entry of
+// `id`; the status bar's message then, and the menu (for a picture).
+std::pair<QString, QMenu*> PointAtProjectEntry(Zam_CMainFrame& frame, int id) {
+    QTest::keyClick(&frame, Qt::Key_P, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }, 2000);
+    if (!menu) return {QString(), nullptr};
+    QAction* action = frame.GetCommandAction(id);
+    const QPoint at = menu->actionGeometry(action).center();
+    QTest::mouseMove(menu, at);
+    QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    QApplication::processEvents();
+    return {frame.statusBar()->currentMessage(), menu};
+}
+
+TEST_F(ShellTest, BuildCommandsGreyWhileTheDictionaryIsActiveSayWhy) {
+    Start(install_.SampleDatabase());
+    ExpectDisabledCommandsSayWhy(*frame_);
+    // Ctrl+G: the dictionary of the variables.
+    QTest::keyClick(frame_, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetActiveDictionary(*app_) != nullptr; }, 5000));
+    ExpectDisabledCommandsSayWhy(*frame_);
+    // The dictionary keeps the project's builds back; they say what to do.
+    const std::pair<int, const char*> held[] = {
+        {888, "Close the dictionary to build the project."},
+        {889, "Close the dictionary to build the resource."},
+        {886, "Close the dictionary to build the program."},
+    };
+    for (const auto& [id, tip] : held) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_EQ(frame_->GetCommandAction(id)->statusTip().toStdString(), tip);
+    }
+    const auto [shown, menu] = PointAtProjectEntry(*frame_, 888);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(shown.toStdString(), "Close the dictionary to build the project.");
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    EXPECT_TRUE(testsupport::SaveScreenPicture(
+        QString::fromStdString((artifacts / "zam-build-held-by-the-dictionary.png").string()), {frame_, menu}));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : frame_, Qt::Key_Escape);
+
+    // Closed, the project builds again and the tips are gone.
+    Zam_GetActiveDictionary(*app_)->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 5000));
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(888));
+    ExpectDisabledCommandsSayWhy(*frame_);
 }
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {

@@ -590,6 +590,14 @@ bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     return IsDocCommandEnabled(commandId).value_or(false);
 }
 
+std::string Zam_CDocArchitecture::GetCommandRefusal(int commandId) {
+    if (IsCommandEnabled(commandId)) return {};
+    if (!m_pProject || m_bClosed) return "No project is open.";
+    if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId))
+        return "Not in single-resource mode: open the project with all its resources to use this command.";
+    return GetBuildCommandRefusal(commandId);
+}
+
 bool Zam_CDocArchitecture::OnCommand(int commandId) {
     if (!IsCommandEnabled(commandId)) return false;
     if (IsLinkViewCommand(commandId)) return static_cast<Zam_CViewArchiLink*>(m_pActiveView)->OnCommand(commandId);
