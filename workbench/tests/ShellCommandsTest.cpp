@@ -171,6 +171,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {790, false, false, false},   // I/O Wiring: nobody carries it
         {765, false, true, true},     // Project Properties: also read-only
         {863, false, false, false},   // Save: the document's, never when read-only
+        {57607, false, true, true},   // Print: while a project is open, also read-only
     };
     const std::string states[] = {"", install_.SampleDatabase(), install_.SampleDatabase()};
     for (int state = 0; state < 3; ++state) {
@@ -708,6 +709,32 @@ TEST_F(ShellTest, BuildCommandsGreyWhileTheDictionaryIsActiveSayWhy) {
     frame_->UpdateCommandStates();
     EXPECT_TRUE(Enabled(888));
     ExpectDisabledCommandsSayWhy(*frame_);
+}
+
+// Printing changes nothing: File > Print stays enabled on line and in a
+// project only read, and Ctrl+P brings up the print dialog; the builds,
+// held back during the simulation, say why.
+TEST_F(ShellTest, PrintDuringASimulationOpensThePrintDialog) {
+    Start(install_.SampleDatabase());
+    app_->SetDebugState(1);
+    frame_->CSpawnMDIFrameWnd::OnTestMode(true, true);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(57607));
+    ExpectDisabledCommandsSayWhy(*frame_);
+    EXPECT_FALSE(Enabled(888));
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    const std::string seen = WithModal([&] { QTest::keyClick(frame_, Qt::Key_P, Qt::ControlModifier); },
+                                       [&](QWidget* modal) {
+                                           EXPECT_TRUE(testsupport::SaveScreenPicture(
+                                               QString::fromStdString(
+                                                   (artifacts / "zam-print-during-simulation.png").string()),
+                                               {frame_, modal}));
+                                           modal->close();
+                                       });
+    EXPECT_FALSE(seen.empty());
+    frame_->CSpawnMDIFrameWnd::OnTestMode(false, false);
+    app_->SetDebugState(0);
 }
 
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
