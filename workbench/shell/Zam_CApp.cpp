@@ -1051,8 +1051,10 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
         m_strNewProjectTemplate = texts.templateName;
     }
     // Nothing is closed or created for a project that cannot be made.
-    const std::string error = Zam_CheckNewProject(
+    std::string error = Zam_CheckNewProject(
         {m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment, m_strNewProjectTemplate}, templatesFolder);
+    // A location that does not exist yet is made for the project.
+    if (error.empty()) error = Zam_MakeNewProjectLocation(m_strNewProjectParent);
     if (!error.empty()) {
         usermsg::MessageBox(error, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
         return 1;

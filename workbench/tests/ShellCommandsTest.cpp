@@ -35,6 +35,8 @@
 #include <functional>
 #include <set>
 
+#include <unistd.h>
+
 #include "toolchain/controller/Tov_Exports.h"
 #include "browser/Yul_CBrowserWindow.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -496,7 +498,7 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         {"a/b", projects, 1, "cannot be the name"},
         {"Fresh", "", 1, "Choose the folder"},
         {"Fresh", "relative/folder", 1, "must be a full path"},
-        {"Fresh", install_.Env().Path("no/such/parent"), 1, "does not exist"},
+        {"Fresh", "/proc/no/such/parent", 1, "cannot be made"},
         {"Fresh", projects, -1, "Choose the template"},
         {"Sample", projects, 1, "This project already exists!"},
         // What opening the project would refuse is refused now, with the
@@ -528,6 +530,102 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     dialog.reject();
     EXPECT_EQ(FolderEntries(cwd), cwdBefore);
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
+}
+
+// File > New Project driven as a user does, with a location that cannot
+// take the project: OK says why in a message box that names the location,
+// and the dialog stays open with the location selected, to be typed over.
+class NewProjectLocationTest : public ShellTest {
+protected:
+    // Ctrl+N, "Fresh" typed as the name and `where` as the location, OK
+    // clicked; `onOk` sees the dialog after the click. The class name of
+    // the modal window that came up.
+    std::string TypeAndConfirm(const std::string& where, const std::function<void(Zam_CDlgNewProject&)>& onOk) {
+        QApplication::setActiveWindow(frame_);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        return WithModal([&] { QTest::keyClick(frame_, Qt::Key_N, Qt::ControlModifier); },
+                         [&](QWidget* modal) {
+                             auto* dialog = qobject_cast<Zam_CDlgNewProject*>(modal);
+                             ASSERT_NE(dialog, nullptr);
+                             auto* name = dialog->findChild<QLineEdit*>("name");
+                             auto* location = dialog->findChild<QLineEdit*>("location");
+                             name->setFocus();
+                             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                             QTest::keyClicks(name, "Fresh");
+                             QTest::keyClick(name, Qt::Key_Tab);
+                             QTest::keyClick(location, Qt::Key_A, Qt::ControlModifier);
+                             QTest::keyClicks(location, QString::fromStdString(where));
+                             QTest::mouseClick(
+                                 dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok),
+                                 Qt::LeftButton);
+                             onOk(*dialog);
+                             if (dialog->isVisible()) dialog->reject();
+                         });
+    }
+    // OK refused for `location`: one message box naming it and saying each
+    // of `told`, the same text in the dialog, the location selected; the
+    // open project stays. `picture` names a screenshot (empty: none).
+    void ExpectRefused(const std::string& location, const std::vector<std::string>& told,
+                       const std::string& picture = {}) {
+        SCOPED_TRACE(location);
+        messages_.Clear();
+        const std::string seen = TypeAndConfirm(location, [&](Zam_CDlgNewProject& dialog) {
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(messages_.Entries().size(), 1u);
+            const std::string& text = messages_.Entries().front().text;
+            EXPECT_NE(text.find("\"" + location + "\""), std::string::npos) << text;
+            for (const std::string& part : told) EXPECT_NE(text.find(part), std::string::npos) << text;
+            EXPECT_EQ(dialog.GetError().toStdString(), text);
+            auto* edit = dialog.findChild<QLineEdit*>("location");
+            EXPECT_EQ(dialog.focusWidget(), edit);
+            EXPECT_EQ(edit->selectedText().toStdString(), location);
+            if (picture.empty()) return;
+            const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+            fs::create_directories(artifacts);
+            EXPECT_TRUE(testsupport::SaveScreenPicture(QString::fromStdString((artifacts / picture).string()),
+                                                       {frame_, &dialog}));
+        });
+        EXPECT_EQ(seen, "Zam_CDlgNewProject");
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(app_->GetOpenProject()->GetName(), "Sample");
+    }
+};
+
+// A file, a folder under a file and a folder of the system cannot take the
+// project; a location that does not exist yet is made with the project.
+TEST_F(NewProjectLocationTest, ABadLocationIsNamedWithItsReasonAndSelected) {
+    Start(install_.SampleDatabase());
+    const std::string file = install_.Env().Path("notes.txt");
+    zamtest::WriteText(file, "not a folder");
+    ExpectRefused(file, {"is a file, not a folder"}, "zam-new-project-bad-location.png");
+    ExpectRefused(file + "/Projects", {"cannot be made", "\"" + file + "\" is a file, not a folder"});
+    // The system's own folder, in which nobody makes folders.
+    ExpectRefused("/proc/velmora-projects", {"cannot be made"});
+    EXPECT_FALSE(fs::exists(file + "/Projects"));
+
+    const std::string fresh = install_.Env().Path("new/place");
+    messages_.Clear();
+    TypeAndConfirm(fresh, [&](Zam_CDlgNewProject& dialog) { EXPECT_FALSE(dialog.isVisible()); });
+    for (const auto& entry : messages_.Entries()) ADD_FAILURE() << entry.text;
+    EXPECT_TRUE(fs::exists(fresh + "/Fresh/PrjLibrary.mdb"));
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetName(), "Fresh");
+}
+
+// A folder closed to writing, and a folder to be made in it, are refused
+// with the system's reason. The superuser writes into any folder: run as
+// root the test skips (scripts/run-unprivileged runs it as another user).
+TEST_F(NewProjectLocationTest, AFolderClosedToWritingIsRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into a folder closed to writing";
+    Start(install_.SampleDatabase());
+    const std::string closed = install_.Env().Path("closed");
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ExpectRefused(closed, {"No folder can be created in", "Permission denied"});
+    ExpectRefused(closed + "/Projects", {"cannot be made", "Permission denied"});
+    EXPECT_FALSE(fs::exists(closed + "/Projects"));
+    fs::permissions(closed, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(ShellTest, NewProjectCommentFollowsTheTemplateUntilTheUserTypesOne) {
