@@ -666,7 +666,7 @@ void Zam_CMainFrame::UpdateCommandStatesQuietly() {
         if (!action->data().isValid()) continue;
         const int id = action->data().toInt();
         if (const char* needs = Zam_GetAwaitedCommandText(id)) {
-            action->setStatusTip(QString::fromUtf8(needs));
+            ShowCommandRefusal(*action, needs);
             EnableCommand(id, false);
             continue;
         }

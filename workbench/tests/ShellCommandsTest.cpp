@@ -843,6 +843,7 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
+        EXPECT_TRUE(frame_->GetCommandAction(id)->toolTip().contains(frame_->GetCommandAction(id)->statusTip())) << id;
         // Shown in the status bar when the entry is pointed at.
         frame_->GetCommandAction(id)->showStatusText(frame_);
         EXPECT_EQ(frame_->statusBar()->currentMessage(), frame_->GetCommandAction(id)->statusTip());
