@@ -32,6 +32,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <tuple>
 
 #include "platform/usermsg/UserMessages.h"
@@ -55,6 +56,16 @@ bool ReadExchangeFile(Kwup_CSheet& sheet) {
     if (sheet.ReadExchangeFile(&why)) return true;
     Ask(why, usermsg::MB_OK | usermsg::MB_ICONERROR);
     return false;
+}
+
+// Goes back page by page to `page` (or to the first page shown), once the
+// event that asked for it is handled.
+void BackTo(Kwup_CSheet& sheet, int page) {
+    QTimer::singleShot(0, &sheet, [&sheet, page] {
+        while (sheet.currentId() != page && sheet.currentId() != -1 && !sheet.visitedIds().empty() &&
+               sheet.visitedIds().front() != sheet.currentId())
+            sheet.back();
+    });
 }
 
 class PageBase : public QWizardPage {
@@ -159,6 +170,8 @@ public:
         sheet_.m_job.file = plat::codepage::QStringToUtf8(path);
         sheet_.m_job.exchangeFile = QFileInfo(path).suffix().toLower() == "pxf";
         if (!sheet_.m_job.exchangeFile) return true;
+        // The same exchange file again keeps its tree, marks and all.
+        if (sheet_.m_job.file == sheet_.m_treeFile) return true;
         return ReadExchangeFile(sheet_);
     }
 
@@ -311,9 +324,7 @@ private:
         status_->setText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.Disconnect();
-        QTimer::singleShot(0, &sheet_, [this] {
-            while (sheet_.currentId() != Kwup_CSheet::SelectSource && sheet_.currentId() != -1) sheet_.back();
-        });
+        BackTo(sheet_, Kwup_CSheet::SelectSource);
     }
     QListWidget* list_;
     QPushButton* refresh_;
@@ -324,8 +335,10 @@ private:
 class LoadPage : public PageBase {
 public:
     explicit LoadPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File") {
+        element_ = Add(new QLabel, "KwupUploadElement");
         progress_ = Add(new QProgressBar, "KwupUploadProgress");
         progress_->setRange(0, 100);
+        status_ = Add(new QLabel, "KwupUploadState");
         log_ = Add(new QPlainTextEdit, "KwupUploadLog");
         log_->setReadOnly(true);
         connect(&sheet_, &Kwup_CSheet::uploadEvent, this, [this] { OnEvent(); });
@@ -334,11 +347,18 @@ public:
         done_ = false;
         progress_->setValue(0);
         log_->clear();
+        status_->clear();
         const auto& file = sheet_.m_targetFiles[static_cast<size_t>(sheet_.m_selectedTargetFile)];
+        std::string element = file.name;
+        if (sheet_.m_selectedConnection)
+            Kwup_LocalUploadPath(sheet_.m_args.projectFolder, sheet_.m_selectedConnection->GetName(), file.name,
+                                 nullptr, &element);
+        element_->setText("Exchange File '" + plat::codepage::ToQString(element) + "'");
         const int32_t status =
             sheet_.Fiz()->upload(sheet_.m_link.handle, file.id, sheet_.m_job.file.c_str(), &sheet_);
         if (status == 0) {
             sheet_.m_link.uploading = true;
+            status_->setText("Exchange file upload processing");
         } else if (status >= 4 && status <= 6) {
             Error(status == 6 ? "A timeout error occurs" : "An internal error occurs");
         }
@@ -378,6 +398,7 @@ private:
         if (e.Status() == Kwup_SUploadEvent::Done) {
             sheet_.m_link.uploading = false;
             log_->appendPlainText("Exchange file upload done");
+            status_->setText("Exchange file upload done");
             done_ = true;
             emit completeChanged();
         } else if (e.Status() == 3 || e.Status() == 5) {
@@ -395,12 +416,17 @@ private:
             }
         }
     }
+    // The error is shown, the connection ended and the wizard goes back to
+    // the choice of the configuration.
     void Error(const std::string& text) {
         log_->appendPlainText(plat::codepage::Utf8ToQString(text));
+        status_->setText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.m_link.uploading = false;
         sheet_.Disconnect();
+        BackTo(sheet_, Kwup_CSheet::SelectConfig);
     }
+    QLabel *element_, *status_;
     QProgressBar* progress_;
     QPlainTextEdit* log_;
     bool done_ = false;
@@ -428,6 +454,8 @@ public:
         destination_ = Add(new QComboBox, "KwupDestination");
     }
     void initializePage() override {
+        if (!sheet_.m_treeReload && !items_.empty()) return Show();
+        sheet_.m_treeReload = false;
         tree_->clear();
         items_.clear();
         const auto& elements = sheet_.m_tree.Elements();
@@ -741,6 +769,7 @@ ImportPage* g_current = nullptr;
 class ImportPage : public PageBase {
 public:
     explicit ImportPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File.") {
+        what_ = Add(new QLabel, "KwupImportElement");
         log_ = Add(new QPlainTextEdit, "KwupLog");
         log_->setReadOnly(true);
         setFinalPage(true);
@@ -751,6 +780,9 @@ public:
     void initializePage() override {
         log_->clear();
         done_ = false;
+        const auto& job = sheet_.m_job;
+        setTitle(job.exchangeFile ? "Import Exchange File." : "Import resource");
+        what_->setText(plat::codepage::ToQString(WhatIsImported(job)));
         QTimer::singleShot(0, this, [this] { Run(); });
     }
     bool isComplete() const override { return done_; }
@@ -774,11 +806,34 @@ public:
     }
 
 private:
+    // The line above the log: the kind of element and its name, or that
+    // several POUs come in at once.
+    static std::string WhatIsImported(const Kwup_SImportJob& job) {
+        if (!job.exchangeFile) return "Resource '" + job.resourceName + "'";
+        if (job.elementKind == 3 && job.names.size() > 1) return "Multiples POUs at same time.";
+        static const char* const kinds[] = {"Project",
+                                            "Configuration",
+                                            "Resource",
+                                            "POU",
+                                            "",
+                                            "Updating Properties of resource ",
+                                            "Updating Devices instances of resource ",
+                                            "Updating Wirings of resource ",
+                                            "Updating External Bindings of resource ",
+                                            "Updating Global Variables of resource",
+                                            "Updating Defined words for the project"};
+        const bool known = job.elementKind >= 0 && job.elementKind < static_cast<int>(std::size(kinds));
+        return std::string(known ? kinds[job.elementKind] : "") + " '" +
+               (job.names.empty() ? std::string() : job.names.back()) + "'";
+    }
     void Run() {
         g_current = this;
         auto& job = sheet_.m_job;
         if (!sheet_.Jal()) {
             Append("The import and export library cannot be loaded: nothing is imported.");
+            // A file given to the wizard is not imported: it closes again,
+            // and the caller, told that no import ran, reloads nothing.
+            if (sheet_.m_startedWithFile) return sheet_.reject();
         } else {
             job.projectFolder = sheet_.m_args.projectFolder;
             job.settingsFolder = sheet_.m_args.settingsFolder;
@@ -797,6 +852,7 @@ private:
         sheet_.button(QWizard::CancelButton)->setEnabled(false);
         if (sheet_.m_startedWithFile && sheet_.m_importSucceeded) sheet_.accept();
     }
+    QLabel* what_;
     QPlainTextEdit* log_;
     bool done_ = false;
 };
@@ -960,6 +1016,8 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
     if (!unpack) return *why = "The import and export library cannot be loaded.", false;
     if (unpack(m_job.file.c_str(), m_args.projectFolder.c_str(), m_args.settingsFolder.c_str(), nullptr) != 1)
         return *why = m_job.file + " cannot be unpacked: it is not an exchange file or it is damaged.", false;
+    m_treeReload = true;
+    m_treeFile.clear();
     QFile file(plat::codepage::Utf8ToQString(m_args.temporaryFolder + "/JalIMFiles/info.xml"));
     QXmlStreamReader reader;
     if (file.open(QIODevice::ReadOnly)) reader.setDevice(&file);
@@ -993,6 +1051,7 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
         return *why = m_job.file + " holds no element that can be imported.", false;
     }
     m_tree.Loaded();
+    m_treeFile = m_job.file;
     const Kwup_STreeElement& root = m_tree.Elements().front();
     m_job.elementKind = root.kind;
     m_job.names = {root.name};

@@ -34,6 +34,10 @@ public:
     // when it cannot be unpacked or read.
     bool ReadExchangeFile(std::string* why);
     Kwup_CElementTree m_tree;
+    // The exchange file m_tree was read from, and whether the tree page
+    // must show it anew (set by each reading).
+    std::string m_treeFile;
+    bool m_treeReload = true;
 
     // The upload layer, loaded by name on first use; nullptr when it or
     // one of its calls is missing.

@@ -33,6 +33,12 @@ namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
 using namespace kwup_driving;
 
+// The text of the wizard's label of that name; "(none)" without one.
+std::string LabelText(QWizard& wizard, const char* name) {
+    auto* label = wizard.findChild<QLabel*>(name);
+    return label ? label->text().toStdString() : "(none)";
+}
+
 class KwupWizardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,7 +102,7 @@ protected:
 TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     WriteInfo("pou", "Counter");
     Reset(1);
-    std::string log;
+    std::string log, what;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheNamePage(wizard);
         auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
@@ -105,6 +111,7 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
         Click(wizard, QWizard::NextButton);
         QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
         log = wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+        what = LabelText(wizard, "KwupImportElement");
         Screenshot(wizard, "kwup-import");
         Click(wizard, QWizard::FinishButton);
     });
@@ -112,6 +119,8 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     EXPECT_EQ(Start(&reselect, &noImportRan), 1);
     EXPECT_EQ(Calls(), "pou Counter.xml Config1 Res1 CopyOfCounter1 backup=0 overwrite=0\n");
     EXPECT_EQ(log, "Starting import.\nImport completed successfully.");
+    // The import page names the POU under the name it comes in with.
+    EXPECT_EQ(what, "POU 'CopyOfCounter1'");
     EXPECT_EQ(reselect, 0);
     EXPECT_EQ(noImportRan, 0);
     // The unpacked documents go with the wizard.
@@ -207,6 +216,7 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
                    "</resource>\n");
     Reset(1);
     std::vector<std::string> texts, destinations;
+    std::string what;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheTreePage(wizard);
         if (wizard.currentId() != Kwup_CSheet::XmlTree) return wizard.reject();
@@ -233,17 +243,33 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
         EXPECT_EQ(resource->child(0)->checkState(0), Qt::Checked);
         EXPECT_EQ(resource->child(1)->checkState(0), Qt::Unchecked);
         EXPECT_EQ(resource->child(2)->checkState(0), Qt::Checked);
+        // Back to the file page and on with the same file: the tree stays
+        // as it was left, marks, selection and destination.
+        Click(wizard, QWizard::BackButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectFile);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        resource = tree->topLevelItem(0);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(resource->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(resource->child(1)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(2)->checkState(0), Qt::Checked);
+        EXPECT_EQ(tree->currentItem(), resource->child(1));
+        destinations.push_back(destination->currentText().toStdString());
         Screenshot(wizard, "kwup-tree-batch");
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
         Click(wizard, QWizard::NextButton);
         QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        what = LabelText(wizard, "KwupImportElement");
         Click(wizard, QWizard::FinishButton);
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
     EXPECT_EQ(texts, (std::vector<std::string>{"Res9", "Alpha (* first *)"}));
-    EXPECT_EQ(destinations, (std::vector<std::string>{"Config1", "Res1 (Config1)"}));
+    EXPECT_EQ(destinations, (std::vector<std::string>{"Config1", "Res1 (Config1)", "Res1 (Config1)"}));
+    EXPECT_EQ(what, "Multiples POUs at same time.");
     EXPECT_EQ(Calls(),
               "pou Alpha.xml Config1 Res1 Alpha backup=0 overwrite=0\n"
               "pou Gamma.xml Config1 Res1 Gamma backup=0 overwrite=0\n");
@@ -349,6 +375,31 @@ TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
         EXPECT_EQ(finishPressed, answer == 0);
         if (answer == 0) EXPECT_EQ(log, "Creating resource\nImport failed.");
     }
+}
+
+// Without the import library a given file is not imported: the wizard
+// closes again by itself and says that no import ran.
+TEST_F(KwupWizardTest, AGivenFileWithoutTheImportLibraryClosesTheWizard) {
+    const std::string file = env_.WriteFile("Mixer.rxf", "package");
+    const std::string none = env_.Path("no-modules");
+    fs::create_directories(none);
+    env_.Set("VELMORA_MODULE_PATH", none.c_str());
+    env_.Set("VELMORA_MODULE_DIR", none.c_str());
+    // A wizard still open after half a second is closed here, and told.
+    bool stayedOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
+            stayedOpen = true;
+            wizard->reject();
+        }
+    });
+    watch.start(500);
+    int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan, 0, file.c_str(), nullptr), 0);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(noImportRan, 1);
+    EXPECT_EQ(Calls(), "");
 }
 
 // A resource file's name is an IEC identifier and its number at least 1:
@@ -611,6 +662,38 @@ TEST_F(KwupUploadTest, BackOrCancelDuringAnUploadWaitsForTheAbortedEvent) {
     EXPECT_EQ(noImportRan, 1);
     const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "abort\n" + upload + "abort\ndisconnect\nexit\n");
+}
+
+// An upload that fails is told, the connection ended and the wizard goes
+// back to the choice of the configuration, from where it connects again.
+TEST_F(KwupUploadTest, AFailedUploadGoesBackToTheConfigurationPage) {
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    Script("\\TARGET\\Counter.PXF", 4);
+    int afterError = -1;
+    std::string element;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        // The upload's failure arrives while the upload page shows.
+        Click(wizard, QWizard::NextButton);
+        element = LabelText(wizard, "KwupUploadElement");
+        for (int i = 0; i < 100 && wizard.currentId() != Kwup_CSheet::SelectConfig; ++i) QTest::qWait(20);
+        afterError = wizard.currentId();
+        if (afterError != Kwup_CSheet::SelectConfig) return wizard.reject();
+        Screenshot(wizard, "kwup-upload-failed");
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(afterError, Kwup_CSheet::SelectConfig);
+    EXPECT_EQ(element, "Exchange File 'Counter.PXF'");
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "An internal error occurs");
+    const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "disconnect\nconnect HSD\nlist\ndisconnect\nexit\n");
 }
 
 // A generation-3 target's upload is kept in the project folder and told;
