@@ -50,11 +50,14 @@ int Ask(const std::string& text, uint32_t flags) { return usermsg::MessageBox(te
 std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The element an exchange file holds, read for the pages after; false, with
-// the reason shown, when it cannot be read.
+// the reason shown, when it cannot be read. The wizard then stays on the
+// page that chose the file, where another one can be chosen, rather than
+// showing a tree page with nothing to import.
 bool ReadExchangeFile(Kwup_CSheet& sheet) {
     std::string why;
     if (sheet.ReadExchangeFile(&why)) return true;
-    Ask(why, usermsg::MB_OK | usermsg::MB_ICONERROR);
+    Ask("Could not load tree because the exchange file is not valid.\n\n" + why,
+        usermsg::MB_OK | usermsg::MB_ICONERROR);
     return false;
 }
 
@@ -88,9 +91,10 @@ protected:
 // Page 0: a file from a folder, or an upload from a target.
 class SourcePage : public PageBase {
 public:
-    explicit SourcePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the source of the exchange file") {
-        fromFile_ = Add(new QRadioButton("Import from a &file"), "KwupFromFile");
-        target_ = Add(new QRadioButton("Upload from &target"), "KwupFromTarget");
+    explicit SourcePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File") {
+        Add(new QLabel("Select import source"), "KwupSourceLabel");
+        fromFile_ = Add(new QRadioButton("Import from &file"), "KwupFromFile");
+        target_ = Add(new QRadioButton("&Upload from target"), "KwupFromTarget");
         fromFile_->setChecked(true);
         status_ = Add(new QLabel, "KwupTargetStatus");
     }
@@ -649,6 +653,8 @@ private:
 class NamePage : public PageBase {
 public:
     explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+        description_ = Add(new QLabel, "KwupNameDescription");
+        description_->setWordWrap(true);
         name_ = Add(new QLineEdit, "KwupNameEdit");
         plat::codepage::Guard(name_);
         // The number, with its up-down buttons beside it.
@@ -685,6 +691,15 @@ public:
                  : job.elementKind == 3 ? (job.names.size() > 1 ? "Import POUs" : "Import POU")
                  : job.elementKind == 1 ? "Import configuration"
                                         : "Import resource");
+        description_->setText(
+            pous ? "If the imported element's name conflicts with the current project's element, select the desired "
+                   "operation:"
+            : job.exchangeFile
+                ? "Now you can change the name of the element before including it in your project.\nImporting an "
+                  "element can either be used to update an existing element in your project, or to create a new one."
+                : "Now you can change the name and the number of the resource for including it in your "
+                  "project.\nImporting a resource can either be used to update an existing resource in your "
+                  "project, or to create a new one.");
         replace_->setVisible(pous);
         rename_->setVisible(pous);
         name_->setVisible(!pous);
@@ -717,7 +732,10 @@ public:
             return true;
         }
         if (job.elementKind == 3) {
-            if (job.destination.empty()) return false;
+            if (job.destination.empty()) {
+                Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+                return false;
+            }
             job.overwrite = Kwup_NamePous(rename_->isChecked(), job.destination, job.names, sheet_.m_args.pous);
             return true;
         }
@@ -756,6 +774,7 @@ private:
         const int typed = std::clamp(number_->text().toInt(), kFirstNumber, kLastNumber);
         number_->setText(QString::number(std::clamp(typed + by, kFirstNumber, kLastNumber)));
     }
+    QLabel* description_;
     QLineEdit *name_, *number_;
     std::vector<QToolButton*> upDown_;
     QRadioButton *replace_, *rename_;

@@ -275,6 +275,68 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
               "pou Gamma.xml Config1 Res1 Gamma backup=0 overwrite=0\n");
 }
 
+// A project without resources gives a POU no destination: the options
+// page says so and stays. The pages say what they ask for on the way.
+TEST_F(KwupWizardTest, APouWithoutADestinationIsRefusedWithAMessage) {
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(), {{"Config1", {}}}, {});
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    std::vector<std::string> sources;
+    std::string description;
+    int stayed = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        for (const char* name : {"KwupFromFile", "KwupFromTarget"})
+            sources.push_back(wizard.findChild<QRadioButton*>(name)->text().toStdString());
+        ToTheTreePage(wizard);
+        auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
+        EXPECT_EQ(destination->count(), 0);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        description = LabelText(wizard, "KwupNameDescription");
+        Click(wizard, QWizard::NextButton);
+        stayed = wizard.currentId();
+        Screenshot(wizard, "kwup-name-no-destination");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(sources, (std::vector<std::string>{"Import from &file", "&Upload from target"}));
+    EXPECT_EQ(description,
+              "If the imported element's name conflicts with the current project's element, select the desired "
+              "operation:");
+    EXPECT_EQ(stayed, Kwup_CSheet::NameResource);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "Please enter valid name and number for the imported resource.");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(noImportRan, 1);
+}
+
+// An exchange file whose info document names nothing that can be imported
+// is refused on the file page, with the tree's message.
+TEST_F(KwupWizardTest, AnExchangeFileWithoutATreeIsRefusedOnTheFilePage) {
+    WriteInfo("nothing", "Counter");
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    int stayed = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, QString::fromStdString(file_));
+        Click(wizard, QWizard::NextButton);
+        stayed = wizard.currentId();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(stayed, Kwup_CSheet::SelectFile);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text.rfind("Could not load tree because the exchange file is not valid.\n\n", 0), 0u)
+        << messages.Entries()[0].text;
+}
+
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
     WriteInfo("pou", "Counter");
     Reset(0);
