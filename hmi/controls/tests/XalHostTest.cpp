@@ -224,6 +224,13 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegiste
     const std::string once = storeText();
     EXPECT_EQ(reg(), 0);
     EXPECT_EQ(storeText(), once);
+    // The class key is written anew each time: an object list the
+    // description no longer holds goes with it.
+    std::ofstream(descriptions.root / "ini" / "XalPoly.INI") << "[XalPolygon]\n[ObjectsRegistry]\nObjectsEdits=Edit\n";
+    EXPECT_EQ(reg(), 0);
+    EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsTexts"));
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\ObjectsEdits", ""), "Edit");
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\InprocServer32", ""), std::string(XALPOLY_MODULE));
     Module arrow(XALLINEARROW_MODULE);
     auto arrowReg = reinterpret_cast<long (*)()>(dlsym(arrow.handle, "DllRegisterServer"));
     auto unreg = reinterpret_cast<long (*)()>(dlsym(poly.handle, "DllUnregisterServer"));
