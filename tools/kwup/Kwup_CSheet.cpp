@@ -219,7 +219,18 @@ public:
             link.initialised = true;
         }
         if (link.connected) return Refresh();
+        Connect();
+    }
+    // Connects to the target of the chosen configuration; its event lists
+    // the target's files.
+    void Connect() {
+        auto& link = sheet_.m_link;
+        const Kwup_SFizEntries* fiz = sheet_.Fiz();
+        if (!fiz || !link.initialised) return;
         refresh_->setEnabled(false);
+        list_->clear();
+        sheet_.m_targetFiles.clear();
+        emit completeChanged();
         const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
         if (!c) return Error("Error: Connexion to selected configuration failed");
         const int32_t status = fiz->connect(link.handle, c->GetNetwork().c_str(), c->GetNetParams().c_str(),
@@ -984,12 +995,18 @@ bool Kwup_CSheet::AbortUpload() {
 }
 
 void Kwup_CSheet::OnBack() {
-    if (currentId() == LoadResource && m_link.connected && m_link.uploading) {
+    const int from = currentId();
+    if (from == LoadResource && m_link.connected && m_link.uploading) {
         m_link.backRequested = true;  // the upload's aborted event goes back
         if (AbortUpload()) return;
         m_link.backRequested = false;
     }
     back();
+    // From the pages after an upload, Back leads to the target's files,
+    // connected again (the upload's Next ended the connection).
+    if ((from == XmlTree || from == NameResource) && currentId() == LoadResource) back();
+    if (currentId() == TargetFiles && !m_link.connected && !m_link.connecting)
+        static_cast<TargetFilesPage*>(page(TargetFiles))->Connect();
 }
 
 void Kwup_CSheet::Disconnect() {

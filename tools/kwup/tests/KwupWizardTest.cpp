@@ -562,7 +562,8 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
     Reset(1);
     Script("\\TARGET\\Counter.PXF", kNothing);
     std::string uploadLog;
-    int reached = -1;
+    int reached = -1, back = -1;
+    bool listedAgain = false;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheTargetFiles(wizard);
         QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
@@ -574,15 +575,24 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
         Screenshot(wizard, "kwup-upload");
         Click(wizard, QWizard::NextButton);
         reached = wizard.currentId();
+        // Back from the tree: the target's files, connected and listed again.
+        Click(wizard, QWizard::BackButton);
+        back = wizard.currentId();
+        for (int i = 0; i < 100 && !wizard.button(QWizard::NextButton)->isEnabled(); ++i) QTest::qWait(20);
+        listedAgain = wizard.button(QWizard::NextButton)->isEnabled();
+        Screenshot(wizard, "kwup-target-files-again");
         wizard.reject();
     });
     int32_t reselect = -1, noImportRan = -1;
     EXPECT_EQ(Start(&reselect, &noImportRan), 0);
     EXPECT_EQ(reached, Kwup_CSheet::XmlTree);
+    EXPECT_EQ(back, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(listedAgain);
     const std::string local = project_ + "/Config1/Counter.PXF";
     EXPECT_TRUE(fs::exists(local));
     EXPECT_EQ(uploadLog, "Exchange file upload: 50% completed\nExchange file upload: 100% completed\nExchange file upload done");
-    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
+    EXPECT_EQ(FizCalls(),
+              "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nconnect HSD\nlist\ndisconnect\nexit\n");
 }
 
 // The configuration page lists each configuration with its comment, the
