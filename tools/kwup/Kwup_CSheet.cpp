@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -553,6 +554,8 @@ public:
             job.fileNames.push_back(elements[static_cast<size_t>(at)].fileName);
         }
         job.elementKind = elements[static_cast<size_t>(chosen.front())].kind;
+        job.elementCount = job.elementKind == 3 ? static_cast<int>(chosen.size())
+                                                : elements[static_cast<size_t>(chosen.front())].subtreeSize;
         job.destination.clear();
         if (destination_->isEnabled()) {
             if (destination_->currentIndex() < 0) {
@@ -870,8 +873,10 @@ private:
             job.configurations = &sheet_.m_refConfigurations;
             job.resources = &sheet_.m_refResources;
             job.pous = &sheet_.m_refPous;
+            if (job.exchangeFile) sheet_.ProgressBefore(job.elementCount);
             const Kwup_CImportResult result =
                 Kwup_RunImport(sheet_.JalEntries(), job, [this](const std::string& line) { Append(line); }, &JalLog);
+            if (job.exchangeFile) sheet_.ProgressAfter();
             sheet_.m_importSucceeded = result.Succeeded();
             sheet_.m_reselect = result.Reselect();
             sheet_.m_noImportRan = false;
@@ -919,6 +924,23 @@ void Kwup_CSheet::outputLine(const QString& line) {
     if (g_current) g_current->AppendLibraryLine(line);
     if (auto* window = reinterpret_cast<QObject*>(m_progressWindow))
         QMetaObject::invokeMethod(window, "outputLine", Qt::DirectConnection, Q_ARG(QString, line));
+}
+
+void Kwup_CSheet::ProgressBefore(int elementCount) {
+    auto* window = reinterpret_cast<QObject*>(m_progressWindow);
+    if (!window) return;
+    QMetaObject::invokeMethod(window, "setTitleMsg", Qt::DirectConnection,
+                              Q_ARG(QString, QStringLiteral("Importing Exchange File")));
+    QMetaObject::invokeMethod(window, "resetMsg", Qt::DirectConnection);
+    QMetaObject::invokeMethod(window, "setOverallRangeMsg", Qt::DirectConnection, Q_ARG(int, elementCount + 2));
+    QMetaObject::invokeMethod(window, "show", Qt::DirectConnection);
+}
+
+void Kwup_CSheet::ProgressAfter() {
+    auto* window = reinterpret_cast<QObject*>(m_progressWindow);
+    if (!window) return;
+    QMetaObject::invokeMethod(window, "completeMsg", Qt::DirectConnection);
+    QMetaObject::invokeMethod(window, "hide", Qt::DirectConnection);
 }
 
 Kwup_CSheet::~Kwup_CSheet() {

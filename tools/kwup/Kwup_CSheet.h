@@ -51,6 +51,12 @@ public:
     // in the import page's log and handed on to the caller's progress
     // window. The sheet is the window the import library is given.
     Q_INVOKABLE void outputLine(const QString& line);
+    // The caller's progress window around the import of an exchange file:
+    // titled, reset, given the range of the elements imported and shown
+    // before it, ended and hidden after it. The window answers these
+    // messages by name; without a window nothing is told.
+    void ProgressBefore(int elementCount);
+    void ProgressAfter();
 
     // A file the target holds.
     struct TargetFile {

@@ -25,6 +25,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_CSheet.h"
+#include "tools/kwup/tests/KwupProgressWindow.h"
 #include "tools/kwup/tests/KwupWizardDriving.h"
 
 namespace {
@@ -335,6 +336,28 @@ TEST_F(KwupWizardTest, AnExchangeFileWithoutATreeIsRefusedOnTheFilePage) {
     ASSERT_EQ(messages.Entries().size(), 1u);
     EXPECT_EQ(messages.Entries()[0].text.rfind("Could not load tree because the exchange file is not valid.\n\n", 0), 0u)
         << messages.Entries()[0].text;
+}
+
+// The caller's progress window is titled, ranged to the elements imported
+// and shown around the import of an exchange file, and hidden after it.
+TEST_F(KwupWizardTest, TheProgressWindowShowsDuringTheImportOfAnExchangeFile) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    KwupProgressWindow progress;
+    std::string beforeImport;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheNamePage(wizard);
+        beforeImport = progress.calls;
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan,
+                         reinterpret_cast<intptr_t>(static_cast<QObject*>(&progress)), "", nullptr),
+              1);
+    EXPECT_EQ(beforeImport, "");
+    EXPECT_EQ(progress.calls, "title Importing Exchange File\nreset\nrange 3\nshow\ncomplete\nhide\n");
 }
 
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
