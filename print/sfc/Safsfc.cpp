@@ -587,7 +587,10 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
         if (job->painter) DrawChart(*document, *job, *job->painter, {});
         return;
     }
-    // A picture holds the folio's chart area alone.
+    // A picture holds the folio's chart area alone. Pictures are vector
+    // drawings in SVG files (named ".svg" after their content) and images
+    // on the clipboard: the platform has no enhanced metafile to write or to
+    // paste, nor a document application driven through automation.
     const Pog_SRect& area = job->folio == 0 ? job->firstArea : job->nextArea;
     const QSize size(std::max(1, area.right - area.left), std::max(1, area.bottom - area.top));
     const QPoint shift(area.left, area.top);
