@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -667,6 +668,10 @@ private:
 class NamePage : public PageBase {
 public:
     explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+        group_ = Add(new QLabel, "KwupNameGroup");
+        QFont bold = group_->font();
+        bold.setBold(true);
+        group_->setFont(bold);
         description_ = Add(new QLabel, "KwupNameDescription");
         description_->setWordWrap(true);
         name_ = Add(new QLineEdit, "KwupNameEdit");
@@ -705,6 +710,7 @@ public:
                  : job.elementKind == 3 ? (job.names.size() > 1 ? "Import POUs" : "Import POU")
                  : job.elementKind == 1 ? "Import configuration"
                                         : "Import resource");
+        group_->setText(pous ? "Select options for the imported element" : "Select attributes for the imported element");
         description_->setText(
             pous ? "If the imported element's name conflicts with the current project's element, select the desired "
                    "operation:"
@@ -788,7 +794,7 @@ private:
         const int typed = std::clamp(number_->text().toInt(), kFirstNumber, kLastNumber);
         number_->setText(QString::number(std::clamp(typed + by, kFirstNumber, kLastNumber)));
     }
-    QLabel* description_;
+    QLabel *group_, *description_;
     QLineEdit *name_, *number_;
     std::vector<QToolButton*> upDown_;
     QRadioButton *replace_, *rename_;

@@ -295,7 +295,7 @@ TEST_F(KwupWizardTest, APouWithoutADestinationIsRefusedWithAMessage) {
         EXPECT_EQ(destination->count(), 0);
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
-        description = LabelText(wizard, "KwupNameDescription");
+        description = LabelText(wizard, "KwupNameGroup") + "\n" + LabelText(wizard, "KwupNameDescription");
         Click(wizard, QWizard::NextButton);
         stayed = wizard.currentId();
         Screenshot(wizard, "kwup-name-no-destination");
@@ -305,7 +305,7 @@ TEST_F(KwupWizardTest, APouWithoutADestinationIsRefusedWithAMessage) {
     EXPECT_EQ(Start(&reselect, &noImportRan), 0);
     EXPECT_EQ(sources, (std::vector<std::string>{"Import from &file", "&Upload from target"}));
     EXPECT_EQ(description,
-              "If the imported element's name conflicts with the current project's element, select the desired "
+              "Select options for the imported element\nIf the imported element's name conflicts with the current project's element, select the desired "
               "operation:");
     EXPECT_EQ(stayed, Kwup_CSheet::NameResource);
     ASSERT_EQ(messages.Entries().size(), 1u);
