@@ -710,7 +710,8 @@ public:
                  : job.elementKind == 3 ? (job.names.size() > 1 ? "Import POUs" : "Import POU")
                  : job.elementKind == 1 ? "Import configuration"
                                         : "Import resource");
-        group_->setText(pous ? "Select options for the imported element" : "Select attributes for the imported element");
+        group_->setText(pous ? "Select options for the imported element"
+                             : "Select attributes for the imported element");
         description_->setText(
             pous ? "If the imported element's name conflicts with the current project's element, select the desired "
                    "operation:"

@@ -305,7 +305,8 @@ TEST_F(KwupWizardTest, APouWithoutADestinationIsRefusedWithAMessage) {
     EXPECT_EQ(Start(&reselect, &noImportRan), 0);
     EXPECT_EQ(sources, (std::vector<std::string>{"Import from &file", "&Upload from target"}));
     EXPECT_EQ(description,
-              "Select options for the imported element\nIf the imported element's name conflicts with the current project's element, select the desired "
+              "Select options for the imported element\nIf the imported element's name conflicts with the current "
+              "project's element, select the desired "
               "operation:");
     EXPECT_EQ(stayed, Kwup_CSheet::NameResource);
     ASSERT_EQ(messages.Entries().size(), 1u);
@@ -334,7 +335,8 @@ TEST_F(KwupWizardTest, AnExchangeFileWithoutATreeIsRefusedOnTheFilePage) {
     Start(&reselect, &noImportRan);
     EXPECT_EQ(stayed, Kwup_CSheet::SelectFile);
     ASSERT_EQ(messages.Entries().size(), 1u);
-    EXPECT_EQ(messages.Entries()[0].text.rfind("Could not load tree because the exchange file is not valid.\n\n", 0), 0u)
+    const std::string refusal = "Could not load tree because the exchange file is not valid.\n\n";
+    EXPECT_EQ(messages.Entries()[0].text.rfind(refusal, 0), 0u)
         << messages.Entries()[0].text;
 }
 
