@@ -949,7 +949,7 @@ bool CZamIOConfigView::MayBeginLabelEdit(QTreeWidgetItem* item) {
     if (auto* program = dynamic_cast<Zam_CProgram*>(element)) {
         const int status = program->GetAccessibilityStatus(1);
         if (status == ZAM_ACCESS_LOCKED_BY_USER || status == ZAM_ACCESS_LOCKED_BY_PASSWORD) return false;
-        if (Zam_IsProgramOpenInEditor(program, true)) return false;
+        if (Zam_IsProgramOpenInEditor(program, true, "rename")) return false;
     }
     return true;
 }

@@ -236,7 +236,7 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text,
               "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
-              "ST editor.");
+              "ST editor: close it there to rename it.");
     closeEditors(0);
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
 }
