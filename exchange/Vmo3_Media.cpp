@@ -144,8 +144,10 @@ uint16_t Vmo3Crc(const uint8_t* data, size_t length) {
 }
 
 uint32_t Vmo3SerialDelay(uint32_t baud) {
+    // The value is the default value of its own key, as the installation's
+    // other values under this key are ("MainDir", "Component").
     if (const auto text = plat::registry::ReadString(plat::registry::Hive::LocalMachine,
-                                                     "SOFTWARE\\Dornhale\\Velmora", "")) {
+                                                     "SOFTWARE\\Dornhale\\Velmora\\RSDelay", "")) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(text->c_str(), &end, 10);
         if (end != text->c_str()) return static_cast<uint32_t>(value);

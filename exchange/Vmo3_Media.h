@@ -39,8 +39,9 @@ enum class Vmo3Medium : uint8_t { Serial = 1, Tcp = 2, Window = 3 };
 uint16_t Vmo3Crc(const uint8_t* data, size_t length);
 
 // The pause a serial sender keeps after a reception: int(38401 / baud + 1)
-// ms, 1 ms for a baud rate of 0; "RSDelay" of the registry store (default
-// value of LocalMachine "SOFTWARE\Dornhale\Velmora") replaces it when present.
+// ms, 1 ms for a baud rate of 0; "RSDelay" of the registry store (the
+// default value of LocalMachine "SOFTWARE\Dornhale\Velmora\RSDelay")
+// replaces it when present.
 uint32_t Vmo3SerialDelay(uint32_t baud);
 
 // Gathers one frame of a medium from bytes arriving in pieces. Need() is how

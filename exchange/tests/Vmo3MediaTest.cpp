@@ -36,8 +36,12 @@ TEST(Vmo3SerialDelay, ByBaudRateUnlessTheRegistryNamesOne) {
         uint32_t baud, ms;
     } cases[] = {{9600, 5}, {1200, 33}, {115200, 1}, {0, 1}};
     for (const auto& c : cases) EXPECT_EQ(Vmo3SerialDelay(c.baud), c.ms) << c.baud;
+    // The value is "RSDelay" itself, not the default value of the key above it.
     ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
-                                            "SOFTWARE\\Dornhale\\Velmora", "", "20"));
+                                            "SOFTWARE\\Dornhale\\Velmora", "", "40"));
+    EXPECT_EQ(Vmo3SerialDelay(9600), 5u);
+    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                            "SOFTWARE\\Dornhale\\Velmora\\RSDelay", "", "20"));
     EXPECT_EQ(Vmo3SerialDelay(9600), 20u);
     EXPECT_EQ(Vmo3SerialDelay(1200), 20u);
 }
