@@ -337,7 +337,11 @@ int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std:
 }
 
 void Vmo3Close(Vmo3_Port& port) {
-    if (port.fd >= 0) close(port.fd);
+    if (port.fd >= 0) {
+        close(port.fd);
+        if (port.medium == Vmo3Medium::Tcp && port.closePauseMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(port.closePauseMs));
+    }
     port.fd = -1;
     VMO3_tgxWndMsgMboxFree(port.mailbox);
     port.mailbox = 0;

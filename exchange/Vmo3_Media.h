@@ -86,6 +86,10 @@ struct Vmo3_Port {
     // Window: the own window's number in the process's mailbox array, which
     // each received message passes through (0: no array installed).
     uint32_t mailbox = 0;
+    // TCP: the pause kept after closing the socket, so that a target that
+    // needs time to take its next connection gets it (see the driver's
+    // "OEMTimeOut").
+    uint32_t closePauseMs = 0;
 };
 
 // Serial: port device, baud rate, parity letter (E/O/N), stop bits (1, else
