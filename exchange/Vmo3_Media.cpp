@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "exchange/Vmo3_Driver.h"
+#include "exchange/Vmo3_SerialSpeed.h"
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/folders/RuntimeFolder.h"
 #include "platform/registry/Registry.h"
@@ -77,8 +78,11 @@ void KeepSerialDelay(uint32_t delayMs) {
     if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
 }
 
-speed_t SpeedOf(uint32_t baud, bool& known) {
+// The terminal constant of a baud rate; `byNumber` for the rates that have
+// none, which are set by their number once the other settings are made.
+speed_t SpeedOf(uint32_t baud, bool& known, bool& byNumber) {
     known = true;
+    byNumber = false;
     switch (baud) {
         case 110: return B110;
         case 300: return B300;
@@ -91,6 +95,9 @@ speed_t SpeedOf(uint32_t baud, bool& known) {
         case 38400: return B38400;
         case 57600: return B57600;
         case 115200: return B115200;
+        case 56000:
+        case 128000:
+        case 256000: byNumber = true; return B38400;
         default: known = false; return B0;
     }
 }
@@ -206,7 +213,8 @@ int32_t Vmo3OpenSerial(Vmo3_Port& port, const std::string& device, uint32_t baud
     }
     if (device.empty()) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     bool known = false;
-    const speed_t speed = SpeedOf(baud, known);
+    bool byNumber = false;
+    const speed_t speed = SpeedOf(baud, known, byNumber);
     if (!known) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     port.fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (port.fd < 0) return MediaFail(VMO3_ERR_SERIAL_SETTING);
@@ -228,7 +236,8 @@ int32_t Vmo3OpenSerial(Vmo3_Port& port, const std::string& device, uint32_t baud
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         ok = ok && cfsetispeed(&tio, speed) == 0 && cfsetospeed(&tio, speed) == 0 &&
-             tcsetattr(port.fd, TCSANOW, &tio) == 0;
+             tcsetattr(port.fd, TCSANOW, &tio) == 0 &&
+             (!byNumber || Vmo3SetSerialSpeed(port.fd, baud));
     }
     if (!ok) {
         Vmo3Close(port);

@@ -146,4 +146,19 @@ TEST(Vmo3SerialMedium, RefusesUnknownSettings) {
     EXPECT_EQ(Vmo3OpenSerial(port, "", 9600, 'N', 1, false), -1);
 }
 
+// Every rate of the list opens the port at that rate, those without a
+// terminal constant (56000, 128000, 256000) too.
+TEST(Vmo3SerialMedium, OpensAtEveryListedRate) {
+    Vmo3Target target(Vmo3Target::Kind::Serial);
+    for (const uint32_t baud : {110u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u,
+                                56000u, 57600u, 115200u, 128000u, 256000u}) {
+        SCOPED_TRACE(baud);
+        Vmo3_Port port;
+        ASSERT_EQ(Vmo3OpenSerial(port, target.Device(), baud, 'N', 1, false), 0)
+            << std::hex << dsysFctErrnoGet();
+        EXPECT_EQ(port.delayMs, static_cast<uint32_t>(38401.0 / baud + 1.0));
+        Vmo3Close(port);
+    }
+}
+
 }  // namespace vmo3_media_test
