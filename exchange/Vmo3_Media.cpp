@@ -18,9 +18,11 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -282,8 +284,7 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
     }
     port.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (port.fd < 0) return MediaFail(VMO3_ERR_SOCK_CREATE);
-    const linger off{1, 0};
-    if (setsockopt(port.fd, SOL_SOCKET, SO_LINGER, &off, sizeof off) != 0) {
+    if (Vmo3SockOption(port.fd, VMO3_SOCK_LINGER, 0) != 0) {
         Vmo3Close(port);
         return MediaFail(VMO3_ERR_SOCK_OPTION);
     }
@@ -303,6 +304,38 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
         }
     }
     return 0;
+}
+
+int32_t Vmo3SockOption(int fd, uint32_t option, uint32_t argument) {
+    // The options held as one number: the argument itself, or on for 0.
+    static const struct {
+        uint32_t option;
+        int level;
+        int name;
+        bool onForZero;
+    } kNumbers[] = {
+        {VMO3_SOCK_SEND_BUFFER, SOL_SOCKET, SO_SNDBUF, false},
+        {VMO3_SOCK_RECV_BUFFER, SOL_SOCKET, SO_RCVBUF, false},
+        {VMO3_SOCK_NO_DELAY, IPPROTO_TCP, TCP_NODELAY, true},
+        {VMO3_SOCK_KEEP_ALIVE, SOL_SOCKET, SO_KEEPALIVE, true},
+    };
+    const int value = static_cast<int>(std::min<uint32_t>(argument, INT32_MAX));
+    int done = -1;
+    if (option == VMO3_SOCK_NONBLOCKING) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) done = fcntl(fd, F_SETFL, argument ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+    } else if (option == VMO3_SOCK_LINGER || option == VMO3_SOCK_NO_LINGER) {
+        const bool on = option == VMO3_SOCK_LINGER;
+        const linger l{on ? 1 : 0, on ? value : 0};
+        done = setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    } else {
+        const auto* found = std::find_if(std::begin(kNumbers), std::end(kNumbers),
+                                         [&](const auto& n) { return n.option == option; });
+        if (found == std::end(kNumbers)) return MediaFail(VMO3_ERR_SOCK_UNKNOWN_OPTION);
+        const int set = found->onForZero ? (argument == 0 ? 1 : 0) : value;
+        done = setsockopt(fd, found->level, found->name, &set, sizeof set);
+    }
+    return done == 0 ? 0 : MediaFail(VMO3_ERR_SOCK_OPTION);
 }
 
 std::string Vmo3WindowPath(const std::string& windowClass, const std::string& title) {

@@ -106,6 +106,20 @@ int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std:
                        const std::string& ownClass, const std::string& ownTitle);
 void Vmo3Close(Vmo3_Port& port);
 
+// Socket options by number.
+enum : uint32_t {
+    VMO3_SOCK_NONBLOCKING = 1,  // on for a non-zero argument
+    VMO3_SOCK_SEND_BUFFER = 2,  // size in bytes
+    VMO3_SOCK_RECV_BUFFER = 3,  // size in bytes
+    VMO3_SOCK_NO_DELAY = 4,     // on for an argument of 0
+    VMO3_SOCK_KEEP_ALIVE = 5,   // on for an argument of 0
+    VMO3_SOCK_LINGER = 6,       // linger on, the argument in seconds
+    VMO3_SOCK_NO_LINGER = 7,
+};
+// Sets option `option` of socket `fd`: 0, or -1 with 0x2000008a when the
+// socket refuses it and 0x2000008b for an option of no number above.
+int32_t Vmo3SockOption(int fd, uint32_t option, uint32_t argument);
+
 // The socket path of a window (class, title) under the user's runtime folder.
 std::string Vmo3WindowPath(const std::string& windowClass, const std::string& title);
 
