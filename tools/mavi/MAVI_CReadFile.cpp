@@ -47,18 +47,6 @@ constexpr int32_t kArrayKind = 4;
 constexpr int32_t kStructureKind = 5;
 
 
-// Copies `from` to `to` through a temporary name beside `to`, so that an
-// older backup is replaced whole or kept.
-bool CopyThroughTemporary(const std::string& from, const std::string& to) {
-    std::error_code error;
-    const std::string temporary = to + ".tmp";
-    fs::remove(temporary, error);
-    if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error)) return false;
-    fs::rename(temporary, to, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
-}
-
 // The keys of each section (besides the tags), upper case.
 bool Is(const std::string& key, const char* known) { return SameNoCase(key, known); }
 
@@ -132,9 +120,7 @@ int MAVI_CReadFile::_ConnectDatabase() {
             ok = 0;
         }
     }
-    // The user's copy of the database as it was before this run.
-    const std::string database = m_strProject + "/PrjLibrary.mdb";
-    if (fs::exists(database)) CopyThroughTemporary(database, m_strProject + "/Prjlibrary.bak");
+    mavi::BackUpProjectDatabase(m_strProject);
     if (!m_pServer->DsConnect(m_strProject, 1, 0, nullptr, nullptr, 1)) {
         _Fail(" MAVI_CReadFile::_ConnectDatabase() , Connect failed");
         return 0;

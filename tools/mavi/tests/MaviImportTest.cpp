@@ -260,6 +260,21 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     EXPECT_EQ(Rows(fresh), expected);
 }
 
+// An export first keeps the user's copy of the database, as an import does;
+// a hidden resource parameter is not part of the exported target.
+TEST_F(MaviImportTest, ExportBacksUpTheDatabaseAndLeavesHiddenResourceParametersOut) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    const std::string backup = project_ + "/Prjlibrary.bak";
+    fs::remove(backup);
+    const std::string exported = env_.Path("out/TESTPLC.mvb");
+    ASSERT_NO_FATAL_FAILURE(Export("TESTPLC", exported));
+    EXPECT_TRUE(fs::exists(backup));
+    EXPECT_NE(ReadAll(exported).find("[resParam] CycleTime\r\n"), std::string::npos);
+    ProjectSql("UPDATE ResPara SET RefAccess = 2 WHERE Name = 'CycleTime'");
+    ASSERT_NO_FATAL_FAILURE(Export("TESTPLC", exported));
+    EXPECT_EQ(ReadAll(exported).find("[resParam]"), std::string::npos);
+}
+
 // The structure and array types of a target's blocks: each structure after
 // the structures it is made of, the structures of array elements before the
 // arrays; imported into a fresh project they give the same rows.
