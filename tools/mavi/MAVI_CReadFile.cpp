@@ -832,6 +832,10 @@ int MAVI_CReadFile::_CreateOemParameter() {
     int result = m_pServer->DsAddOrPutOemParameter(parameter);
     if (!result) return 0;
     if (!existing) {
+        // Each instance of the device gets the new parameter at its default.
+        // The instances were already brought inside the device's channel
+        // range when the device was written, so none can hold more channels
+        // than the device now allows and there is nothing to ask here.
         Ruk_CObList instances;
         m_pServer->DsGetInstanceForADevice(instances, parameter.m_RefDevice);
         for (const auto* instance : instances.OfType<Ruk_CTInstanceOfDevice>()) {
