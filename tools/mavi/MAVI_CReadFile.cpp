@@ -94,6 +94,17 @@ std::string MAVI_CReadFile::_CheckText(int number, const std::string& message) {
     return text;
 }
 
+void MAVI_CReadFile::_SetDimension(const std::string& value, const std::string& owner) {
+    std::string checked = value, message;
+    const int result = m_pCheck ? m_pCheck->ControlCell(checked, "", 1, message) : 0;
+    if (result == 0) {
+        m_strDimension = checked;
+        return;
+    }
+    _Log(Printf("Array %s dimension: ", owner) + _CheckText(result, message) + " Default dimension used.\n");
+    m_strDimension.clear();
+}
+
 bool MAVI_CReadFile::_NameAccepted(const std::string& name, int code, const char* format,
                                    bool underscoreAccepted) {
     if (!m_pCheck) return true;
@@ -558,16 +569,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         return 1;
     }
     if (Is(key, "Dimension")) {
-        if (!IsOpen(kArray)) return 1;
-        std::string checked = value, message;
-        const int result = m_pCheck ? m_pCheck->ControlCell(checked, "", 1, message) : 0;
-        if (result == 0) {
-            m_strDimension = checked;
-        } else {
-            _Log(Printf("Array %s dimension: ", m_pArray->m_Name) + _CheckText(result, message) +
-                 " Default dimension used.\n");
-            m_strDimension.clear();
-        }
+        if (IsOpen(kArray)) _SetDimension(value, m_pArray->m_Name);
         return 1;
     }
     if (Is(key, "Equivalent")) {

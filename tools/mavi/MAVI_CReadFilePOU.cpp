@@ -142,7 +142,9 @@ int MAVI_CReadFile::_SetPOUKey(const std::string& key, const std::string& value)
         return 1;
     }
     if (SameNoCase(key, "Dimension")) {
-        m_strDimension = value;
+        // Checked as an array's dimension; a refused one names the parameter
+        // (or the function) it was meant for, not the last array read.
+        _SetDimension(value, parameter ? m_pParam->m_Name : m_pPou->m_Name);
         return 1;
     }
     if (!pou) return 0;

@@ -260,6 +260,20 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     EXPECT_EQ(Rows(fresh), expected);
 }
 
+// A dimension that its check refuses is logged and dropped, whether it is
+// an array's or a POU parameter's; the parameter is still written.
+TEST_F(MaviImportTest, RefusedParameterDimensionIsLoggedAndDropped) {
+    ASSERT_NO_FATAL_FAILURE(Replace("Dimension=[0..7,1..2]", "Dimension=[0..x]"));
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    const std::string log = ReadAll(log_);
+    EXPECT_EQ(log.rfind("Array RAW dimension: ", 0), 0u) << log;
+    EXPECT_NE(log.find(" Default dimension used.\n"), std::string::npos) << log;
+    const std::vector<std::string> rows = Rows(project_);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "SCALE|RAW|RAW|0|3|1"), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "RAW|0|7"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "SCALE|1|4"), rows.end());
+}
+
 // An export first keeps the user's copy of the database, as an import does;
 // a hidden resource parameter is not part of the exported target.
 TEST_F(MaviImportTest, ExportBacksUpTheDatabaseAndLeavesHiddenResourceParametersOut) {
