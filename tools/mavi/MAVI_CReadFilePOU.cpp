@@ -246,7 +246,13 @@ int MAVI_CReadFile::_CreatePOUParameter() {
     }
     if (!m_bParamDirectionOk || m_bParamDuplicate) return 1;
     parameter.m_Order = m_lParamOrder++;
-    if (m_bReusedConversion && !m_pServer->DsDeleteParameterFromPOU(m_lWrittenPou)) return 0;
+    // A conversion kept from the replaced target gets the file's parameters
+    // in place of its stored ones: those are deleted once, before the first
+    // parameter, so that the later ones do not delete the earlier.
+    if (m_bReusedConversion) {
+        if (!m_pServer->DsDeleteParameterFromPOU(m_lWrittenPou)) return 0;
+        m_bReusedConversion = 0;
+    }
     if (!m_pServer->DsAddOrUpdateParameters(parameter)) return 0;
     if (!m_strDimension.empty())
         return m_pServer->DsPutFFBParameterDimensionFromString(m_strDimension, parameter.m_RefParameter);
