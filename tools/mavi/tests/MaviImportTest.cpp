@@ -261,19 +261,20 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
 }
 
 // A conversion kept over a re-import has its stored parameters rewritten
-// once: every parameter section of the file stays, not only the last one.
+// once: every parameter section of the file stays, not only the last one,
+// and so does its result.
 TEST_F(MaviImportTest, ReusedConversionKeepsEveryParameterOfTheFile) {
     ASSERT_NO_FATAL_FAILURE(Replace("Direction=Input\r\n[end]\r\n\r\n[network]",
                                     "Direction=Input\r\n[end]\r\n\r\n[pOUParam] LOW\r\nDirection=Input\r\nType=REAL\r\n[end]\r\n\r\n"
                                     "[pOUParam] HIGH\r\nDirection=Input\r\nType=REAL\r\n[end]\r\n\r\n[network]"));
     const auto parameters = [this] {
         return Query(project_, "SELECT a.Name FROM \"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = "
-                               "a.RefPOUs WHERE p.Name = 'TOVOLT' AND a.Name <> 'TOVOLT' ORDER BY a.Name");
+                               "a.RefPOUs WHERE p.Name = 'TOVOLT' ORDER BY a.Name");
     };
     ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
-    EXPECT_EQ(parameters(), (std::vector<std::string>{"HIGH", "LOW"}));
+    EXPECT_EQ(parameters(), (std::vector<std::string>{"HIGH", "LOW", "TOVOLT"}));
     ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
-    EXPECT_EQ(parameters(), (std::vector<std::string>{"HIGH", "LOW"}));
+    EXPECT_EQ(parameters(), (std::vector<std::string>{"HIGH", "LOW", "TOVOLT"}));
 }
 
 // A dimension that its check refuses is logged and dropped, whether it is
