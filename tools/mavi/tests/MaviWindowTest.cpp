@@ -142,6 +142,7 @@ TEST_F(MaviWindowTest, DatabaseDialogOpensOnTheProjectsFolderAndEscapeThereMakes
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!chooser || !folder.empty()) return;
         folder = fs::weakly_canonical(chooser->directory().absolutePath().toStdString()).string();
+        Screenshot(*chooser, "mavi-database-dialog-projects.png");
         QTest::keyClick(chooser, Qt::Key_Escape);
     });
     person.start(50);
