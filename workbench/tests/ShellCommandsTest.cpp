@@ -759,7 +759,8 @@ void ExpectDisabledCommandsSayWhy(Zam_CMainFrame& frame) {
 std::pair<QString, QMenu*> PointAtProjectEntry(Zam_CMainFrame& frame, int id) {
     QTest::keyClick(&frame, Qt::Key_P, Qt::AltModifier);
     QMenu* menu = nullptr;
-    QTest::qWaitFor([&] {
+    // A menu that does not come is told by the null answer.
+    (void)QTest::qWaitFor([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu != nullptr;
     }, 2000);
