@@ -246,9 +246,11 @@ int32_t Wib_CDebug::CmgList(bool active, int32_t userId, const std::string& conf
         status = ask();
     if (status == 0) {
         SetConfigPasswordState(userId, -1);
+        ForgetConnectionFault(conf);
         return 0;
     }
     if (NotServedYet(status)) return status;
+    if (report && TellConnectionFault(conf, status)) return status;
     // A configuration that refused its link already said why.
     const auto known = m_mapConfigurations.find(Upper(conf));
     if (known != m_mapConfigurations.end() && known->second && known->second->m_bLinkRefused)

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
+#include <chrono>
 
 #include "debugger/online/tests/ScriptedOnlineView.h"
 #include "debugger/road/tests/SampleRoadFixture.h"
@@ -364,6 +366,96 @@ TEST_F(SampleTcpRoadTest, TheSampleIsDownloadedRunAndDebuggedThroughTheCommunica
     for (const std::string& line : output.Lines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
     for (const std::string& text : user.messages) EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
     EXPECT_TRUE(ListensAt(port, "0100007F"));
+}
+
+}  // namespace sample_tcp_road_test
+
+namespace sample_tcp_road_test {
+
+// The debugger of Debug Target on the configuration's TCP/IP target (the
+// simulator this test started, its address given by the configuration's
+// connection as the hardware view makes it).
+class SampleTcpTargetRoadTest : public SampleTcpRoadTest {
+protected:
+    void SetUp() override {
+        SampleTcpRoadTest::SetUp();
+        address = "127.0.0.1:" + std::to_string(port);
+        project.Run("INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (901, 0, 1);"
+                    "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value, \"Order\")"
+                    " VALUES (901, 1, '" + address + "', 0)");
+        manager.SetProject(project_);
+    }
+    Wib_CDebug& DebugTarget() {
+        debug = std::make_unique<Wib_CDebug>();
+        debug->PutDataServer(server.get());
+        debug->PutPrjPath(project_);
+        debug->PutRealOrSimulate(0);
+        debug->PutOutputWnd(kOutputWindow);
+        debug->Init(0, 0);
+        return *debug;
+    }
+    // Whether the target's manager answers within `ms`, the debugger
+    // refreshing meanwhile as the workbench does.
+    bool Reached(int ms) {
+        if (manager.LinkConfiguration(1, "CONFIG1", kPassword, 0, "", "") <= 0) return false;
+        std::string active;
+        return WaitFor([&] {
+            debug->RefreshAllResource();
+            return manager.CmgGetActiveResourceList(1, &active) == 0;
+        }, ms);
+    }
+
+    std::string address;
+    Qip_CmgObjsList manager;
+};
+
+// Debug Target on the configuration's TCP/IP target, with its simulator
+// killed (nothing listens at the port) and started again: the output says
+// once which address does not take the connection and why, the refreshes
+// while that lasts add nothing, and the restarted target is reached again
+// within a few refreshes.
+TEST_F(SampleTcpTargetRoadTest, AnUnreachableTargetIsToldOnceWithItsAddressAndReachedAgainOnceBack) {
+    simulator.Kill();
+    DebugTarget();
+    for (int refresh = 0; refresh < 4; ++refresh) {
+        debug->RefreshAllResource();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    const std::vector<std::string> lines = output.Lines();
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_EQ(lines[0], "CONFIG1: No connection to the target at " + address +
+                            ": the target refuses the connection: nothing listens at its address")
+        << Lines();
+
+    // Back on its port: reached at one of the next refreshes, with no word.
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(port));
+    const auto back = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Reached(10000)) << Lines();
+    EXPECT_LT(std::chrono::steady_clock::now() - back, std::chrono::seconds(6));
+    EXPECT_EQ(output.Lines().size(), 1u) << Lines();
+
+    // Gone again after it was reached: told again, the same way.
+    simulator.Kill();
+    EXPECT_TRUE(WaitFor([&] {
+        debug->RefreshAllResource();
+        return output.Lines().size() >= 2;
+    }, 10000)) << Lines();
+    EXPECT_EQ(output.Lines(), (std::vector<std::string>{lines[0], lines[0]}));
+}
+
+// A simulator killed under Debug Target and started again on its port is
+// reached again at the next refreshes, without a word about the
+// connections it left broken.
+TEST_F(SampleTcpTargetRoadTest, ARestartedTargetIsReachedAgainPromptlyWithoutALine) {
+    DebugTarget();
+    ASSERT_TRUE(Reached(5000)) << Lines();
+    ASSERT_EQ(output.Lines(), std::vector<std::string>{});
+    simulator.Kill();
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(port));
+    const auto restarted = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Reached(20000)) << Lines();
+    EXPECT_LT(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(3));
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{});
 }
 
 }  // namespace sample_tcp_road_test
