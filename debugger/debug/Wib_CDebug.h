@@ -372,6 +372,8 @@ private:
     // The network address of the configuration's first connection that
     // has one (its own parameters, then its network's); empty when none.
     std::string TargetAddress(const std::string& conf);
+    // Whether the configuration has a network connection in the project.
+    bool HasNetworkConnection(const Ruk_CTConfiguration& row);
 
     // Look-ups in the database.
     std::vector<ResourceRow> _GetResListOfConfig(int32_t confRef);

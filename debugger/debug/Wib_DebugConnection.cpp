@@ -104,4 +104,11 @@ bool Wib_CDebug::TellConnectionFault(const std::string& conf, int32_t status) {
     return true;
 }
 
+bool Wib_CDebug::HasNetworkConnection(const Ruk_CTConfiguration& row) {
+    if (!m_pDataServer) return true;
+    Ruk_CObList connections;
+    m_pDataServer->DsGetConnectionsForConfiguration(connections, row.m_RefConfiguration);
+    return !connections.OfType<Ruk_CTConnections>().empty();
+}
+
 void Wib_CDebug::ForgetConnectionFault(const std::string& conf) { m_connectionFaults.erase(Upper(conf)); }

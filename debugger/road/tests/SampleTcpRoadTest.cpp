@@ -443,6 +443,22 @@ TEST_F(SampleTcpTargetRoadTest, AnUnreachableTargetIsToldOnceWithItsAddressAndRe
     EXPECT_EQ(output.Lines(), (std::vector<std::string>{lines[0], lines[0]}));
 }
 
+// Debug Target once the configuration's connection was deleted, the network
+// configuration of the build before still in the project folder: the
+// target is refused as one without a connection, in one line, and nothing
+// is asked of it.
+TEST_F(SampleTcpTargetRoadTest, AConfigurationWithoutItsConnectionIsRefusedOnce) {
+    project.Run("DELETE FROM \"Instance of ConnectPara\"; DELETE FROM Connections");
+    DebugTarget();
+    for (int refresh = 0; refresh < 3; ++refresh) debug->RefreshAllResource();
+    const std::vector<std::string> lines = output.Lines();
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_NE(lines[0].find("CONFIG1:"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("have no network connection and can only be simulated"), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(output.configurations, std::vector<std::string>{"CONFIG1"});
+}
+
 // A simulator killed under Debug Target and started again on its port is
 // reached again at the next refreshes, without a word about the
 // connections it left broken.
