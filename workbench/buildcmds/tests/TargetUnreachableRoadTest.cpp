@@ -1,0 +1,155 @@
+// Debug Target from the workbench window on the sample project whose Config1
+// is connected to the TCP/IP network at a loopback port where nothing
+// answers: a listener of this test whose queue of connections is full, so
+// that the host drops every new request, as a controller switched off or
+// out of reach does. The communication server program relays the data
+// server's TCP/IP driver there. The output bar says once which address does
+// not answer, stays silent while the workbench refreshes the targets, and
+// Stop Debug Target adds nothing. The window is kept as
+// artifacts/debug-target-no-answer.png of the build folder.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/profile/Profile.h"
+#include "platform/testsupport/ChildProcesses.h"
+#include "workbench/buildcmds/tests/BuildTestSupport.h"
+#include "workbench/dialogs/tests/SheetTestSupport.h"
+#include "workbench/shell/Zam_CBuildBar.h"
+#include "workbench/shell/Zam_CMainMenu.h"
+
+#ifndef VELMORA_OUT_DIR
+#error "VELMORA_OUT_DIR must name the build folder"
+#endif
+
+namespace target_unreachable_road_test {
+
+// A loopback port that takes no new connection and refuses none: its one
+// place in the listener's queue is taken by a connection never accepted.
+class SilentPort {
+public:
+    SilentPort() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        queued_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (queued_ < 0 || ::connect(queued_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) port_ = 0;
+    }
+    ~SilentPort() {
+        if (queued_ >= 0) ::close(queued_);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    uint16_t Port() const { return port_; }
+
+private:
+    int listener_ = -1, queued_ = -1;
+    uint16_t port_ = 0;
+};
+
+// Waits for `done` while the window's events run, at most `ms`.
+bool Within(const std::function<bool()>& done, int ms) {
+    for (int waited = 0; !done() && waited < ms; waited += 100) QTest::qWait(100);
+    return done();
+}
+
+class TargetUnreachableRoadTest : public build_test::SampleWorkbench {
+protected:
+    void SetUp() override {
+        ASSERT_NE(silent_.Port(), 0);
+        address_ = "127.0.0.1:" + std::to_string(silent_.Port());
+        relay_ = plat::testsupport::StartProgram(std::string(VELMORA_OUT_DIR) + "/bin/VcomSrv", {},
+                                                 install_.Env().Path("vcom.txt"));
+        // Res1 and Res2 with TIC code only; Config1 connected to ETCP, its
+        // connection naming the silent address.
+        zamsheet::Execute(
+            install_.SampleDatabase(),
+            "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\") VALUES (1, 1), (2, 1);"
+            "UPDATE \"Resource properties\" SET \"SimulationCode\" = 0;"
+            "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
+            " FROM Configurations c, Network n WHERE n.Name = 'ETCP' AND NOT EXISTS"
+            " (SELECT 1 FROM NetworkList l WHERE l.RefTarget = c.RefTarget AND l.RefNet = n.RefNet);"
+            "INSERT INTO \"Zam Network\" (RefNet) SELECT RefNet FROM Network WHERE Name = 'ETCP';"
+            "INSERT INTO Connections (RefZamNetwork, RefConfiguration)"
+            " SELECT z.RefZamNetwork, c.RefConfiguration FROM \"Zam Network\" z, Configurations c;"
+            "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value)"
+            " SELECT k.RefConnection, p.RefConnectPara, '" +
+                address_ +
+                "' FROM Connections k, \"Zam Network\" z, ConnectPara p"
+                " WHERE z.RefZamNetwork = k.RefZamNetwork AND p.RefNet = z.RefNet AND p.Name = 'ADDRESS';");
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "LegacyBindingsDefault", "1");
+        // The targets' status is refreshed twice a second.
+        plat::profile::WriteString(install_.TamberlIni(), "Settings", "RefreshZam", "500");
+        ASSERT_NO_FATAL_FAILURE(build_test::SampleWorkbench::SetUp());
+    }
+    void TearDown() override {
+        if (frame_ && frame_->IsDebugging()) frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET);
+        if (frame_) Within([this] { return !frame_->IsDebugging(); }, 10000);
+        build_test::SampleWorkbench::TearDown();
+        relay_.Kill();
+    }
+
+    // The bar's lines but the build's last one (where its list of errors is).
+    std::vector<std::string> DebugLines() {
+        std::vector<std::string> lines = OutputLines();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("Error list: ", 0) == 0; }),
+                    lines.end());
+        return lines;
+    }
+
+    SilentPort silent_;
+    std::string address_;
+    plat::testsupport::ChildProgram relay_;
+};
+
+TEST_F(TargetUnreachableRoadTest, DebugTargetTellsOnceWhichAddressDoesNotAnswerAndStopsSilently) {
+    frame_->resize(1400, 900);
+    frame_->show();
+    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
+    ASSERT_EQ(frame_->m_nBuildErrors.load(), 0) << ::testing::PrintToString(OutputLines());
+    frame_->GetBuildBar()->ClearOutput();
+
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+    ASSERT_TRUE(Within([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000));
+    // Some twenty refreshes, the data server asking the target again
+    // between them.
+    QTest::qWait(10000);
+    const std::vector<std::string> lines = DebugLines();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    // The bar's line after its time stamp.
+    const std::string told =
+        "CONFIG1: No connection to the target at " + address_ + ": the target does not answer at its address";
+    EXPECT_TRUE(lines[0].size() >= told.size() && lines[0].compare(lines[0].size() - told.size(), told.size(), told) == 0)
+        << lines[0];
+
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(frame_->grab().save(QString::fromStdString((folder / "debug-target-no-answer.png").string()), "PNG"));
+
+    // Stop Debug Target: nothing more is said, then or later.
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+    ASSERT_TRUE(Within([this] { return !frame_->IsDebugging(); }, 30000));
+    QTest::qWait(2000);
+    EXPECT_EQ(DebugLines(), lines);
+}
+
+}  // namespace target_unreachable_road_test
