@@ -24,10 +24,6 @@ using namespace qip_tgxcall;
 constexpr uint32_t kLockWaitMs = 60000;
 constexpr uint32_t kCallbackLockWaitMs = 1000;
 constexpr uint32_t kRetryAfterFailureMs = 30000;
-// A network target that refused the connection at once (nothing listens at
-// its address, as while it is restarted) costs nothing to ask again, so it
-// is asked again sooner.
-constexpr uint32_t kRetryAfterRefusalMs = 2000;
 // The network drivers' errors of a target that refused the connection or
 // did not answer at its address: a dialog start tried again within the same
 // attempt meets the same.
@@ -287,7 +283,7 @@ int32_t Qip_Config::ConnectToConfig() {
         case QIP_CFG_NEVER:
             break;
         case QIP_CFG_FAILED:
-            if (Qip_NowMs() - m_lastAttempt < RetryAfterMs()) {
+            if (Qip_NowMs() - m_lastAttempt < kRetryAfterFailureMs) {
                 // The attempt made without a request (at the link) has told
                 // nobody why it failed: the first request after it is told.
                 if (const int32_t untold = m_untoldFailure.exchange(0)) return untold;
@@ -318,11 +314,6 @@ int32_t Qip_Config::AttemptUntold() {
     if (result != 0 && result != QIP_ERR_CMG_NOT_READY && m_ntfState == QIP_CFG_FAILED)
         m_untoldFailure = result;
     return result;
-}
-
-uint32_t Qip_Config::RetryAfterMs() const {
-    return m_network != kLocalDriver && m_lastError == kTargetRefused ? kRetryAfterRefusalMs
-                                                                      : kRetryAfterFailureMs;
 }
 
 int32_t Qip_Config::ConnectNtf(uint32_t wait) {

@@ -123,8 +123,6 @@ public:
 
 private:
     int32_t ConnectNtf(uint32_t wait);
-    // How long after a failed attempt the target is left alone.
-    uint32_t RetryAfterMs() const;
     // Under the exchange lock: the password check on the SID connection
     // (0 without one), the error kept on a refusal.
     int16_t PasswordCheckOnSid();

@@ -405,42 +405,28 @@ protected:
         }, ms);
     }
 
+    // The line of a target that nothing listens for at its address.
+    std::string RefusedLine() const {
+        return "CONFIG1: No connection to the target at " + address +
+               ": the target refuses the connection: nothing listens at its address";
+    }
+
     std::string address;
     Qip_CmgObjsList manager;
 };
 
 // Debug Target on the configuration's TCP/IP target, with its simulator
-// killed (nothing listens at the port) and started again: the output says
-// once which address does not take the connection and why, the refreshes
-// while that lasts add nothing, and the restarted target is reached again
-// within a few refreshes.
-TEST_F(SampleTcpTargetRoadTest, AnUnreachableTargetIsToldOnceWithItsAddressAndReachedAgainOnceBack) {
+// killed (nothing listens at the port): the output says once which address
+// does not take the connection and why, and the refreshes while that lasts
+// add nothing.
+TEST_F(SampleTcpTargetRoadTest, AnUnreachableTargetIsToldOnceWithItsAddress) {
     simulator.Kill();
     DebugTarget();
     for (int refresh = 0; refresh < 4; ++refresh) {
         debug->RefreshAllResource();
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
-    const std::vector<std::string> lines = output.Lines();
-    ASSERT_EQ(lines.size(), 1u) << Lines();
-    EXPECT_EQ(lines[0], "CONFIG1: No connection to the target at " + address +
-                            ": the target refuses the connection: nothing listens at its address")
-        << Lines();
-
-    // Back on its port: reached at one of the next refreshes, with no word.
-    ASSERT_NO_FATAL_FAILURE(StartSimulator(port));
-    const auto back = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Reached(10000)) << Lines();
-    EXPECT_LT(std::chrono::steady_clock::now() - back, std::chrono::seconds(6));
-    EXPECT_EQ(output.Lines().size(), 1u) << Lines();
-
-    // Gone again after it was reached: told again, the same way.
-    simulator.Kill();
-    EXPECT_TRUE(WaitFor([&] {
-        debug->RefreshAllResource();
-        return output.Lines().size() >= 2;
-    }, 10000)) << Lines();
-    EXPECT_EQ(output.Lines(), (std::vector<std::string>{lines[0], lines[0]}));
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{RefusedLine()});
 }
 
 // Debug Target once the configuration's connection was deleted, the network
@@ -461,7 +447,7 @@ TEST_F(SampleTcpTargetRoadTest, AConfigurationWithoutItsConnectionIsRefusedOnce)
 
 // A simulator killed under Debug Target and started again on its port is
 // reached again at the next refreshes, without a word about the
-// connections it left broken.
+// connections it left broken; killed for good, it is told once.
 TEST_F(SampleTcpTargetRoadTest, ARestartedTargetIsReachedAgainPromptlyWithoutALine) {
     DebugTarget();
     ASSERT_TRUE(Reached(5000)) << Lines();
@@ -472,6 +458,15 @@ TEST_F(SampleTcpTargetRoadTest, ARestartedTargetIsReachedAgainPromptlyWithoutALi
     EXPECT_TRUE(Reached(20000)) << Lines();
     EXPECT_LT(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(3));
     EXPECT_EQ(output.Lines(), std::vector<std::string>{});
+
+    // Gone for good after it was reached: told once, as above.
+    simulator.Kill();
+    EXPECT_TRUE(WaitFor([&] {
+        debug->RefreshAllResource();
+        return !output.Lines().empty();
+    }, 10000)) << Lines();
+    for (int refresh = 0; refresh < 3; ++refresh) debug->RefreshAllResource();
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{RefusedLine()});
 }
 
 }  // namespace sample_tcp_road_test
