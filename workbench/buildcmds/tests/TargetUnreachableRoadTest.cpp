@@ -80,21 +80,7 @@ protected:
                                                  install_.Env().Path("vcom.txt"));
         // Res1 and Res2 with TIC code only; Config1 connected to ETCP, its
         // connection naming the silent address.
-        zamsheet::Execute(
-            install_.SampleDatabase(),
-            "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\") VALUES (1, 1), (2, 1);"
-            "UPDATE \"Resource properties\" SET \"SimulationCode\" = 0;"
-            "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
-            " FROM Configurations c, Network n WHERE n.Name = 'ETCP' AND NOT EXISTS"
-            " (SELECT 1 FROM NetworkList l WHERE l.RefTarget = c.RefTarget AND l.RefNet = n.RefNet);"
-            "INSERT INTO \"Zam Network\" (RefNet) SELECT RefNet FROM Network WHERE Name = 'ETCP';"
-            "INSERT INTO Connections (RefZamNetwork, RefConfiguration)"
-            " SELECT z.RefZamNetwork, c.RefConfiguration FROM \"Zam Network\" z, Configurations c;"
-            "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value)"
-            " SELECT k.RefConnection, p.RefConnectPara, '" +
-                address_ +
-                "' FROM Connections k, \"Zam Network\" z, ConnectPara p"
-                " WHERE z.RefZamNetwork = k.RefZamNetwork AND p.RefNet = z.RefNet AND p.Name = 'ADDRESS';");
+        zamsheet::Execute(install_.SampleDatabase(), build_test::TicCodeOverTcpAt(address_));
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "LegacyBindingsDefault", "1");
         // The targets' status is refreshed twice a second.
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "RefreshZam", "500");
