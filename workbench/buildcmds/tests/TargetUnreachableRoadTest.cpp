@@ -6,7 +6,9 @@
 // server's TCP/IP driver there. The output bar says once which address does
 // not answer, stays silent while the workbench refreshes the targets, and
 // Stop Debug Target adds nothing. The window is kept as
-// artifacts/debug-target-no-answer.png of the build folder.
+// artifacts/debug-target-no-answer.png of the build folder. With the
+// connection deleted after the build, Debug Target refuses the
+// configuration as one that can only be simulated, in one line.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -136,6 +138,25 @@ TEST_F(TargetUnreachableRoadTest, DebugTargetTellsOnceWhichAddressDoesNotAnswerA
     ASSERT_TRUE(Within([this] { return !frame_->IsDebugging(); }, 30000));
     QTest::qWait(2000);
     EXPECT_EQ(DebugLines(), lines);
+}
+
+// The connection deleted after the build, whose network configuration
+// still names the address: nothing is asked of the target, and the output
+// bar says once why.
+TEST_F(TargetUnreachableRoadTest, DebugTargetRefusesAConfigurationWithoutItsConnectionOnce) {
+    frame_->show();
+    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
+    ASSERT_EQ(frame_->m_nBuildErrors.load(), 0) << ::testing::PrintToString(OutputLines());
+    zamsheet::Execute(install_.SampleDatabase(), "DELETE FROM \"Instance of ConnectPara\"; DELETE FROM Connections");
+    frame_->GetBuildBar()->ClearOutput();
+
+    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+    ASSERT_TRUE(Within([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000));
+    QTest::qWait(3000);
+    const std::vector<std::string> lines = DebugLines();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("CONFIG1:"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("have no network connection and can only be simulated"), std::string::npos) << lines[0];
 }
 
 }  // namespace target_unreachable_road_test
