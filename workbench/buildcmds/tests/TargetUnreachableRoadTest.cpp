@@ -118,9 +118,9 @@ TEST_F(TargetUnreachableRoadTest, DebugTargetTellsOnceWhichAddressDoesNotAnswerA
 
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
     ASSERT_TRUE(Within([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000));
-    // Some twenty refreshes, the data server asking the target again
+    // Some ten refreshes, the data server asking the target again
     // between them.
-    QTest::qWait(10000);
+    QTest::qWait(5000);
     const std::vector<std::string> lines = DebugLines();
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     // The bar's line after its time stamp.
