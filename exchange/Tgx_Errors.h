@@ -101,6 +101,8 @@ inline constexpr uint32_t kTgxReqErrorCodes[] = {
     X(ETCP_ERR_VALUE_CODEC, 0x20000432, "value cannot be encoded or decoded")              \
     X(ETCP_ERR_SERVER_SILENT, 0x20000440, "no reply from the communication server")        \
     X(ETCP_ERR_SERVER_REFUSED, 0x20000441, "the communication server refused the link")    \
+    X(ETCP_ERR_TARGET_REFUSED, 0x20000442, "the target refuses the connection: nothing listens at its address") \
+    X(ETCP_ERR_TARGET_SILENT, 0x20000443, "the target does not answer at its address")     \
     X(ETCP_ERR_PRC_SIZE, 0x20000500, "process data too small, or argument too short")      \
     X(ETCP_ERR_NOT_CONNECT, 0x20000501, "first use of the driver is not a connect")        \
     X(ETCP_ERR_LINK_OPEN, 0x20000504, "configuration refused while the link is open")      \

@@ -24,6 +24,10 @@ using namespace qip_tgxcall;
 constexpr uint32_t kLockWaitMs = 60000;
 constexpr uint32_t kCallbackLockWaitMs = 1000;
 constexpr uint32_t kRetryAfterFailureMs = 30000;
+// The network drivers' errors of a target that refused the connection or
+// did not answer at its address: a dialog start tried again within the same
+// attempt meets the same.
+constexpr uint32_t kTargetRefused = 0x20000442, kTargetSilent = 0x20000443;
 constexpr uint32_t kLaterWaitMs = 1000;
 constexpr uint32_t kDialogPauseMs = 500;
 constexpr int kDownloadDialogAttempts = 20;
@@ -133,7 +137,7 @@ int32_t GetOrCreateConfig(const std::string& name, const std::string& network,
     ConfigUnlock();
     // The first attempt runs outside the lock (it takes the connect and the
     // exchange locks); its result does not change the link's.
-    config->ConnectToConfig();
+    config->AttemptUntold();
     return handle;
 }
 
@@ -279,7 +283,12 @@ int32_t Qip_Config::ConnectToConfig() {
         case QIP_CFG_NEVER:
             break;
         case QIP_CFG_FAILED:
-            if (Qip_NowMs() - m_lastAttempt < kRetryAfterFailureMs) return QIP_ERR_CMG_NOT_READY;
+            if (Qip_NowMs() - m_lastAttempt < kRetryAfterFailureMs) {
+                // The attempt made without a request (at the link) has told
+                // nobody why it failed: the first request after it is told.
+                if (const int32_t untold = m_untoldFailure.exchange(0)) return untold;
+                return QIP_ERR_CMG_NOT_READY;
+            }
             wait = kLaterWaitMs;
             break;
         case QIP_CFG_READY:
@@ -291,12 +300,20 @@ int32_t Qip_Config::ConnectToConfig() {
             return QIP_ERR_CMG_NOT_READY;
     }
     m_lastAttempt = Qip_NowMs();
+    m_untoldFailure = 0;
     if (m_ntf) {
         m_ntfState = QIP_CFG_READY;
         return QIP_ERR_CMG_NOT_READY;
     }
     if (const int32_t result = ConnectNtf(wait)) return result;
     return ConnectSid(wait);
+}
+
+int32_t Qip_Config::AttemptUntold() {
+    const int32_t result = ConnectToConfig();
+    if (result != 0 && result != QIP_ERR_CMG_NOT_READY && m_ntfState == QIP_CFG_FAILED)
+        m_untoldFailure = result;
+    return result;
 }
 
 int32_t Qip_Config::ConnectNtf(uint32_t wait) {
@@ -323,6 +340,8 @@ int32_t Qip_Config::ConnectNtf(uint32_t wait) {
         answer = tgxStartDialog(m_ntf, TgxNextNotifId(0));
         if (answer >= 0) break;
         Trace(QIP_TRACE_TGX_CALLS, "TgxStartDialog NTF to %s failed %hd\n", m_name.c_str(), answer);
+        const uint32_t error = dsysFctErrnoGet();
+        if (error == kTargetRefused || error == kTargetSilent) break;
         tgx.Release();
         Pause(kDialogPauseMs);
         tgx.Take();
@@ -475,6 +494,9 @@ int32_t Qip_Config::AskResourceList(uint32_t code, std::string& list) {
         Trace(QIP_TRACE_TGX_CALLS, "%s failed (WAIT_TIMEOUT)\n", request);
         ConsolePrint(active ? "Qip_ERR_NTF_TIMEOUT in Qip_Config :: GetActiveResourceList\n"
                             : "Qip_ERR_NTF_TIMEOUT in Qip_Config :: GetStoredResourceList\n");
+        // Over a network, a target that takes a request and never answers
+        // has most likely gone with it.
+        if (m_network != kLocalDriver) m_lost = true;
         return QIP_ERR_NTF_TIMEOUT;
     }
     const std::string text(reply->begin(), reply->end());
@@ -503,6 +525,18 @@ Qip_ResCache* Qip_Config::ResourceCache(uint16_t number, const std::string& reso
     return result >= 0 ? cache : nullptr;
 }
 
+int32_t Qip_Config::ResourceList(uint32_t code, std::string& list) {
+    if (const int32_t result = ConnectToConfig()) return result;
+    const int32_t result = AskResourceList(code, list);
+    // A target that went away (a simulator killed, perhaps started again)
+    // is connected again at once: the list comes from the new connections,
+    // or the failure says why there are none.
+    if (result == 0 || !m_lost) return result;
+    Trace(QIP_TRACE_DIALOG, "CMG: the connections of %s were lost: connecting again\n", m_name.c_str());
+    if (const int32_t again = ConnectToConfig()) return again;
+    return AskResourceList(code, list);
+}
+
 int32_t Qip_Config::GetActiveResourceList(std::string& list) {
     list.clear();
     if (m_generation3) {
@@ -515,8 +549,7 @@ int32_t Qip_Config::GetActiveResourceList(std::string& list) {
               m_generation3ResourceName.c_str(), list.c_str());
         return 0;
     }
-    if (const int32_t result = ConnectToConfig()) return result;
-    return AskResourceList(kActiveList, list);
+    return ResourceList(kActiveList, list);
 }
 
 int32_t Qip_Config::GetStoredResourceList(std::string& list) {
@@ -537,8 +570,7 @@ int32_t Qip_Config::GetStoredResourceList(std::string& list) {
               m_generation3ResourceName.c_str(), list.c_str());
         return 0;
     }
-    if (const int32_t result = ConnectToConfig()) return result;
-    return AskResourceList(kStoredList, list);
+    return ResourceList(kStoredList, list);
 }
 
 // ---------------------------------------------------------------- synchronous requests

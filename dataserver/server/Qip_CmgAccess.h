@@ -68,6 +68,11 @@ public:
     // used, QIP_ERR_CMG_NOT_READY, QIP_ERR_DIALOG_TIMEOUT, -1 or the
     // exchange layer's result.
     int32_t ConnectToConfig();
+    // ConnectToConfig for no request (the link's first attempt): when it
+    // fails, the next request within the retry time is answered with its
+    // failure (-1 with the error kept, or its code) rather than
+    // QIP_ERR_CMG_NOT_READY.
+    int32_t AttemptUntold();
     int32_t DisconnectConfig();
 
     // The resource numbers in decimal separated by "!" (empty for none).
@@ -131,6 +136,9 @@ private:
     // Sends a list request (83 active, 84 stored) on the NTF connection and
     // takes its reply.
     int32_t AskResourceList(uint32_t code, std::string& list);
+    // ConnectToConfig, then AskResourceList; once more on new connections
+    // when the target's were lost.
+    int32_t ResourceList(uint32_t code, std::string& list);
     // Waits for the reply of `code` sent as `id` on the NTF connection; the
     // exchange lock is held on entry and on return.
     bool AwaitReply(uint32_t code, int16_t id, Qip_ReplyBlock& reply);
@@ -157,6 +165,7 @@ private:
     strTgxCnx* m_ntf = nullptr;
     std::atomic<uint32_t> m_ntfState{QIP_CFG_NEVER};
     std::atomic<bool> m_lost{false};  // NtfConnectionLost
+    std::atomic<int32_t> m_untoldFailure{0};  // AttemptUntold
     std::string m_password;  // at most 8 characters; never traced
     uint8_t m_generation3 = 0;
     uint8_t m_generation3Resource = 0;

@@ -6,6 +6,7 @@ list(APPEND WIB_SOURCES
     debug/Wib_DebugObjects.cpp
     debug/Wib_CDebug.cpp
     debug/Wib_DebugErrors.cpp
+    debug/Wib_DebugConnection.cpp
     debug/Wib_CResDiagnostic.cpp
     debug/Wib_DebugControl.cpp
     debug/Wib_DebugLocks.cpp

@@ -180,10 +180,16 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
     std::string block;
     int32_t length = 0;
     GetMirrorConnectParam(record.m_strName, block, length);
-    record.m_lLinkHandle = m_cmgLink.LinkConfiguration(
-        record.m_lConnectionNumber, record.m_strName, info.password, info.gen3Number, block,
-        info.gen3Number ? info.gen3Name : std::string());
-    (void)row;
+    // A target is reached through the configuration's network connection:
+    // without one it is refused here, whatever network configuration an
+    // earlier build left in the project folder.
+    if (!row) row = ConfigRow(record.m_strName);
+    if (!m_iSimulate && !info.gen3Number && row && !HasNetworkConnection(*row))
+        record.m_lLinkHandle = QIP_ERR_NO_NETWORK_CONF;
+    else
+        record.m_lLinkHandle = m_cmgLink.LinkConfiguration(
+            record.m_lConnectionNumber, record.m_strName, info.password, info.gen3Number, block,
+            info.gen3Number ? info.gen3Name : std::string());
     record.m_bLinkRefused = record.m_lLinkHandle < 0;
     if (NotServedYet(record.m_lLinkHandle)) {
         const int32_t status = record.m_lLinkHandle;
@@ -246,9 +252,11 @@ int32_t Wib_CDebug::CmgList(bool active, int32_t userId, const std::string& conf
         status = ask();
     if (status == 0) {
         SetConfigPasswordState(userId, -1);
+        ForgetConnectionFault(conf);
         return 0;
     }
     if (NotServedYet(status)) return status;
+    if (report && TellConnectionFault(conf, status)) return status;
     // A configuration that refused its link already said why.
     const auto known = m_mapConfigurations.find(Upper(conf));
     if (known != m_mapConfigurations.end() && known->second && known->second->m_bLinkRefused)

@@ -363,6 +363,17 @@ private:
     // While InitWhenServing may try again: whether `code` says the data
     // server or the configuration's target is not served yet (noted).
     bool NotServedYet(int32_t code);
+    // A configuration-manager request's failure that says the target cannot
+    // be reached: told in one line naming the target's address and the
+    // cause, once while the cause stands (true: the caller says nothing).
+    bool TellConnectionFault(const std::string& conf, int32_t status);
+    // The target of `conf` was reached: a later fault is told again.
+    void ForgetConnectionFault(const std::string& conf);
+    // The network address of the configuration's first connection that
+    // has one (its own parameters, then its network's); empty when none.
+    std::string TargetAddress(const std::string& conf);
+    // Whether the configuration has a network connection in the project.
+    bool HasNetworkConnection(const Ruk_CTConfiguration& row);
 
     // Look-ups in the database.
     std::vector<ResourceRow> _GetResListOfConfig(int32_t confRef);
@@ -446,6 +457,9 @@ private:
     int m_iResourcesEnabled = 1;
     bool m_bTellNoServer = true;  // false while InitWhenServing may try again
     bool m_bNoServerMet = false;
+    // The connection fault told per configuration (upper-case name): the
+    // system error of a -1, or the code.
+    std::map<std::string, int64_t> m_connectionFaults;
     int m_iSingleRes = 0;
     int32_t m_lSingleResNumber = 0;
     std::vector<MirrorRecord> m_mirrorRecords;

@@ -33,6 +33,7 @@ enum PasswordState : int {
     kStateNone = 4
 };
 constexpr int kConfirmed = -1;
+constexpr uint32_t kDriversOwnNumbers = 0x20000500;
 
 std::string Hex(int32_t value, bool upper) {
     char text[16];
@@ -64,7 +65,10 @@ const char* Wib_CDebug::SystemErrorMeaning(uint32_t code, bool simulated) {
             if (row.code == code) return row.meaning;
         return nullptr;
     };
-    if (!simulated)
+    // The drivers' own numbers (from 0x20000500) mean other things to the
+    // local driver of a simulation; the network driver's numbers below them
+    // (its communication server, its target's address) mean the same.
+    if (!simulated || code < kDriversOwnNumbers)
         if (const char* meaning = find(kNetwork)) return meaning;
     if (const char* meaning = find(kGeneral)) return meaning;
     return find(kSystem);

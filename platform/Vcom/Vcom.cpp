@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -32,6 +33,14 @@ constexpr uint32_t kFail = 0xC000;
 constexpr uint32_t kReceiveWaitMs = 10000;
 constexpr uint32_t kSendMs = 2000;
 constexpr uint32_t kHostError = 0x20000011;
+// Why a relay to a TCP/IP target could not be opened: nothing listens at the
+// target's address (the host refused), or the address did not answer within
+// kConnectMs (no host there, or a host that drops the request). The driver's
+// error table names both.
+constexpr uint32_t kTargetRefused = 0x20000442;
+constexpr uint32_t kTargetSilent = 0x20000443;
+// Well within the driver's wait for the relay's opening.
+constexpr int kConnectMs = 3000;
 // The header of a relayed piece of a stream: kind, sequence, relay, handle,
 // length; the bytes follow it.
 constexpr uint32_t kPieceHeader = 20;
@@ -69,20 +78,43 @@ struct Link {
 
 namespace {
 
-int ConnectTcp(const std::string& target) {
+// A connected socket to "address:port", or -1 with `error` saying why not.
+// The connection is waited for at most kConnectMs, so that an address that
+// never answers holds the server up no longer than that.
+int ConnectTcp(const std::string& target, uint32_t& error) {
+    error = kHostError;
     const size_t colon = target.rfind(':');
     if (colon == std::string::npos) return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(std::stoul(std::string("0").append(target, colon + 1))));
     if (::inet_pton(AF_INET, target.substr(0, colon).c_str(), &addr.sin_addr) != 1) return -1;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
+    int failure = 0;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
+        failure = errno;
+        if (failure == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, kConnectMs);
+            socklen_t length = sizeof failure;
+            if (ready <= 0)
+                failure = ETIMEDOUT;
+            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0)
+                failure = errno;
+        }
     }
-    return fd;
+    if (failure == 0) {
+        // The relay reads and writes blocking, as before.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    ::close(fd);
+    if (failure == ECONNREFUSED)
+        error = kTargetRefused;
+    else if (failure == ETIMEDOUT || failure == EHOSTUNREACH || failure == ENETUNREACH)
+        error = kTargetSilent;
+    return -1;
 }
 
 }  // namespace
@@ -203,8 +235,9 @@ struct Server::State {
                 ::strnlen(reinterpret_cast<const char*>(in.data() + 24), nameLength));
             std::string target = Lookup("Targets", name);
             if (target.empty()) target = name;
-            r.fd = ConnectTcp(target);
-            if (r.fd < 0) return Reply(l, kFail | 3, seq, 12, kHostError);
+            uint32_t error = kHostError;
+            r.fd = ConnectTcp(target, error);
+            if (r.fd < 0) return Reply(l, kFail | 3, seq, 12, error);
         }
         const uint16_t id = AddRelay(r);
         std::memset(out.data(), 0, 16);

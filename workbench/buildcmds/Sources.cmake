@@ -16,6 +16,7 @@ list(APPEND ZAM_TEST_SOURCES
     buildcmds/tests/IOWiringBuildRoadTest.cpp
     buildcmds/tests/TargetDownloadRoadTest.cpp
     buildcmds/tests/TargetOnlineChangeRoadTest.cpp
+    buildcmds/tests/TargetUnreachableRoadTest.cpp
 )
 # The hooks module the build tests have the user hooks library load.
 if(VELMORA_TESTS)

@@ -221,10 +221,16 @@ TEST_F(QipCmgRoadTest, AnUnreachableManagerIsNotAskedAgainForAWhile) {
     const auto config = Link("CONFIG1");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->NtfState(), QIP_CFG_FAILED);
+    const uint32_t why = config->LastError();
+    EXPECT_NE(why, 0u);
     const auto before = std::chrono::steady_clock::now();
     std::string list = "?";
-    EXPECT_EQ(config->GetActiveResourceList(list), QIP_ERR_CMG_NOT_READY);
+    // The first request is told why the link's attempt failed (which no one
+    // heard of), the next ones that the target is left alone for now.
+    EXPECT_EQ(config->GetActiveResourceList(list), -1);
+    EXPECT_EQ(config->LastError(), why);
     EXPECT_EQ(list, "");
+    EXPECT_EQ(config->GetActiveResourceList(list), QIP_ERR_CMG_NOT_READY);
     EXPECT_EQ(config->CleanTarget(), QIP_ERR_CMG_NOT_READY);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
 }

@@ -133,6 +133,10 @@ protected:
         std::ofstream(project_ + "/NetworkConf.xws", std::ios::binary)
             .write(reinterpret_cast<const char*>(module.data()),
                    static_cast<std::streamsize>(module.size()));
+        // Each configuration has the network connection that leads there,
+        // as a real target needs.
+        project.Run("INSERT INTO Connections (RefZamNetwork, RefConfiguration) SELECT 0, RefConfiguration"
+                    " FROM Configurations");
     }
     void ReadBuiltConnections() {
         const std::vector<char> bytes = ReadAll(project_ + "/NetworkConf.xws");

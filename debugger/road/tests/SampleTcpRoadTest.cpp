@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
+#include <chrono>
 
 #include "debugger/online/tests/ScriptedOnlineView.h"
 #include "debugger/road/tests/SampleRoadFixture.h"
@@ -364,6 +366,107 @@ TEST_F(SampleTcpRoadTest, TheSampleIsDownloadedRunAndDebuggedThroughTheCommunica
     for (const std::string& line : output.Lines()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
     for (const std::string& text : user.messages) EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
     EXPECT_TRUE(ListensAt(port, "0100007F"));
+}
+
+}  // namespace sample_tcp_road_test
+
+namespace sample_tcp_road_test {
+
+// The debugger of Debug Target on the configuration's TCP/IP target (the
+// simulator this test started, its address given by the configuration's
+// connection as the hardware view makes it).
+class SampleTcpTargetRoadTest : public SampleTcpRoadTest {
+protected:
+    void SetUp() override {
+        SampleTcpRoadTest::SetUp();
+        address = "127.0.0.1:" + std::to_string(port);
+        project.Run("INSERT INTO Connections (RefConnection, RefZamNetwork, RefConfiguration) VALUES (901, 0, 1);"
+                    "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value, \"Order\")"
+                    " VALUES (901, 1, '" + address + "', 0)");
+        manager.SetProject(project_);
+    }
+    Wib_CDebug& DebugTarget() {
+        debug = std::make_unique<Wib_CDebug>();
+        debug->PutDataServer(server.get());
+        debug->PutPrjPath(project_);
+        debug->PutRealOrSimulate(0);
+        debug->PutOutputWnd(kOutputWindow);
+        debug->Init(0, 0);
+        return *debug;
+    }
+    // Whether the target's manager answers within `ms`, the debugger
+    // refreshing meanwhile as the workbench does.
+    bool Reached(int ms) {
+        if (manager.LinkConfiguration(1, "CONFIG1", kPassword, 0, "", "") <= 0) return false;
+        std::string active;
+        return WaitFor([&] {
+            debug->RefreshAllResource();
+            return manager.CmgGetActiveResourceList(1, &active) == 0;
+        }, ms);
+    }
+
+    // The line of a target that nothing listens for at its address.
+    std::string RefusedLine() const {
+        return "CONFIG1: No connection to the target at " + address +
+               ": the target refuses the connection: nothing listens at its address";
+    }
+
+    std::string address;
+    Qip_CmgObjsList manager;
+};
+
+// Debug Target on the configuration's TCP/IP target, with its simulator
+// killed (nothing listens at the port): the output says once which address
+// does not take the connection and why, and the refreshes while that lasts
+// add nothing.
+TEST_F(SampleTcpTargetRoadTest, AnUnreachableTargetIsToldOnceWithItsAddress) {
+    simulator.Kill();
+    DebugTarget();
+    for (int refresh = 0; refresh < 4; ++refresh) {
+        debug->RefreshAllResource();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{RefusedLine()});
+}
+
+// Debug Target once the configuration's connection was deleted, the network
+// configuration of the build before still in the project folder: the
+// target is refused as one without a connection, in one line, and nothing
+// is asked of it.
+TEST_F(SampleTcpTargetRoadTest, AConfigurationWithoutItsConnectionIsRefusedOnce) {
+    project.Run("DELETE FROM \"Instance of ConnectPara\"; DELETE FROM Connections");
+    DebugTarget();
+    for (int refresh = 0; refresh < 3; ++refresh) debug->RefreshAllResource();
+    const std::vector<std::string> lines = output.Lines();
+    ASSERT_EQ(lines.size(), 1u) << Lines();
+    EXPECT_NE(lines[0].find("CONFIG1:"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("have no network connection and can only be simulated"), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(output.configurations, std::vector<std::string>{"CONFIG1"});
+}
+
+// A simulator killed under Debug Target and started again on its port is
+// reached again at the next refreshes, without a word about the
+// connections it left broken; killed for good, it is told once.
+TEST_F(SampleTcpTargetRoadTest, ARestartedTargetIsReachedAgainPromptlyWithoutALine) {
+    DebugTarget();
+    ASSERT_TRUE(Reached(5000)) << Lines();
+    ASSERT_EQ(output.Lines(), std::vector<std::string>{});
+    simulator.Kill();
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(port));
+    const auto restarted = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Reached(20000)) << Lines();
+    EXPECT_LT(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(3));
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{});
+
+    // Gone for good after it was reached: told once, as above.
+    simulator.Kill();
+    EXPECT_TRUE(WaitFor([&] {
+        debug->RefreshAllResource();
+        return !output.Lines().empty();
+    }, 10000)) << Lines();
+    for (int refresh = 0; refresh < 3; ++refresh) debug->RefreshAllResource();
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{RefusedLine()});
 }
 
 }  // namespace sample_tcp_road_test

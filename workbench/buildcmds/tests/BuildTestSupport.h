@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/controller/Tov_Worker.h"
@@ -38,6 +39,25 @@ inline void ReloadHooks() {
     static std::unique_ptr<plat::modules::Module> vok = plat::modules::Module::Load("Vok");
     ASSERT_TRUE(vok);
     vok->Entry<void (*)()>("VokReloadHooksModule")();
+}
+
+// The statements that give Res1 and Res2 TIC code only and connect every
+// configuration to the TCP/IP network (ETCP), its connection naming
+// `address` ("host:port").
+inline std::string TicCodeOverTcpAt(const std::string& address) {
+    return "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\") VALUES (1, 1), (2, 1);"
+           "UPDATE \"Resource properties\" SET \"SimulationCode\" = 0;"
+           "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
+           " FROM Configurations c, Network n WHERE n.Name = 'ETCP' AND NOT EXISTS"
+           " (SELECT 1 FROM NetworkList l WHERE l.RefTarget = c.RefTarget AND l.RefNet = n.RefNet);"
+           "INSERT INTO \"Zam Network\" (RefNet) SELECT RefNet FROM Network WHERE Name = 'ETCP';"
+           "INSERT INTO Connections (RefZamNetwork, RefConfiguration)"
+           " SELECT z.RefZamNetwork, c.RefConfiguration FROM \"Zam Network\" z, Configurations c;"
+           "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value)"
+           " SELECT k.RefConnection, p.RefConnectPara, '" +
+           address +
+           "' FROM Connections k, \"Zam Network\" z, ConnectPara p"
+           " WHERE z.RefZamNetwork = k.RefZamNetwork AND p.RefNet = z.RefNet AND p.Name = 'ADDRESS';";
 }
 
 // Processes events until `done` or `ms` have passed; gives `done()`.

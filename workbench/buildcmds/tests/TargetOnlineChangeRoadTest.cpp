@@ -77,24 +77,9 @@ protected:
         // Count only grows while the test looks at it.
         zamsheet::Execute(
             install_.SampleDatabase(),
-            "INSERT INTO \"Code for resource\" (\"RefResource\", \"RefTypeCode\") VALUES (1, 1), "
-            "(2, 1);"
-            "UPDATE \"Resource properties\" SET \"SimulationCode\" = 0;"
-            "UPDATE Symbols SET InitialValue = '2000000000' WHERE Name = 'MaxCount';"
-            "UPDATE Symbols SET InitialValue = '1000' WHERE Name = 'Increment';"
-            "INSERT INTO NetworkList (RefTarget, RefNet) SELECT c.RefTarget, n.RefNet"
-            " FROM Configurations c, Network n WHERE n.Name = 'ETCP' AND NOT EXISTS"
-            " (SELECT 1 FROM NetworkList l WHERE l.RefTarget = c.RefTarget AND l.RefNet = "
-            "n.RefNet);"
-            "INSERT INTO \"Zam Network\" (RefNet) SELECT RefNet FROM Network WHERE Name = 'ETCP';"
-            "INSERT INTO Connections (RefZamNetwork, RefConfiguration)"
-            " SELECT z.RefZamNetwork, c.RefConfiguration FROM \"Zam Network\" z, Configurations c;"
-            "INSERT INTO \"Instance of ConnectPara\" (RefConnection, RefConnectPara, Value)"
-            " SELECT k.RefConnection, p.RefConnectPara, '" +
-                address_ +
-                "' FROM Connections k, \"Zam Network\" z, ConnectPara p"
-                " WHERE z.RefZamNetwork = k.RefZamNetwork AND p.RefNet = z.RefNet AND p.Name = "
-                "'ADDRESS';");
+            build_test::TicCodeOverTcpAt(address_) +
+                "UPDATE Symbols SET InitialValue = '2000000000' WHERE Name = 'MaxCount';"
+                "UPDATE Symbols SET InitialValue = '1000' WHERE Name = 'Increment';");
         // The simulator's kernel takes the bindings in their legacy form:
         // the installation gives it to every project.
         plat::profile::WriteString(install_.TamberlIni(), "Settings", "LegacyBindingsDefault", "1");
