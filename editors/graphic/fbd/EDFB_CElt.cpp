@@ -52,18 +52,34 @@ int EDFB_CElt::AutoConnect(EDFB_CEltList& elements, EDFBCtx& ctx) {
 int EDFB_CElt::FindOutputPinAt(EDFB_CElt*&, QPoint, QPoint&, int, EDFBCtx&, int) { return 0; }
 int EDFB_CElt::FindFreeInputPinAt(EDFB_CElt*&, QPoint, QPoint&, int, EDFBCtx&, int) { return 0; }
 
+namespace {
+
+// The tolerance of the pin searches of a new element's connections, in
+// units: an element answers a point no farther from its box.
+constexpr int kConnectTolerance = 10;
+// A power rail answers a point up to 10 units aside whatever the tolerance.
+constexpr int kRailReach = 10;
+
+// Where the elements lie that a pin search at the point may find: any
+// element's pin search keeps within that reach of its box, which its redraw
+// rectangle holds.
+EDFB_SRect PinSearchArea(QPoint at) {
+    const int reach = std::max(kConnectTolerance, kRailReach) + 1;
+    return {at.x() - reach, at.y() - reach, at.x() + reach, at.y() + reach};
+}
+
+}  // namespace
+
 int EDFB_CElt::ConnectInputs(EDFB_CEltList& elements, EDFBCtx& ctx) {
     for (EDFB_CElt* pin : InputPins()) {
         if (pin->FirstUpstream() != nullptr) continue;
         QPoint end;
         pin->GetConnectionPoint(nullptr, end);
-        const size_t count = elements.size();
-        for (size_t i = 0; i < count; ++i) {
-            EDFB_CElt* other = elements[i];
+        for (EDFB_CElt* other : ctx.Candidates(elements, PinSearchArea(end))) {
             if (other == this) continue;
             EDFB_CElt* found = nullptr;
             QPoint start;
-            if (!other->FindOutputPinAt(found, end, start, 0, ctx, 10)) continue;
+            if (!other->FindOutputPinAt(found, end, start, 0, ctx, kConnectTolerance)) continue;
             ctx.AddElement(new EDFB_CLnk(found, start.x(), start.y(), pin, end.x(), end.y()), 1, 1);
             return 0;
         }
@@ -75,13 +91,11 @@ int EDFB_CElt::ConnectOutputs(EDFB_CEltList& elements, EDFBCtx& ctx) {
     for (EDFB_CElt* pin : OutputPins()) {
         QPoint start;
         pin->GetConnectionPoint(nullptr, start);
-        const size_t count = elements.size();
-        for (size_t i = 0; i < count; ++i) {
-            EDFB_CElt* other = elements[i];
+        for (EDFB_CElt* other : ctx.Candidates(elements, PinSearchArea(start))) {
             if (other == this) continue;
             EDFB_CElt* found = nullptr;
             QPoint end;
-            if (!other->FindFreeInputPinAt(found, start, end, 0, ctx, 10)) continue;
+            if (!other->FindFreeInputPinAt(found, start, end, 0, ctx, kConnectTolerance)) continue;
             const int32_t kind = found->GetKind();
             int group = 1;
             if (kind == EDFB_KIND_RIGHT_RAIL || kind == EDFB_KIND_VERTICAL) {
