@@ -459,6 +459,7 @@ TEST_F(FbdView, ClicksAndDragsAskOnlyTheElementsNearThemAndFindWhatTheyMovedAdde
     ASSERT_EQ(elements.back()->GetName(), "NEW");
     click({elements.back()->x() + 5, elements.back()->y() + 2});
     EXPECT_EQ(selection(), EDFB_CEltList{elements.back()});
+    Shot("fbd-kept-index-after-edits.png");
     for (EDFB_CElt* e : removed) delete e;
 }
 
