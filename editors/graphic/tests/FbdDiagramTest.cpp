@@ -15,6 +15,7 @@
 
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CEltIndex.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
@@ -233,6 +234,55 @@ TEST(FbdDiagram, ExtentsLeaveOutLinksAndCorners) {
     EXPECT_EQ(corner.Width(), 2);
     EXPECT_EQ(corner.Height(), 2);
     EXPECT_EQ(PinAt(corner.FirstInputPin()), QPoint(201, 201));
+}
+
+// The element index answers, after moves, additions and removals, what the
+// list itself would: the elements meeting an area in list order, and the
+// extent.
+TEST(FbdDiagram, ElementIndexFollowsMovesAdditionsAndRemovals) {
+    EDFB_CEltVariable a(1, "A", 0, 0, 25, 5), b(2, "B", 0, 100, 25, 5), c(3, "C", 200, 50, 25, 5),
+        d(4, "D", 300, 400, 25, 5);
+    EDFB_CEltList list{&a, &b, &c};
+    EDFB_CEltIndex index;
+    index.Follow(list);
+    const EDFB_SRect all{-2000, -2000, 2000, 2000};
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(index.Extent(), EDFBCtx::GetElementsExtent(list));
+        EXPECT_EQ(index.Meeting(all), list);
+    };
+    check("made");
+    EXPECT_EQ(index.Meeting({0, 95, 10, 110}), EDFB_CEltList{&b});
+
+    // The bottom element moved up: the extent shrinks, B is found anew.
+    b.MoveBy(0, -90);
+    index.Changed(&b);
+    check("moved");
+    EXPECT_TRUE(index.Meeting({0, 95, 10, 110}).empty());
+    EXPECT_EQ(index.Meeting({0, 11, 0, 11}), EDFB_CEltList{&b});
+
+    // The rightmost one removed, another put at the end.
+    list.erase(list.begin() + 2);
+    index.Removed({&c});
+    check("removed");
+    EXPECT_TRUE(index.Meeting({200, 50, 210, 55}).empty());
+    list.push_back(&d);
+    index.Appended({&d});
+    check("appended");
+    // A moved element goes to the end of the list, as a drop puts it.
+    list.erase(list.begin());
+    list.push_back(&a);
+    index.Appended({&a});
+    check("put at the end");
+    EXPECT_EQ(index.CountOf(EDFB_KIND_VARIABLE), 3u);
+
+    // Far above the diagram's top, A leaves the index to be made again.
+    a.MoveBy(0, -1000);
+    index.Changed(&a);
+    EXPECT_FALSE(index.IsMade());
+    index.Follow(list);
+    check("made again");
+    EXPECT_EQ(index.Meeting({0, -1000, 0, -1000}), EDFB_CEltList{&a});
 }
 
 // --------------------------------------------------------------- placement
