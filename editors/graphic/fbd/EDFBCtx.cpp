@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 
@@ -288,7 +289,14 @@ EDFB_CEltList EDFBCtx::DeleteSelection() {
     const EDFB_CEltList selected = std::move(m_selection);
     m_selection.clear();
     m_selected.clear();
-    for (EDFB_CElt* e : selected) e->TransferConnected(*m_pElements, removed);
+    {
+        // With the index kept, where each element stands is known.
+        EDFB_CEltMove::Locator locate;
+        if (IsIndexKept())
+            locate = [this](const EDFB_CElt* e) { return ElementIndex().PositionIn(*m_pElements, e); };
+        EDFB_CEltMove move(*m_pElements, removed, std::move(locate));
+        for (EDFB_CElt* e : selected) e->TransferConnected(move);
+    }
     m_index.Removed(removed);
     if (m_pView && !removed.empty()) m_pView->RecordUndo(2, removed, 0, {});
     UpdateExtents();

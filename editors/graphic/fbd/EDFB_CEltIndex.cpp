@@ -25,14 +25,12 @@ void EDFB_CEltIndex::Make(const EDFB_CEltList& list) {
     m_free.clear();
     m_nHeld = list.size();
     m_nextOrder = list.size();
-    m_slotOf.clear();
-    m_bSlotsMapped = false;
     m_kinds.fill(0);
     m_bands.clear();
     int32_t top = 0, bottom = 0;
     for (size_t i = 0; i < list.size(); ++i) {
+        Hold(static_cast<uint32_t>(i), list[i]);
         Slot& s = m_slots[i];
-        s.element = list[i];
         s.order = i;
         s.kind = s.element->GetKind();
         s.element->GetRedrawRect(s.rect);
@@ -99,15 +97,47 @@ void EDFB_CEltIndex::ReadExtent(Slot& slot) const {
     slot.bottom = r.bottom;
 }
 
-const uint32_t* EDFB_CEltIndex::SlotOf(const EDFB_CElt* element) {
-    if (!m_bSlotsMapped) {
-        m_slotOf.reserve(m_nHeld);
-        for (uint32_t i = 0; i < m_slots.size(); ++i)
-            if (m_slots[i].element) m_slotOf.emplace(m_slots[i].element, i);
-        m_bSlotsMapped = true;
+void EDFB_CEltIndex::Hold(uint32_t slot, EDFB_CElt* element) {
+    m_slots[slot].element = element;
+    element->SetIndexSlot(slot);
+}
+
+uint32_t EDFB_CEltIndex::SlotOf(const EDFB_CElt* element) const {
+    const uint32_t slot = element->GetIndexSlot();
+    if (slot == kNoSlot) return kNoSlot;
+    if (slot < m_slots.size() && m_slots[slot].element == element) return slot;
+    // Another index over the same elements (another view of the diagram)
+    // marked it since: looked for, and marked again.
+    for (uint32_t i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].element == element) {
+            element->SetIndexSlot(i);
+            return i;
+        }
+    return kNoSlot;
+}
+
+size_t EDFB_CEltIndex::PositionIn(const EDFB_CEltList& list, const EDFB_CElt* element) const {
+    const auto scan = [&] {
+        const auto it = std::find(list.begin(), list.end(), element);
+        return it == list.end() ? EDFB_CEltMove::npos : static_cast<size_t>(it - list.begin());
+    };
+    if (!IsMade() || m_pList != &list || m_nHeld != list.size()) return scan();
+    const uint32_t slot = SlotOf(element);
+    // Every element of the list is held.
+    if (slot == kNoSlot) return EDFB_CEltMove::npos;
+    const uint64_t order = m_slots[slot].order;
+    size_t low = 0, high = list.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        const uint32_t at = SlotOf(list[middle]);
+        if (at == kNoSlot) return scan();
+        if (m_slots[at].order < order)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    const auto it = m_slotOf.find(element);
-    return it == m_slotOf.end() ? nullptr : &it->second;
+    // A list put in another order meanwhile is looked through.
+    return low < list.size() && list[low] == element ? low : scan();
 }
 
 EDFB_CEltList EDFB_CEltIndex::Meeting(const EDFB_SRect& area) const {
@@ -142,13 +172,13 @@ size_t EDFB_CEltIndex::CountOf(int32_t kind) const { return m_kinds[KindSlot(kin
 
 void EDFB_CEltIndex::Changed(const EDFB_CElt* element) {
     if (!IsMade()) return;
-    const uint32_t* slot = SlotOf(element);
-    if (slot == nullptr) return;
-    Leave(*slot);
-    Slot& s = m_slots[*slot];
+    const uint32_t slot = SlotOf(element);
+    if (slot == kNoSlot) return;
+    Leave(slot);
+    Slot& s = m_slots[slot];
     s.element->GetRedrawRect(s.rect);
     ReadExtent(s);
-    if (!Enter(*slot)) Forget();
+    if (!Enter(slot)) Forget();
 }
 
 void EDFB_CEltIndex::Appended(const EDFB_CEltList& elements) {
@@ -164,13 +194,12 @@ void EDFB_CEltIndex::Appended(const EDFB_CEltList& elements) {
             slot = m_free.back();
             m_free.pop_back();
         }
+        Hold(slot, e);
         Slot& s = m_slots[slot];
-        s.element = e;
         s.order = m_nextOrder++;
         s.kind = e->GetKind();
         e->GetRedrawRect(s.rect);
         ReadExtent(s);
-        if (m_bSlotsMapped) m_slotOf[e] = slot;
         ++m_nHeld;
         if (!Enter(slot)) Forget();
     }
@@ -179,13 +208,12 @@ void EDFB_CEltIndex::Appended(const EDFB_CEltList& elements) {
 void EDFB_CEltIndex::Removed(const EDFB_CEltList& elements) {
     for (EDFB_CElt* e : elements) {
         if (!IsMade()) return;
-        const uint32_t* found = SlotOf(e);
-        if (found == nullptr) continue;
-        const uint32_t slot = *found;
+        const uint32_t slot = SlotOf(e);
+        if (slot == kNoSlot) continue;
         Leave(slot);
         m_slots[slot].element = nullptr;
+        e->SetIndexSlot(kNoSlot);
         m_free.push_back(slot);
-        m_slotOf.erase(e);
         --m_nHeld;
     }
 }

@@ -6,11 +6,10 @@
 // index is made from the list when asked for after it was forgotten (or for
 // another list, or for another number of elements); the context tells it of
 // the elements it moves, adds and removes, so that an edit costs what it
-// changes.
+// changes. Each element held carries the number of its slot.
 #include <QSize>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "editors/graphic/fbd/EDFB_CElt.h"
@@ -30,6 +29,10 @@ public:
     // extents aside), 0 at least.
     QSize Extent() const;
     size_t CountOf(int32_t kind) const;
+    // Where the element stands in `list`, the list the index follows, found
+    // by its place in the list's order; EDFB_CEltMove::npos when the list
+    // does not hold it.
+    size_t PositionIn(const EDFB_CEltList& list, const EDFB_CElt* element) const;
 
     // Changes of the followed list, told once they are made; elements the
     // index does not hold are let be.
@@ -55,8 +58,10 @@ private:
     bool Enter(uint32_t slot);
     void Leave(uint32_t slot);
     void ReadExtent(Slot& slot) const;
-    // The slot of the element, when the index holds it.
-    const uint32_t* SlotOf(const EDFB_CElt* element);
+    static constexpr uint32_t kNoSlot = EDFB_CElt::kNoIndexSlot;
+    // The slot of the element, kNoSlot when the index does not hold it.
+    uint32_t SlotOf(const EDFB_CElt* element) const;
+    void Hold(uint32_t slot, EDFB_CElt* element);
     size_t KindSlot(int32_t kind) const { return kind >= 0 && size_t(kind) < m_kinds.size() ? size_t(kind) : 0; }
 
     const EDFB_CEltList* m_pList = nullptr;
@@ -64,9 +69,6 @@ private:
     std::vector<uint32_t> m_free;
     size_t m_nHeld = 0;
     uint64_t m_nextOrder = 0;
-    // Made at the first change of the index.
-    std::unordered_map<const EDFB_CElt*, uint32_t> m_slotOf;
-    bool m_bSlotsMapped = false;
     // A band: the slots of the elements whose redraw rectangles reach into
     // it, and the right and bottom edges of their extents (0 at least).
     struct Band {
