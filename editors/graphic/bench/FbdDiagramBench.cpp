@@ -3,23 +3,27 @@
 // blocks (each with two input variables, an output variable and three
 // links), and one of 20,000. Each is opened from its source file, drawn by
 // the view at every screen of a scroll from top to bottom and at its last
-// screen alone, saved, and worked on through the view's mouse events (a
-// click, a drag step, a move). The second argument of a case is the diagram:
-// 0 assignments, 1 blocks. Run by hand:
-//   QT_QPA_PLATFORM=offscreen taskset -c 13 out-rel/bin/Vek_fbd_bench --benchmark_min_time=0.5
+// screen alone, saved, and worked on through the view's mouse and key
+// events (a click, a drag step, a move, the Delete key). The second
+// argument of a case is the diagram: 0 assignments, 1 blocks. Run by hand
+// in a Release tree, on a quiet core:
+//   QT_QPA_PLATFORM=offscreen taskset -c 14 out-rel/bin/Vek_fbd_bench --benchmark_min_time=0.5
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CUndoRedo.h"
 #include "editors/graphic/fbd/EDFB_CView.h"
 
 namespace {
@@ -160,20 +164,23 @@ void BM_RepaintLastScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintLastScreen)->Apply(Sizes);
 
-// The view's own event path at the last screen of the blocks diagram: a
-// click that selects a block, a step of a drag of it (the button held), and
-// a drag that moves it (an edit), each followed by the paint it asks for.
-// The block is the last one, whose body lies around (27, 14 k + 5).
+// The view's own event path in the blocks diagram: a click that selects a
+// block, a step of a drag of it (the button held), a drag that moves it (an
+// edit) and the Delete key, each followed by the paint it asks for. The
+// block is the last one unless told, shown near the bottom of the screen;
+// the body of block k lies around (27, 14 k + 5).
 struct BlockUnderMouse : ShownDiagram {
-    explicit BlockUnderMouse(const benchmark::State& state) : ShownDiagram(state) {
+    explicit BlockUnderMouse(const benchmark::State& state, int block = 0) : ShownDiagram(state) {
         view.show();
         QApplication::processEvents();
-        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-        Paint();
-        const int k = static_cast<int>(state.range(0));
-        const QPoint scroll(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+        const int k = block > 0 ? block : static_cast<int>(state.range(0));
         // 3 by 5 pixels a unit at 100 %.
-        body = QPoint(27 * 3, (14 * k + 5) * 5) - scroll;
+        const QPoint at(27 * 3, (14 * k + 5) * 5);
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(std::min(bar->maximum(), at.y() - view.viewport()->height() + 100));
+        Paint();
+        const QPoint scroll(view.horizontalScrollBar()->value(), bar->value());
+        body = at - scroll;
         if (!view.viewport()->rect().contains(body)) std::abort();
     }
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
@@ -224,6 +231,44 @@ void BM_DragMoveAndPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragMoveAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
+
+// The Delete key on the selected block, which takes its links along, and
+// the paint it asks for. Between the timed steps the block is selected by a
+// click and comes back through the undo history, as the window's Undo
+// brings it back.
+void BM_DeleteKeyAndPaint(benchmark::State& state) {
+    // A block in the middle of the diagram, and so of its list.
+    BlockUnderMouse shown(state, static_cast<int>(state.range(0)) / 2);
+    EDFB_CDoc& doc = shown.doc;
+    doc.SetContext(&shown.view.Context());
+    shown.view.SetUndoHook([&doc](int kind, const EDFB_CEltList& list, QPoint a, QPoint b, int group,
+                                  const std::string& text) {
+        doc.GetUndoRedo().Push(static_cast<int16_t>(kind), list, a, b, group, text);
+    });
+    const size_t elements = doc.GetElements().size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Mouse(QEvent::MouseButtonPress, shown.body, Qt::LeftButton);
+        shown.Mouse(QEvent::MouseButtonRelease, shown.body, Qt::NoButton);
+        shown.Paint();
+        if (shown.view.Context().GetSelection().size() != 1) std::abort();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&shown.view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&shown.view, &release);
+        shown.Paint();
+        state.PauseTiming();
+        // A benchmark of nothing would mislead: the block and its links left.
+        if (doc.GetElements().size() != elements - 4) std::abort();
+        doc.GetUndoRedo().Undo();
+        shown.view.OnUpdate();
+        shown.Paint();
+        state.ResumeTiming();
+    }
+    if (doc.GetElements().size() != elements) std::abort();
+}
+BENCHMARK(BM_DeleteKeyAndPaint)->Args({2000, kBlocks})->Args({20000, kBlocks})->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
     App();

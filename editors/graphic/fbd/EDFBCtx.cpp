@@ -1,9 +1,11 @@
 #include "editors/graphic/fbd/EDFBCtx.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 
@@ -92,7 +94,8 @@ QPoint EDFBCtx::GetElementsOrigin(const EDFB_CEltList& list) {
 void EDFBCtx::UpdateExtents() {
     m_nWidthLimit = m_settings.maximumHorizontalScrollingDistance * m_nCellWidth;
     QSize extent(100, 100);
-    if (m_pElements && !m_pElements->empty()) extent = GetElementsExtent(*m_pElements);
+    if (m_pElements && !m_pElements->empty())
+        extent = IsIndexKept() ? ElementIndex().Extent() : GetElementsExtent(*m_pElements);
     const int width = std::min(extent.width() + 100, m_nWidthLimit);
     const int height = extent.height() + 100;
     if (m_pView) {
@@ -153,7 +156,7 @@ void EDFBCtx::SelectAt(QPoint units) {
 void EDFBCtx::SelectHit(QPoint units, int toggle) {
     if (m_pElements == nullptr) return;
     const EDFB_SRect point{units.x(), units.y(), units.x(), units.y()};
-    for (EDFB_CElt* e : *m_pElements) {
+    for (EDFB_CElt* e : Candidates(*m_pElements, point)) {
         if (!e->IsInside(point)) continue;
         if (m_selected.insert(e).second) {
             m_selection.push_back(e);
@@ -189,7 +192,7 @@ EDFB_CElt* EDFBCtx::HitElement() {
     GetCurrent(event, current);
     const EDFB_SRect rect =
         DeviceRectToUnits(EDFB_SRect{press.x(), press.y(), current.x(), current.y()}.Normalized());
-    for (EDFB_CElt* e : *m_pElements)
+    for (EDFB_CElt* e : Candidates(*m_pElements, rect))
         if (e->IsInside(rect)) return e;
     return nullptr;
 }
@@ -197,7 +200,7 @@ EDFB_CElt* EDFBCtx::HitElement() {
 int EDFBCtx::IsElementAt(QPoint units) const {
     if (m_pElements == nullptr) return 0;
     const EDFB_SRect point{units.x(), units.y(), units.x(), units.y()};
-    for (const EDFB_CElt* e : *m_pElements)
+    for (const EDFB_CElt* e : Candidates(*m_pElements, point))
         if (e->GetKind() != EDFB_KIND_LINK && e->IsInside(point)) return 1;
     return 0;
 }
@@ -231,6 +234,25 @@ void EDFBCtx::ApplyVariableSelection(Gwi_CInterface* selector) {
     if (m_selection.size() == 1) m_selection.front()->ApplyVariableSelection(*this, selector);
 }
 
+// ---- the element index ----
+
+EDFB_CEltIndex& EDFBCtx::ElementIndex() const {
+    if (m_pElements)
+        m_index.Follow(*m_pElements);
+    else
+        m_index.Forget();
+    return m_index;
+}
+
+EDFB_CEltList EDFBCtx::Candidates(const EDFB_CEltList& list, const EDFB_SRect& area) const {
+    if (!IsIndexKept() || &list != m_pElements) return list;
+    return ElementIndex().Meeting(area);
+}
+
+bool EDFBCtx::MayHoldKind(int32_t kind) const {
+    return !IsIndexKept() || m_pElements == nullptr || ElementIndex().CountOf(kind) != 0;
+}
+
 // ---- structural edits ----
 
 void EDFBCtx::SetModified() {
@@ -240,6 +262,7 @@ void EDFBCtx::SetModified() {
 void EDFBCtx::AddElement(EDFB_CElt* element, int record, int group) {
     if (m_pElements == nullptr) return;
     m_pElements->push_back(element);
+    m_index.Appended({element});
     if (record && m_pView) m_pView->RecordUndo(1, {element}, group, {});
     UpdateExtents();
     SetModified();
@@ -248,6 +271,7 @@ void EDFBCtx::AddElement(EDFB_CElt* element, int record, int group) {
 void EDFBCtx::AddElements(const EDFB_CEltList& list, int record) {
     if (m_pElements == nullptr) return;
     for (EDFB_CElt* e : list) m_pElements->push_back(e);
+    m_index.Appended(list);
     if (record && m_pView && !list.empty()) m_pView->RecordUndo(1, list, 0, {});
     UpdateExtents();
     SetModified();
@@ -265,7 +289,15 @@ EDFB_CEltList EDFBCtx::DeleteSelection() {
     const EDFB_CEltList selected = std::move(m_selection);
     m_selection.clear();
     m_selected.clear();
-    for (EDFB_CElt* e : selected) e->TransferConnected(*m_pElements, removed);
+    {
+        // With the index kept, where each element stands is known.
+        EDFB_CEltMove::Locator locate;
+        if (IsIndexKept())
+            locate = [this](const EDFB_CElt* e) { return ElementIndex().PositionIn(*m_pElements, e); };
+        EDFB_CEltMove move(*m_pElements, removed, std::move(locate));
+        for (EDFB_CElt* e : selected) e->TransferConnected(move);
+    }
+    m_index.Removed(removed);
     if (m_pView && !removed.empty()) m_pView->RecordUndo(2, removed, 0, {});
     UpdateExtents();
     InvalidateView();
@@ -274,7 +306,10 @@ EDFB_CEltList EDFBCtx::DeleteSelection() {
 }
 
 void EDFBCtx::MoveElements(const EDFB_CEltList& list, int dx, int dy) {
-    for (EDFB_CElt* e : list) e->MoveBy(dx, dy);
+    for (EDFB_CElt* e : list) {
+        e->MoveBy(dx, dy);
+        m_index.Changed(e);
+    }
 }
 
 void EDFBCtx::NormalizePositions(const EDFB_CEltList& list) {
@@ -357,7 +392,7 @@ int EDFBCtx::PlaceElements(EDFB_CEltList& list, int insert, int askNames) {
     const std::unordered_set<const EDFB_CElt*> own = OwnObjects(list);
     EDFB_CEltList met;
     const EDFB_SRect area = Grown(all);
-    for (EDFB_CElt* e : *m_pElements) {
+    for (EDFB_CElt* e : Candidates(*m_pElements, area)) {
         if (own.count(e) != 0) continue;
         EDFB_SRect r;
         e->GetRedrawRect(r, this);
@@ -418,10 +453,20 @@ int EDFBCtx::PlaceElements(EDFB_CEltList& list, int insert, int askNames) {
 
 int EDFBCtx::ReplaceElements(EDFB_CEltList& list) {
     if (m_pElements == nullptr) return 0;
-    for (EDFB_CElt* e : list) std::erase(*m_pElements, e);
+    // Looked for from the end, where the elements moved last stand.
+    for (EDFB_CElt* e : list) {
+        const auto at = std::find(m_pElements->rbegin(), m_pElements->rend(), e);
+        if (at != m_pElements->rend()) m_pElements->erase(std::next(at).base());
+    }
+    m_index.Removed(list);
     if (PlaceElements(list, 0, 0)) return 1;
     for (EDFB_CElt* e : list) m_pElements->push_back(e);
+    m_index.Appended(list);
     return 0;
+}
+
+void EDFBCtx::NoteChanged(const EDFB_CEltList& elements) {
+    for (const EDFB_CElt* e : OwnObjects(elements)) m_index.Changed(e);
 }
 
 // ---- other services ----

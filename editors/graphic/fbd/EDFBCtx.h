@@ -13,6 +13,7 @@
 
 #include "editors/graphic/fbd/EDFB_CDraw.h"
 #include "editors/graphic/fbd/EDFB_CElt.h"
+#include "editors/graphic/fbd/EDFB_CEltIndex.h"
 #include "editors/graphic/fbd/EDFB_CMse.h"
 
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
@@ -207,8 +208,41 @@ public:
     void SetDebugMode(int on) { m_bDebugMode = on; }
     void InvalidateView();
 
+    // ---- the element index ----
+    // While one lives, every change of the diagram runs through the context,
+    // which keeps the element index in step with it, and a repaint asked
+    // for meanwhile keeps the index too: the gestures of the selection and
+    // drag actions. The index answers the context's questions of place then
+    // (the diagram's other changes leave it to be made again).
+    class KeptIndex {
+    public:
+        explicit KeptIndex(EDFBCtx& ctx) : m_ctx(ctx) { ++m_ctx.m_nIndexKept; }
+        ~KeptIndex() { --m_ctx.m_nIndexKept; }
+        KeptIndex(const KeptIndex&) = delete;
+        KeptIndex& operator=(const KeptIndex&) = delete;
+
+    private:
+        EDFBCtx& m_ctx;
+    };
+    bool IsIndexKept() const { return m_nIndexKept > 0; }
+    // The index of the diagram's elements, made when needed.
+    EDFB_CEltIndex& ElementIndex() const;
+    void ForgetElementIndex() { m_index.Forget(); }
+    // Those elements of `list` that may lie in `area`: with the index kept
+    // and `list` the diagram, those whose redraw rectangles meet it (edges
+    // included) in list order, otherwise the whole list.
+    EDFB_CEltList Candidates(const EDFB_CEltList& list, const EDFB_SRect& area) const;
+    // Whether the diagram may hold an element of that kind.
+    bool MayHoldKind(int32_t kind) const;
+    // These elements, and the links of their pins, have changed their shape
+    // (told by an action that changed them itself).
+    void NoteChanged(const EDFB_CEltList& elements);
+
     // ---- state the view and the elements share ----
-    void SetElementList(EDFB_CEltList* list) { m_pElements = list; }
+    void SetElementList(EDFB_CEltList* list) {
+        m_pElements = list;
+        m_index.Forget();
+    }
     EDFB_CEltList* GetElementList() const { return m_pElements; }
     EDFB_IView* GetView() const { return m_pView; }
     const EDFB_SSettings& Settings() const { return m_settings; }
@@ -251,6 +285,8 @@ private:
     void SelectionChanged();
 
     EDFB_CEltList* m_pElements = nullptr;
+    mutable EDFB_CEltIndex m_index;
+    int m_nIndexKept = 0;
     EDFB_CEltList m_selection;
     // The same elements, for asking whether one is selected.
     std::unordered_set<const EDFB_CElt*> m_selected;

@@ -12,13 +12,6 @@ namespace {
 
 bool IsShowOverride(const std::string& s) { return s.size() == 1 && std::toupper(static_cast<unsigned char>(s[0])) == 'S'; }
 
-void MoveBetween(EDFB_CElt* node, EDFB_CEltList& from, EDFB_CEltList& to) {
-    const auto it = std::find(from.begin(), from.end(), node);
-    if (it == from.end()) return;
-    from.erase(it);
-    to.push_back(node);
-}
-
 }  // namespace
 
 EDFB_CElt::EDFB_CElt() = default;
@@ -52,18 +45,34 @@ int EDFB_CElt::AutoConnect(EDFB_CEltList& elements, EDFBCtx& ctx) {
 int EDFB_CElt::FindOutputPinAt(EDFB_CElt*&, QPoint, QPoint&, int, EDFBCtx&, int) { return 0; }
 int EDFB_CElt::FindFreeInputPinAt(EDFB_CElt*&, QPoint, QPoint&, int, EDFBCtx&, int) { return 0; }
 
+namespace {
+
+// The tolerance of the pin searches of a new element's connections, in
+// units: an element answers a point no farther from its box.
+constexpr int kConnectTolerance = 10;
+// A power rail answers a point up to 10 units aside whatever the tolerance.
+constexpr int kRailReach = 10;
+
+// Where the elements lie that a pin search at the point may find: any
+// element's pin search keeps within that reach of its box, which its redraw
+// rectangle holds.
+EDFB_SRect PinSearchArea(QPoint at) {
+    const int reach = std::max(kConnectTolerance, kRailReach) + 1;
+    return {at.x() - reach, at.y() - reach, at.x() + reach, at.y() + reach};
+}
+
+}  // namespace
+
 int EDFB_CElt::ConnectInputs(EDFB_CEltList& elements, EDFBCtx& ctx) {
     for (EDFB_CElt* pin : InputPins()) {
         if (pin->FirstUpstream() != nullptr) continue;
         QPoint end;
         pin->GetConnectionPoint(nullptr, end);
-        const size_t count = elements.size();
-        for (size_t i = 0; i < count; ++i) {
-            EDFB_CElt* other = elements[i];
+        for (EDFB_CElt* other : ctx.Candidates(elements, PinSearchArea(end))) {
             if (other == this) continue;
             EDFB_CElt* found = nullptr;
             QPoint start;
-            if (!other->FindOutputPinAt(found, end, start, 0, ctx, 10)) continue;
+            if (!other->FindOutputPinAt(found, end, start, 0, ctx, kConnectTolerance)) continue;
             ctx.AddElement(new EDFB_CLnk(found, start.x(), start.y(), pin, end.x(), end.y()), 1, 1);
             return 0;
         }
@@ -75,13 +84,11 @@ int EDFB_CElt::ConnectOutputs(EDFB_CEltList& elements, EDFBCtx& ctx) {
     for (EDFB_CElt* pin : OutputPins()) {
         QPoint start;
         pin->GetConnectionPoint(nullptr, start);
-        const size_t count = elements.size();
-        for (size_t i = 0; i < count; ++i) {
-            EDFB_CElt* other = elements[i];
+        for (EDFB_CElt* other : ctx.Candidates(elements, PinSearchArea(start))) {
             if (other == this) continue;
             EDFB_CElt* found = nullptr;
             QPoint end;
-            if (!other->FindFreeInputPinAt(found, start, end, 0, ctx, 10)) continue;
+            if (!other->FindFreeInputPinAt(found, start, end, 0, ctx, kConnectTolerance)) continue;
             const int32_t kind = found->GetKind();
             int group = 1;
             if (kind == EDFB_KIND_RIGHT_RAIL || kind == EDFB_KIND_VERTICAL) {
@@ -232,24 +239,69 @@ void EDFB_CElt::ResizeByHandle(int x0, int y0, int x1, int y1, EDFBCtx& ctx, int
     ctx.SetGhostMode(0);
 }
 
-void EDFB_CElt::TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to) {
-    MoveBetween(this, from, to);
+void EDFB_CEltMove::Take(EDFB_CElt* element) {
+    size_t at = npos;
+    if (m_locate) {
+        at = m_locate(element);
+    } else {
+        const auto it = std::find(m_from.begin(), m_from.end(), element);
+        if (it != m_from.end()) at = static_cast<size_t>(it - m_from.begin());
+    }
+    if (at == npos || !m_taken.insert(at).second) return;
+    m_to.push_back(element);
+}
+
+void EDFB_CEltMove::Finish() {
+    if (m_taken.empty()) return;
+    std::vector<size_t> places(m_taken.begin(), m_taken.end());
+    m_taken.clear();
+    std::sort(places.begin(), places.end());
+    // The elements between the places close up, from the first place on.
+    size_t kept = places.front();
+    auto next = places.begin();
+    for (size_t i = places.front(); i < m_from.size(); ++i) {
+        if (next != places.end() && *next == i) {
+            ++next;
+            continue;
+        }
+        m_from[kept++] = m_from[i];
+    }
+    m_from.resize(kept);
+}
+
+void EDFB_CElt::TransferConnected(EDFB_CEltMove& move) {
+    move.Take(this);
     const NodeList up = GetUpstreamList();
     const NodeList down = GetDownstreamList();
-    for (Lyrsf_CNode* n : up) Of(n)->TransferUpstream(from, to);
-    for (Lyrsf_CNode* n : down) Of(n)->TransferDownstream(from, to);
+    for (Lyrsf_CNode* n : up) Of(n)->TransferUpstream(move);
+    for (Lyrsf_CNode* n : down) Of(n)->TransferDownstream(move);
+}
+
+void EDFB_CElt::TransferDownstream(EDFB_CEltMove& move) {
+    move.Take(this);
+    const NodeList down = GetDownstreamList();
+    for (Lyrsf_CNode* n : down) Of(n)->TransferDownstream(move);
+}
+
+void EDFB_CElt::TransferUpstream(EDFB_CEltMove& move) {
+    move.Take(this);
+    const NodeList up = GetUpstreamList();
+    for (Lyrsf_CNode* n : up) Of(n)->TransferUpstream(move);
+}
+
+void EDFB_CElt::TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to) {
+    EDFB_CEltMove move(from, to);
+    TransferConnected(move);
 }
 
 void EDFB_CElt::TransferDownstream(EDFB_CEltList& from, EDFB_CEltList& to) {
-    MoveBetween(this, from, to);
-    const NodeList down = GetDownstreamList();
-    for (Lyrsf_CNode* n : down) Of(n)->TransferDownstream(from, to);
+    EDFB_CEltMove move(from, to);
+    TransferDownstream(move);
 }
 
 void EDFB_CElt::TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to) {
-    MoveBetween(this, from, to);
-    const NodeList up = GetUpstreamList();
-    for (Lyrsf_CNode* n : up) Of(n)->TransferUpstream(from, to);
+    EDFB_CEltMove move(from, to);
+    TransferUpstream(move);
 }
 
 int EDFB_CElt::GetRedrawRect(EDFB_SRect& rect, const EDFBCtx*) const {

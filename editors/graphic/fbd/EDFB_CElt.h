@@ -6,8 +6,12 @@
 // into further links. Positions and sizes are whole diagram units.
 #include <QPoint>
 #include <QSize>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "editors/graphic/fbd/EDFB_CNode.h"
@@ -17,6 +21,34 @@ class EDFBCtx;
 class Gwi_CInterface;
 
 using EDFB_CEltList = std::vector<EDFB_CElt*>;
+
+// Takes elements out of one list into another, as a deletion gathers an
+// element and the links it takes along: an element `from` holds goes to the
+// end of `to` once, and leaves `from`, whose other elements keep their
+// order; one `from` does not hold is let be. `from` closes its gaps in one
+// pass, at Finish or when the move ends. A locator, which tells where an
+// element stands in `from` (npos when it is not there), spares a scan of
+// the list for every element.
+class EDFB_CEltMove {
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    using Locator = std::function<size_t(const EDFB_CElt*)>;
+    EDFB_CEltMove(EDFB_CEltList& from, EDFB_CEltList& to, Locator locate = {})
+        : m_from(from), m_to(to), m_locate(std::move(locate)) {}
+    ~EDFB_CEltMove() { Finish(); }
+    EDFB_CEltMove(const EDFB_CEltMove&) = delete;
+    EDFB_CEltMove& operator=(const EDFB_CEltMove&) = delete;
+
+    void Take(EDFB_CElt* element);
+    void Finish();
+
+private:
+    EDFB_CEltList& m_from;
+    EDFB_CEltList& m_to;
+    Locator m_locate;
+    // The places in `from` of the elements taken since the last Finish.
+    std::unordered_set<size_t> m_taken;
+};
 
 // Element kinds (GetKind); 4 and 8 are not used.
 enum EDFB_Kind : int32_t {
@@ -123,9 +155,14 @@ public:
     virtual void SetValueText(const std::string& text) { m_strValueText = text; }
     virtual void InsertBendPoint(int, int, int, int, EDFBCtx&) {}
     virtual void ResizeByHandle(int x0, int y0, int x1, int y1, EDFBCtx& ctx, int zone);
-    virtual void TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to);
-    virtual void TransferDownstream(EDFB_CEltList& from, EDFB_CEltList& to);
-    virtual void TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to);
+    // The element and the links on its pins (downstream: those leaving it,
+    // upstream: those arriving) leave the diagram `from` for `to`.
+    virtual void TransferConnected(EDFB_CEltMove& move);
+    virtual void TransferDownstream(EDFB_CEltMove& move);
+    virtual void TransferUpstream(EDFB_CEltMove& move);
+    void TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to);
+    void TransferDownstream(EDFB_CEltList& from, EDFB_CEltList& to);
+    void TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to);
     virtual int GetRedrawRect(EDFB_SRect& rect, const EDFBCtx* ctx = nullptr) const;
     virtual int IntersectsRect(const EDFB_SRect& rect) const;
     virtual void RegisterWithLinks(EDFB_CEltList& list);
@@ -215,6 +252,11 @@ public:
     void SetIOComment(const std::string& s) { m_strIOComment = s; }
     const std::string& GetCommentOverride() const { return m_strCommentOverride; }
     void SetCommentOverride(const std::string& s) { m_strCommentOverride = s; }
+    // Where an element index keeps the element (EDFB_CEltIndex), which the
+    // index checks before it trusts it; kNoIndexSlot when none keeps it.
+    static constexpr uint32_t kNoIndexSlot = UINT32_MAX;
+    uint32_t GetIndexSlot() const { return m_indexSlot.slot; }
+    void SetIndexSlot(uint32_t slot) const { m_indexSlot.slot = slot; }
 
 protected:
     // Copies position and size (laying the pins out) into a clone.
@@ -264,6 +306,14 @@ protected:
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     int32_t m_nKind = 0;
+    // A copy of an element starts outside every index.
+    struct IndexSlot {
+        uint32_t slot = kNoIndexSlot;
+        IndexSlot() = default;
+        IndexSlot(const IndexSlot&) {}
+        IndexSlot& operator=(const IndexSlot&) { return *this; }
+    };
+    mutable IndexSlot m_indexSlot;
     std::string m_strName;
     std::string m_strMonitorPath;
     std::string m_strValueText;

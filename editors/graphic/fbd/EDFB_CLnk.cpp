@@ -148,30 +148,19 @@ int EDFB_CLnk::Draw(EDFBCtx& ctx, int) {
     return 1;
 }
 
-namespace {
-
-void MoveLink(EDFB_CElt* link, EDFB_CEltList& from, EDFB_CEltList& to) {
-    const auto it = std::find(from.begin(), from.end(), link);
-    if (it == from.end()) return;
-    from.erase(it);
-    to.push_back(link);
-}
-
-}  // namespace
-
-void EDFB_CLnk::TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to) {
-    MoveLink(this, from, to);
+void EDFB_CLnk::TransferConnected(EDFB_CEltMove& move) {
+    move.Take(this);
     if (EDFB_CElt* s = GetSource()) s->RemoveDownstream(this);
     if (EDFB_CElt* d = GetDestination()) d->RemoveUpstream(this);
 }
 
-void EDFB_CLnk::TransferDownstream(EDFB_CEltList& from, EDFB_CEltList& to) {
-    MoveLink(this, from, to);
+void EDFB_CLnk::TransferDownstream(EDFB_CEltMove& move) {
+    move.Take(this);
     if (EDFB_CElt* d = GetDestination()) d->RemoveUpstream(this);
 }
 
-void EDFB_CLnk::TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to) {
-    MoveLink(this, from, to);
+void EDFB_CLnk::TransferUpstream(EDFB_CEltMove& move) {
+    move.Take(this);
     if (EDFB_CElt* s = GetSource()) s->RemoveDownstream(this);
 }
 

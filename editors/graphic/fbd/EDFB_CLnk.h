@@ -46,9 +46,12 @@ public:
     int AutoConnect(EDFB_CEltList&, EDFBCtx&) override { return 1; }
     void OnNodeMoved(EDFBCtx& ctx) override;
     int Draw(EDFBCtx& ctx, int pass) override;
-    void TransferConnected(EDFB_CEltList& from, EDFB_CEltList& to) override;
-    void TransferDownstream(EDFB_CEltList& from, EDFB_CEltList& to) override;
-    void TransferUpstream(EDFB_CEltList& from, EDFB_CEltList& to) override;
+    using EDFB_CElt::TransferConnected;
+    using EDFB_CElt::TransferDownstream;
+    using EDFB_CElt::TransferUpstream;
+    void TransferConnected(EDFB_CEltMove& move) override;
+    void TransferDownstream(EDFB_CEltMove& move) override;
+    void TransferUpstream(EDFB_CEltMove& move) override;
     void RegisterWithLinks(EDFB_CEltList& list) override;
     void RelinkDownstream(EDFB_CEltList& list) override { RegisterWithLinks(list); }
     void RelinkUpstream(EDFB_CEltList& list) override { RegisterWithLinks(list); }

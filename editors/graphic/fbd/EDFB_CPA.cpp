@@ -268,7 +268,7 @@ int EDFB_CPAChoise::OnButtonUp(EDFBCtx& ctx) {
     const EDFB_SRect rect = ctx.DeviceRectToUnits(Spanned(press, previous));
     EDFB_CEltList hit;
     if (ctx.GetElementList()) {
-        for (EDFB_CElt* e : *ctx.GetElementList())
+        for (EDFB_CElt* e : ctx.Candidates(*ctx.GetElementList(), rect))
             if (e->IsInside(rect)) hit.push_back(e);
     }
     if (m_bToggle) {
@@ -393,6 +393,7 @@ int EDFB_CPADrag::OnButtonUp(EDFBCtx& ctx) {
     if ((left < 0 || top < 0) && ctx.GetElementList())
         ctx.MoveElements(*ctx.GetElementList(), -left, -top);
     for (EDFB_CElt* e : work) e->UpdateLinks(ctx);
+    ctx.NoteChanged(work);
     ctx.UpdateExtents();
     ctx.SetModified();
     if (d != QPoint()) {

@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cctype>
-#include <limits>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -236,11 +236,13 @@ bool EDFB_CView::OnCommand(int id) {
         case 771:
             if (!m_bReadOnly) DeleteSelection();
             return true;
-        case 57642:
+        case 57642: {
+            const EDFBCtx::KeptIndex kept(m_ctx);
             m_ctx.ClearSelection();
             m_ctx.SelectAll();
             InvalidateView();
             return true;
+        }
         case kCmdSave:
             // Save from the menu or the tool bar, as Ctrl+S in the view.
             if (m_save && !m_bReadOnly) m_save();
@@ -340,6 +342,8 @@ void EDFB_CView::SetCommentOverride(const std::string& mode) {
 
 void EDFB_CView::DeleteSelection() {
     if (!m_ctx.HasSelection()) return;
+    // A deletion moves nothing: the index only loses what left the diagram.
+    const EDFBCtx::KeptIndex kept(m_ctx);
     // The context records the one undo step that keeps the removed elements.
     EDFB_CEltList removed = m_ctx.DeleteSelection();
     // Without an undo history to keep them, the removed objects are ours.
@@ -457,6 +461,7 @@ void EDFB_CView::SelectUnderRightClick(QPoint point) {
     // becomes the selection, as a click would make it; one inside keeps
     // the selection whole.
     if (m_pCurrent != &m_choise) return;
+    const EDFBCtx::KeptIndex kept(m_ctx);
     m_ctx.SetScrollPosition(GetScrollPosition());
     m_ctx.RecordButtonDown(point);
     m_ctx.RecordButtonUp(point);
@@ -465,7 +470,7 @@ void EDFB_CView::SelectUnderRightClick(QPoint point) {
     m_ctx.ClearSelection();
     EDFB_CEltList one{hit};
     m_ctx.SelectList(one);
-    RequestRepaint();
+    RepaintKeepingIndex();
 }
 
 void EDFB_CView::contextMenuEvent(QContextMenuEvent* event) {
@@ -495,7 +500,12 @@ void EDFB_CView::focusOutEvent(QFocusEvent* event) {
 
 // --------------------------------------------------------------- IView
 
-void EDFB_CView::InvalidateView() { RequestRepaint(); }
+void EDFB_CView::InvalidateView() {
+    // Whatever changed may have moved elements, unless the context keeps
+    // the index meanwhile.
+    if (!m_ctx.IsIndexKept()) m_ctx.ForgetElementIndex();
+    viewport()->update();
+}
 
 void EDFB_CView::SetScrollSizes(QSize size) {
     m_scrollSize = size;
@@ -602,7 +612,7 @@ void EDFB_CView::XorElements(EDFBCtx& ctx, const EDFB_CEltList& list) {
     for (EDFB_CElt* e : list) e->Draw(ctx, 0);
     ctx.SetGhostMode(0);
     ctx.SetDC(before);
-    RequestRepaint();
+    RepaintKeepingIndex();
 }
 
 void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
@@ -613,7 +623,7 @@ void EDFB_CView::XorRectangle(EDFBCtx& ctx, const EDFB_SRect& r) {
     painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)));
-    RequestRepaint();
+    RepaintKeepingIndex();
 }
 
 void EDFB_CView::ShowMessageTip(const std::string& text) { ShowTip(plat::codepage::ToQString(text)); }
@@ -635,34 +645,6 @@ void EDFB_CView::Beep() { QApplication::beep(); }
 
 // --------------------------------------------------------------- drawing
 
-const EDFB_CView::NearIndex& EDFB_CView::CurrentNearIndex() const {
-    const EDFB_CEltList* list = m_ctx.GetElementList();
-    NearIndex& index = m_nearIndex;
-    if (index.list == list && list != nullptr && index.size == list->size()) return index;
-    index.list = list;
-    index.size = list ? list->size() : 0;
-    index.rects.resize(index.size);
-    index.bands.clear();
-    if (index.size == 0) return index;
-    int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
-    for (size_t i = 0; i < index.size; ++i) {
-        EDFB_SRect& r = index.rects[i];
-        (*list)[i]->GetRedrawRect(r, &m_ctx);
-        top = std::min(top, r.top);
-        bottom = std::max(bottom, r.bottom);
-    }
-    index.top = top;
-    index.bands.resize(static_cast<size_t>((int64_t{bottom} - top) / kBandHeight + 1));
-    for (size_t i = 0; i < index.size; ++i) {
-        const EDFB_SRect& r = index.rects[i];
-        const int64_t first = (int64_t{r.top} - top) / kBandHeight;
-        const int64_t last = (int64_t{std::max(r.top, r.bottom)} - top) / kBandHeight;
-        for (int64_t band = first; band <= last; ++band)
-            index.bands[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(i));
-    }
-    return index;
-}
-
 std::vector<EDFB_CElt*> EDFB_CView::ElementsNearScreen() const {
     std::vector<EDFB_CElt*> near;
     const EDFB_CEltList* list = m_ctx.GetElementList();
@@ -678,24 +660,8 @@ std::vector<EDFB_CElt*> EDFB_CView::ElementsNearScreen() const {
     const int32_t my = std::max<int32_t>(kNearMargin, screen.Height() / 2);
     const EDFB_SRect around{screen.left - mx, screen.top - my, screen.right + mx,
                             screen.bottom + my};
-    const NearIndex& index = CurrentNearIndex();
-    if (index.bands.empty()) return near;
-    const int64_t last = static_cast<int64_t>(index.bands.size()) - 1;
-    const int64_t first =
-        std::clamp<int64_t>((int64_t{around.top} - index.top) / kBandHeight, 0, last);
-    const int64_t end =
-        std::clamp<int64_t>((int64_t{around.bottom} - index.top) / kBandHeight, 0, last);
-    std::vector<uint32_t> positions;
-    for (int64_t band = first; band <= end; ++band)
-        for (uint32_t i : index.bands[static_cast<size_t>(band)])
-            if (index.rects[i].Intersects(around)) positions.push_back(i);
-    // In the list's order, which is the drawing order; an element of
-    // several bands once.
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    near.reserve(positions.size());
-    for (uint32_t i : positions) near.push_back((*list)[i]);
-    return near;
+    // In the list's order, which is the drawing order.
+    return m_ctx.ElementIndex().Meeting(around);
 }
 
 void EDFB_CView::RefreshComments(const std::vector<EDFB_CElt*>& near) {
@@ -760,7 +726,7 @@ void EDFB_CView::RedrawElements(const std::vector<EDFB_CElt*>& elements) {
         }
     });
     // The elements may have moved or changed size.
-    ForgetNearIndex();
+    m_ctx.ForgetElementIndex();
     if (!area.isEmpty()) viewport()->update(area);
 }
 
@@ -832,6 +798,8 @@ void EDFB_CView::mousePressEvent(QMouseEvent* event) {
         setFocus();
     }
     if (IsExecutionOrderShown()) ToggleExecutionOrder();
+    std::optional<EDFBCtx::KeptIndex> kept;
+    if (KeepsIndex()) kept.emplace(m_ctx);
     m_ctx.SetScrollPosition(GetScrollPosition());
     m_ctx.RecordButtonDown(event->position().toPoint());
     m_pCurrent->OnButtonDown(m_ctx);
@@ -881,6 +849,8 @@ void EDFB_CView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (m_bReadOnly && !m_ctx.IsDebugMode()) return;
     if (m_ctx.IsButtonDown() || m_ctx.IsSecondFlag()) {
+        std::optional<EDFBCtx::KeptIndex> kept;
+        if (KeepsIndex()) kept.emplace(m_ctx);
         m_pCurrent->OnMouseMove(m_ctx);
         return;
     }
@@ -932,6 +902,8 @@ void EDFB_CView::ChooseHoverAction(Qt::KeyboardModifiers modifiers) {
 
 void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_ctx.IsButtonDown()) return;
+    std::optional<EDFBCtx::KeptIndex> kept;
+    if (KeepsIndex()) kept.emplace(m_ctx);
     m_ctx.SetScrollPosition(GetScrollPosition());
     m_ctx.RecordButtonUp(event->position().toPoint());
     m_pCurrent->OnButtonUp(m_ctx);
@@ -942,10 +914,13 @@ void EDFB_CView::mouseReleaseEvent(QMouseEvent* event) {
         MakeCurrent(m_choise);
     // A link just drawn from an IEC 61499 block's output back to its left
     // runs under that block.
-    if (const EDFB_CEltList* list = m_ctx.GetElementList();
-        list && !list->empty() && list->back()->GetKind() == EDFB_KIND_LINK)
+    if (const EDFB_CEltList* list = m_ctx.GetElementList(); list && !list->empty() &&
+                                                           list->back()->GetKind() == EDFB_KIND_LINK &&
+                                                           m_ctx.MayHoldKind(EDFB_KIND_BLOCK1499)) {
         for (EDFB_CElt* e : *list)
             if (e->GetKind() == EDFB_KIND_BLOCK1499 && e->GetPinHit()) e->AdjustNewLink(list->back());
+        m_ctx.NoteChanged({list->back()});
+    }
     if (m_bSingleSelectOnRelease) {
         QPoint press;
         m_ctx.GetPressPoint(press);
@@ -982,6 +957,7 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (m_ctx.IsButtonDown()) return;
         if (m_ctx.HasSelection()) {
+            const EDFBCtx::KeptIndex kept(m_ctx);
             m_ctx.ClearSelection();
             InvalidateView();
         } else {
@@ -1001,6 +977,7 @@ void EDFB_CView::keyPressEvent(QKeyEvent* event) {
     if (!m_bReadOnly && event->matches(QKeySequence::Cut)) return Cut();
     if (event->matches(QKeySequence::Paste)) return Paste();
     if (event->matches(QKeySequence::SelectAll)) {
+        const EDFBCtx::KeptIndex kept(m_ctx);
         m_ctx.ClearSelection();
         m_ctx.SelectAll();
         InvalidateView();

@@ -359,6 +359,9 @@ protected:
 private:
     void BeginInPlaceEdit(EDFB_CElt& element, bool comment);
     void MakeCurrent(EDFB_CPA& action);
+    // The selection and drag actions change the diagram only through the
+    // context: their gestures keep the element index.
+    bool KeepsIndex() const { return m_pCurrent == &m_choise || m_pCurrent == &m_drag; }
     void ChooseHoverAction(Qt::KeyboardModifiers modifiers);
     void AutoScrollTick();
     void HideMessageTip();
@@ -372,24 +375,9 @@ private:
     // paint draws.
     static constexpr int32_t kNearMargin = 40;
     std::vector<EDFB_CElt*> ElementsNearScreen() const;
-    // The redraw rectangles of the diagram's elements by bands of
-    // kBandHeight units, made at a paint and dropped whenever the view is
-    // asked to redraw for another reason than a scroll (an edit, a move, a
-    // drag's ghost), or when the list's length changed.
-    static constexpr int32_t kBandHeight = 32;
-    struct NearIndex {
-        const EDFB_CEltList* list = nullptr;
-        size_t size = 0;
-        int32_t top = 0;
-        std::vector<EDFB_SRect> rects;             // by list position
-        std::vector<std::vector<uint32_t>> bands;  // list positions
-    };
-    const NearIndex& CurrentNearIndex() const;
-    void ForgetNearIndex() { m_nearIndex.list = nullptr; }
-    void RequestRepaint() {
-        ForgetNearIndex();
-        viewport()->update();
-    }
+    // A repaint that changes no element's place (a new selection, the
+    // feedback of a gesture): the element index stays.
+    void RepaintKeepingIndex() { viewport()->update(); }
     // The comments of the variables, contacts, coils and blocks among
     // `near` that the window shows follow their declarations.
     void RefreshComments(const std::vector<EDFB_CElt*>& near);
@@ -406,7 +394,6 @@ private:
     EDFB_CPALink m_link;
     EDFB_CPAZoom m_zoom;
     EDFB_CPA* m_pCurrent = nullptr;
-    mutable NearIndex m_nearIndex;
     QImage m_overlay;
     QSize m_scrollSize;
     EDFB_CBkg m_bkg;

@@ -12,9 +12,11 @@
 #include <QStandardItemModel>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
 #include "editors/graphic/fbd/EDFBCtx.h"
+#include "editors/graphic/fbd/EDFB_CEltIndex.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltConnect.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
@@ -233,6 +235,108 @@ TEST(FbdDiagram, ExtentsLeaveOutLinksAndCorners) {
     EXPECT_EQ(corner.Width(), 2);
     EXPECT_EQ(corner.Height(), 2);
     EXPECT_EQ(PinAt(corner.FirstInputPin()), QPoint(201, 201));
+}
+
+// The element index answers, after moves, additions and removals, what the
+// list itself would: the elements meeting an area in list order, and the
+// extent.
+TEST(FbdDiagram, ElementIndexFollowsMovesAdditionsAndRemovals) {
+    EDFB_CEltVariable a(1, "A", 0, 0, 25, 5), b(2, "B", 0, 100, 25, 5), c(3, "C", 200, 50, 25, 5),
+        d(4, "D", 300, 400, 25, 5);
+    EDFB_CEltList list{&a, &b, &c};
+    EDFB_CEltIndex index;
+    index.Follow(list);
+    const EDFB_SRect all{-2000, -2000, 2000, 2000};
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(index.Extent(), EDFBCtx::GetElementsExtent(list));
+        EXPECT_EQ(index.Meeting(all), list);
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(index.PositionIn(list, list[i]), i);
+    };
+    check("made");
+    EXPECT_EQ(index.Meeting({0, 95, 10, 110}), EDFB_CEltList{&b});
+
+    // The bottom element moved up: the extent shrinks, B is found anew.
+    b.MoveBy(0, -90);
+    index.Changed(&b);
+    check("moved");
+    EXPECT_TRUE(index.Meeting({0, 95, 10, 110}).empty());
+    EXPECT_EQ(index.Meeting({0, 11, 0, 11}), EDFB_CEltList{&b});
+
+    // The rightmost one removed, another put at the end.
+    list.erase(list.begin() + 2);
+    index.Removed({&c});
+    check("removed");
+    EXPECT_TRUE(index.Meeting({200, 50, 210, 55}).empty());
+    list.push_back(&d);
+    index.Appended({&d});
+    check("appended");
+    // A moved element goes to the end of the list, as a drop puts it.
+    list.erase(list.begin());
+    list.push_back(&a);
+    index.Appended({&a});
+    check("put at the end");
+    EXPECT_EQ(index.CountOf(EDFB_KIND_VARIABLE), 3u);
+
+    // Far above the diagram's top, A leaves the index to be made again.
+    a.MoveBy(0, -1000);
+    index.Changed(&a);
+    EXPECT_FALSE(index.IsMade());
+    index.Follow(list);
+    check("made again");
+    EXPECT_EQ(index.Meeting({0, -1000, 0, -1000}), EDFB_CEltList{&a});
+}
+
+// A second index over the same list (a second view of the diagram) and
+// copies of held elements leave each index its own answers; a list put in
+// another order behind the index's back is still answered right.
+TEST(FbdDiagram, ElementPositionsHoldWithTwoIndexesCopiesAndAnotherOrder) {
+    EDFB_CEltVariable a(1, "A", 0, 0, 25, 5), b(2, "B", 0, 100, 25, 5), c(3, "C", 0, 200, 25, 5);
+    EDFB_CEltList list{&a, &b, &c};
+    EDFB_CEltIndex first, second;
+    first.Follow(list);
+    list.erase(list.begin());
+    first.Removed({&a});
+    // The second is made over the list without A: its slots differ.
+    second.Follow(list);
+    list.push_back(&a);
+    first.Appended({&a});
+    second.Appended({&a});
+    for (EDFB_CEltIndex* index : {&first, &second}) {
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(index->PositionIn(list, list[i]), i);
+        index->Changed(&b);
+        EXPECT_EQ(index->Meeting({0, 100, 0, 100}), EDFB_CEltList{&b});
+    }
+    std::unique_ptr<EDFB_CElt> copy(b.Clone(0));
+    EXPECT_EQ(first.PositionIn(list, copy.get()), EDFB_CEltMove::npos);
+    first.Removed({copy.get()});
+    EXPECT_EQ(first.Meeting({0, 100, 0, 100}), EDFB_CEltList{&b});
+    std::swap(list[0], list[2]);
+    EXPECT_EQ(first.PositionIn(list, &b), 2u);
+}
+
+// A move takes what `from` holds once, in the order asked, and leaves the
+// rest of `from` in its order, whether it looks through `from` or is told
+// where each element stands.
+TEST(FbdDiagram, ElementMoveTakesWhatTheListHoldsOnceAndKeepsTheOrderOfTheRest) {
+    EDFB_CEltVariable a(1, "A", 0, 0, 5, 5), b(2, "B", 0, 10, 5, 5), c(3, "C", 0, 20, 5, 5),
+        d(4, "D", 0, 30, 5, 5), e(5, "E", 0, 40, 5, 5), f(6, "F", 0, 50, 5, 5);
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told" : "looked through");
+        EDFB_CEltList from{&a, &b, &c, &d, &e}, to;
+        EDFB_CEltIndex index;
+        index.Follow(from);
+        {
+            EDFB_CEltMove::Locator locate;
+            if (told) locate = [&](const EDFB_CElt* x) { return index.PositionIn(from, x); };
+            EDFB_CEltMove move(from, to, locate);
+            for (EDFB_CElt* x : {&d, &b, &f, &d, &e}) move.Take(x);
+            // Nothing leaves `from` before the move ends.
+            EXPECT_EQ(from.size(), 5u);
+        }
+        EXPECT_EQ(to, (EDFB_CEltList{&d, &b, &e}));
+        EXPECT_EQ(from, (EDFB_CEltList{&a, &c}));
+    }
 }
 
 // --------------------------------------------------------------- placement

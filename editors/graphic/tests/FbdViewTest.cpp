@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <filesystem>
+#include <functional>
 
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/fbd/EDFB_CBkg.h"
@@ -365,6 +366,101 @@ TEST_F(FbdView, APaintDrawsTheElementsNearTheScreenOnlyAndWhatAnEditPutsThere) {
         if (canvas.pixel(x, y) != canvas.pixel(canvas.width() - 4, y)) ++marked;
     EXPECT_GT(marked, 10);
     Shot("fbd-large-diagram-last-screen.png");
+}
+
+// A variable that counts the questions of where it lies: its redraw
+// rectangle, its extent, whether a point or a rectangle holds it.
+struct AskedVariable : EDFB_CEltVariable {
+    using EDFB_CEltVariable::EDFB_CEltVariable;
+    int GetRedrawRect(EDFB_SRect& rect, const EDFBCtx* ctx) const override {
+        ++asked;
+        return EDFB_CEltVariable::GetRedrawRect(rect, ctx);
+    }
+    int GetExtent(EDFB_SRect& rect) const override {
+        ++asked;
+        return EDFB_CEltVariable::GetExtent(rect);
+    }
+    int IsInside(const EDFB_SRect& rect) const override {
+        ++asked;
+        return EDFB_CEltVariable::IsInside(rect);
+    }
+    static inline int asked = 0;
+};
+
+TEST_F(FbdView, ClicksAndDragsAskOnlyTheElementsNearThemAndFindWhatTheyMovedAddedOrDeleted) {
+    // 3,000 variables one under the other, 10 units apart, the last ones of
+    // the list at the top of the diagram, on the screen.
+    constexpr int kCount = 3000;
+    for (int k = 0; k < kCount; ++k)
+        elements.push_back(new AskedVariable(k + 1, "V" + std::to_string(k), 10, 10 * (kCount - 1 - k), 25, 5));
+    view.SetElementList(&elements);
+    EDFB_CEltList removed;
+    view.SetUndoHook([&](int kind, const EDFB_CEltList& list, QPoint, QPoint, int, const std::string&) {
+        if (kind == 2) removed.insert(removed.end(), list.begin(), list.end());
+    });
+    EDFB_CElt* a = elements[kCount - 1];  // at (10, 0)
+    EDFB_CElt* b = elements[kCount - 2];  // at (10, 10)
+    QImage canvas(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&canvas);
+    // The questions a gesture and the paint after it ask.
+    const auto asked = [&](const std::function<void()>& gesture) {
+        AskedVariable::asked = 0;
+        gesture();
+        view.viewport()->render(&canvas);
+        return AskedVariable::asked;
+    };
+    const auto selection = [&] { return view.Context().GetSelection(); };
+    const auto click = [&](QPoint u) { QTest::mouseClick(Port(), Qt::LeftButton, {}, Px(u)); };
+    constexpr int kFew = kCount / 10;
+
+    EXPECT_LT(asked([&] { click({20, 12}); }), kFew);
+    EXPECT_EQ(selection(), EDFB_CEltList{b});
+    // A step of a drag of B, then its drop 50 units to the right.
+    Move({12, 11});
+    ASSERT_EQ(view.CurrentAction(), &view.DragAction());
+    EXPECT_LT(asked([&] {
+                  Press({12, 11});
+                  Move({20, 11});
+              }),
+              kFew);
+    EXPECT_LT(asked([&] {
+                  Move({62, 11});
+                  Release({62, 11});
+              }),
+              kFew);
+    EXPECT_EQ(QPoint(b->x(), b->y()), QPoint(60, 10));
+
+    // Where B was there is nothing now; B is found where it went.
+    click({20, 12});
+    EXPECT_TRUE(selection().empty());
+    click({70, 12});
+    EXPECT_EQ(selection(), EDFB_CEltList{b});
+    // A moved down into B's former place is found there.
+    click({20, 2});
+    Move({12, 1});
+    Drag({12, 1}, {12, 11});
+    EXPECT_EQ(QPoint(a->x(), a->y()), QPoint(10, 10));
+    click({20, 2});
+    EXPECT_TRUE(selection().empty());
+    click({20, 12});
+    EXPECT_EQ(selection(), EDFB_CEltList{a});
+
+    // A deleted element is not found any more, its neighbours are.
+    EXPECT_LT(asked([&] { Key(Qt::Key_Delete); }), kFew);
+    ASSERT_EQ(removed, EDFB_CEltList{a});
+    click({20, 12});
+    EXPECT_TRUE(selection().empty());
+    click({20, 22});
+    EXPECT_EQ(selection(), EDFB_CEltList{elements[kCount - 3]});
+    // An added one is found at once.
+    PlaceAt(new EDFB_CEltVariable(0, "NEW", 0, 0, 25, 5), {120, 40});
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(elements.back()->GetName(), "NEW");
+    click({elements.back()->x() + 5, elements.back()->y() + 2});
+    EXPECT_EQ(selection(), EDFB_CEltList{elements.back()});
+    Shot("fbd-kept-index-after-edits.png");
+    for (EDFB_CElt* e : removed) delete e;
 }
 
 TEST_F(FbdView, RightHandleResizesABlockAndAResizeOntoANeighbourIsTakenBack) {
