@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <string>
-#include <string_view>
 
 #include "editors/graphic/Vek_DebugRecords.h"
 #include "editors/graphic/Vek_DebugTexts.h"
@@ -163,12 +161,7 @@ std::string Vek_CBuildBar::ErrorLine(const std::string& text, BuildMessagePositi
     s = AfterPos(s, colon);
     const size_t next = s.find(':');
     if (next == std::string::npos) return "Err " + s + prefix;
-    // A compiler's warning is labelled as one, not as an error.
-    constexpr std::string_view kWarning = "WARNING :";
-    std::string rest = s.substr(next + 1);
-    const bool warning = rest.compare(0, kWarning.size(), kWarning) == 0;
-    if (warning) rest.erase(0, kWarning.size());
-    return (warning ? "Warning " : "Err ") + s.substr(0, next + 1) + prefix + rest;
+    return "Err " + s.substr(0, next + 1) + prefix + s.substr(next + 1);
 }
 
 void Vek_CBuildBar::AppendLine(const std::string& text, const std::optional<BuildMessagePosition>& position) {
