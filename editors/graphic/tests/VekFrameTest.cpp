@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "controls/Bosk/BoskEditor.h"
+#include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/tests/PogPrintDriver.h"
 #include "editors/graphic/Vek_CEdit.h"
@@ -760,41 +761,13 @@ TEST_F(VekFrameTest, TheWindowMenuListsTheOpenDocuments) {
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (* Counts up to a limit *)");
 }
 
-// The Window menu, opened with Alt+W, tiles the document windows side by
-// side over the whole area (T) and cascades them (C), each one lower and
-// to the right of the one before.
+// The Window menu tiles and cascades the document windows.
 TEST_F(VekFrameTest, TheWindowMenuTilesAndCascadesTheDocumentWindows) {
     ASSERT_TRUE(Start(Counter()));
     Frame()->resize(900, 700);
     ShowActive();
     ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
-    QMdiArea* area = Frame()->GetMdiArea();
-    const QList<QMdiSubWindow*> windows = area->subWindowList();
-    ASSERT_EQ(windows.size(), 2);
-    // The offscreen platform leaves a closed menu the active window: the
-    // frame is made active again, as a click on it would.
-    auto choose = [this](Qt::Key key) {
-        ShowActive();
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : Frame(), Qt::Key_W, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
-        QTest::keyClick(QApplication::activePopupWidget(), key);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
-    };
-    choose(Qt::Key_T);
-    const QRect first = windows[0]->geometry(), second = windows[1]->geometry();
-    const QRect room = area->viewport()->rect();
-    EXPECT_FALSE(first.intersects(second)) << first.x() << "," << first.y() << " " << second.x() << "," << second.y();
-    EXPECT_TRUE(room.contains(first) && room.contains(second));
-    const int covered = first.width() * first.height() + second.width() * second.height();
-    EXPECT_GE(covered, room.width() * room.height() * 9 / 10);
-    Screenshot("vek-window-tile.png");
-    choose(Qt::Key_C);
-    const QRect back = windows[0]->geometry(), front = windows[1]->geometry();
-    EXPECT_TRUE(back.intersects(front));
-    EXPECT_NE(back.x(), front.x());
-    EXPECT_NE(back.y(), front.y());
-    EXPECT_EQ(back.x() < front.x(), back.y() < front.y());
+    bosktest::ExpectWindowMenuTilesAndCascades(Frame(), Frame()->GetMdiArea(), QStringLiteral("vek-window-tile.png"));
 }
 
 TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {
