@@ -74,6 +74,7 @@ list(APPEND VMOTGX_TEST_LIBS Vcom)
 # Generation-3 drivers and their media.
 list(APPEND VMOTGX_SOURCES
     Vmo3_Media.cpp
+    Vmo3_SerialSpeed.cpp
     Vmo3_Driver.cpp
 )
 list(APPEND VMOTGX_TEST_SOURCES

@@ -25,6 +25,7 @@ constexpr size_t kPrcHead = 16;
 constexpr size_t kMediaRecord = 16;
 
 uint16_t g_oemTimeout = 0;
+constexpr uint32_t kOemClosePauseMs = 50;
 uint32_t g_mediaCount = 4;
 uint32_t g_surveyRate = 2000;
 
@@ -403,6 +404,9 @@ uint16_t Start(strTgxCnx* slot, Cnx* c, uint32_t wanted, void* out) {
                 break;
         }
         if (opened != 0) return etcp::FailOut(out, VMO3_ERR_START);
+        // With "OEMTimeOut" set the target is given 50 ms after its socket closes.
+        if (s->port.medium == Vmo3Medium::Tcp && g_oemTimeout)
+            s->port.closePauseMs = kOemClosePauseMs;
         if (s->port.medium == Vmo3Medium::Window) {
             // The own window takes a slot of the mailbox array for its peer.
             s->port.mailbox = VMO3_tgxWndMsgMboxRegister(c->peerClass, c->peerTitle);

@@ -18,13 +18,16 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <iterator>
 #include <optional>
 #include <thread>
 
 #include "exchange/Vmo3_Driver.h"
+#include "exchange/Vmo3_SerialSpeed.h"
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/folders/RuntimeFolder.h"
 #include "platform/registry/Registry.h"
@@ -77,8 +80,11 @@ void KeepSerialDelay(uint32_t delayMs) {
     if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
 }
 
-speed_t SpeedOf(uint32_t baud, bool& known) {
+// The terminal constant of a baud rate; `byNumber` for the rates that have
+// none, which are set by their number once the other settings are made.
+speed_t SpeedOf(uint32_t baud, bool& known, bool& byNumber) {
     known = true;
+    byNumber = false;
     switch (baud) {
         case 110: return B110;
         case 300: return B300;
@@ -91,6 +97,9 @@ speed_t SpeedOf(uint32_t baud, bool& known) {
         case 38400: return B38400;
         case 57600: return B57600;
         case 115200: return B115200;
+        case 56000:
+        case 128000:
+        case 256000: byNumber = true; return B38400;
         default: known = false; return B0;
     }
 }
@@ -144,8 +153,10 @@ uint16_t Vmo3Crc(const uint8_t* data, size_t length) {
 }
 
 uint32_t Vmo3SerialDelay(uint32_t baud) {
+    // The value is the default value of its own key, as the installation's
+    // other values under this key are ("MainDir", "Component").
     if (const auto text = plat::registry::ReadString(plat::registry::Hive::LocalMachine,
-                                                     "SOFTWARE\\Dornhale\\Velmora", "")) {
+                                                     "SOFTWARE\\Dornhale\\Velmora\\RSDelay", "")) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(text->c_str(), &end, 10);
         if (end != text->c_str()) return static_cast<uint32_t>(value);
@@ -204,7 +215,8 @@ int32_t Vmo3OpenSerial(Vmo3_Port& port, const std::string& device, uint32_t baud
     }
     if (device.empty()) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     bool known = false;
-    const speed_t speed = SpeedOf(baud, known);
+    bool byNumber = false;
+    const speed_t speed = SpeedOf(baud, known, byNumber);
     if (!known) return MediaFail(VMO3_ERR_SERIAL_SETTING);
     port.fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (port.fd < 0) return MediaFail(VMO3_ERR_SERIAL_SETTING);
@@ -226,7 +238,8 @@ int32_t Vmo3OpenSerial(Vmo3_Port& port, const std::string& device, uint32_t baud
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         ok = ok && cfsetispeed(&tio, speed) == 0 && cfsetospeed(&tio, speed) == 0 &&
-             tcsetattr(port.fd, TCSANOW, &tio) == 0;
+             tcsetattr(port.fd, TCSANOW, &tio) == 0 &&
+             (!byNumber || Vmo3SetSerialSpeed(port.fd, baud));
     }
     if (!ok) {
         Vmo3Close(port);
@@ -271,8 +284,7 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
     }
     port.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (port.fd < 0) return MediaFail(VMO3_ERR_SOCK_CREATE);
-    const linger off{1, 0};
-    if (setsockopt(port.fd, SOL_SOCKET, SO_LINGER, &off, sizeof off) != 0) {
+    if (Vmo3SockOption(port.fd, VMO3_SOCK_LINGER, 0) != 0) {
         Vmo3Close(port);
         return MediaFail(VMO3_ERR_SOCK_OPTION);
     }
@@ -292,6 +304,38 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
         }
     }
     return 0;
+}
+
+int32_t Vmo3SockOption(int fd, uint32_t option, uint32_t argument) {
+    // The options held as one number: the argument itself, or on for 0.
+    static const struct {
+        uint32_t option;
+        int level;
+        int name;
+        bool onForZero;
+    } kNumbers[] = {
+        {VMO3_SOCK_SEND_BUFFER, SOL_SOCKET, SO_SNDBUF, false},
+        {VMO3_SOCK_RECV_BUFFER, SOL_SOCKET, SO_RCVBUF, false},
+        {VMO3_SOCK_NO_DELAY, IPPROTO_TCP, TCP_NODELAY, true},
+        {VMO3_SOCK_KEEP_ALIVE, SOL_SOCKET, SO_KEEPALIVE, true},
+    };
+    const int value = static_cast<int>(std::min<uint32_t>(argument, INT32_MAX));
+    int done = -1;
+    if (option == VMO3_SOCK_NONBLOCKING) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) done = fcntl(fd, F_SETFL, argument ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+    } else if (option == VMO3_SOCK_LINGER || option == VMO3_SOCK_NO_LINGER) {
+        const bool on = option == VMO3_SOCK_LINGER;
+        const linger l{on ? 1 : 0, on ? value : 0};
+        done = setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    } else {
+        const auto* found = std::find_if(std::begin(kNumbers), std::end(kNumbers),
+                                         [&](const auto& n) { return n.option == option; });
+        if (found == std::end(kNumbers)) return MediaFail(VMO3_ERR_SOCK_UNKNOWN_OPTION);
+        const int set = found->onForZero ? (argument == 0 ? 1 : 0) : value;
+        done = setsockopt(fd, found->level, found->name, &set, sizeof set);
+    }
+    return done == 0 ? 0 : MediaFail(VMO3_ERR_SOCK_OPTION);
 }
 
 std::string Vmo3WindowPath(const std::string& windowClass, const std::string& title) {
@@ -335,7 +379,11 @@ int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std:
 }
 
 void Vmo3Close(Vmo3_Port& port) {
-    if (port.fd >= 0) close(port.fd);
+    if (port.fd >= 0) {
+        close(port.fd);
+        if (port.medium == Vmo3Medium::Tcp && port.closePauseMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(port.closePauseMs));
+    }
     port.fd = -1;
     VMO3_tgxWndMsgMboxFree(port.mailbox);
     port.mailbox = 0;

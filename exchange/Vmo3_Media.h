@@ -39,8 +39,9 @@ enum class Vmo3Medium : uint8_t { Serial = 1, Tcp = 2, Window = 3 };
 uint16_t Vmo3Crc(const uint8_t* data, size_t length);
 
 // The pause a serial sender keeps after a reception: int(38401 / baud + 1)
-// ms, 1 ms for a baud rate of 0; "RSDelay" of the registry store (default
-// value of LocalMachine "SOFTWARE\Dornhale\Velmora") replaces it when present.
+// ms, 1 ms for a baud rate of 0; "RSDelay" of the registry store (the
+// default value of LocalMachine "SOFTWARE\Dornhale\Velmora\RSDelay")
+// replaces it when present.
 uint32_t Vmo3SerialDelay(uint32_t baud);
 
 // Gathers one frame of a medium from bytes arriving in pieces. Need() is how
@@ -85,6 +86,10 @@ struct Vmo3_Port {
     // Window: the own window's number in the process's mailbox array, which
     // each received message passes through (0: no array installed).
     uint32_t mailbox = 0;
+    // TCP: the pause kept after closing the socket, so that a target that
+    // needs time to take its next connection gets it (see the driver's
+    // "OEMTimeOut").
+    uint32_t closePauseMs = 0;
 };
 
 // Serial: port device, baud rate, parity letter (E/O/N), stop bits (1, else
@@ -100,6 +105,20 @@ int32_t Vmo3OpenTcp(Vmo3_Port& port, const std::string& host, uint16_t tcpPort, 
 int32_t Vmo3OpenWindow(Vmo3_Port& port, const std::string& peerClass, const std::string& peerTitle,
                        const std::string& ownClass, const std::string& ownTitle);
 void Vmo3Close(Vmo3_Port& port);
+
+// Socket options by number.
+enum : uint32_t {
+    VMO3_SOCK_NONBLOCKING = 1,  // on for a non-zero argument
+    VMO3_SOCK_SEND_BUFFER = 2,  // size in bytes
+    VMO3_SOCK_RECV_BUFFER = 3,  // size in bytes
+    VMO3_SOCK_NO_DELAY = 4,     // on for an argument of 0
+    VMO3_SOCK_KEEP_ALIVE = 5,   // on for an argument of 0
+    VMO3_SOCK_LINGER = 6,       // linger on, the argument in seconds
+    VMO3_SOCK_NO_LINGER = 7,
+};
+// Sets option `option` of socket `fd`: 0, or -1 with 0x2000008a when the
+// socket refuses it and 0x2000008b for an option of no number above.
+int32_t Vmo3SockOption(int fd, uint32_t option, uint32_t argument);
 
 // The socket path of a window (class, title) under the user's runtime folder.
 std::string Vmo3WindowPath(const std::string& windowClass, const std::string& title);

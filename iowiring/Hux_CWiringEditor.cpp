@@ -293,6 +293,22 @@ std::vector<bool> Occupied(const Hux_CDeviceInstance& holder) {
     return taken;
 }
 
+// The first channel of the array wired before `channel` whose elements
+// reach it; null when no array covers it.
+Hux_CChannel* ArrayCovering(const Hux_CDeviceInstance& holder, const Hux_CChannel& channel) {
+    Hux_CChannel* array = nullptr;
+    int32_t covering = 0;
+    for (const auto& each : holder.Channels) {
+        if (each->RefWiredVariable != -1) {
+            array = each->IsArray ? each.get() : nullptr;
+            covering = each->IsArray ? each->DimEnd - each->DimStart + 1 : 0;
+        }
+        if (each.get() == &channel) return covering > 0 ? array : nullptr;
+        if (covering > 0) --covering;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int Hux_CWiringEditor::_Rewire(int32_t index, int32_t part, int32_t number, int32_t variableRef) {
@@ -338,7 +354,11 @@ int Hux_CWiringEditor::WireVariable(int32_t index, int32_t part, int32_t number,
 int Hux_CWiringEditor::UnwireChannel(int32_t index, int32_t part, int32_t number) {
     Hux_CDeviceInstance* holder = _Holder(index, part);
     Hux_CChannel* channel = holder ? holder->FindChannel(number) : nullptr;
+    // A later element of an array is held by the array's first channel:
+    // freeing it frees the whole array.
+    if (channel && channel->RefWiredVariable == -1) channel = ArrayCovering(*holder, *channel);
     if (!channel || channel->RefWiredVariable == -1) return 0;
+    number = channel->Number;
     const int32_t variable = _FreeChannel(*holder, *channel);
     _Record(part == -1 ? HUX_UNDO_UNWIRE : HUX_UNDO_PART_UNWIRE, index, part, number);
     UpdateUndoRedoChannel(variable);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <string>
@@ -476,6 +477,41 @@ TEST_F(Vmo3DriverTest, WindowMediumCarriesBlocksBothWays) {
     const uint16_t crc = Vmo3Crc(m, 8);
     EXPECT_EQ(m[8], crc & 0xFF);
     EXPECT_EQ(m[9], crc >> 8);
+}
+
+// "OEMTimeOut" set: closing a TCP medium leaves the target 50 ms before the
+// next call goes on; without it the close does not wait.
+TEST(Vmo3OemTimeOut, ClosingATcpSocketPausesOnlyWhenSet) {
+    for (const uint16_t oem : {uint16_t{0}, uint16_t{300}}) {
+        SCOPED_TRACE(oem);
+        plat::testsupport::TestEnv env;
+        env.Set("VELMORA_REGISTRY_ROOT", env.Path("registry"));
+        static uint16_t s_oem = 0;
+        s_oem = oem;
+        const tgxArgReader reader = [](uint32_t kind, const char* section, const char* key, void* out,
+                                       uint32_t size, uint32_t def, uint32_t u) -> uint16_t {
+            if (std::strcmp(section, "VMO3") == 0 && std::strcmp(key, "OEMTimeOut") == 0) def = s_oem;
+            return Reader(kind, section, key, out, size, def, u);
+        };
+        strTgxCtx ctx{};
+        ASSERT_EQ(tgxInit(&ctx, 4312, nullptr, 0, reader), 0);
+        Vmo3Target target(Vmo3Target::Kind::Tcp);
+        target.SetApplication("APPL1", 1);
+        const std::string text = "IP:127.0.0.1:" + std::to_string(target.Port());
+        strTgxAddress a{1, "VMO3_I", 0, 1000};
+        strTgxCnx* cnx = tgxConnect(&ctx, &a, const_cast<char*>(text.c_str()), 0);
+        ASSERT_NE(cnx, nullptr);
+        ASSERT_EQ(tgxStartDialog(cnx, 0), 0) << std::hex << dsysFctErrnoGet();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(tgxStopDialog(cnx, 0), 0);
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (oem)
+            EXPECT_GE(spent, std::chrono::milliseconds(50));
+        else
+            EXPECT_LT(spent, std::chrono::milliseconds(50));
+        EXPECT_EQ(tgxDisconnect(cnx), 0);
+        tgxExit(&ctx);
+    }
 }
 
 TEST(Vmo3Mailbox, AFullSlotRefusesTheNextMessage) {

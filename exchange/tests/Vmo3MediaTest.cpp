@@ -1,8 +1,15 @@
-// The frame check, the serial delay, the frame reader and the serial medium
-// on a pseudo-terminal.
+// The frame check, the serial delay, the frame reader, the socket options and
+// the serial medium on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "exchange/Vmo3_Media.h"
@@ -36,8 +43,12 @@ TEST(Vmo3SerialDelay, ByBaudRateUnlessTheRegistryNamesOne) {
         uint32_t baud, ms;
     } cases[] = {{9600, 5}, {1200, 33}, {115200, 1}, {0, 1}};
     for (const auto& c : cases) EXPECT_EQ(Vmo3SerialDelay(c.baud), c.ms) << c.baud;
+    // The value is "RSDelay" itself, not the default value of the key above it.
     ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
-                                            "SOFTWARE\\Dornhale\\Velmora", "", "20"));
+                                            "SOFTWARE\\Dornhale\\Velmora", "", "40"));
+    EXPECT_EQ(Vmo3SerialDelay(9600), 5u);
+    ASSERT_TRUE(plat::registry::WriteString(plat::registry::Hive::LocalMachine,
+                                            "SOFTWARE\\Dornhale\\Velmora\\RSDelay", "", "20"));
     EXPECT_EQ(Vmo3SerialDelay(9600), 20u);
     EXPECT_EQ(Vmo3SerialDelay(1200), 20u);
 }
@@ -140,6 +151,63 @@ TEST(Vmo3SerialMedium, RefusesUnknownSettings) {
         EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_SERIAL_SETTING);
     }
     EXPECT_EQ(Vmo3OpenSerial(port, "", 9600, 'N', 1, false), -1);
+}
+
+// Socket options by number, each read back from the socket.
+TEST(Vmo3SockOption, SetsEachOptionByItsNumber) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const auto flag = [&](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        getsockopt(fd, level, name, &value, &size);
+        return value;
+    };
+    const auto lingerOf = [&] {
+        linger l{};
+        socklen_t size = sizeof l;
+        getsockopt(fd, SOL_SOCKET, SO_LINGER, &l, &size);
+        return std::make_pair(l.l_onoff, l.l_linger);
+    };
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_NONBLOCKING, 1), 0);
+    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_NONBLOCKING, 0), 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    // No-delay and keep-alive are on for an argument of 0.
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_NO_DELAY, 0), 0);
+    EXPECT_NE(flag(IPPROTO_TCP, TCP_NODELAY), 0);
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_NO_DELAY, 1), 0);
+    EXPECT_EQ(flag(IPPROTO_TCP, TCP_NODELAY), 0);
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_KEEP_ALIVE, 0), 0);
+    EXPECT_NE(flag(SOL_SOCKET, SO_KEEPALIVE), 0);
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_SEND_BUFFER, 65536), 0);
+    EXPECT_GE(flag(SOL_SOCKET, SO_SNDBUF), 65536);
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_RECV_BUFFER, 65536), 0);
+    EXPECT_GE(flag(SOL_SOCKET, SO_RCVBUF), 65536);
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_LINGER, 3), 0);
+    EXPECT_EQ(lingerOf(), std::make_pair(1, 3));
+    ASSERT_EQ(Vmo3SockOption(fd, VMO3_SOCK_NO_LINGER, 0), 0);
+    EXPECT_EQ(lingerOf().first, 0);
+    EXPECT_EQ(Vmo3SockOption(fd, 8, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_SOCK_UNKNOWN_OPTION);
+    close(fd);
+    EXPECT_EQ(Vmo3SockOption(fd, VMO3_SOCK_LINGER, 0), -1);
+    EXPECT_EQ(dsysFctErrnoGet(), VMO3_ERR_SOCK_OPTION);
+}
+
+// Every rate of the list opens the port at that rate, those without a
+// terminal constant (56000, 128000, 256000) too.
+TEST(Vmo3SerialMedium, OpensAtEveryListedRate) {
+    Vmo3Target target(Vmo3Target::Kind::Serial);
+    for (const uint32_t baud : {110u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u,
+                                56000u, 57600u, 115200u, 128000u, 256000u}) {
+        SCOPED_TRACE(baud);
+        Vmo3_Port port;
+        ASSERT_EQ(Vmo3OpenSerial(port, target.Device(), baud, 'N', 1, false), 0)
+            << std::hex << dsysFctErrnoGet();
+        EXPECT_EQ(port.delayMs, static_cast<uint32_t>(38401.0 / baud + 1.0));
+        Vmo3Close(port);
+    }
 }
 
 }  // namespace vmo3_media_test

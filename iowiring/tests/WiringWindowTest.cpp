@@ -171,6 +171,24 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     EXPECT_EQ(tree.back(), "    Level");
 }
 
+// Delete on the third element of the wired array T[1..3] frees the whole
+// array, and the selection stays on the element it was on.
+TEST_F(WiringWindowTest, DeleteOnALaterElementOfAWiredArrayFreesTheWholeArray) {
+    auto frame = OpenWindow();
+    Select(*frame, 3, -1, 6);
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kFreeChannel));
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
+    const Texts tree = Tree(*frame);
+    EXPECT_EQ(Texts(tree.begin() + 5, tree.begin() + 8), (Texts{"  %IX3.4", "  %IX3.5", "  %IX3.6"}));
+    EXPECT_EQ(frame->DeviceTree()->Selected().Channel, 6);
+    EXPECT_TRUE(frame->Document().IsModified());
+    Screenshot(*frame, "iowiring-array-freed-from-its-last-element.png");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Tree(*frame)[7], "  T[3]@MAIN");
+    QTest::keyClick(frame->DeviceTree(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Wiring(array_), "%IX3.4");
+}
+
 // Only a save that wrote tells version control, with the resource's
 // reference (Resource1 is resource 1).
 TEST_F(WiringWindowTest, DeletingAndClosingAskAndAFailedSaveKeepsTheWindowOpen) {

@@ -102,7 +102,8 @@ int32_t Vmo3GenCDicoWriter::WriteDictionary(Vmo3_DicoOwner owner, const std::str
                         break;
                     }
                 }
-                if (conversions.size() > kMaxConversions &&
+                // A library's POUs are not held to the limit of a resource.
+                if (owner != Vmo3_DicoOwner::LibraryPou && conversions.size() > kMaxConversions &&
                     (owner != Vmo3_DicoOwner::Globals || !m_bConversionsReported)) {
                     _ReportError(kMsgTooManyConversions, "C conversions functions");
                     m_bConversionsReported = true;

@@ -88,6 +88,9 @@ int32_t Vmo3GenCProject::CreateProject(const Ruk_CVmoIni& ini, const Vmo3_Projec
     // Without the tool's folders there is nowhere to write: the build fails
     // (its folder errors were reported when they were worked out).
     if (!ini.IsReady()) return 0;
+    // One application folder per resource (named after it, not after the
+    // project), where the build controller starts the make tool and finds
+    // its outputs: two resources of a project never write over each other.
     const std::string resource = data.resourceList.empty() ? data.projectName : data.resourceList.front();
     const std::string apl = plat::paths::Join(ini.GetAplFolder(), resource);
     const std::string lib = ini.GetLibFolder();

@@ -20,6 +20,7 @@
 #include "database/recordsets/types/Ruk_CTFunctions.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/dao/Dao.h"
+#include "tools/mavi/Mavi_Lines.h"
 
 namespace fs = std::filesystem;
 
@@ -228,7 +229,10 @@ std::string MAVI_CExport::DescriptionBlockText(const std::string& text) {
 
 int MAVI_CExport::StartExport() {
     std::string out;
-    if (m_pServer->DsInitialization(out) != 1 || !m_pServer->DsConnect(m_strProject, 1, 0, nullptr, nullptr, 1)) {
+    const int initialised = m_pServer->DsInitialization(out);
+    // The user's copy of the database, made before any connection.
+    mavi::BackUpProjectDatabase(m_strProject);
+    if (initialised != 1 || !m_pServer->DsConnect(m_strProject, 1, 0, nullptr, nullptr, 1)) {
         m_strFailure = "The project database of " + m_strProject + " cannot be opened.";
         return 0;
     }
@@ -295,7 +299,8 @@ int MAVI_CExport::StartExport() {
     file.End();
 
     Ruk_CObList parameters;
-    m_pServer->DsGetAllResParameters(parameters, t.m_RefTarget);
+    // Hidden resource parameters are not part of the target's definition.
+    m_pServer->DsGetResParameters(parameters, t.m_RefTarget);
     // A parameter section: resource and device parameters share their keys.
     const auto parameter = [&](const char* tag, const auto& p) {
         file.Add(tag + p.m_Name);

@@ -47,18 +47,6 @@ constexpr int32_t kArrayKind = 4;
 constexpr int32_t kStructureKind = 5;
 
 
-// Copies `from` to `to` through a temporary name beside `to`, so that an
-// older backup is replaced whole or kept.
-bool CopyThroughTemporary(const std::string& from, const std::string& to) {
-    std::error_code error;
-    const std::string temporary = to + ".tmp";
-    fs::remove(temporary, error);
-    if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error)) return false;
-    fs::rename(temporary, to, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
-}
-
 // The keys of each section (besides the tags), upper case.
 bool Is(const std::string& key, const char* known) { return SameNoCase(key, known); }
 
@@ -106,6 +94,17 @@ std::string MAVI_CReadFile::_CheckText(int number, const std::string& message) {
     return text;
 }
 
+void MAVI_CReadFile::_SetDimension(const std::string& value, const std::string& owner) {
+    std::string checked = value, message;
+    const int result = m_pCheck ? m_pCheck->ControlCell(checked, "", 1, message) : 0;
+    if (result == 0) {
+        m_strDimension = checked;
+        return;
+    }
+    _Log(Printf("Array %s dimension: ", owner) + _CheckText(result, message) + " Default dimension used.\n");
+    m_strDimension.clear();
+}
+
 bool MAVI_CReadFile::_NameAccepted(const std::string& name, int code, const char* format,
                                    bool underscoreAccepted) {
     if (!m_pCheck) return true;
@@ -132,9 +131,7 @@ int MAVI_CReadFile::_ConnectDatabase() {
             ok = 0;
         }
     }
-    // The user's copy of the database as it was before this run.
-    const std::string database = m_strProject + "/PrjLibrary.mdb";
-    if (fs::exists(database)) CopyThroughTemporary(database, m_strProject + "/Prjlibrary.bak");
+    mavi::BackUpProjectDatabase(m_strProject);
     if (!m_pServer->DsConnect(m_strProject, 1, 0, nullptr, nullptr, 1)) {
         _Fail(" MAVI_CReadFile::_ConnectDatabase() , Connect failed");
         return 0;
@@ -572,16 +569,7 @@ int MAVI_CReadFile::_SetKey(const std::string& key, const std::string& line) {
         return 1;
     }
     if (Is(key, "Dimension")) {
-        if (!IsOpen(kArray)) return 1;
-        std::string checked = value, message;
-        const int result = m_pCheck ? m_pCheck->ControlCell(checked, "", 1, message) : 0;
-        if (result == 0) {
-            m_strDimension = checked;
-        } else {
-            _Log(Printf("Array %s dimension: ", m_pArray->m_Name) + _CheckText(result, message) +
-                 " Default dimension used.\n");
-            m_strDimension.clear();
-        }
+        if (IsOpen(kArray)) _SetDimension(value, m_pArray->m_Name);
         return 1;
     }
     if (Is(key, "Equivalent")) {
@@ -846,6 +834,10 @@ int MAVI_CReadFile::_CreateOemParameter() {
     int result = m_pServer->DsAddOrPutOemParameter(parameter);
     if (!result) return 0;
     if (!existing) {
+        // Each instance of the device gets the new parameter at its default.
+        // The instances were already brought inside the device's channel
+        // range when the device was written, so none can hold more channels
+        // than the device now allows and there is nothing to ask here.
         Ruk_CObList instances;
         m_pServer->DsGetInstanceForADevice(instances, parameter.m_RefDevice);
         for (const auto* instance : instances.OfType<Ruk_CTInstanceOfDevice>()) {

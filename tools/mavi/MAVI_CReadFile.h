@@ -121,6 +121,10 @@ private:
     void _Fail(const std::string& text);
     bool _NameAccepted(const std::string& name, int code, const char* format, bool underscoreAccepted = false);
     std::string _CheckText(int number, const std::string& message);
+    // The dimension text of the open array, POU or POU parameter, checked
+    // as an array dimension; a refused one is logged under `owner`'s name
+    // and leaves no dimension.
+    void _SetDimension(const std::string& value, const std::string& owner);
     void _ReadLookups();
     const TypeInfo* _FindType(const std::string& name) const;
     int32_t _LookupList(const std::vector<std::pair<std::string, int32_t>>& list, const std::string& name,

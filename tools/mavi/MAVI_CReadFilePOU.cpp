@@ -1,6 +1,7 @@
 // The functions, function blocks and conversions of a target definition
 // file and the parameters of the functions and function blocks.
 #include <algorithm>
+#include <vector>
 
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
 #include "database/recordsets/architecture/Ruk_CQAllResourceOfProject.h"
@@ -142,7 +143,9 @@ int MAVI_CReadFile::_SetPOUKey(const std::string& key, const std::string& value)
         return 1;
     }
     if (SameNoCase(key, "Dimension")) {
-        m_strDimension = value;
+        // Checked as an array's dimension; a refused one names the parameter
+        // (or the function) it was meant for, not the last array read.
+        _SetDimension(value, parameter ? m_pParam->m_Name : m_pPou->m_Name);
         return 1;
     }
     if (!pou) return 0;
@@ -244,7 +247,37 @@ int MAVI_CReadFile::_CreatePOUParameter() {
     }
     if (!m_bParamDirectionOk || m_bParamDuplicate) return 1;
     parameter.m_Order = m_lParamOrder++;
-    if (m_bReusedConversion && !m_pServer->DsDeleteParameterFromPOU(m_lWrittenPou)) return 0;
+    // A conversion kept from the replaced target gets the file's parameters
+    // in place of its stored ones: those are deleted once, before the first
+    // parameter, so that the later ones do not delete the earlier. Its
+    // result, which no parameter section can give, is kept.
+    if (m_bReusedConversion) {
+        Ruk_CObList stored;
+        m_pServer->DsGetFFBParameterFromPOU(stored, m_lWrittenPou);
+        std::vector<Ruk_CFbParam> results;
+        for (const auto* row : stored.OfType<Ruk_CQParameterOfFFB>()) {
+            if (row->m_RefParDirection != kOutputDirection || row->m_Name != m_pPou->m_Name) continue;
+            Ruk_CFbParam result;
+            result.m_RefPOUs = m_lWrittenPou;
+            result.m_Name = row->m_Name;
+            result.m_ShortName = row->m_ShortName;
+            result.m_Order = row->m_Order;
+            result.m_RefDefType = row->m_RefDefType;
+            result.m_RefParDirection = row->m_RefParDirection;
+            result.m_Extend = row->m_Extend;
+            result.m_NbMaxExtend = row->m_NbMaxExtend;
+            result.m_SingleTextLine = row->m_SingleTextLine;
+            result.m_StringSize = row->m_StringSize;
+            result.m_RefParamInstance = row->m_RefParamInstance;
+            result.m_InitValue = row->m_InitValue;
+            result.m_RefLibrary = row->m_RefLibrary;
+            results.push_back(result);
+        }
+        if (!m_pServer->DsDeleteParameterFromPOU(m_lWrittenPou)) return 0;
+        m_bReusedConversion = 0;
+        for (Ruk_CFbParam& result : results)
+            if (!m_pServer->DsAddOrUpdateParameters(result)) return 0;
+    }
     if (!m_pServer->DsAddOrUpdateParameters(parameter)) return 0;
     if (!m_strDimension.empty())
         return m_pServer->DsPutFFBParameterDimensionFromString(m_strDimension, parameter.m_RefParameter);

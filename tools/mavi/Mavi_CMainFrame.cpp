@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "database/server/Ruk_CDataServer.h"
 #include "tools/mavi/MAVI_CReadFile.h"
 
 namespace usermsg = plat::usermsg;
@@ -101,10 +103,22 @@ Mavi_CMainFrame::Mavi_CMainFrame() {
     QMenu* help = menuBar()->addMenu("&?");
     connect(help->addAction("&About mavi..."), &QAction::triggered, this,
             [this] { QMessageBox::about(this, "About mavi", "mavi version 1.0"); });
+    qApp->installEventFilter(this);
 }
 
+Mavi_CMainFrame::~Mavi_CMainFrame() { qApp->removeEventFilter(this); }
+
 void Mavi_CMainFrame::SelectAndImport() {
-    const QString database = AskFile(this, "Project", QString(), "Project files (prjlibrary.mdb PrjLibrary.mdb)",
+    // The data server is never connected: it reads the installation's
+    // settings for the folder the projects lie in.
+    Ruk_CDataServer server(1, nullptr);
+    std::string unused;
+    if (server.DsInitialization(unused) != 1) {
+        usermsg::MessageBox("OnSelectDatabase : DsInitialization not OK", "mavi");
+        return;
+    }
+    const QString projects = QString::fromStdString(server.DsGetPrjDirectory());
+    const QString database = AskFile(this, "Project", projects, "Project files (prjlibrary.mdb PrjLibrary.mdb)",
                                      "MaviDatabaseDialog");
     if (database.isNull()) return;
     if (database.isEmpty()) {
@@ -122,7 +136,7 @@ void Mavi_CMainFrame::SelectAndImport() {
     m_exitCode = Mavi_Import(folder.toStdString(), file.toStdString(), 0, true, this);
 }
 
-void Mavi_CMainFrame::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) m_exitCode = 0;
-    QMainWindow::keyPressEvent(event);
+bool Mavi_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) m_exitCode = 0;
+    return QMainWindow::eventFilter(watched, event);
 }

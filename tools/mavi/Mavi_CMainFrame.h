@@ -2,7 +2,9 @@
 // The window form of the target definition tool, "Plc Import Utility": a
 // main window whose command "Select" > "Database and text file" asks for a
 // project database and a definition file and imports the file, with the
-// progress shown in a dialog; Escape sets the exit code to 0.
+// progress shown in a dialog; Escape pressed in any window of the program
+// (a file dialog, the progress dialog, a message box) sets the exit code to
+// 0, until an import ends and sets it again.
 #include <QMainWindow>
 
 #include <string>
@@ -33,14 +35,17 @@ extern const char* const kMaviDefinitionFilter;
 class Mavi_CMainFrame : public QMainWindow {
 public:
     Mavi_CMainFrame();
+    ~Mavi_CMainFrame() override;
     // The program's exit code as the window's commands left it.
     int ExitCode() const { return m_exitCode; }
     QAction* SelectAction() const { return m_pSelect; }
-    // Command 752: a project database, then a definition file, then the import.
+    // Command 752: the settings read by a data server, a project database
+    // chosen from the installation's projects folder, then a definition
+    // file, then the import.
     void SelectAndImport();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* m_pSelect = nullptr;

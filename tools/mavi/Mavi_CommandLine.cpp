@@ -49,10 +49,16 @@ Mavi_SRun Mavi_ParseCommandLine(const std::vector<std::string>& arguments) {
     bool switchForm = false;
     for (size_t i = 1; i < arguments.size(); ++i) switchForm = switchForm || startsNoCase(arguments[i], 'D');
     if (!switchForm) {
-        // The folder is every argument before the first "-F" or "-O" one
-        // (a folder with blanks may come in pieces); the file follows.
-        size_t at = 1;
-        while (at < arguments.size() && !startsNoCase(arguments[at], 'F') && !startsNoCase(arguments[at], 'O')) ++at;
+        // The folder is every argument before the first "-F" one, or
+        // without one before the first "-O" one (a folder with blanks may
+        // come in pieces, one of them "-O..."); the file follows.
+        const auto first = [&](char letter) {
+            size_t at = 1;
+            while (at < arguments.size() && !startsNoCase(arguments[at], letter)) ++at;
+            return at;
+        };
+        size_t at = first('F');
+        if (at == arguments.size()) at = first('O');
         std::string folder;
         for (size_t i = 0; i < at && i < arguments.size(); ++i) folder += (i ? " " : "") + arguments[i];
         run.folder = LegacyFolder(folder);
@@ -66,6 +72,8 @@ Mavi_SRun Mavi_ParseCommandLine(const std::vector<std::string>& arguments) {
         return run;
     }
     bool exportFlag = false;
+    // A switch begins with "-" only: an argument beginning with "/" is a
+    // path here (such as "-D" "/Data/p"), never the switch "/D".
     for (const std::string& argument : arguments) {
         if (argument.size() < 2 || argument[0] != '-') continue;
         const char letter = argument[1];

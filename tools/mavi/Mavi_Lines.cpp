@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <strings.h>
+#include <system_error>
 
 namespace mavi {
 
@@ -115,6 +116,19 @@ std::optional<std::string> ReadNamedTextFile(const std::string& definitionFolder
         text += line + "\r\n";
     }
     return text;
+}
+
+bool BackUpProjectDatabase(const std::string& project) {
+    const std::string database = project + "/PrjLibrary.mdb";
+    const std::string backup = project + "/Prjlibrary.bak";
+    std::error_code error;
+    if (!fs::exists(database, error)) return false;
+    const std::string temporary = backup + ".tmp";
+    fs::remove(temporary, error);
+    if (!fs::copy_file(database, temporary, fs::copy_options::overwrite_existing, error)) return false;
+    fs::rename(temporary, backup, error);
+    if (error) fs::remove(temporary, error);
+    return !error;
 }
 
 }  // namespace mavi

@@ -43,4 +43,10 @@ inline constexpr uintmax_t kMaxTextFileSize = 64 * 1024;
 std::optional<std::string> ReadNamedTextFile(const std::string& definitionFolder, const std::string& name,
                                              std::string& why);
 
+// The user's copy of the project database as it was before this run:
+// "PrjLibrary.mdb" of `project` copied to "Prjlibrary.bak" beside it,
+// through a temporary name so that an older copy is replaced whole or
+// kept. False when there is no database or the copy failed.
+bool BackUpProjectDatabase(const std::string& project);
+
 }  // namespace mavi

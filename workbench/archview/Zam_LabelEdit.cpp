@@ -95,7 +95,7 @@ bool Zam_CViewArchitecture::BeginLabelEdit(Zam_CBoxItem* box, Zam_CTreeCtrl::Ite
         const int status = program->GetAccessibilityStatus(1);
         if (status == ZAM_ACCESS_LOCKED_BY_USER || status == ZAM_ACCESS_LOCKED_BY_PASSWORD)
             return false;
-        if (Zam_IsProgramOpenInEditor(program, true)) return false;
+        if (Zam_IsProgramOpenInEditor(program, true, "rename")) return false;
     }
     Zam_CTreeCtrl& tree = box->GetTree();
     tree.SelectElement(item->element);

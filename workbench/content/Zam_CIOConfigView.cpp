@@ -214,6 +214,11 @@ protected:
             if (QTreeWidgetItem* item = currentItem()) m_pOwner->OpenElement(CZamIOConfigView::ElementOf(item));
             return;
         }
+        // Taken here, so that it does not go on to the windows around.
+        if (event->key() == Qt::Key_Delete) {
+            event->accept();
+            return;
+        }
         QTreeWidget::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -317,6 +322,10 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents
     m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_pPrograms->setItemDelegate(new LabelDelegate(this));
     m_pPrograms->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The Programs tab opens, finds and renames; Delete there is not
+    // Edit > Delete, which would delete what the architecture view has
+    // selected, out of the user's sight.
+    m_pPrograms->setProperty("zamOwnDelete", true);
     m_pEquipment = new QTreeWidget(m_pTabs);
     m_pEquipment->setObjectName(QStringLiteral("EquipmentTree"));
     m_pEquipment->setHeaderHidden(true);
@@ -949,7 +958,7 @@ bool CZamIOConfigView::MayBeginLabelEdit(QTreeWidgetItem* item) {
     if (auto* program = dynamic_cast<Zam_CProgram*>(element)) {
         const int status = program->GetAccessibilityStatus(1);
         if (status == ZAM_ACCESS_LOCKED_BY_USER || status == ZAM_ACCESS_LOCKED_BY_PASSWORD) return false;
-        if (Zam_IsProgramOpenInEditor(program, true)) return false;
+        if (Zam_IsProgramOpenInEditor(program, true, "rename")) return false;
     }
     return true;
 }

@@ -511,8 +511,9 @@ private:
 bool Zam_IsVersionControlEnabled(bool refresh);
 
 // Whether the source of a program is open in its editor program; when it is
-// and `show` is set, "Document is currently open" is shown.
-bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show);
+// and `show` is set, "Document is currently open" is shown, naming the
+// program, its editor and the refused `operation` ("rename", "delete", ...).
+bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation = nullptr);
 
 // The document of the single-resource mode.
 class Zam_CDocSingleRes : public Zam_CDocArchitecture {

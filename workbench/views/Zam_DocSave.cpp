@@ -178,7 +178,9 @@ bool Zam_CDocArchitecture::SaveProjectAs(const std::string& destination) {
     if (SaveModified() == false) return false;
     // Editors and browsers work on the project's files: they close first.
     if (CZamApp* app = Zam_GetApp(); app && !app->CloseEditorsAndBrowsers()) {
-        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN), caption, usermsg::MB_OK);
+        usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN) +
+                                "\n\nClose the open editors and browsers to save the project under another name.",
+                            caption, usermsg::MB_OK);
         return false;
     }
     if (!std::filesystem::create_directory(targetPath, error) ||

@@ -200,7 +200,7 @@ bool AskDescription(QWidget* parent, Zam_CProjectElement* element, const std::st
 
 }  // namespace
 
-bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show) {
+bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation) {
     if (!program) return false;
     const char* editor = nullptr;
     const char* editorProgram = nullptr;
@@ -214,10 +214,11 @@ bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show) {
     program->GetDir(folder);
     const std::string file = folder + "/" + program->GetName() + ".STF";
     if (!ZAM_QESH(QeshIsFileOpen, file.c_str(), editor)) return false;
-    // The message names the document and where it is open.
+    // The message names the document, where it is open and what was refused.
     if (show)
         usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\n" + program->GetName() + " is open in the " +
-                                Zam_EditorProgramTitle(editorProgram) + ".",
+                                Zam_EditorProgramTitle(editorProgram) +
+                                (operation ? std::string(": close it there to ") + operation + " it." : std::string(".")),
                             Zam_DocCaption(), usermsg::MB_OK);
     return true;
 }
@@ -620,13 +621,15 @@ bool Zam_CDocArchitecture::DeleteSelection() {
                 return false;
             break;
         case ZAM_TYPE_PROGRAM:
-            if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(first), true)) return false;
+            if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(first), true, "delete")) return false;
             if (!SaveAndCloseDictionary()) return false;
             break;
         case ZAM_TYPE_CONFIGURATION:
         case ZAM_TYPE_RESOURCE:
             if (Zam_IsEditorOrDictionaryOpen(0)) {
-                Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption());
+                Zam_ShowOpenDocumentsRefusal(
+                    Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\nClose these windows to delete " + first->GetName() + ":",
+                    Zam_DocCaption());
                 return false;
             }
             break;
@@ -692,7 +695,7 @@ bool Zam_CDocArchitecture::TakeClipboardElement(bool forCopy) {
     Zam_CProjectElement* tree = SelectedTreeElement();
     if (Zam_CResource* resource = SelectedBoxResource()) {
         if (auto* program = dynamic_cast<Zam_CProgram*>(tree)) {
-            if (forCopy && Zam_IsProgramOpenInEditor(program, true)) return false;
+            if (forCopy && Zam_IsProgramOpenInEditor(program, true, "copy")) return false;
             const bool child = dynamic_cast<Zam_CProgram*>(program->GetParent()) != nullptr;
             const int section = program->GetSection();
             m_clipboardKind = child ? (section == ZAM_SECTION_FUNCTION_BLOCKS ? 3 : 2)
@@ -705,7 +708,9 @@ bool Zam_CDocArchitecture::TakeClipboardElement(bool forCopy) {
             list->push_back(tree);
         } else {
             if (forCopy && ZAM_QESH(QeshIsEditorOpen, 0)) {
-                usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption(), usermsg::MB_OK);
+                usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\nClose the open editors to copy " +
+                                        resource->GetName() + ".",
+                                    Zam_DocCaption(), usermsg::MB_OK);
                 return false;
             }
             m_clipboardKind = 5;
@@ -1286,7 +1291,7 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
                 Zam_ShowOpenDocumentsRefusal(Str(ZAM_IDS_CLOSE_BEFORE_RENAME), caption);
                 return true;
             }
-            if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(tree), true)) return true;
+            if (Zam_IsProgramOpenInEditor(dynamic_cast<Zam_CProgram*>(tree), true, "rename")) return true;
             RenameElement(tree, std::string());
             return true;
         }

@@ -109,4 +109,31 @@ TEST_F(DicoTest, ChecksOfAnApplicationPouReportAndStillWrite) {
                     "#A[1]%+X0000%SCALE%%F0%0%"}));
 }
 
+// More than 128 C conversion functions: each analog variable of an
+// application POU says so, the resource's globals once, a library POU not.
+TEST_F(DicoTest, TooManyCConversionFunctionsAreReportedOutsideLibraries) {
+    Vmo3_PouItems many;
+    for (int32_t i = 0; i < 129; ++i) many.push_back({i, "CONV" + std::to_string(i), 1000 + i});
+    const std::vector<Vmo3_Variable> analog = {Var("A", 3), Var("B", 4), Var("C", 1)};
+    const std::string line = Report("C conversions functions: A generation-3 resource has at most 128 C conversion "
+                                    "functions");
+    const struct {
+        Vmo3_DicoOwner owner;
+        int32_t result;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {Vmo3_DicoOwner::LibraryPou, 1, {}},
+        {Vmo3_DicoOwner::ApplicationPou, 0, {line, line}},
+        {Vmo3_DicoOwner::Globals, 0, {line}},
+    };
+    for (const auto& c : cases) {
+        window.lines.clear();
+        Vmo3GenCPouDico writer(&error, &window);
+        EXPECT_EQ(writer.WriteDictionary(c.owner, Out(), "P", "P", analog, tables, many, firstBlocks, secondBlocks),
+                  c.result)
+            << static_cast<int>(c.owner);
+        EXPECT_EQ(window.Texts(), c.lines) << static_cast<int>(c.owner);
+    }
+}
+
 }  // namespace

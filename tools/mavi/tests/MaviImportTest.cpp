@@ -260,6 +260,52 @@ TEST_F(MaviImportTest, ExportedTargetImportsIntoAFreshProjectAsTheSameRows) {
     EXPECT_EQ(Rows(fresh), expected);
 }
 
+// A conversion kept over a re-import has its stored parameters rewritten
+// once: every parameter section of the file stays, not only the last one,
+// and so does its result.
+TEST_F(MaviImportTest, ReusedConversionKeepsEveryParameterOfTheFile) {
+    ASSERT_NO_FATAL_FAILURE(Replace("Direction=Input\r\n[end]\r\n\r\n[network]",
+                                    "Direction=Input\r\n[end]\r\n\r\n[pOUParam] LOW\r\nDirection=Input\r\nType=REAL\r\n[end]\r\n\r\n"
+                                    "[pOUParam] HIGH\r\nDirection=Input\r\nType=REAL\r\n[end]\r\n\r\n[network]"));
+    const auto parameters = [this] {
+        return Query(project_, "SELECT a.Name FROM \"Functions and FB Parameters\" a JOIN POUs p ON p.RefPOUs = "
+                               "a.RefPOUs WHERE p.Name = 'TOVOLT' ORDER BY a.Name");
+    };
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    EXPECT_EQ(parameters(), (std::vector<std::string>{"HIGH", "LOW", "TOVOLT"}));
+    ASSERT_NE(Import(fixture_, project_), kMaviExitFailed) << ReadAll(log_);
+    EXPECT_EQ(parameters(), (std::vector<std::string>{"HIGH", "LOW", "TOVOLT"}));
+}
+
+// A dimension that its check refuses is logged and dropped, whether it is
+// an array's or a POU parameter's; the parameter is still written.
+TEST_F(MaviImportTest, RefusedParameterDimensionIsLoggedAndDropped) {
+    ASSERT_NO_FATAL_FAILURE(Replace("Dimension=[0..7,1..2]", "Dimension=[0..x]"));
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitWarnings);
+    const std::string log = ReadAll(log_);
+    EXPECT_EQ(log.rfind("Array RAW dimension: ", 0), 0u) << log;
+    EXPECT_NE(log.find(" Default dimension used.\n"), std::string::npos) << log;
+    const std::vector<std::string> rows = Rows(project_);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "SCALE|RAW|RAW|0|3|1"), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "RAW|0|7"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "SCALE|1|4"), rows.end());
+}
+
+// An export first keeps the user's copy of the database, as an import does;
+// a hidden resource parameter is not part of the exported target.
+TEST_F(MaviImportTest, ExportBacksUpTheDatabaseAndLeavesHiddenResourceParametersOut) {
+    ASSERT_EQ(Import(fixture_, project_), kMaviExitClean) << ReadAll(log_);
+    const std::string backup = project_ + "/Prjlibrary.bak";
+    fs::remove(backup);
+    const std::string exported = env_.Path("out/TESTPLC.mvb");
+    ASSERT_NO_FATAL_FAILURE(Export("TESTPLC", exported));
+    EXPECT_TRUE(fs::exists(backup));
+    EXPECT_NE(ReadAll(exported).find("[resParam] CycleTime\r\n"), std::string::npos);
+    ProjectSql("UPDATE ResPara SET RefAccess = 2 WHERE Name = 'CycleTime'");
+    ASSERT_NO_FATAL_FAILURE(Export("TESTPLC", exported));
+    EXPECT_EQ(ReadAll(exported).find("[resParam]"), std::string::npos);
+}
+
 // The structure and array types of a target's blocks: each structure after
 // the structures it is made of, the structures of array elements before the
 // arrays; imported into a fresh project they give the same rows.

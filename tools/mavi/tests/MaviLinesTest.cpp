@@ -72,6 +72,8 @@ TEST(MaviLinesTest, CommandLineForms) {
         {{"/p/Proj/PrjLibrary.mdb", "-O/d/x.txt"}, Mavi_SRun::Import, "/p/Proj", "/d/x.txt", 1, -1, ""},
         {{"/p/My", "Project", "-F/d/x.mvb"}, Mavi_SRun::Import, "/p/My Project", "/d/x.mvb", 0, -1, ""},
         {{"/p/Proj"}, Mavi_SRun::AskFile, "/p/Proj", "", 0, -1, ""},
+        // The first "-F" decides, even after a "-O".
+        {{"/p/my", "-Old", "-F/d/x.mvb"}, Mavi_SRun::Import, "/p/my -Old", "/d/x.mvb", 0, -1, ""},
         // The XML layer: separate switches and texts.
         {{"-I", "-D", "/Data/p", "-F", "/Data/x.mvb"}, Mavi_SRun::Import, "/Data/p", "/Data/x.mvb", 0, -1, ""},
         {{"-E", "-D", "/p", "-F", "/x.mvb", "-R", "12ab"}, Mavi_SRun::Export, "/p", "/x.mvb", 0, 12, ""},

@@ -126,6 +126,32 @@ TEST_F(MaviWindowTest, SelectCommandImportsTheChosenFileIntoTheChosenProject) {
     EXPECT_EQ(frame.ExitCode(), 0);
 }
 
+// The database dialog opens on the installation's projects folder; Escape
+// pressed there, not on the main window, closes it and still makes the exit
+// code 0.
+TEST_F(MaviWindowTest, DatabaseDialogOpensOnTheProjectsFolderAndEscapeThereMakesTheExitCodeZero) {
+    App();
+    Mavi_CDialogMessages dialogs;
+    plat::usermsg::ScopedSink sink(&dialogs);
+    Mavi_CMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    std::string folder;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!chooser || !folder.empty()) return;
+        folder = fs::weakly_canonical(chooser->directory().absolutePath().toStdString()).string();
+        Screenshot(*chooser, "mavi-database-dialog-projects.png");
+        QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    person.start(50);
+    frame.SelectAndImport();
+    person.stop();
+    EXPECT_EQ(folder, fs::weakly_canonical(env_.Path("Projects")).string());
+    EXPECT_EQ(frame.ExitCode(), 0);
+}
+
 // The workbench's File > Import > Plc Definition starts the tool on the
 // project folder alone: the definition file is chosen in the file dialog,
 // and the import shows its progress in the "Importing" dialog (the file,

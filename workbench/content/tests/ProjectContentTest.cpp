@@ -236,7 +236,14 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text,
               "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
-              "ST editor.");
+              "ST editor: close it there to rename it.");
+    // Delete in the Programs tab deletes nothing: not the program, nor what
+    // the architecture view has selected.
+    messages_.Clear();
+    QTest::keyClick(tree_, Qt::Key_Delete);
+    EXPECT_TRUE(messages_.Entries().empty());
+    EXPECT_NE(Program("Counter"), nullptr);
+    EXPECT_NE(Program("Counter")->GetParent(), nullptr);
     closeEditors(0);
     EXPECT_TRUE(WaitFor([&] { return isFileOpen(counter.c_str(), "ST") == 0; }));
 }
