@@ -68,8 +68,6 @@ enum : int {
     kCmdExit = 57665,
     kCmdClose = 57602,
     kCmdShowSpyList = 763,
-    kCmdCascade = 57650,
-    kCmdTile = 57651,
 };
 
 // Commands whose module is not part of this installation.
@@ -140,9 +138,7 @@ const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdM
 const MenuItem kNamingMenu[] = {{784, "&Name", nullptr}, {756, "&Alias", nullptr}, {786, "Name+Alias", nullptr}};
 // The commands only an LD view takes: disabled in the other views.
 const int kLadderMenuCommands[] = {787, 781, 909, 871, 872, 915, 916, 784, 756, 786};
-const MenuItem kWindowMenu[] = {{kCmdCascade, "&Cascade", nullptr},
-                                {kCmdTile, "&Tile", nullptr},
-                                {kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
+const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
                                 {kCmdClearOutput, "Clear &Output Window", nullptr},
                                 {kCmdShowCallStack, "Show Call Stac&k", nullptr},
                                 {kCmdShowSpyList, "Show Spy &List", nullptr}};
@@ -1041,9 +1037,6 @@ bool Vek_CMainFrame::IsCommandEnabled(int id) const {
             return d && d->CanBuild();
         case kCmdStopBuild:
             return Tov_IsThreadRunning() != 0;
-        case kCmdCascade:
-        case kCmdTile:
-            return GetActiveDocument() != nullptr;
         case kCmdShowCallStack:
         case kCmdShowSpyList:
             return app && app->m_nTestModeFlag && (id != kCmdShowSpyList || m_pSpyList);
@@ -1204,12 +1197,6 @@ void Vek_CMainFrame::RouteCommand(int id) {
             return;
         case kCmdShowCallStack:
             m_pCallStackBar->setVisible(!m_pCallStackBar->isVisible());
-            return;
-        case kCmdCascade:
-            GetMdiArea()->cascadeSubWindows();
-            return;
-        case kCmdTile:
-            GetMdiArea()->tileSubWindows();
             return;
         case kCmdShowSpyList:
             OnShowSpyList();

@@ -107,8 +107,6 @@ const CommandText kCommandTexts[] = {
     {1000, "&Full screen\tCtrl+1"},
     {898, "&Contents\tF1"},
     {57664, "&About..."},
-    {57650, "&Cascade"},
-    {57651, "&Tile"},
     {833, "Target / Code &Settings"},
     {911, "&Customize...\tCtrl+U"},
     {816, "&Dictionary\tCtrl+D"},
@@ -205,7 +203,6 @@ bool Lyrsf_CMainFrame::Create() {
     QMenu* transitions = options->addMenu(QStringLiteral("Default transition language"));
     for (int id : {909, 910}) transitions->addAction(GetCommandAction(id));
     for (int id : {828, 830, 893, 909, 910, 957, 958}) GetCommandAction(id)->setCheckable(true);
-    menu("&Window", {57650, 57651});
     menu("&Help", {898, 57664});
 
     m_pOptionBar = new Lyrsf_COptionBar(this);
@@ -883,8 +880,6 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     case 781: return d != nullptr;
     case 57607: return d != nullptr;
     case 57602: return d != nullptr;
-    case 57650:
-    case 57651: return d != nullptr;
     case 57665: return true;
     case 57643: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetUndoCount() > 0;
     case 57644: return d && !d->IsReadOnlyNow() && d->GetUndoRedo()->GetRedoCount() > 0;
@@ -1148,8 +1143,6 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (Lyrsf_CChildFrame* frame = GetActiveChildFrame()) frame->close();
         break;
     case 57665: close(); break;
-    case 57650: GetMdiArea()->cascadeSubWindows(); break;
-    case 57651: GetMdiArea()->tileSubWindows(); break;
     case 57604:
         if (d) d->OnSaveAsText();
         break;

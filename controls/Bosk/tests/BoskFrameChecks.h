@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -38,42 +34,6 @@ inline void ExpectWindowMenuBringsFrameToFront(QWidget* frame,
     QApplication::processEvents();
     EXPECT_FALSE(frame->isMinimized());
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
-}
-
-// With two document windows in `area`, the Window menu of `frame`, opened
-// with Alt+W, tiles them side by side over the whole area (T) and then
-// cascades them (C), each one lower and to the right of the one before.
-// The tiled frame is pictured as `picture` in the build's artifacts.
-inline void ExpectWindowMenuTilesAndCascades(QWidget* frame, QMdiArea* area, const QString& picture) {
-    const QList<QMdiSubWindow*> windows = area->subWindowList();
-    ASSERT_EQ(windows.size(), 2);
-    // The offscreen platform leaves a closed menu the active window: the
-    // frame is made active again, as a click on it would.
-    const auto choose = [frame](Qt::Key key) {
-        frame->show();
-        QApplication::setActiveWindow(frame);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : frame, Qt::Key_W, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
-        QTest::keyClick(QApplication::activePopupWidget(), key);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
-    };
-    choose(Qt::Key_T);
-    const QRect first = windows[0]->geometry(), second = windows[1]->geometry();
-    const QRect room = area->viewport()->rect();
-    EXPECT_FALSE(first.intersects(second)) << first.x() << "," << first.y() << " " << second.x() << "," << second.y();
-    EXPECT_TRUE(room.contains(first) && room.contains(second));
-    const int covered = first.width() * first.height() + second.width() * second.height();
-    EXPECT_GE(covered, room.width() * room.height() * 9 / 10);
-    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
-    frame->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/") + picture);
-    choose(Qt::Key_C);
-    const QRect back = windows[0]->geometry(), front = windows[1]->geometry();
-    EXPECT_TRUE(back.intersects(front));
-    EXPECT_NE(back.x(), front.x());
-    EXPECT_NE(back.y(), front.y());
-    EXPECT_EQ(back.x() < front.x(), back.y() < front.y());
 }
 
 // Three tries of Debug Target (Alt+F6 on `frame`) on a project never

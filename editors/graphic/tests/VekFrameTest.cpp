@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,7 +19,6 @@
 #include <filesystem>
 
 #include "controls/Bosk/BoskEditor.h"
-#include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "controls/Pog/tests/PogPrintDriver.h"
 #include "editors/graphic/Vek_CEdit.h"
@@ -759,15 +757,6 @@ TEST_F(VekFrameTest, TheWindowMenuListsTheOpenDocuments) {
                            "&2 2: Res2 - Blinker (* Toggles a lamp periodically *) (checked)"}));
     EXPECT_NE(area->activeSubWindow(), blinker);
     EXPECT_EQ(ActiveDocument()->GetTitle(), "1: Res1 - Counter (* Counts up to a limit *)");
-}
-
-// The Window menu tiles and cascades the document windows.
-TEST_F(VekFrameTest, TheWindowMenuTilesAndCascadesTheDocumentWindows) {
-    ASSERT_TRUE(Start(Counter()));
-    Frame()->resize(900, 700);
-    ShowActive();
-    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res2/Blinker.stf")), nullptr);
-    bosktest::ExpectWindowMenuTilesAndCascades(Frame(), Frame()->GetMdiArea(), QStringLiteral("vek-window-tile.png"));
 }
 
 TEST_F(VekFrameTest, MenusShowTheImagesOfTheMainAndDebugBarButtons) {

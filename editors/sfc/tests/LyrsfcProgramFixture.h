@@ -101,18 +101,6 @@ protected:
         zamtest::WriteText(path, FillSource());
         return path;
     }
-    // A second SFC program "Drain" of Res1, Fill's chart under its own name;
-    // its source path.
-    std::string AddDrain() {
-        Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
-            "\"Order\") VALUES (111, 'Drain', 1, 1, 'Drain', 1, 4, 3);"
-            "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
-        std::string drain = FillSource();
-        drain.replace(drain.find("PROGRAM Fill"), 12, "PROGRAM Drain");
-        const std::string path = Sample("Config1/Res1/Drain.stf");
-        zamtest::WriteText(path, drain);
-        return path;
-    }
     // Fill's locals Pump (BOOL) and Level (INT).
     void AddFillLocals() {
         Sql("INSERT INTO Symbols (Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType, RefAttribute, "

@@ -952,23 +952,18 @@ TEST_F(LyrsfcTest, ADoubleClickOnAMessageOfAnLdActionSelectsTheElementItNames) {
     Screenshot("lyrsfc-ld-message-selects-element.png");
 }
 
-// The Window menu tiles and cascades the charts' windows.
-TEST_F(LyrsfcTest, TheWindowMenuTilesAndCascadesTheDocumentWindows) {
-    const std::string fill = AddFill();
-    const std::string drain = AddDrain();
-    ASSERT_TRUE(Start({fill}));
-    Frame()->resize(900, 700);
-    ASSERT_NE(app_->OpenDocumentFile(drain), nullptr);
-    bosktest::ExpectWindowMenuTilesAndCascades(Frame(), Frame()->GetMdiArea(),
-                                               QStringLiteral("lyrsfc-window-tile.png"));
-}
-
 // The workbench's save-all before each of its builds: with nothing changed
 // the editor's windows stay as they are (no document activated in turn);
 // a changed document is saved, and the window active before stays active.
 TEST_F(LyrsfcTest, TheWorkbenchsSaveAllLeavesTheActiveWindowAsItWas) {
     const std::string fill = AddFill();
-    const std::string drainPath = AddDrain();
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, RefLocalization, "
+        "\"Order\") VALUES (111, 'Drain', 1, 1, 'Drain', 1, 4, 3);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
+    std::string drain = FillSource();
+    drain.replace(drain.find("PROGRAM Fill"), 12, "PROGRAM Drain");
+    const std::string drainPath = Sample("Config1/Res1/Drain.stf");
+    zamtest::WriteText(drainPath, drain);
     ASSERT_TRUE(Start({fill}));
     Frame()->show();
     QMdiArea* area = Frame()->GetMdiArea();
