@@ -326,17 +326,22 @@ bool CSpawnMDIFrameWnd::RestoreModeBarState(const std::string& profile, const st
 namespace {
 
 // A document window without a saved placement takes three quarters of the
-// MDI area in each direction (never less than it has), kept inside the
-// area.
+// MDI area in each direction (never less than it has), at the area's
+// top-left corner.
 void GiveDefaultDocSize(QMdiSubWindow& window) {
     QMdiArea* area = window.mdiArea();
     if (!area) return;
     const QSize room = area->contentsRect().size();
     const QSize size = window.size().expandedTo(room * 3 / 4).boundedTo(room);
-    QPoint at = window.pos();
-    at.setX(std::max(0, std::min(at.x(), room.width() - size.width())));
-    at.setY(std::max(0, std::min(at.y(), room.height() - size.height())));
-    window.setGeometry(QRect(at, size));
+    window.setGeometry(QRect(QPoint(0, 0), size));
+}
+
+// A document window with a saved placement opens in the size it was saved
+// with at the area's top-left corner: a restored geometry is fitted to the
+// screen, not to the area, which moves a window inside the area down.
+void PlaceDocWindow(QMdiSubWindow& window, const Bosk_SWindowPlacement& placement) {
+    Bosk_ApplyPlacement(window, placement);
+    window.move(0, 0);
 }
 
 // Gives a document window that is not shown yet its default size once it
@@ -379,7 +384,7 @@ void CSpawnMDIFrameWnd::LoadDocPlacement(const std::string& iniFile, const std::
     if (placement.GetPlacement().showCommand == 2)
         active->showMaximized();
     else
-        Bosk_ApplyPlacement(*active, placement.GetPlacement());
+        PlaceDocWindow(*active, placement.GetPlacement());
 }
 
 void CSpawnMDIFrameWnd::SaveDocPlacement(const std::string& iniFile, const std::string& key) {

@@ -37,6 +37,7 @@
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
 #include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "controls/Pog/Pog.h"
 #include "platform/Vok/Vok.h"
@@ -159,6 +160,15 @@ public:
 DicHost& Host() {
     static DicHost host;
     return host;
+}
+
+// The reader knows a row's variable by its name in capitals; the write
+// dialog names it as the dictionary spells it (the debug name, or the name
+// alone when the reader took that).
+std::string SpelledAsDeclared(const CDicRowObj& row, const std::string& known) {
+    for (const std::string& spelled : {row.GetDebugVar(), row.GetCellText(0)})
+        if (plat::text::EqualsNoCase(spelled, known)) return spelled;
+    return known;
 }
 
 }  // namespace
@@ -630,8 +640,9 @@ void Dic_CViewList::RefreshLiveValues() { m_pList->ShowPendingValues(); }
 
 void Dic_CViewList::Force(CDicRowObj& row) {
     Wib_CReadVar* reader = m_pList->GetReadVar();
-    const std::string name = m_pList->_DeclaredName(&row);
-    if (!reader || name.empty()) return;
+    const std::string known = m_pList->_DeclaredName(&row);
+    if (!reader || known.empty()) return;
+    const std::string name = SpelledAsDeclared(row, known);
     const int physical = m_pList->GetColumns().physicalValue;
     const Kejlist_CListCtrl::SForceArguments force = m_pList->GetForceArguments(row);
     if (reader->ForceVarValue(row.m_strConfigName, row.m_strResName, name, 0, force.blockDepth,

@@ -34,6 +34,7 @@ list(APPEND ZAM_TEST_SOURCES
     tests/CommandLineTest.cpp
     tests/EditorLaunchTest.cpp
     tests/ConfirmDialogTest.cpp
+    tests/LayoutRestartTest.cpp
     tests/MainFrameTest.cpp
     tests/OutputBarTest.cpp
     tests/PopupButtonTest.cpp

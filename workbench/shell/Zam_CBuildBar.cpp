@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <string_view>
 
 #include "projectmodel/Zam_CConfiguration.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -18,6 +19,7 @@
 #include "workbench/shell/Zam_TextEditor.h"
 #include "database/datacontrol/DCL_CommonLib.h"
 #include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {
@@ -73,7 +75,24 @@ struct ErrorListLine {
     bool cell = false;   // column and line given (for a diagram, its cell: 0 is a first cell)
     std::string item;
     std::string message;
+    bool warning = false;  // the compiler's warning, not an error
 };
+
+// A compiler's warning carries "WARNING " as its item, followed by the
+// item it is about and the message: the line is a warning about that item.
+constexpr std::string_view kWarningItem = "WARNING ";
+
+void TakeWarningApart(ErrorListLine& line) {
+    if (line.item != kWarningItem) return;
+    line.warning = true;
+    const size_t colon = line.message.find(':');
+    if (colon == std::string::npos) {
+        line.item.clear();
+        return;
+    }
+    line.item = plat::text::Trim(std::string_view(line.message).substr(0, colon));
+    line.message.erase(0, colon + 1);
+}
 
 // A compiler's error-list line (kinds 2 and 9) without its kind:
 // "<source>:<pou>:<a>,<b>:<block>:<column>,<line>:<number>-<module>:<item>:<message>",
@@ -113,6 +132,7 @@ ErrorListLine ParseCompilerLine(const std::string& text) {
         out.message = colon == std::string::npos ? text : text.substr(colon + 1);
         return out;
     }
+    TakeWarningApart(out);
     out.source = plat::paths::ToNative(out.source);
     if (out.pou.empty() && out.source.find('/') != std::string::npos)
         out.pou = plat::paths::FileName(out.source);
@@ -129,6 +149,7 @@ std::string CompilerLineText(const ErrorListLine& line) {
     if (line.line > 0) text += (text.empty() ? "line " : " line ") + std::to_string(line.line);
     if (line.line > 0 && line.column > 0) text += ", column " + std::to_string(line.column);
     std::string message = line.message.empty() ? line.item : line.message;
+    if (line.warning) message = "Warning: " + message;
     const bool placeholder = line.item.find_first_not_of('.') == std::string::npos;
     if (!line.message.empty() && !placeholder && line.message.find(line.item) == std::string::npos)
         message += " (" + line.item + ")";
@@ -232,9 +253,9 @@ void Zam_CBuildBar::AddLine(int kind, std::string text) {
         case 9: {
             // A compiler's message: POU, position and text; a double click
             // opens the POU's source at the line.
-            m_bErrorSeen |= kind == 2;
             DropFirst(text, 2);
             const ErrorListLine line = ParseCompilerLine(text);
+            m_bErrorSeen |= kind == 2 && !line.warning;
             std::string item;
             if (line.source.find('/') != std::string::npos)
                 item = NormaliseItemText("1:" + line.source + ".STF");

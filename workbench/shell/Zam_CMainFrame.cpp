@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QMetaObject>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QList>
+#include <QResizeEvent>
 #include <QMenuBar>
 #include <QStyle>
 #include <QShortcut>
@@ -44,6 +47,9 @@ namespace {
 
 // The frame's placement in "Zam.ini", read back by the next start.
 constexpr const char* kWindowPlacementKey = "ZamWindowPos";
+// The frame's size when a bar layout was saved, beside the layout.
+constexpr const char* kFrameWidthKey = "FrameWidth";
+constexpr const char* kFrameHeightKey = "FrameHeight";
 
 Zam_CMainFrame* g_mainFrame = nullptr;
 
@@ -379,11 +385,53 @@ std::string Zam_CMainFrame::GetStatusText(int pane) const {
 
 void Zam_CMainFrame::SaveBarState(const std::string& profileName) {
     bosk::SaveLayout(*this, m_strProfileFile, profileName, false);
+    CSizingControlBar::GlobalSaveState(this, m_strProfileFile, profileName);
+    plat::profile::WriteString(m_strProfileFile, profileName, kFrameWidthKey, std::to_string(width()));
+    plat::profile::WriteString(m_strProfileFile, profileName, kFrameHeightKey, std::to_string(height()));
 }
 
 bool Zam_CMainFrame::LoadBarState(const std::string& profileName) {
     if (!bosk::IsLayoutUsable(*this, m_strProfileFile, profileName)) return false;
-    return bosk::LoadLayout(*this, m_strProfileFile, profileName, false);
+    // The sizing bars' sizes first, then the dock state.
+    const int sized = CSizingControlBar::GlobalLoadState(this, m_strProfileFile, profileName);
+    if (!bosk::LoadLayout(*this, m_strProfileFile, profileName, false)) return false;
+    m_savedFrameSize = QSize(plat::profile::GetInt(m_strProfileFile, profileName, kFrameWidthKey, 0),
+                             plat::profile::GetInt(m_strProfileFile, profileName, kFrameHeightKey, 0));
+    m_bDockSizesPending = sized > 0 && !m_savedFrameSize.isEmpty();
+    ApplySavedDockSizes();
+    return true;
+}
+
+void Zam_CMainFrame::ApplySavedDockSizes() {
+    if (!m_bDockSizesPending) return;
+    QList<QDockWidget*> across, down;
+    QList<int> widths, heights;
+    for (CSizingControlBar* bar : findChildren<CSizingControlBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isHidden() || bar->isFloating()) continue;
+        const Qt::DockWidgetArea area = dockWidgetArea(bar);
+        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+            across.append(bar);
+            widths.append(bar->GetDefaultSize().width());
+        } else if (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea) {
+            down.append(bar);
+            heights.append(bar->GetDefaultSize().height());
+        }
+    }
+    if (!across.isEmpty()) resizeDocks(across, widths, Qt::Horizontal);
+    if (!down.isEmpty()) resizeDocks(down, heights, Qt::Vertical);
+    if (size() == m_savedFrameSize) m_bDockSizesPending = false;
+}
+
+void Zam_CMainFrame::resizeEvent(QResizeEvent* event) {
+    CSpawnMDIFrameWnd::resizeEvent(event);
+    ApplySavedDockSizes();
+}
+
+bool Zam_CMainFrame::event(QEvent* event) {
+    // A press on the frame itself is on a dock separator: the person sizes
+    // the bars from now on.
+    if (event->type() == QEvent::MouseButtonPress) m_bDockSizesPending = false;
+    return CSpawnMDIFrameWnd::event(event);
 }
 
 void Zam_CMainFrame::LoadBarLayout(bool noProject) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QSize>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -507,6 +508,8 @@ protected:
     void OnCommand(int id) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // The body of UpdateCommandStates.
@@ -551,6 +554,13 @@ private:
     void OnHideLinkKind(bool regular);
     void SaveBarState(const std::string& profileName);
     bool LoadBarState(const std::string& profileName);
+    // A saved layout is restored while the frame may still be smaller than
+    // it was at the save (its placement maximizes it later), which squeezes
+    // the docked bars: their saved sizes are given back as the frame grows,
+    // until it has its saved size or the person takes a bar in hand.
+    void ApplySavedDockSizes();
+    bool m_bDockSizesPending = false;
+    QSize m_savedFrameSize;
 
     Zam_IMainFrameClient m_defaultClient;
     Zam_IMainFrameClient* m_pClient = &m_defaultClient;

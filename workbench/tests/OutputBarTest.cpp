@@ -80,6 +80,11 @@ TEST_F(OutputBarTest, EachLineKindGivesItsTextAndItemText) {
         {2, "2:C:\\Prj\\Net:4,10:0004-0017:FB1:Not declared", "Net line 10, column 4: Not declared (FB1)",
          "1:C:/Prj/Net.STF", true},
         {2, "2::0000-0018::Err 1:x", "Err 1:x", "", true},
+        // A warning says so and is no error; the item it is about follows.
+        {2, "2:/p/Sample/Config1/Res1/Main:MAIN:0,0::3,2:0191-0008:WARNING :TON, RunTimer:A function block is called",
+         "MAIN line 2, column 3: Warning: A function block is called (TON, RunTimer)",
+         "1:/p/Sample/Config1/Res1/Main.STF", false},
+        {2, "2:RES1:Prog1:0,0::0,4:0202-0008:WARNING : :Pulse coil", "Prog1 line 4: Warning: Pulse coil", "", false},
         {2, "2:hidden", "hidden", "", true},
         {9, "9:RES1:0002-0000:end:", "RES1: end", "", false},
         {5, "5: plain message", "5: plain message", "", false},

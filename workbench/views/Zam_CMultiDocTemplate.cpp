@@ -2,6 +2,7 @@
 #include "workbench/shell/Zam_QtText.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <algorithm>
 #include <memory>
 #include <QPainter>
@@ -95,10 +96,14 @@ std::string ProfileFile() {
 void Zam_SaveDocPlacement(const std::string& profileFile, const std::vector<CChildFrame*>& frames) {
     if (profileFile.empty()) return;
     for (CChildFrame* frame : frames) {
+        // The views of an area whose active view is maximized are all shown
+        // maximized: each comes to the front that way.
+        const QMdiSubWindow* active = frame->mdiArea() ? frame->mdiArea()->activeSubWindow() : nullptr;
+        const bool maximised = frame->isMaximized() || (active && active->isMaximized());
         const QRect box = frame->isMaximized() ? frame->normalGeometry() : frame->geometry();
         char text[96];
         std::snprintf(text, sizeof text, "%d %d %d %d %d", box.left(), box.top(), box.width(), box.height(),
-                      frame->isMaximized() ? 1 : 0);
+                      maximised ? 1 : 0);
         plat::profile::WriteString(profileFile, kDocPlacementSection,
                                    std::to_string(frame->property("ZamResourceId").toUInt()), text);
     }
@@ -110,11 +115,12 @@ bool Zam_RestoreDocPlacement(const std::string& profileFile, CChildFrame& frame)
         profileFile, kDocPlacementSection, std::to_string(frame.property("ZamResourceId").toUInt()), "");
     int left = 0, top = 0, width = 0, height = 0, maximised = 0;
     if (std::sscanf(text.c_str(), "%d %d %d %d %d", &left, &top, &width, &height, &maximised) != 5) return false;
-    // A placement that cannot be a window is ignored.
-    if (width < 50 || height < 50 || width > 20000 || height > 20000 || left < -20000 || top < -20000 ||
-        left > 20000 || top > 20000)
-        return false;
-    frame.setGeometry(left, top, width, height);
+    // A placement that cannot be a window is ignored; a view that was only
+    // ever maximized has none and is maximized again.
+    const bool placed = width >= 50 && height >= 50 && width <= 20000 && height <= 20000 && left >= -20000 &&
+                        top >= -20000 && left <= 20000 && top <= 20000;
+    if (!placed && !maximised) return false;
+    if (placed) frame.setGeometry(left, top, width, height);
     if (maximised) frame.setWindowState(frame.windowState() | Qt::WindowMaximized);
     return true;
 }

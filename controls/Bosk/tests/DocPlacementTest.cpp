@@ -75,7 +75,8 @@ TEST_F(DocPlacement, AShownMaximisedWindowKeepsItsStateWithoutAStoredPlacement) 
 }
 
 // A stored placement: a maximised window is stored so and comes back
-// maximised; a normal one comes back at its place.
+// maximised; a normal one comes back in its size at the area's top-left
+// corner, also from a place the screen's fitting would move down.
 TEST_F(DocPlacement, AStoredPlacementComesBackAsItWasLeft) {
     // The window's placement is stored, the window closed and the next one
     // opened with the stored placement.
@@ -91,10 +92,12 @@ TEST_F(DocPlacement, AStoredPlacementComesBackAsItWasLeft) {
     };
     QMdiSubWindow* window = AddWindow();
     window->show();
-    window->setGeometry(20, 30, 250, 180);
-    window = reopen(window);
-    EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->geometry(), QRect(20, 30, 250, 180));
+    for (const QRect& left : {QRect(20, 30, 250, 180), QRect(0, 0, 240, 170)}) {
+        window->setGeometry(left);
+        window = reopen(window);
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(window->geometry(), QRect(QPoint(0, 0), left.size()));
+    }
     window->showMaximized();
     window = reopen(window);
     EXPECT_TRUE(window->isMaximized());

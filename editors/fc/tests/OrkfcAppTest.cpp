@@ -1580,3 +1580,29 @@ TEST_F(OrkfcAppTest, ACommentEditedInPlaceTakesALineBreak) {
     EXPECT_EQ(view->GetSelection()[0]->GetName(), "Fill until\r\nfull");
     EXPECT_EQ(view->GetEditCtrl()->text(), QStringLiteral("Fill until\nfull"));
 }
+// A chart window left restored (not maximized) at exit opens again at the
+// top-left corner of the editor's area, in its size, at the next start.
+TEST_F(OrkfcAppTest, AChartLeftRestoredOpensAtTheTopLeftOfTheArea) {
+    const std::string chart = install_->SampleProject() + "/Config1/Res1/Filling.STF";
+    ASSERT_TRUE(Start({chart}));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    QMdiSubWindow* window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    window->showNormal();  // its Restore button
+    QTest::qWait(50);
+    const QSize size = window->size();
+    ASSERT_TRUE(Frame()->close());
+    app_.reset();
+    QeshDisconnect();
+
+    ASSERT_TRUE(Start({chart}));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    QTest::qWait(50);
+    window = Frame()->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(window, nullptr);
+    Screenshot("orkfc-chart-reopened.png");
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), QRect(QPoint(0, 0), size));
+}

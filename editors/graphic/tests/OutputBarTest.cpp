@@ -39,6 +39,9 @@ TEST_F(OutputBar, LinesByKind) {
         {5, 2, "2:C:\\P\\Res1\\Pou1:10,20:0001-0009:Item:text", "Err 0001-0009:(10,20):Item:text", 10, 20},
         {4, 2, "2:/p/Cfg/Res1/Main:2,1:0012-0019:Lamp:bad coil", "Err 0012-0019:(2,1):Lamp:bad coil", 2, 1},
         {5, 2, "2:/p/Cfg/Res1/Main:0,3:0016-0007:TON:inputs missing", "Err 0016-0007:(0,3):TON:inputs missing", 0, 3},
+        // A compiler's warning is built as an error line is, its text kept.
+        {4, 2, "2:/p/Cfg/Res1/Main:3,2:0191-0008:WARNING :TON, RunTimer:called outside a block",
+         "Err 0191-0008:(3,2):WARNING :TON, RunTimer:called outside a block", 3, 2},
         {2, 0, "", "", 0, 0},
         {2, 3, "", "", 0, 0},
         {2, 5, "5:anything", nullptr, 0, 0},

@@ -8,11 +8,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <sys/wait.h>
 
 #include "database/recordsets/grids/Ruk_CDataTree.h"
+#include "debugger/forms/WibForms_CWriteForms.h"
 #include "debugger/link/Qip_VariablesList.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "debugger/reader/Wib_IReadVarWindow.h"
@@ -28,14 +31,28 @@
 
 namespace dic_live_values_test {
 
-// Records the write dialogs asked for and cancels them.
+// Records the write dialogs asked for and shows each in the debugger's own
+// form, which a person looks at (its name line kept, a screenshot left) and
+// closes with Escape.
 class RecordingWriteDialogs : public Wib_IReadVarDialogs {
 public:
     Wib_SWriteAnswer AskWrite(const Wib_SWriteDialog& dialog) override {
         asked.push_back(dialog);
-        return {};
+        QTimer::singleShot(100, [this] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form) return;
+            if (auto* name = form->findChild<QLabel*>(QStringLiteral("5308"))) shownName = name->text().toStdString();
+            QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
+            form->grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-write-dialog.png");
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+        return m_forms.AskWrite(dialog);
     }
     std::vector<Wib_SWriteDialog> asked;
+    std::string shownName;
+
+private:
+    WibForms_CWriteForms m_forms;
 };
 
 class Host : public Kejdata_IHost {
@@ -119,7 +136,9 @@ TEST_F(DicLiveValuesTest, CountChangesLiveAndGoesToTheWriteDialogAndTheSpyList) 
         list.setCurrentIndex(list.IndexOf(count, 0));
         QTest::keyClick(&list, Qt::Key_Return);
         ASSERT_EQ(dialogs.asked.size(), 1u);
-        EXPECT_EQ(dialogs.asked[0].name, "COUNT");
+        // Named as the dictionary spells it, not as the reader keys it.
+        EXPECT_EQ(dialogs.asked[0].name, "Count");
+        EXPECT_EQ(dialogs.shownName, "Count");
 
         // Spy selection: the spy list takes it.
         list.SetLineMode(1);
