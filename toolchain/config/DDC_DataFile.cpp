@@ -25,7 +25,7 @@ bool DDC_CDataFile::Open(dri_Crwof& writer) {
     m_pWriter = &writer;
     m_pFile = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_pFile) {
-        QzCTrace_CTrace().Trace(m_owner + " ->file openning error");
+        QzCTrace_CTrace().Trace(m_owner + m_separator + "file openning error");
         DDC_PostMessage(m_pCtx, m_openModule, m_openNumber, {m_path});
         return false;
     }
@@ -55,7 +55,7 @@ bool DDC_CDataFile::Close() {
     if (ok) ok = std::rename(m_tempPath.c_str(), m_path.c_str()) == 0;
     if (!ok) {
         std::remove(m_tempPath.c_str());
-        QzCTrace_CTrace().Trace(m_owner + " ->file writing error");
+        QzCTrace_CTrace().Trace(m_owner + m_separator + "file writing error");
         DDC_PostMessage(m_pCtx, ddc_msg::MODULE_OEM, ddc_msg::DATA_FILE_WRITE, {m_path});
     }
     return ok;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cls_gclb0ctx;
@@ -55,6 +56,9 @@ public:
     bool Close();
 
     const std::string& GetPath() const { return m_path; }
+    // What stands between the owner's name and the problem in the trace line:
+    // " ->" unless the owner's line is spelt with " -> ".
+    void SetTraceSeparator(std::string separator) { m_separator = std::move(separator); }
 
 private:
     void Discard();
@@ -63,6 +67,7 @@ private:
     std::string m_path;
     std::string m_tempPath;
     std::string m_owner;
+    std::string m_separator = " ->";
     int32_t m_openModule;
     int32_t m_openNumber;
     std::FILE* m_pFile = nullptr;

@@ -532,6 +532,7 @@ void dioCIOCompiler::WriteTexts(dri_Crwof& w) const {
 
 int32_t dioCIOCompiler::FileGeneration(const std::string& path) {
     DDC_CDataFile file(m_pCtx, path, "1 dioCIOCompiler::FileGeneration");
+    file.SetTraceSeparator(" -> ");
     if (!file.Open()) return 1;
     dri_Crwof& w = file.Writer();
     w.SetContext(m_pCtx);

@@ -27,7 +27,10 @@ int32_t Tov_CBuild::_GeneGlobalVarFile(const std::string& extension) {
     const std::string base = plat::paths::Join(m_strResourcePath, "GlobalVariable");
     cls_gclb0ctx ctx;
     _PrepareConfigurationContext(ctx);
+    // Beside the trace line, a file that cannot be created is posted with its
+    // path: the link that reads the file fails next, and the line says why.
     DDC_CDataFile file(&ctx, base + extension, "Tov_CBuild::_GeneGlobalVarFile");
+    file.SetTraceSeparator(" -> ");
     dri_Crwof writer;
     writer.SetContext(&ctx);
     writer.SetSymbTable(m_pGlobalTable.get());

@@ -6,6 +6,7 @@
 #include "toolchain/config/DIO_IoLoading.h"
 #include "toolchain/config/DIO_Messages.h"
 #include "toolchain/config/tests/DDC_TestSupport.h"
+#include "toolchain/image/tests/ImageTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -539,6 +540,12 @@ TEST_F(SampleResourceTest, AFileThatCannotBeWrittenIsAFailureNamingIt) {
     EXPECT_EQ(Posted(), (std::vector<std::pair<int32_t, int32_t>>{{14, 901}}));
     EXPECT_TRUE(PostedNames(path));
     EXPECT_EQ(ctx.GetErrorCount(), 1);
+}
+
+TEST_F(SampleResourceTest, AFileThatCannotBeCreatedIsTracedInTheIoCompilersOwnWords) {
+    image_test::TraceCapture trace("io_file_trace.txt");
+    EXPECT_EQ(DIO_GenerateIoFile(io, &symbols, &ctx, MissingFolderPath("IO.dat")), 1);
+    EXPECT_EQ(trace.Text(), "1 dioCIOCompiler::FileGeneration -> file openning error\r\n");
 }
 
 TEST_F(IoTest, BoardsOfTheSameNameShareTheirNameAndEqualParameters) {

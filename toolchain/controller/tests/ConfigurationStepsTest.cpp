@@ -13,6 +13,7 @@
 #include "toolchain/controller/Tov_Build.h"
 #include "toolchain/controller/Tov_CodeKinds.h"
 #include "toolchain/core/tests/TovMessageFile.h"
+#include "toolchain/image/tests/ImageTestSupport.h"
 #include "toolchain/linker/Dri_Crwof.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "shared/compilestate/CompileState.h"
@@ -301,6 +302,13 @@ TEST_F(ConfigurationStepsTest, HierarchyCountsThePousByKindAndListsTheSfcProgram
     for (const dhyCPou& p : *build.m_pSfcProgramList)
         sfc.push_back(p.m_strName + ":" + std::to_string(p.m_sLevel));
     EXPECT_EQ(sfc, (std::vector<std::string>{"MAIN1:0", "MAIN2:0", "CHILD1:1", "CHILD2:1"}));
+}
+
+TEST_F(ConfigurationStepsTest, AGlobalVariableFileThatCannotBeCreatedIsTraced) {
+    build.m_strResourcePath = (folder / "missing").string();
+    image_test::TraceCapture trace("global_variable_file_trace.txt");
+    EXPECT_EQ(build._GeneGlobalVarFile(".rtc"), 0);
+    EXPECT_EQ(trace.Text(), "Tov_CBuild::_GeneGlobalVarFile -> file openning error\r\n");
 }
 
 TEST_F(ConfigurationStepsTest, OnlyTheSimulatorsGlobalVariableFileIsListed) {
