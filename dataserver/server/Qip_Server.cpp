@@ -23,6 +23,7 @@
 #include "dataserver/core/Qip_Trace.h"
 #include "exchange/Vmo3_Driver.h"
 #include "dataserver/pipe/Qip_NamedObjects.h"
+#include "dataserver/pipe/Qip_NamedPipeEmul.h"
 #include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "dataserver/server/Qip_Dispatcher.h"
 #include "dataserver/server/Qip_EventServer.h"
@@ -231,6 +232,9 @@ bool StartPipes() {
         ConsolePrint("! Cannot open the pipes\n");
         return false;
     }
+    // The statuses the pipes carry back as errors go to the trace under
+    // their category; the operations' own notes (category 0) print nowhere.
+    SetQipPipeTraceHook([](int type, const char* text) { Trace(type, "%s", text); });
     Qip_SDispatchSettings dispatch;
     dispatch.iniPath = s.iniPath;
     dispatch.modeExtension = s.settings.modeExtension;

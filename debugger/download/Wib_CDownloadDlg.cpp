@@ -26,6 +26,9 @@ constexpr int32_t kPasswordNeeded = -161;
 // from those of the debugger object on the same links.
 constexpr int32_t kFirstUserId = 0x40000000;
 constexpr uint32_t kCapabilityDebug = 0x1, kCapabilityNewBindings = 0x8;
+// What the output window is told when the user hooks library cannot be
+// loaded.
+constexpr const char* kNoHooksModule = "impossible to load Vok.dll";
 
 Wib_CViewSlot<Wib_IDownloadView> g_view;
 
@@ -36,8 +39,8 @@ Wib_IDownloadView& Wib_GetDownloadView() { return g_view.Get(); }
 
 // --- the user hooks -------------------------------------------------------------------
 
-// The download hooks of the user hooks library, loaded by name. Without the
-// library every hook answers 0 (allows, or does nothing).
+// The download hooks of the user hooks library, loaded by name. A hook the
+// library lacks answers 0 (allows, or does nothing).
 struct Wib_CDownloadDlg::Hooks {
     Hooks() : module(plat::modules::Module::Load("Vok")) {}
     ~Hooks() = default;
@@ -267,6 +270,12 @@ int32_t Wib_CDownloadDlg::OptionWord(const std::string& conf, const std::string&
 
 void Wib_CDownloadDlg::OnDownload() {
     Hooks hooks;
+    // The user hooks may refuse the download: without their module there is
+    // no one to ask, and nothing is downloaded.
+    if (!hooks.module) {
+        m_pDebug->DownloadError(0, std::string(), kNoHooksModule, 0);
+        return;
+    }
     std::vector<const Line*> checked;
     for (const Line& line : Lines())
         if (line.checked) checked.push_back(&line);

@@ -9,8 +9,8 @@
 // configuration download is skipped in single-resource mode), then each of
 // its checked resources is stopped or confirmed as needed, downloaded,
 // started and its symbol and report files kept. The user hooks (Vok) are
-// asked before and after each step; without the hooks library every hook
-// allows. Every failure goes as an error line to the debugger's output
+// asked before and after each step; without the hooks library nothing is
+// downloaded ("impossible to load Vok.dll"). Every failure goes as an error line to the debugger's output
 // window and ends the walk; "Download completed successfully" goes there
 // when every step succeeded.
 //

@@ -19,7 +19,9 @@ public:
     explicit Qip_CTraceLib(std::string path);
     bool IsOn() const { return m_on; }
     // Writes one line; 0, or -1 when the trace is off or the file cannot be
-    // opened (nothing else happens then: a library shows no message).
+    // opened. No message box says so: lines come from the links' callback
+    // threads too, and a box waiting for a person there would hold up the
+    // events of every variable; a lost trace line is not worth that.
     int32_t printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:

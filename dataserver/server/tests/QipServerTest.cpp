@@ -51,6 +51,26 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     EXPECT_EQ(LeftNames(), std::vector<std::string>{});
 }
 
+TEST_F(QipServerTest, ARefusedRequestIsTracedAsADialogueLine) {
+    Server& server = StartReady();
+    Client client;
+    ASSERT_TRUE(client.Connect());
+    // A code the protocol does not know, as a client of another version sends it.
+    ASSERT_EQ(WritePipeLong(client.command, 0x801A), 0);
+    int32_t status = 0;
+    ASSERT_EQ(client.ReadStatus(&status), 0);
+    EXPECT_EQ(status, QIP_ERR_NOT_FOUND);
+    client.Close();
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(server.Wait(), 0);
+    const std::string console = server.Console();
+    const size_t line = console.find("Qip error:-516\n");
+    ASSERT_NE(line, std::string::npos) << console;
+    EXPECT_EQ(console.rfind(">DIAL", line), console.rfind('\n', line) + 1) << console;
+    // The pipe operations' own notes stay out of the trace.
+    EXPECT_EQ(console.find("CreateNamedPipeEmul returns"), std::string::npos) << console;
+}
+
 TEST_F(QipServerTest, AStartThatFailsHalfWayEndsWithTheFailureCode) {
     // Another process holds the shared memory area: the server cannot
     // create its own once its event server runs.

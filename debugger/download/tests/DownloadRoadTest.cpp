@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "debugger/debug/Wib_Strings.h"
 #include "debugger/debug/tests/DebugRoadFixture.h"
@@ -202,6 +203,21 @@ TEST_F(DownloadRoadTest, AHookRefusalStopsTheWalkSilently) {
     EXPECT_FALSE(Has("Download completed successfully"));
     EXPECT_EQ(output.Lines(), std::vector<std::string>{});
     EXPECT_EQ(ActiveList(), "1");
+}
+
+TEST_F(DownloadRoadTest, WithoutTheHooksModuleNothingIsDownloaded) {
+    // The user hooks may refuse a download: without their module there is
+    // no one to ask, and nothing is downloaded.
+    ScriptedView view;
+    view.stopAndDownload = true;
+    Wib_CDebug& debug = StartDebugger();
+    env_.Set("VELMORA_MODULE_DIR", env_.Path("no-modules"));
+    const int done = debug.Download();
+    env_.Set("VELMORA_MODULE_DIR", std::nullopt);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(output.Lines(), std::vector<std::string>{"impossible to load Vok.dll"});
+    EXPECT_TRUE(view.asked.empty());
+    EXPECT_EQ(ActiveList(), "1");  // Resource1 as it was, Resource2 not sent
 }
 
 TEST(DownloadFilesTest, SavedCopiesCountOnlyWhenMoreThanFourExist) {
