@@ -34,9 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int NoCleanResourceVmo3(intptr_t, const char*) { return 0; }
-
-std::atomic<Zam_CleanResourceVmo3Fn> g_cleanVmo3{&NoCleanResourceVmo3};
+std::atomic<Zam_CleanResourceVmo3Fn> g_cleanVmo3{nullptr};
 
 // The text of a string id up to its first line feed.
 std::string Heading(uint32_t id) {
@@ -82,9 +80,9 @@ Zam_CGraphResource::Point GraphPoint(Zam_SPoint position) {
 
 }  // namespace
 
-void Zam_SetCleanResourceVmo3Hook(Zam_CleanResourceVmo3Fn hook) {
-    g_cleanVmo3.store(hook ? hook : &NoCleanResourceVmo3);
-}
+void Zam_SetCleanResourceVmo3Hook(Zam_CleanResourceVmo3Fn hook) { g_cleanVmo3.store(hook); }
+
+Zam_CleanResourceVmo3Fn Zam_GetCleanResourceVmo3Hook() { return g_cleanVmo3.load(); }
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -481,9 +479,9 @@ void Zam_CResource::Clean(Zam_CProject* project) {
         auto* element = dynamic_cast<Zam_CProjectElement*>(child);
         if (element && element->GetType() == ZAM_TYPE_TITLE) element->Clean(project);
     }
-    if (IsTargetVelmora3()) {
-        (void)g_cleanVmo3.load()(Zam_GetWorkbench().GetMainWindowHandle(), m_strFolderName.c_str());
-    }
+    if (IsTargetVelmora3())
+        if (Zam_CleanResourceVmo3Fn clean = g_cleanVmo3.load())
+            (void)clean(Zam_GetWorkbench().GetMainWindowHandle(), m_strFolderName.c_str());
 }
 
 void Zam_CResource::RemoveFiles(Zam_CProject* project, int exchange) {
