@@ -901,13 +901,19 @@ void Zam_CProject::Delete(Zam_CProjectElement* element) {
 }
 
 void Zam_CProject::DeleteAllLinks() {
+    std::vector<Zam_CProjectElement*> links;
     for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
-            for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK)) {
-                SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-                if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
-                if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);
-                resource->RemoveChildren(link);
-                delete link;
-            }
+            for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK))
+                if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+    // The links go at once: no undo or redo command may name them after.
+    m_HardwareUndo.RemoveCommandsOf(links);
+    m_LinkUndo.RemoveCommandsOf(links);
+    for (Zam_CProjectElement* element : links) {
+        auto* link = static_cast<Zam_CResourceLink*>(element);
+        SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+        if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
+        if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);
+        delete link;
+    }
 }
