@@ -907,8 +907,7 @@ void Zam_CProject::DeleteAllLinks() {
             for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK))
                 if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
     // The links go at once: no undo or redo command may name them after.
-    m_HardwareUndo.RemoveCommandsOf(links);
-    m_LinkUndo.RemoveCommandsOf(links);
+    RemoveCommandsOf(links);
     for (Zam_CProjectElement* element : links) {
         auto* link = static_cast<Zam_CResourceLink*>(element);
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);

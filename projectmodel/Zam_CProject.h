@@ -179,6 +179,12 @@ public:
         m_HardwareUndo.RemoveAll();
         m_LinkUndo.RemoveAll();
     }
+    // Drops the undo and redo commands that act on `elements`, which are
+    // destroyed at once (read again from the database), not by a save.
+    void RemoveCommandsOf(const std::vector<Zam_CProjectElement*>& elements) {
+        m_HardwareUndo.RemoveCommandsOf(elements);
+        m_LinkUndo.RemoveCommandsOf(elements);
+    }
     int GetCleanOnLoad() const { return m_bCleanOnLoad; }
     void SetCleanOnLoad(int clean) { m_bCleanOnLoad = clean; }
     int IsRemoveEverything() const { return m_bRemoveEverything; }

@@ -18,6 +18,7 @@
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IDocument.h"
@@ -539,11 +540,13 @@ void Zam_CResource::RefreshLinks(Zam_CProject* project) {
     std::vector<Zam_CResourceLink*> links;
     for (Zam_CNode* child : m_children)
         if (auto* link = dynamic_cast<Zam_CResourceLink*>(child)) links.push_back(link);
+    if (!project) project = GetProject();
+    // They go at once: no undo or redo command may name them after.
+    if (project) project->RemoveCommandsOf(std::vector<Zam_CProjectElement*>(links.begin(), links.end()));
     for (Zam_CResourceLink* link : links) {
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
         delete link;  // detaches itself from both ends
     }
-    if (!project) project = GetProject();
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     if (!server) return;
     Ruk_CObList rows;

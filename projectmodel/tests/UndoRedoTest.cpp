@@ -253,6 +253,19 @@ TEST_F(UndoRedoTest, LinksDeletedAtOnceLeaveNoCommandOfThemBehind) {
     EXPECT_EQ(project->Undo(1, 1), 0);
 }
 
+TEST_F(UndoRedoTest, ConnectionsReadAgainLeaveNoCommandOfThemBehind) {
+    Zam_CProject* project = Project();
+    Zam_CNetwork* network = project->AddNetwork(nullptr);
+    Zam_CConnection* connection = project->AddConnect(network, configuration_, 0);
+    ASSERT_NE(connection, nullptr);
+    project->AddCommand(0, ZAM_CMD_ADD, {connection}, 0, 0, nullptr);
+    project->AddCommand(0, ZAM_CMD_MOVE_CONNECTION, {connection}, 3, 0, nullptr);
+    // A target change reads the configuration's connections again.
+    configuration_->LoadConnections(project->GetDataServer());
+    EXPECT_EQ(project->CanUndoHard(), 0);
+    EXPECT_EQ(project->Undo(0, 1), 0);
+}
+
 TEST_F(UndoRedoTest, SaveEmptiesAllLists) {
     Zam_CProject* project = Project();
     Zam_CVariableGroup* group = project->AddGroup(resource_);
