@@ -246,6 +246,10 @@ protected:
     // the workbench told.
     template <typename Element>
     void _ShowRefreshedElement(Element* element);
+    // Takes `elements` (deleted, read again from the database) out of the
+    // tree and destroys them with the commands that name them or what they
+    // hold. Other deleted elements stay for undo and for the next save.
+    void _DestroyReadAgain(const std::vector<Zam_CProjectElement*>& elements);
 
     Zam_CCopyPaste m_CopyPaste;  // added for undo
     int m_bCleanOnLoad = 0;
