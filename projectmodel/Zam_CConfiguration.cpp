@@ -342,7 +342,11 @@ int Zam_CConfiguration::ModifyTargetUpdate(Ruk_CDataServer* server, int32_t targ
 
 void Zam_CConfiguration::LoadConnections(Ruk_CDataServer* server) {
     std::vector<int> kept;
-    for (Zam_CProjectElement* element : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+    const std::vector<Zam_CProjectElement*> former = Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION);
+    Zam_CProject* project = GetProject();
+    // They go at once: no undo or redo command may name them after.
+    if (project) project->RemoveCommandsOf(former);
+    for (Zam_CProjectElement* element : former) {
         if (auto* connection = dynamic_cast<Zam_CConnection*>(element))
             kept.push_back(static_cast<int>(connection->GetIndex()));
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_CONNECTION, element, 1);
@@ -351,7 +355,6 @@ void Zam_CConfiguration::LoadConnections(Ruk_CDataServer* server) {
     }
     Ruk_CObList rows;
     if (server) server->DsGetConnectAndNetForConfig(rows, m_lReference);
-    Zam_CProject* project = GetProject();
     size_t i = 0;
     for (auto* row : rows.OfType<Ruk_CQConnectAndNetForConfig>()) {
         const int index = i < kept.size() ? kept[i] : (kept.empty() ? 0 : kept.back());
@@ -392,7 +395,9 @@ void Zam_CConfiguration::RefreshLinks(Zam_CProject* project) {
     std::vector<int32_t> references;
     for (Zam_CProjectElement* resource : Zam_ChildrenOfType(*this, ZAM_TYPE_RESOURCE)) {
         references.push_back(resource->GetReference());
-        for (Zam_CProjectElement* link : Zam_ChildrenOfType(*resource, ZAM_TYPE_RESOURCE_LINK)) {
+        const std::vector<Zam_CProjectElement*> links = Zam_ChildrenOfType(*resource, ZAM_TYPE_RESOURCE_LINK);
+        project->RemoveCommandsOf(links);
+        for (Zam_CProjectElement* link : links) {
             SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
             delete link;  // detaches it from both of its resources
         }

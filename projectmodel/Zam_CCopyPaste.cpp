@@ -70,6 +70,18 @@ std::unique_ptr<Zam_CProjectElement> GroupDuplicate(Zam_CProjectElement& source,
     return copy;
 }
 
+// A buffered program whose source left the project: the place it was
+// copied from may have gone with it (a resource deleted and saved), so the
+// copy and its nested copies ask no parent in the tree any more. Each keeps
+// the password that was in force when it was copied.
+void DetachFromTree(Zam_CProgram* buffered) {
+    buffered->SetParent(nullptr);
+    std::vector<Zam_CNode*> nodes;
+    buffered->GetEqualizedHierarchy(&nodes);
+    for (Zam_CNode* node : nodes)
+        if (auto* program = dynamic_cast<Zam_CProgram*>(node)) program->KeepOriginalPasswordAsOwn();
+}
+
 bool FileExistsNoCase(const std::string& path, std::string* found) {
     if (auto hit = paths::FindNoCase(path); hit && paths::IsFile(*hit)) {
         if (found) *found = *hit;
@@ -335,7 +347,10 @@ int Zam_CCopyPaste::PasteProgram(Zam_CProgram* source, Zam_CProject* project, Za
     if (!resource || !project || !source) return 0;
     // The source program as it stands in the tree now (null when it went).
     Zam_CProjectElement* live = LiveSource(project, source);
-    if (live) source->SetParent(live->GetParent());
+    if (live)
+        source->SetParent(live->GetParent());
+    else
+        DetachFromTree(source);
     if (!target) target = live ? dynamic_cast<Zam_CProjectElement*>(live->GetParent()) : nullptr;
     if (!target) return 0;
 

@@ -167,7 +167,10 @@ int Zam_CNetwork::ModifyNetwork(Ruk_CDataServer* server, int32_t networkReferenc
     }
     m_bModified = 1;
     m_lNetworkRef = networkReference;
-    for (Zam_CProjectElement* connection : Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION)) {
+    const std::vector<Zam_CProjectElement*> former = Zam_ChildrenOfType(*this, ZAM_TYPE_CONNECTION);
+    // They go at once: no undo or redo command may name them after.
+    if (Zam_CProject* project = GetProject()) project->RemoveCommandsOf(former);
+    for (Zam_CProjectElement* connection : former) {
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_CONNECTION, connection, 1);
         RemoveChildren(connection);
         delete connection;  // also detaches it from its configuration

@@ -93,7 +93,7 @@ public:
     void SetSameResourceMoveFlag(int flag) { m_bSameResourceMove = flag; }
     int32_t GetPOUGroup() const { return m_lPOUGroup; }
     void SetPOUGroup(int32_t group) { m_lPOUGroup = group; }
-    int GetIEC61499Kind() const { return m_nIEC61499Kind; }
+    int GetIEC61499Kind() const override { return m_nIEC61499Kind; }
     int GetCopyPending() const { return m_bCopyPending; }
     void SetCopyPending(int pending) { m_bCopyPending = pending; }
     int GetCopyVariables() const { return m_bCopyVariables; }

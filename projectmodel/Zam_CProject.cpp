@@ -583,17 +583,35 @@ Zam_CResourceLink* Zam_CProject::LoadLink(Ruk_CTResourceLinks* row) {
 // ---------------------------------------------------------------------------
 // Refresh
 
+void Zam_CProject::_DestroyReadAgain(const std::vector<Zam_CProjectElement*>& elements) {
+    std::vector<Zam_CProjectElement*> gone;
+    for (Zam_CProjectElement* element : elements) {
+        std::vector<Zam_CNode*> nodes;
+        element->GetEqualizedHierarchy(&nodes);
+        for (Zam_CNode* node : nodes)
+            if (auto* held = dynamic_cast<Zam_CProjectElement*>(node)) gone.push_back(held);
+    }
+    RemoveCommandsOf(gone);
+    for (Zam_CProjectElement* element : elements) {
+        if (Zam_CNode* parent = element->GetParent()) parent->RemoveChildren(element);
+        delete element;
+    }
+}
+
+// Only the element read again leaves the tree (not every deleted element, as
+// emptying the deleted items of the whole project would): a deletion the
+// user made elsewhere is still to be written by the next save.
 void Zam_CProject::DeleteResourceFromRefresh(Zam_CResource* resource) {
     if (!resource) return;
     Delete(resource);
-    RemoveDeleteItem();
+    _DestroyReadAgain({resource});
     EmptyUndoRedo();
 }
 
 void Zam_CProject::DeleteConfigFromRefresh(Zam_CConfiguration* configuration) {
     if (!configuration) return;
     Delete(configuration);
-    RemoveDeleteItem();
+    _DestroyReadAgain({configuration});
     EmptyUndoRedo();
 }
 
@@ -663,8 +681,9 @@ Zam_CConfiguration* Zam_CProject::UpdateConfigFromRefresh(Zam_CConfiguration* co
 }
 
 void Zam_CProject::RefreshNetworks() {
-    for (Zam_CNetwork* network : Zam_ChildrenOfType<Zam_CNetwork>(*this, ZAM_TYPE_NETWORK)) Delete(network);
-    RemoveDeleteItem();
+    const std::vector<Zam_CProjectElement*> networks = Zam_ChildrenOfType(*this, ZAM_TYPE_NETWORK);
+    for (Zam_CProjectElement* network : networks) Delete(network);
+    _DestroyReadAgain(networks);
     LoadNetworks();
     if (m_pGraphFile) m_pGraphFile->LoadGraph();
     for (Zam_CNetwork* network : Zam_ChildrenOfType<Zam_CNetwork>(*this, ZAM_TYPE_NETWORK)) {
@@ -901,13 +920,18 @@ void Zam_CProject::Delete(Zam_CProjectElement* element) {
 }
 
 void Zam_CProject::DeleteAllLinks() {
+    std::vector<Zam_CProjectElement*> links;
     for (Zam_CConfiguration* configuration : Zam_ChildrenOfType<Zam_CConfiguration>(*this, ZAM_TYPE_CONFIGURATION))
         for (Zam_CResource* resource : Zam_ChildrenOfType<Zam_CResource>(*configuration, ZAM_TYPE_RESOURCE))
-            for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK)) {
-                SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
-                if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
-                if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);
-                resource->RemoveChildren(link);
-                delete link;
-            }
+            for (Zam_CResourceLink* link : Zam_ChildrenOfType<Zam_CResourceLink>(*resource, ZAM_TYPE_RESOURCE_LINK))
+                if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+    // The links go at once: no undo or redo command may name them after.
+    RemoveCommandsOf(links);
+    for (Zam_CProjectElement* element : links) {
+        auto* link = static_cast<Zam_CResourceLink*>(element);
+        SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
+        if (link->GetStartResource()) link->GetStartResource()->RemoveChildren(link);
+        if (link->GetDestinationResource()) link->GetDestinationResource()->RemoveChildren(link);
+        delete link;
+    }
 }

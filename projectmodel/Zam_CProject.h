@@ -179,6 +179,12 @@ public:
         m_HardwareUndo.RemoveAll();
         m_LinkUndo.RemoveAll();
     }
+    // Drops the undo and redo commands that act on `elements`, which are
+    // destroyed at once (read again from the database), not by a save.
+    void RemoveCommandsOf(const std::vector<Zam_CProjectElement*>& elements) {
+        m_HardwareUndo.RemoveCommandsOf(elements);
+        m_LinkUndo.RemoveCommandsOf(elements);
+    }
     int GetCleanOnLoad() const { return m_bCleanOnLoad; }
     void SetCleanOnLoad(int clean) { m_bCleanOnLoad = clean; }
     int IsRemoveEverything() const { return m_bRemoveEverything; }
@@ -240,6 +246,10 @@ protected:
     // the workbench told.
     template <typename Element>
     void _ShowRefreshedElement(Element* element);
+    // Takes `elements` (deleted, read again from the database) out of the
+    // tree and destroys them with the commands that name them or what they
+    // hold. Other deleted elements stay for undo and for the next save.
+    void _DestroyReadAgain(const std::vector<Zam_CProjectElement*>& elements);
 
     Zam_CCopyPaste m_CopyPaste;  // added for undo
     int m_bCleanOnLoad = 0;

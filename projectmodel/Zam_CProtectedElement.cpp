@@ -214,6 +214,12 @@ void Zam_CProtectedElement::SetOriginalPassword(const std::string& clear) {
     m_strOriginalPassword = Zam_PasswordStoredForm(clear);
 }
 
+void Zam_CProtectedElement::KeepOriginalPasswordAsOwn() {
+    if (!m_bUseParentPassword) return;
+    m_bUseParentPassword = 0;
+    m_strPassword = m_strOriginalPassword;
+}
+
 int Zam_CProtectedElement::IsPasswordChanged() { return GetPassword() != m_strOriginalPassword ? 1 : 0; }
 
 // ---------------------------------------------------------------------------

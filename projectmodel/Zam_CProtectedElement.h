@@ -96,6 +96,10 @@ public:
 
     // The element's own password field (stored form), as kept in its row.
     const std::string& GetOwnPassword() const { return m_strPassword; }
+    // For an element that no longer has a parent to ask (a copy whose place
+    // in the tree went): the password in force when it was last kept becomes
+    // its own, so that it stays protected as it was.
+    void KeepOriginalPasswordAsOwn();
 
 protected:
     Zam_CProtectedElement(Zam_CNode* parent, int32_t reference, const std::string& name,

@@ -18,6 +18,7 @@
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CLinks.h"
 #include "projectmodel/Zam_CProgram.h"
+#include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IDocument.h"
@@ -34,9 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int NoCleanResourceVmo3(intptr_t, const char*) { return 0; }
-
-std::atomic<Zam_CleanResourceVmo3Fn> g_cleanVmo3{&NoCleanResourceVmo3};
+std::atomic<Zam_CleanResourceVmo3Fn> g_cleanVmo3{nullptr};
 
 // The text of a string id up to its first line feed.
 std::string Heading(uint32_t id) {
@@ -82,9 +81,9 @@ Zam_CGraphResource::Point GraphPoint(Zam_SPoint position) {
 
 }  // namespace
 
-void Zam_SetCleanResourceVmo3Hook(Zam_CleanResourceVmo3Fn hook) {
-    g_cleanVmo3.store(hook ? hook : &NoCleanResourceVmo3);
-}
+void Zam_SetCleanResourceVmo3Hook(Zam_CleanResourceVmo3Fn hook) { g_cleanVmo3.store(hook); }
+
+Zam_CleanResourceVmo3Fn Zam_GetCleanResourceVmo3Hook() { return g_cleanVmo3.load(); }
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -481,9 +480,9 @@ void Zam_CResource::Clean(Zam_CProject* project) {
         auto* element = dynamic_cast<Zam_CProjectElement*>(child);
         if (element && element->GetType() == ZAM_TYPE_TITLE) element->Clean(project);
     }
-    if (IsTargetVelmora3()) {
-        (void)g_cleanVmo3.load()(Zam_GetWorkbench().GetMainWindowHandle(), m_strFolderName.c_str());
-    }
+    if (IsTargetVelmora3())
+        if (Zam_CleanResourceVmo3Fn clean = g_cleanVmo3.load())
+            (void)clean(Zam_GetWorkbench().GetMainWindowHandle(), m_strFolderName.c_str());
 }
 
 void Zam_CResource::RemoveFiles(Zam_CProject* project, int exchange) {
@@ -541,11 +540,13 @@ void Zam_CResource::RefreshLinks(Zam_CProject* project) {
     std::vector<Zam_CResourceLink*> links;
     for (Zam_CNode* child : m_children)
         if (auto* link = dynamic_cast<Zam_CResourceLink*>(child)) links.push_back(link);
+    if (!project) project = GetProject();
+    // They go at once: no undo or redo command may name them after.
+    if (project) project->RemoveCommandsOf(std::vector<Zam_CProjectElement*>(links.begin(), links.end()));
     for (Zam_CResourceLink* link : links) {
         SendMessageA(ZAM_MSG_ELEMENT_DELETED, ZAM_TYPE_RESOURCE_LINK, link, 1);
         delete link;  // detaches itself from both ends
     }
-    if (!project) project = GetProject();
     Ruk_CDataServer* server = project ? project->GetDataServer() : nullptr;
     if (!server) return;
     Ruk_CObList rows;

@@ -19,11 +19,13 @@ class Ruk_CTResourceProperties;
 class Zam_CProjectStructure;
 
 // Cleaning of a generation-3 resource folder by the build library's worker
-// (window handle of the main window or 0, the resource folder). The build
-// library installs its entry; until then the default does nothing and
-// returns 0. nullptr goes back to the default.
+// (window handle of the main window or 0, the resource folder). The program
+// that links the build library installs its entry; without one a clean
+// leaves the generation-3 output alone. nullptr takes the entry away.
 using Zam_CleanResourceVmo3Fn = int (*)(intptr_t window, const char* resourceFolder);
 void Zam_SetCleanResourceVmo3Hook(Zam_CleanResourceVmo3Fn hook);
+// The installed entry, or nullptr.
+Zam_CleanResourceVmo3Fn Zam_GetCleanResourceVmo3Hook();
 
 class Zam_CResource : public Zam_CProtectedElement, public Zam_IGraphResource {
 public:

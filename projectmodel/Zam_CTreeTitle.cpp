@@ -109,7 +109,9 @@ void Zam_CTreeTitle::SetElementInPlaceState(Zam_CProjectElement* element, int in
     int image = 0;
     if (!item || !m_pTree->GetItemImage(item, image)) return;
     auto* info = dynamic_cast<const Zam_IProgramInfo*>(element);
-    bool iec61499 = info && (info->IsComposite61499() || info->IsBasic61499());
+    // Every IEC 61499 POU has those images, the programs of the programs
+    // section as well as the blocks.
+    const bool iec61499 = info && info->GetIEC61499Kind() != 0;
     const int limit = iec61499 ? 152 : 32;
     const int shift = iec61499 ? 24 : 32;
     int wanted = image;

@@ -36,6 +36,9 @@ public:
     virtual int32_t GetLanguage() const = 0;
     virtual int IsComposite61499() const = 0;
     virtual int IsBasic61499() const = 0;
+    // Non-zero for an IEC 61499 POU (a block or a program of the programs
+    // section).
+    virtual int GetIEC61499Kind() const = 0;
     // The target features of the program's configuration (null: none known).
     virtual const Ruk_CTTargetFeatures* GetTargetFeatures() const = 0;
 };

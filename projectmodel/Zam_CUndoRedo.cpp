@@ -346,6 +346,14 @@ void Zam_CCommand::ExchangeSnapshotStatus() {
     }
 }
 
+bool Zam_CCommand::ActsOn(const std::vector<Zam_CProjectElement*>& elements) const {
+    auto listed = [&elements](const Zam_CProjectElement* element) {
+        return std::find(elements.begin(), elements.end(), element) != elements.end();
+    };
+    return std::any_of(m_Elements.begin(), m_Elements.end(), listed) ||
+           std::any_of(m_Items.begin(), m_Items.end(), [&](const auto& item) { return listed(item->m_pElement); });
+}
+
 // ---------------------------------------------------------------------------
 // Zam_CUndoRedo
 
@@ -390,4 +398,12 @@ void Zam_CUndoRedo::TakeStep(CommandList& from, CommandList* to, uint16_t groupO
 void Zam_CUndoRedo::RemoveAll() {
     m_undo.clear();
     m_redo.clear();
+}
+
+void Zam_CUndoRedo::RemoveCommandsOf(const std::vector<Zam_CProjectElement*>& elements) {
+    if (elements.empty()) return;
+    for (CommandList* list : {&m_undo, &m_redo})
+        std::erase_if(*list, [&elements](const std::unique_ptr<Zam_CCommand>& command) {
+            return command->ActsOn(elements);
+        });
 }

@@ -78,6 +78,8 @@ public:
     // Exchanges each snapshot's version-control status with that of the
     // live element of the same reference and type.
     void ExchangeSnapshotStatus();
+    // Whether the command acts on one of `elements`.
+    bool ActsOn(const std::vector<Zam_CProjectElement*>& elements) const;
 
 private:
     void AddBack();
@@ -113,6 +115,9 @@ public:
 
     // Deletes every command of both lists.
     void RemoveAll();
+    // Deletes the commands of both lists that act on one of `elements`
+    // (elements about to be destroyed at once, not through a save).
+    void RemoveCommandsOf(const std::vector<Zam_CProjectElement*>& elements);
     bool IsUndoEmpty() const { return m_undo.empty(); }
     bool IsRedoEmpty() const { return m_redo.empty(); }
     int GetUndoCount() const { return static_cast<int>(m_undo.size()); }

@@ -125,6 +125,32 @@ TEST_F(CopyPasteTest, CutProgramPastesUnderItsNameAndUndoesInOneStep) {
     EXPECT_TRUE(ProgramNames(second).empty());
 }
 
+TEST_F(CopyPasteTest, ProgramCopiedFromAResourceDeletedSincePastesWithoutIt) {
+    Load();
+    Zam_CProgram* main = FillResource();
+    // The program is protected by its resource's password.
+    resource_->SetPassword("secret", 0);
+    main->UsesPasswordOfParent(0);
+    Zam_CResource* second = Project()->AddResource({-1, -1}, configuration_);
+    Project()->SaveProject(0, 0, 0, 1, 1, nullptr);
+    Project()->EditCopy({main});
+    // The copied program's resource goes, and the save takes it out of the
+    // model with its section titles.
+    Project()->Delete(resource_);
+    Project()->SaveProject(0, 0, 0, 1, 1, nullptr);
+    ASSERT_EQ(Resource("Resource1"), nullptr);
+
+    EXPECT_EQ(Project()->EditPaste({-1, -1}, second, second->FindTitleType(ZAM_SECTION_PROGRAMS)), 1);
+    EXPECT_EQ(ProgramNames(second), (std::vector<std::string>{"Main"}));
+    auto* pasted = static_cast<Zam_CProgram*>(second->FindElement("Main", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(pasted, nullptr);
+    // It stays protected by the password it had.
+    EXPECT_EQ(pasted->IsPasswordProtected(), 1);
+    EXPECT_EQ(pasted->IsPasswordValid("secret"), 1);
+    Project()->SaveProject(0, 0, 0, 1, 1, nullptr);
+    EXPECT_EQ(Count("POUs", "Name = 'Main' AND RefResource = " + std::to_string(second->GetReference())), 1);
+}
+
 TEST_F(CopyPasteTest, GroupsCopyCutAndNeedAResource) {
     Load();
     FillResource();

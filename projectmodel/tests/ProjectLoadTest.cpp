@@ -12,6 +12,8 @@
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_CUndoRedo.h"
+#include "projectmodel/Zam_CVariableGroup.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -291,6 +293,45 @@ TEST_F(ProjectLoadTest, RefreshReloadsAResourceAndAConfiguration) {
     EXPECT_EQ(ChildrenOfType(project, ZAM_TYPE_CONFIGURATION), (std::vector<Zam_CProjectElement*>{config}));
     EXPECT_NE(config->FindElement("Renamed", ZAM_TYPE_RESOURCE), nullptr);
     first_.clear();
+}
+
+// What a refresh reads again goes at once; what the user deleted elsewhere
+// stays deleted, for undo and for the next save to remove.
+TEST_F(ProjectLoadTest, RefreshLeavesTheUsersOtherDeletionsPending) {
+    const std::string folder = MakeProject("RefreshKeeps");
+    Zam_CProject* project = Open(folder);
+    ASSERT_NE(project, nullptr);
+    Zam_CResource* resource = Resource("Resource1");
+    Zam_CVariableGroup* group = project->AddGroup(resource);
+    const std::string name = "Inputs";
+    group->Modify(&name, nullptr);
+    Zam_CResource* second = project->AddResource({-1, -1}, Config("Config1"));
+    project->SaveProject(0, 0, 0, 1, 1, nullptr);
+    auto groupRows = [&] {
+        Ruk_CObList rows;
+        Server()->DsGetGroups(rows, resource->GetReference());
+        return rows.OfType<Ruk_CTGroup>().size();
+    };
+    ASSERT_EQ(groupRows(), 1u);
+
+    project->AddCommand(1, ZAM_CMD_DELETE, {group}, 0, 0, nullptr);
+    project->RefreshNetworks();
+    EXPECT_EQ(project->Undo(1, 1), 0);
+    EXPECT_FALSE(group->IsDeletedState());
+    project->Redo(1);
+
+    Ruk_CObList rows;
+    Server()->DsGetResources(rows, Config("Config1")->GetReference());
+    Ruk_CTResource* row = nullptr;
+    for (Ruk_CTResource* candidate : rows.OfType<Ruk_CTResource>())
+        if (candidate->m_RefResource == second->GetReference()) row = candidate;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(project->UpdateResourceFromRefresh(second, row), nullptr);
+    Zam_CProjectElement* kept = resource->FindElement(name, ZAM_TYPE_VARIABLE_GROUP);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->IsDeletedState());
+    project->SaveProject(0, 0, 0, 1, 1, nullptr);
+    EXPECT_EQ(groupRows(), 0u);
 }
 
 TEST(ProjectWithoutStructure, HoldsItsTitlesAndAnswersAlone) {

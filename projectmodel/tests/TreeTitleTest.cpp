@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CTreeTitle.h"
 #include "projectmodel/Zam_IProjectObserver.h"
 #include "projectmodel/tests/TreeRoots.h"
@@ -35,6 +36,7 @@ public:
     int32_t GetLanguage() const override { return language; }
     int IsComposite61499() const override { return composite; }
     int IsBasic61499() const override { return 0; }
+    int GetIEC61499Kind() const override { return composite; }
     const Ruk_CTTargetFeatures* GetTargetFeatures() const override { return nullptr; }
     int32_t language;
     int composite = 0;
@@ -302,6 +304,23 @@ TEST(TreeTitle, InPlaceStateSwitchesImageOnce) {
         EXPECT_EQ(item->image, c.expected);
         EXPECT_EQ(item->selected, c.expected);
         EXPECT_EQ(tree.sets, c.expected == c.image ? 0 : 1);
+    }
+    // An IEC 61499 program of the programs section (no block, so neither
+    // basic nor composite) has the IEC 61499 images too.
+    {
+        TitleRoot root;
+        auto* title = new Zam_CTreeTitle(&root, "Programs", 1);
+        root.AddChildren(title);
+        auto* program = new Zam_CProgram(title, "Dist", 5, 1, 0);
+        title->AddChildren(program);
+        FakeTree tree;
+        auto* top = tree.Add(nullptr, title);
+        auto* item = tree.Add(top, program, 128);
+        title->SetPosition(&tree, top);
+        title->SetElementInPlaceState(program, 1);
+        EXPECT_EQ(item->image, 152);
+        title->SetElementInPlaceState(program, 0);
+        EXPECT_EQ(item->image, 128);
     }
     // An unreadable image or an unknown element changes nothing.
     TitleRoot root;

@@ -232,6 +232,40 @@ TEST_F(UndoRedoTest, SnapshotsCarryVersionStatusAcrossUndo) {
     EXPECT_EQ(command->GetSnapshots().front()->GetVSCStatus(), ZAM_VSC_LOCALLY_MODIFIED);
 }
 
+TEST_F(UndoRedoTest, LinksDeletedAtOnceLeaveNoCommandOfThemBehind) {
+    Zam_CProject* project = Project();
+    Zam_CResource* second = project->AddResource({-1, -1}, configuration_);
+    Zam_CResourceLink* link = project->AddLink(resource_, second);
+    ASSERT_NE(link, nullptr);
+    project->AddCommand(1, ZAM_CMD_ADD, {link}, 0, 0, nullptr);
+    project->AddCommand(1, ZAM_CMD_DELETE, {link}, 0, 0, nullptr);
+    project->Undo(1, 1);  // the delete waits on the redo list
+    Zam_CVariableGroup* group = project->AddGroup(resource_);
+    project->AddCommand(1, ZAM_CMD_ADD, {group}, 0, 0, nullptr);
+
+    // The links are rebuilt from the database: the commands that name them
+    // go with them, the others stay.
+    project->DeleteAllLinks();
+    EXPECT_EQ(project->GetLinkUndo().GetUndoCount(), 1);
+    EXPECT_EQ(project->CanRedoLink(), 0);
+    EXPECT_EQ(project->Undo(1, 1), 0);
+    EXPECT_TRUE(group->IsDeletedState());
+    EXPECT_EQ(project->Undo(1, 1), 0);
+}
+
+TEST_F(UndoRedoTest, ConnectionsReadAgainLeaveNoCommandOfThemBehind) {
+    Zam_CProject* project = Project();
+    Zam_CNetwork* network = project->AddNetwork(nullptr);
+    Zam_CConnection* connection = project->AddConnect(network, configuration_, 0);
+    ASSERT_NE(connection, nullptr);
+    project->AddCommand(0, ZAM_CMD_ADD, {connection}, 0, 0, nullptr);
+    project->AddCommand(0, ZAM_CMD_MOVE_CONNECTION, {connection}, 3, 0, nullptr);
+    // A target change reads the configuration's connections again.
+    configuration_->LoadConnections(project->GetDataServer());
+    EXPECT_EQ(project->CanUndoHard(), 0);
+    EXPECT_EQ(project->Undo(0, 1), 0);
+}
+
 TEST_F(UndoRedoTest, SaveEmptiesAllLists) {
     Zam_CProject* project = Project();
     Zam_CVariableGroup* group = project->AddGroup(resource_);

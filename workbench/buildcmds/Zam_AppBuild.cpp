@@ -127,6 +127,11 @@ AppChainHost g_chainHost;
 void CZamApp::InstallBuildCommands() {
     Zam_GetBuildObserver().SetMainFrame(m_pMainFrame);
     Zam_SetBuildChainHost(&g_chainHost);
+    // A clean of a generation-3 resource (the project's Clean) has the build
+    // library's worker clean its generation-3 output too.
+    Zam_SetCleanResourceVmo3Hook([](intptr_t, const char* resourceFolder) {
+        return static_cast<int>(Tov_CleanResourceVmo3Thread(&Zam_GetBuildObserver(), resourceFolder));
+    });
     connect(m_pMainFrame, &Zam_CMainFrame::buildDone, this,
             [] { zam_build::SignalEvent(Zam_EBuildEvent::BuildDone); });
     connect(m_pMainFrame, &Zam_CMainFrame::screenBuildDone, this,

@@ -102,6 +102,16 @@ TEST_F(AppTest, StartsOnTheSampleWithTheTrademarkAndReopensTheLastProject) {
     EXPECT_EQ(AppMessages(), 0u);
 }
 
+TEST_F(AppTest, StartedWorkbenchLetsTheBuildLibraryCleanGeneration3Resources) {
+    // The project model's clean of a generation-3 resource goes to the build
+    // library's worker only through the entry the workbench installs.
+    int started = 0;
+    auto app = Start({}, started);
+    ASSERT_EQ(started, 1);
+    EXPECT_NE(Zam_GetCleanResourceVmo3Hook(), nullptr);
+    app->ExitInstance();
+}
+
 TEST_F(AppTest, CommandLineTable) {
     const std::string sample = install_.SampleProject();
     const std::string missing = install_.ProjectsFolder() + "/Missing";
