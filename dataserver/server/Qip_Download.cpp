@@ -118,7 +118,8 @@ int32_t DownloadExtractInfoForResource(Qip_ResCache& cache, Qip_ITargetQueries& 
                                        const std::string& folder, const std::string& name,
                                        std::vector<DownloadFileEntry>& list, int32_t listKind) {
     list.clear();
-    if (const int32_t result = CheckTargetCapabilities(folder, name, target, false, Extension())) {
+    if (const int32_t result = CheckTargetCapabilities(
+            folder, name, target, ResCacheSettings().rdccValidation, Extension())) {
         cache.SetLastSystemError(static_cast<uint32_t>(-1));
         return result;
     }

@@ -199,6 +199,8 @@ int32_t DownloadSymbolTableGen3(Qip_ResCache& cache, Qip_IDownloadClient& client
     if (size < 0) return -1;
     if (const int32_t written = client.WriteWord(size)) return written;
     qip_tgxcall::Exchange lock("QipDownloadOption");
+    // Sent while the application runs: nothing was stopped, so there is no
+    // "StopCmdDelay" pause for the target to settle.
     uint32_t bytesSent = 0;
     if (const int32_t result =
             DownloadVelmora3(cache, client, tgx, name, path, static_cast<uint32_t>(size),

@@ -350,6 +350,9 @@ int32_t Qip_CEventServer::RemoveClientLink(int32_t handle, int32_t clientNumber)
     std::lock_guard<std::mutex> hold(m_lock);
     size_t place = 0;
     if (!FindObject(handle, &place)) {
+        // Traced, not printed on the console: every configuration-manager
+        // handle a client lets go comes here, and those are never
+        // registered.
         Trace(QIP_TRACE_EVENTS, "Remove variable HDL[%x]: no such object\n", handle);
         return -1;
     }

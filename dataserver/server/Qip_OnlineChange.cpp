@@ -360,6 +360,9 @@ int32_t OnLineModificationGen3(Qip_ResCache& cache, Qip_IDownloadClient& client,
     if (total == 0) return 0;
     if (const int32_t result = client.WriteWord(static_cast<int32_t>(total))) return result;
     Exchange lock("QipModificationOnLine");
+    // No "StopCmdDelay" pause before the files: that pause gives a target
+    // time to settle after its resource was stopped for a download, and an
+    // on-line change stops nothing.
     uint32_t bytesSent = 0;
     if (testSize != 0 &&
         DownloadVelmora3(cache, client, tgx, resourceName, test, static_cast<uint32_t>(testSize),

@@ -92,10 +92,15 @@ struct Qip_SCacheSettings {
     std::vector<std::pair<uint16_t, uint32_t>> resourceTimes;
     bool simulation = false;
     std::string modeExtension = ".xtc";  // of the symbols files
+    // "RDCC" "EnableRdccValidation" (non-zero: on): a resource download
+    // without language switches checks the code level the configuration's
+    // network module asks of the target.
+    bool rdccValidation = false;
 };
 void ResCacheConfigure(const Qip_SCacheSettings& settings);
 const Qip_SCacheSettings& ResCacheSettings();
-// The refresh settings of "Qip.INI" (section "REFRESH").
+// The refresh settings of "Qip.INI" (section "REFRESH") and the download's
+// code level check (section "RDCC").
 Qip_SCacheSettings Qip_ReadCacheSettings(const std::string& iniPath, bool simulation);
 // The refresh time of a resource: its own key's (the first one), else the
 // default.

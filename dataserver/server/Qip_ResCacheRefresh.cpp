@@ -80,6 +80,7 @@ Qip_SCacheSettings Qip_ReadCacheSettings(const std::string& iniPath, bool simula
     s.simulation = simulation;
     s.modeExtension = simulation ? ".xws" : ".xtc";
     if (iniPath.empty()) return s;
+    s.rdccValidation = plat::profile::GetInt(iniPath, "RDCC", "EnableRdccValidation", 0) != 0;
     const int timeOut = plat::profile::GetInt(iniPath, "REFRESH", "TgxTimeOut", 5000);
     s.tgxTimeOut = static_cast<uint32_t>(std::max(timeOut, 2000));
     s.refreshTime = static_cast<uint32_t>(std::max(plat::profile::GetInt(iniPath, "REFRESH", "DefaultRefreshTime", 250), 0));

@@ -3,6 +3,13 @@
 // connect and exchange locks, for what the other operations asked for and
 // keeps the answers, so that those operations read them without a request
 // of their own (resource information, locked list, cycle timing).
+//
+// A generation-3 cache in simulation mode has no message-pumping thread of
+// its own: this system has no windows to pump, and the simulator's window
+// medium of the exchange layer takes a mailbox slot of the server's array
+// for each connection it opens (VMO3_tgxWndMsgMboxRegister) and fills it
+// from its own link, so the slots the server installed at start-up serve
+// the caches all the same (a connection beyond the last free slot fails).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -84,6 +84,8 @@ void EndEventStreams() {
         s.drain.Stop();
         SchedulerClose();
         TgxAccessExit();
+        // The operator's sign that the targets were let go in order.
+        ConsolePrint("bye");
         StopDriverTasks();
         // The process ends without its destructors: the names of what it
         // made go here (clients keep their views until they let them go).

@@ -54,7 +54,8 @@ std::string Qip_Banner(const Qip_SStartSettings& settings);
 
 // The about module's version text, cut at its first blank and kept to 19
 // characters; the program's own version when the module or its entry is
-// missing.
+// missing (the server and the about module come from one build, so the
+// banner still names the release rather than showing "????").
 std::string Qip_VersionText();
 
 // What the command line (without the program's name) asks before anything

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "dataserver/server/Qip_Download.h"
+#include "dataserver/server/Qip_DownloadOptions.h"
 #include "dataserver/server/Qip_ResCache.h"
 #include "platform/testsupport/TestEnv.h"
 #include "shared/checks/CRC_Accumulator.h"
@@ -153,6 +154,22 @@ TEST_F(QipDownloadListTest, EveryDamagedByteOfTheOrderModulesHeaderThatIsUsedIsR
             }
         }
     }
+}
+
+TEST_F(QipDownloadListTest, TheServersRdccValidationChecksTheCodeLevelOfAResourceWithoutSwitches) {
+    const std::string ini = env.Path("Qip.INI");
+    std::ofstream(ini) << "[RDCC]\nEnableRdccValidation=1\n";
+    ResCacheConfigure(Qip_ReadCacheSettings(ini, false));
+    std::vector<DownloadFileEntry> list;
+    // Without the configuration's network module the code level is unknown.
+    EXPECT_EQ(List(OrderModule({{"MAIN", 1}}, false), list), QIP_ERR_NO_NETWORK_MODULE);
+    std::string module(64, '\0');
+    module[16] = 13;  // table format 13: above the target's level 12
+    std::ofstream(env.Path("P/C1/C1_NetworkConf.xtc"), std::ios::binary) << module;
+    EXPECT_EQ(List(OrderModule({{"MAIN", 1}}, false), list), QIP_ERR_TARGET_TOO_OLD);
+    // Off by default: the module is not looked at.
+    ResCacheConfigure(Qip_ReadCacheSettings(env.Path("missing.ini"), false));
+    EXPECT_EQ(List(OrderModule({{"MAIN", 1}}, false), list), 2);
 }
 
 TEST_F(QipDownloadListTest, TheConfigurationFolderIsFoundWhateverTheCaseOfItsName) {

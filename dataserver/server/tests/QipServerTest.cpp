@@ -44,7 +44,10 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     const std::string console = first.Console();
     EXPECT_NE(console.find("Debugger Targets Access [V"), std::string::npos);
     EXPECT_NE(console.find("(simulate)"), std::string::npos);
-    EXPECT_NE(console.find("Qip Switch down !\n"), std::string::npos);
+    const size_t down = console.find("Qip Switch down !\n");
+    EXPECT_NE(down, std::string::npos);
+    // The caches and the exchange layer are ended when the console says so.
+    EXPECT_NE(console.find("bye", down), std::string::npos) << console;
     EXPECT_FALSE(Qip_CPresence::IsRunning());
     // Ended by itself, it took the names of its pipes, semaphores and
     // shared memory area with it.
