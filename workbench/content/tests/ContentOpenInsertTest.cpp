@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +320,30 @@ TEST_F(ContentOpenInsertTest, IOWiringAndBindingListOpenTheirWindows) {
     EXPECT_TRUE(WaitFor([&] { return !title.isEmpty(); }, 5000));
     poll.stop();
     EXPECT_EQ(title, QStringLiteral("Binding List"));
+}
+
+// The wiring window closed as a user closes it, opened again from the tree
+// and closed again: each time the project tree comes back with the window
+// that becomes active.
+TEST_F(ContentOpenInsertTest, TheProjectTreeComesBackEachTimeTheWiringWindowIsClosed) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QWidget* bar = frame_->GetProjectContentBar();
+    ASSERT_TRUE(bar->isVisible());
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        QTreeWidgetItem* io = TitleItem("Res1", ZAM_SECTION_PARAMETERS);
+        ASSERT_NE(io, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(io));
+        DoubleClick(io);
+        ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !bar->isVisible(); }, 5000));
+        // The close button of the maximized window: the frame closes.
+        ASSERT_TRUE(wiring.GetFrame()->close());
+        EXPECT_TRUE(WaitFor([&] { return bar->isVisible(); }, 5000));
+        EXPECT_TRUE(frame_->statusBar()->isVisible());
+        Screenshot("content-tree-after-wiring-closed.png");
+    }
 }
 
 }  // namespace content_open_insert_test
