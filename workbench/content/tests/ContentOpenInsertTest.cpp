@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -343,6 +344,32 @@ TEST_F(ContentOpenInsertTest, TheProjectTreeComesBackEachTimeTheWiringWindowIsCl
         EXPECT_TRUE(WaitFor([&] { return bar->isVisible(); }, 5000));
         EXPECT_TRUE(frame_->statusBar()->isVisible());
         Screenshot("content-tree-after-wiring-closed.png");
+    }
+}
+
+// A project tree closed by its own button comes back with View > Show
+// Project Tree View, whose check mark follows it.
+TEST_F(ContentOpenInsertTest, ViewShowProjectTreeViewBringsTheClosedTreeBack) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CSizingControlBar* bar = frame_->GetProjectContentBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto* closeButton = bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(closeButton, nullptr);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !bar->isVisible(); }, 5000));
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        QTest::keyClick(frame_, Qt::Key_V, Qt::AltModifier);
+        auto* view = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(view, nullptr);
+        QAction* entry = ActionNamed(view, QStringLiteral("Show &Project Tree View"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->isEnabled());
+        EXPECT_EQ(entry->isChecked(), !shown);
+        if (shown) GrabWithMenus("content-view-show-project-tree.png", {view});
+        QTest::keyClick(view, Qt::Key_P);
+        ReActivate();
+        EXPECT_TRUE(WaitFor([&] { return bar->isVisible() == shown; }, 5000));
     }
 }
 
