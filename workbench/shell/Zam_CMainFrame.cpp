@@ -152,7 +152,8 @@ void Zam_EndAppWaitCursor() {
 Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
     setObjectName(QStringLiteral("ZamPROMainWnd"));
     for (const CommandName& name : kCommandNames) GetCommandAction(name.id, CommandText(name.id));
-    for (int id : {950, 957, 7092, 737, 949, 7105, 7106, 7107}) GetCommandAction(id)->setCheckable(true);
+    for (int id : {950, 957, 7092, 737, 949, 7105, 7106, 7107})
+        GetCommandAction(id)->setCheckable(true);
     if (!g_mainFrame) g_mainFrame = this;
     m_pDebugMode = std::make_unique<Zam_CDebugMode>(*this);
     // New child frames get their place and title when they first show.
@@ -854,9 +855,10 @@ bool Zam_CMainFrame::RunFrameCommand(int commandId) {
         case ZAM_CMD_SHOW_PROJECT_TREE:
             // Shown or hidden by the user: a window kind that hid it no
             // longer gives it back.
-            m_barsHiddenForWindow.erase(std::remove(m_barsHiddenForWindow.begin(), m_barsHiddenForWindow.end(),
-                                                    QPointer<QWidget>(m_pProjectContentBar)),
-                                        m_barsHiddenForWindow.end());
+            m_barsHiddenForWindow.erase(
+                std::remove(m_barsHiddenForWindow.begin(), m_barsHiddenForWindow.end(),
+                            QPointer<QWidget>(m_pProjectContentBar)),
+                m_barsHiddenForWindow.end());
             OnToggleBar(m_pProjectContentBar);
             m_bProjectContentShown = !m_pProjectContentBar->isHidden();
             return true;

@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QStatusBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -337,7 +337,8 @@ TEST_F(ContentOpenInsertTest, TheProjectTreeComesBackEachTimeTheWiringWindowIsCl
         ASSERT_NE(io, nullptr);
         ASSERT_NO_FATAL_FAILURE(Click(io));
         DoubleClick(io);
-        ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
+        ASSERT_TRUE(
+            WaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
         ASSERT_TRUE(WaitFor([&] { return !bar->isVisible(); }, 5000));
         // The close button of the maximized window: the frame closes.
         ASSERT_TRUE(wiring.GetFrame()->close());
@@ -353,7 +354,8 @@ TEST_F(ContentOpenInsertTest, ViewShowProjectTreeViewBringsTheClosedTreeBack) {
     ASSERT_NO_FATAL_FAILURE(Start());
     CSizingControlBar* bar = frame_->GetProjectContentBar();
     ASSERT_TRUE(bar->isVisible());
-    auto* closeButton = bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    auto* closeButton =
+        bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
     ASSERT_NE(closeButton, nullptr);
     QTest::mouseClick(closeButton, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !bar->isVisible(); }, 5000));
