@@ -526,9 +526,18 @@ int Hux_CMdiChildWnd::OnSave() {
 }
 
 void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
+    // Hiding a bar that has the focus (the project tree after a double click)
+    // moves the focus, and with it the active window, while the bars change:
+    // that change is carried out once they have, never in the middle, where
+    // it would give back the bars half hidden and have them saved as hidden.
+    if (m_bChangingBars) {
+        m_nLateActivation = activate ? 1 : 0;
+        return;
+    }
     if (activate == m_bActive) return;
     m_bActive = activate;
     if (m_pMainWindow) {
+        m_bChangingBars = true;
         using Main = Hux_IMainWindow;
         static constexpr int kRestored[] = {Main::kMainToolbar, Main::kStatusBar, Main::kOptionBar,
                                             Main::kVersionControlBar, Main::kContentWindow};
@@ -548,8 +557,14 @@ void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
             for (int i = 0; i < 5; ++i) main.ShowBar(kRestored[i], m_SavedBars[i + 1]);
             main.SetWiringWindowActive(0);
         }
+        m_bChangingBars = false;
     }
     _ResetTitle();
+    if (m_nLateActivation != -1) {
+        const bool late = m_nLateActivation == 1;
+        m_nLateActivation = -1;
+        OnMDIActivate(late);
+    }
 }
 
 int Hux_CMdiChildWnd::AskForSave() {

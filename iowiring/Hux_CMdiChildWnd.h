@@ -254,6 +254,10 @@ private:
     // bar, the version-control tool bar and the project content window.
     bool m_SavedBars[6] = {};
     bool m_bActive = false;
+    // While the main window's bars change: an activation change reported
+    // meanwhile (-1 none, 0 deactivated, 1 activated), carried out after.
+    bool m_bChangingBars = false;
+    int m_nLateActivation = -1;
     bool m_bDebugging = false;
     std::string m_strProjectName;
     bool m_bConfirmSave = true;

@@ -952,8 +952,12 @@ void Vek_CMainFrame::SetPaneText(int pane, const QString& text) {
 }
 
 void Vek_CMainFrame::ShowViewBars(int32_t language, int zoom) {
+    // On line the editing bars stay hidden, whichever window becomes active.
+    Vek_CApp* app = Vek_CApp::Get();
+    const bool test = app && app->m_nTestModeFlag;
     for (int32_t other : {VEK_LANG_ST, VEK_LANG_IL, VEK_LANG_LD, VEK_LANG_FBD})
-        if (CToolBarEx* bar = GetLanguageBar(other)) bar->setVisible(other == language && m_bLanguageBarsShown != 0);
+        if (CToolBarEx* bar = GetLanguageBar(other))
+            bar->setVisible(!test && other == language && m_bLanguageBarsShown != 0);
     if (!m_pOptionBar) return;
     if (QComboBox* box = m_pOptionBar->GetZoomBox()) box->setEnabled(true);
     m_pOptionBar->ShowZoom(zoom);

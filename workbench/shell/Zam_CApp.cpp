@@ -847,6 +847,8 @@ void CZamApp::AddToRecentFiles(const std::string& path) {
 
 void CZamApp::HideProjectWindows() {
     if (!m_pMainFrame) return;
+    // What the status bar said of the project goes with its windows.
+    m_pMainFrame->statusBar()->clearMessage();
     m_pMainFrame->SaveBarLayout(false);
     if (Zam_CBaseDocument* document = GetArchitectureDocument()) document->UnlockUsedResources();
     m_pMainFrame->ShowWorkbenchBars(false, false, false, false, false, false, false);

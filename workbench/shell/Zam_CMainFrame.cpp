@@ -114,6 +114,7 @@ constexpr CommandName kCommandNames[] = {
     {7049, "View History"},
     {950, "Main Toolbar"},
     {957, "Show Output Window"},
+    {7092, "Show Project Tree View"},
     {737, "Show Spy List"},
     {958, "Layout"},
     {770, "Customize"},
@@ -157,7 +158,8 @@ void Zam_EndAppWaitCursor() {
 Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
     setObjectName(QStringLiteral("ZamPROMainWnd"));
     for (const CommandName& name : kCommandNames) GetCommandAction(name.id, CommandText(name.id));
-    for (int id : {950, 957, 737, 949, 7105, 7106, 7107}) GetCommandAction(id)->setCheckable(true);
+    for (int id : {950, 957, 7092, 737, 949, 7105, 7106, 7107})
+        GetCommandAction(id)->setCheckable(true);
     if (!g_mainFrame) g_mainFrame = this;
     m_pDebugMode = std::make_unique<Zam_CDebugMode>(*this);
     // New child frames get their place and title when they first show.
@@ -630,6 +632,8 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
             return 1;
         case ZAM_CMD_CLEAR_OUTPUT:
             return m_pBuildBar->isHidden() ? 0 : 1;
+        case ZAM_CMD_SHOW_PROJECT_TREE:
+            return m_pClient->HasArchitectureDocument() ? 1 : 0;
         case ZAM_CMD_SHOW_SPY_LIST:
             return debugging ? 1 : 0;
         case ZAM_CMD_SHOW_HIDE_LINKS:
@@ -746,6 +750,7 @@ void Zam_CMainFrame::UpdateCommandStatesQuietly() {
     auto check = [this](int id, bool on) { GetCommandAction(id)->setChecked(on); };
     check(ZAM_CMD_TOGGLE_MAIN_TOOLBAR, !m_pMainToolBar->isHidden());
     check(ZAM_CMD_SHOW_OUTPUT, !m_pBuildBar->isHidden());
+    check(ZAM_CMD_SHOW_PROJECT_TREE, !m_pProjectContentBar->isHidden());
     const bool debugging = m_bDebuggerPresent || IsDebugging();
     if (debugging) m_bSpyListWanted = !m_pSpyList->isHidden();
     check(ZAM_CMD_SHOW_SPY_LIST, debugging && !m_pSpyList->isHidden());
@@ -894,6 +899,16 @@ bool Zam_CMainFrame::RunFrameCommand(int commandId) {
             return true;
         case ZAM_CMD_SHOW_OUTPUT:
             OnToggleBar(m_pBuildBar);
+            return true;
+        case ZAM_CMD_SHOW_PROJECT_TREE:
+            // Shown or hidden by the user: a window kind that hid it no
+            // longer gives it back.
+            m_barsHiddenForWindow.erase(
+                std::remove(m_barsHiddenForWindow.begin(), m_barsHiddenForWindow.end(),
+                            QPointer<QWidget>(m_pProjectContentBar)),
+                m_barsHiddenForWindow.end());
+            OnToggleBar(m_pProjectContentBar);
+            m_bProjectContentShown = !m_pProjectContentBar->isHidden();
             return true;
         case ZAM_CMD_CLEAR_OUTPUT:
             m_pBuildBar->ClearOutput();

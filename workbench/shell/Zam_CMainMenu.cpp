@@ -121,6 +121,7 @@ constexpr MenuLine kMenus[] = {
     {kMenu, "&View", ""},
     {950, "&Main Toolbar", ""},
     {957, "&Output Window", ""},
+    {7092, "Show &Project Tree View", ""},
     {737, "&Spy List", ""},
     {978, "&Clear Output Window", ""},
     {kSeparator, "", ""},

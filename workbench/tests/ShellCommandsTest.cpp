@@ -610,6 +610,9 @@ TEST_F(NewProjectLocationTest, ABadLocationIsNamedWithItsReasonAndSelected) {
     EXPECT_TRUE(fs::exists(fresh + "/Fresh/PrjLibrary.mdb"));
     ASSERT_NE(app_->GetOpenProject(), nullptr);
     EXPECT_EQ(app_->GetOpenProject()->GetName(), "Fresh");
+    // The status bar no longer says that the sample was opened.
+    const std::string status = frame_->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(status.find(install_.SampleProject()), std::string::npos) << status;
 }
 
 // A folder closed to writing, and a folder to be made in it, are refused

@@ -474,6 +474,8 @@ void Vek_CViewLD::OnDisplayFormats(int16_t dintBase, int16_t realFormat) {
 
 bool Vek_CViewLD::IsCommandEnabled(int id) {
     const bool writable = !IsReadOnlyNow();
+    // A read-only or on-line diagram takes no element.
+    if (FindLdInsertion(id)) return writable;
     CLDProg& prog = m_pCtrl->GetProg();
     switch (id) {
         case kLdCut:
@@ -486,7 +488,9 @@ bool Vek_CViewLD::IsCommandEnabled(int id) {
         case kLdSave:
         case kLdDelete:
         case kLdInsertRung:
+        case kLdInsertComment:
         case kLdIdentifier:
+        case kLdAlignCoils:
             return writable;
         case kLdUndo:
             return writable && prog.UndoRequest(nak_undo::kCanUndo, 0) != 0;
@@ -574,7 +578,7 @@ bool Vek_CViewLD::IsCommandChecked(int id) const {
 bool Vek_CViewLD::OnCommand(int id) {
     CLDProg& prog = m_pCtrl->GetProg();
     if (FindLdInsertion(id)) {
-        InsertElement(id);
+        if (IsCommandEnabled(id)) InsertElement(id);
         return true;
     }
     switch (id) {
@@ -601,14 +605,16 @@ bool Vek_CViewLD::OnCommand(int id) {
             return true;
         }
         case kLdInsertRung:
-            InsertRung();
+            if (IsCommandEnabled(id)) InsertRung();
             return true;
         case kLdInsertComment:
+            if (!IsCommandEnabled(id)) return true;
             m_pCtrl->InsertComment();
             RepaintControl();
             MarkModified();
             return true;
         case kLdAlignCoils:
+            if (!IsCommandEnabled(id)) return true;
             m_pCtrl->AlignRungRight();
             MarkModified();
             return true;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -377,6 +378,36 @@ TEST_F(LdView, AnActivatedLdWindowShowsItsBarAndZoom) {
     ShowActive();
     view->SetZoom(150);
     vektest::ExpectActivatedViewShowsItsBarAndZoom(*app_, doc, VEK_LANG_LD, Counter());
+}
+
+// On line the Ladder bar stays hidden when the LD window becomes active
+// again, and its insertions, which the read-only diagram does not take,
+// are disabled; Align coils does not mark the diagram modified.
+TEST_F(LdView, OnLineTheLadderBarStaysHiddenAndItsInsertionsAreDisabled) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    ASSERT_TRUE(Open());
+    ShowActive();
+    Frame()->m_bLanguageBarsShown = 1;
+    ASSERT_NE(app_->OpenDocumentFile(Counter()), nullptr);
+    app_->m_nTestModeFlag = 0;
+    Frame()->OnWorkbenchTestMode(true, true);
+    doc = nullptr;
+    for (QMdiSubWindow* window : Frame()->GetMdiArea()->subWindowList())
+        if (auto* ld = window->findChild<Vek_CViewLD*>()) {
+            view = ld;
+            // Back to the LD window, with a click on its diagram.
+            QTest::mouseClick(&ld->Control(), Qt::LeftButton, {}, QPoint(5, 5));
+            doc = dynamic_cast<Vek_CDocLD*>(Frame()->GetActiveDocument());
+        }
+    ASSERT_NE(doc, nullptr);
+    CToolBarEx* ladder = Frame()->GetLanguageBar(VEK_LANG_LD);
+    EXPECT_TRUE(ladder->isHidden());
+    for (int id : {881, 882, 883, 884, 885, 886, 887, 888, 766, 827, 828, 781, 909})
+        EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+    view->OnCommand(828);
+    EXPECT_FALSE(doc->IsModified());
+    Screenshot("ld-view-on-line-bars.png");
+    Frame()->OnWorkbenchTestMode(false, false);
 }
 
 TEST_F(LdView, CellSizeAndZoomFollowTheProfile) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -319,6 +321,58 @@ TEST_F(ContentOpenInsertTest, IOWiringAndBindingListOpenTheirWindows) {
     EXPECT_TRUE(WaitFor([&] { return !title.isEmpty(); }, 5000));
     poll.stop();
     EXPECT_EQ(title, QStringLiteral("Binding List"));
+}
+
+// The wiring window closed as a user closes it, opened again from the tree
+// and closed again: each time the project tree comes back with the window
+// that becomes active.
+TEST_F(ContentOpenInsertTest, TheProjectTreeComesBackEachTimeTheWiringWindowIsClosed) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QWidget* bar = frame_->GetProjectContentBar();
+    ASSERT_TRUE(bar->isVisible());
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        QTreeWidgetItem* io = TitleItem("Res1", ZAM_SECTION_PARAMETERS);
+        ASSERT_NE(io, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(io));
+        DoubleClick(io);
+        ASSERT_TRUE(
+            WaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !bar->isVisible(); }, 5000));
+        // The close button of the maximized window: the frame closes.
+        ASSERT_TRUE(wiring.GetFrame()->close());
+        EXPECT_TRUE(WaitFor([&] { return bar->isVisible(); }, 5000));
+        EXPECT_TRUE(frame_->statusBar()->isVisible());
+        Screenshot("content-tree-after-wiring-closed.png");
+    }
+}
+
+// A project tree closed by its own button comes back with View > Show
+// Project Tree View, whose check mark follows it.
+TEST_F(ContentOpenInsertTest, ViewShowProjectTreeViewBringsTheClosedTreeBack) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CSizingControlBar* bar = frame_->GetProjectContentBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto* closeButton =
+        bar->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(closeButton, nullptr);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !bar->isVisible(); }, 5000));
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        QTest::keyClick(frame_, Qt::Key_V, Qt::AltModifier);
+        auto* view = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(view, nullptr);
+        QAction* entry = ActionNamed(view, QStringLiteral("Show &Project Tree View"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->isEnabled());
+        EXPECT_EQ(entry->isChecked(), !shown);
+        if (shown) GrabWithMenus("content-view-show-project-tree.png", {view});
+        QTest::keyClick(view, Qt::Key_P);
+        ReActivate();
+        EXPECT_TRUE(WaitFor([&] { return bar->isVisible() == shown; }, 5000));
+    }
 }
 
 }  // namespace content_open_insert_test
