@@ -555,6 +555,12 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
     Vek_WorkbenchLink().GetSearchReplaceStrings(findText, replaceText);
     const QString find = plat::codepage::ToQString(findText);
     const QString replace = plat::codepage::ToQString(replaceText);
+    // The request names its POU: when that document is open here, its
+    // window is the one searched, whichever was active.
+    char file[4096] = {};
+    QeshGetFileName(file, sizeof file);
+    if (Vek_CApp* app = Vek_CApp::Get(); app && file[0])
+        if (Vek_CBaseDocument* named = app->FindOpenDocument(file, app->m_strInstance)) app->ActivateDocument(named);
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
     if (Vek_IDiagramView* diagram = view ? nullptr : GetActiveDiagramView()) {

@@ -1,6 +1,8 @@
 // Edit > Find / Replace in POUs in the workbench on the sample project, with
 // the graphic editor open on a POU: Ctrl+F goes through the services module
-// to the window, a Find Next reaches the editor, which finds the text there;
+// to the window, a Find Next reaches the editor, which finds the text there
+// (in the POU named, also behind another of its windows) and moves on from
+// one match to the next;
 // the window keeps its place from one request to the next, hides its scope
 // when the settings say so, and refuses replacing in a POU entered read-only.
 #include <gtest/gtest.h>
@@ -109,6 +111,37 @@ TEST_F(FindReplaceRoad, FindNextPastTheLastMatchGoesRoundAndSaysSo) {
                   "beginning.");
     }
     Screenshot(*dialog, "find-next-goes-round");
+    dialog->close();
+}
+
+// A POU already open in its editor, behind another POU of the same editor
+// program: each Find Next brings it forward and selects its next match,
+// which Replace then changes (here the second "Count" of Counter).
+TEST_F(FindReplaceRoad, FindNextSelectsEachMatchOfAnOpenPouInTurn) {
+    auto* main = dynamic_cast<Zam_CProgram*>(app->GetOpenProject()->FindElement("Main", ZAM_TYPE_PROGRAM));
+    ASSERT_NE(main, nullptr);
+    const std::string mainSource = install.SampleProject() + "/Config1/Res1/Main.stf";
+    ASSERT_EQ(ZAM_QESH(QeshEdit, counter->GetLanguage(), source.c_str(), nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 1; }));
+    ASSERT_EQ(ZAM_QESH(QeshEdit, main->GetLanguage(), mainSource.c_str(), nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, mainSource.c_str(), "ST") == 1; }));
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("find"), "Count");
+    QTest::mouseClick(dialog->findChild<QCheckBox*>("wholeWord"), Qt::LeftButton, {}, QPoint(6, 6));
+    auto* findNext = dialog->findChild<QPushButton*>("findNext");
+    for (int press = 0; press < 2; ++press) {
+        QTest::mouseClick(findNext, Qt::LeftButton);
+        EXPECT_EQ(dialog->GetLastAnswer(), 1) << press;
+    }
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("replace"), "Total");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("replaceOne"), Qt::LeftButton);
+    Screenshot(*dialog, "find-next-in-open-pou");
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
+    ASSERT_EQ(ZAM_QESH(QeshSaveAllEditorDoc, 0), 1);
+    const std::string text = zamtest::ReadText(source);
+    EXPECT_EQ(text.substr(0, text.find("THEN")),
+              "PROGRAM Counter\r\nCount := Total + Increment;\r\nIF Count >= MaxCount ");
     dialog->close();
 }
 
