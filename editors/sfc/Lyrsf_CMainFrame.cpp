@@ -915,6 +915,11 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
     Lyrsf_CVwCode* active = GetActiveCodeView();
     Lyrsf_CVwCode* code = active;
     if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
+    // A chart whose level-2 code was never opened: the find opens its code
+    // column, on the first element holding the text, and walks from there.
+    if (!code && message == QESH_MSG_FIND_NEXT)
+        if (Lyrsf_CElt* holding = Lyrsf_CLevel2Find::FirstHolding(*doc, find, matchCase, wholeWord))
+            if (Lyrsf_CChildFrame* frame = GetActiveChildFrame()) code = frame->ShowLevel2(holding, 0);
     const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
     Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
     if (message == QESH_MSG_REPLACE_ALL) {

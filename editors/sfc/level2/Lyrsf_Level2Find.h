@@ -21,6 +21,9 @@ public:
                                     const std::string& replacement, bool matchCase, bool wholeWord);
     // The steps and transitions of the chart in reading order.
     static std::vector<Lyrsf_CElt*> ReadingOrder(Lyrsf_CDoc& doc);
+    // The first step or transition in reading order whose blocks' code
+    // holds the pattern; null for none.
+    static Lyrsf_CElt* FirstHolding(Lyrsf_CDoc& doc, const std::string& pattern, bool matchCase, bool wholeWord);
 
     // Find Next. `active`: the code view is the one the user works in;
     // its element is searched first, from its current section and

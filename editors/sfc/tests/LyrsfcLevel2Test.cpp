@@ -1384,6 +1384,30 @@ TEST_F(LyrsfcLevel2Test, FindNextWalksASectionAndReplaceFollowsTheHit) {
     EXPECT_FALSE(Document()->m_findState.wholeSection);
 }
 
+// A chart whose code was never opened: the find request opens the level-2
+// column on the element that holds the text, the match selected; past the
+// last match the request finds nothing until the start option brings it
+// back to the first.
+TEST_F(LyrsfcLevel2Test, FindOpensTheCodeOfAChartWhoseCodeWasNeverShown) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Document()->GetCodeViews().empty());
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 1);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* code = frame->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_EQ(code->GetCaption(), "S1");
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 0);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, true), 1);
+    EXPECT_EQ(text->textCursor().selectionStart(), 0);
+    EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
+    Screenshot("lyrsfc-find-opens-the-code.png");
+}
+
 // Replace All goes once round the chart from the code view's element and
 // stops where it started, also when the replacement holds the pattern and
 // when the start element itself holds the matches: every "e" of T1's
