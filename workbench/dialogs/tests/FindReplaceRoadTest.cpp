@@ -2,7 +2,7 @@
 // the graphic editor open on a POU: Ctrl+F goes through the services module
 // to the window, a Find Next reaches the editor, which finds the text there
 // (in the POU named, also behind another of its windows) and moves on from
-// one match to the next;
+// one match to the next, on from the SFC chart to the flow chart and round;
 // the window keeps its place from one request to the next, hides its scope
 // when the settings say so, and refuses replacing in a POU entered read-only.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 #include <csignal>
 #include <filesystem>
+#include <utility>
 
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -40,6 +41,20 @@ Zam_CDlgFindReplace* PressCtrlF(Zam_CMainFrame* frame) {
     QTest::keyClick(frame, Qt::Key_F, Qt::ControlModifier);
     Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
     return WaitFor([&] { return dialog.isVisible(); }) ? &dialog : nullptr;
+}
+
+// Types the texts over those the window kept from before and sets whole
+// word on, by keys and mouse.
+void EnterWholeWord(Zam_CDlgFindReplace& dialog, const char* find, const char* replace) {
+    for (const auto& [name, text] : {std::pair{"find", find}, std::pair{"replace", replace}}) {
+        auto* edit = dialog.findChild<QLineEdit*>(name);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    auto* wholeWord = dialog.findChild<QCheckBox*>("wholeWord");
+    if (!wholeWord->isChecked()) QTest::mouseClick(wholeWord, Qt::LeftButton, {}, QPoint(6, 6));
 }
 
 // The workbench on the sample, with the editors found in the build's
@@ -127,14 +142,12 @@ TEST_F(FindReplaceRoad, FindNextSelectsEachMatchOfAnOpenPouInTurn) {
     ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, mainSource.c_str(), "ST") == 1; }));
     Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
     ASSERT_NE(dialog, nullptr);
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("find"), "Count");
-    QTest::mouseClick(dialog->findChild<QCheckBox*>("wholeWord"), Qt::LeftButton, {}, QPoint(6, 6));
+    EnterWholeWord(*dialog, "Count", "Total");
     auto* findNext = dialog->findChild<QPushButton*>("findNext");
     for (int press = 0; press < 2; ++press) {
         QTest::mouseClick(findNext, Qt::LeftButton);
         EXPECT_EQ(dialog->GetLastAnswer(), 1) << press;
     }
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("replace"), "Total");
     QTest::mouseClick(dialog->findChild<QPushButton*>("replaceOne"), Qt::LeftButton);
     Screenshot(*dialog, "find-next-in-open-pou");
     EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
@@ -142,6 +155,41 @@ TEST_F(FindReplaceRoad, FindNextSelectsEachMatchOfAnOpenPouInTurn) {
     const std::string text = zamtest::ReadText(source);
     EXPECT_EQ(text.substr(0, text.find("THEN")),
               "PROGRAM Counter\r\nCount := Total + Increment;\r\nIF Count >= MaxCount ");
+    dialog->close();
+}
+
+// The chart Fill and the flow chart Filling open in their editors, neither
+// with its code shown: Find Next selects Fill's "Level", then goes on to
+// Filling's; past that the search goes round to Fill's again. Replace
+// changes the match selected each time.
+TEST_F(FindReplaceRoad, FindNextGoesFromTheChartToTheFlowChartAndRound) {
+    const std::string folder = install.SampleProject() + "/Config1/Res1/";
+    const std::string fill = folder + "Fill.stf", filling = folder + "Filling.stf";
+    ASSERT_EQ(ZAM_QESH(QeshEdit, 1, fill.c_str(), nullptr), 1);
+    ASSERT_EQ(ZAM_QESH(QeshEdit, 7, filling.c_str(), nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, fill.c_str(), "SFC") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, filling.c_str(), "FC") == 1; }));
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    EnterWholeWord(*dialog, "Level", "Height");
+    auto* findNext = dialog->findChild<QPushButton*>("findNext");
+    auto* replace = dialog->findChild<QPushButton*>("replaceOne");
+    for (int press = 0; press < 2; ++press) {
+        QTest::mouseClick(findNext, Qt::LeftButton);
+        EXPECT_EQ(dialog->GetLastAnswer(), 1) << press;
+    }
+    EXPECT_TRUE(messages.Entries().empty()) << messages.Entries().front().text;
+    // Filling's match replaced; the find goes on, round to Fill's.
+    QTest::mouseClick(replace, Qt::LeftButton);
+    EXPECT_EQ(dialog->GetLastAnswer(), 1);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries().back().text,
+              "The search passed the last match of the 'Level' string and went on from the beginning.");
+    QTest::mouseClick(replace, Qt::LeftButton);
+    Screenshot(*dialog, "find-next-through-the-charts");
+    ASSERT_EQ(ZAM_QESH(QeshSaveAllEditorDoc, 0), 1);
+    EXPECT_NE(zamtest::ReadText(filling).find("\nHeight >= 100"), std::string::npos) << zamtest::ReadText(filling);
+    EXPECT_NE(zamtest::ReadText(fill).find("\nHeight > 80"), std::string::npos) << zamtest::ReadText(fill);
     dialog->close();
 }
 
