@@ -778,6 +778,12 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
         case QESH_MSG_FIND_NEXT:
         case QESH_MSG_REPLACE:
         case QESH_MSG_REPLACE_ALL: {
+            // The request names its POU: when that document is open here,
+            // its window is the one searched, whichever was active.
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            if (Orkfc_CEditorDoc* named = file[0] ? app->FindDocument(file) : nullptr; named && named->GetFrame())
+                GetMdiArea()->setActiveSubWindow(named->GetFrame());
             Orkfc_CChildFrame* child = GetActiveChildFrame();
             if (!child) return message == QESH_MSG_REPLACE ? 1 : 0;
             return child->RunFindRequest(message, wParam, lParam);

@@ -343,6 +343,12 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
     case QESH_MSG_FIND_NEXT:
     case QESH_MSG_REPLACE:
     case QESH_MSG_REPLACE_ALL: {
+        // The request names its POU: when that document is open here, its
+        // window is the one searched, whichever was active.
+        char file[4096] = {};
+        QeshGetFileName(file, sizeof file);
+        if (Lyrsf_CDoc* named = file[0] ? app->FindOpenDocument(file) : nullptr; named && named->GetFrame())
+            GetMdiArea()->setActiveSubWindow(named->GetFrame());
         char find[260] = {}, replace[260] = {};
         QeshGetSearchReplaceStrings(find, sizeof find, replace, sizeof replace);
         return RunFind(message, find, replace, (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0,

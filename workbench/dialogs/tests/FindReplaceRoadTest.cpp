@@ -16,7 +16,10 @@
 #include <QtTest/QTest>
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/profile/Profile.h"
 #include "projectmodel/Zam_CProgram.h"
@@ -66,10 +69,7 @@ protected:
         install.Env().Set("VELMORA_QESH_EDITOR_DIR", std::string(VELMORA_OUT_DIR) + "/bin");
         // The sample's programs carry order 0, which the model reads as nested
         // programs and drops; give them their places at the top.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(install.SampleDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        ASSERT_EQ(RunSql("UPDATE POUs SET \"Order\" = 1 WHERE RefPOUs IN (101, 102)"), "");
         app = zamtest::StartOnSample(install, messages);
         ASSERT_NE(app, nullptr);
         frame = app->GetMainFrame();
@@ -78,6 +78,15 @@ protected:
         counter = dynamic_cast<Zam_CProgram*>(app->GetOpenProject()->FindElement("Counter", ZAM_TYPE_PROGRAM));
         ASSERT_NE(counter, nullptr);
         source = install.SampleProject() + "/Config1/Res1/Counter.stf";
+    }
+    // Runs statements on the sample's database; the error, empty for none.
+    std::string RunSql(const char* statements) {
+        sqlite3* db = nullptr;
+        std::string error = sqlite3_open(install.SampleDatabase().c_str(), &db) == SQLITE_OK ? "" : "cannot open";
+        if (error.empty() && sqlite3_exec(db, statements, nullptr, nullptr, nullptr) != SQLITE_OK)
+            error = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return error;
     }
     void TearDown() override {
         ZAM_QESH(QeshCloseAllEditors, 0);
@@ -234,6 +243,59 @@ TEST_F(FindReplaceRoad, CtrlFFindsTheTextInTheOpenGraphicEditor) {
 
     EXPECT_EQ(ZAM_QESH(QeshCloseAllEditors, 0), 1);
     EXPECT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 0; }));
+}
+
+// Beside Fill and Filling a second chart, Tank, and a second flow chart,
+// Drain, each a copy of its sample with other texts.
+class FindReplaceRoadTwoOfEach : public FindReplaceRoad {
+protected:
+    void SetUp() override {
+        const std::string folder = install.SampleProject() + "/Config1/Res1/";
+        const auto copy = [&](const char* from, const char* to, std::vector<std::pair<std::string, std::string>> words) {
+            std::string text = zamtest::ReadText(folder + from);
+            for (const auto& [old, now] : words)
+                for (size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + now.size()))
+                    text.replace(at, old.size(), now);
+            zamtest::WriteText(folder + to, text);
+        };
+        copy("Fill.stf", "Tank.stf", {{"Pump", "Valve"}, {"80", "90"}});
+        copy("Filling.stf", "Drain.stf", {{"Pump", "Valve"}, {"100", "5"}});
+        ASSERT_EQ(RunSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+                         "RefLocalization, \"Order\") VALUES (141, 'Tank', 1, 1, '', 1, 4, 5), "
+                         "(142, 'Drain', 1, 1, '', 7, 4, 6);"
+                         "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (141, 0, 0), (142, 0, 0);"),
+                  "");
+        FindReplaceRoad::SetUp();
+    }
+};
+
+// The POU found is open behind another of its editor's windows: the find
+// goes to its window, selects the match there, and Replace changes it.
+TEST_F(FindReplaceRoadTwoOfEach, TheFindReachesTheChartNamedBehindAnother) {
+    const std::string folder = install.SampleProject() + "/Config1/Res1/";
+    for (const auto& [language, editor, names] :
+         {std::tuple{1, "SFC", std::pair{"Fill", "Tank"}}, std::tuple{7, "FC", std::pair{"Filling", "Drain"}}})
+        for (const char* name : {names.first, names.second}) {
+            const std::string path = folder + name + ".stf";
+            const char* editorName = editor;
+            ASSERT_EQ(ZAM_QESH(QeshEdit, language, path.c_str(), nullptr), 1) << name;
+            ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, path.c_str(), editorName) == 1; })) << name;
+        }
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    for (const auto& [find, replace] : {std::pair{"80", "85"}, std::pair{"100", "120"}}) {
+        SCOPED_TRACE(find);
+        EnterWholeWord(*dialog, find, replace);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+        EXPECT_EQ(dialog->GetLastAnswer(), 1);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("replaceOne"), Qt::LeftButton);
+    }
+    Screenshot(*dialog, "find-in-the-chart-behind");
+    ASSERT_EQ(ZAM_QESH(QeshSaveAllEditorDoc, 0), 1);
+    EXPECT_NE(zamtest::ReadText(folder + "Fill.stf").find("\nLevel > 85"), std::string::npos);
+    EXPECT_NE(zamtest::ReadText(folder + "Filling.stf").find("\nLevel >= 120"), std::string::npos);
+    EXPECT_NE(zamtest::ReadText(folder + "Tank.stf").find("\nLevel > 90"), std::string::npos);
+    dialog->close();
 }
 
 }  // namespace findreplaceroad
