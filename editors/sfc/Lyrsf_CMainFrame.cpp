@@ -919,6 +919,9 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
     // The code view the user works in; else the document's first, which
     // then starts after the chart's current element.
     Lyrsf_CVwCode* active = GetActiveCodeView();
+    // The focus may still be in another chart's code (a request brought
+    // this chart forward while the window was inactive).
+    if (active && active->GetDocument() != doc) active = nullptr;
     Lyrsf_CVwCode* code = active;
     if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
     // A chart whose level-2 code was never opened: the find opens its code

@@ -298,4 +298,35 @@ TEST_F(FindReplaceRoadTwoOfEach, TheFindReachesTheChartNamedBehindAnother) {
     dialog->close();
 }
 
+// The code of one chart has the focus when the find moves on to another
+// chart of the same editor: the match is selected in that chart's own code
+// and Replace changes it there, the first chart's code left as it was.
+TEST_F(FindReplaceRoadTwoOfEach, TheFindLeavesTheCodeOfTheChartBeforeAlone) {
+    const std::string folder = install.SampleProject() + "/Config1/Res1/";
+    for (const char* name : {"Fill", "Tank"}) {
+        const std::string path = folder + name + ".stf";
+        ASSERT_EQ(ZAM_QESH(QeshEdit, 1, path.c_str(), nullptr), 1) << name;
+        ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, path.c_str(), "SFC") == 1; })) << name;
+    }
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    // Tank's code opened on its Valve, the focus in it.
+    EnterWholeWord(*dialog, "Valve", "");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    ASSERT_EQ(dialog->GetLastAnswer(), 1);
+    EnterWholeWord(*dialog, "Pump", "Motor");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    EXPECT_EQ(dialog->GetLastAnswer(), 1);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("replaceOne"), Qt::LeftButton);
+    Screenshot(*dialog, "find-in-the-next-chart");
+    ASSERT_EQ(ZAM_QESH(QeshSaveAllEditorDoc, 0), 1);
+    EXPECT_NE(zamtest::ReadText(folder + "Fill.stf").find("\nMotor := TRUE;"), std::string::npos)
+        << zamtest::ReadText(folder + "Fill.stf");
+    const std::string tank = zamtest::ReadText(folder + "Tank.stf");
+    EXPECT_NE(tank.find("\nValve := TRUE;"), std::string::npos) << tank;
+    EXPECT_EQ(tank.find("Pump"), std::string::npos) << tank;
+    EXPECT_EQ(tank.find("Motor"), std::string::npos) << tank;
+    dialog->close();
+}
+
 }  // namespace findreplaceroad
