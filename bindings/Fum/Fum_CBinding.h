@@ -15,8 +15,10 @@
 // missing. Keys are the database keys; -1 means "none". Int results are 1 for
 // success and 0 for failure; messages go to a message box at once.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/recordsets/base/Ruk_Object.h"
@@ -153,6 +155,10 @@ public:
     // dialog makes them once both variables are chosen; 1 when they fit.
     int CheckPairOfVar(const std::string& producer, const std::string& consumer,
                        std::vector<int>* failures = nullptr);
+    // The keys of the consumer list's variables that a binding from
+    // `producer` can take (the pair checks above, nothing shown), in list
+    // order. One read of the types, one of each array's dimensions.
+    std::vector<int32_t> GetFittingConsumers(const Fum_SVarData& producer);
     // The default value check alone: a text of at most 255 characters that is
     // a literal of the elementary type `typeKey` (other keys pass).
     int CheckDefaultValueFormat(int32_t typeKey, const std::string& defaultValue);
@@ -219,6 +225,8 @@ private:
     int _GetVarDataOfRes(const std::string& text, int32_t resource, const Ruk_CObList& list,
                          Fum_SVarData& data);
     std::string _DisplayText(const Ruk_CTSymbols& row);
+    // The name of every type, by type key and library key.
+    std::map<std::pair<int32_t, int32_t>, std::string> _ReadTypeNames();
     std::string _DirectionText(int32_t direction) const;
     int _GetListOfVarErr(int32_t network, Ruk_CObList& variables, int32_t resource,
                          std::vector<Ruk_CTSymbols*>& candidates);

@@ -2,6 +2,8 @@
 // descriptions and keys from the texts the dialogs show, the consumed
 // variables, one line of the binding list and the checks of a binding.
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "bindings/Fum/Fum_CBinding.h"
 #include "bindings/Fum/Fum_Strings.h"
@@ -133,20 +135,24 @@ int32_t Fum_CBinding::GetDimensionOfSymbol(int32_t symbol) {
     return shape.empty() ? -1 : shape.front();
 }
 
-std::string Fum_CBinding::GetTypeName(int32_t type, int32_t library) {
-    if (!m_pDataServer) return {};
+std::map<std::pair<int32_t, int32_t>, std::string> Fum_CBinding::_ReadTypeNames() {
+    std::map<std::pair<int32_t, int32_t>, std::string> names;
+    if (!m_pDataServer) return names;
     const int before = m_pDataServer->DsGetAddLibrariesObjectsInListsFlag();
     m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(1);
     Ruk_CObList rows;
-    std::string name;
+    // The first type of a key and library names it.
     if (m_pDataServer->DsGetTypes(rows, nullptr))
         for (const auto* row : rows.OfType<Ruk_CTDefinitionType>())
-            if (row->m_RefDefType == type && row->m_lLibraryReference == library) {
-                name = row->m_Name;
-                break;
-            }
+            names.emplace(std::make_pair(row->m_RefDefType, row->m_lLibraryReference), row->m_Name);
     m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(before);
-    return name;
+    return names;
+}
+
+std::string Fum_CBinding::GetTypeName(int32_t type, int32_t library) {
+    const auto names = _ReadTypeNames();
+    const auto found = names.find(std::make_pair(type, library));
+    return found == names.end() ? std::string() : found->second;
 }
 
 std::string Fum_CBinding::GetPouName(int32_t pou) {
@@ -334,6 +340,21 @@ int Fum_CBinding::CheckPairOfVar(const std::string& producer, const std::string&
     Fum_SVarData src, dest;
     if (!_DataOfPair(producer, consumer, src, dest, fail)) return 0;
     return ClashOfPair(src, dest, fail) == PairClash::None ? 1 : 0;
+}
+
+std::vector<int32_t> Fum_CBinding::GetFittingConsumers(const Fum_SVarData& producer) {
+    std::vector<int32_t> fitting;
+    const auto names = _ReadTypeNames();
+    for (const auto* row : m_lstVarResDest.OfType<Ruk_CTSymbols>()) {
+        Fum_SVarData consumer;
+        const auto name = names.find(std::make_pair(row->m_RefDefType, row->m_RefLibrary));
+        if (name != names.end()) consumer.typeName = name->second;
+        consumer.stringSize = row->m_StringSize;
+        if (row->m_HasDimension) consumer.shape = GetShapeOfSymbol(row->m_RefSymbols);
+        if (ClashOfPair(producer, consumer, [](int) {}) == PairClash::None)
+            fitting.push_back(row->m_RefSymbols);
+    }
+    return fitting;
 }
 
 int Fum_CBinding::CheckCompatibilityOfVar(const std::string& producer, const std::string& consumer,

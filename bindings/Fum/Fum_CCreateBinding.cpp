@@ -16,9 +16,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_set>
 
 #include "bindings/Fum/Fum_QtText.h"
 #include "bindings/Fum/Fum_Strings.h"
@@ -39,13 +41,19 @@ std::string SelectedText(const QComboBox* box) {
     return S(box->itemText(index));
 }
 
-// Fills a sorted combo box (entries ordered ignoring case).
-void FillSorted(QComboBox* box, std::vector<std::string> entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const std::string& a, const std::string& b) {
-                         return Q(a).compare(Q(b), Qt::CaseInsensitive) < 0;
-                     });
-    for (const auto& entry : entries) box->addItem(Q(entry));
+// An entry of a combo box: its text and the key of what it names.
+struct Entry {
+    std::string text;
+    int32_t key = -1;
+};
+
+// Fills a sorted combo box (entries ordered ignoring case); each entry
+// keeps its key as its data.
+void FillSorted(QComboBox* box, std::vector<Entry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return Q(a.text).compare(Q(b.text), Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& entry : entries) box->addItem(Q(entry.text), entry.key);
 }
 
 QComboBox* NewCombo(QWidget* parent, const char* name, bool editable) {
@@ -215,10 +223,10 @@ int Fum_CCreateBinding::CreateBinding() {
 int Fum_CCreateBinding::GetVarFromResSrc() {
     m_pVarSrc->clear();
     if (!m_pBinding->GetListVarFromResSrc()) return 0;
-    std::vector<std::string> entries;
+    std::vector<Entry> entries;
     std::string text;
     for (const auto* row : m_pBinding->GetVarResSrcList().OfType<Ruk_CTSymbols>())
-        if (m_pBinding->GetVarFromResSrc(*row, text)) entries.push_back(text);
+        if (m_pBinding->GetVarFromResSrc(*row, text)) entries.push_back({text, row->m_RefSymbols});
     FillSorted(m_pVarSrc, std::move(entries));
     m_pVarSrc->setCurrentIndex(-1);
     return 1;
@@ -228,12 +236,12 @@ int Fum_CCreateBinding::GetVarFromResDest() {
     m_pVarDest->clear();
     if (!m_pBinding->GetListVarFromResDest() || !m_pBinding->GetConsummedVariablesForResource())
         return 0;
-    std::vector<std::string> entries;
+    std::vector<Entry> entries;
     std::string text;
     for (const auto* row : m_pBinding->GetVarResDestList().OfType<Ruk_CTSymbols>())
         if (!m_pBinding->IsVarDestConsumerUsed(row->m_RefSymbols) &&
             m_pBinding->GetVarFromResDest(*row, text))
-            entries.push_back(text);
+            entries.push_back({text, row->m_RefSymbols});
     m_pBinding->DeleteConsummedVariablesForResource();
     FillSorted(m_pVarDest, std::move(entries));
     m_pVarDest->setCurrentIndex(-1);
@@ -243,9 +251,9 @@ int Fum_CCreateBinding::GetVarFromResDest() {
 int Fum_CCreateBinding::GetConfigNetwork() {
     m_pNetwork->clear();
     if (!m_pBinding->GetNetworkOfConfig()) return 0;
-    std::vector<std::string> names;
+    std::vector<Entry> names;
     for (const auto* network : m_pBinding->GetNetworks().OfType<Ruk_CQNetwork>())
-        names.push_back(network->m_Name);
+        names.push_back({network->m_Name, network->m_RefNet});
     FillSorted(m_pNetwork, std::move(names));
     m_pNetwork->setCurrentIndex(-1);
     return 1;
@@ -287,10 +295,23 @@ int Fum_CCreateBinding::EditBindingDest(Ruk_CTExchangeData* binding) {
     while (position < m_pVarDest->count() &&
            m_pVarDest->itemText(position).compare(Q(text), Qt::CaseInsensitive) < 0)
         ++position;
-    m_pVarDest->insertItem(position, Q(text));
+    m_pVarDest->insertItem(position, Q(text), binding->m_RefSymbolDest);
     m_pVarDest->setCurrentIndex(m_pVarDest->findText(Q(text), Qt::MatchFixedString));
     ShowInfo(1, Described(type, direction, comment, alias));
+    Fum_SVarData producer;
+    if (m_pBinding->GetVarDataOfResSrc(SelectedText(m_pVarSrc), producer))
+        OfferFittingConsumers(producer);
     return 1;
+}
+
+void Fum_CCreateBinding::OfferFittingConsumers(const Fum_SVarData& producer) {
+    auto* model = qobject_cast<QStandardItemModel*>(m_pVarDest->model());
+    if (!model) return;
+    std::unordered_set<int32_t> fitting;
+    for (const int32_t key : m_pBinding->GetFittingConsumers(producer)) fitting.insert(key);
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (QStandardItem* item = model->item(i))
+            item->setEnabled(fitting.count(item->data(Qt::UserRole).toInt()) > 0);
 }
 
 int Fum_CCreateBinding::EditBindingNet(Ruk_CTExchangeData* binding) {
@@ -374,6 +395,7 @@ void Fum_CCreateBinding::OnSelchangeVariable(QComboBox* box, int side) {
     else
         ClearInfo(side);
     if (!found) Fum_Message(side == 0 ? FUM_STR_PRODUCED_SEARCH : FUM_STR_CONSUMED_SEARCH);
+    if (found && side == 0) OfferFittingConsumers(data);
     // Once both variables are chosen, a pair that cannot be bound (another
     // type, string length or shape) says so at once, before any question of
     // the network or the values.

@@ -150,6 +150,10 @@ private:
     // case) and runs its selection handler, or reports that nothing matched.
     void MatchTyped(Typed& typed);
     Typed* TypedOf(QObject* watched);
+    // Greys the consuming variables that a binding from `producer` cannot
+    // take (another type, string length or shape); they stay listed, so that
+    // a typed name still finds its entry and says why it does not fit.
+    void OfferFittingConsumers(const Fum_SVarData& producer);
     void ShowInfo(int side, const Fum_SVarData& data);
     void ClearInfo(int side);
     void SetErrorCaptions(const std::string& network);

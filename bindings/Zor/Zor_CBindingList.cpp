@@ -648,11 +648,27 @@ void Zor_CBindingList::OnNew() {
     int row = -1, column = -1;
     m_pMatrix->GetCurrentSelection(row, column);
     if (row < 0 || column < 0) return;
-    if (!HasLink(row, column)) {
+    const bool linked = HasLink(row, column);
+    if (!linked) {
         ApplyLinks(0, row, column);
         ShowBindings(row, column);
     }
-    if (EditBinding(1) == 1) m_pList->setFocus();
+    if (EditBinding(1) == 1) {
+        m_pList->setFocus();
+        return;
+    }
+    // The link made for a binding that was not made (the binding dialog
+    // cancelled) goes again, so that the matrix shows what it showed and New
+    // stays at hand.
+    Zor_CResourceLinkItem* made = linked ? nullptr : FindLink(row, column);
+    Ruk_CObList stored;
+    if (made && made->m_bindings.empty() &&
+        m_pDataServer->DsGetExchangeDataFromResourceLink(stored, made->m_lKey) == 1 &&
+        stored.IsEmpty()) {
+        DeleteLink(row, column);
+        ShowBindings(row, column);
+        m_pMatrix->setFocus();
+    }
 }
 
 void Zor_CBindingList::OnEdit() {

@@ -4,6 +4,7 @@
 // and says so), typed names matched on leaving a box, parameter values and
 // the consuming error variable. The pictures are kept as
 // artifacts/fum-binding.png and fum-binding-parameter.png.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -345,6 +346,56 @@ TEST_F(FumDialogTest, ATypeClashIsSaidWhenThePairIsChosenBeforeTheNetwork) {
     EXPECT_EQ(atChoice, std::vector<std::string>{Fum_Text(FUM_STR_INCOMPATIBLE_TYPES)});
     ASSERT_GE(atOk.size(), 2u);
     EXPECT_EQ(atOk[1], Fum_Text(FUM_STR_NO_NETWORK));
+    EXPECT_EQ(Bindings(), "");
+}
+
+// Once a producing variable is chosen, the consuming variables that a
+// binding from it cannot take (another type, another string length, another
+// shape) are greyed: the keys pass over them, and a name typed in full still
+// finds its entry and says why it does not fit.
+TEST_F(FumDialogTest, OnlyTheConsumersTheProducerFitsAreOffered) {
+    const int32_t counts = AddVariable(kRes2, kGlobal, "Counts", kDINT);
+    AddDimension(counts, 0, 9);
+    AddVariable(kRes1, kGlobal, "Label", kSTRING, 3, 80);
+    AddVariable(kRes2, kGlobal, "Text80", kSTRING, 3, 80);
+    AddVariable(kRes2, kGlobal, "Text40", kSTRING, 3, 40);
+    Fum_CCreateBinding dialog;
+    Prepare(dialog);
+    const auto offered = [&dialog] {
+        QStringList texts;
+        QComboBox* box = dialog.ConsumerBox();
+        for (int i = 0; i < box->count(); ++i)
+            if (box->model()->flags(box->model()->index(i, 0)) & Qt::ItemIsEnabled)
+                texts << box->itemText(i);
+        return texts.join(',').toStdString();
+    };
+    std::string all, forCount, forLabel;
+    QString byKeys;
+    std::vector<std::string> typedGreyed;
+    OnModal([&](QDialog*) {
+        all = offered();
+        TypeAndLeave(dialog.ProducerBox(), "Count");
+        forCount = offered();
+        QComboBox* consumer = dialog.ConsumerBox();
+        Click(consumer->lineEdit());
+        QTest::keyClick(consumer, Qt::Key_Down);
+        byKeys = consumer->currentText();
+        TypeAndLeave(dialog.ProducerBox(), "Label");
+        forLabel = offered();
+        install_.Messages().Clear();
+        TypeAndLeave(consumer, "text40");
+        typedGreyed = MessageTexts();
+        consumer->showPopup();
+        EXPECT_TRUE(seltest::SaveScreenshot(*consumer->view()->window(), "fum-consumers-offered"));
+        consumer->hidePopup();
+        Click(dialog.CancelButton());
+    });
+    dialog.exec();
+    EXPECT_EQ(all, "CountCopy,Counts,Lamp,Period,Text40,Text80");
+    EXPECT_EQ(forCount, "CountCopy");
+    EXPECT_EQ(byKeys, "CountCopy");
+    EXPECT_EQ(forLabel, "Text80");
+    EXPECT_EQ(typedGreyed, std::vector<std::string>{Fum_Text(FUM_STR_STRING_LENGTH)});
     EXPECT_EQ(Bindings(), "");
 }
 

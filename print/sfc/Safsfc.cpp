@@ -364,11 +364,26 @@ std::string LanguageTitle(const std::string& language) {
 // ("S3   N ST P1" for an action, "T1   ST" for a condition) and its code
 // lines; an empty code prints as one blank.
 std::vector<CodeBlock> CodeBlocks(const PrintDocument& document) {
+    // The walks start, in turn, from the elements with code in the order of
+    // their place in the chart: row by row from the top, each row from the
+    // left (the chart's text may list them in any order).
+    std::vector<const Lyrsf_CElt*> starts;
+    for (const Lyrsf_CElt* e : document.elements) {
+        const int32_t kind = e->GetKind();
+        if (kind == Lyrsf_CElt::KIND_STEP ? static_cast<const Lyrsf_CStep*>(e)->GetParam().GetBlockCount() > 0
+            : kind == Lyrsf_CElt::KIND_TRANSITION
+                ? static_cast<const Lyrsf_CTrs*>(e)->GetParam().GetBlockCount() > 0
+                : false)
+            starts.push_back(e);
+    }
+    std::stable_sort(starts.begin(), starts.end(), [](const Lyrsf_CElt* a, const Lyrsf_CElt* b) {
+        const Lyrsf_Point pa = a->GetPosition(), pb = b->GetPosition();
+        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+    });
     std::vector<const Lyrsf_CElt*> order;
     std::unordered_set<const Lyrsf_CElt*> met;
-    for (const Lyrsf_CElt* e : document.elements)
-        if ((e->GetKind() == Lyrsf_CElt::KIND_STEP || e->GetKind() == Lyrsf_CElt::KIND_TRANSITION) && !met.count(e))
-            CollectFlow(e, met, order);
+    for (const Lyrsf_CElt* e : starts)
+        if (!met.count(e)) CollectFlow(e, met, order);
     std::vector<CodeBlock> blocks;
     for (const Lyrsf_CElt* e : order) {
         const bool step = e->GetKind() == Lyrsf_CElt::KIND_STEP;
@@ -572,7 +587,10 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
         if (job->painter) DrawChart(*document, *job, *job->painter, {});
         return;
     }
-    // A picture holds the folio's chart area alone.
+    // A picture holds the folio's chart area alone. Pictures are vector
+    // drawings in SVG files (named ".svg" after their content) and images
+    // on the clipboard: the platform has no enhanced metafile to write or to
+    // paste, nor a document application driven through automation.
     const Pog_SRect& area = job->folio == 0 ? job->firstArea : job->nextArea;
     const QSize size(std::max(1, area.right - area.left), std::max(1, area.bottom - area.top));
     const QPoint shift(area.left, area.top);

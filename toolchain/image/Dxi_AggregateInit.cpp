@@ -95,6 +95,9 @@ int32_t dxi_CAggregateInitParser::Parse(cls_gclb0smb* type, const std::string& t
     dxi_CAggregateInitLexicon lexicon;
     QzPa0Gsc_CGeneralScan scan;
     scan.PutCommentMode(QZPA0_COMMENTS_JOIN);
+    // The token stream reads the text where it stands: a file of the
+    // temporary folder to carry it would be one name for every build of
+    // the machine, and would stay behind a build that stopped on the way.
     qzc::CMemoryFile file(text);
     scan.Scan(&lexicon, &file, kTokenLimit);
     PutScan(&scan);

@@ -22,10 +22,8 @@
 // symbols. Needs before: the image handed over and its data files loaded.
 // The generation sizes, memory model and resource check sum it sets and
 // reads (dxi_CGeneration) and the module header values (dxi_CHeader) are
-// those the build binds to the thread.
-//
-// The build library does not install it as its image generator yet: a
-// resource's constants are still refused by the initial value collection.
+// those the build binds to the thread. The build library installs one as
+// the image generator of every build.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -47,7 +47,9 @@ enum : int32_t {
 // Results of the STRING table's creation besides 0.
 enum : int32_t {
     DXI_INIT_STRING_REFUSED = 4,  // no byte, or more than 255 bytes
-    DXI_INIT_STRING_ESCAPE = 8,   // an invalid "$" escape
+    // An invalid "$" escape: the value is refused, as the collector's error
+    // 8, rather than downloaded cut short at the escape without a word.
+    DXI_INIT_STRING_ESCAPE = 8,
 };
 
 // Bytes of the longest STRING value.

@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -32,6 +34,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <tuple>
 
 #include "platform/usermsg/UserMessages.h"
@@ -49,12 +52,25 @@ int Ask(const std::string& text, uint32_t flags) { return usermsg::MessageBox(te
 std::string Folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The element an exchange file holds, read for the pages after; false, with
-// the reason shown, when it cannot be read.
+// the reason shown, when it cannot be read. The wizard then stays on the
+// page that chose the file, where another one can be chosen, rather than
+// showing a tree page with nothing to import.
 bool ReadExchangeFile(Kwup_CSheet& sheet) {
     std::string why;
     if (sheet.ReadExchangeFile(&why)) return true;
-    Ask(why, usermsg::MB_OK | usermsg::MB_ICONERROR);
+    Ask("Could not load tree because the exchange file is not valid.\n\n" + why,
+        usermsg::MB_OK | usermsg::MB_ICONERROR);
     return false;
+}
+
+// Goes back page by page to `page` (or to the first page shown), once the
+// event that asked for it is handled.
+void BackTo(Kwup_CSheet& sheet, int page) {
+    QTimer::singleShot(0, &sheet, [&sheet, page] {
+        while (sheet.currentId() != page && sheet.currentId() != -1 && !sheet.visitedIds().empty() &&
+               sheet.visitedIds().front() != sheet.currentId())
+            sheet.back();
+    });
 }
 
 class PageBase : public QWizardPage {
@@ -77,9 +93,10 @@ protected:
 // Page 0: a file from a folder, or an upload from a target.
 class SourcePage : public PageBase {
 public:
-    explicit SourcePage(Kwup_CSheet& sheet) : PageBase(sheet, "Select the source of the exchange file") {
-        fromFile_ = Add(new QRadioButton("Import from a &file"), "KwupFromFile");
-        target_ = Add(new QRadioButton("Upload from &target"), "KwupFromTarget");
+    explicit SourcePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File") {
+        Add(new QLabel("Select import source"), "KwupSourceLabel");
+        fromFile_ = Add(new QRadioButton("Import from &file"), "KwupFromFile");
+        target_ = Add(new QRadioButton("&Upload from target"), "KwupFromTarget");
         fromFile_->setChecked(true);
         status_ = Add(new QLabel, "KwupTargetStatus");
     }
@@ -159,6 +176,8 @@ public:
         sheet_.m_job.file = plat::codepage::QStringToUtf8(path);
         sheet_.m_job.exchangeFile = QFileInfo(path).suffix().toLower() == "pxf";
         if (!sheet_.m_job.exchangeFile) return true;
+        // The same exchange file again keeps its tree, marks and all.
+        if (sheet_.m_job.file == sheet_.m_treeFile) return true;
         return ReadExchangeFile(sheet_);
     }
 
@@ -202,7 +221,18 @@ public:
             link.initialised = true;
         }
         if (link.connected) return Refresh();
+        Connect();
+    }
+    // Connects to the target of the chosen configuration; its event lists
+    // the target's files.
+    void Connect() {
+        auto& link = sheet_.m_link;
+        const Kwup_SFizEntries* fiz = sheet_.Fiz();
+        if (!fiz || !link.initialised) return;
         refresh_->setEnabled(false);
+        list_->clear();
+        sheet_.m_targetFiles.clear();
+        emit completeChanged();
         const Kwup_CConfigConnection* c = sheet_.m_selectedConnection;
         if (!c) return Error("Error: Connexion to selected configuration failed");
         const int32_t status = fiz->connect(link.handle, c->GetNetwork().c_str(), c->GetNetParams().c_str(),
@@ -311,9 +341,7 @@ private:
         status_->setText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.Disconnect();
-        QTimer::singleShot(0, &sheet_, [this] {
-            while (sheet_.currentId() != Kwup_CSheet::SelectSource && sheet_.currentId() != -1) sheet_.back();
-        });
+        BackTo(sheet_, Kwup_CSheet::SelectSource);
     }
     QListWidget* list_;
     QPushButton* refresh_;
@@ -324,8 +352,10 @@ private:
 class LoadPage : public PageBase {
 public:
     explicit LoadPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File") {
+        element_ = Add(new QLabel, "KwupUploadElement");
         progress_ = Add(new QProgressBar, "KwupUploadProgress");
         progress_->setRange(0, 100);
+        status_ = Add(new QLabel, "KwupUploadState");
         log_ = Add(new QPlainTextEdit, "KwupUploadLog");
         log_->setReadOnly(true);
         connect(&sheet_, &Kwup_CSheet::uploadEvent, this, [this] { OnEvent(); });
@@ -334,11 +364,18 @@ public:
         done_ = false;
         progress_->setValue(0);
         log_->clear();
+        status_->clear();
         const auto& file = sheet_.m_targetFiles[static_cast<size_t>(sheet_.m_selectedTargetFile)];
+        std::string element = file.name;
+        if (sheet_.m_selectedConnection)
+            Kwup_LocalUploadPath(sheet_.m_args.projectFolder, sheet_.m_selectedConnection->GetName(), file.name,
+                                 nullptr, &element);
+        element_->setText("Exchange File '" + plat::codepage::ToQString(element) + "'");
         const int32_t status =
             sheet_.Fiz()->upload(sheet_.m_link.handle, file.id, sheet_.m_job.file.c_str(), &sheet_);
         if (status == 0) {
             sheet_.m_link.uploading = true;
+            status_->setText("Exchange file upload processing");
         } else if (status >= 4 && status <= 6) {
             Error(status == 6 ? "A timeout error occurs" : "An internal error occurs");
         }
@@ -378,6 +415,7 @@ private:
         if (e.Status() == Kwup_SUploadEvent::Done) {
             sheet_.m_link.uploading = false;
             log_->appendPlainText("Exchange file upload done");
+            status_->setText("Exchange file upload done");
             done_ = true;
             emit completeChanged();
         } else if (e.Status() == 3 || e.Status() == 5) {
@@ -395,12 +433,17 @@ private:
             }
         }
     }
+    // The error is shown, the connection ended and the wizard goes back to
+    // the choice of the configuration.
     void Error(const std::string& text) {
         log_->appendPlainText(plat::codepage::Utf8ToQString(text));
+        status_->setText(plat::codepage::Utf8ToQString(text));
         Ask(text, usermsg::MB_OK | usermsg::MB_ICONERROR);
         sheet_.m_link.uploading = false;
         sheet_.Disconnect();
+        BackTo(sheet_, Kwup_CSheet::SelectConfig);
     }
+    QLabel *element_, *status_;
     QProgressBar* progress_;
     QPlainTextEdit* log_;
     bool done_ = false;
@@ -428,6 +471,8 @@ public:
         destination_ = Add(new QComboBox, "KwupDestination");
     }
     void initializePage() override {
+        if (!sheet_.m_treeReload && !items_.empty()) return Show();
+        sheet_.m_treeReload = false;
         tree_->clear();
         items_.clear();
         const auto& elements = sheet_.m_tree.Elements();
@@ -510,6 +555,8 @@ public:
             job.fileNames.push_back(elements[static_cast<size_t>(at)].fileName);
         }
         job.elementKind = elements[static_cast<size_t>(chosen.front())].kind;
+        job.elementCount = job.elementKind == 3 ? static_cast<int>(chosen.size())
+                                                : elements[static_cast<size_t>(chosen.front())].subtreeSize;
         job.destination.clear();
         if (destination_->isEnabled()) {
             if (destination_->currentIndex() < 0) {
@@ -621,6 +668,12 @@ private:
 class NamePage : public PageBase {
 public:
     explicit NamePage(Kwup_CSheet& sheet) : PageBase(sheet, "Import resource") {
+        group_ = Add(new QLabel, "KwupNameGroup");
+        QFont bold = group_->font();
+        bold.setBold(true);
+        group_->setFont(bold);
+        description_ = Add(new QLabel, "KwupNameDescription");
+        description_->setWordWrap(true);
         name_ = Add(new QLineEdit, "KwupNameEdit");
         plat::codepage::Guard(name_);
         // The number, with its up-down buttons beside it.
@@ -657,6 +710,17 @@ public:
                  : job.elementKind == 3 ? (job.names.size() > 1 ? "Import POUs" : "Import POU")
                  : job.elementKind == 1 ? "Import configuration"
                                         : "Import resource");
+        group_->setText(pous ? "Select options for the imported element"
+                             : "Select attributes for the imported element");
+        description_->setText(
+            pous ? "If the imported element's name conflicts with the current project's element, select the desired "
+                   "operation:"
+            : job.exchangeFile
+                ? "Now you can change the name of the element before including it in your project.\nImporting an "
+                  "element can either be used to update an existing element in your project, or to create a new one."
+                : "Now you can change the name and the number of the resource for including it in your "
+                  "project.\nImporting a resource can either be used to update an existing resource in your "
+                  "project, or to create a new one.");
         replace_->setVisible(pous);
         rename_->setVisible(pous);
         name_->setVisible(!pous);
@@ -689,7 +753,10 @@ public:
             return true;
         }
         if (job.elementKind == 3) {
-            if (job.destination.empty()) return false;
+            if (job.destination.empty()) {
+                Ask("Please enter valid name and number for the imported resource.", usermsg::MB_OK);
+                return false;
+            }
             job.overwrite = Kwup_NamePous(rename_->isChecked(), job.destination, job.names, sheet_.m_args.pous);
             return true;
         }
@@ -728,6 +795,7 @@ private:
         const int typed = std::clamp(number_->text().toInt(), kFirstNumber, kLastNumber);
         number_->setText(QString::number(std::clamp(typed + by, kFirstNumber, kLastNumber)));
     }
+    QLabel *group_, *description_;
     QLineEdit *name_, *number_;
     std::vector<QToolButton*> upDown_;
     QRadioButton *replace_, *rename_;
@@ -741,6 +809,7 @@ ImportPage* g_current = nullptr;
 class ImportPage : public PageBase {
 public:
     explicit ImportPage(Kwup_CSheet& sheet) : PageBase(sheet, "Import Exchange File.") {
+        what_ = Add(new QLabel, "KwupImportElement");
         log_ = Add(new QPlainTextEdit, "KwupLog");
         log_->setReadOnly(true);
         setFinalPage(true);
@@ -751,6 +820,9 @@ public:
     void initializePage() override {
         log_->clear();
         done_ = false;
+        const auto& job = sheet_.m_job;
+        setTitle(job.exchangeFile ? "Import Exchange File." : "Import resource");
+        what_->setText(plat::codepage::ToQString(WhatIsImported(job)));
         QTimer::singleShot(0, this, [this] { Run(); });
     }
     bool isComplete() const override { return done_; }
@@ -774,19 +846,44 @@ public:
     }
 
 private:
+    // The line above the log: the kind of element and its name, or that
+    // several POUs come in at once.
+    static std::string WhatIsImported(const Kwup_SImportJob& job) {
+        if (!job.exchangeFile) return "Resource '" + job.resourceName + "'";
+        if (job.elementKind == 3 && job.names.size() > 1) return "Multiples POUs at same time.";
+        static const char* const kinds[] = {"Project",
+                                            "Configuration",
+                                            "Resource",
+                                            "POU",
+                                            "",
+                                            "Updating Properties of resource ",
+                                            "Updating Devices instances of resource ",
+                                            "Updating Wirings of resource ",
+                                            "Updating External Bindings of resource ",
+                                            "Updating Global Variables of resource",
+                                            "Updating Defined words for the project"};
+        const bool known = job.elementKind >= 0 && job.elementKind < static_cast<int>(std::size(kinds));
+        return std::string(known ? kinds[job.elementKind] : "") + " '" +
+               (job.names.empty() ? std::string() : job.names.back()) + "'";
+    }
     void Run() {
         g_current = this;
         auto& job = sheet_.m_job;
         if (!sheet_.Jal()) {
             Append("The import and export library cannot be loaded: nothing is imported.");
+            // A file given to the wizard is not imported: it closes again,
+            // and the caller, told that no import ran, reloads nothing.
+            if (sheet_.m_startedWithFile) return sheet_.reject();
         } else {
             job.projectFolder = sheet_.m_args.projectFolder;
             job.settingsFolder = sheet_.m_args.settingsFolder;
             job.configurations = &sheet_.m_refConfigurations;
             job.resources = &sheet_.m_refResources;
             job.pous = &sheet_.m_refPous;
+            if (job.exchangeFile) sheet_.ProgressBefore(job.elementCount);
             const Kwup_CImportResult result =
                 Kwup_RunImport(sheet_.JalEntries(), job, [this](const std::string& line) { Append(line); }, &JalLog);
+            if (job.exchangeFile) sheet_.ProgressAfter();
             sheet_.m_importSucceeded = result.Succeeded();
             sheet_.m_reselect = result.Reselect();
             sheet_.m_noImportRan = false;
@@ -797,6 +894,7 @@ private:
         sheet_.button(QWizard::CancelButton)->setEnabled(false);
         if (sheet_.m_startedWithFile && sheet_.m_importSucceeded) sheet_.accept();
     }
+    QLabel* what_;
     QPlainTextEdit* log_;
     bool done_ = false;
 };
@@ -833,6 +931,23 @@ void Kwup_CSheet::outputLine(const QString& line) {
     if (g_current) g_current->AppendLibraryLine(line);
     if (auto* window = reinterpret_cast<QObject*>(m_progressWindow))
         QMetaObject::invokeMethod(window, "outputLine", Qt::DirectConnection, Q_ARG(QString, line));
+}
+
+void Kwup_CSheet::ProgressBefore(int elementCount) {
+    auto* window = reinterpret_cast<QObject*>(m_progressWindow);
+    if (!window) return;
+    QMetaObject::invokeMethod(window, "setTitleMsg", Qt::DirectConnection,
+                              Q_ARG(QString, QStringLiteral("Importing Exchange File")));
+    QMetaObject::invokeMethod(window, "resetMsg", Qt::DirectConnection);
+    QMetaObject::invokeMethod(window, "setOverallRangeMsg", Qt::DirectConnection, Q_ARG(int, elementCount + 2));
+    QMetaObject::invokeMethod(window, "show", Qt::DirectConnection);
+}
+
+void Kwup_CSheet::ProgressAfter() {
+    auto* window = reinterpret_cast<QObject*>(m_progressWindow);
+    if (!window) return;
+    QMetaObject::invokeMethod(window, "completeMsg", Qt::DirectConnection);
+    QMetaObject::invokeMethod(window, "hide", Qt::DirectConnection);
 }
 
 Kwup_CSheet::~Kwup_CSheet() {
@@ -909,12 +1024,18 @@ bool Kwup_CSheet::AbortUpload() {
 }
 
 void Kwup_CSheet::OnBack() {
-    if (currentId() == LoadResource && m_link.connected && m_link.uploading) {
+    const int from = currentId();
+    if (from == LoadResource && m_link.connected && m_link.uploading) {
         m_link.backRequested = true;  // the upload's aborted event goes back
         if (AbortUpload()) return;
         m_link.backRequested = false;
     }
     back();
+    // From the pages after an upload, Back leads to the target's files,
+    // connected again (the upload's Next ended the connection).
+    if ((from == XmlTree || from == NameResource) && currentId() == LoadResource) back();
+    if (currentId() == TargetFiles && !m_link.connected && !m_link.connecting)
+        static_cast<TargetFilesPage*>(page(TargetFiles))->Connect();
 }
 
 void Kwup_CSheet::Disconnect() {
@@ -960,6 +1081,8 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
     if (!unpack) return *why = "The import and export library cannot be loaded.", false;
     if (unpack(m_job.file.c_str(), m_args.projectFolder.c_str(), m_args.settingsFolder.c_str(), nullptr) != 1)
         return *why = m_job.file + " cannot be unpacked: it is not an exchange file or it is damaged.", false;
+    m_treeReload = true;
+    m_treeFile.clear();
     QFile file(plat::codepage::Utf8ToQString(m_args.temporaryFolder + "/JalIMFiles/info.xml"));
     QXmlStreamReader reader;
     if (file.open(QIODevice::ReadOnly)) reader.setDevice(&file);
@@ -993,6 +1116,7 @@ bool Kwup_CSheet::ReadExchangeFile(std::string* why) {
         return *why = m_job.file + " holds no element that can be imported.", false;
     }
     m_tree.Loaded();
+    m_treeFile = m_job.file;
     const Kwup_STreeElement& root = m_tree.Elements().front();
     m_job.elementKind = root.kind;
     m_job.names = {root.name};

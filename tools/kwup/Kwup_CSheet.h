@@ -34,6 +34,10 @@ public:
     // when it cannot be unpacked or read.
     bool ReadExchangeFile(std::string* why);
     Kwup_CElementTree m_tree;
+    // The exchange file m_tree was read from, and whether the tree page
+    // must show it anew (set by each reading).
+    std::string m_treeFile;
+    bool m_treeReload = true;
 
     // The upload layer, loaded by name on first use; nullptr when it or
     // one of its calls is missing.
@@ -47,6 +51,12 @@ public:
     // in the import page's log and handed on to the caller's progress
     // window. The sheet is the window the import library is given.
     Q_INVOKABLE void outputLine(const QString& line);
+    // The caller's progress window around the import of an exchange file:
+    // titled, reset, given the range of the elements imported and shown
+    // before it, ended and hidden after it. The window answers these
+    // messages by name; without a window nothing is told.
+    void ProgressBefore(int elementCount);
+    void ProgressAfter();
 
     // A file the target holds.
     struct TargetFile {

@@ -34,6 +34,9 @@ struct Kwup_SImportJob {
     std::string connection, resourceName;  // resource files
     int32_t resourceNumber = 0;
     bool backupFirst = false;
+    // The elements imported: the POUs of a batch, else the chosen element
+    // and all below it.
+    int elementCount = 0;
     intptr_t window = 0;
     std::vector<std::string>*configurations = nullptr, *resources = nullptr, *pous = nullptr;
     int32_t results[3] = {0, 0, 0};  // written by the import of a resource file

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "tools/nuv/NUV_Strings.h"
 
@@ -21,9 +22,11 @@ void NUV_CCommandLineInfo::ParseParam(const std::string& param, bool isSwitch, b
 void NUV_CCommandLineInfo::Parse(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        // "-x", or "/x" that is no absolute path ("/res", not "/home/p").
+        // "-x", or "/x" that is no absolute path ("/res", not "/home/p",
+        // nor a folder right under the root such as "/tmp").
         const bool isSwitch =
-            a.size() > 1 && (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos));
+            a.size() > 1 &&
+            (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos && !plat::paths::Exists(a)));
         ParseParam(isSwitch ? a.substr(1) : a, isSwitch, i + 1 == args.size());
     }
 }

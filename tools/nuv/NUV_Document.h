@@ -41,7 +41,9 @@ public:
     void GetRowColours(int kind, const NUV_SChannelRow& row, uint32_t& text, uint32_t& back) const;
     // Parses the text and hands the value to the element to be written;
     // false, writing nothing and leaving the row's value, for a text that
-    // is not a value of the row's type.
+    // is not a value of the row's type. The value shown is not written
+    // again then: it may be older than the target's, which such a write
+    // would undo, and the caller tells the user instead.
     bool WriteRowText(NUV_SChannelRow& row, const std::string& text);
     // Connected when the resource's last connection state says so.
     bool IsConnected() const;

@@ -1,6 +1,7 @@
 // The viewer's main window (see NUV_MainFrame.h).
 #include "tools/nuv/NUV_MainFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 
 #include "platform/modules/Module.h"
@@ -130,7 +133,7 @@ void NUV_CTreeCtrl::focusInEvent(QFocusEvent* e) {
 QString NUV_Text(int id) { return QString::fromStdString(NUV_Str(id)); }
 
 NUV_CMainFrame::NUV_CMainFrame() {
-    setWindowTitle(NUV_Text(NUV_IDS_TITLE));
+    SetTitle(NUV_Text(NUV_IDS_TITLE));
     m_area = new QMdiArea(this);
     m_area->setObjectName("documentArea");
     m_area->setBackground(QColor(192, 192, 192));
@@ -156,6 +159,11 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_toolBar = addToolBar(NUV_Text(NUV_IDS_STANDARD));
     m_toolBar->setObjectName("toolBar");
     statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    // Without a message of its own (a hint's time over, a menu item's tip
+    // left) the status bar says it is ready.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty()) statusBar()->showMessage(NUV_Text(NUV_IDS_READY));
+    });
     // The lock keys' panes: their names while the keys are on.
     for (auto [name, id] : {std::pair{"capsIndicator", NUV_IDS_CAPS},
                             std::pair{"numIndicator", NUV_IDS_NUM},
@@ -173,6 +181,10 @@ NUV_CMainFrame::NUV_CMainFrame() {
     m_lockTimer.start(200);
     MakeActions();
     connect(m_area, &QMdiArea::subWindowActivated, this, &NUV_CMainFrame::UpdateChecks);
+    // The bars' check marks follow them, the tree bar closed by its own
+    // button too.
+    connect(m_treeBar, &QDockWidget::visibilityChanged, this, &NUV_CMainFrame::UpdateChecks);
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, &NUV_CMainFrame::UpdateChecks);
     NUV_SetMessageSink(ShowMessage);
     connect(&m_timer, &QTimer::timeout, this, &NUV_CMainFrame::Tick);
     m_timer.start(10);
@@ -188,6 +200,10 @@ NUV_CMainFrame::NUV_CMainFrame() {
 }
 
 NUV_CMainFrame::~NUV_CMainFrame() {
+    // The bars hidden as the window goes tell this frame no more.
+    disconnect(m_treeBar, nullptr, this, nullptr);
+    disconnect(m_toolBar, nullptr, this, nullptr);
+    disconnect(statusBar(), nullptr, this, nullptr);
     m_timer.stop();
     m_lockTimer.stop();
     // The documents go before the model whose elements they show.
@@ -208,9 +224,17 @@ QAction* NUV_CMainFrame::AddAction(QMenu* menu, const char* name, int id, bool c
 
 QMenu* NUV_CMainFrame::ContextMenu() { return m_contextMenu; }
 
+QMenu* NUV_CMainFrame::createPopupMenu() { return nullptr; }
+
 bool NUV_CMainFrame::eventFilter(QObject* watched, QEvent* e) {
     if (OpenKey(watched, e)) return false;
     if (watched != m_area->viewport()) return QMainWindow::eventFilter(watched, e);
+    // The window resized, maximised or restored: the automatic arrangement
+    // follows the document area's new size.
+    if (e->type() == QEvent::Resize) {
+        ArrangeChildren();
+        return false;
+    }
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
         auto* d = static_cast<QDropEvent*>(e);
         if (!d->mimeData()->hasFormat(kItemPathFormat) && !d->mimeData()->hasUrls()) return false;
@@ -277,6 +301,10 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(file, "close", NUV_ID_CLOSE, false, [this] { m_area->closeActiveSubWindow(); });
     AddAction(file, "closeAll", NUV_ID_CLOSE_ALL, false, [this] { m_area->closeAllSubWindows(); });
     AddAction(file, "exit", NUV_ID_EXIT, false, [this] { close(); });
+    // One menu bar with and without documents: the commands on documents
+    // show only while one is open (UpdateChecks), and the access keys stay
+    // the same ("&Toolbar", "T&reeBar", "&Numerical Display"), so a key
+    // learnt without a document works with one.
     QMenu* view = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_VIEW));
     AddAction(view, "toolBarShown", NUV_ID_TOOLBAR, true,
               [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
@@ -318,7 +346,7 @@ void NUV_CMainFrame::MakeActions() {
     AddAction(real, "real2", NUV_ID_REAL2, true, [this] { SetReal(2); });
     options->addSeparator();
     AddAction(options, "autoSave", NUV_ID_AUTO_SAVE, true, [this] { m_bAutoSave = !m_bAutoSave; });
-    QMenu* window = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
+    QMenu* window = m_windowMenu = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_WINDOW));
     connect(window, &QMenu::aboutToShow, this, &NUV_CMainFrame::UpdateChecks);
     AddAction(window, "cascade", NUV_ID_CASCADE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
@@ -326,11 +354,25 @@ void NUV_CMainFrame::MakeActions() {
     });
     AddAction(window, "tile", NUV_ID_TILE, false, [this] {
         m_bVTitleWindows = m_bHTitleWindows = m_bCascadeWindows = 0;
-        m_area->tileSubWindows();
+        Tile(false);
     });
     AddAction(window, "split", NUV_ID_SPLIT, true, [this] {
         if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow())) f->ToggleSplit();
     });
+    // F6 and Shift+F6 give the focus to the next and the previous pane of
+    // the active document window.
+    const auto paneKey = [this](const char* name, const QKeySequence& key, bool previous) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, previous] {
+            if (auto* f = dynamic_cast<NUV_CChildFrame*>(m_area->activeSubWindow()))
+                f->Splitter().ActivateNext(previous);
+        });
+        addAction(a);
+    };
+    paneKey("nextPane", QKeySequence(Qt::Key_F6), false);
+    paneKey("previousPane", QKeySequence(Qt::SHIFT | Qt::Key_F6), true);
     QMenu* help = menuBar()->addMenu(NUV_Text(NUV_ID_MENU_HELP));
     // The help module is not part of this system's build.
     for (auto [name, id] : {std::pair{"helpContents", NUV_ID_HELP_CONTENTS},
@@ -344,7 +386,7 @@ void NUV_CMainFrame::MakeActions() {
     // entry) the command does nothing.
     AddAction(help, "about", NUV_ID_ABOUT, false, [] {
         if (auto about = plat::modules::Module::Load("Cebabout")) {
-            using ViewFn = void (*)(const char*, const char*);
+            using ViewFn = int32_t (*)(const char* program, const char* name);
             if (auto view = about->Entry<ViewFn>("View")) {
                 const std::string self = plat::paths::Join(plat::paths::ModuleDir(), "Nuv");
                 view(self.c_str(), "Nuv");
@@ -379,6 +421,13 @@ void NUV_CMainFrame::MakeActions() {
 }
 
 void NUV_CMainFrame::UpdateChecks() {
+    // The commands on documents are there only while a document is: the
+    // one closing is hidden already.
+    bool documents = false;
+    for (NUV_CChildFrame* d : Documents()) documents |= !d->isHidden();
+    Action("close")->setVisible(documents);
+    Action("closeAll")->setVisible(documents);
+    m_windowMenu->menuAction()->setVisible(documents);
     Action("toolBarShown")->setChecked(m_toolBar->isVisible() || !isVisible());
     Action("statusBarShown")->setChecked(statusBar()->isVisible() || !isVisible());
     Action("treeBarShown")->setChecked(m_treeBar->isVisible() || !isVisible());
@@ -413,25 +462,36 @@ void NUV_CMainFrame::SetReal(int mode) {
 void NUV_CMainFrame::ArrangeChildren() {
     QMdiSubWindow* active = m_area->activeSubWindow();
     if (active && (active->isMinimized() || active->isMaximized())) return;
+    // The windows placed here resize and ask again: once is enough.
+    if (m_bArranging) return;
     if (m_bVTitleWindows || m_bHTitleWindows) {
-        // The windows that are neither minimised nor hidden share the area.
-        QList<QMdiSubWindow*> windows;
-        for (QMdiSubWindow* w : m_area->subWindowList())
-            if (!w->isMinimized() && !w->isHidden()) windows << w;
-        const QSize area = m_area->viewport()->size();
-        const int n = static_cast<int>(windows.size());
-        for (int i = 0; i < n; ++i) {
-            if (m_bVTitleWindows)
-                windows[i]->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
-            else
-                windows[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
-        }
+        m_bArranging = true;
+        Tile(m_bVTitleWindows != 0);
+        m_bArranging = false;
     } else if (m_bCascadeWindows) {
+        m_bArranging = true;
         m_area->cascadeSubWindows();
+        m_bArranging = false;
     } else {
         // Without an automatic arrangement only the minimised windows are
         // lined up, once the present events are done.
         QTimer::singleShot(0, this, &NUV_CMainFrame::ArrangeIcons);
+    }
+}
+
+void NUV_CMainFrame::Tile(bool vertical) {
+    // The windows that are neither minimised nor hidden share the area:
+    // side by side, or one above the other.
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_area->subWindowList())
+        if (!w->isMinimized() && !w->isHidden()) windows << w;
+    const QSize area = m_area->viewport()->size();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        if (vertical)
+            windows[i]->setGeometry(i * area.width() / n, 0, area.width() / n, area.height());
+        else
+            windows[i]->setGeometry(0, i * area.height() / n, area.width(), area.height() / n);
     }
 }
 
@@ -506,7 +566,7 @@ void NUV_CMainFrame::Start(const NUV_CCommandLineInfo& info) {
     m_info = info;
     m_strProjectPath = NUV_ProjectPath(info.fileName);
     m_strProjectName = NUV_ProjectName(m_strProjectPath);
-    setWindowTitle(QString::fromStdString(NUV_MainTitle(info)));
+    SetTitle(QString::fromStdString(NUV_MainTitle(info)));
     if (!m_strProjectPath.empty()) IniSetPath(m_strProjectPath);
     m_treeModel.Build(m_strProjectPath, info.ResourceFilter());
     FillTree();
@@ -619,12 +679,17 @@ void NUV_CMainFrame::FillTree() {
     }
     UpdateResourceItems();
     m_tree->expandAll();
-    // A resource without a device built says how to get one.
+    // A resource without a device built says how to get one; once every
+    // resource has one, the hint shown before goes.
     for (const ResourceItem& r : m_resourceItems)
         if (!r.item->hasChildren()) {
-            statusBar()->showMessage(NUV_Text(NUV_IDS_NO_DEVICE).arg(r.item->text()), kHintTime);
-            break;
+            m_noDeviceHint = NUV_Text(NUV_IDS_NO_DEVICE).arg(r.item->text());
+            statusBar()->showMessage(m_noDeviceHint, kHintTime);
+            return;
         }
+    if (!m_noDeviceHint.isEmpty() && statusBar()->currentMessage() == m_noDeviceHint)
+        statusBar()->clearMessage();
+    m_noDeviceHint.clear();
 }
 
 void NUV_CMainFrame::UpdateResourceItems() {

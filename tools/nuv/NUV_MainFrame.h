@@ -56,6 +56,12 @@ public:
     QTreeView* Tree() { return m_tree; }
     QMdiArea* Area() { return m_area; }
     QAction* Action(const char* name) const;
+    // The window's own title, which a maximised document leaves as it is.
+    void SetTitle(const QString& title) {
+        m_title = title;
+        setWindowTitle(title);
+    }
+    const QString& Title() const { return m_title; }
     std::vector<NUV_CChildFrame*> Documents() const;
 
     // Opens the document of a device, or activates the open one.
@@ -90,6 +96,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // The bars have no menu of their own: a right click on them shows none.
+    QMenu* createPopupMenu() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -101,6 +109,8 @@ private:
     QAction* AddAction(QMenu* menu, const char* name, int id, bool checkable,
                        std::function<void()> run);
     void Arrange(int* flag);
+    // The document windows side by side (`vertical`) or one above the other.
+    void Tile(bool vertical);
     void SetReal(int mode);
     NUV_Identity ItemIdentity(QStandardItem* item) const;
 
@@ -111,10 +121,15 @@ private:
     QStandardItemModel* m_items = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_contextMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QString m_title;
+    // The tree's last hint of a resource without a device.
+    QString m_noDeviceHint;
     QTimer m_timer, m_lockTimer;
     std::vector<std::pair<QLabel*, int>> m_lockPanes;  // pane, text number
     bool m_bTreeBarShown = true, m_bToolBarShown = true;
     bool m_openQueued = false, m_openArmed = false;
+    bool m_bArranging = false;  // while the automatic arrangement places the windows
     // A build of the project: its network configuration and its resources'
     // folders are watched, and the tree follows them once they are quiet.
     NUV_CCommandLineInfo m_info;

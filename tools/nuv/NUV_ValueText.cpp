@@ -120,7 +120,8 @@ bool ParseInteger(int type, const std::string& text, uint8_t* value) {
             Put(value, static_cast<uint32_t>(v));
             return true;
         case NUV_ULINT:
-            // The whole unsigned 64-bit range.
+            // The whole unsigned 64-bit range: a value with its top bit set
+            // is a ULINT too, and the display shows such values.
             if (!InRange(v, negative, 0, UINT64_MAX)) return false;
             Put(value, v);
             return true;

@@ -1,6 +1,7 @@
 // The document window, its panes and its row model (see NUV_View.h).
 #include "tools/nuv/NUV_View.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QHeaderView>
@@ -442,6 +443,17 @@ void CCustSplitterWnd::ToggleSplit() {
     emit SplitChanged();
 }
 
+void CCustSplitterWnd::ActivateNext(bool previous) {
+    const std::vector<QWidget*> panes = Panes();
+    const size_t n = panes.size();
+    if (n < 2) return;
+    const QWidget* focus = QApplication::focusWidget();
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (focus && (panes[i] == focus || panes[i]->isAncestorOf(focus))) at = i;
+    panes[(at + (previous ? n - 1 : 1)) % n]->setFocus(Qt::OtherFocusReason);
+}
+
 void CCustSplitterWnd::OnBarReleased() {
     // A row or column pushed below the smallest pane goes.
     const QList<int> rows = m_rows->sizes();
@@ -484,6 +496,16 @@ NUV_CChildFrame::NUV_CChildFrame(std::unique_ptr<NUV_CDocument> doc, NUV_CMainFr
     // (maximised, it asks for nothing).
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
+                // Maximised, the window's buttons go to the menu bar and the
+                // document area would add its title to the main window's
+                // ("... - [3:DI]"): it gives the title up meanwhile, and the
+                // main window keeps its own.
+                if (now & Qt::WindowMaximized) {
+                    setWindowTitle(QString());
+                    m_frame.setWindowTitle(m_frame.Title());
+                } else if (windowTitle().isEmpty()) {
+                    setWindowTitle(QString::fromStdString(m_doc->Title()));
+                }
                 const Qt::WindowStates sizes = Qt::WindowMinimized | Qt::WindowMaximized;
                 if (((before ^ now) & sizes) && !(now & Qt::WindowMaximized))
                     m_frame.ArrangeChildren();
@@ -495,7 +517,15 @@ NUV_CChildFrame::~NUV_CChildFrame() = default;
 void NUV_CChildFrame::closeEvent(QCloseEvent* e) {
     m_doc->ClearRefreshFlags();
     QMdiSubWindow::closeEvent(e);
-    QTimer::singleShot(0, &m_frame, [f = &m_frame] { f->ArrangeChildren(); });
+    QTimer::singleShot(0, &m_frame, [f = &m_frame] {
+        f->ArrangeChildren();
+        f->UpdateChecks();
+    });
+}
+
+void NUV_CChildFrame::resizeEvent(QResizeEvent* e) {
+    QMdiSubWindow::resizeEvent(e);
+    if (!isMinimized() && !isMaximized()) m_frame.ArrangeChildren();
 }
 
 void NUV_CChildFrame::Refresh() {

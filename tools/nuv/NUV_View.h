@@ -115,6 +115,9 @@ public:
     ~CCustSplitterWnd() override;
     void DoKeyboardSplit();
     void ToggleSplit();
+    // The focus to the next pane (row by row, the last one followed by the
+    // first) or the previous one; nothing with one pane.
+    void ActivateNext(bool previous);
     bool IsSplit() const { return m_bSplit; }
     bool Tracking() const { return m_tracker != nullptr; }
     int GetRowCount() const;
@@ -171,6 +174,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Resized (neither minimised nor maximised), the window asks for the
+    // arrangement again: an automatic one keeps its place.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     std::unique_ptr<NUV_CDocument> m_doc;

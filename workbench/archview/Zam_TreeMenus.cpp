@@ -137,7 +137,10 @@ void BuildProgramMenu(Entries& menu, Zam_CProjectElement* element, bool title) {
     }
     for (Zam_SMenuEntry& entry : menu) {
         if (!IsSubmenu(entry)) continue;
-        if (title) {
+        // The submenu adds to the section of the title or of the program, and
+        // says what it adds: a function or a function block outside the
+        // programs section.
+        if (title || section == ZAM_SECTION_FUNCTIONS || section == ZAM_SECTION_FUNCTION_BLOCKS) {
             const char* what = section == ZAM_SECTION_FUNCTIONS         ? "Function"
                                : section == ZAM_SECTION_FUNCTION_BLOCKS ? "Function Block"
                                                                         : "Program";

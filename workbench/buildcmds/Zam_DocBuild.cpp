@@ -487,9 +487,6 @@ std::optional<bool> Zam_CDocArchitecture::IsBuildCommandEnabled(int id) {
         case ZAM_CMD_REBUILD_PROJECT:
         case ZAM_CMD_BUILD_DOWNLOAD_DEBUG:
         case ZAM_CMD_BUILD_SIMULATE:
-            if (Zam_CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
-                frame->GetCommandAction(id)->setStatusTip(
-                    QString::fromStdString(BuildRefusal(app, m_pProject, writable)));
             return writable;
         case ZAM_CMD_BUILD_RESOURCE:
         case ZAM_CMD_REBUILD_RESOURCE:
@@ -522,6 +519,26 @@ std::optional<bool> Zam_CDocArchitecture::IsBuildCommandEnabled(int id) {
             return true;
         default:
             return std::nullopt;
+    }
+}
+
+std::string Zam_CDocArchitecture::GetBuildCommandRefusal(int id) {
+    const bool writable = m_pProject && !IsReadOnly() && !IsProcessReadOnly(1);
+    switch (id) {
+        case ZAM_CMD_BUILD_PROJECT:
+        case ZAM_CMD_REBUILD_PROJECT:
+        case ZAM_CMD_BUILD_DOWNLOAD_DEBUG:
+        case ZAM_CMD_BUILD_SIMULATE:
+            return BuildRefusal(App(), m_pProject, writable);
+        case ZAM_CMD_BUILD_RESOURCE:
+        case ZAM_CMD_REBUILD_RESOURCE:
+            if (!writable) return BuildRefusal(App(), m_pProject, writable);
+            return "Select a resource, or an element of one, to build it.";
+        case ZAM_CMD_BUILD_PROGRAM:
+            if (!writable) return BuildRefusal(App(), m_pProject, writable);
+            return "Select a program in a resource box of the link architecture to build it.";
+        default:
+            return {};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "workbench/dialogs/Zam_CImportFrame.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <system_error>
 
@@ -164,7 +165,11 @@ void StopConversion() {
     std::unique_ptr<Conversion>& running = Running();
     if (!running) return;
     SetImportCancelled(true);
-    while (!running->thread->IsFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The thread's end is looked at between short sleeps, not in a spin.
+    while (!running->thread->IsFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!running->thread->IsFinished()) QThread::msleep(2);
+    }
     running->thread->Join();
     running.reset();
 }

@@ -33,6 +33,9 @@ using namespace plat::usermsg;
 constexpr const char* kApplicationExtension = ".HAD";
 constexpr const char* kDisplayFolder = "Velscope";
 constexpr const char* kBuilderProgram = "Drosk";
+// What is not done when the builder is missing: creating, updating.
+constexpr const char* kNotBuilt = "built";
+constexpr const char* kNotUpdated = "updated";
 // Characters a display project's name cannot hold.
 constexpr const char* kRefusedCharacters = "\\/:*?\"<>| ";
 
@@ -68,25 +71,36 @@ void OutputLine(CZamApp& app, int kind, const std::string& text) {
     if (Zam_CMainFrame* frame = app.GetMainFrame()) frame->OnOutputLine(kind, zam_qttext::Db(text));
 }
 
+std::string BuilderProgram(CZamApp& app) {
+    return plat::paths::Join(app.GetViewerBinPath(), kBuilderProgram);
+}
+
+// Whether the screen builder is installed; when it is not, the user is told
+// which program is missing and, in `what`, what is therefore not done.
+bool BuilderInstalled(CZamApp& app, const char* what) {
+    const std::string program = BuilderProgram(app);
+    if (zam_process::IsRunnable(program)) return true;
+    Zam_DlgMessage(Zam_FormatDocString(ZAM_IDS_DLG_HMI_BUILDER_MISSING, {program, what}),
+                   MB_OK | MB_ICONERROR);
+    return false;
+}
+
 // Starts the screen builder of the viewer's bin folder with `switchText`
-// directly followed by `argument`, without waiting for it. A builder that
-// is not installed is named to the user; `what` says what was not done.
-void RunBuilder(CZamApp& app, const char* switchText, const std::string& argument,
+// directly followed by `argument`, without waiting for it; false when it is
+// not installed (said, with `what`) or did not start.
+bool RunBuilder(CZamApp& app, const char* switchText, const std::string& argument,
                 const char* what) {
-    const std::string bin = app.GetViewerBinPath();
-    const std::string program = plat::paths::Join(bin, kBuilderProgram);
-    if (!zam_process::IsRunnable(program)) {
-        Zam_DlgMessage(Zam_FormatDocString(ZAM_IDS_DLG_HMI_BUILDER_MISSING, {program, what}),
-                       MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (!BuilderInstalled(app, what)) return false;
     Zam_SStartOptions options;
-    options.workingFolder = bin;
+    options.workingFolder = app.GetViewerBinPath();
     options.quietOutput = true;
     Zam_SProcessInfo builder;
     // The builder's result is not consulted.
-    if (zam_process::Start(program, {std::string(switchText) + argument}, options, builder))
-        zam_process::ReapLater(builder.processId);
+    if (!zam_process::Start(BuilderProgram(app), {std::string(switchText) + argument}, options,
+                            builder))
+        return false;
+    zam_process::ReapLater(builder.processId);
+    return true;
 }
 
 void RunUpdate(CZamApp& app, const std::string& applicationFile) {
@@ -94,7 +108,7 @@ void RunUpdate(CZamApp& app, const std::string& applicationFile) {
     RunBuilder(app, "-u",
                applicationFile + ";" + target.kind + "|" + app.GetProjectDatabasePath() + ";" +
                    target.singleResource,
-               "updated");
+               kNotUpdated);
 }
 
 // Removes `folder` and everything in it, read-only entries included.
@@ -183,20 +197,23 @@ void Zam_CPropVelscopeProject::OnNewProject() {
     dialog.exec();
 }
 
-void Zam_CPropVelscopeProject::CreateDisplayProject(const std::string& folder) {
+bool Zam_CPropVelscopeProject::CreateDisplayProject(const std::string& folder) {
     CZamApp* app = Zam_GetApp();
-    if (!app) return;
+    if (!app) return false;
     const Zam_SScreenBuilderTarget target = Zam_GetScreenBuilderTarget(*app, true);
     const std::string suffix =
         target.singleResource.empty() ? std::string() : ";" + target.singleResource;
+    // Only a display project the builder is making is offered.
+    if (!RunBuilder(*app, "-n",
+                    folder + ";" + target.kind + "|" + app->GetProjectDatabasePath() + suffix,
+                    kNotBuilt))
+        return false;
     m_CreatedFolders.push_back(folder);
     m_pProjects->addItem(zam_qttext::Db(plat::paths::FileName(folder) + kApplicationExtension),
                          static_cast<int>(m_ListedFolders.size()));
     m_ListedFolders.push_back(plat::paths::DirName(folder));
     m_pProjects->setCurrentIndex(m_pProjects->count() - 1);
-    RunBuilder(*app, "-n",
-               folder + ";" + target.kind + "|" + app->GetProjectDatabasePath() + suffix,
-               "built");
+    return true;
 }
 
 int Zam_CPropVelscopeProject::OnApply() {
@@ -274,10 +291,16 @@ void Zam_CDlgNewVelscopeProject::accept() {
         QDialog::accept();
         return;
     }
+    // Without the screen builder nothing can be made: no folder is left
+    // behind and nothing is offered to attach.
+    if (!app || !BuilderInstalled(*app, kNotBuilt)) {
+        QDialog::reject();
+        return;
+    }
     if (!fs::create_directory(folder, error)) {
         Zam_DlgMessage(error.message() + ": " + folder, MB_OK | MB_ICONERROR);
         return;
     }
-    m_pPage->CreateDisplayProject(folder);
+    if (!m_pPage->CreateDisplayProject(folder)) DeleteTree(folder);
     QDialog::accept();
 }

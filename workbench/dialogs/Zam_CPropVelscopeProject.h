@@ -29,9 +29,10 @@ public:
     // Button "New Velscope project": the new-project dialog on the
     // database's "Velscope" folder (made when missing).
     void OnNewProject();
-    // Lists the display project made in `folder`, selects it and starts the
-    // screen builder on it.
-    void CreateDisplayProject(const std::string& folder);
+    // Starts the screen builder on `folder`, then lists the display project
+    // it makes there and selects it; false (nothing listed) when the builder
+    // is missing or did not start.
+    bool CreateDisplayProject(const std::string& folder);
 
     const std::string& GetSelectedName() const { return m_strSelectedName; }
     const std::vector<std::string>& GetCreatedFolders() const { return m_CreatedFolders; }

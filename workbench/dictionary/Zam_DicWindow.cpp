@@ -97,10 +97,30 @@ enum : int {
     kCmdDeleteStructure = 948,
 };
 
-// Project-level commands that stay disabled while the dictionary is active.
-constexpr int kProjectCommands[] = {718, 764, 789, 861, 862, 879, 880, 886, 888, 889, 927, 969};
+// Project-level commands that stay disabled while the dictionary is active,
+// with what the user closes the dictionary for (the status tip of each).
+constexpr std::pair<int, const char*> kProjectCommands[] = {
+    {718, "Close the dictionary to change the dependencies."},
+    {764, "Close the dictionary to stop the build."},
+    {789, "Close the dictionary to open the web site."},
+    {861, "Close the dictionary to create a project."},
+    {862, "Close the dictionary to open a project."},
+    {879, "Close the dictionary to move the program to a lower level."},
+    {880, "Close the dictionary to move the program to an upper level."},
+    {886, "Close the dictionary to build the program."},
+    {888, "Close the dictionary to build the project."},
+    {889, "Close the dictionary to build the resource."},
+    {927, "Close the dictionary to download."},
+    {969, "Close the dictionary to download the on-line change."},
+};
 
-bool IsProjectCommand(int id) { return std::find(std::begin(kProjectCommands), std::end(kProjectCommands), id) != std::end(kProjectCommands); }
+const char* ProjectCommandRefusal(int id) {
+    for (const auto& [command, refusal] : kProjectCommands)
+        if (command == id) return refusal;
+    return nullptr;
+}
+
+bool IsProjectCommand(int id) { return ProjectCommandRefusal(id) != nullptr; }
 
 // Options > Numerical Display > Real: the command and its digits after the
 // point (0: the exponent form).
@@ -1133,6 +1153,11 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
             return m_pTreeView->GetTabs()->IsStructureSelected() != 0;
         default: return RealFormatOfCommand(id) >= 0;
     }
+}
+
+std::string DIC_CChildFrame::GetCommandRefusal(int id) {
+    if (const char* refusal = ProjectCommandRefusal(id)) return refusal;
+    return {};
 }
 
 bool DIC_CChildFrame::OnCommand(int id) {

@@ -244,6 +244,9 @@ public:
     // false when the command is not the window's or is disabled now.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id);
+    // Why command `id` is disabled while the window is active (the project
+    // commands it holds back); empty for the others.
+    static std::string GetCommandRefusal(int id);
     // Whether the command is one of the window's.
     static bool HandlesCommand(int id);
     // Remembers the main frame's active child and its placement; called

@@ -1051,8 +1051,10 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
         m_strNewProjectTemplate = texts.templateName;
     }
     // Nothing is closed or created for a project that cannot be made.
-    const std::string error = Zam_CheckNewProject(
+    std::string error = Zam_CheckNewProject(
         {m_strNewProjectName, m_strNewProjectParent, m_strNewProjectComment, m_strNewProjectTemplate}, templatesFolder);
+    // A location that does not exist yet is made for the project.
+    if (error.empty()) error = Zam_MakeNewProjectLocation(m_strNewProjectParent);
     if (!error.empty()) {
         usermsg::MessageBox(error, m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
         return 1;
@@ -1281,6 +1283,18 @@ std::string CZamApp::QueryCommandText(int id) {
     return document ? document->GetCommandText(id, false) : std::string();
 }
 
+std::string CZamApp::QueryCommandRefusal(int id) {
+    if (Zam_GetActiveIOWiring(*this) && Zam_IOWiringCommand(id)) return {};
+    if (Zam_GetActiveDictionary(*this) && DIC_CChildFrame::HandlesCommand(id))
+        return DIC_CChildFrame::GetCommandRefusal(id);
+    if (IsDocumentCommand(id)) {
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+        return document ? document->GetCommandRefusal(id) : "No project is open.";
+    }
+    if (id == ZAM_CMD_CUSTOMIZE && !HasOptionsDialog()) return kCustomizeNeedsOptions;
+    return {};
+}
+
 int CZamApp::QueryCommand(int id) {
     if (Hux_CMdiChildWnd* wiring = Zam_GetActiveIOWiring(*this); wiring && Zam_IOWiringCommand(id))
         return wiring->IsCommandEnabled(Zam_IOWiringCommand(id)) ? 1 : 0;
@@ -1303,15 +1317,9 @@ int CZamApp::QueryCommand(int id) {
         case ZAM_CMD_WEB_SITE:
         case ZAM_CMD_HELP_CONTENTS:
             return 1;
-        case ZAM_CMD_CUSTOMIZE: {
-            // The options dialog comes with the options module; without it
-            // the command is disabled and says so in the status bar.
-            const bool dialog = HasOptionsDialog();
-            if (m_pMainFrame)
-                m_pMainFrame->GetCommandAction(id)->setStatusTip(
-                    dialog ? QString() : QString::fromUtf8(kCustomizeNeedsOptions));
-            return dialog ? 1 : 0;
-        }
+        case ZAM_CMD_CUSTOMIZE:
+            // The options dialog comes with the options module.
+            return HasOptionsDialog() ? 1 : 0;
         case ZAM_CMD_DEBUG_TARGET:
         case ZAM_CMD_DEBUG_TARGET_BUTTON:
         case ZAM_CMD_SIMULATION:

@@ -214,6 +214,7 @@ public:
     void CatchUpDictionary() override;
     int QueryCommand(int commandId) override;
     std::string QueryCommandText(int commandId) override;
+    std::string QueryCommandRefusal(int commandId) override;
     void RefreshAllViews() override { UpdateAllDocuments(nullptr, 0, nullptr); }
     // The main frame refreshes the targets' status while it debugs.
     void RefreshTargetStatus() override {

@@ -11,18 +11,23 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/paths/Paths.h"
+#include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CDlgNameError.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_QtText.h"
 
 namespace paths = plat::paths;
+namespace usermsg = plat::usermsg;
 
 namespace {
 
@@ -53,6 +58,42 @@ constexpr std::pair<const char*, const char*> kTemplateDescriptions[] = {
     {"prjvelmora3", "Project with one Velmora 3 configuration"},
 };
 
+// The text of the system's error `code` ("Permission denied").
+std::string ErrorText(int code) { return std::strerror(code); }
+
+// Why no folder can be created in the existing `folder` (empty when one
+// can).
+std::string CreationRefusal(const std::string& folder) {
+    if (::access(paths::ToNative(folder).c_str(), W_OK | X_OK) == 0) return {};
+    return ErrorText(errno);
+}
+
+// Why `location` cannot hold a new project folder (empty when it can): it
+// is an existing folder in which a folder can be created, or a folder that
+// can be made in its nearest existing parent.
+std::string LocationRefusal(const std::string& location) {
+    const std::string quoted = "\"" + location + "\"";
+    if (paths::Exists(location)) {
+        if (!paths::IsDirectory(location)) return "The location " + quoted + " is a file, not a folder.";
+        if (std::string why = CreationRefusal(location); !why.empty())
+            return "No folder can be created in " + quoted + ": " + why + ".";
+        return {};
+    }
+    // The nearest parent that exists must be a folder that takes new ones.
+    std::filesystem::path parent = std::filesystem::path(paths::ToNative(location)).parent_path();
+    std::error_code error;
+    while (!parent.empty() && !std::filesystem::exists(std::filesystem::symlink_status(parent, error)) &&
+           parent != parent.parent_path())
+        parent = parent.parent_path();
+    const std::string existing = parent.string();
+    if (!paths::IsDirectory(existing))
+        return "The location " + quoted + " cannot be made: \"" + existing + "\" is a file, not a folder.";
+    if (std::string why = CreationRefusal(existing); !why.empty())
+        return "The location " + quoted + " cannot be made: no folder can be created in \"" + existing + "\" (" +
+               why + ").";
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::string> Zam_ListProjectTemplates(const std::string& templatesFolder) {
@@ -67,30 +108,43 @@ std::vector<std::string> Zam_ListProjectTemplates(const std::string& templatesFo
     return names;
 }
 
-std::string Zam_CheckNewProject(const Zam_NewProjectTexts& texts, const std::string& templatesFolder) {
-    if (texts.name.empty()) return Zam_GetDocString(ZAM_IDS_PROJECT_NAME_EMPTY);
+Zam_NewProjectRefusal Zam_CheckNewProjectFields(const Zam_NewProjectTexts& texts,
+                                                const std::string& templatesFolder) {
+    using Field = Zam_ENewProjectField;
+    if (texts.name.empty()) return {Zam_GetDocString(ZAM_IDS_PROJECT_NAME_EMPTY), Field::Name};
     if (!paths::JoinName("/", texts.name) || texts.name == "." || texts.name == "..")
-        return "\"" + texts.name + "\" cannot be the name of a project: it must be usable as a folder name.";
+        return {"\"" + texts.name + "\" cannot be the name of a project: it must be usable as a folder name.",
+                Field::Name};
     // A name that opening or renaming the project would refuse is refused now.
     CZamApp* app = Zam_GetApp();
     Zam_CProjectStructure* structure = app ? app->GetProjectStructure() : nullptr;
     if (std::string refused = Zam_ProjectNameRefusal(texts.name, structure ? &structure->GetErrorReporter() : nullptr);
         !refused.empty())
-        return refused + ".";
-    if (texts.parentFolder.empty()) return "Choose the folder that the new project goes in.";
+        return {refused + ".", Field::Name};
+    if (texts.parentFolder.empty()) return {"Choose the folder that the new project goes in.", Field::Location};
     if (!std::filesystem::path(paths::ToNative(texts.parentFolder)).is_absolute())
-        return "The location \"" + texts.parentFolder + "\" must be a full path.";
-    if (!paths::IsDirectory(texts.parentFolder))
-        return "The folder \"" + texts.parentFolder + "\" does not exist.";
-    if (::access(paths::ToNative(texts.parentFolder).c_str(), W_OK | X_OK) != 0)
-        return "No folder can be created in \"" + texts.parentFolder + "\".";
+        return {"The location \"" + texts.parentFolder + "\" must be a full path.", Field::Location};
+    if (std::string refused = LocationRefusal(texts.parentFolder); !refused.empty()) return {refused, Field::Location};
     const std::vector<std::string> templates = Zam_ListProjectTemplates(templatesFolder);
-    if (texts.templateName.empty()) return "Choose the template of the new project.";
+    if (texts.templateName.empty()) return {"Choose the template of the new project.", Field::Template};
     if (std::find(templates.begin(), templates.end(), texts.templateName) == templates.end())
-        return "\"" + texts.templateName + "\" is not a template of this installation.";
+        return {"\"" + texts.templateName + "\" is not a template of this installation.", Field::Template};
     const std::string folder = paths::Join(texts.parentFolder, texts.name);
-    if (paths::Exists(folder)) return Zam_GetDocString(ZAM_IDS_PROJECT_FOLDER_EXISTS);
+    if (paths::Exists(folder)) return {Zam_GetDocString(ZAM_IDS_PROJECT_FOLDER_EXISTS), Field::Name};
     return {};
+}
+
+std::string Zam_CheckNewProject(const Zam_NewProjectTexts& texts, const std::string& templatesFolder) {
+    return Zam_CheckNewProjectFields(texts, templatesFolder).text;
+}
+
+std::string Zam_MakeNewProjectLocation(const std::string& parentFolder) {
+    if (paths::IsDirectory(parentFolder)) return {};
+    std::error_code error;
+    std::filesystem::create_directories(paths::ToNative(parentFolder), error);
+    if (paths::IsDirectory(parentFolder)) return {};
+    return "The location \"" + parentFolder + "\" cannot be made: " +
+           (error ? error.message() : std::string("it is not a folder")) + ".";
 }
 
 Zam_CDlgNewProject::Zam_CDlgNewProject(const Zam_NewProjectTexts& texts, const std::string& projectsFolder,
@@ -185,12 +239,36 @@ void Zam_CDlgNewProject::FollowTemplate() {
 void Zam_CDlgNewProject::ShowError(const QString& text) {
     m_pError->setText(text);
     m_pError->setVisible(!text.isEmpty());
+    // The dialog grows to show every line of the error.
+    QLayout* form = layout();
+    if (!form) return;
+    form->activate();
+    const int needed = form->hasHeightForWidth() ? form->totalHeightForWidth(width()) : form->totalSizeHint().height();
+    if (height() < needed) resize(width(), needed);
+}
+
+void Zam_CDlgNewProject::Refuse(const Zam_NewProjectRefusal& refusal) {
+    ShowError(Q(refusal.text));
+    usermsg::MessageBox(refusal.text, windowTitle().toStdString(), usermsg::MB_OK | usermsg::MB_ICONERROR);
+    QLineEdit* edit = refusal.field == Zam_ENewProjectField::Location ? m_pLocation
+                      : refusal.field == Zam_ENewProjectField::Name   ? m_pName
+                                                                      : nullptr;
+    if (refusal.field == Zam_ENewProjectField::Template) m_pTemplate->setFocus(Qt::OtherFocusReason);
+    if (!edit) return;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 
 void Zam_CDlgNewProject::accept() {
-    const std::string error = Zam_CheckNewProject(GetTexts(), m_strTemplatesFolder);
-    ShowError(Q(error));
-    if (error.empty()) QDialog::accept();
+    const Zam_NewProjectTexts texts = GetTexts();
+    const Zam_NewProjectRefusal refusal = Zam_CheckNewProjectFields(texts, m_strTemplatesFolder);
+    if (!refusal.text.empty()) return Refuse(refusal);
+    // A location that does not exist yet is made now: what keeps it from
+    // being made is told while the dialog is open.
+    if (std::string failed = Zam_MakeNewProjectLocation(texts.parentFolder); !failed.empty())
+        return Refuse({failed, Zam_ENewProjectField::Location});
+    ShowError(QString());
+    QDialog::accept();
 }
 
 QString Zam_CDlgNewProject::ChooseFolder(const QString& start) {

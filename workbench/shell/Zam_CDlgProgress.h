@@ -51,6 +51,12 @@ public:
     // The same for a library handed this dialog as its progress window
     // (the import and export library's "jal:" lines).
     Q_INVOKABLE void outputLine(const QString& line) { OnOutputLine(0, line.toStdString()); }
+    // The title, reset, overall range and end messages, by name, for a
+    // library handed this dialog (the import wizard around its import).
+    Q_INVOKABLE void setTitleMsg(const QString& title) { OnSetTitleMsg(title.toStdString()); }
+    Q_INVOKABLE void resetMsg() { OnResetMsg(); }
+    Q_INVOKABLE void setOverallRangeMsg(int upper) { OnSetOverallRangeMsg(upper); }
+    Q_INVOKABLE void completeMsg() { OnCompleteMsg(); }
     int OnStepMsg(int which);                              // 1625
     int OnSetCurrentRangeMsg(int upper);                   // 1626
     int OnExtendCurrentRangeMsg(int extra);                // 1627

@@ -628,6 +628,21 @@ void ShowCommandText(QAction& action, const std::string& text) {
     }
 }
 
+// A disabled command says why in its status tip (the status bar shows it
+// while the entry is pointed at) and under its name in its tool tip; an
+// enabled one, or one without a known reason, has neither.
+void ShowCommandRefusal(QAction& action, const std::string& refusal) {
+    const QString reason = QString::fromStdString(refusal);
+    if (action.statusTip() != reason) action.setStatusTip(reason);
+    if (reason.isEmpty()) {
+        action.setToolTip(QString());
+        return;
+    }
+    QString name = action.text().section(QLatin1Char('\t'), 0, 0);
+    name.remove(QLatin1Char('&'));
+    action.setToolTip(name + QLatin1Char('\n') + reason);
+}
+
 }  // namespace
 
 void Zam_CMainFrame::UpdateCommandStates() {
@@ -651,7 +666,7 @@ void Zam_CMainFrame::UpdateCommandStatesQuietly() {
         if (!action->data().isValid()) continue;
         const int id = action->data().toInt();
         if (const char* needs = Zam_GetAwaitedCommandText(id)) {
-            action->setStatusTip(QString::fromUtf8(needs));
+            ShowCommandRefusal(*action, needs);
             EnableCommand(id, false);
             continue;
         }
@@ -659,6 +674,7 @@ void Zam_CMainFrame::UpdateCommandStatesQuietly() {
         if (state < 0) {
             state = m_pClient->QueryCommand(id);
             ShowCommandText(*action, m_pClient->QueryCommandText(id));
+            ShowCommandRefusal(*action, state > 0 ? std::string() : m_pClient->QueryCommandRefusal(id));
         } else {
             ShowCommandText(*action, RequestsCommandText(id));
         }

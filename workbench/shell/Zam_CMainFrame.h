@@ -171,6 +171,12 @@ public:
         (void)commandId;
         return {};
     }
+    // Why the client's command is disabled now, in the user's words (its
+    // status tip and tool tip); empty when it is enabled or none is known.
+    virtual std::string QueryCommandRefusal(int commandId) {
+        (void)commandId;
+        return {};
+    }
     // Zoom steps of the option bar: the zoom the active architecture view
     // is given (percent); false when no architecture view is active.
     virtual bool HasZoomView() { return false; }

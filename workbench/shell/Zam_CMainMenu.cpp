@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QToolBar>
 
@@ -425,6 +428,28 @@ void FillOpenEditors(QMenu* menu) {
     }
 }
 
+// The style of the menus: the application's, with disabled entries that
+// the mouse and the arrow keys can point at, so that the status bar shows
+// why a grey command cannot run (its status tip). One for the process.
+class DisabledEntriesStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == QStyle::SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle* MenuStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DisabledEntriesStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(QApplication::instance());
+    }
+    return style;
+}
+
 }  // namespace
 
 void Zam_CreateMainMenus(Zam_CMainFrame& frame) {
@@ -439,6 +464,7 @@ void Zam_CreateMainMenus(Zam_CMainFrame& frame) {
         if (line.id == kMenu) {
             QMenu* menu = open.empty() ? bar->addMenu(text) : open.back()->addMenu(text);
             menu->setObjectName(QString(text).remove(QLatin1Char('&')));
+            menu->setStyle(MenuStyle());
             if (!fileMenu) fileMenu = menu;
             // Command states are brought up to date before a menu shows.
             QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame] { frame.UpdateCommandStates(); });

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <algorithm>
 #include <regex>
 
@@ -141,6 +142,11 @@ TEST_F(ProgressDialogTest, RangeMessagesCompleteAndClose) {
 
     dialog->OnSetTitleMsg("Renamed");
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Renamed");
+    // A library handed the dialog sends the same messages by name.
+    QMetaObject::invokeMethod(dialog, "setTitleMsg", Qt::DirectConnection, Q_ARG(QString, "Importing"));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Importing");
+    QMetaObject::invokeMethod(dialog, "setOverallRangeMsg", Qt::DirectConnection, Q_ARG(int, 7));
+    EXPECT_EQ(dialog->GetOverallUpper(), 7);
 
     // Version-control lines go to the owner window as "vsc:" lines.
     QWidget owner;

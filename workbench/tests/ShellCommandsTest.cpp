@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -33,6 +34,8 @@
 #include <fstream>
 #include <functional>
 #include <set>
+
+#include <unistd.h>
 
 #include "toolchain/controller/Tov_Exports.h"
 #include "browser/Yul_CBrowserWindow.h"
@@ -52,6 +55,7 @@
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/content/Zam_CIOConfigView.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
 #include "workbench/dialogs/Zam_CImportFrame.h"
 #include "workbench/dialogs/tests/SheetTestSupport.h"
@@ -169,6 +173,7 @@ TEST_F(ShellTest, CommandStatesWithoutProjectWithProjectAndReadOnly) {
         {790, false, false, false},   // I/O Wiring: nobody carries it
         {765, false, true, true},     // Project Properties: also read-only
         {863, false, false, false},   // Save: the document's, never when read-only
+        {57607, false, true, true},   // Print: while a project is open, also read-only
     };
     const std::string states[] = {"", install_.SampleDatabase(), install_.SampleDatabase()};
     for (int state = 0; state < 3; ++state) {
@@ -493,7 +498,7 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
         {"a/b", projects, 1, "cannot be the name"},
         {"Fresh", "", 1, "Choose the folder"},
         {"Fresh", "relative/folder", 1, "must be a full path"},
-        {"Fresh", install_.Env().Path("no/such/parent"), 1, "does not exist"},
+        {"Fresh", "/proc/no/such/parent", 1, "cannot be made"},
         {"Fresh", projects, -1, "Choose the template"},
         {"Sample", projects, 1, "This project already exists!"},
         // What opening the project would refuse is refused now, with the
@@ -525,6 +530,102 @@ TEST_F(ShellTest, NewProjectDialogProposesAndRefuses) {
     dialog.reject();
     EXPECT_EQ(FolderEntries(cwd), cwdBefore);
     EXPECT_EQ(FolderEntries(projects), projectsBefore);
+}
+
+// File > New Project driven as a user does, with a location that cannot
+// take the project: OK says why in a message box that names the location,
+// and the dialog stays open with the location selected, to be typed over.
+class NewProjectLocationTest : public ShellTest {
+protected:
+    // Ctrl+N, "Fresh" typed as the name and `where` as the location, OK
+    // clicked; `onOk` sees the dialog after the click. The class name of
+    // the modal window that came up.
+    std::string TypeAndConfirm(const std::string& where, const std::function<void(Zam_CDlgNewProject&)>& onOk) {
+        QApplication::setActiveWindow(frame_);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        return WithModal([&] { QTest::keyClick(frame_, Qt::Key_N, Qt::ControlModifier); },
+                         [&](QWidget* modal) {
+                             auto* dialog = qobject_cast<Zam_CDlgNewProject*>(modal);
+                             ASSERT_NE(dialog, nullptr);
+                             auto* name = dialog->findChild<QLineEdit*>("name");
+                             auto* location = dialog->findChild<QLineEdit*>("location");
+                             name->setFocus();
+                             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                             QTest::keyClicks(name, "Fresh");
+                             QTest::keyClick(name, Qt::Key_Tab);
+                             QTest::keyClick(location, Qt::Key_A, Qt::ControlModifier);
+                             QTest::keyClicks(location, QString::fromStdString(where));
+                             QTest::mouseClick(
+                                 dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok),
+                                 Qt::LeftButton);
+                             onOk(*dialog);
+                             if (dialog->isVisible()) dialog->reject();
+                         });
+    }
+    // OK refused for `location`: one message box naming it and saying each
+    // of `told`, the same text in the dialog, the location selected; the
+    // open project stays. `picture` names a screenshot (empty: none).
+    void ExpectRefused(const std::string& location, const std::vector<std::string>& told,
+                       const std::string& picture = {}) {
+        SCOPED_TRACE(location);
+        messages_.Clear();
+        const std::string seen = TypeAndConfirm(location, [&](Zam_CDlgNewProject& dialog) {
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(messages_.Entries().size(), 1u);
+            const std::string& text = messages_.Entries().front().text;
+            EXPECT_NE(text.find("\"" + location + "\""), std::string::npos) << text;
+            for (const std::string& part : told) EXPECT_NE(text.find(part), std::string::npos) << text;
+            EXPECT_EQ(dialog.GetError().toStdString(), text);
+            auto* edit = dialog.findChild<QLineEdit*>("location");
+            EXPECT_EQ(dialog.focusWidget(), edit);
+            EXPECT_EQ(edit->selectedText().toStdString(), location);
+            if (picture.empty()) return;
+            const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+            fs::create_directories(artifacts);
+            EXPECT_TRUE(testsupport::SaveScreenPicture(QString::fromStdString((artifacts / picture).string()),
+                                                       {frame_, &dialog}));
+        });
+        EXPECT_EQ(seen, "Zam_CDlgNewProject");
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(app_->GetOpenProject()->GetName(), "Sample");
+    }
+};
+
+// A file, a folder under a file and a folder of the system cannot take the
+// project; a location that does not exist yet is made with the project.
+TEST_F(NewProjectLocationTest, ABadLocationIsNamedWithItsReasonAndSelected) {
+    Start(install_.SampleDatabase());
+    const std::string file = install_.Env().Path("notes.txt");
+    zamtest::WriteText(file, "not a folder");
+    ExpectRefused(file, {"is a file, not a folder"}, "zam-new-project-bad-location.png");
+    ExpectRefused(file + "/Projects", {"cannot be made", "\"" + file + "\" is a file, not a folder"});
+    // The system's own folder, in which nobody makes folders.
+    ExpectRefused("/proc/velmora-projects", {"cannot be made"});
+    EXPECT_FALSE(fs::exists(file + "/Projects"));
+
+    const std::string fresh = install_.Env().Path("new/place");
+    messages_.Clear();
+    TypeAndConfirm(fresh, [&](Zam_CDlgNewProject& dialog) { EXPECT_FALSE(dialog.isVisible()); });
+    for (const auto& entry : messages_.Entries()) ADD_FAILURE() << entry.text;
+    EXPECT_TRUE(fs::exists(fresh + "/Fresh/PrjLibrary.mdb"));
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetName(), "Fresh");
+}
+
+// A folder closed to writing, and a folder to be made in it, are refused
+// with the system's reason. The superuser writes into any folder: run as
+// root the test skips (scripts/run-unprivileged runs it as another user).
+TEST_F(NewProjectLocationTest, AFolderClosedToWritingIsRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into a folder closed to writing";
+    Start(install_.SampleDatabase());
+    const std::string closed = install_.Env().Path("closed");
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ExpectRefused(closed, {"No folder can be created in", "Permission denied"});
+    ExpectRefused(closed + "/Projects", {"cannot be made", "Permission denied"});
+    EXPECT_FALSE(fs::exists(closed + "/Projects"));
+    fs::permissions(closed, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(ShellTest, NewProjectCommentFollowsTheTemplateUntilTheUserTypesOne) {
@@ -634,6 +735,106 @@ TEST_F(ShellTest, TheBrowserComesUpOverTheWorkbench) {
     }
 }
 
+// The build commands of the Project menu: disabled, each says why in its
+// status tip (shown in the status bar when the entry is pointed at with the
+// mouse) and its tool tip; enabled, neither holds a reason.
+constexpr int kBuildCommandIds[] = {888, 987, 889, 988, 886, 7134, 7135};
+
+void ExpectDisabledCommandsSayWhy(Zam_CMainFrame& frame) {
+    frame.UpdateCommandStates();
+    for (int id : kBuildCommandIds) {
+        SCOPED_TRACE(id);
+        QAction* action = frame.GetCommandAction(id);
+        if (action->isEnabled()) {
+            EXPECT_TRUE(action->statusTip().isEmpty()) << action->statusTip().toStdString();
+            continue;
+        }
+        EXPECT_FALSE(action->statusTip().isEmpty());
+        EXPECT_TRUE(action->toolTip().contains(action->statusTip())) << action->toolTip().toStdString();
+    }
+}
+
+// Opens the Project menu with Alt+P and points the mouse at the entry of
+// `id`; the status bar's message then, and the menu (for a picture).
+std::pair<QString, QMenu*> PointAtProjectEntry(Zam_CMainFrame& frame, int id) {
+    QTest::keyClick(&frame, Qt::Key_P, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }, 2000);
+    if (!menu) return {QString(), nullptr};
+    QAction* action = frame.GetCommandAction(id);
+    const QPoint at = menu->actionGeometry(action).center();
+    QTest::mouseMove(menu, at);
+    QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &move);
+    QApplication::processEvents();
+    return {frame.statusBar()->currentMessage(), menu};
+}
+
+TEST_F(ShellTest, BuildCommandsGreyWhileTheDictionaryIsActiveSayWhy) {
+    Start(install_.SampleDatabase());
+    ExpectDisabledCommandsSayWhy(*frame_);
+    // Ctrl+G: the dictionary of the variables.
+    QTest::keyClick(frame_, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetActiveDictionary(*app_) != nullptr; }, 5000));
+    ExpectDisabledCommandsSayWhy(*frame_);
+    // The dictionary keeps the project's builds back; they say what to do.
+    const std::pair<int, const char*> held[] = {
+        {888, "Close the dictionary to build the project."},
+        {889, "Close the dictionary to build the resource."},
+        {886, "Close the dictionary to build the program."},
+    };
+    for (const auto& [id, tip] : held) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_EQ(frame_->GetCommandAction(id)->statusTip().toStdString(), tip);
+    }
+    const auto [shown, menu] = PointAtProjectEntry(*frame_, 888);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(shown.toStdString(), "Close the dictionary to build the project.");
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    EXPECT_TRUE(testsupport::SaveScreenPicture(
+        QString::fromStdString((artifacts / "zam-build-held-by-the-dictionary.png").string()), {frame_, menu}));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : frame_, Qt::Key_Escape);
+
+    // Closed, the project builds again and the tips are gone.
+    Zam_GetActiveDictionary(*app_)->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 5000));
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(888));
+    ExpectDisabledCommandsSayWhy(*frame_);
+}
+
+// Printing changes nothing: File > Print stays enabled on line and in a
+// project only read, and Ctrl+P brings up the print dialog; the builds,
+// held back during the simulation, say why.
+TEST_F(ShellTest, PrintDuringASimulationOpensThePrintDialog) {
+    Start(install_.SampleDatabase());
+    app_->SetDebugState(1);
+    frame_->CSpawnMDIFrameWnd::OnTestMode(true, true);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(Enabled(57607));
+    ExpectDisabledCommandsSayWhy(*frame_);
+    EXPECT_FALSE(Enabled(888));
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    const std::string seen = WithModal([&] { QTest::keyClick(frame_, Qt::Key_P, Qt::ControlModifier); },
+                                       [&](QWidget* modal) {
+                                           EXPECT_TRUE(testsupport::SaveScreenPicture(
+                                               QString::fromStdString(
+                                                   (artifacts / "zam-print-during-simulation.png").string()),
+                                               {frame_, modal}));
+                                           modal->close();
+                                       });
+    EXPECT_FALSE(seen.empty());
+    frame_->CSpawnMDIFrameWnd::OnTestMode(false, false);
+    app_->SetDebugState(0);
+}
+
 TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
     Start(install_.SampleDatabase());
     // Tools > Customize (770) needs the options module, which this
@@ -642,6 +843,7 @@ TEST_F(ShellTest, CommandsWhosePartIsMissingAreDisabledAndSayWhatTheyNeed) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Enabled(id));
         EXPECT_TRUE(frame_->GetCommandAction(id)->statusTip().contains(QStringLiteral(": "))) << id;
+        EXPECT_TRUE(frame_->GetCommandAction(id)->toolTip().contains(frame_->GetCommandAction(id)->statusTip())) << id;
         // Shown in the status bar when the entry is pointed at.
         frame_->GetCommandAction(id)->showStatusText(frame_);
         EXPECT_EQ(frame_->statusBar()->currentMessage(), frame_->GetCommandAction(id)->statusTip());

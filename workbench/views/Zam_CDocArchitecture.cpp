@@ -171,6 +171,8 @@ bool ChangesProject(int id) {
         case 986: case 7055: case 7121: case 7056: case 715: case 7116: case 7117: case 7118: case 7119:
         case 7120: case 7057: case 994: case 995: case 996: case 997: case 7049:
         case 841: case 842: case 912: case 753: case 754:
+        // Printing reads the project (on line too).
+        case 57607:
         // Open (907) shows a program in its editor: on line and in a read-only
         // project too, where the editor shows it without letting it change.
         case 907:
@@ -588,6 +590,14 @@ bool Zam_CDocArchitecture::IsCommandEnabled(int commandId) {
     }
     // The handlers present; the other commands stay disabled.
     return IsDocCommandEnabled(commandId).value_or(false);
+}
+
+std::string Zam_CDocArchitecture::GetCommandRefusal(int commandId) {
+    if (IsCommandEnabled(commandId)) return {};
+    if (!m_pProject || m_bClosed) return "No project is open.";
+    if (GetSingleResourceView() && Zam_CViewSingleRes::IsCommandDisabled(commandId))
+        return "Not in single-resource mode: open the project with all its resources to use this command.";
+    return GetBuildCommandRefusal(commandId);
 }
 
 bool Zam_CDocArchitecture::OnCommand(int commandId) {

@@ -189,6 +189,9 @@ public:
     static const std::vector<int>& GetCommandIds();
     // Update handler: whether the command is enabled now.
     virtual bool IsCommandEnabled(int commandId);
+    // Why the command is disabled now, in the user's words; empty when it
+    // is enabled or no reason is known.
+    std::string GetCommandRefusal(int commandId);
     // Runs a command of the document; false when the document has no
     // handler for it.
     virtual bool OnCommand(int commandId);
@@ -371,6 +374,8 @@ protected:
     // shown window (the command's own).
     void RequestBrowse(int kind, const std::string& folder, bool resourceFolder);
     std::optional<bool> IsBuildCommandEnabled(int commandId);
+    // Why a disabled build command cannot run (empty for the others).
+    std::string GetBuildCommandRefusal(int commandId);
     bool RunBuildCommand(int commandId);
     bool OpenBuild(int saveFlag);
     // The hook, the record of the build, the progress dialog and the

@@ -135,7 +135,7 @@ std::string ElementKindName(Zam_CProjectElement* element) {
         case ZAM_TYPE_CONFIGURATION: return Str(ZAM_IDS_KIND_CONFIGURATION);
         case ZAM_TYPE_RESOURCE: return Str(ZAM_IDS_KIND_RESOURCE);
         case ZAM_TYPE_VARIABLE_GROUP: return Str(ZAM_IDS_KIND_VARIABLE_GROUP);
-        case ZAM_TYPE_PROGRAM: return Str(ZAM_IDS_KIND_PROGRAM);
+        case ZAM_TYPE_PROGRAM: return ProgramKindName(element);
         case ZAM_TYPE_NETWORK: return Str(ZAM_IDS_KIND_NETWORK);
         case ZAM_TYPE_CONNECTION: return Str(ZAM_IDS_KIND_CONNECTION);
         default: return std::string();

@@ -183,6 +183,47 @@ TEST_F(ZorBindingListTest, StopEndsTheBindingDialogToo) {
     EXPECT_EQ(Count("Exchange data"), "0");
 }
 
+// New on a cell without a link links the two resources for the binding
+// dialog; when that dialog is cancelled the link goes again: the cell shows
+// no link, no row is left in the database and New is offered again. A link
+// that was there before stays.
+TEST_F(ZorBindingListTest, ACancelledNewBindingLeavesTheMatrixAsItWas) {
+    Zor_CBindingList dialog;
+    ASSERT_EQ(dialog.Init(Database(), Folder("Res2"), Folder("Res1"), server_.get(), 0), 1);
+    dialog.show();
+    fumdrive::Activate(&dialog);
+    CGridCtrl* matrix = dialog.Matrix();
+    QToolButton* add = Button(dialog, Zor_CBindingList::CmdNew);
+    const std::string links = Count("Resource links");
+    for (const int row : {1, 0}) {  // Res2 -> Res1 unlinked, Res1 -> Res2 linked
+        SCOPED_TRACE(row);
+        const int before = matrix->GetCellImage(row, 1 - row);
+        ClickCell(matrix, row, 1 - row);
+        if (before < 0) EXPECT_TRUE(add->isEnabled());
+        bool cancelled = false;
+        OnModal(
+            [&](QDialog* binding) {
+                cancelled = dynamic_cast<Fum_CCreateBinding*>(binding) != nullptr;
+                if (before < 0)
+                    EXPECT_EQ(matrix->GetCellImage(row, 1 - row),
+                              Zor_CResourceLinkItem::SameConfiguration);
+                Click(static_cast<Fum_CCreateBinding*>(binding)->CancelButton());
+            },
+            &dialog);
+        if (before >= 0) ClickCell(dialog.List(), 0, 0);  // New from the placeholder row
+        Click(add);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(matrix->GetCellImage(row, 1 - row), before);
+        EXPECT_EQ(Count("Resource links"), links);
+        if (before < 0) {
+            EXPECT_TRUE(add->isEnabled());
+            EXPECT_TRUE(seltest::SaveScreenshot(dialog, "zor-new-binding-cancelled"));
+        }
+    }
+    EXPECT_EQ(Count("Exchange data"), "0");
+}
+
 // Delete asks the question of the grid that has the focus: a binding row
 // goes with its exchange row; a link cell goes with its link row after a
 // Yes, and stays after a No. A double click on the header of a column

@@ -16,15 +16,13 @@
 #include "debugger/reader/Wib_CReadVar.h"
 #include "debugger/reader/tests/ReadVarRoadFixture.h"
 #include "platform/Qesh/Qesh.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace editor_simulation_road {
 
 // Waits for `done`, the notices of the readers taken meanwhile.
 inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return testsupport::WaitUntil(done, milliseconds);
 }
 
 class EditorSimulationRoad : public wib_debug_test::DebugRoadFixture {

@@ -19,6 +19,7 @@
 #include "editors/graphic/tests/VekTestSupport.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/testsupport/TextMutations.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace {
 
@@ -101,13 +102,7 @@ TEST_F(FbdDocumentTest, ASaveTellsTheWorkbenchOfTheProgramsIec61499BlocksAdded) 
     workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
                     {QStringLiteral("Zam"), QString::fromStdString(record)});
     ASSERT_TRUE(workbench.waitForStarted());
-    const auto waitFor = [](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    };
+    const auto waitFor = [](const std::function<bool()>& done) { return testsupport::WaitUntil(done, 10000); };
     ASSERT_TRUE(waitFor([] { return QeshIsProgramRegistered("Zam") == 1; }));
     ASSERT_TRUE(Start(Counter()));
     EDFB_CDoc doc;

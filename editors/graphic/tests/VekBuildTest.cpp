@@ -20,6 +20,7 @@
 #include "toolchain/controller/Tov_Control.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "toolchain/controller/Tov_SharedState.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ protected:
     }
     template <class F>
     bool WaitFor(F done, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return testsupport::WaitUntil(done, ms);
     }
     QProcess workbench_;
     std::string record_;

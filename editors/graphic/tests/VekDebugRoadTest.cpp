@@ -31,6 +31,7 @@
 #include "platform/profile/Profile.h"
 #include "shared/views/CHScrollListBox.h"
 #include "toolchain/controller/Tov_Exports.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace debug_road_test {
 
@@ -80,12 +81,7 @@ protected:
 };
 
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return done();
+    return testsupport::WaitUntil(done, milliseconds);
 }
 
 TEST_F(VekDebugRoad, ACheckErrorLineDoubleClickedPutsTheCaretOnItsLine) {

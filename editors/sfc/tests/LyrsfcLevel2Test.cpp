@@ -39,6 +39,7 @@
 #include "selectors/Gwi/Gwi_CDialogVariables.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/testsupport/TypeText.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace {
 
@@ -1504,8 +1505,7 @@ TEST_F(LyrsfcLevel2Test, BooleanActionTakesItsVariableFromTheSelector) {
         QTimer::singleShot(0, poll);
     };
     const auto waitAnswered = [&] {
-        for (QElapsedTimer t; !answered && (t.isValid() || (t.start(), true)) && t.elapsed() < 5000;)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        testsupport::WaitUntil([&] { return answered; }, 5000);
         QApplication::processEvents();
         return answered;
     };

@@ -191,18 +191,24 @@ private:
 
     void DrawShape(QPainter& painter, const Rect& rect) {
         if (m_polygon) {
+            // A fill or shadow marked as no colour fills nothing; a border
+            // without a colour of its own takes the fill's (its default when
+            // the fill has none either).
+            const QColor dark(64, 64, 64);
+            const ColourReading fill = m_properties.Colour(kFillColour, dark);
+            const ColourReading border = m_properties.Colour(kBorderColour, dark);
+            const ColourReading shadow = m_properties.Colour(kShadowColour, dark);
             PolygonStyle style;
-            style.fill = ColourOf(m_properties.Text(kFillColour), QColor(64, 64, 64));
-            style.border = ColourOf(m_properties.Text(kBorderColour), std::nullopt);
-            style.shadow = ColourOf(m_properties.Text(kShadowColour), QColor(64, 64, 54));
+            if (fill.result == 1) style.fill = fill.colour;
+            style.border = border.unset ? fill.colour : border.colour;
+            if (shadow.result == 1) style.shadow = shadow.colour;
             style.shadowPlacement = m_properties.Number(kShadowPlace, 0);
             style.borderWidth = Width();
             PaintPolygon(painter, m_shape, rect, style);
             return;
         }
-        const std::optional<QColor> colour = ColourOf(m_properties.Text(kLineColour), QColor(64, 64, 64));
         const int style = m_properties.Number(kLineStyle, 0);
-        LinePainter line(painter, colour.value_or(QColor(64, 64, 64)), Width(),
+        LinePainter line(painter, m_properties.Colour(kLineColour, QColor(64, 64, 64)).colour, Width(),
                          style == 1 ? LineStyle::kDashed : style == 2 ? LineStyle::kDotted : LineStyle::kSolid);
         const Rect body{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
         // Heads only where property 105 names a kind.

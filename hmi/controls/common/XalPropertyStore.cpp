@@ -16,13 +16,6 @@ const QColor kShadowGrey(64, 64, 54);
 
 }  // namespace
 
-std::optional<QColor> ColourOf(const std::string& text, std::optional<QColor> fallback) {
-    if (text.empty()) return fallback;
-    int r = -1, g = -1, b = -1;
-    if (std::sscanf(text.c_str(), "%d,%d,%d", &r, &g, &b) != 3 || r < 0 || g < 0 || b < 0) return std::nullopt;
-    return QColor(std::min(r, 255), std::min(g, 255), std::min(b, 255));
-}
-
 char* NewText(const std::string& text) {
     char* block = static_cast<char*>(std::malloc(text.size() + 1));
     if (block) std::memcpy(block, text.c_str(), text.size() + 1);

@@ -5,7 +5,6 @@
 // property the description does not hold cannot be set: its readings are
 // the defaults.
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,6 @@ enum PropertyId : long {
     kBorderColour2 = 53, kShadowColour = 56, kShadowPlace = 100, kWidth = 101, kLineStyle = 104,
     kHeadKind = 105, kHeadPlace = 106,
 };
-
-// "r,g,b": `fallback` when empty, none when a component is negative.
-std::optional<QColor> ColourOf(const std::string& text, std::optional<QColor> fallback);
 
 // A copy in a block from malloc, for the host to free.
 char* NewText(const std::string& text);

@@ -27,6 +27,9 @@ long Put(const std::string& subKey, const std::string& name, const std::string& 
 
 long XalRegisterClass(const XalClassIdentity& id, const std::string& modulePath) {
     const std::string cls = std::string("CLSID\\") + id.clsid;
+    // The class key is written whole each time: what an earlier
+    // registration left below it (an object list no longer described) goes.
+    plat::registry::DeleteKeyTree(Hive::LocalMachine, kXalClassesRoot + cls);
     const std::pair<std::string, std::pair<std::string, std::string>> entries[] = {
         {id.progId, {"", id.description}},
         {std::string(id.progId) + "\\CLSID", {"", id.clsid}},

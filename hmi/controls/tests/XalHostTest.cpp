@@ -128,6 +128,44 @@ TEST(XalHost, ThePolygonControlRoundTripsItsPointsAndDraws) {
     control->Release();
 }
 
+// The polygon's colours read as colour texts are: three numbers, each
+// taken modulo 256; any other count of commas is the default colour; a
+// border without colour takes the fill's, even when the fill has none.
+TEST(XalHost, ThePolygonReadsItsColourTextsAsTheDescriptionMeansThem) {
+    Descriptions descriptions;
+    Module module(XALPOLY_MODULE);
+    ASSERT_NE(module.create, nullptr) << dlerror();
+    const struct {
+        const char* fill;
+        const char* border;
+        QColor inside, edge;
+    } cases[] = {
+        {"1,2", "255,0,0", QColor(64, 64, 64), QColor(255, 0, 0)},
+        {"1,2,3,4", "255,0,0", QColor(64, 64, 64), QColor(255, 0, 0)},
+        {"300,0,0", "", QColor(44, 0, 0), QColor(44, 0, 0)},
+        {"-1,-1,-1", "", QColor(Qt::white), QColor(64, 64, 64)},
+        {"0,255,0", "-1,-1,-1", QColor(0, 255, 0), QColor(0, 255, 0)},
+    };
+    for (const auto& c : cases) {
+        IXalControl* control = module.create("XalPolyCtrl.XalPolyCtrl.1");
+        ASSERT_NE(control, nullptr);
+        control->SetObjectType("XalPolygon");
+        Rect position;
+        control->SetPoints("10,10;50,10;50,50;10,50", &position);
+        control->SetProperty(50, c.fill);
+        control->SetProperty(52, c.border);
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            control->Draw(painter, {position.left, position.top, position.right, position.bottom}, -1);
+        }
+        EXPECT_EQ(image.pixelColor(30, 30), c.inside) << c.fill << " / " << c.border;
+        EXPECT_EQ(image.pixelColor(10, 30), c.edge) << c.fill << " / " << c.border;
+        control->Release();
+    }
+}
+
 TEST(XalHost, ThePolygonControlIsDrawnWithTheMouseAndResizedInProportion) {
     Descriptions descriptions;
     Module module(XALPOLY_MODULE);
@@ -224,6 +262,13 @@ TEST(XalHost, TheControlsServeTheVariableRecordsOfTheirDescriptionFileAndRegiste
     const std::string once = storeText();
     EXPECT_EQ(reg(), 0);
     EXPECT_EQ(storeText(), once);
+    // The class key is written anew each time: an object list the
+    // description no longer holds goes with it.
+    std::ofstream(descriptions.root / "ini" / "XalPoly.INI") << "[XalPolygon]\n[ObjectsRegistry]\nObjectsEdits=Edit\n";
+    EXPECT_EQ(reg(), 0);
+    EXPECT_FALSE(plat::registry::KeyExists(Hive::LocalMachine, cls + "\\ObjectsTexts"));
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\ObjectsEdits", ""), "Edit");
+    EXPECT_EQ(plat::registry::ReadString(Hive::LocalMachine, cls + "\\InprocServer32", ""), std::string(XALPOLY_MODULE));
     Module arrow(XALLINEARROW_MODULE);
     auto arrowReg = reinterpret_cast<long (*)()>(dlsym(arrow.handle, "DllRegisterServer"));
     auto unreg = reinterpret_cast<long (*)()>(dlsym(poly.handle, "DllUnregisterServer"));

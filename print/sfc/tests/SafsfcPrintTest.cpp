@@ -284,6 +284,23 @@ TEST_F(SafsfcPrintTest, CodeBlocksFollowTheFlow) {
     EXPECT_EQ(Safsfc_CodeKeys(job), (std::vector<std::string>{"0,Level := 0;\r\n", "1, ", "2,Level > 1\n", "3,Level > 2\n"}));
 }
 
+// Unlinked steps listed out of their places: their code comes row by row
+// from the top of the chart, each row from the left.
+TEST_F(SafsfcPrintTest, CodeBlocksStartFromTheTopOfTheChart) {
+    auto step = [](const char* name, int x, int y) {
+        return std::string("STEP ") + name + " : \r\nA" + name + " ( N  );\r\n\r\n#info= COORD\r\n[ " +
+               std::to_string(x) + " , " + std::to_string(y) + " ]\r\n#end_info\r\n\r\nEND_STEP\r\nACTION A" + name +
+               " :\r\n#info= ST\r\nLevel := 0;\r\n#end_info\r\nEND_ACTION\r\n";
+    };
+    job.sourcePath = env.WriteFile("PLACES.stf", "PROGRAM Places\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\n"
+                                                 "END_TRANSITION\r\n" +
+                                                     step("S2", 48, 60) + step("S3", 120, 12) + step("S1", 48, 12) +
+                                                     "END_PROGRAM \r\n");
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    EXPECT_EQ(Safsfc_CodeTitles(job),
+              (std::vector<std::string>{"S1   N ST AS1", "S3   N ST AS3", "S2   N ST AS2"}));
+}
+
 // A chart that fits on the first folio leaves its code 100 units below
 // its bottom: when that is below the first folio's area, the code starts
 // at the top of the next folio.

@@ -18,6 +18,7 @@ std::vector<std::string> g_files;
 std::string g_calls;
 bool g_holdConnect = false;
 bool g_holdUpload = false;  // an upload stays at 50 % until aborted
+bool g_failUpload = false;  // an upload ends in an internal error after 50 %
 
 void Post(int32_t kind, int32_t status, int16_t id = 0, const std::string& name = {}) {
     Kwup_SUploadEvent e;
@@ -35,7 +36,8 @@ void Post(int32_t kind, int32_t status, int16_t id = 0, const std::string& name 
 #define FAKE extern "C" __attribute__((visibility("default")))
 
 // `hold`: 1 the connection waits for KwupFakeFiz_ReleaseConnect, 2 an
-// upload stays at 50 % and its abort waits for KwupFakeFiz_ReleaseAbort.
+// upload stays at 50 % and its abort waits for KwupFakeFiz_ReleaseAbort,
+// 4 an upload fails after 50 %.
 FAKE void KwupFakeFiz_Script(const char* files, int32_t hold) {
     g_files.clear();
     for (std::string rest = files; !rest.empty();) {
@@ -45,6 +47,7 @@ FAKE void KwupFakeFiz_Script(const char* files, int32_t hold) {
     }
     g_holdConnect = (hold & 1) != 0;
     g_holdUpload = (hold & 2) != 0;
+    g_failUpload = (hold & 4) != 0;
     g_calls.clear();
     g_events.clear();
 }
@@ -77,7 +80,10 @@ FAKE int32_t Fiz_Upload(uint32_t, int16_t id, const char* path, void*) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path) << "package";
     Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Progress);
-    if (!g_holdUpload) Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Done);
+    if (g_failUpload)
+        Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::InternalError);
+    else if (!g_holdUpload)
+        Post(Kwup_SUploadEvent::Upload, Kwup_SUploadEvent::Done);
     return 0;
 }
 FAKE int32_t Fiz_AbortUpload(uint32_t, int16_t, void*) { return g_calls += "abort\n", 0; }

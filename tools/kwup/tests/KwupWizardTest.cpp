@@ -25,6 +25,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "tools/kwup/Kwup_Arguments.h"
 #include "tools/kwup/Kwup_CSheet.h"
+#include "tools/kwup/tests/KwupProgressWindow.h"
 #include "tools/kwup/tests/KwupWizardDriving.h"
 
 namespace {
@@ -32,6 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace usermsg = plat::usermsg;
 using namespace kwup_driving;
+
+// The text of the wizard's label of that name; "(none)" without one.
+std::string LabelText(QWizard& wizard, const char* name) {
+    auto* label = wizard.findChild<QLabel*>(name);
+    return label ? label->text().toStdString() : "(none)";
+}
 
 class KwupWizardTest : public ::testing::Test {
 protected:
@@ -96,7 +103,7 @@ protected:
 TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     WriteInfo("pou", "Counter");
     Reset(1);
-    std::string log;
+    std::string log, what;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheNamePage(wizard);
         auto* rename = wizard.findChild<QRadioButton*>("KwupRename");
@@ -105,6 +112,7 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
         Click(wizard, QWizard::NextButton);
         QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
         log = wizard.findChild<QPlainTextEdit*>("KwupLog")->toPlainText().toStdString();
+        what = LabelText(wizard, "KwupImportElement");
         Screenshot(wizard, "kwup-import");
         Click(wizard, QWizard::FinishButton);
     });
@@ -112,6 +120,8 @@ TEST_F(KwupWizardTest, TheRenameOptionImportsAPouUnderAFreeCopyName) {
     EXPECT_EQ(Start(&reselect, &noImportRan), 1);
     EXPECT_EQ(Calls(), "pou Counter.xml Config1 Res1 CopyOfCounter1 backup=0 overwrite=0\n");
     EXPECT_EQ(log, "Starting import.\nImport completed successfully.");
+    // The import page names the POU under the name it comes in with.
+    EXPECT_EQ(what, "POU 'CopyOfCounter1'");
     EXPECT_EQ(reselect, 0);
     EXPECT_EQ(noImportRan, 0);
     // The unpacked documents go with the wizard.
@@ -207,6 +217,7 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
                    "</resource>\n");
     Reset(1);
     std::vector<std::string> texts, destinations;
+    std::string what;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheTreePage(wizard);
         if (wizard.currentId() != Kwup_CSheet::XmlTree) return wizard.reject();
@@ -233,20 +244,122 @@ TEST_F(KwupWizardTest, TheTreeMarksThePousOfABatch) {
         EXPECT_EQ(resource->child(0)->checkState(0), Qt::Checked);
         EXPECT_EQ(resource->child(1)->checkState(0), Qt::Unchecked);
         EXPECT_EQ(resource->child(2)->checkState(0), Qt::Checked);
+        // Back to the file page and on with the same file: the tree stays
+        // as it was left, marks, selection and destination.
+        Click(wizard, QWizard::BackButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::SelectFile);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::XmlTree);
+        resource = tree->topLevelItem(0);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(resource->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(resource->child(1)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(resource->child(2)->checkState(0), Qt::Checked);
+        EXPECT_EQ(tree->currentItem(), resource->child(1));
+        destinations.push_back(destination->currentText().toStdString());
         Screenshot(wizard, "kwup-tree-batch");
         Click(wizard, QWizard::NextButton);
         ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
         Click(wizard, QWizard::NextButton);
         QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        what = LabelText(wizard, "KwupImportElement");
         Click(wizard, QWizard::FinishButton);
     });
     int32_t reselect = -1, noImportRan = -1;
     Start(&reselect, &noImportRan);
     EXPECT_EQ(texts, (std::vector<std::string>{"Res9", "Alpha (* first *)"}));
-    EXPECT_EQ(destinations, (std::vector<std::string>{"Config1", "Res1 (Config1)"}));
+    EXPECT_EQ(destinations, (std::vector<std::string>{"Config1", "Res1 (Config1)", "Res1 (Config1)"}));
+    EXPECT_EQ(what, "Multiples POUs at same time.");
     EXPECT_EQ(Calls(),
               "pou Alpha.xml Config1 Res1 Alpha backup=0 overwrite=0\n"
               "pou Gamma.xml Config1 Res1 Gamma backup=0 overwrite=0\n");
+}
+
+// A project without resources gives a POU no destination: the options
+// page says so and stays. The pages say what they ask for on the way.
+TEST_F(KwupWizardTest, APouWithoutADestinationIsRefusedWithAMessage) {
+    arguments_ = Kwup_WriteArguments(project_, env_.Path("tmp"), env_.Root(), {{"Config1", {}}}, {});
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    std::vector<std::string> sources;
+    std::string description;
+    int stayed = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        for (const char* name : {"KwupFromFile", "KwupFromTarget"})
+            sources.push_back(wizard.findChild<QRadioButton*>(name)->text().toStdString());
+        ToTheTreePage(wizard);
+        auto* destination = wizard.findChild<QComboBox*>("KwupDestination");
+        EXPECT_EQ(destination->count(), 0);
+        Click(wizard, QWizard::NextButton);
+        ASSERT_EQ(wizard.currentId(), Kwup_CSheet::NameResource);
+        description = LabelText(wizard, "KwupNameGroup") + "\n" + LabelText(wizard, "KwupNameDescription");
+        Click(wizard, QWizard::NextButton);
+        stayed = wizard.currentId();
+        Screenshot(wizard, "kwup-name-no-destination");
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(sources, (std::vector<std::string>{"Import from &file", "&Upload from target"}));
+    EXPECT_EQ(description,
+              "Select options for the imported element\nIf the imported element's name conflicts with the current "
+              "project's element, select the desired "
+              "operation:");
+    EXPECT_EQ(stayed, Kwup_CSheet::NameResource);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "Please enter valid name and number for the imported resource.");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(noImportRan, 1);
+}
+
+// An exchange file whose info document names nothing that can be imported
+// is refused on the file page, with the tree's message.
+TEST_F(KwupWizardTest, AnExchangeFileWithoutATreeIsRefusedOnTheFilePage) {
+    WriteInfo("nothing", "Counter");
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    int stayed = -1;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* edit = wizard.findChild<QLineEdit*>("KwupFileEdit");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, QString::fromStdString(file_));
+        Click(wizard, QWizard::NextButton);
+        stayed = wizard.currentId();
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(stayed, Kwup_CSheet::SelectFile);
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    const std::string refusal = "Could not load tree because the exchange file is not valid.\n\n";
+    EXPECT_EQ(messages.Entries()[0].text.rfind(refusal, 0), 0u)
+        << messages.Entries()[0].text;
+}
+
+// The caller's progress window is titled, ranged to the elements imported
+// and shown around the import of an exchange file, and hidden after it.
+TEST_F(KwupWizardTest, TheProgressWindowShowsDuringTheImportOfAnExchangeFile) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    KwupProgressWindow progress;
+    std::string beforeImport;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheNamePage(wizard);
+        beforeImport = progress.calls;
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+        Click(wizard, QWizard::FinishButton);
+    });
+    int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan,
+                         reinterpret_cast<intptr_t>(static_cast<QObject*>(&progress)), "", nullptr),
+              1);
+    EXPECT_EQ(beforeImport, "");
+    EXPECT_EQ(progress.calls, "title Importing Exchange File\nreset\nrange 3\nshow\ncomplete\nhide\n");
 }
 
 TEST_F(KwupWizardTest, AFailedImportIsReportedAsFailure) {
@@ -351,6 +464,31 @@ TEST_F(KwupWizardTest, AGivenFileIsImportedAtOnce) {
     }
 }
 
+// Without the import library a given file is not imported: the wizard
+// closes again by itself and says that no import ran.
+TEST_F(KwupWizardTest, AGivenFileWithoutTheImportLibraryClosesTheWizard) {
+    const std::string file = env_.WriteFile("Mixer.rxf", "package");
+    const std::string none = env_.Path("no-modules");
+    fs::create_directories(none);
+    env_.Set("VELMORA_MODULE_PATH", none.c_str());
+    env_.Set("VELMORA_MODULE_DIR", none.c_str());
+    // A wizard still open after half a second is closed here, and told.
+    bool stayedOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget())) {
+            stayedOpen = true;
+            wizard->reject();
+        }
+    });
+    watch.start(500);
+    int32_t r1 = -1, r2 = -1, reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, &reselect, &noImportRan, 0, file.c_str(), nullptr), 0);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(noImportRan, 1);
+    EXPECT_EQ(Calls(), "");
+}
+
 // A resource file's name is an IEC identifier and its number at least 1:
 // each refused pair keeps the page; the up-down buttons and the arrow keys
 // stop at 16960, a larger number typed is taken.
@@ -449,7 +587,8 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
     Reset(1);
     Script("\\TARGET\\Counter.PXF", kNothing);
     std::string uploadLog;
-    int reached = -1;
+    int reached = -1, back = -1;
+    bool listedAgain = false;
     WhenWizardShown([&](QWizard& wizard) {
         ToTheTargetFiles(wizard);
         QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
@@ -461,15 +600,24 @@ TEST_F(KwupUploadTest, AnUploadedFileReachesTheTreePage) {
         Screenshot(wizard, "kwup-upload");
         Click(wizard, QWizard::NextButton);
         reached = wizard.currentId();
+        // Back from the tree: the target's files, connected and listed again.
+        Click(wizard, QWizard::BackButton);
+        back = wizard.currentId();
+        for (int i = 0; i < 100 && !wizard.button(QWizard::NextButton)->isEnabled(); ++i) QTest::qWait(20);
+        listedAgain = wizard.button(QWizard::NextButton)->isEnabled();
+        Screenshot(wizard, "kwup-target-files-again");
         wizard.reject();
     });
     int32_t reselect = -1, noImportRan = -1;
     EXPECT_EQ(Start(&reselect, &noImportRan), 0);
     EXPECT_EQ(reached, Kwup_CSheet::XmlTree);
+    EXPECT_EQ(back, Kwup_CSheet::TargetFiles);
+    EXPECT_TRUE(listedAgain);
     const std::string local = project_ + "/Config1/Counter.PXF";
     EXPECT_TRUE(fs::exists(local));
     EXPECT_EQ(uploadLog, "Exchange file upload: 50% completed\nExchange file upload: 100% completed\nExchange file upload done");
-    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nexit\n");
+    EXPECT_EQ(FizCalls(),
+              "init\nconnect HSD\nlist\nupload 7 " + local + "\ndisconnect\nconnect HSD\nlist\ndisconnect\nexit\n");
 }
 
 // The configuration page lists each configuration with its comment, the
@@ -611,6 +759,38 @@ TEST_F(KwupUploadTest, BackOrCancelDuringAnUploadWaitsForTheAbortedEvent) {
     EXPECT_EQ(noImportRan, 1);
     const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
     EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "abort\n" + upload + "abort\ndisconnect\nexit\n");
+}
+
+// An upload that fails is told, the connection ended and the wizard goes
+// back to the choice of the configuration, from where it connects again.
+TEST_F(KwupUploadTest, AFailedUploadGoesBackToTheConfigurationPage) {
+    usermsg::CollectingMessages messages;
+    usermsg::ScopedSink sink(&messages);
+    Script("\\TARGET\\Counter.PXF", 4);
+    int afterError = -1;
+    std::string element;
+    WhenWizardShown([&](QWizard& wizard) {
+        ToTheTargetFiles(wizard);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        // The upload's failure arrives while the upload page shows.
+        Click(wizard, QWizard::NextButton);
+        element = LabelText(wizard, "KwupUploadElement");
+        for (int i = 0; i < 100 && wizard.currentId() != Kwup_CSheet::SelectConfig; ++i) QTest::qWait(20);
+        afterError = wizard.currentId();
+        if (afterError != Kwup_CSheet::SelectConfig) return wizard.reject();
+        Screenshot(wizard, "kwup-upload-failed");
+        Click(wizard, QWizard::NextButton);
+        QTRY_VERIFY(wizard.button(QWizard::NextButton)->isEnabled());
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    EXPECT_EQ(Start(&reselect, &noImportRan), 0);
+    EXPECT_EQ(afterError, Kwup_CSheet::SelectConfig);
+    EXPECT_EQ(element, "Exchange File 'Counter.PXF'");
+    ASSERT_EQ(messages.Entries().size(), 1u);
+    EXPECT_EQ(messages.Entries()[0].text, "An internal error occurs");
+    const std::string upload = "upload 7 " + project_ + "/Config1/Counter.PXF\n";
+    EXPECT_EQ(FizCalls(), "init\nconnect HSD\nlist\n" + upload + "disconnect\nconnect HSD\nlist\ndisconnect\nexit\n");
 }
 
 // A generation-3 target's upload is kept in the project folder and told;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
@@ -133,6 +134,9 @@ TEST_F(NuvBoardRoadTest, ABoardAddedAndBuiltWhileTheViewerIsOpenShowsInItsTree) 
     ASSERT_TRUE(BuildAll(&dump)) << dump;
     for (int i = 0; i < 200 && board().isEmpty(); ++i) QTest::qWait(50);
     ASSERT_FALSE(board().isEmpty());
+    // The hint shown while the resource had no board went with it.
+    EXPECT_FALSE(frame.statusBar()->currentMessage().startsWith("No I/O device"))
+        << frame.statusBar()->currentMessage().toStdString();
     frame.Tree()->expandAll();
     QTest::qWait(50);
     frame.grab().save(QString::fromStdString(std::string(VELMORA_OUT_DIR) + "/artifacts/nuv_board_added.png"), "PNG");

@@ -20,6 +20,8 @@ TEST(NuvCommandLine, FolderSwitchAndResource) {
         {{"/p/myproj", "/res", "x1"}, 1, "x1", 0, 0, "I/O Panel Simulation - MYPROJ - x1"},
         {{"/p/myproj/"}, 0, "-1", -1, -2, "I/O Panel Simulation - None"},
         {{}, 0, "-1", -1, -2, "I/O Panel Simulation - None"},
+        // A folder right under the root is a folder, not a switch.
+        {{"/tmp", "/res", "4"}, 1, "4", 4, 4, "I/O Panel Simulation - TMP - 4"},
     };
     for (const auto& c : cases) {
         NUV_CCommandLineInfo info;

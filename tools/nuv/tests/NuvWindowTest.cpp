@@ -86,6 +86,18 @@ struct WindowFixture : ::testing::Test {
         f->LoadSettings();
         return f;
     }
+    // Config2 with Resource2, which has no device.
+    static NUV_CResource* AddIdleResource(NUV_CMainFrame& f) {
+        auto configuration = std::make_unique<NUV_CConfiguration>();
+        configuration->SetName("Config2");
+        auto idle = std::make_unique<NUV_CResource>();
+        idle->SetName("Resource2");
+        idle->SetNumber(2);
+        NUV_CResource* resource = idle.get();
+        configuration->GetChildren().push_back(std::move(idle));
+        f.Model().Configurations().push_back(std::move(configuration));
+        return resource;
+    }
     // The tree's index of the item with the text, searched depth first.
     static QModelIndex Find(QTreeView* tree, const QString& text) {
         auto* m = static_cast<QStandardItemModel*>(tree->model());
@@ -496,13 +508,7 @@ TEST_F(WindowFixture, TheTreeSelectsTheProjectOnFocusAndEnterOpensTheSelectedIte
 // resource without a device built says so when it is opened.
 TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysHowToGetOne) {
     auto f = Frame(NUV_BOOL, 1);
-    auto configuration = std::make_unique<NUV_CConfiguration>();
-    configuration->SetName("Config2");
-    auto idle = std::make_unique<NUV_CResource>();
-    idle->SetName("Resource2");
-    idle->SetNumber(2);
-    configuration->GetChildren().push_back(std::move(idle));
-    f->Model().Configurations().push_back(std::move(configuration));
+    AddIdleResource(*f);
     f->FillTree();
     EXPECT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2: add a board"))
         << f->statusBar()->currentMessage().toStdString();
@@ -523,6 +529,21 @@ TEST_F(WindowFixture, AResourceSquareShowsItsConnectionAndOneWithoutADeviceSaysH
         << f->statusBar()->currentMessage().toStdString();
     QCoreApplication::processEvents();
     Screenshot(*f, "nuv_no_device_hint");
+}
+
+// The hint of a resource without a device goes once the tree, read again,
+// shows a device in every resource.
+TEST_F(WindowFixture, TheNoDeviceHintGoesOnceEveryResourceHasADevice) {
+    auto f = Frame(NUV_BOOL, 1);
+    NUV_CResource* resource2 = AddIdleResource(*f);
+    f->FillTree();
+    ASSERT_TRUE(f->statusBar()->currentMessage().startsWith("No I/O device built in Resource2"));
+    auto device = std::make_unique<NUV_CSimpleDevice>();
+    device->SetName("DI");
+    device->SetNumber(3);
+    resource2->AddSimpleDevice(std::move(device));
+    f->FillTree();
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
 // Without a project the command asks for the folder of one and shows it.
@@ -593,11 +614,15 @@ TEST_F(WindowFixture, ARightClickInTheDocumentAreaShowsTheDisplayMenu) {
     EXPECT_TRUE(texts.contains("D&isplay header"));
     Screenshot(*menu, "nuv_context_menu");
     menu->hide();
-    // A right click on the tree bar shows nothing.
-    QContextMenuEvent onTree(QContextMenuEvent::Mouse, QPoint(5, 5),
-                             f->Tree()->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(f->Tree(), &onTree);
-    EXPECT_FALSE(menu->isVisible());
+    // A right click on the tree bar or the toolbar shows no menu at all.
+    for (QWidget* bar : {static_cast<QWidget*>(f->Tree()), static_cast<QWidget*>(f->findChild<QToolBar*>("toolBar")),
+                         static_cast<QWidget*>(f->findChild<QDockWidget*>("treeBar"))}) {
+        QContextMenuEvent onBar(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(bar, &onBar);
+        QCoreApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMenu*>(w) && w->isVisible()) << bar->objectName().toStdString();
+    }
 }
 
 TEST_F(WindowFixture, ATreeItemDroppedOnTheDocumentAreaOpensItsDevices) {
@@ -825,13 +850,152 @@ TEST_F(WindowFixture, WithoutAutomaticArrangementOnlyMinimisedWindowsAreLinedUp)
     QCoreApplication::processEvents();
     const QSize area = f->Area()->viewport()->size();
     EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
-    docs[0]->setGeometry(40, 30, 300, 200);
     docs[1]->move(250, 120);
-    f->Action("vTile")->trigger();  // off
+    f->Action("vTile")->trigger();  // off: the open windows stay where they are
     QCoreApplication::processEvents();
-    EXPECT_EQ(docs[0]->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
     EXPECT_EQ(docs[1]->pos(), QPoint(0, area.height() - docs[1]->height()));
     Screenshot(*f, "nuv_icons_arranged");
+}
+
+// The automatic arrangement follows the window's size: resized, the
+// windows share the document area again.
+TEST_F(WindowFixture, TheAutomaticArrangementFollowsTheWindowsSize) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    f->Action("vTile")->trigger();
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"}), nullptr);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"}), nullptr);
+    f->resize(1200, 700);
+    QCoreApplication::processEvents();
+    const QSize area = f->Area()->viewport()->size();
+    const auto docs = f->Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(docs[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height()));
+    Screenshot(*f, "nuv_tiled_after_resize");
+    // A document window resized by hand is tiled again at once.
+    docs[0]->resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+}
+
+// "Tile" of the Window menu places the windows one above the other, each
+// the area's width, as the automatic horizontal tiling does.
+TEST_F(WindowFixture, TileStacksTheWindowsOneAboveTheOther) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"}), nullptr);
+    ASSERT_NE(f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"}), nullptr);
+    f->Action("tile")->trigger();
+    const QSize area = f->Area()->viewport()->size();
+    const auto docs = f->Documents();
+    ASSERT_EQ(docs.size(), 2u);
+    EXPECT_EQ(docs[0]->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(docs[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+    Screenshot(*f, "nuv_tiled");
+}
+
+// Without a document the menus have no Close, Close All nor Window menu;
+// they come with the first document and go with the last.
+TEST_F(WindowFixture, TheDocumentCommandsShowOnlyWithADocument) {
+    auto f = Frame(NUV_BOOL, 1);
+    const auto windowMenu = [&]() -> QAction* {
+        for (QAction* a : f->menuBar()->actions())
+            if (a->text() == "&Window") return a;
+        return nullptr;
+    };
+    ASSERT_NE(windowMenu(), nullptr);
+    const auto shown = [&](bool on) {
+        EXPECT_EQ(f->Action("close")->isVisible(), on);
+        EXPECT_EQ(f->Action("closeAll")->isVisible(), on);
+        EXPECT_EQ(windowMenu()->isVisible(), on);
+    };
+    shown(false);
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    shown(true);
+    Screenshot(*f, "nuv_document_menus");
+    f->Action("close")->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->Documents().empty());
+    shown(false);
+}
+
+// A maximised document window leaves the main window's title as it is
+// and has its own again once restored; the next one activated while
+// maximised does not change it either.
+TEST_F(WindowFixture, AMaximisedDocumentLeavesTheMainTitle) {
+    auto f = Frame(NUV_BOOL, 1, 2);
+    // The title of a start without a project.
+    f->Start(NUV_CCommandLineInfo{});
+    const QString title = f->windowTitle();
+    EXPECT_EQ(title, "I/O Panel Simulation - None");
+    NUV_CChildFrame* first = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    NUV_CChildFrame* second = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "4:DI"});
+    ASSERT_TRUE(first && second);
+    second->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    Screenshot(*f, "nuv_maximised_title");
+    f->Area()->setActiveSubWindow(first);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    first->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    EXPECT_EQ(first->windowTitle(), "3:DI");
+    EXPECT_EQ(second->windowTitle(), "4:DI");
+}
+
+// F6 and Shift+F6 move the focus to the next and the previous pane of a
+// split document window; unsplit, the focus stays.
+TEST_F(WindowFixture, F6MovesTheFocusBetweenTheSplitPanes) {
+    auto f = Frame(NUV_BOOL, 2);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    NUV_CChildFrame* doc = f->OpenDeviceDocument({"P1", "Config1", "Resource1", "", "3:DI"});
+    ASSERT_NE(doc, nullptr);
+    CCustSplitterWnd& split = doc->Splitter();
+    const auto list = [&](size_t pane) { return static_cast<NUV_CView*>(split.Panes()[pane])->List(); };
+    list(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(list(0)->hasFocus());
+    f->Action("split")->trigger();
+    QTest::keyClick(doc->findChild<QWidget*>("splitTracker"), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(split.Panes().size(), 2u);
+    list(0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(list(1)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    EXPECT_TRUE(list(0)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(list(1)->hasFocus());
+    Screenshot(*f, "nuv_next_pane");
+}
+
+// The tree bar closed by its own button: the command and its button show
+// it unchecked, and the command shows the bar again.
+TEST_F(WindowFixture, TheTreeBarsCheckFollowsItsCloseButton) {
+    auto f = Frame(NUV_BOOL, 1);
+    auto* bar = f->findChild<QDockWidget*>("treeBar");
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(f->Action("treeBarShown")->isChecked());
+    bar->close();
+    EXPECT_FALSE(f->Action("treeBarShown")->isChecked());
+    f->Action("treeBarShown")->trigger();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(f->Action("treeBarShown")->isChecked());
+}
+
+// Once a hint's time is over the status bar says "Ready" again.
+TEST_F(WindowFixture, TheStatusBarSaysReadyOnceAHintIsOver) {
+    auto f = Frame(NUV_BOOL, 1);
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Ready");
+    f->statusBar()->showMessage("a hint", 20);
+    QTest::qWait(100);
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
 unsigned g_lockKeys = 0;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <set>
 
@@ -1012,6 +1013,63 @@ TEST_F(ArchViewTest, ResourceTreeMenusFollowTheElement) {
     ASSERT_NE(view.GetLastMenu(), nullptr);
     EXPECT_EQ(MenuIds(*view.GetLastMenu()).front(), 870);
     view.GetLastMenu()->hide();
+}
+
+// The link view's menu on an SFC function block speaks of function blocks:
+// its Add submenu adds a function block (the languages of that section),
+// Parameters / Local Variables stands in place of the programs' Local
+// Variables, a child chart may be added, and Properties opens the sheet
+// titled "Function Block - Properties".
+TEST_F(ArchViewTest, AFunctionBlocksMenuAndSheetNameAFunctionBlock) {
+    Build();
+    CZamApp app;
+    auto& view = Show<Zam_CViewArchiLink>();
+    view.resize(800, 900);  // room for the menu in the picture
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(resource2_));
+    ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* blocks = resource2_->FindTitleType(ZAM_SECTION_FUNCTION_BLOCKS);
+    if (!blocks) blocks = project_->AddTitle(ZAM_SECTION_FUNCTION_BLOCKS, resource2_);
+    ASSERT_NE(blocks, nullptr);
+    Zam_CProgram* block = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, blocks, 0, 0);
+    ASSERT_NE(block, nullptr);
+    const QPoint at = view.ViewToClient(TreePoint(*box, block));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QMenu* menu = view.GetLastMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(box->GetTree().GetSelectedData(), block);
+    QStringList texts;
+    QAction* properties = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        texts << action->text();
+        if (action->data().toInt() == 911) properties = action;
+    }
+    EXPECT_EQ(texts.mid(0, 3).join('|').toStdString(), "Open|Add Function Block|Add Child SFC ");
+    EXPECT_TRUE(texts.contains("Parameters / Local Variables")) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains("Local Variables")) << texts.join('|').toStdString();
+    {
+        QPixmap shot = view.grab();
+        QPainter painter(&shot);
+        painter.drawPixmap(view.mapFromGlobal(menu->pos()), menu->grab());
+        painter.end();
+        const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(
+            shot.save(QString::fromStdString((folder / "function-block-menu.png").string())));
+    }
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->isEnabled());
+    std::string title;
+    QTimer::singleShot(0, [&title] {
+        QWidget* sheet = QApplication::activeModalWidget();
+        if (!sheet) return;
+        title = sheet->windowTitle().toStdString();
+        static_cast<QDialog*>(sheet)->reject();
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(properties).center());
+    QApplication::processEvents();
+    EXPECT_EQ(title, "Function Block - Properties");
 }
 
 TEST_F(ArchViewTest, ResourceBoxesSizeByTheirBorderAndTellTheirCaptionButtons) {

@@ -28,6 +28,7 @@
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace build_test {
 
@@ -41,13 +42,7 @@ inline void ReloadHooks() {
 
 // Processes events until `done` or `ms` have passed; gives `done()`.
 inline bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QApplication::sendPostedEvents();
-    }
-    return done();
+    return testsupport::WaitUntil(done, ms);
 }
 
 class SampleWorkbench : public ::testing::Test {

@@ -27,6 +27,7 @@
 #include "workbench/dialogs/tests/SheetTestSupport.h"
 #include "platform/profile/Profile.h"
 #include "workbench/tests/ZamTestSupport.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace import_vmo3_test {
 
@@ -83,10 +84,7 @@ protected:
     }
     void RunToEnd(Zam_CThreadImportVmo3& thread) {
         thread.Start();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!thread.IsFinished() && std::chrono::steady_clock::now() < until)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(thread.IsFinished());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return thread.IsFinished(); }, 20000));
         thread.Join();
     }
     plat::testsupport::TestEnv env;
@@ -458,10 +456,7 @@ TEST_F(ImportVmo3DialogTest, TheStartedConversionAsksTheFrameInOrderAndEscapeSto
         zamsheet::Retype(*dialog, "projectPath", env.Path("G3/PROJECTS/PUMP"));
         Click(*dialog, "ok");
         EXPECT_TRUE(zam_import::IsConversionRunning());
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (zam_import::IsConversionRunning() && std::chrono::steady_clock::now() < until)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(zam_import::IsConversionRunning());
+        ASSERT_TRUE(testsupport::WaitUntil([] { return !zam_import::IsConversionRunning(); }, 20000));
     };
     ASSERT_NO_FATAL_FAILURE(run(recording));
     const std::vector<int> expected = {

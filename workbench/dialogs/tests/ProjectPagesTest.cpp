@@ -428,6 +428,29 @@ TEST_F(VelscopePageTest, OkRecordsTheChosenProjectAndUpdatesItThroughTheScreenBu
         << messages_.Entries()[0].text;
 }
 
+// Without the screen builder a new display project cannot be made: the
+// page says so, makes no folder and offers nothing new to attach, so OK
+// records nothing and says nothing more.
+TEST_F(VelscopePageTest, WithoutTheScreenBuilderANewProjectIsNeitherMadeNorOffered) {
+    fs::remove(builder_);
+    app_->SetHmiProjectName("");
+    Open(&Project(), "Velscope Projects");
+    const std::vector<std::string> listed = Items();
+    CreateThrough({"TankHmi"});
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    const std::string said = messages_.Entries()[0].text;
+    EXPECT_NE(said.find(builder_ + " is not a program, so the Velscope project is not built"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(Items(), listed);
+    EXPECT_EQ(sheet_->findChild<QComboBox*>("ZamVelscopeProjects")->currentIndex(), -1);
+    EXPECT_FALSE(fs::exists(velscope_ + "/TankHmi"));
+    Screenshot(*sheet_, "velscope-without-builder");
+    ClickOk(*sheet_);
+    EXPECT_EQ(app_->GetHmiProjectName(), "");
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+}
+
 // Without a recorded display project none is chosen, and OK records none.
 TEST_F(VelscopePageTest, WithoutARecordedProjectNoneIsChosen) {
     app_->SetHmiProjectName("");

@@ -13,6 +13,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/tests/SampleDocument.h"
+#include "platform/testsupport/WaitUntil.h"
 
 namespace variable_exchange_test {
 
@@ -43,10 +44,7 @@ protected:
         env_.Set("VELMORA_QESH_EDITOR_DIR", folder);
     }
     bool WaitForEnd(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (Doc().m_hVariableExchange != 0 && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return Doc().m_hVariableExchange == 0;
+        return testsupport::WaitUntil([this] { return Doc().m_hVariableExchange == 0; }, ms);
     }
     plat::testsupport::TestEnv env_;
 };
