@@ -912,7 +912,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
 }
 
 int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,
-                                  bool matchCase, bool wholeWord, bool wrap) {
+                                  bool matchCase, bool wholeWord, bool fromStart) {
     Lyrsf_CView* chart = GetActiveChartView();
     Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
     if (!doc) return 0;
@@ -941,8 +941,13 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
         return 1;
     }
     if (message != QESH_MSG_FIND_NEXT) return 0;
-    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap, active != nullptr) ? 1
-                                                                                                               : 0;
+    // From the start: the chart's first element in reading order, from its
+    // first section's top, wherever the code view or the chart stood.
+    const bool found = fromStart ? Lyrsf_CLevel2Find::FindNext(*doc, *code, nullptr, find, matchCase, wholeWord,
+                                                                false, false)
+                                 : Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord,
+                                                                false, active != nullptr);
+    return found ? 1 : 0;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <map>
+#include <tuple>
 
 #include <QClipboard>
 #include <QListWidget>
@@ -1407,6 +1408,27 @@ TEST_F(LyrsfcLevel2Test, FindOpensTheCodeOfAChartWhoseCodeWasNeverShown) {
     EXPECT_EQ(text->textCursor().selectionStart(), 0);
     EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
     Screenshot("lyrsfc-find-opens-the-code.png");
+}
+
+// The start option begins at the chart's first element again, also while
+// the code view stands on a later match: "e" is found in S1's TRUE, then in
+// T1's Level, and from the start in S1's TRUE once more.
+TEST_F(LyrsfcLevel2Test, FindFromTheStartBeginsAtTheChartsFirstElement) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "e", "", false, false, false), 1);
+    Lyrsf_CVwCode* code = Frame()->findChild<Lyrsf_CChildFrame*>()->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    const auto selected = [&] {
+        auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+        const QTextCursor c = text ? text->textCursor() : QTextCursor();
+        return std::tuple(code->GetCaption(), c.selectionStart(), c.selectedText());
+    };
+    EXPECT_EQ(selected(), std::tuple(std::string("S1"), 11, QStringLiteral("E")));
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "e", "", false, false, false), 1);
+    EXPECT_EQ(selected(), std::tuple(std::string("T1"), 1, QStringLiteral("e")));
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "e", "", false, false, true), 1);
+    EXPECT_EQ(selected(), std::tuple(std::string("S1"), 11, QStringLiteral("E")));
+    Screenshot("lyrsfc-find-from-the-start.png");
 }
 
 // Replace All goes once round the chart from the code view's element and
