@@ -596,12 +596,10 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
                 return 0;
             }
         case QESH_MSG_REPLACE:
-            // The selection is replaced when it is the text looked for; the
-            // search then goes on to the next one.
-            if (view) {
-                view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
-                view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart);
-            }
+            // The selection is replaced when it is the text looked for. The
+            // find dialog asks for the next match itself, which then starts
+            // right after the replacement.
+            if (view) view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
             return 1;
         case QESH_MSG_REPLACE_ALL:
             if (view) view->OnReplaceAll(find, replace, matchCase, wholeWord);

@@ -33,12 +33,15 @@ TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
     EXPECT_EQ(view->textCursor().selectionStart(), 0);
     EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);  // match case: no "count"
 
-    // Replace the selected match, then the search goes on.
+    // Replace changes the selected match only; the find dialog's next
+    // request goes on from there, to the very next match.
     link.findText = "Count";
     link.replaceText = "Total";
     EXPECT_EQ(Send(QESH_MSG_REPLACE, true, true), 1);
     EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("Total := Count + Increment;")));
-    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Count"));
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true, false), 1);
+    EXPECT_EQ(view->textCursor().selectionStart(), 9);
 
     EXPECT_EQ(Send(QESH_MSG_REPLACE_ALL, true, true), 0);
     EXPECT_EQ(view->toPlainText().count(QStringLiteral("Total")), 4);  // lines 1 (twice), 2 and 3

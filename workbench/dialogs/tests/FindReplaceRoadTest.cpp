@@ -88,6 +88,16 @@ protected:
         sqlite3_close(db);
         return error;
     }
+    // Opens the POU `name` of Res1 in the editor of its language and waits
+    // until that editor has it.
+    ::testing::AssertionResult OpenInEditor(int32_t language, const std::string& name, const char* editor) {
+        const std::string path = install.SampleProject() + "/Config1/Res1/" + name + ".stf";
+        if (ZAM_QESH(QeshEdit, language, path.c_str(), nullptr) != 1)
+            return ::testing::AssertionFailure() << name << " was not opened";
+        if (!WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, path.c_str(), editor) == 1; }))
+            return ::testing::AssertionFailure() << editor << " does not have " << name;
+        return ::testing::AssertionSuccess();
+    }
     void TearDown() override {
         ZAM_QESH(QeshCloseAllEditors, 0);
         if (app) app->ExitInstance();
@@ -275,12 +285,7 @@ TEST_F(FindReplaceRoadTwoOfEach, TheFindReachesTheChartNamedBehindAnother) {
     const std::string folder = install.SampleProject() + "/Config1/Res1/";
     for (const auto& [language, editor, names] :
          {std::tuple{1, "SFC", std::pair{"Fill", "Tank"}}, std::tuple{7, "FC", std::pair{"Filling", "Drain"}}})
-        for (const char* name : {names.first, names.second}) {
-            const std::string path = folder + name + ".stf";
-            const char* editorName = editor;
-            ASSERT_EQ(ZAM_QESH(QeshEdit, language, path.c_str(), nullptr), 1) << name;
-            ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, path.c_str(), editorName) == 1; })) << name;
-        }
+        for (const char* name : {names.first, names.second}) ASSERT_TRUE(OpenInEditor(language, name, editor));
     Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
     ASSERT_NE(dialog, nullptr);
     for (const auto& [find, replace] : {std::pair{"80", "85"}, std::pair{"100", "120"}}) {
@@ -303,11 +308,7 @@ TEST_F(FindReplaceRoadTwoOfEach, TheFindReachesTheChartNamedBehindAnother) {
 // and Replace changes it there, the first chart's code left as it was.
 TEST_F(FindReplaceRoadTwoOfEach, TheFindLeavesTheCodeOfTheChartBeforeAlone) {
     const std::string folder = install.SampleProject() + "/Config1/Res1/";
-    for (const char* name : {"Fill", "Tank"}) {
-        const std::string path = folder + name + ".stf";
-        ASSERT_EQ(ZAM_QESH(QeshEdit, 1, path.c_str(), nullptr), 1) << name;
-        ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, path.c_str(), "SFC") == 1; })) << name;
-    }
+    for (const char* name : {"Fill", "Tank"}) ASSERT_TRUE(OpenInEditor(1, name, "SFC"));
     Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
     ASSERT_NE(dialog, nullptr);
     // Tank's code opened on its Valve, the focus in it.
@@ -326,6 +327,59 @@ TEST_F(FindReplaceRoadTwoOfEach, TheFindLeavesTheCodeOfTheChartBeforeAlone) {
     EXPECT_NE(tank.find("\nValve := TRUE;"), std::string::npos) << tank;
     EXPECT_EQ(tank.find("Pump"), std::string::npos) << tank;
     EXPECT_EQ(tank.find("Motor"), std::string::npos) << tank;
+    dialog->close();
+}
+
+// Count in the three kinds of POU the graphic editor shows: four times in
+// the text of Counter (ST), once as a variable of the diagram Main (FBD)
+// and once as a contact of the ladder Rung (LD).
+class FindReplaceRoadThreeKinds : public FindReplaceRoad {
+protected:
+    void SetUp() override {
+        const std::string folder = install.SampleProject() + "/Config1/Res1/";
+        std::string main = zamtest::ReadText(folder + "Main.stf");
+        main.replace(main.find("X=Lamp"), 6, "X=Count");
+        zamtest::WriteText(folder + "Main.stf", main);
+        zamtest::WriteText(folder + "Rung.stf",
+                           "PROGRAM Rung\r\n#info= RVL\r\nBOF\r\n(**) SOR [0,1] (**) (**) XIC [1,0] (*Count*) (**) "
+                           "OTE [2,0] (*Alarm*) (**) EOR [3,0]\r\nEOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n"
+                           "#end_info\r\nEND_PROGRAM\r\n");
+        ASSERT_EQ(RunSql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+                         "RefLocalization, \"Order\") VALUES (143, 'Rung', 1, 1, '', 4, 4, 7);"
+                         "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (143, 0, 0);"),
+                  "");
+        FindReplaceRoad::SetUp();
+    }
+};
+
+// The three open, the text in front: a Find Next and then one Replace for
+// each match replace every Count in turn, in the text, the diagram and the
+// ladder behind it, each replace moving on to the very next match.
+TEST_F(FindReplaceRoadThreeKinds, ReplaceGoesThroughTheTextTheDiagramAndTheLadder) {
+    const std::string folder = install.SampleProject() + "/Config1/Res1/";
+    for (const auto& [language, name] : {std::pair{4, "Rung"}, std::pair{5, "Main"}, std::pair{2, "Counter"}})
+        ASSERT_TRUE(OpenInEditor(language, name, "Vek"));
+    Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+    ASSERT_NE(dialog, nullptr);
+    EnterWholeWord(*dialog, "Count", "Total");
+    QTest::mouseClick(dialog->findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    EXPECT_EQ(dialog->GetLastAnswer(), 1);
+    // Two replaces: the first and the second match of the text, none passed.
+    auto* replace = dialog->findChild<QPushButton*>("replaceOne");
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QTest::mouseClick(replace, Qt::LeftButton);
+    ASSERT_EQ(ZAM_QESH(QeshSaveAllEditorDoc, 0), 1);
+    const std::string twice = zamtest::ReadText(source);
+    EXPECT_EQ(twice.substr(0, twice.find("THEN")), "PROGRAM Counter\r\nTotal := Total + Increment;\r\nIF Count >= MaxCount ");
+    for (int press = 2; press < 6; ++press) QTest::mouseClick(replace, Qt::LeftButton);
+    Screenshot(*dialog, "replace-through-three-kinds");
+    ASSERT_EQ(ZAM_QESH(QeshSaveAllEditorDoc, 0), 1);
+    const std::string counterText = zamtest::ReadText(source);
+    EXPECT_EQ(counterText.substr(0, counterText.find("    Wrapped")),
+              "PROGRAM Counter\r\nTotal := Total + Increment;\r\nIF Total >= MaxCount THEN\r\n    Total := 0;\r\n");
+    EXPECT_NE(zamtest::ReadText(folder + "Main.stf").find("X=Total"), std::string::npos);
+    EXPECT_NE(zamtest::ReadText(folder + "Rung.stf").find("(*Total*)"), std::string::npos)
+        << zamtest::ReadText(folder + "Rung.stf");
     dialog->close();
 }
 
