@@ -347,8 +347,7 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         // window is the one searched, whichever was active.
         char file[4096] = {};
         QeshGetFileName(file, sizeof file);
-        if (Lyrsf_CDoc* named = file[0] ? app->FindOpenDocument(file) : nullptr; named && named->GetFrame())
-            GetMdiArea()->setActiveSubWindow(named->GetFrame());
+        if (file[0]) ShowChartForFind(file);
         char find[260] = {}, replace[260] = {};
         QeshGetSearchReplaceStrings(find, sizeof find, replace, sizeof replace);
         return RunFind(message, find, replace, (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0,
@@ -909,6 +908,16 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
         }
         return true;
     }
+}
+
+bool Lyrsf_CMainFrame::ShowChartForFind(const std::string& path) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CDoc* named = app ? app->FindOpenDocument(path) : nullptr;
+    if (!named || !named->GetFrame()) return false;
+    // A minimised window activates none of its charts.
+    if (isMinimized()) showNormal();
+    GetMdiArea()->setActiveSubWindow(named->GetFrame());
+    return true;
 }
 
 int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,

@@ -127,6 +127,10 @@ public:
     // last element.
     int32_t RunFind(uint32_t message, const std::string& find, const std::string& replace, bool matchCase,
                     bool wholeWord, bool fromStart);
+    // The window of the chart a find request names, when it is open here,
+    // becomes the active one, the editor's window shown from minimised
+    // first; false when no chart open here has that path.
+    bool ShowChartForFind(const std::string& path);
     // Find / Replace (785): the services module's find and replace dialog
     // on this POU (scope 3), its text the selection of the current level-2
     // block (the selected LD element's name in an LD block); the code views

@@ -1431,6 +1431,36 @@ TEST_F(LyrsfcLevel2Test, FindFromTheStartBeginsAtTheChartsFirstElement) {
     Screenshot("lyrsfc-find-from-the-start.png");
 }
 
+// A find request naming a chart open behind another one while the editor's
+// window is minimised: the window comes back, the chart named is searched
+// and its match selected; the chart in front is left as it was.
+TEST_F(LyrsfcLevel2Test, AFindForAChartOfAMinimisedWindowShowsThatChart) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CDoc* fill = Document();
+    std::string text = FillSource();
+    text.replace(text.find("Pump"), 4, "Valve");
+    const std::string tankPath = Sample("Config1/Res1/Tank.stf");
+    zamtest::WriteText(tankPath, text);
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+        "RefLocalization, \"Order\") VALUES (111, 'Tank', 1, 1, 'Tank', 1, 4, 3);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
+    Lyrsf_CDoc* tank = app_->OpenDocumentFile(tankPath);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "valve", "", false, true, false), 1);
+    Frame()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Frame()->ShowChartForFind(path_));
+    EXPECT_FALSE(Frame()->isMinimized());
+    EXPECT_EQ(Document(), fill);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 1);
+    ASSERT_EQ(fill->GetCodeViews().size(), 1u);
+    auto* found = qobject_cast<Lyrsfc_CRichEditColor*>(fill->GetCodeViews().front()->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetSelectedText(), QStringLiteral("Pump"));
+    EXPECT_FALSE(Frame()->ShowChartForFind(Sample("Config1/Res1/Drain.stf")));
+    Screenshot("lyrsfc-find-in-a-minimised-window.png");
+}
+
 // Replace All goes once round the chart from the code view's element and
 // stops where it started, also when the replacement holds the pattern and
 // when the start element itself holds the matches: every "e" of T1's
