@@ -341,7 +341,7 @@ QWidget* Vek_CApp::FindDiagramView(Vek_CBaseDocument* document) const {
 QWidget* Vek_CApp::ActivateDocument(Vek_CBaseDocument* document) const {
     QWidget* view = FindDiagramView(document);
     if (view && m_pMainFrame)
-        if (auto* frame = FrameOfView(view)) m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
+        if (auto* frame = FrameOfView(view)) m_pMainFrame->ShowSubWindow(frame);
     return view;
 }
 

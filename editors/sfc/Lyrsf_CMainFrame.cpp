@@ -913,11 +913,7 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
 bool Lyrsf_CMainFrame::ShowChartForFind(const std::string& path) {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDoc* named = app ? app->FindOpenDocument(path) : nullptr;
-    if (!named || !named->GetFrame()) return false;
-    // A minimised window activates none of its charts.
-    if (isMinimized()) showNormal();
-    GetMdiArea()->setActiveSubWindow(named->GetFrame());
-    return true;
+    return named && ShowSubWindow(named->GetFrame());
 }
 
 int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,

@@ -989,6 +989,25 @@ TEST_F(OrkfcLevel2Test, FindAndReplaceGoThroughTheItemsCode) {
     EXPECT_TRUE(frame_->GetDocument()->IsModified());
 }
 
+// A find request naming a flow chart open behind another one while the
+// editor's window is minimised: the window comes back and the chart named
+// is the one searched.
+TEST_F(OrkfcLevel2Test, AFindForAChartOfAMinimisedWindowShowsThatChart) {
+    Orkfc_CEditorDoc* filling = app_->OpenDocumentFile(install_->SampleProject() + "/Config1/Res1/Filling.stf");
+    ASSERT_NE(filling, nullptr);
+    ASSERT_NE(Main()->GetActiveChildFrame(), frame_);
+    Main()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Main()->ShowChartForFind(pump_));
+    EXPECT_FALSE(Main()->isMinimized());
+    ASSERT_EQ(Main()->GetActiveChildFrame(), frame_);
+    ASSERT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", false, true), 1);
+    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame_->GetLevel2Pane(0));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->textCursor().selectedText(), QStringLiteral("Level"));
+    EXPECT_FALSE(Main()->ShowChartForFind(install_->SampleProject() + "/Config1/Res1/Drain.stf"));
+}
+
 // Past the last match of the chart's one item with code, the find answers
 // nothing found once; the next one (or one with the find dialog's start
 // option) begins again at the top of that item's code.

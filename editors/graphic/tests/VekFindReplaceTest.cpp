@@ -54,4 +54,25 @@ TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
     EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);
 }
 
+// The text open behind the diagram Main while the editor's window is
+// minimised: the find request's document comes forward with the window and
+// its text is searched.
+TEST_F(VekFindReplace, AFindForATextOfAMinimisedWindowShowsThatText) {
+    vektest::FbdOpener opener;
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res1/Main.stf")), nullptr);
+    ASSERT_EQ(ActiveView(), nullptr) << "the diagram in front";
+    Frame()->showMinimized();
+    QApplication::processEvents();
+    Vek_CBaseDocument* counter = app_->FindOpenDocument(Counter(), app_->m_strInstance);
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(app_->ActivateDocument(counter), nullptr);
+    EXPECT_FALSE(Frame()->isMinimized());
+    ASSERT_NE(ActiveView(), nullptr);
+    link.findText = "Wrapped";
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, false, true), 1);
+    EXPECT_EQ(ActiveView()->textCursor().selectedText(), QStringLiteral("Wrapped"));
+}
+
 }  // namespace find_replace_test
