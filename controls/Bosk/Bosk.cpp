@@ -244,6 +244,13 @@ CSpawnMDIFrameWnd::~CSpawnMDIFrameWnd() {
     m_pMdiArea->disconnect(this);
 }
 
+bool CSpawnMDIFrameWnd::ShowSubWindow(QMdiSubWindow* window) {
+    if (!window) return false;
+    if (isMinimized()) showNormal();
+    m_pMdiArea->setActiveSubWindow(window);
+    return true;
+}
+
 QAction* CSpawnMDIFrameWnd::GetCommandAction(int id, const QString& text) {
     for (auto& [own, action] : m_actions)
         if (own == id) {

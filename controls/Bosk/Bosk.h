@@ -154,6 +154,10 @@ public:
     ~CSpawnMDIFrameWnd() override;
 
     QMdiArea* GetMdiArea() { return m_pMdiArea; }
+    // Makes `window` the active MDI window, the frame first shown from
+    // minimised: a minimised frame activates none of its windows. False
+    // without a window.
+    bool ShowSubWindow(QMdiSubWindow* window);
     // The action of a command id, created on first use (text from `text`
     // when given). Triggering it calls OnCommand(id).
     QAction* GetCommandAction(int id, const QString& text = {});

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QScrollArea>
 #include <QTextBlock>
+#include <utility>
 
 #include "editors/fc/Orkfc_CEditorDoc.h"
 #include "editors/fc/Orkfc_CLevel2View.h"
@@ -258,8 +259,10 @@ Orkfc_C2ndView* Orkfc_CChildFrame::ShowForSearch(Orkfc_CItem* item) {
     return ShowCodeInPane(item);
 }
 
-bool Orkfc_CChildFrame::SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord) {
+bool Orkfc_CChildFrame::SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord,
+                                     bool fromTop) {
     auto* pane = qobject_cast<Orkfc_CLevel2View*>(ShowForSearch(item));
+    if (pane && fromTop) pane->RestartFind();
     return pane && pane->FindNext(find, matchCase, wholeWord, m_nLdSearchFlag) == 1;
 }
 
@@ -296,14 +299,18 @@ int32_t Orkfc_CChildFrame::RunFindRequest(uint32_t message, int64_t wParam, int6
     // The third flag is the LD search's.
     m_nLdSearchFlag = static_cast<int>((lParam >> 16) & 0xFFFF);
     const int32_t result = RunFind(message, plat::codepage::ToQString(findText), plat::codepage::ToQString(replaceText),
-                                   (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0);
+                                   (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0, m_nLdSearchFlag != 0);
     m_nLdSearchFlag = 0;
     return result;
 }
 
 int32_t Orkfc_CChildFrame::RunFind(uint32_t message, const QString& find, const QString& replace, bool matchCase,
-                                   bool wholeWord) {
-    if (!m_bFindListBuilt) BuildFindList();
+                                   bool wholeWord, bool fromStart) {
+    // From the start: the first item's code from its top, wherever the
+    // find stood; so too the find after one that reached the end.
+    if (fromStart) m_bFindFromStart = true;
+    bool fromTop = m_bFindFromStart;
+    if (!m_bFindListBuilt || fromStart) BuildFindList();
     int32_t result = 0;
     if (message == QESH_MSG_REPLACE_ALL) {
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -332,7 +339,8 @@ int32_t Orkfc_CChildFrame::RunFind(uint32_t message, const QString& find, const 
                 found = true;
                 break;
             }
-            if (SearchInItem(m_pFindItem, find, matchCase, wholeWord)) {
+            const bool top = std::exchange(fromTop, false);
+            if (SearchInItem(m_pFindItem, find, matchCase, wholeWord, top)) {
                 found = true;
                 break;
             }

@@ -81,7 +81,10 @@ public:
     // its high ones. Find next answers 1 when it found the text.
     int32_t RunFindRequest(uint32_t message, int64_t wParam, int64_t lParam);
     // The same with the texts the find dialog holds.
-    int32_t RunFind(uint32_t message, const QString& find, const QString& replace, bool matchCase, bool wholeWord);
+    // With `fromStart` (the find dialog's start option) the find begins at
+    // the top of the first item's code.
+    int32_t RunFind(uint32_t message, const QString& find, const QString& replace, bool matchCase, bool wholeWord,
+                    bool fromStart = false);
     // Ctrl+Tab (803) and Ctrl+Shift+Tab (874): the focus goes to the next
     // or the previous pane of the frame.
     void SwitchPane(bool backwards);
@@ -96,7 +99,8 @@ private:
     void BuildFindList();
     // The pane that shows the item's code for a search, made visible.
     Orkfc_C2ndView* ShowForSearch(Orkfc_CItem* item);
-    bool SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord);
+    // `fromTop`: from the top of the item's code rather than its selection.
+    bool SearchInItem(Orkfc_CItem* item, const QString& find, bool matchCase, bool wholeWord, bool fromTop = false);
     void ReplaceInItem(Orkfc_CItem* item, const QString& find, const QString& replace, bool matchCase,
                        bool wholeWord);
     void SelectFirstCodeItem();

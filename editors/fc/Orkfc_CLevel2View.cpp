@@ -556,6 +556,17 @@ void Orkfc_CLevel2View::focusOutEvent(QFocusEvent* event) {
 
 void Orkfc_CLevel2View::contextMenuEvent(QContextMenuEvent*) {}
 
+void Orkfc_CLevel2View::RestartFind() {
+    m_find = Orkfc_CCodeFind();
+    if (IsLdShown()) {
+        if (m_pLd) m_pLd->SetNewSel({});
+        return;
+    }
+    QTextCursor top = textCursor();
+    top.movePosition(QTextCursor::Start);
+    setTextCursor(top);
+}
+
 int Orkfc_CLevel2View::FindNext(const QString& text, bool matchCase, bool wholeWord, int ldFlag) {
     if (IsLdShown()) return m_bLdUnread ? 0 : FindNextLd(text, matchCase, wholeWord, ldFlag);
     QTextDocument::FindFlags flags;

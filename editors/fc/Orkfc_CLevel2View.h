@@ -50,6 +50,9 @@ public:
     // Selects the next match; 1 found, 0 not. LD code is searched by the
     // LD control, `ldFlag` its third search flag.
     int FindNext(const QString& text, bool matchCase, bool wholeWord, int ldFlag = 0);
+    // The next find begins afresh at the top of the code (the LD code's
+    // first cell).
+    void RestartFind();
     // Replaces the match the LD selection holds; true when it did.
     bool ReplaceLd(const QString& find, const QString& replace, bool matchCase, bool wholeWord);
     // The selected LD element's text (the find proposal).

@@ -778,12 +778,23 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
         case QESH_MSG_FIND_NEXT:
         case QESH_MSG_REPLACE:
         case QESH_MSG_REPLACE_ALL: {
+            // The request names its POU: when that document is open here,
+            // its window is the one searched, whichever was active.
+            char file[4096] = {};
+            QeshGetFileName(file, sizeof file);
+            if (file[0]) ShowChartForFind(file);
             Orkfc_CChildFrame* child = GetActiveChildFrame();
             if (!child) return message == QESH_MSG_REPLACE ? 1 : 0;
             return child->RunFindRequest(message, wParam, lParam);
         }
         default: return 0;
     }
+}
+
+bool CMainFrame::ShowChartForFind(const std::string& path) {
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    Orkfc_CEditorDoc* named = app ? app->FindDocument(path) : nullptr;
+    return named && ShowSubWindow(named->GetFrame());
 }
 
 void CMainFrame::OnEditorMessage(int64_t kind) {

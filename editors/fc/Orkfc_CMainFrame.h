@@ -64,6 +64,10 @@ public:
 
     // One message of the workbench; its answer.
     int32_t OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t lParam);
+    // The window of the flow chart a find request names, when it is open
+    // here, becomes the active one, the editor's window shown from
+    // minimised first; false when no chart open here has that path.
+    bool ShowChartForFind(const std::string& path);
     // Message 2024: the data the services module holds for the editor.
     void OnEditorMessage(int64_t kind);
     // Acts on one editor message's data.

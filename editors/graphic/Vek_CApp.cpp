@@ -338,6 +338,13 @@ QWidget* Vek_CApp::FindDiagramView(Vek_CBaseDocument* document) const {
     return views.empty() ? nullptr : views.back();
 }
 
+QWidget* Vek_CApp::ActivateDocument(Vek_CBaseDocument* document) const {
+    QWidget* view = FindDiagramView(document);
+    if (view && m_pMainFrame)
+        if (auto* frame = FrameOfView(view)) m_pMainFrame->ShowSubWindow(frame);
+    return view;
+}
+
 void Vek_CApp::GoToPendingPosition(QWidget* view) const {
     if (m_position.line == -1) return;
     if (auto* text = qobject_cast<Vek_CViewIL*>(view))
@@ -402,10 +409,7 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
         if (found) {
             document = found;
             alreadyOpen = true;
-            if (QWidget* view = FindDiagramView(found)) {
-                if (auto* frame = FrameOfView(view)) m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
-                GoToPendingPosition(view);
-            }
+            if (QWidget* view = ActivateDocument(found)) GoToPendingPosition(view);
         } else {
             bool refused = false;
             if (m_nOpenFromEditor == 1) {

@@ -78,6 +78,10 @@ public:
     // The view a found document is shown by: its first FBD view, else the
     // last of its views (none without views).
     QWidget* FindDiagramView(Vek_CBaseDocument* document) const;
+    // Brings the window of a found document's view forward, the main
+    // window shown from minimised first; that view is then the active one.
+    // The view, or nullptr.
+    QWidget* ActivateDocument(Vek_CBaseDocument* document) const;
     // An open document of an IEC 61499 FBD POU whose name is the path's
     // file name without extension (case ignored), or nullptr: such a block
     // is the same whichever resource's folder names it.

@@ -555,6 +555,12 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
     Vek_WorkbenchLink().GetSearchReplaceStrings(findText, replaceText);
     const QString find = plat::codepage::ToQString(findText);
     const QString replace = plat::codepage::ToQString(replaceText);
+    // The request names its POU: when that document is open here, its
+    // window is the one searched, whichever was active.
+    char file[4096] = {};
+    QeshGetFileName(file, sizeof file);
+    if (Vek_CApp* app = Vek_CApp::Get(); app && file[0])
+        if (Vek_CBaseDocument* named = app->FindOpenDocument(file, app->m_strInstance)) app->ActivateDocument(named);
     auto* view = qobject_cast<Vek_CViewIL*>(GetActiveView());
     const QMdiSubWindow* window = GetMdiArea()->activeSubWindow();
     if (Vek_IDiagramView* diagram = view ? nullptr : GetActiveDiagramView()) {
@@ -590,12 +596,10 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
                 return 0;
             }
         case QESH_MSG_REPLACE:
-            // The selection is replaced when it is the text looked for; the
-            // search then goes on to the next one.
-            if (view) {
-                view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
-                view->FindNoWrap(find, forward, matchCase, wholeWord, fromStart);
-            }
+            // The selection is replaced when it is the text looked for. The
+            // find dialog asks for the next match itself, which then starts
+            // right after the replacement.
+            if (view) view->OnReplaceSel(find, forward, matchCase, wholeWord, replace);
             return 1;
         case QESH_MSG_REPLACE_ALL:
             if (view) view->OnReplaceAll(find, replace, matchCase, wholeWord);

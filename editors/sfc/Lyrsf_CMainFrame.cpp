@@ -343,6 +343,11 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
     case QESH_MSG_FIND_NEXT:
     case QESH_MSG_REPLACE:
     case QESH_MSG_REPLACE_ALL: {
+        // The request names its POU: when that document is open here, its
+        // window is the one searched, whichever was active.
+        char file[4096] = {};
+        QeshGetFileName(file, sizeof file);
+        if (file[0]) ShowChartForFind(file);
         char find[260] = {}, replace[260] = {};
         QeshGetSearchReplaceStrings(find, sizeof find, replace, sizeof replace);
         return RunFind(message, find, replace, (wParam & 0xFFFF) != 0, ((wParam >> 16) & 0xFFFF) != 0,
@@ -905,16 +910,30 @@ bool Lyrsf_CMainFrame::IsCommandEnabled(int id) const {
     }
 }
 
+bool Lyrsf_CMainFrame::ShowChartForFind(const std::string& path) {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    Lyrsf_CDoc* named = app ? app->FindOpenDocument(path) : nullptr;
+    return named && ShowSubWindow(named->GetFrame());
+}
+
 int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, const std::string& replace,
-                                  bool matchCase, bool wholeWord, bool wrap) {
+                                  bool matchCase, bool wholeWord, bool fromStart) {
     Lyrsf_CView* chart = GetActiveChartView();
     Lyrsf_CDoc* doc = chart ? chart->GetDocument() : nullptr;
     if (!doc) return 0;
     // The code view the user works in; else the document's first, which
     // then starts after the chart's current element.
     Lyrsf_CVwCode* active = GetActiveCodeView();
+    // The focus may still be in another chart's code (a request brought
+    // this chart forward while the window was inactive).
+    if (active && active->GetDocument() != doc) active = nullptr;
     Lyrsf_CVwCode* code = active;
     if (!code && !doc->GetCodeViews().empty()) code = doc->GetCodeViews().front();
+    // A chart whose level-2 code was never opened: the find opens its code
+    // column, on the first element holding the text, and walks from there.
+    if (!code && message == QESH_MSG_FIND_NEXT)
+        if (Lyrsf_CElt* holding = Lyrsf_CLevel2Find::FirstHolding(*doc, find, matchCase, wholeWord))
+            if (Lyrsf_CChildFrame* frame = GetActiveChildFrame()) code = frame->ShowLevel2(holding, 0);
     const Lyrsf_CEltList& selection = doc->GetContext().GetSelection();
     Lyrsf_CElt* from = selection.empty() ? nullptr : selection.front();
     if (message == QESH_MSG_REPLACE_ALL) {
@@ -927,8 +946,13 @@ int32_t Lyrsf_CMainFrame::RunFind(uint32_t message, const std::string& find, con
         return 1;
     }
     if (message != QESH_MSG_FIND_NEXT) return 0;
-    return Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord, wrap, active != nullptr) ? 1
-                                                                                                               : 0;
+    // From the start: the chart's first element in reading order, from its
+    // first section's top, wherever the code view or the chart stood.
+    const bool found = fromStart ? Lyrsf_CLevel2Find::FindNext(*doc, *code, nullptr, find, matchCase, wholeWord,
+                                                                false, false)
+                                 : Lyrsf_CLevel2Find::FindNext(*doc, *code, from, find, matchCase, wholeWord,
+                                                                false, active != nullptr);
+    return found ? 1 : 0;
 }
 
 namespace {

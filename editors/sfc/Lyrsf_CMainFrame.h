@@ -121,9 +121,16 @@ public:
     Lyrsf_CVwCode* GetZoomedCodeView() const;
     // The find and replace dialog's requests on the level-2 code of the
     // active chart: 1742 find next (the answer), 1743 replace the current
-    // match, 1744 replace every match (an empty text only beeps).
+    // match, 1744 replace every match (an empty text only beeps). With
+    // `fromStart` a find next begins at the chart's first element instead
+    // of after the current match; without it the walk ends at the chart's
+    // last element.
     int32_t RunFind(uint32_t message, const std::string& find, const std::string& replace, bool matchCase,
-                    bool wholeWord, bool wrap);
+                    bool wholeWord, bool fromStart);
+    // The window of the chart a find request names, when it is open here,
+    // becomes the active one, the editor's window shown from minimised
+    // first; false when no chart open here has that path.
+    bool ShowChartForFind(const std::string& path);
     // Find / Replace (785): the services module's find and replace dialog
     // on this POU (scope 3), its text the selection of the current level-2
     // block (the selected LD element's name in an LD block); the code views

@@ -989,6 +989,65 @@ TEST_F(OrkfcLevel2Test, FindAndReplaceGoThroughTheItemsCode) {
     EXPECT_TRUE(frame_->GetDocument()->IsModified());
 }
 
+// A find request naming a flow chart open behind another one while the
+// editor's window is minimised: the window comes back and the chart named
+// is the one searched.
+TEST_F(OrkfcLevel2Test, AFindForAChartOfAMinimisedWindowShowsThatChart) {
+    Orkfc_CEditorDoc* filling = app_->OpenDocumentFile(install_->SampleProject() + "/Config1/Res1/Filling.stf");
+    ASSERT_NE(filling, nullptr);
+    ASSERT_NE(Main()->GetActiveChildFrame(), frame_);
+    Main()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Main()->ShowChartForFind(pump_));
+    EXPECT_FALSE(Main()->isMinimized());
+    ASSERT_EQ(Main()->GetActiveChildFrame(), frame_);
+    ASSERT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", false, true), 1);
+    auto* pane = dynamic_cast<Orkfc_CLevel2View*>(frame_->GetLevel2Pane(0));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->textCursor().selectedText(), QStringLiteral("Level"));
+    EXPECT_FALSE(Main()->ShowChartForFind(install_->SampleProject() + "/Config1/Res1/Drain.stf"));
+}
+
+// Past the last match of the chart's one item with code, the find answers
+// nothing found once; the next one (or one with the find dialog's start
+// option) begins again at the top of that item's code.
+TEST_F(OrkfcLevel2Test, FindPastTheLastMatchBeginsAgainAtTheTop) {
+    // Fill alone: BEGIN, S02, END.
+    std::string source = kPump;
+    const size_t drain = source.find("STEP S03");
+    source.erase(drain, source.find("#info= Orkfc_BEGIN") - drain);
+    const size_t links = source.find("LINK \r\nFROM S02");
+    source.replace(links, source.find("#end_info\r\n\r\n\r\nEND_PROGRAM") - links,
+                   "LINK \r\nFROM S02\r\nTO END04\r\n#info= Orkfc_LINK\r\nParLnk=0\r\nLnkDir=0\r\n#end_info\r\n"
+                   "END_LINK\r\n\r\n");
+    app_.reset();
+    zamtest::WriteText(pump_, source);
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
+    Orkfc_CLevel2View* fill = OpenCode(100, 70);
+    ASSERT_NE(fill, nullptr);
+    ASSERT_EQ(Item(3), nullptr);
+    const auto selection = [&] {
+        const QTextCursor c = fill->textCursor();
+        return std::to_string(c.selectionStart()) + ":" + c.selectedText().toStdString();
+    };
+    for (const bool startOption : {false, true}) {
+        SCOPED_TRACE(startOption ? "start option" : "after nothing found");
+        fill->setFocus();
+        QTest::keyClick(fill, Qt::Key_Home, Qt::ControlModifier);
+        for (const char* expected : {"0:Level", "9:Level"}) {
+            ASSERT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", false, true), 1);
+            EXPECT_EQ(selection(), expected);
+        }
+        if (!startOption) EXPECT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", false, true), 0);
+        ASSERT_EQ(frame_->RunFind(QESH_MSG_FIND_NEXT, "level", "", false, true, startOption), 1);
+        EXPECT_EQ(selection(), "0:Level");
+    }
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    QApplication::processEvents();
+    Main()->grab().save(QString::fromStdString((folder / "orkfc-find-from-the-top.png").string()));
+}
+
 // Ctrl+Tab goes from the chart to the code panes and back.
 TEST_F(OrkfcLevel2Test, CtrlTabWalksThePanes) {
     Orkfc_CLevel2View* pane = OpenCode(100, 70);

@@ -21,11 +21,7 @@ namespace fs = std::filesystem;
 
 using FbdSampleRoad = vektest::EditorTest;
 
-// The program's own opener of FBD POUs, for one test.
-struct FbdOpener {
-    FbdOpener() { EDFB_InstallOpener(); }
-    ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
-};
+using vektest::FbdOpener;
 
 TEST_F(FbdSampleRoad, MainOpenedAsTheWorkbenchOpensItSavesUnchangedByteForByte) {
     FbdOpener opener;

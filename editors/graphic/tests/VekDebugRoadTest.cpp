@@ -262,10 +262,7 @@ TEST_F(VekDebugRoad, AStateForAnotherResourceLeavesTheDocumentsButtonsAlone) {
 // An FBD view is one of the debugging views: the state of its resource
 // reaches its document, the state of another resource does not.
 TEST_F(VekDebugRoad, AnFbdViewTakesTheStateOfItsOwnResource) {
-    struct FbdOpener {
-        FbdOpener() { EDFB_InstallOpener(); }
-        ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
-    } opener;
+    vektest::FbdOpener opener;
     ASSERT_TRUE(Start(Counter()));
     auto* doc = dynamic_cast<EDFB_CDoc*>(app_->OpenDocumentFile(Sample("Config1/Res1/Main.stf")));
     ASSERT_NE(doc, nullptr);
@@ -294,10 +291,7 @@ TEST_F(VekDebugRoad, AnFbdViewTakesTheStateOfItsOwnResource) {
 // opens that block's source for the instance; a standard block, which has
 // no source, opens nothing; the command waits for exactly one block.
 TEST_F(VekDebugRoad, DebugFBOnAnFbdBlockOpensTheInstanceOfAUserBlock) {
-    struct FbdOpener {
-        FbdOpener() { EDFB_InstallOpener(); }
-        ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
-    } opener;
+    vektest::FbdOpener opener;
     // Res1 gains a function block Toggle in ST and Main an instance Tog.
     const std::string toggle = AddToggle(1, 122, 3, 9);
     ASSERT_TRUE(Start(Counter()));

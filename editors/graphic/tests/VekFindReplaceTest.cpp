@@ -33,12 +33,15 @@ TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
     EXPECT_EQ(view->textCursor().selectionStart(), 0);
     EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);  // match case: no "count"
 
-    // Replace the selected match, then the search goes on.
+    // Replace changes the selected match only; the find dialog's next
+    // request goes on from there, to the very next match.
     link.findText = "Count";
     link.replaceText = "Total";
     EXPECT_EQ(Send(QESH_MSG_REPLACE, true, true), 1);
     EXPECT_TRUE(view->toPlainText().startsWith(QStringLiteral("Total := Count + Increment;")));
-    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("Count"));
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true, false), 1);
+    EXPECT_EQ(view->textCursor().selectionStart(), 9);
 
     EXPECT_EQ(Send(QESH_MSG_REPLACE_ALL, true, true), 0);
     EXPECT_EQ(view->toPlainText().count(QStringLiteral("Total")), 4);  // lines 1 (twice), 2 and 3
@@ -49,6 +52,27 @@ TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
     ActiveDocument()->GetFrame()->showMinimized();
     link.findText = "Total";
     EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);
+}
+
+// The text open behind the diagram Main while the editor's window is
+// minimised: the find request's document comes forward with the window and
+// its text is searched.
+TEST_F(VekFindReplace, AFindForATextOfAMinimisedWindowShowsThatText) {
+    vektest::FbdOpener opener;
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ASSERT_NE(app_->OpenDocumentFile(Sample("Config1/Res1/Main.stf")), nullptr);
+    ASSERT_EQ(ActiveView(), nullptr) << "the diagram in front";
+    Frame()->showMinimized();
+    QApplication::processEvents();
+    Vek_CBaseDocument* counter = app_->FindOpenDocument(Counter(), app_->m_strInstance);
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(app_->ActivateDocument(counter), nullptr);
+    EXPECT_FALSE(Frame()->isMinimized());
+    ASSERT_NE(ActiveView(), nullptr);
+    link.findText = "Wrapped";
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, false, true), 1);
+    EXPECT_EQ(ActiveView()->textCursor().selectedText(), QStringLiteral("Wrapped"));
 }
 
 }  // namespace find_replace_test

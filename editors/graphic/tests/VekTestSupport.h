@@ -13,9 +13,11 @@
 #include <memory>
 
 #include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/Vek_CBaseDocument.h"
 #include "editors/graphic/Vek_CDocIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/fbd/EDFB_Open.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
@@ -23,6 +25,15 @@
 #include "platform/testsupport/TestEnv.h"
 
 namespace vektest {
+
+// The program's own opener of FBD POUs while it lives (the tests' editor
+// opens none by default).
+struct FbdOpener {
+    FbdOpener() { EDFB_InstallOpener(); }
+    ~FbdOpener() { Vek_CDocTemplate::SetFbdOpener(nullptr); }
+    FbdOpener(const FbdOpener&) = delete;
+    FbdOpener& operator=(const FbdOpener&) = delete;
+};
 
 class EditorTest : public ::testing::Test {
 protected:

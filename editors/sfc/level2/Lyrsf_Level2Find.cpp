@@ -115,6 +115,13 @@ std::vector<Lyrsf_CElt*> Lyrsf_CLevel2Find::ReadingOrder(Lyrsf_CDoc& doc) {
     return list;
 }
 
+Lyrsf_CElt* Lyrsf_CLevel2Find::FirstHolding(Lyrsf_CDoc& doc, const std::string& pattern, bool matchCase,
+                                            bool wholeWord) {
+    for (Lyrsf_CElt* e : ReadingOrder(doc))
+        if (ElementMayMatch(e, pattern, matchCase, wholeWord)) return e;
+    return nullptr;
+}
+
 bool Lyrsf_CLevel2Find::FindInCodeSections(Lyrsf_CDoc& doc, Lyrsf_CVwCode& view, const std::string& pattern,
                                            bool matchCase, bool wholeWord) {
     Lyrsf_CFindState& state = doc.m_findState;

@@ -21,11 +21,15 @@ public:
                                     const std::string& replacement, bool matchCase, bool wholeWord);
     // The steps and transitions of the chart in reading order.
     static std::vector<Lyrsf_CElt*> ReadingOrder(Lyrsf_CDoc& doc);
+    // The first step or transition in reading order whose blocks' code
+    // holds the pattern; null for none.
+    static Lyrsf_CElt* FirstHolding(Lyrsf_CDoc& doc, const std::string& pattern, bool matchCase, bool wholeWord);
 
     // Find Next. `active`: the code view is the one the user works in;
     // its element is searched first, from its current section and
     // selection. Otherwise the walk starts with the element after `from`
-    // (the chart's current element) in reading order. Each further element
+    // (the chart's current element) in reading order, with the chart's
+    // first element when `from` is null. Each further element
     // is shown in the view and searched from its first section; without
     // wrap the walk ends when it comes back to the chart's first element,
     // with wrap after one round. The section found becomes current and its

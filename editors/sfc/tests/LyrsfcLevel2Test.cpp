@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <map>
+#include <tuple>
 
 #include <QClipboard>
 #include <QListWidget>
@@ -1383,6 +1384,81 @@ TEST_F(LyrsfcLevel2Test, FindNextWalksASectionAndReplaceFollowsTheHit) {
     EXPECT_TRUE(Lyrsf_CLevel2Find::ReplaceCurrent(*Document(), code, "pump", "Motor", false, true));
     EXPECT_EQ(text->toPlainText(), QStringLiteral("Motor := Motor AND Valve;"));
     EXPECT_FALSE(Document()->m_findState.wholeSection);
+}
+
+// A chart whose code was never opened: the find request opens the level-2
+// column on the element that holds the text, the match selected; past the
+// last match the request finds nothing until the start option brings it
+// back to the first.
+TEST_F(LyrsfcLevel2Test, FindOpensTheCodeOfAChartWhoseCodeWasNeverShown) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Document()->GetCodeViews().empty());
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 1);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CVwCode* code = frame->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_EQ(code->GetCaption(), "S1");
+    auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
+    EXPECT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 0);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, true), 1);
+    EXPECT_EQ(text->textCursor().selectionStart(), 0);
+    EXPECT_EQ(text->GetSelectedText(), QStringLiteral("Pump"));
+    Screenshot("lyrsfc-find-opens-the-code.png");
+}
+
+// The start option begins at the chart's first element again, also while
+// the code view stands on a later match: "e" is found in S1's TRUE, then in
+// T1's Level, and from the start in S1's TRUE once more.
+TEST_F(LyrsfcLevel2Test, FindFromTheStartBeginsAtTheChartsFirstElement) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "e", "", false, false, false), 1);
+    Lyrsf_CVwCode* code = Frame()->findChild<Lyrsf_CChildFrame*>()->GetCodeView(0);
+    ASSERT_NE(code, nullptr);
+    const auto selected = [&] {
+        auto* text = qobject_cast<Lyrsfc_CRichEditColor*>(code->GetBlockList()->GetBlock(0).view);
+        const QTextCursor c = text ? text->textCursor() : QTextCursor();
+        return std::tuple(code->GetCaption(), c.selectionStart(), c.selectedText());
+    };
+    EXPECT_EQ(selected(), std::tuple(std::string("S1"), 11, QStringLiteral("E")));
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "e", "", false, false, false), 1);
+    EXPECT_EQ(selected(), std::tuple(std::string("T1"), 1, QStringLiteral("e")));
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "e", "", false, false, true), 1);
+    EXPECT_EQ(selected(), std::tuple(std::string("S1"), 11, QStringLiteral("E")));
+    Screenshot("lyrsfc-find-from-the-start.png");
+}
+
+// A find request naming a chart open behind another one while the editor's
+// window is minimised: the window comes back, the chart named is searched
+// and its match selected; the chart in front is left as it was.
+TEST_F(LyrsfcLevel2Test, AFindForAChartOfAMinimisedWindowShowsThatChart) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CDoc* fill = Document();
+    std::string text = FillSource();
+    text.replace(text.find("Pump"), 4, "Valve");
+    const std::string tankPath = Sample("Config1/Res1/Tank.stf");
+    zamtest::WriteText(tankPath, text);
+    Sql("INSERT INTO POUs (RefPOUs, Name, RefResource, RefPOUtype, SingleTextLine, RefLanguage, "
+        "RefLocalization, \"Order\") VALUES (111, 'Tank', 1, 1, 'Tank', 1, 4, 3);"
+        "INSERT INTO Programs (RefPOUs, \"Order\", RefFather) VALUES (111, 2, 0);");
+    Lyrsf_CDoc* tank = app_->OpenDocumentFile(tankPath);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "valve", "", false, true, false), 1);
+    Frame()->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(Frame()->ShowChartForFind(path_));
+    EXPECT_FALSE(Frame()->isMinimized());
+    EXPECT_EQ(Document(), fill);
+    ASSERT_EQ(Frame()->RunFind(QESH_MSG_FIND_NEXT, "pump", "", false, true, false), 1);
+    ASSERT_EQ(fill->GetCodeViews().size(), 1u);
+    auto* found = qobject_cast<Lyrsfc_CRichEditColor*>(fill->GetCodeViews().front()->GetBlockList()->GetBlock(0).view);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetSelectedText(), QStringLiteral("Pump"));
+    EXPECT_FALSE(Frame()->ShowChartForFind(Sample("Config1/Res1/Drain.stf")));
+    Screenshot("lyrsfc-find-in-a-minimised-window.png");
 }
 
 // Replace All goes once round the chart from the code view's element and
