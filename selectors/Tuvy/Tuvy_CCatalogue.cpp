@@ -476,8 +476,9 @@ bool Tuvy_CCatalogue::SkippedByFilter(const Tuvy_CObBlock& block, const std::str
     if (m_bFunctionsOnly && code != "OPE" && code != "IFU" && code != "SFU" && code != "CFU") return true;
     if (filter == TUVY_GROUP_USER && code != "IFU" && code != "IFB") return true;
     if (filter == TUVY_GROUP_DATA_TYPES && code != "SIT" && code != "ITA" && code != "ITS") return true;
-    if (!filter.empty() && filter != TUVY_GROUP_ALL && filter != TUVY_GROUP_USER && filter != TUVY_GROUP_DATA_TYPES &&
-        block.GetGroupName() != filter)
+    // "(Data Types)" is also a group name: the project's types carry it, a
+    // library's types their "Lib:" group, so that filter keeps the former.
+    if (!filter.empty() && filter != TUVY_GROUP_ALL && filter != TUVY_GROUP_USER && block.GetGroupName() != filter)
         return true;
     return false;
 }
