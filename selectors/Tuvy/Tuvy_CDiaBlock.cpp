@@ -532,9 +532,11 @@ void Tuvy_CDiaBlock::OnResourcePicked(int index) {
 
 // Two blocks may share a name (the operator AND and the function AND): the
 // selected row's block when it has the name, else the first of that name.
+// The name is compared as spelt: the editors take the chosen name as it
+// stands, so "abs" typed for ABS names no block.
 Tuvy_CObBlock* Tuvy_CDiaBlock::NamedBlock(const std::string& name) const {
     Tuvy_CObBlock* selected = RowBlock(FirstSelectedRow());
-    if (selected && EqualsNoCase(selected->GetName(), name)) return selected;
+    if (selected && name == selected->GetName()) return selected;
     return m_Catalogue.FindBlock(name);
 }
 

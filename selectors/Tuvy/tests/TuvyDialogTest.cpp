@@ -395,3 +395,32 @@ TEST(TuvyBlockList, LibraryBitmapNeverTallerThanTheTextLine) {
 }
 
 }  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// Typing finds a block in any letter case, but OK takes only a name spelt
+// as the block spells it (or an instance name): "abs" is not the function.
+TEST_F(TuvyDialogTest, OkWantsTheBlockNameInItsOwnLetterCase) {
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    AddPOU("Main", kProgram);
+    int okClicks = 0;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        QTest::keyClicks(d->NameField(), "abs");
+        EXPECT_EQ(SelectedName(d), "ABS");
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        d->NameField()->selectAll();
+        QTest::keyClicks(d->NameField(), "ABS");
+        okClicks = 2;
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 1);
+    ASSERT_EQ(okClicks, 2);
+    EXPECT_EQ(name, "ABS");
+}
+
+}  // namespace tuvy_dialog_test
