@@ -203,6 +203,11 @@ void Gwi_CDialogVariables::ControlSetup(bool refill) {
     if (!m_pServer) return;
     m_bBusy = true;
     Gwi_CDataServer& s = *m_pServer;
+    // The filters the user left at the last showing; a requested type or
+    // direction replaces its own.
+    const int keptType = m_iTypeCode != 0 ? -1 : m_pType->currentIndex();
+    const int keptGroup = m_pGroup->currentIndex();
+    const int keptDirection = m_iDirection > 0 ? -1 : m_pDirection->currentIndex();
     if (refill) {
         std::vector<std::string> types;
         if (m_bDefinedWords) {
@@ -253,13 +258,19 @@ void Gwi_CDialogVariables::ControlSetup(bool refill) {
         local = true;
     }
     (local ? m_pLocal : m_pGlobal)->setChecked(true);
-    auto select = [](QComboBox* box, const std::string& text) {
+    // A start name chooses the filters; without one a box keeps the entry
+    // the user chose before (its default when none or the first was).
+    auto select = [&name](QComboBox* box, const std::string& text, int kept) {
+        if (name.empty() && kept > 0 && kept < box->count()) {
+            box->setCurrentIndex(kept);
+            return;
+        }
         const int index = box->findText(Q(text), Qt::MatchStartsWith);
         box->setCurrentIndex(index < 0 ? 0 : index);
     };
-    select(m_pType, type);
-    select(m_pGroup, group);
-    select(m_pDirection, direction);
+    select(m_pType, type, m_bDefinedWords || m_bParameters ? -1 : keptType);
+    select(m_pGroup, group, keptGroup);
+    select(m_pDirection, direction, keptDirection);
     m_bBusy = false;
     if (!Fill(S(m_pType->currentText()), local, S(m_pGroup->currentText()), S(m_pDirection->currentText()), true) &&
         !name.empty() && S(m_pType->currentText()) != m_strFallbackType)

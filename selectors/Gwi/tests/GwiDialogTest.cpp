@@ -502,3 +502,32 @@ TEST_F(GwiDialogTest, ColumnsFollowTheEntryClass) {
 }
 
 }  // namespace gwi_dialog_test
+
+namespace gwi_dialog_test {
+
+// The modeless box opened again without a name keeps the filters the user
+// chose; opened with a name, it chooses them from that name again.
+TEST_F(GwiDialogTest, ReopenedWithoutANameTheBoxKeepsItsFilters) {
+    QWidget owner;
+    Gwi_CInterface selector;
+    selector.Gwi_Init(0);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    Gwi_CDialogVariables* d = selector.Dialog();
+    const int real = d->TypeBox()->findText("REAL");
+    ASSERT_GT(real, 0);
+    d->TypeBox()->setCurrentIndex(real);
+    d->TypeBox()->activated(real);
+    d->DirectionBox()->setCurrentIndex(3);
+    d->DirectionBox()->activated(3);
+    QTest::keyClick(d, Qt::Key_Escape);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(d->TypeBox()->currentText(), "REAL");
+    EXPECT_EQ(d->DirectionBox()->currentText(), "Internal");
+    QTest::keyClick(d, Qt::Key_Escape);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "speed", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(d->TypeBox()->currentText(), "DINT");
+    EXPECT_EQ(d->DirectionBox()->currentText(), "All Directions");
+    selector.Gwi_Close();
+}
+
+}  // namespace gwi_dialog_test
