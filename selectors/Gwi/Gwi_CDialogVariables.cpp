@@ -320,16 +320,18 @@ int Gwi_CDialogVariables::FollowName(const std::string& text, bool openRow) {
     std::string base = text;
     bool bit = false, open = openRow;
     int n = 0;
-    bool refilled = false;
     const size_t dot = text.rfind('.');
     if (dot != std::string::npos && IsAllDigits(text.substr(dot + 1))) {
         bit = true;
         base = text.substr(0, dot);
         n = dot + 1 < text.size() ? std::atoi(text.c_str() + dot + 1) : 0;
         if (!m_pList->FindItem(base, true)) {
+            // The list widens to every type, group and direction so that the
+            // bit's variable is found; it stays so until the user changes a
+            // filter: filling it again from the boxes here would drop the row
+            // just opened and select a row of the other list by its index.
             Fill(m_strFallbackType.empty() ? GWI_TEXT_ALL_TYPES : m_strFallbackType, m_pLocal->isChecked(),
                  GWI_TEXT_ALL_GROUPS, GWI_TEXT_ALL_DIRECTIONS, false);
-            refilled = true;
         }
     } else if (!text.empty() && text.back() == '[') {
         base = text.substr(0, text.size() - 1);
@@ -360,7 +362,6 @@ int Gwi_CDialogVariables::FollowName(const std::string& text, bool openRow) {
     }
     if (row->GetParent()) m_pList->Expand(row->GetParent());
     if (openRow && !expanded) m_pList->Expand(row);
-    (void)refilled;
     CRowObj* target = bit ? m_pList->GetRow(row->GetIndexInList() + n + 1) : row;
     if (!target) target = row;
     if (m_bConfigMode) {

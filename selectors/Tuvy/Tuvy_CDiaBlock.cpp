@@ -64,7 +64,10 @@ void Tuvy_CDiaBlock::BuildControls() {
     m_pResource = new QComboBox(this);
     m_pResource->setObjectName("resource");
     m_pHelp = new QPushButton("Help", this);
-    m_pHelp->setEnabled(false);  // no help module in this installation
+    // The help on a block goes through the help module, which this
+    // installation lacks: the button stays disabled rather than beep or
+    // answer nothing.
+    m_pHelp->setEnabled(false);
     top->addWidget(m_pName, 2);
     top->addWidget(m_pResource, 1);
     top->addWidget(m_pHelp);
@@ -177,6 +180,9 @@ void Tuvy_CDiaBlock::RestoreLayout() {
     const std::string file = LayoutFile();
     resize(plat::profile::GetInt(file, "Layout", "Width", 503), plat::profile::GetInt(file, "Layout", "Height", 406));
     const int w = width() - 137 - 30, p = width() - 30;
+    // The "Type" column reads the block's kind in words ("Function block
+    // (library)"), not a three-letter code, so it takes a quarter of the list
+    // like the name, and the comment the half that remains.
     const int blockDefaults[] = {(w - 10) / 4, (w - 10) / 4, (w - 10) / 2 - 5};
     const char* blockKeys[] = {"BlockName", "BlockType", "BlockComment"};
     for (int i = 0; i < 3; ++i)
