@@ -241,6 +241,10 @@ void Tuvy_CDiaBlock::Open() {
     m_pResource->setVisible(c.m_bIec61499);
     m_pResource->setEnabled(c.m_bIec61499 && !c.m_bCompositeFB);
     m_pValue->hide();
+    // A showing confirmed on the Parameters tab left its controls so.
+    m_pName->setEnabled(true);
+    m_pInstanceLabel->show();
+    m_pInstance->show();
 
     // The context of the showing.
     if (c.m_uDictionaryKind == 0) SplitPath();
@@ -575,6 +579,8 @@ void Tuvy_CDiaBlock::OnTabChanged(int tab) {
             return;
         }
         m_pName->setEnabled(false);
+        m_pInstanceLabel->hide();
+        m_pInstance->hide();
         m_pInputsLabel->setText("Value:");
         m_pInputsLabel->show();
         m_bSavedInputsEnabled[0] = m_pInputsLabel->isEnabled();
@@ -608,6 +614,8 @@ void Tuvy_CDiaBlock::OnTabChanged(int tab) {
         return;
     }
     m_pName->setEnabled(true);
+    m_pInstanceLabel->show();
+    m_pInstance->show();
     m_pInputsLabel->setText("Inputs:");
     m_pInputsLabel->setEnabled(m_bSavedInputsEnabled[0]);
     m_pInputs->setEnabled(m_bSavedInputsEnabled[1]);

@@ -45,6 +45,12 @@ protected:
         QTest::keyClicks(d->InstanceBox()->lineEdit(), instance);
     }
     std::string Count(const std::string& where) { return Query("SELECT COUNT(*) FROM " + where); }
+    // The program Main and the function block Motor, and the selector on them.
+    void MainAndMotor(Tuvy_CInterface& selector) {
+        AddPOU("Main", kProgram);
+        AddPOU("Motor", kFunctionBlock);
+        selector.Tuvy_Init(server_.get(), 0);
+    }
 };
 
 TEST_F(TuvyDialogTest, TypingFindsBlocksAndInputsSetTheCount) {
@@ -190,10 +196,8 @@ TEST_F(TuvyDialogTest, NewInstanceInAFunctionBlockIsADirectionFourParameter) {
 }
 
 TEST_F(TuvyDialogTest, ReservedInstanceNameIsRefusedAndCancelKeepsTheName) {
-    AddPOU("Main", kProgram);
-    AddPOU("Motor", kFunctionBlock);
     Tuvy_CInterface selector;
-    selector.Tuvy_Init(server_.get(), 0);
+    MainAndMotor(selector);
     OnModal([&](QDialog* dialog) {
         auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
         NameInstance(d, "Motor", "IF");
@@ -211,10 +215,8 @@ TEST_F(TuvyDialogTest, ReservedInstanceNameIsRefusedAndCancelKeepsTheName) {
 }
 
 TEST_F(TuvyDialogTest, MustCreateInstanceKeepsOkOffForABlockUntilAnInstanceIsNamed) {
-    AddPOU("Main", kProgram);
-    AddPOU("Motor", kFunctionBlock);
     Tuvy_CInterface selector;
-    selector.Tuvy_Init(server_.get(), 0);
+    MainAndMotor(selector);
     selector.SetMustCreateInstance(1);
     OnModal([&](QDialog* dialog) {
         auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
@@ -254,6 +256,7 @@ TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
         ClickRow(d, "Pid");
         d->Tabs()->setCurrentIndex(1);
         ASSERT_EQ(d->Tabs()->currentIndex(), 1);
+        EXPECT_FALSE(d->InstanceBox()->isVisible());  // no instance is picked while values are edited
         ASSERT_EQ(d->ParameterList()->topLevelItemCount(), 2);
         EXPECT_EQ(d->ParameterList()->topLevelItem(0)->text(1), "auto");
         EXPECT_EQ(d->ValueField()->text(), "auto");
@@ -268,6 +271,7 @@ TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
         d->ValueField()->editingFinished();
         EXPECT_EQ(d->ParameterList()->topLevelItem(1)->text(1), "2.5");
         d->Tabs()->setCurrentIndex(0);
+        EXPECT_TRUE(d->InstanceBox()->isVisible());
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
     });
     std::string name;
@@ -289,10 +293,8 @@ TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
 }
 
 TEST_F(TuvyDialogTest, GroupBoxFiltersTheBlockList) {
-    AddPOU("Main", kProgram);
-    AddPOU("Motor", kFunctionBlock);
     Tuvy_CInterface selector;
-    selector.Tuvy_Init(server_.get(), 0);
+    MainAndMotor(selector);
     OnModal([&](QDialog* dialog) {
         auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
         const auto groups = d->GroupBox()->findItems("Comparators", Qt::MatchExactly);
@@ -421,6 +423,33 @@ TEST_F(TuvyDialogTest, OkWantsTheBlockNameInItsOwnLetterCase) {
     ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 1);
     ASSERT_EQ(okClicks, 2);
     EXPECT_EQ(name, "ABS");
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// A choice confirmed on the Parameters tab leaves the next showing on the
+// Blocks tab with its name field and instance box in use.
+TEST_F(TuvyDialogTest, ConfirmedOnTheParametersTabTheNextShowingStartsWhole) {
+    Tuvy_CInterface selector;
+    MainAndMotor(selector);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ClickRow(d, "Motor");
+        d->Tabs()->setCurrentIndex(1);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        EXPECT_EQ(d->Tabs()->currentIndex(), 0);
+        EXPECT_TRUE(d->NameField()->isEnabled());
+        EXPECT_TRUE(d->InstanceBox()->isVisible());
+        d->reject();
+    });
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
 }
 
 }  // namespace tuvy_dialog_test
