@@ -1,5 +1,7 @@
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,6 +28,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CDiaNewInstance.h"
+#include "selectors/Tuvy/Tuvy_Help.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_Operators.h"
 #include "shared/settings/VelmoraSettings.h"
@@ -64,10 +67,8 @@ void Tuvy_CDiaBlock::BuildControls() {
     m_pResource = new QComboBox(this);
     m_pResource->setObjectName("resource");
     m_pHelp = new QPushButton("Help", this);
-    // The help on a block goes through the help module, which this
-    // installation lacks: the button stays disabled rather than beep or
-    // answer nothing.
-    m_pHelp->setEnabled(false);
+    m_pHelp->setObjectName("help");
+    m_pHelp->setAutoDefault(false);
     top->addWidget(m_pName, 2);
     top->addWidget(m_pResource, 1);
     top->addWidget(m_pHelp);
@@ -130,6 +131,7 @@ void Tuvy_CDiaBlock::BuildControls() {
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
+    connect(m_pHelp, &QPushButton::clicked, this, &Tuvy_CDiaBlock::OnHelp);
     connect(m_pOk, &QPushButton::clicked, this, &Tuvy_CDiaBlock::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &Tuvy_CDiaBlock::reject);
     connect(m_pName, &QLineEdit::textChanged, this, &Tuvy_CDiaBlock::OnNameChanged);
@@ -241,6 +243,8 @@ void Tuvy_CDiaBlock::Open() {
     m_pResource->setVisible(c.m_bIec61499);
     m_pResource->setEnabled(c.m_bIec61499 && !c.m_bCompositeFB);
     m_pValue->hide();
+    // Help needs the help module, which the program may not have installed.
+    m_pHelp->setEnabled(Tuvy_GetHelp() != nullptr);
     // A showing confirmed on the Parameters tab left its controls so.
     m_pName->setEnabled(true);
     m_pInstanceLabel->show();
@@ -571,6 +575,28 @@ Tuvy_CObBlock* Tuvy_CDiaBlock::HelpBlock() const {
     return m_bInstanceState ? RowBlock(m_iInstanceRow) : nullptr;
 }
 
+// The help of the named block (by its name as spelt, else the instance's
+// block); a beep when the name names neither.
+void Tuvy_CDiaBlock::OnHelp() {
+    Tuvy_IHelp* help = Tuvy_GetHelp();
+    const std::string name = Text(m_pName->text());
+    if (!help || name.empty()) {
+        QApplication::beep();
+        return;
+    }
+    const bool listed = std::any_of(m_Rows.begin(), m_Rows.end(),
+                                    [&](const Tuvy_ListRow& row) { return EqualsNoCase(row.name, name); });
+    Tuvy_CObBlock* block = HelpBlock();
+    if (!block) {
+        if (!listed) QApplication::beep();
+        return;
+    }
+    std::string text, comment;
+    block->GetHelp(text);
+    if (text.empty()) block->GetComment(comment);
+    help->ShowSpecificHelp(this, text, comment);
+}
+
 void Tuvy_CDiaBlock::OnTabChanged(int tab) {
     if (m_bBusy) return;
     if (tab == 1) {
@@ -728,6 +754,13 @@ void Tuvy_CDiaBlock::reject() {
     SaveLayout();
     EndShowing(IDCANCEL);
 }
+
+namespace {
+Tuvy_IHelp* g_pHelp = nullptr;
+}  // namespace
+
+void Tuvy_SetHelp(Tuvy_IHelp* help) { g_pHelp = help; }
+Tuvy_IHelp* Tuvy_GetHelp() { return g_pHelp; }
 
 void Tuvy_CDiaBlock::EndShowing(int result) {
     m_Catalogue.EmptyInstanceLists();

@@ -17,6 +17,7 @@
 #include "platform/testsupport/TypeText.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "selectors/Tuvy/Tuvy_Help.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/testsupport/SelectorTestProject.h"
 
@@ -450,6 +451,50 @@ TEST_F(TuvyDialogTest, ConfirmedOnTheParametersTabTheNextShowingStartsWhole) {
         d->reject();
     });
     EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// Help asks the help module installed by the program for the named block's
+// help (its comment when it has none); an empty name asks nothing. Without
+// a help module the button is disabled.
+TEST_F(TuvyDialogTest, HelpAsksTheHelpModuleForTheNamedBlock) {
+    struct Recorder : Tuvy_IHelp {
+        std::vector<std::pair<std::string, std::string>> asked;
+        void ShowSpecificHelp(QWidget*, const std::string& help, const std::string& comment) override {
+            asked.emplace_back(help, comment);
+        }
+    } help;
+    AddPOU("Main", kProgram);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    auto helpButton = [](Tuvy_CDiaBlock* d) { return d->findChild<QPushButton*>("help"); };
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ASSERT_NE(helpButton(d), nullptr);
+        EXPECT_FALSE(helpButton(d)->isEnabled());
+        d->reject();
+    });
+    std::string name;
+    selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0);
+    Tuvy_SetHelp(&help);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ASSERT_TRUE(helpButton(d)->isEnabled());
+        d->NameField()->clear();
+        QTest::mouseClick(helpButton(d), Qt::LeftButton);
+        EXPECT_TRUE(help.asked.empty());
+        QTest::keyClicks(d->NameField(), "+");
+        QTest::mouseClick(helpButton(d), Qt::LeftButton);
+        d->reject();
+    });
+    selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0);
+    Tuvy_SetHelp(nullptr);
+    ASSERT_EQ(help.asked.size(), 1u);
+    EXPECT_EQ(help.asked[0].first, "[Context]3001");
+    EXPECT_EQ(help.asked[0].second, "");
 }
 
 }  // namespace tuvy_dialog_test
