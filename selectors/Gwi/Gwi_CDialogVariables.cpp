@@ -29,6 +29,7 @@
 #include "shared/settings/LanguageTexts.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
+#include "selectors/Gwi/Gwi_CEntries.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/VelmoraSettings.h"
 #include "shared/views/WindowPlacement.h"
@@ -295,6 +296,7 @@ int Gwi_CDialogVariables::Fill(const std::string& type, bool local, const std::s
                                 group.empty() ? GWI_TEXT_ALL_GROUPS : group,
                                 direction.empty() ? GWI_TEXT_ALL_DIRECTIONS : direction);
     prototype->FillHeader(*m_pList, m_strSettingsPath);
+    m_bWordsShown = dynamic_cast<Gwi_CDefinedWord*>(prototype) != nullptr;
     {
         Gwi_CQuietList quiet(*m_pList);
         for (Gwi_CContainedItem* entry : entries) {
@@ -582,7 +584,9 @@ void Gwi_CDialogVariables::SaveLayout() {
     put("DIALOG", "PosY", y());
     put("DIALOG", "Width", width());
     put("DIALOG", "Height", height());
-    const bool words = S(m_pType->currentText()) == GWI_TEXT_DEFINED_WORDS;
+    // The keys of the columns the list shows: a changed type box has not
+    // filled the list yet when the layout is saved.
+    const bool words = m_bWordsShown;
     static const char* const kVariables[] = {"Variable_Name",      "Variable_Alias",     "Variable_Type",
                                              "Variable_Direction", "Variable_Dimension", "Variable_Comment"};
     static const char* const kWords[] = {"DefWords_Word", "DefWords_Equiv", "DefWords_Comment"};

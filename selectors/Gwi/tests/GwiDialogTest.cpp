@@ -531,3 +531,26 @@ TEST_F(GwiDialogTest, ReopenedWithoutANameTheBoxKeepsItsFilters) {
 }
 
 }  // namespace gwi_dialog_test
+
+namespace gwi_dialog_test {
+
+// The column widths go under the keys of the columns shown: switching the
+// list from variables to defined words keeps the variables' widths as such.
+TEST_F(GwiDialogTest, SwitchingToDefinedWordsKeepsTheVariableColumnWidths) {
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        d->List()->SetColumnWidth(0, 222);
+        const int words = d->TypeBox()->findText("Defined words");
+        ASSERT_GT(words, 0);
+        d->TypeBox()->setCurrentIndex(words);
+        d->TypeBox()->activated(words);
+        const std::string ini = d->SettingsPath();
+        EXPECT_EQ(plat::profile::GetInt(ini, "COLWIDTH", "Variable_Name", 0), 222);
+        EXPECT_NE(plat::profile::GetInt(ini, "COLWIDTH", "DefWords_Word", 163), 222);
+        d->reject();
+    });
+    Modal(selector);
+}
+
+}  // namespace gwi_dialog_test
