@@ -93,7 +93,9 @@ int Jal_CBindingKeeper::RestoreBindings(int32_t& lost) {
             writeBack.AddTail(std::move(item));
         }
     }
-    if (!deletionFailed && !writeBack.IsEmpty()) result = m_Server.DsAddOrPutListOfExchangeData(writeBack) ? 1 : 0;
+    // A link that could not be moved keeps the failure: the exchange data
+    // stored over it would hang on the deleted resource.
+    if (!deletionFailed && !writeBack.IsEmpty() && !m_Server.DsAddOrPutListOfExchangeData(writeBack)) result = 0;
     // 3. The binding-error symbols the old resource consumed.
     if (result)
         for (auto* symbol : m_ErrorSymbols.OfType<Ruk_CBindingErrorSymbols>()) {

@@ -62,7 +62,9 @@ public:
     static const char* VariableDirectionWord(int32_t direction);
     // A text as an IEC STRING literal: between apostrophes, with "$'" for an
     // apostrophe, "$$" for a dollar sign and "$hh" for a byte outside the
-    // printable ASCII range.
+    // printable ASCII range. The reader decodes these sequences, so a text
+    // with an apostrophe or a dollar sign comes back whole instead of losing
+    // its apostrophes or having its "$" sequences decoded.
     static std::string StringLiteral(const std::string& text);
 
 protected:

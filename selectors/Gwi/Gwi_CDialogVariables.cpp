@@ -29,6 +29,7 @@
 #include "shared/settings/LanguageTexts.h"
 #include "selectors/Gwi/Gwi_CDataServer.h"
 #include "selectors/Gwi/Gwi_CDiaNewVariable.h"
+#include "selectors/Gwi/Gwi_CEntries.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/VelmoraSettings.h"
 #include "shared/views/WindowPlacement.h"
@@ -203,6 +204,11 @@ void Gwi_CDialogVariables::ControlSetup(bool refill) {
     if (!m_pServer) return;
     m_bBusy = true;
     Gwi_CDataServer& s = *m_pServer;
+    // The filters the user left at the last showing; a requested type or
+    // direction replaces its own.
+    const int keptType = m_iTypeCode != 0 ? -1 : m_pType->currentIndex();
+    const int keptGroup = m_pGroup->currentIndex();
+    const int keptDirection = m_iDirection > 0 ? -1 : m_pDirection->currentIndex();
     if (refill) {
         std::vector<std::string> types;
         if (m_bDefinedWords) {
@@ -253,13 +259,19 @@ void Gwi_CDialogVariables::ControlSetup(bool refill) {
         local = true;
     }
     (local ? m_pLocal : m_pGlobal)->setChecked(true);
-    auto select = [](QComboBox* box, const std::string& text) {
+    // A start name chooses the filters; without one a box keeps the entry
+    // the user chose before (its default when none or the first was).
+    auto select = [&name](QComboBox* box, const std::string& text, int kept) {
+        if (name.empty() && kept > 0 && kept < box->count()) {
+            box->setCurrentIndex(kept);
+            return;
+        }
         const int index = box->findText(Q(text), Qt::MatchStartsWith);
         box->setCurrentIndex(index < 0 ? 0 : index);
     };
-    select(m_pType, type);
-    select(m_pGroup, group);
-    select(m_pDirection, direction);
+    select(m_pType, type, m_bDefinedWords || m_bParameters ? -1 : keptType);
+    select(m_pGroup, group, keptGroup);
+    select(m_pDirection, direction, keptDirection);
     m_bBusy = false;
     if (!Fill(S(m_pType->currentText()), local, S(m_pGroup->currentText()), S(m_pDirection->currentText()), true) &&
         !name.empty() && S(m_pType->currentText()) != m_strFallbackType)
@@ -284,6 +296,7 @@ int Gwi_CDialogVariables::Fill(const std::string& type, bool local, const std::s
                                 group.empty() ? GWI_TEXT_ALL_GROUPS : group,
                                 direction.empty() ? GWI_TEXT_ALL_DIRECTIONS : direction);
     prototype->FillHeader(*m_pList, m_strSettingsPath);
+    m_bWordsShown = dynamic_cast<Gwi_CDefinedWord*>(prototype) != nullptr;
     {
         Gwi_CQuietList quiet(*m_pList);
         for (Gwi_CContainedItem* entry : entries) {
@@ -309,16 +322,18 @@ int Gwi_CDialogVariables::FollowName(const std::string& text, bool openRow) {
     std::string base = text;
     bool bit = false, open = openRow;
     int n = 0;
-    bool refilled = false;
     const size_t dot = text.rfind('.');
     if (dot != std::string::npos && IsAllDigits(text.substr(dot + 1))) {
         bit = true;
         base = text.substr(0, dot);
         n = dot + 1 < text.size() ? std::atoi(text.c_str() + dot + 1) : 0;
         if (!m_pList->FindItem(base, true)) {
+            // The list widens to every type, group and direction so that the
+            // bit's variable is found; it stays so until the user changes a
+            // filter: filling it again from the boxes here would drop the row
+            // just opened and select a row of the other list by its index.
             Fill(m_strFallbackType.empty() ? GWI_TEXT_ALL_TYPES : m_strFallbackType, m_pLocal->isChecked(),
                  GWI_TEXT_ALL_GROUPS, GWI_TEXT_ALL_DIRECTIONS, false);
-            refilled = true;
         }
     } else if (!text.empty() && text.back() == '[') {
         base = text.substr(0, text.size() - 1);
@@ -349,7 +364,6 @@ int Gwi_CDialogVariables::FollowName(const std::string& text, bool openRow) {
     }
     if (row->GetParent()) m_pList->Expand(row->GetParent());
     if (openRow && !expanded) m_pList->Expand(row);
-    (void)refilled;
     CRowObj* target = bit ? m_pList->GetRow(row->GetIndexInList() + n + 1) : row;
     if (!target) target = row;
     if (m_bConfigMode) {
@@ -570,7 +584,9 @@ void Gwi_CDialogVariables::SaveLayout() {
     put("DIALOG", "PosY", y());
     put("DIALOG", "Width", width());
     put("DIALOG", "Height", height());
-    const bool words = S(m_pType->currentText()) == GWI_TEXT_DEFINED_WORDS;
+    // The keys of the columns the list shows: a changed type box has not
+    // filled the list yet when the layout is saved.
+    const bool words = m_bWordsShown;
     static const char* const kVariables[] = {"Variable_Name",      "Variable_Alias",     "Variable_Type",
                                              "Variable_Direction", "Variable_Dimension", "Variable_Comment"};
     static const char* const kWords[] = {"DefWords_Word", "DefWords_Equiv", "DefWords_Comment"};

@@ -99,6 +99,7 @@ private:
     int m_bHideWired = 0, m_bConfigMode = 0, m_bModal = 0, m_bLocalsOnly = 0;
     bool m_bBusy = false;
     bool m_bServerChanged = true;
+    bool m_bWordsShown = false;  // the list shows defined words
     std::string m_strSettingsPath;
     std::string m_strFallbackType;
     std::string m_strPOUCell, m_strResourceCell;

@@ -211,6 +211,9 @@ int Gwi_CInterface::Gwi_GetVariableAlias(const std::string& name, const std::str
                 break;
             }
     }
+    // Closed without refreshing the type and block checksums: the look-up
+    // only reads, and its own connection must not write to the project
+    // behind the editor's.
     db.DsDisconnect(0);
     return result;
 }

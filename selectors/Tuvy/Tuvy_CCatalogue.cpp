@@ -47,7 +47,7 @@ std::unique_ptr<Tuvy_CObBlock> BlockFromPOU(const Row& row, const char* code) {
     block->AssignSingleTextLine(row.m_SingleTextLine);
     block->AssignRefPOUType(row.m_RefPOUtype);
     block->AssignRefPOU(row.m_RefPOUs);
-    block->AssignLocalization(row.m_RefLocalization);
+    block->AssignRefLocalization(row.m_RefLocalization);
     block->AssignHelp(row.m_Help);
     block->AssignComment(row.m_Comment);
     if constexpr (std::is_same_v<Row, Ruk_CPOUFunctions>) block->AssignRefDefType(row.m_RefDefType);
@@ -363,7 +363,7 @@ void Tuvy_CCatalogue::LoadFunctionBlocksWithInstances() {
 
     auto addInstance = [&](const std::string& name, int32_t refPOU, int32_t refLib) {
         for (auto& block : m_Blocks)
-            if (block->GetRefPOU() == refPOU && block->GetRefLib() == refLib) block->AddInstance(name);
+            if (block->GetRefPOU() == refPOU && block->GetRefLib() == refLib) block->AddInstanceList(name);
     };
     if (!m_bCompositeFB) {
         // The block instances the edited POU sees: the resource's global
@@ -393,11 +393,11 @@ void Tuvy_CCatalogue::LoadTargetFunctionBlocks() {
         if (!m_bCompositeFB) {
             Ruk_CObList instances;
             if (m_pServer->DsGetInstanceOfPOU(instances, row->m_RefPOUs, m_lRefPOU) == 1)
-                for (auto* instance : instances.OfType<Ruk_CQInstanceOfPOU>()) block->AddInstance(instance->m_Name);
+                for (auto* instance : instances.OfType<Ruk_CQInstanceOfPOU>()) block->AddInstanceList(instance->m_Name);
         }
         Ruk_CObList parameters;
         if (m_pServer->DsGetParametersInstanceForFBOfPOU(parameters, row->m_RefPOUs, m_lRefPOU) == 1)
-            for (auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) block->AddInstance(parameter->m_Name);
+            for (auto* parameter : parameters.OfType<Ruk_CQParameterOfFFB>()) block->AddInstanceList(parameter->m_Name);
         ReadHiddenParameters(*block);
         m_Blocks.push_back(std::move(block));
     }
@@ -476,8 +476,9 @@ bool Tuvy_CCatalogue::SkippedByFilter(const Tuvy_CObBlock& block, const std::str
     if (m_bFunctionsOnly && code != "OPE" && code != "IFU" && code != "SFU" && code != "CFU") return true;
     if (filter == TUVY_GROUP_USER && code != "IFU" && code != "IFB") return true;
     if (filter == TUVY_GROUP_DATA_TYPES && code != "SIT" && code != "ITA" && code != "ITS") return true;
-    if (!filter.empty() && filter != TUVY_GROUP_ALL && filter != TUVY_GROUP_USER && filter != TUVY_GROUP_DATA_TYPES &&
-        block.GetGroupName() != filter)
+    // "(Data Types)" is also a group name: the project's types carry it, a
+    // library's types their "Lib:" group, so that filter keeps the former.
+    if (!filter.empty() && filter != TUVY_GROUP_ALL && filter != TUVY_GROUP_USER && block.GetGroupName() != filter)
         return true;
     return false;
 }

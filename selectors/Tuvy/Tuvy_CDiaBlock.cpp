@@ -1,5 +1,7 @@
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,6 +28,7 @@
 #include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CDiaNewInstance.h"
+#include "selectors/Tuvy/Tuvy_Help.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/Tuvy/Tuvy_Operators.h"
 #include "shared/settings/VelmoraSettings.h"
@@ -64,7 +67,8 @@ void Tuvy_CDiaBlock::BuildControls() {
     m_pResource = new QComboBox(this);
     m_pResource->setObjectName("resource");
     m_pHelp = new QPushButton("Help", this);
-    m_pHelp->setEnabled(false);  // no help module in this installation
+    m_pHelp->setObjectName("help");
+    m_pHelp->setAutoDefault(false);
     top->addWidget(m_pName, 2);
     top->addWidget(m_pResource, 1);
     top->addWidget(m_pHelp);
@@ -127,6 +131,7 @@ void Tuvy_CDiaBlock::BuildControls() {
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
+    connect(m_pHelp, &QPushButton::clicked, this, &Tuvy_CDiaBlock::OnHelp);
     connect(m_pOk, &QPushButton::clicked, this, &Tuvy_CDiaBlock::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &Tuvy_CDiaBlock::reject);
     connect(m_pName, &QLineEdit::textChanged, this, &Tuvy_CDiaBlock::OnNameChanged);
@@ -177,6 +182,9 @@ void Tuvy_CDiaBlock::RestoreLayout() {
     const std::string file = LayoutFile();
     resize(plat::profile::GetInt(file, "Layout", "Width", 503), plat::profile::GetInt(file, "Layout", "Height", 406));
     const int w = width() - 137 - 30, p = width() - 30;
+    // The "Type" column reads the block's kind in words ("Function block
+    // (library)"), not a three-letter code, so it takes a quarter of the list
+    // like the name, and the comment the half that remains.
     const int blockDefaults[] = {(w - 10) / 4, (w - 10) / 4, (w - 10) / 2 - 5};
     const char* blockKeys[] = {"BlockName", "BlockType", "BlockComment"};
     for (int i = 0; i < 3; ++i)
@@ -235,6 +243,12 @@ void Tuvy_CDiaBlock::Open() {
     m_pResource->setVisible(c.m_bIec61499);
     m_pResource->setEnabled(c.m_bIec61499 && !c.m_bCompositeFB);
     m_pValue->hide();
+    // Help needs the help module, which the program may not have installed.
+    m_pHelp->setEnabled(Tuvy_GetHelp() != nullptr);
+    // A showing confirmed on the Parameters tab left its controls so.
+    m_pName->setEnabled(true);
+    m_pInstanceLabel->show();
+    m_pInstance->show();
 
     // The context of the showing.
     if (c.m_uDictionaryKind == 0) SplitPath();
@@ -532,9 +546,11 @@ void Tuvy_CDiaBlock::OnResourcePicked(int index) {
 
 // Two blocks may share a name (the operator AND and the function AND): the
 // selected row's block when it has the name, else the first of that name.
+// The name is compared as spelt: the editors take the chosen name as it
+// stands, so "abs" typed for ABS names no block.
 Tuvy_CObBlock* Tuvy_CDiaBlock::NamedBlock(const std::string& name) const {
     Tuvy_CObBlock* selected = RowBlock(FirstSelectedRow());
-    if (selected && EqualsNoCase(selected->GetName(), name)) return selected;
+    if (selected && name == selected->GetName()) return selected;
     return m_Catalogue.FindBlock(name);
 }
 
@@ -559,6 +575,28 @@ Tuvy_CObBlock* Tuvy_CDiaBlock::HelpBlock() const {
     return m_bInstanceState ? RowBlock(m_iInstanceRow) : nullptr;
 }
 
+// The help of the named block (by its name as spelt, else the instance's
+// block); a beep when the name names neither.
+void Tuvy_CDiaBlock::OnHelp() {
+    Tuvy_IHelp* help = Tuvy_GetHelp();
+    const std::string name = Text(m_pName->text());
+    if (!help || name.empty()) {
+        QApplication::beep();
+        return;
+    }
+    const bool listed = std::any_of(m_Rows.begin(), m_Rows.end(),
+                                    [&](const Tuvy_ListRow& row) { return EqualsNoCase(row.name, name); });
+    Tuvy_CObBlock* block = HelpBlock();
+    if (!block) {
+        if (!listed) QApplication::beep();
+        return;
+    }
+    std::string text, comment;
+    block->GetHelp(text);
+    if (text.empty()) block->GetComment(comment);
+    help->ShowSpecificHelp(this, text, comment);
+}
+
 void Tuvy_CDiaBlock::OnTabChanged(int tab) {
     if (m_bBusy) return;
     if (tab == 1) {
@@ -567,6 +605,8 @@ void Tuvy_CDiaBlock::OnTabChanged(int tab) {
             return;
         }
         m_pName->setEnabled(false);
+        m_pInstanceLabel->hide();
+        m_pInstance->hide();
         m_pInputsLabel->setText("Value:");
         m_pInputsLabel->show();
         m_bSavedInputsEnabled[0] = m_pInputsLabel->isEnabled();
@@ -600,6 +640,8 @@ void Tuvy_CDiaBlock::OnTabChanged(int tab) {
         return;
     }
     m_pName->setEnabled(true);
+    m_pInstanceLabel->show();
+    m_pInstance->show();
     m_pInputsLabel->setText("Inputs:");
     m_pInputsLabel->setEnabled(m_bSavedInputsEnabled[0]);
     m_pInputs->setEnabled(m_bSavedInputsEnabled[1]);
@@ -712,6 +754,13 @@ void Tuvy_CDiaBlock::reject() {
     SaveLayout();
     EndShowing(IDCANCEL);
 }
+
+namespace {
+Tuvy_IHelp* g_pHelp = nullptr;
+}  // namespace
+
+void Tuvy_SetHelp(Tuvy_IHelp* help) { g_pHelp = help; }
+Tuvy_IHelp* Tuvy_GetHelp() { return g_pHelp; }
 
 void Tuvy_CDiaBlock::EndShowing(int result) {
     m_Catalogue.EmptyInstanceLists();

@@ -74,6 +74,7 @@ private:
     void OnInstanceTyped(const QString& text);
     void OnGroupPicked();
     void OnResourcePicked(int index);
+    void OnHelp();
     void OnTabChanged(int tab);
     void ShowValue();
     void ApplyValue();

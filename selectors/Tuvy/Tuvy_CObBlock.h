@@ -83,7 +83,7 @@ public:
     int32_t GetPOUType() const { return m_lPOUType; }
     void AssignRefPOU(int32_t v) { m_lRefPOU = v; }
     int32_t GetRefPOU() const { return m_lRefPOU; }
-    void AssignLocalization(int32_t v) { m_lLocalization = v; }
+    void AssignRefLocalization(int32_t v) { m_lLocalization = v; }
     int32_t GetLocalization() const { return m_lLocalization; }
     void AssignHelp(const std::string& s) { m_strHelp = s; }
     void GetHelp(std::string& s) const { s = m_strHelp; }
@@ -91,11 +91,12 @@ public:
     void AssignBlockType(const std::string& s) { m_strBlockType = s; }
     void GetBlockType(std::string& s) const { s = m_strBlockType; }
     const std::string& BlockType() const { return m_strBlockType; }
-    void AddInstance(const std::string& s) { m_InstanceList.push_back(s); }
+    void AddInstanceList(const std::string& s) { m_InstanceList.push_back(s); }
     const std::vector<std::string>& GetInstanceList() const { return m_InstanceList; }
     void RemoveAllInstances() { m_InstanceList.clear(); }
     // Stores the parameter at `index` (growing the array with empty entries);
-    // the block takes it. An entry already there is replaced.
+    // the block takes it. An entry already there is replaced and deleted,
+    // since the block owns it and nobody else holds it: left alone it leaks.
     void AddParam(Tuvy_CObParameter* parameter, int index);
     std::vector<std::unique_ptr<Tuvy_CObParameter>>* GetParamArray() { return &m_ParamArray; }
     void AssignInstanceName(const std::string& s) { m_strInstanceName = s; }

@@ -647,6 +647,26 @@ TEST_F(ReplaceResourceTest, ABindingThatCannotBeStoredStopsTheImportAndChangesNo
     EXPECT_FALSE(fs::exists(folder_ + ".JALOLD"));
 }
 
+// The link refused, the exchange data over it stored: the import still
+// fails, since the link would point to the deleted resource.
+TEST_F(ReplaceResourceTest, ARefusedLinkFailsTheImportEvenWhenItsExchangeDataIsStored) {
+    ProjectSql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Other', 2)");
+    ProjectSql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+               "(4001, 'In2', 1, 2, 1, 3)");
+    ProjectSql("INSERT INTO [Resource links] (RefResourceLink, RefStartResource, RefDesResource, RefNet) VALUES "
+               "(11, 1, 2, 1)");
+    ProjectSql("INSERT INTO [Exchange data] (RefDataLink, RefSymbolSrc, RefSymbolDest, RefNet, RefResourceLink) "
+               "VALUES (21, 3001, 4001, 1, 11)");
+    ProjectSql("CREATE TRIGGER refuse_link BEFORE UPDATE ON [Resource links] BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::string before = DatabaseBytes();
+    int32_t resource = -1;
+    EXPECT_EQ(0, Import(package_, 1, resource));
+    ASSERT_EQ(1u, answers_.errors.size());
+    EXPECT_NE(std::string::npos, answers_.errors[0].find("\n Error when restoring the bindings!")) << answers_.errors[0];
+    EXPECT_EQ(0, resource);
+    EXPECT_EQ(before, DatabaseBytes());
+}
+
 TEST_F(ResourceImportTest, AVariableOfALibraryThatIsNotAttachedIsAskedAboutUntilIgnored) {
     const std::string text = ExportText(1, env_.Path("first.rxf"));
     const std::string count = "SINGLETEXTLINE:(*counter$Qz05$ total*) , 1 , 1 , , 0 , 0 , 0 ;";

@@ -502,3 +502,55 @@ TEST_F(GwiDialogTest, ColumnsFollowTheEntryClass) {
 }
 
 }  // namespace gwi_dialog_test
+
+namespace gwi_dialog_test {
+
+// The modeless box opened again without a name keeps the filters the user
+// chose; opened with a name, it chooses them from that name again.
+TEST_F(GwiDialogTest, ReopenedWithoutANameTheBoxKeepsItsFilters) {
+    QWidget owner;
+    Gwi_CInterface selector;
+    selector.Gwi_Init(0);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    Gwi_CDialogVariables* d = selector.Dialog();
+    const int real = d->TypeBox()->findText("REAL");
+    ASSERT_GT(real, 0);
+    d->TypeBox()->setCurrentIndex(real);
+    d->TypeBox()->activated(real);
+    d->DirectionBox()->setCurrentIndex(3);
+    d->DirectionBox()->activated(3);
+    QTest::keyClick(d, Qt::Key_Escape);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(d->TypeBox()->currentText(), "REAL");
+    EXPECT_EQ(d->DirectionBox()->currentText(), "Internal");
+    QTest::keyClick(d, Qt::Key_Escape);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "speed", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(d->TypeBox()->currentText(), "DINT");
+    EXPECT_EQ(d->DirectionBox()->currentText(), "All Directions");
+    selector.Gwi_Close();
+}
+
+}  // namespace gwi_dialog_test
+
+namespace gwi_dialog_test {
+
+// The column widths go under the keys of the columns shown: switching the
+// list from variables to defined words keeps the variables' widths as such.
+TEST_F(GwiDialogTest, SwitchingToDefinedWordsKeepsTheVariableColumnWidths) {
+    Gwi_CInterface selector;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Gwi_CDialogVariables*>(dialog);
+        d->List()->SetColumnWidth(0, 222);
+        const int words = d->TypeBox()->findText("Defined words");
+        ASSERT_GT(words, 0);
+        d->TypeBox()->setCurrentIndex(words);
+        d->TypeBox()->activated(words);
+        const std::string ini = d->SettingsPath();
+        EXPECT_EQ(plat::profile::GetInt(ini, "COLWIDTH", "Variable_Name", 0), 222);
+        EXPECT_NE(plat::profile::GetInt(ini, "COLWIDTH", "DefWords_Word", 163), 222);
+        d->reject();
+    });
+    Modal(selector);
+}
+
+}  // namespace gwi_dialog_test

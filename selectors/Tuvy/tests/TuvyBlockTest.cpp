@@ -9,8 +9,8 @@ TEST(TuvyBlock, IsInstanceFindsCaseBlindAndCountsEntries) {
     short index = 7;
     EXPECT_EQ(block.IsInstance("x", index), 0);
     EXPECT_EQ(index, -1);
-    block.AddInstance("Tm1");
-    block.AddInstance("tm2");
+    block.AddInstanceList("Tm1");
+    block.AddInstanceList("tm2");
     EXPECT_EQ(block.IsInstance("TM2", index), 1);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(block.IsInstance("tm3", index), 0);

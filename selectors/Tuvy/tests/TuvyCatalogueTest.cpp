@@ -319,3 +319,32 @@ TEST_F(TuvyCatalogueTest, Iec61499ModeAdmitsOnlyItsBlocks) {
 }
 
 }  // namespace catalogue_test
+
+namespace catalogue_test {
+
+// "(Data Types)" holds the project's own types; a library's type is filed
+// under its "Lib:" group (and "(All)") only.
+TEST_F(TuvyCatalogueTest, DataTypesGroupHoldsOnlyTheProjectTypes) {
+    AddType("Recipe", 5);
+    const std::string folder = install_.MakeLibrary("Libs/Kitchen");
+    {
+        auto library = Server(0);
+        ASSERT_EQ(library->DsConnect(folder, 1, 0, nullptr, nullptr, 1), 1);
+        library->GetDatabase()->Execute(
+            "INSERT INTO \"Definition type\" (Name, RefDataType, RefDefType1, RefLibrary) VALUES ('Oven', 5, 0, 0)");
+        library->DsDisconnect(0);
+    }
+    ASSERT_EQ(server_->DsAddLibrary(folder + "/PrjLibrary.mdb"), RUK_LIB_LINKED);
+    Tuvy_CInterface selector;
+    selector.Tuvy_InitDictionary(server_.get(), 1, 0);
+    Tuvy_CCatalogue& c = selector.Dialog()->Catalogue();
+    ASSERT_NE(c.FindBlock("Oven"), nullptr);
+    EXPECT_EQ(c.FindBlock("Oven")->GetGroupName(), "Lib:Kitchen");
+    const auto types = Names(c.ListRows("(Data Types)"));
+    EXPECT_TRUE(Has(types, "Recipe"));
+    EXPECT_FALSE(Has(types, "Oven"));
+    EXPECT_EQ(Names(c.ListRows("Lib:Kitchen")), (std::vector<std::string>{"Oven"}));
+    EXPECT_TRUE(Has(Names(c.ListRows("(All)")), "Oven"));
+}
+
+}  // namespace catalogue_test

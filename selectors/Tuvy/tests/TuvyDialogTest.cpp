@@ -17,6 +17,7 @@
 #include "platform/testsupport/TypeText.h"
 #include "selectors/Tuvy/Tuvy_CBlockListCtrl.h"
 #include "selectors/Tuvy/Tuvy_CDiaBlock.h"
+#include "selectors/Tuvy/Tuvy_Help.h"
 #include "selectors/Tuvy/Tuvy_CInterface.h"
 #include "selectors/testsupport/SelectorTestProject.h"
 
@@ -45,6 +46,12 @@ protected:
         QTest::keyClicks(d->InstanceBox()->lineEdit(), instance);
     }
     std::string Count(const std::string& where) { return Query("SELECT COUNT(*) FROM " + where); }
+    // The program Main and the function block Motor, and the selector on them.
+    void MainAndMotor(Tuvy_CInterface& selector) {
+        AddPOU("Main", kProgram);
+        AddPOU("Motor", kFunctionBlock);
+        selector.Tuvy_Init(server_.get(), 0);
+    }
 };
 
 TEST_F(TuvyDialogTest, TypingFindsBlocksAndInputsSetTheCount) {
@@ -190,10 +197,8 @@ TEST_F(TuvyDialogTest, NewInstanceInAFunctionBlockIsADirectionFourParameter) {
 }
 
 TEST_F(TuvyDialogTest, ReservedInstanceNameIsRefusedAndCancelKeepsTheName) {
-    AddPOU("Main", kProgram);
-    AddPOU("Motor", kFunctionBlock);
     Tuvy_CInterface selector;
-    selector.Tuvy_Init(server_.get(), 0);
+    MainAndMotor(selector);
     OnModal([&](QDialog* dialog) {
         auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
         NameInstance(d, "Motor", "IF");
@@ -211,10 +216,8 @@ TEST_F(TuvyDialogTest, ReservedInstanceNameIsRefusedAndCancelKeepsTheName) {
 }
 
 TEST_F(TuvyDialogTest, MustCreateInstanceKeepsOkOffForABlockUntilAnInstanceIsNamed) {
-    AddPOU("Main", kProgram);
-    AddPOU("Motor", kFunctionBlock);
     Tuvy_CInterface selector;
-    selector.Tuvy_Init(server_.get(), 0);
+    MainAndMotor(selector);
     selector.SetMustCreateInstance(1);
     OnModal([&](QDialog* dialog) {
         auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
@@ -254,6 +257,7 @@ TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
         ClickRow(d, "Pid");
         d->Tabs()->setCurrentIndex(1);
         ASSERT_EQ(d->Tabs()->currentIndex(), 1);
+        EXPECT_FALSE(d->InstanceBox()->isVisible());  // no instance is picked while values are edited
         ASSERT_EQ(d->ParameterList()->topLevelItemCount(), 2);
         EXPECT_EQ(d->ParameterList()->topLevelItem(0)->text(1), "auto");
         EXPECT_EQ(d->ValueField()->text(), "auto");
@@ -268,6 +272,7 @@ TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
         d->ValueField()->editingFinished();
         EXPECT_EQ(d->ParameterList()->topLevelItem(1)->text(1), "2.5");
         d->Tabs()->setCurrentIndex(0);
+        EXPECT_TRUE(d->InstanceBox()->isVisible());
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
     });
     std::string name;
@@ -289,10 +294,8 @@ TEST_F(TuvyDialogTest, ParametersTabEditsHiddenValues) {
 }
 
 TEST_F(TuvyDialogTest, GroupBoxFiltersTheBlockList) {
-    AddPOU("Main", kProgram);
-    AddPOU("Motor", kFunctionBlock);
     Tuvy_CInterface selector;
-    selector.Tuvy_Init(server_.get(), 0);
+    MainAndMotor(selector);
     OnModal([&](QDialog* dialog) {
         auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
         const auto groups = d->GroupBox()->findItems("Comparators", Qt::MatchExactly);
@@ -392,6 +395,106 @@ TEST(TuvyBlockList, LibraryBitmapNeverTallerThanTheTextLine) {
     EXPECT_EQ(list.BitmapHeight(), 11);
     list.FitBitmapHeight(20);
     EXPECT_EQ(list.BitmapHeight(), 11);  // stays so
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// Typing finds a block in any letter case, but OK takes only a name spelt
+// as the block spells it (or an instance name): "abs" is not the function.
+TEST_F(TuvyDialogTest, OkWantsTheBlockNameInItsOwnLetterCase) {
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    AddPOU("Main", kProgram);
+    int okClicks = 0;
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        QTest::keyClicks(d->NameField(), "abs");
+        EXPECT_EQ(SelectedName(d), "ABS");
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        d->NameField()->selectAll();
+        QTest::keyClicks(d->NameField(), "ABS");
+        okClicks = 2;
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0), 1);
+    ASSERT_EQ(okClicks, 2);
+    EXPECT_EQ(name, "ABS");
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// A choice confirmed on the Parameters tab leaves the next showing on the
+// Blocks tab with its name field and instance box in use.
+TEST_F(TuvyDialogTest, ConfirmedOnTheParametersTabTheNextShowingStartsWhole) {
+    Tuvy_CInterface selector;
+    MainAndMotor(selector);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ClickRow(d, "Motor");
+        d->Tabs()->setCurrentIndex(1);
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    std::string name;
+    ASSERT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 1);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        EXPECT_EQ(d->Tabs()->currentIndex(), 0);
+        EXPECT_TRUE(d->NameField()->isEnabled());
+        EXPECT_TRUE(d->InstanceBox()->isVisible());
+        d->reject();
+    });
+    EXPECT_EQ(selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 1), 2);
+}
+
+}  // namespace tuvy_dialog_test
+
+namespace tuvy_dialog_test {
+
+// Help asks the help module installed by the program for the named block's
+// help (its comment when it has none); an empty name asks nothing. Without
+// a help module the button is disabled.
+TEST_F(TuvyDialogTest, HelpAsksTheHelpModuleForTheNamedBlock) {
+    struct Recorder : Tuvy_IHelp {
+        std::vector<std::pair<std::string, std::string>> asked;
+        void ShowSpecificHelp(QWidget*, const std::string& help, const std::string& comment) override {
+            asked.emplace_back(help, comment);
+        }
+    } help;
+    AddPOU("Main", kProgram);
+    Tuvy_CInterface selector;
+    selector.Tuvy_Init(server_.get(), 0);
+    auto helpButton = [](Tuvy_CDiaBlock* d) { return d->findChild<QPushButton*>("help"); };
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ASSERT_NE(helpButton(d), nullptr);
+        EXPECT_FALSE(helpButton(d)->isEnabled());
+        d->reject();
+    });
+    std::string name;
+    selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0);
+    Tuvy_SetHelp(&help);
+    OnModal([&](QDialog* dialog) {
+        auto* d = static_cast<Tuvy_CDiaBlock*>(dialog);
+        ASSERT_TRUE(helpButton(d)->isEnabled());
+        d->NameField()->clear();
+        QTest::mouseClick(helpButton(d), Qt::LeftButton);
+        EXPECT_TRUE(help.asked.empty());
+        QTest::keyClicks(d->NameField(), "+");
+        QTest::mouseClick(helpButton(d), Qt::LeftButton);
+        d->reject();
+    });
+    selector.Tuvy_ShowDialog(name, PouPath("Main"), nullptr, 0);
+    Tuvy_SetHelp(nullptr);
+    ASSERT_EQ(help.asked.size(), 1u);
+    EXPECT_EQ(help.asked[0].first, "[Context]3001");
+    EXPECT_EQ(help.asked[0].second, "");
 }
 
 }  // namespace tuvy_dialog_test
