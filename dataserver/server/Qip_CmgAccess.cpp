@@ -24,10 +24,10 @@ using namespace qip_tgxcall;
 constexpr uint32_t kLockWaitMs = 60000;
 constexpr uint32_t kCallbackLockWaitMs = 1000;
 constexpr uint32_t kRetryAfterFailureMs = 30000;
-// The network drivers' errors of a target that refused the connection or
-// did not answer at its address: a dialog start tried again within the same
-// attempt meets the same.
-constexpr uint32_t kTargetRefused = 0x20000442, kTargetSilent = 0x20000443;
+// The network driver's error of a target that did not answer at its
+// address: a dialog start tried again within the same attempt meets the
+// same.
+constexpr uint32_t kTargetSilent = 0x20000443;
 constexpr uint32_t kLaterWaitMs = 1000;
 constexpr uint32_t kDialogPauseMs = 500;
 constexpr int kDownloadDialogAttempts = 20;
@@ -340,8 +340,10 @@ int32_t Qip_Config::ConnectNtf(uint32_t wait) {
         answer = tgxStartDialog(m_ntf, TgxNextNotifId(0));
         if (answer >= 0) break;
         Trace(QIP_TRACE_TGX_CALLS, "TgxStartDialog NTF to %s failed %hd\n", m_name.c_str(), answer);
-        const uint32_t error = dsysFctErrnoGet();
-        if (error == kTargetRefused || error == kTargetSilent) break;
+        // A target that did not answer at its address took the whole wait
+        // of the attempt; one that refused may be a target still starting,
+        // which listens a moment later.
+        if (dsysFctErrnoGet() == kTargetSilent) break;
         tgx.Release();
         Pause(kDialogPauseMs);
         tgx.Take();
