@@ -265,8 +265,8 @@ void ERR_CError::WriteText(std::string& out, const std::string& text) {
     Emit(out, Format("%" PRId32 ":%s:%s\n", kind, sourceName.c_str(), text.c_str()));
 }
 
-void ERR_CError::WriteBindingLine(std::string& out, int32_t first, int32_t second, const std::string& text) {
-    Emit(out, Format("%d:%" PRId32 "-%" PRId32 ":%s\n", 4, first, second, text.c_str()));
+void ERR_CError::WriteRange(std::string& out, int32_t first, int32_t last, const std::string& text) {
+    Emit(out, Format("%d:%" PRId32 "-%" PRId32 ":%s\n", 4, first, last, text.c_str()));
 }
 
 void ERR_CError::ReplaceTimeStamps(std::string& text) {

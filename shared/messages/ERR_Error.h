@@ -105,9 +105,9 @@ public:
     void WriteMessageOpt(std::string& out, int32_t number, int32_t module, const std::string& item,
                          const std::string& message, int withSource);
     void WriteText(std::string& out, const std::string& text);
-    // A binding line: kind 4, the two numbers and the text ("4:n1-n2:text");
-    // the kind member is not used.
-    void WriteBindingLine(std::string& out, int32_t first, int32_t second, const std::string& text);
+    // A range line: the constant 4 in place of the kind, the first and the
+    // last number and the text ("4:first-last:text"); no source name.
+    void WriteRange(std::string& out, int32_t first, int32_t last, const std::string& text);
 
     // Replaces the first "$$TSS$$" by the time since the split mark (and moves
     // the split mark to now) and the first "$$TSC$$" by the time since the

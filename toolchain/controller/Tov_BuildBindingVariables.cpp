@@ -238,7 +238,7 @@ void Tov_CBuild::_ReportBindingError(const Tov_CBindingError& error) {
     }
     if (!m_pError) return;
     std::string line;
-    m_pError->WriteBindingLine(line, error.first, error.second, text);
+    m_pError->WriteRange(line, error.first, error.second, text);
     _PostLine(TOV_KIND_BINDING, TOV_MODULE_BINDINGS, message.message, line);
 }
 

@@ -219,9 +219,9 @@ TEST_F(ErrList, LineLayouts) {
     check("2:Res1:0035-0000::M\n");
     err.WriteText(out, "hello");
     check("2:Res1:hello\n");
-    err.WriteBindingLine(out, 10, 20, "text");
+    err.WriteRange(out, 10, 20, "text");
     check("4:10-20:text\n");
-    err.WriteBindingLine(out, -1, -1, "t");
+    err.WriteRange(out, -1, -1, "t");
     check("4:-1--1:t\n");
 
     // The file-only form writes the same line as the other form.
