@@ -576,6 +576,9 @@ uint16_t LIT_ParseTime(const std::string& text, uint32_t& milliseconds) {
     for (char c : text)
         if (!IsTimeChar(c)) return LIT_TIME_BAD_CHAR;
 
+    // The prefix is "TIME#" (or "time#") as a whole: a text whose first four
+    // letters read "TIME" but whose "#" comes later ("TIMEd#1s") is refused
+    // as a wrong prefix rather than read from that "#".
     size_t p;
     if (StartsWith(text, "TIME#") || StartsWith(text, "time#"))
         p = 5;

@@ -162,6 +162,8 @@ int ERR_CError::ReadMessageText(int32_t number, int32_t module, std::string& out
             break;
         }
     }
+    // Our own messages are UTF-8, so the degree sign after the "N" is its
+    // two UTF-8 bytes, not the code page's single byte 0xB0.
     if (!found)
         out = Format("Could not find the error N\xC2\xB0<%" PRId32 "> in the file: PyxTov.err", number);
     return 1;

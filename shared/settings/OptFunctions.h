@@ -113,6 +113,9 @@ int OPT_GetDocDataFolder(std::string& out, bool noCreate);
 
 // The shell folder plus "Brimstead Velmora"; the final folder is created
 // unless `noCreate`. 0 and the empty text when the shell folder is unknown.
+// The common application-data folder is the platform's shell folder of that
+// kind as it stands: there is no system version here that would move it
+// under a public documents folder.
 int OPT_GetProgramFilesFolder(std::string& out, bool noCreate);
 int OPT_GetCommonDocumentsFolder(std::string& out, bool noCreate);
 int OPT_GetCommonAppDataFolder(std::string& out, bool noCreate);
@@ -214,6 +217,10 @@ int OPT_ReadRegValue(const std::string& subKey, const std::string& valueName, st
 
 // ---------------------------------------------------------------------------
 // Utilities
+//
+// The object lists and arrays of this code own their objects (Ruk_CObList
+// and containers of std::unique_ptr delete them), so no helper empties a
+// list or an array by deleting its items.
 
 // The default for an empty text, else whether the text starts with '1'.
 int OPT_ParseBool(const std::string& text, int def);

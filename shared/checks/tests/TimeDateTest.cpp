@@ -39,6 +39,7 @@ TEST(LitTime, ParseCodesAndValues) {
         {"T#1y", 3, 0},
         {"Time#1s", 4, 0},
         {"TIME1s", 4, 0},
+        {"TIMEd#1s", 4, 0},  // the prefix is "TIME#" whole, not four letters and a "#" later
         {"1s", 4, 0},
         {"#1s", 4, 0},
         {"", 4, 0},
