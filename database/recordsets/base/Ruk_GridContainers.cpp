@@ -424,7 +424,8 @@ void Ruk_CRowInfo::_EncodeInitialValueString(const std::vector<std::string>& val
     while (i < values.size()) {
         size_t run = 1;
         while (i + run < values.size() && values[i + run] == values[i]) ++run;
-        if (!out.empty()) out += ',';
+        // Every element but the first follows a comma, an empty first one too.
+        if (i > 0) out += ',';
         if (run >= 2)
             out += std::to_string(run) + "(" + values[i] + ")";
         else

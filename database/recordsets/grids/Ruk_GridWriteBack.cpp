@@ -100,19 +100,10 @@ bool WriteBack::End() {
 }
 
 std::string FirstCharacters(const std::string& text, size_t count, bool& cut) {
-    size_t characters = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        // Count the first byte of each UTF-8 sequence.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (characters == count) {
-                cut = true;
-                return text.substr(0, i);
-            }
-            ++characters;
-        }
-    }
-    cut = false;
-    return text;
+    // A database text is 8-bit text in the system's code page: every byte is
+    // a character.
+    cut = text.size() > count;
+    return cut ? text.substr(0, count) : text;
 }
 
 std::string Trim(const std::string& text) { return plat::text::Trim(text, plat::text::kBlanks); }

@@ -82,8 +82,8 @@ private:
     std::unordered_map<std::string, const Ruk_CParameter*> byName_;
 };
 
-// The first `count` characters (UTF-8 code points) of `text`; `cut` tells
-// whether the text was longer.
+// The first `count` characters of `text`, a database text (one byte a
+// character); `cut` tells whether the text was longer.
 std::string FirstCharacters(const std::string& text, size_t count, bool& cut);
 
 // `text` without blanks (space, tab, CR, LF) on either side.

@@ -65,6 +65,9 @@ TEST(RukInitialValues, EncodesRunsAndRoundTrips) {
     EXPECT_EQ(Encode({}), "");
     EXPECT_EQ(Encode({"A", "a"}), "A,a");  // exact comparison
     EXPECT_EQ(Decode(Encode({"0", "0", "0", "1"})), (Values{"0", "0", "0", "1"}));
+    // An empty first element keeps its place.
+    EXPECT_EQ(Encode({"", "5"}), ",5");
+    EXPECT_EQ(Decode(Encode({"", "5", "5"})), (Values{"", "5", "5"}));
 }
 
 TEST(RukInitialValues, RepeatCountsBeyondTheVariableAreRefused) {
@@ -99,6 +102,7 @@ TEST(RukRowInfo, ResetFieldInfoCutsToTheFirstRange) {
         {"1000000000(7)", "[1..3]", "3(7)"},
         {"4(0)", "[0..2,1..9]", "2(0)"},     // the upper bound of the first range
         {"1,2,3", "[]", "1,2,3"},            // no digit: nothing to cut to
+        {",5,6", "[1..2]", ",5"},            // the empty first value stays first
     };
     for (const auto& c : cases) {
         auto row = GridRow(c.initial, c.dimension);

@@ -36,6 +36,13 @@ protected:
         Ruk_CFbParam rs(&db.Db(), kind, 10, &server);
         grid.Read(rs, db.Db(), "Parameters of a function and FB", "POUs", pou);
     }
+    // The row `name` of the grid with `text` typed into `cell`, to be written.
+    Ruk_CRowInfo* Edit(Grid& grid, const char* name, int cell, const std::string& text) {
+        Ruk_CRowInfo* row = grid.Row(name);
+        row->GetCell(cell)->m_strValue = text;
+        row->m_cEditState = RUK_ROW_WRITE;
+        return row;
+    }
     int32_t Write(Grid& grid) {
         Ruk_CFbParam rs(&db.Db(), "FB", 10, &server);
         return rs.ListInfoParameters(grid.rows, 102, "FB1", 10, 0);
@@ -113,9 +120,7 @@ TEST_F(FbParamTest, WriteBackKeepsInitialValuesAndStoresTheRest) {
     Grid grid;
     Read(grid, "FB", 102);
     // An edited parameter keeps the initial value the grid does not show.
-    Ruk_CRowInfo* in = grid.Row("IN");
-    in->GetCell(kComment)->m_strValue = "new comment";
-    in->m_cEditState = RUK_ROW_WRITE;
+    Edit(grid, "IN", kComment, "new comment");
     grid.Row("Q")->m_cEditState = RUK_ROW_DELETE;
     Ruk_CRowInfo* vec = grid.Row("Vec");
     vec->GetCell(kOrder)->m_lValue = 9;
@@ -171,6 +176,21 @@ TEST_F(FbParamTest, WriteBackKeepsInitialValuesAndStoresTheRest) {
     EXPECT_EQ(Write(grid), 0);
     EXPECT_EQ(
         db.Scalar("SELECT [Order] FROM [Functions and FB Parameters] WHERE RefParameter = 603"), 4);
+}
+
+TEST_F(FbParamTest, AShortNameIsCutToFourCodePageCharacters) {
+    // A database text has one byte per character: "IN" and three degree
+    // signs are five characters.
+    Grid grid;
+    Read(grid, "FB", 102);
+    Edit(grid, "IN", kShortName, "IN\xB0\xB0\xB0");
+    db.Messages().Clear();
+    EXPECT_EQ(Write(grid), 1);
+    EXPECT_EQ(db.Texts("SELECT ShortName FROM [Functions and FB Parameters] WHERE RefParameter = 600"),
+              "IN\xB0\xB0");
+    ASSERT_EQ(db.Messages().Entries().size(), 1u);
+    EXPECT_EQ(db.Messages().Entries()[0].text,
+              "Short name of 'IN' parameter of 'FB1' truncated to 4 characters.");
 }
 
 TEST_F(FbParamTest, DeletingAParameterTakesItsDimensions) {
