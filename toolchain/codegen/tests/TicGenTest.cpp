@@ -206,13 +206,17 @@ TEST_F(TicGenTest, AnInstructionWithoutCodeFailsThePouAndWritesNoCodeZero) {
 }
 
 TEST_F(TicGenTest, AMissingLabelIsReportedForTheFirstOpenJumpOfASection) {
-    int32_t result = 0;
-    const std::vector<CodegenRecord> records = GenerateBody("_GOTO L1\n_GOTO L2\n_RET\n", result);
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(gen->m_lErrors, 1);
-    ASSERT_EQ(Posted(), std::vector<int32_t>{gcob_msg::LABEL_MISSING});
-    EXPECT_NE(sink.lines[0].text.find(":L1:"), std::string::npos) << sink.lines[0].text;
-    EXPECT_TRUE(From(records, 19).empty());
+    // A return before the jump does not hide its missing label.
+    for (const char* text : {"_GOTO L1\n_GOTO L2\n_RET\n", "_RET\n_GOTO L1\n_GOTO L2\n"}) {
+        sink.lines.clear();
+        int32_t result = 0;
+        const std::vector<CodegenRecord> records = GenerateBody(text, result);
+        EXPECT_EQ(result, -1) << text;
+        EXPECT_EQ(gen->m_lErrors, 1) << text;
+        ASSERT_EQ(Posted(), std::vector<int32_t>{gcob_msg::LABEL_MISSING}) << text;
+        EXPECT_NE(sink.lines[0].text.find(":L1:"), std::string::npos) << sink.lines[0].text;
+        EXPECT_TRUE(From(records, 19).empty()) << text;
+    }
 }
 
 TEST_F(TicGenTest, CodeOfMoreThan65535BytesIsAnError) {
