@@ -50,8 +50,11 @@ bool gcob0lab_CLabelCheck::IsLabelDefined(const Infos& labels, int32_t label) {
 }
 
 int32_t gcob0lab_CLabelCheck::FirstOpenJump(const Infos& jumps) {
+    // A return stays open to the end of its section by design: the jumps
+    // after it are still looked at, or a jump to a missing label behind a
+    // return would leave with the distance to the section's end.
     for (const auto& j : jumps)
-        if (!j->IsClosed()) return j->m_lLabel;
+        if (!j->IsClosed() && j->m_lLabel != GCOB_RETURN_LABEL) return j->m_lLabel;
     return -1;
 }
 

@@ -7,7 +7,7 @@
 // context's label table (for the name of a missing label). Leaves: the
 // m_lOffset of every jump (CI codes 7, 8, 9; a return counts as a jump to a
 // label that never comes), message 92 for the first jump of a section whose
-// label is not in that section.
+// label is not in that section (the returns, open by design, are passed over).
 #include "toolchain/codegen/Dcp_SfcObject.h"
 
 #include <cstdint>
@@ -48,6 +48,7 @@ public:
     static void AdvanceJumps(Infos& jumps, int32_t size, int32_t label);
     static int32_t AdvanceLabels(Infos& labels, int32_t size, int32_t label);
     static bool IsLabelDefined(const Infos& labels, int32_t label);
+    // The label of the first open jump that is no return, or -1.
     static int32_t FirstOpenJump(const Infos& jumps);
     static void AddJump(Infos& labels, Infos& jumps, int32_t label, int32_t size, cls_gclb0cin* ci);
 

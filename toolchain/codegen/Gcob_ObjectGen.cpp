@@ -352,7 +352,16 @@ int32_t cls_gcob0obj::GenCodeLayout(GCOB_BlockList& blocks, const std::vector<cl
         return -1;
     }
     int32_t offset = 2 * a + descriptions;
-    for (DCP_CCodeBlock& b : blocks) offset = b.SetOffset(offset);
+    for (DCP_CCodeBlock& b : blocks) {
+        const int32_t start = offset;
+        offset = b.SetOffset(offset);
+        // The descriptions hold 16-bit offsets: a block that starts past
+        // them would be found at the low 16 bits of its offset.
+        if (offset > start && start > 0xFFFF) {
+            Error(gcob_msg::CODE_TOO_LARGE, std::to_string(code));
+            return -1;
+        }
+    }
 
     int32_t firstTransition = 0;
     for (size_t k = 0; k < elements.size() && !firstTransition; ++k)

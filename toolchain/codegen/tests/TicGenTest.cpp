@@ -43,6 +43,19 @@ struct TicGenTest : CodegenFixture {
         return CloseAndRead();
     }
 
+    // Generates `blocks` with one-byte items and no code alignment: a copy is
+    // 3 bytes, a return 1, the end of a block 1.
+    int32_t GenerateOneByteItems() {
+        OpenObject();
+        gen = std::make_unique<gcob0gpc>(ctx);
+        gen->m_lRefSize = 1;
+        gen->m_lCodeAlign = 1;
+        gen->SetAddressMode(1);
+        const int32_t result = gen->GenCiToObj("P", &blocks);
+        CloseAndRead();
+        return result;
+    }
+
     std::vector<int32_t> Posted() const {
         std::vector<int32_t> numbers;
         for (const Tov_OutputLine& l : sink.lines) numbers.push_back(l.number);
@@ -206,13 +219,17 @@ TEST_F(TicGenTest, AnInstructionWithoutCodeFailsThePouAndWritesNoCodeZero) {
 }
 
 TEST_F(TicGenTest, AMissingLabelIsReportedForTheFirstOpenJumpOfASection) {
-    int32_t result = 0;
-    const std::vector<CodegenRecord> records = GenerateBody("_GOTO L1\n_GOTO L2\n_RET\n", result);
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(gen->m_lErrors, 1);
-    ASSERT_EQ(Posted(), std::vector<int32_t>{gcob_msg::LABEL_MISSING});
-    EXPECT_NE(sink.lines[0].text.find(":L1:"), std::string::npos) << sink.lines[0].text;
-    EXPECT_TRUE(From(records, 19).empty());
+    // A return before the jump does not hide its missing label.
+    for (const char* text : {"_GOTO L1\n_GOTO L2\n_RET\n", "_RET\n_GOTO L1\n_GOTO L2\n"}) {
+        sink.lines.clear();
+        int32_t result = 0;
+        const std::vector<CodegenRecord> records = GenerateBody(text, result);
+        EXPECT_EQ(result, -1) << text;
+        EXPECT_EQ(gen->m_lErrors, 1) << text;
+        ASSERT_EQ(Posted(), std::vector<int32_t>{gcob_msg::LABEL_MISSING}) << text;
+        EXPECT_NE(sink.lines[0].text.find(":L1:"), std::string::npos) << sink.lines[0].text;
+        EXPECT_TRUE(From(records, 19).empty()) << text;
+    }
 }
 
 TEST_F(TicGenTest, CodeOfMoreThan65535BytesIsAnError) {
@@ -226,13 +243,7 @@ TEST_F(TicGenTest, CodeOfMoreThan65535BytesIsAnError) {
             body->m_pCodeP1->push_back(std::make_unique<cls_gclb0cin>(Ins(CI_A3, N("A"), N("B"))));
         for (int i = 0; i < returns; ++i) body->m_pCodeP1->push_back(std::make_unique<cls_gclb0cin>(Ins(CI_I2)));
         blocks = DCP_BuildCodeBlocks({body.get()});
-        OpenObject();
-        gen = std::make_unique<gcob0gpc>(ctx);
-        gen->m_lRefSize = 1;
-        gen->m_lCodeAlign = 1;
-        gen->SetAddressMode(1);
-        const int32_t result = gen->GenCiToObj("P", &blocks);
-        CloseAndRead();
+        const int32_t result = GenerateOneByteItems();
         if (returns == 2) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(body->m_lCodeSize, 65535);
@@ -241,6 +252,27 @@ TEST_F(TicGenTest, CodeOfMoreThan65535BytesIsAnError) {
             EXPECT_EQ(Posted(), std::vector<int32_t>{gcob_msg::CODE_TOO_LARGE});
         }
     }
+}
+
+// The code offsets of the descriptions hold 16 bits: code within the limit
+// whose last block starts past 65535 behind the descriptions is refused too.
+TEST_F(TicGenTest, ABlockStartingPastSixteenBitOffsetsIsAnError) {
+    std::unique_ptr<DCP_CSfcObject> first = DCP_NewSfcElement(DCP_KIND_PLAIN);
+    std::unique_ptr<DCP_CSfcObject> second = DCP_NewSfcElement(DCP_KIND_PLAIN);
+    first->SetName("P");
+    second->SetName("Q");
+    first->m_pCodeP1 = std::make_unique<GCOB_CiList>();
+    second->m_pCodeP1 = std::make_unique<GCOB_CiList>();
+    // 21843 copies and the end of the block make 65530 bytes; a return and
+    // the end of the block 2 more, 65532 in all.
+    for (int i = 0; i < 21843; ++i)
+        first->m_pCodeP1->push_back(std::make_unique<cls_gclb0cin>(Ins(CI_A3, N("A"), N("B"))));
+    second->m_pCodeP1->push_back(std::make_unique<cls_gclb0cin>(Ins(CI_I2)));
+    blocks = DCP_BuildCodeBlocks({first.get(), second.get()});
+    const int32_t result = GenerateOneByteItems();
+    EXPECT_EQ(first->m_lCodeSize, 65530);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Posted(), std::vector<int32_t>{gcob_msg::CODE_TOO_LARGE});
 }
 
 // The symbols of a resource are numbered on from POU to POU: a reference
