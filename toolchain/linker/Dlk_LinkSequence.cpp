@@ -229,6 +229,6 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
         }
     }
     if (!(onLine && result == 0)) DropChangeTables();
-    if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, false, m_output);
+    if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, onLine && result == 0, m_output);
     return result;
 }

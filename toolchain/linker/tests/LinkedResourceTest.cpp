@@ -233,6 +233,24 @@ TEST_F(OnlineLinkTest, ACodeOnlyChangeIsLinkedOnLineWithEveryAddressKept) {
     for (const dxi_NumberMap* map : generator.values.numberMaps) EXPECT_EQ(map, nullptr);
 }
 
+// A name that lost its previous number is reported when the link is an
+// on-line change (a full download numbers everything anew anyway): here the
+// target's symbols gave two C functions the same number.
+TEST_F(OnlineLinkTest, ANumberLostInAnOnLineChangeIsReported) {
+    Put(blocks, OBJ_F, ORG_C, "CF1", 1);
+    Put(blocks, OBJ_F, ORG_C, "CF2", 2);
+    BuildFirst();
+    std::string previous = kPreviousBuild;
+    previous.insert(previous.find("[TYPE]"), "P3=CF1,F,7,0,1\r\nP4=CF2,F,7,0,1\r\n");
+    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Bytes(previous.begin(), previous.end()));
+    Dlk_CLinkData data;
+    LinkAgain(data);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(data.IsFullRelink());
+    EXPECT_TRUE(ReportSays("ON_LINE=Y"));
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{dlk_msg::NUMBER_TAKEN});
+}
+
 TEST_F(OnlineLinkTest, AChangedIoParameterHandsTheNumberMapsToTheImage) {
     BuildFirst();
     Dlk_CLinkData data;
