@@ -205,8 +205,11 @@ void Dlk_CLinkData::SetInstanceAddresses(const Dlk_VariableList& addedMain) {
         }
         const auto standard = m_stdTypes.find(v->m_strTypeName);
         if (standard == m_stdTypes.end()) continue;
+        // By its POU too, as for the other block types: two POUs may name
+        // their instances alike, and by the name alone the second's address
+        // would overwrite the first one's record and leave its own at 0.
         for (auto& instance : standard->second->m_instances)
-            if (instance->m_strName == v->m_strName) {
+            if (instance->m_strName == v->m_strName && instance->m_strOwner == v->m_strOwner) {
                 instance->SetOffset(static_cast<int32_t>(v->m_ulAddress));
                 break;
             }

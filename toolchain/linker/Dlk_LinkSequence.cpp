@@ -220,10 +220,15 @@ int32_t Dlk_CLinkData::Link(const Dlk_LinkInputs& in) {
             uint32_t offsets[Dlk_CMemoryOffsets::kCount];
             m_layout.GetOffsets(offsets);
             for (int k = 0; k < Dlk_CMemoryOffsets::kCount; ++k) m_offsets.SetOffset(offsets[k], k);
-            if (!m_offsets.Write()) _Trace("Link : the memory offsets file cannot be written");
+            // Without the file the next build cannot check an on-line change:
+            // one error, the link result as it is.
+            if (!m_offsets.Write()) {
+                m_output.CountError();
+                m_output._MessageFormat(dlk_msg::OFFSETS_FILE, m_offsets.GetPath());
+            }
         }
     }
     if (!(onLine && result == 0)) DropChangeTables();
-    if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, false, m_output);
+    if (m_numbering.HasConflict()) m_numbering.ReportNumbering(dlk_msg::NUMBER_TAKEN, onLine && result == 0, m_output);
     return result;
 }

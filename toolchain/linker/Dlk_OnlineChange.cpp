@@ -548,10 +548,14 @@ bool Dlk_COnlineChange::InstanceInitialisationCheck(const std::map<std::string, 
 }
 
 bool Dlk_COnlineChange::DeletedAndAddedCheck() {
-    // The names the deleted placeholders stand for, compared as SameName does.
+    // The names the deleted placeholders stand for, compared as SameName does:
+    // without "__DEL__", and as they are for those that kept their name
+    // ("__" and "_IO_" names), which an added variable can take again too.
     std::unordered_set<std::string_view, plat::text::NoCaseHash, plat::text::NoCaseEqual> deletedNames;
-    for (const Dlk_CVariable* d : m_deleted)
-        if (StartsWith(d->m_strName, "__DEL__")) deletedNames.insert(std::string_view(d->m_strName).substr(7));
+    for (const Dlk_CVariable* d : m_deleted) {
+        const std::string_view name(d->m_strName);
+        deletedNames.insert(StartsWith(d->m_strName, "__DEL__") ? name.substr(7) : name);
+    }
     const bool found = std::any_of(m_added.begin(), m_added.end(),
                                    [&](const Dlk_CVariable* a) { return deletedNames.count(a->m_strName) != 0; });
     if (found) {

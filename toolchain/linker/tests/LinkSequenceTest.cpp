@@ -89,6 +89,19 @@ TEST_F(LinkSequenceTest, AResourceWithoutPousIsLaidOutAndItsOffsetsWritten) {
     EXPECT_NE(Read(Path("Res1_MdfLinkReport.mtc")).find("ON_LINE=N"), std::string::npos);
 }
 
+// The next build reads the offsets to check an on-line change: a file that
+// cannot be written is an error naming it, and the link stands.
+TEST_F(LinkSequenceTest, AnOffsetsFileThatCannotBeWrittenIsAnErrorNamingIt) {
+    WriteResourceFiles();
+    fs::create_directory(Path("Res1_LinkInfo.mtc"));  // no file can be put there
+    ASSERT_EQ(link.Link(inputs), 0);
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{dlk_msg::OFFSETS_FILE});
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_NE(sink.lines[0].text.find(Path("Res1_LinkInfo.mtc")), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(link.GetErrorCount(), 1);
+    EXPECT_FALSE(fs::exists(Path("Res1_LinkInfo.mtc.tmp")));
+}
+
 TEST_F(LinkSequenceTest, TheSimulatorIsLaidOutWithoutReport) {
     WriteResourceFiles();
     fs::rename(Path("IO.rtc"), Path("IO.rws"));

@@ -134,12 +134,15 @@ TEST_F(LinkedResourceTest, TheLinkGivesItsVariablesTheirBindingLetters) {
 TEST_F(LinkedResourceTest, InstancesOfAFunctionBlockTypeTakeTheirVariablesAddresses) {
     WriteResource();
     Put(blocks, OBJ_B, ORG_STD, "TON", 1)->SetValueC(3);
-    // MAIN holds its COUNT and two TON instances.
+    // MAIN holds its COUNT and two TON instances, AUX its COUNT and a TON
+    // instance named as MAIN's first.
     const auto instance = [](uint32_t number, const std::string& name) {
         return R(34, Cat({Le32(number), Le32(TY_TON), Le32(16), Le32(0), Le16(0), {0, 0}, Sz(name)}));
     };
     WriteFile(Path("MAIN.xtc"), Cat({R(10, Sz("MAIN")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"), instance(1, "T1"),
                                      instance(2, "T2"), R(12), R(13), R(19), R(11)}));
+    WriteFile(Path("AUX.xtc"), Cat({R(10, Sz("AUX")), VarRecord(32, TY_DINT, 4, 0, 0, "COUNT"), instance(1, "T1"),
+                                    R(12), R(13), R(19), R(11)}));
     Dlk_CLinkData data;
     Drb_CResourceBuilder builder;
     ASSERT_EQ(linker_test::LinkAndBuild(builder, request, data, &types, &blocks), 0);
@@ -147,13 +150,16 @@ TEST_F(LinkedResourceTest, InstancesOfAFunctionBlockTypeTakeTheirVariablesAddres
     ASSERT_EQ(data.StandardBlockTypes().count("TON"), 1u);
     const Dlk_CBlockType& ton = *data.StandardBlockTypes().at("TON");
     EXPECT_EQ(ton.m_lNumber, 3);
-    ASSERT_EQ(ton.m_instances.size(), 2u);
+    ASSERT_EQ(ton.m_instances.size(), 3u);
+    // Each record takes the address of the instance of its own POU.
     for (const auto& record : ton.m_instances) {
-        const Dlk_CVariable* variable = data.FindVariable(record->m_strName, "MAIN");
-        ASSERT_NE(variable, nullptr) << record->m_strName;
+        const Dlk_CVariable* variable = data.FindVariable(record->m_strName, record->m_strOwner);
+        ASSERT_NE(variable, nullptr) << record->m_strName << "@" << record->m_strOwner;
         EXPECT_EQ(variable->m_sTypeCode, DLK_TYPE_INSTANCE);
-        EXPECT_EQ(static_cast<uint32_t>(record->m_lOffset), variable->m_ulAddress) << record->m_strName;
+        EXPECT_EQ(static_cast<uint32_t>(record->m_lOffset), variable->m_ulAddress)
+            << record->m_strName << "@" << record->m_strOwner;
     }
+    EXPECT_NE(data.FindVariable("T1", "MAIN")->m_ulAddress, data.FindVariable("T1", "AUX")->m_ulAddress);
     // Two instances of 16 bytes, one after the other, after the plain variables.
     EXPECT_EQ(data.FindVariable("T2", "MAIN")->m_ulAddress - data.FindVariable("T1", "MAIN")->m_ulAddress, 16u);
     EXPECT_GT(data.FindVariable("T1", "MAIN")->m_ulAddress, data.FindVariable("COUNT", "AUX")->m_ulAddress);
@@ -225,6 +231,24 @@ TEST_F(OnlineLinkTest, ACodeOnlyChangeIsLinkedOnLineWithEveryAddressKept) {
         EXPECT_TRUE(ReportSays(line)) << line;
     EXPECT_EQ(generator.values.onlineChangeTables, 0);
     for (const dxi_NumberMap* map : generator.values.numberMaps) EXPECT_EQ(map, nullptr);
+}
+
+// A name that lost its previous number is reported when the link is an
+// on-line change (a full download numbers everything anew anyway): here the
+// target's symbols gave two C functions the same number.
+TEST_F(OnlineLinkTest, ANumberLostInAnOnLineChangeIsReported) {
+    Put(blocks, OBJ_F, ORG_C, "CF1", 1);
+    Put(blocks, OBJ_F, ORG_C, "CF2", 2);
+    BuildFirst();
+    std::string previous = kPreviousBuild;
+    previous.insert(previous.find("[TYPE]"), "P3=CF1,F,7,0,1\r\nP4=CF2,F,7,0,1\r\n");
+    WriteFile(Path("Res1_SymbolsDebug.s.xtc"), Bytes(previous.begin(), previous.end()));
+    Dlk_CLinkData data;
+    LinkAgain(data);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(data.IsFullRelink());
+    EXPECT_TRUE(ReportSays("ON_LINE=Y"));
+    EXPECT_EQ(linker_test::MessageNumbers(sink), std::vector<int32_t>{dlk_msg::NUMBER_TAKEN});
 }
 
 TEST_F(OnlineLinkTest, AChangedIoParameterHandsTheNumberMapsToTheImage) {

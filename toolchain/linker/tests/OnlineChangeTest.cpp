@@ -335,6 +335,19 @@ TEST(OnlineChangeTest, ChangesThatForceAFullDownloadGiveTheirMessageAndOneError)
     ExpectFullDownloads(cases);
 }
 
+// A placeholder of a "__" name keeps that name: a variable added under it is
+// a deleted and added variable as much as one under a "__DEL__" name.
+TEST(OnlineChangeTest, AVariableAddedUnderTheKeptNameOfADeletedOneIsAFullDownload) {
+    std::string previous = kPrevious;
+    previous += "V7=__SPARE,1,0x468,0,0x0,0,1,X,X,X,0,N\r\n";  // of MAIN
+    Scenario s("deleted_kept_name", previous.c_str());
+    s.ordinary.push_back(s.Var("__SPARE", "DINT", 4));  // now a global
+    EXPECT_EQ(s.Run(false), Lines("ADD_DEL"));
+    EXPECT_EQ(s.Numbers(), std::vector<int32_t>{dlk_msg::DELETED_AND_ADDED});
+    EXPECT_EQ(s.output.GetErrorCount(), 1);
+    EXPECT_TRUE(s.added.empty());
+}
+
 TEST(OnlineChangeTest, StructureMembersAreComparedByPositionNameAndType) {
     Scenario s("members");
     const SYM_SStructTypeInfo* previous = nullptr;
