@@ -312,6 +312,8 @@ bool Zor_CProducerBindingList::Save() {
     if (!m_pDataServer) return false;
     const long long number = std::strtoll(m_pNumber->text().toStdString().c_str(), nullptr, 10);
     if (number < 1 || number > kLargestGroupNumber) {
+        plat::usermsg::MessageBox(Zor_Text(ZOR_STR_GROUP_NUMBER_RANGE), "Velmora",
+                                  plat::usermsg::MB_OK);
         m_pNumber->setFocus();
         return false;
     }
