@@ -54,6 +54,9 @@ void Fum_CBinding::_InitResName(const std::string& producerFolder,
     m_strResSrcPath = producerFolder;
     m_strResDestPath = consumerFolder;
     // <project>/<configuration>/<resource>; a trailing separator is no part.
+    // A component is a name whole, dots included: read as a file name it
+    // would lose the text after its last dot, and the project, configuration
+    // or resource "Line.A" would be looked for as "Line".
     const fs::path producer = fs::path(producerFolder).lexically_normal();
     const fs::path consumer = fs::path(consumerFolder).lexically_normal();
     auto last = [](const fs::path& p) {

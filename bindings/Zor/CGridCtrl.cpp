@@ -91,10 +91,13 @@ std::string CGridCtrl::GetColHeaderText(int column) const {
 int CGridCtrl::GetColumnWidth(int column) const { return columnWidth(column); }
 
 void CGridCtrl::SetColumnWidth(int column, int width) {
+    const bool last = column == GetColCount() - 1;
     if (width < 0) {
         resizeColumnToContents(column);
+        if (width == GRID_WIDTH_FIT_HEADER && last) horizontalHeader()->setStretchLastSection(true);
         return;
     }
+    if (last) horizontalHeader()->setStretchLastSection(false);
     setColumnWidth(column, width & 0xFFFF);
 }
 

@@ -33,6 +33,10 @@ inline constexpr uint32_t GRID_EX_KEEP_SELECTION = 0x00000400;
 // Column types.
 inline constexpr uint32_t GRID_TEXT_COLUMN = 0x00010000;
 inline constexpr uint32_t GRID_STATUS_COLUMN = 0x00080000;
+// Column widths that fit: -1 the cells, -2 the title too, and for the last
+// column what is left of the grid's width.
+inline constexpr int GRID_WIDTH_FIT = -1;
+inline constexpr int GRID_WIDTH_FIT_HEADER = -2;
 // Cell alignment.
 inline constexpr uint32_t GRID_ALIGN_LEFT = 0;
 inline constexpr uint32_t GRID_ALIGN_CENTER = 1;

@@ -15,6 +15,7 @@
 #include "bindings/Fum/Fum_CCreateBinding.h"
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_Images.h"
+#include "bindings/Zor/Zor_Panes.h"
 #include "bindings/Zor/Zor_Strings.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
@@ -755,7 +756,10 @@ void Zor_CBindingList::OnGridFocus(CGridCtrl* grid) {
 }
 
 void Zor_CBindingList::Stop() {
-    if (m_pRunningBinding) m_pRunningBinding->reject();
+    // The dialogs over this one end first (the binding dialog and what it
+    // shows), so that their runs return and this one's can.
+    Zor_CancelDialogsOver(this);
+    if (m_pRunningBinding && m_pRunningBinding->isVisible()) m_pRunningBinding->reject();
     done(QDialog::Accepted);
 }
 

@@ -147,7 +147,8 @@ Zor_CConsumerBindingList::Zor_CConsumerBindingList(
     m_pGrid->SetColumnWidth(0, 20);
     const int titles[4] = {ZOR_STR_VARIABLE_FROM, ZOR_STR_VARIABLE_TO, ZOR_STR_TYPE,
                            ZOR_STR_NETWORK};
-    const int widths[4] = {160, 160, 100, 100};
+    // The network takes the rest of the grid.
+    const int widths[4] = {160, 160, 100, GRID_WIDTH_FIT_HEADER};
     for (int i = 0; i < 4; ++i) {
         m_pGrid->InsertColumn(i + 1, Zor_Text(titles[i]), GRID_TEXT_COLUMN, 2, 80);
         m_pGrid->SetColumnWidth(i + 1, widths[i]);

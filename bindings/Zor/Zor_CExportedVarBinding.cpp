@@ -203,10 +203,12 @@ int Zor_CExportedVarBinding::SetParameterValue(const std::string& name, const st
         ExportedMessage(ZOR_STR_PARAMETER_FORMAT);
         return 0;
     }
+    // The text the check gave (trimmed, a truth value in capitals) is the
+    // one kept.
     if (Zor_ExportedParameterValue* own = OwnValue(definition->key))
-        own->value = value;
+        own->value = checked;
     else
-        m_values.push_back({m_pLists->nextParameterKey--, m_lVariable, definition->key, value});
+        m_values.push_back({m_pLists->nextParameterKey--, m_lVariable, definition->key, checked});
     m_bChanged = 1;
     return 1;
 }

@@ -468,7 +468,13 @@ void Zor_CExtBindingList::resizeEvent(QResizeEvent* event) {
     Layout();
 }
 
+void Zor_CExtBindingList::Stop() {
+    Zor_CancelDialogsOver(this);
+    m_bStopped = true;
+    done(QDialog::Accepted);
+}
+
 void Zor_CExtBindingList::closeEvent(QCloseEvent* event) {
-    WriteSettings();
+    if (!m_bStopped) WriteSettings();
     QDialog::closeEvent(event);
 }

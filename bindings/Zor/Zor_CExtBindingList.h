@@ -66,6 +66,10 @@ public:
     const std::string& IniPath() const { return m_strIniPath; }
     const std::string& LastMessage() const { return m_strLastMessage; }
     void UpdateButtons();
+    // Ends the run as OK would, without writing the settings; a group
+    // dialog (and whatever it shows) running over this one ends first, as
+    // cancelled.
+    void Stop();
     // The smallest group number from 1 up that no exported group of the
     // project uses.
     int32_t NextProducerGroupNumber() const;
@@ -117,4 +121,5 @@ private:
     int m_widths[6] = {};  // the column widths read from the settings
     bool m_bStarted = false;
     bool m_bLayoutReady = false;
+    bool m_bStopped = false;  // ended from outside: the settings stay as they were
 };

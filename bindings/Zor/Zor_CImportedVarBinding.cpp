@@ -240,7 +240,9 @@ void Zor_CImportedVarBinding::FillConsuming() {
             }
     }
     // The variables that cannot receive: the chosen error variable, those
-    // of the group's other entries, the exported ones and the error ones.
+    // that another imported entry receives into (of this group or of
+    // another: a variable written by two imports would take whichever came
+    // last), the exported ones and the error ones.
     std::unordered_set<int32_t> excluded{m_nChosenErrorSymbol};
     if (m_pRows)
         for (const Ruk_CTImportedBindingVars* other : m_pRows->OfType<Ruk_CTImportedBindingVars>())

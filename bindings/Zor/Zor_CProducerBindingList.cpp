@@ -107,7 +107,7 @@ Zor_CProducerBindingList::Zor_CProducerBindingList(QWidget* parent, Ruk_CDataSer
     m_pGrid->InsertColumn(1, Zor_Text(ZOR_STR_TYPE), GRID_TEXT_COLUMN, 2, 80);
     m_pGrid->SetColumnWidth(1, 100);
     m_pGrid->InsertColumn(2, Zor_Text(ZOR_STR_NETWORK), GRID_TEXT_COLUMN, 2, 80);
-    m_pGrid->SetColumnWidth(2, 120);
+    m_pGrid->SetColumnWidth(2, GRID_WIDTH_FIT_HEADER);  // the rest of the grid
     m_pComment->setText(plat::codepage::ToQString(comment));
     m_pNumber->setText(QString::number(groupNumber));
     if (m_pDataServer) Load();
@@ -312,6 +312,8 @@ bool Zor_CProducerBindingList::Save() {
     if (!m_pDataServer) return false;
     const long long number = std::strtoll(m_pNumber->text().toStdString().c_str(), nullptr, 10);
     if (number < 1 || number > kLargestGroupNumber) {
+        plat::usermsg::MessageBox(Zor_Text(ZOR_STR_GROUP_NUMBER_RANGE), "Velmora",
+                                  plat::usermsg::MB_OK);
         m_pNumber->setFocus();
         return false;
     }

@@ -62,8 +62,7 @@ void Zor_Stop() {
 }
 
 void Zor_External_Stop() {
-    // Ends the run without writing the settings, as Escape does.
-    if (auto& slot = ExternalSlot()) slot->reject();
+    if (auto& slot = ExternalSlot()) slot->Stop();
 }
 
 int Zor_DebugChange(int debug) {

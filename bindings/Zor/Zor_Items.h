@@ -10,7 +10,9 @@
 class Ruk_CDataServer;
 
 // The binding editor's settings file in a project folder ("Zor.ini"); one
-// already there is found whatever the case of its name.
+// already there is found whatever the case of its name. The workbench keeps
+// its IEC 61499 link colour in the same file under this spelling, so a new
+// file takes it too and both find one file on a disk that tells case apart.
 std::string Zor_SettingsFile(const std::string& folder);
 
 class Zor_CResourceItem {

@@ -1,5 +1,6 @@
 #include "bindings/Zor/Zor_Panes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 
@@ -35,4 +36,14 @@ void Zor_AddOkCancel(QDialog* dialog, int x, int y) {
     cancel->setAutoDefault(false);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->accept(); });
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
+}
+
+void Zor_CancelDialogsOver(QDialog* dialog) {
+    if (!dialog || !dialog->isVisible() || !dialog->isModal()) return;
+    // Each one ended uncovers the next; one that refuses to end stops it.
+    while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (top == dialog || !top->isVisible()) return;
+        top->reject();
+        if (top->isVisible()) return;
+    }
 }

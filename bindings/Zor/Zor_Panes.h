@@ -17,3 +17,9 @@ void Zor_SetUpListGrid(CGridCtrl* grid, QObject* keyFilter);
 // (x, y); neither is a default button. They call the dialog's accept and
 // reject.
 void Zor_AddOkCancel(QDialog* dialog, int x, int y);
+
+// Ends, as cancelled, every dialog run modally over `dialog` (the one on top
+// first: a group or variable dialog, a value dialog, a question), so that
+// their runs return and `dialog`'s own run can end. Nothing when `dialog`
+// is not run modally.
+void Zor_CancelDialogsOver(QDialog* dialog);

@@ -47,6 +47,7 @@ const NumberedText kEnglish[] = {
     {ZOR_STR_SAVE_QUESTION, "Do you want to save change ?"},
     {ZOR_STR_GROUP_ID, "Group ID"},
     {ZOR_STR_PRODUCER_SAVE_FAILED, "The producer group could not be saved: the database refused a change."},
+    {ZOR_STR_GROUP_NUMBER_RANGE, "The group number must lie between 1 and 2000000000."},
     {ZOR_STR_NONE, "None"},
     {ZOR_STR_ERROR_VARIABLE_FAILED, "Error while adding consuming error variable."},
     {ZOR_STR_CONSUMER_LIST_TITLE, "Consumer Binding List"},

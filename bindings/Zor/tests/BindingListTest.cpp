@@ -5,11 +5,13 @@
 // and the entry points. The picture is kept as artifacts/zor-binding-list.png.
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 
 #include "bindings/Fum/Fum_CCreateBinding.h"
 #include "bindings/Zor/CGridCtrl.h"
@@ -47,6 +49,29 @@ protected:
     }
     std::string Count(const char* table) {
         return Query(std::string("SELECT COUNT(*) FROM \"") + table + "\"");
+    }
+    // Zor_Start on the link Res1 -> Res2 with New clicked on the list's
+    // placeholder row; `act` runs in the binding dialog that opens. The
+    // start's result.
+    int StartWithNewBinding(const std::function<void(Fum_CCreateBinding*)>& act) {
+        OnModal([&](QDialog* shown) {
+            auto* dialog = dynamic_cast<Zor_CBindingList*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            ClickCell(dialog->Matrix(), 0, 1);
+            ClickCell(dialog->List(), 0, 0);
+            OnModal(
+                [&](QDialog* binding) {
+                    auto* created = dynamic_cast<Fum_CCreateBinding*>(binding);
+                    ASSERT_NE(created, nullptr);
+                    act(created);
+                },
+                shown);
+            Click(Button(*dialog, Zor_CBindingList::CmdNew));
+            // The command is posted: it runs, and the binding dialog with it, here.
+            for (int i = 0; i < 5 && dialog->isVisible(); ++i) QApplication::processEvents();
+        });
+        return Zor_Start(nullptr, Database().c_str(), Folder("Res1").c_str(),
+                         Folder("Res2").c_str(), server_.get(), 0);
     }
 };
 
@@ -158,28 +183,44 @@ TEST_F(ZorBindingListTest, NewBindingFromTheCaptionBar) {
 // binding dialog as cancelled (nothing written), the list as OK.
 TEST_F(ZorBindingListTest, StopEndsTheBindingDialogToo) {
     bool inner = false;
-    OnModal([&](QDialog* shown) {
-        auto* dialog = dynamic_cast<Zor_CBindingList*>(shown);
-        ASSERT_NE(dialog, nullptr);
-        ClickCell(dialog->Matrix(), 0, 1);
-        ClickCell(dialog->List(), 0, 0);
-        OnModal(
-            [&](QDialog* binding) {
-                inner = dynamic_cast<Fum_CCreateBinding*>(binding) != nullptr;
-                fumdrive::TypeAndLeave(static_cast<Fum_CCreateBinding*>(binding)->ProducerBox(),
-                                       "count");
-                Zor_Stop();
-                EXPECT_FALSE(binding->isVisible());
-            },
-            shown);
-        Click(Button(*dialog, Zor_CBindingList::CmdNew));
-        // The command is posted: it runs, and the binding dialog with it, here.
-        for (int i = 0; i < 5 && dialog->isVisible(); ++i) QApplication::processEvents();
-    });
-    EXPECT_EQ(Zor_Start(nullptr, Database().c_str(), Folder("Res1").c_str(), Folder("Res2").c_str(),
-                        server_.get(), 0),
+    EXPECT_EQ(StartWithNewBinding([&](Fum_CCreateBinding* binding) {
+                  inner = true;
+                  fumdrive::TypeAndLeave(binding->ProducerBox(), "count");
+                  Zor_Stop();
+                  EXPECT_FALSE(binding->isVisible());
+              }),
               plat::usermsg::IDOK);
     EXPECT_TRUE(inner);
+    EXPECT_EQ(Count("Exchange data"), "0");
+}
+
+// Stopping the editor while the binding dialog shows a parameter's value
+// dialog ends all three, the ones on top first.
+TEST_F(ZorBindingListTest, StopEndsTheDialogsOverTheBindingDialog) {
+    bool valueLeftOpen = true, bindingLeftOpen = true;
+    EXPECT_EQ(StartWithNewBinding([&](Fum_CCreateBinding* binding) {
+                  fumdrive::TypeAndLeave(binding->ProducerBox(), "count");
+                  fumdrive::TypeAndLeave(binding->ConsumerBox(), "CountCopy");
+                  QListWidget* parameters = binding->ParameterList();
+                  const auto period = parameters->findItems("Period", Qt::MatchStartsWith);
+                  ASSERT_EQ(period.size(), 1);
+                  OnModal(
+                      [&](QDialog* value) {
+                          Zor_Stop();
+                          valueLeftOpen = value->isVisible();
+                          bindingLeftOpen = binding->isVisible();
+                      },
+                      binding);
+                  // A double click as it comes: press and release, the double
+                  // click, the second release.
+                  const QPoint at = parameters->visualItemRect(period[0]).center();
+                  QTest::mouseClick(parameters->viewport(), Qt::LeftButton, {}, at);
+                  QTest::mouseDClick(parameters->viewport(), Qt::LeftButton, {}, at);
+                  QTest::mouseRelease(parameters->viewport(), Qt::LeftButton, {}, at);
+              }),
+              plat::usermsg::IDOK);
+    EXPECT_FALSE(valueLeftOpen);
+    EXPECT_FALSE(bindingLeftOpen);
     EXPECT_EQ(Count("Exchange data"), "0");
 }
 

@@ -70,7 +70,7 @@ protected:
 
 // New in the group's bar: "wrapped" typed and left selects Wrapped and
 // shows its information and the network's defaults; the Timeout line opened
-// with a double click refuses "fast" and takes 900; Slot is read-only. OK
+// with a double click refuses "fast" and takes " 900 " as 900; Slot is read-only. OK
 // lists Wrapped in the group, and the group's save writes it with its two
 // values.
 TEST_F(ZorExportedVarBindingTest, ANewVariableIsChosenByNameAndItsValuesAreSet) {
@@ -117,8 +117,9 @@ TEST_F(ZorExportedVarBindingTest, ANewVariableIsChosenByNameAndItsValuesAreSet) 
                 EXPECT_TRUE(parameter->isVisible());
                 ASSERT_EQ(MessageTexts().size(), 1u);
                 EXPECT_EQ(MessageTexts()[0], Zor_Text(ZOR_STR_PARAMETER_FORMAT));
+                // Blanks around the value are not kept.
                 parameter->ValueEdit()->selectAll();
-                QTest::keyClicks(parameter->ValueEdit(), "900");
+                QTest::keyClicks(parameter->ValueEdit(), " 900 ");
                 QTest::keyClick(parameter->ValueEdit(), Qt::Key_Return);
                 EXPECT_FALSE(parameter->isVisible());
             },

@@ -8,6 +8,7 @@
 
 #include "bindings/Zor/CGridCtrl.h"
 #include "bindings/Zor/Zor_CExtBindingList.h"
+#include "bindings/Zor/Zor_CProducerBindingList.h"
 #include "bindings/Zor/Zor_Entry.h"
 #include "bindings/Zor/Zor_Images.h"
 #include "bindings/Zor/Zor_Strings.h"
@@ -15,6 +16,7 @@
 #include "bindings/tests/FumTestProject.h"
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
 #include "platform/profile/Profile.h"
+#include "platform/usermsg/UserMessages.h"
 #include "selectors/testsupport/SelectorTestProject.h"
 
 namespace zor_ext_binding_list_test {
@@ -136,7 +138,7 @@ TEST_F(ZorExtBindingListTest, ImportedGroupsAreCheckedInTheirProducerProjects) {
 // bar's button: the imported group goes, and the exported group with its
 // variables and their parameter values; New and Edit (on the current
 // group) are offered, and the status line says the help is not built. Zor_StartExternal runs the dialog and
-// Zor_External_Stop ends it.
+// Zor_External_Stop ends it as OK.
 TEST_F(ZorExtBindingListTest, GroupsAreDeletedWithTheKeysAndTheMouse) {
     Import(1, 7, 5, "..\\PRODUCER");
     bool ran = false;
@@ -170,8 +172,38 @@ TEST_F(ZorExtBindingListTest, GroupsAreDeletedWithTheKeysAndTheMouse) {
         Zor_External_Stop();
     });
     EXPECT_EQ(Zor_StartExternal(nullptr, Database().c_str(), kRes1, Folder().c_str(), server_.get(), 0),
-              plat::usermsg::IDCANCEL);
+              plat::usermsg::IDOK);
     EXPECT_TRUE(ran);
+}
+
+// Zor_External_Stop while a group dialog runs over the list ends both: the
+// group dialog as cancelled (nothing written), the list as OK, and neither
+// writes its settings.
+TEST_F(ZorExtBindingListTest, ExternalStopEndsTheGroupDialogToo) {
+    bool inner = false, innerLeftOpen = true;
+    std::string ini;
+    OnModal([&](QDialog* shown) {
+        auto* dialog = dynamic_cast<Zor_CExtBindingList*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        ini = dialog->IniPath();
+        OnModal(
+            [&](QDialog* group) {
+                inner = dynamic_cast<Zor_CProducerBindingList*>(group) != nullptr;
+                Zor_External_Stop();
+                innerLeftOpen = group->isVisible();
+            },
+            shown);
+        Click(Button(dialog->ProducerBar(), Zor_CExtBindingList::CmdNewProducer));
+        // The bar posts its command: it runs, and the group dialog with it, here.
+        for (int i = 0; i < 5 && dialog->isVisible(); ++i) QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(Zor_StartExternal(nullptr, Database().c_str(), kRes1, Folder().c_str(),
+                                server_.get(), 0),
+              plat::usermsg::IDOK);
+    EXPECT_TRUE(inner);
+    EXPECT_FALSE(innerLeftOpen);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM ExportedBindingGroups"), "2");
+    EXPECT_EQ(plat::profile::GetInt(ini, "EXT_BINDING", "Width", -1), -1);
 }
 
 // Read-only: nothing can be deleted, neither by the button nor by the key.

@@ -1,7 +1,8 @@
 // The grid of the binding editor: rows and their data, cells added by a
 // later column, a status column keeping its texts undrawn, the style word,
 // the background colour, and the selection a click on a cell, a row header,
-// a column header or the corner makes.
+// a column header or the corner makes, and a last column that fills the
+// grid.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -96,6 +97,29 @@ TEST(GridCtrl, ClicksSelectCellsRowsColumnsAndEverything) {
     grid.SelectCell(2, 2);
     EXPECT_EQ(current(), std::make_pair(2, 2));
     EXPECT_EQ(told.size(), before);
+}
+
+// Width -2 fits a column to its title, and gives the last column what is
+// left of the grid's width, also when the grid grows.
+TEST(GridCtrl, TheLastColumnFitToItsTitleFillsTheGrid) {
+    seltest::App();
+    CGridCtrl grid;
+    grid.InsertColumn(0, "Variable", GRID_TEXT_COLUMN, 2, 80);
+    grid.InsertColumn(1, "Network", GRID_TEXT_COLUMN, 2, 80);
+    grid.SetColumnWidth(1, GRID_WIDTH_FIT_HEADER);
+    grid.AddRow("...");
+    grid.resize(400, 150);
+    grid.show();
+    QApplication::processEvents();
+    const auto right = [&grid] { return grid.columnViewportPosition(1) + grid.GetColumnWidth(1); };
+    EXPECT_EQ(grid.GetColumnWidth(0), 80);
+    EXPECT_EQ(right(), grid.viewport()->width());
+    grid.resize(500, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(right(), grid.viewport()->width());
+    // A width of its own ends the filling.
+    grid.SetColumnWidth(1, 50);
+    EXPECT_EQ(grid.GetColumnWidth(1), 50);
 }
 
 }  // namespace grid_ctrl_test

@@ -139,7 +139,8 @@ TEST_F(ZorProducerBindingListTest, AnotherNetworkGivesItsDefaultsAndTheSaveWrite
 
 // A refused write: reported, the dialog stays open, the database keeps the
 // group as it was (the group row too); a taken number and one out of range
-// keep it open as well; No to the close box's question writes nothing.
+// keep it open as well, each told; No to the close box's question writes
+// nothing.
 TEST_F(ZorProducerBindingListTest, ARefusedOrInvalidSaveKeepsTheDialogOpen) {
     Sql("INSERT INTO ExportedBindingGroups (GroupComment, GroupID, RefResource, RefNet) VALUES ('b', 9, 2, 2)");
     Zor_CProducerBindingList dialog(nullptr, server_.get(), kRes1, 3, "to others", 31, 0);
@@ -159,9 +160,11 @@ TEST_F(ZorProducerBindingListTest, ARefusedOrInvalidSaveKeepsTheDialogOpen) {
 
     struct Case {
         const char* number;
-        const char* message;  // nullptr: none
+        const char* message;
     };
-    const Case cases[] = {{"9", "This group ID already exists."}, {"0", nullptr}, {"2000000001", nullptr}};
+    const char* const range = "The group number must lie between 1 and 2000000000.";
+    const Case cases[] = {
+        {"9", "This group ID already exists."}, {"0", range}, {"2000000001", range}, {"x", range}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         install_.Messages().Clear();
@@ -169,12 +172,8 @@ TEST_F(ZorProducerBindingListTest, ARefusedOrInvalidSaveKeepsTheDialogOpen) {
         Click(Ok(dialog));
         EXPECT_TRUE(dialog.isVisible());
         const auto shown = MessageTexts();
-        if (c.message) {
-            ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0], c.message);
-        } else {
-            EXPECT_TRUE(shown.empty());
-        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.message);
     }
     Sql("DROP TRIGGER refuse_insert");
     install_.Messages().ScriptAnswers({plat::usermsg::IDNO});
