@@ -1106,19 +1106,34 @@ TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
     EXPECT_EQ(lines_.errors, std::vector<std::string>{});
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), expected);
 
+    // Imports on its own, under `name`, a copy of the configuration document
+    // with `from` replaced by `to`; answers the error lines.
+    const auto importCopy = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string copy = config;
+        copy.replace(copy.find(from), from.size(), to);
+        pou_test::Write(first + "/" + name + ".xml", copy);
+        Quenxml_CConfigTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(first + "/" + name + ".xml"), 1);
+        lines_.errors.clear();
+        EXPECT_NE(doc.WriteToDatabase(0, 1, 0, name.c_str(), 0), 0);
+        return lines_.errors;
+    };
     // A connection to a network kind the project lacks is reported and
     // left out (the copy's data server, whose remote exists, is written).
-    std::string unknown = config;
-    unknown.replace(unknown.find("networkName=\"Ethernet\""), 22, "networkName=\"Token\"");
-    pou_test::Write(first + "/Config9.xml", unknown);
-    Quenxml_CConfigTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
-    ASSERT_EQ(doc.LoadFromXML(first + "/Config9.xml"), 1);
-    lines_.errors.clear();
-    EXPECT_NE(doc.WriteToDatabase(0, 1, 0, "Config9", 0), 0);
-    EXPECT_EQ(lines_.errors.front(), "xml:Warning: Network 'Token' was not found in this project.;");
+    EXPECT_EQ(importCopy("Config9", "networkName=\"Ethernet\"", "networkName=\"Token\"").front(),
+              "xml:Warning: Network 'Token' was not found in this project.;");
     auto withCopy = expected;
     withCopy.push_back("data server|Config9|Config2|Ethernet");
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
+
+    // A data server that names a configuration the project lacks is said to
+    // be left out.
+    const std::string warning =
+        "xml:Warning: Remote Configuration 'Config7' for Network DataServer 'Config8' could not be found in the "
+        "current project.;";
+    const auto errors = importCopy("Config8", "remoteConfig=\"Config2\"", "remoteConfig=\"Config7\"");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), warning), 1) << testing::PrintToString(errors);
+    EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()).size(), withCopy.size() + 1);  // its connection only
 }
 
 // The project's workbench networks come with the configurations that connect
