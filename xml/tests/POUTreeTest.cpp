@@ -876,6 +876,54 @@ TEST_F(POUTreeTest, AlarmProductSettingsOfAConfigurationReplaceTheOnesItHad) {
     EXPECT_EQ(pou_test::SarnelRows(*server_->GetDatabase()), expected);
 }
 
+// An external bindings export reads its groups and its binding variables
+// section by section, each titled and with its own progress (an empty
+// section shows neither), and keeps the lists of groups also for a resource
+// that has none of the project's groups.
+TEST_F(POUTreeTest, ExternalBindingsExportTitlesEachSectionAndKeepsEmptyGroupLists) {
+    struct Titles : pou_test::Lines {
+        std::vector<std::string> events;  // binding titles and progress sizes, in order
+        void OutputLine(const std::string& line, int kind) override {
+            Lines::OutputLine(line, kind);
+            if (line.find("Binding") != std::string::npos) events.push_back(line);
+        }
+        void Progress(int message, int value) override {
+            if (message == QUENXML_PROGRESS_SET) events.push_back("steps " + std::to_string(value));
+        }
+    } titles;
+    MakeMotor();
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'In', 1, 1, 1, 3), (901, 'Out', 1, 1, 1, 3), (903, 'Out2', 1, 1, 1, 3)");
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (70, 4, 'Other', 3, 1)");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingGroup, RefSymbolVarTo, DefaultValue, LastValue, SymbolFrom) "
+        "VALUES (70, 900, '1', 1, 'Src')");
+    Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
+        "VALUES (80, 9, 'out', 1, 50)");
+    Sql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) VALUES (80, 901), (80, 903)");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    for (int32_t resource : {1, 2}) {
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &titles, source_.get(), nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(resource), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings" + std::to_string(resource) + ".xml"), 1);
+        if (resource != 1) continue;
+        const std::vector<std::string> expected{
+            "xml:Reading Imported Binding Groups data.;",    "steps 1",
+            "xml:Reading Exported Binding Groups data.;",    "steps 1",
+            "xml:Reading Imported Binding Variables data.;", "steps 1",
+            "xml:Reading Exported Binding Variables data.;", "steps 2"};
+        ASSERT_GE(titles.events.size(), expected.size()) << testing::PrintToString(titles.events);
+        EXPECT_EQ(std::vector<std::string>(titles.events.begin(), titles.events.begin() + expected.size()), expected);
+    }
+    const std::string other = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings2.xml");
+    EXPECT_NE(other.find("<importedGroups/>"), std::string::npos) << other;
+    EXPECT_NE(other.find("<exportedGroups/>"), std::string::npos) << other;
+    EXPECT_EQ(other.find("bindedVars"), std::string::npos) << other;
+}
+
 TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) {
     MakeMotor();
     Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
