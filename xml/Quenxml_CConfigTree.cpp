@@ -264,6 +264,14 @@ int32_t Quenxml_CConfigTree::WriteToDatabase(int32_t replacedRef, int32_t projec
                 if (result && !IsNested()) {
                     UpdatePendingInternalBindings();
                     UpdatePendingBindingErrorSymbols();
+                    // Imported on its own, no later configuration brings a
+                    // missing remote configuration: the network data server
+                    // that names one is reported instead of dropped unsaid.
+                    try {
+                        UpdatePendingNetworkDataServers();
+                    } catch (const dao::Exception& error) {
+                        TraceErr(error.Description());
+                    }
                     UpdatePendingSymbols();
                     UpdatePendingStructureFields();
                     UpdatePendingArrayBaseType();

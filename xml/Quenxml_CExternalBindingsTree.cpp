@@ -1,6 +1,9 @@
 #include "xml/Quenxml_CExternalBindingsTree.h"
 
+#include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
@@ -19,9 +22,8 @@ int Quenxml_CExternalBindingsTree::MakeFromDatabase(int32_t resourceRef) {
     auto* root = new Quenxml_CElement(nullptr, 123, resourceRef);
     MakeRoot(root, 1);
     SetRoot(root);
-    TraceTitle("Reading Imported Binding Groups data.");
+    // The group makers title their own sections.
     MakeImportedBindingGroupsFromDatabase(root, resourceRef);
-    TraceTitle("Reading Exported Binding Groups data.");
     MakeExportedBindingGroupsFromDatabase(root, resourceRef);
     if (server) {
         // The variables of this resource that bind to other projects, each
@@ -36,29 +38,41 @@ int Quenxml_CExternalBindingsTree::MakeFromDatabase(int32_t resourceRef) {
         server->DsGetExportedBindingGroups(exported);
         for (const auto* group : exported.OfType<Ruk_CTExportedBindingGroups>())
             if (group->m_RefResource == resourceRef) exportedGroups.insert(group->m_RefExportedBindingGroup);
-        std::vector<std::pair<int32_t, int32_t>> variables;  // variable, exported group filter
+        using Section = std::vector<std::pair<int32_t, int32_t>>;  // variable, exported group filter
+        Section imported, exportedVars, errorVars;
         Ruk_CObList rows;
         server->DsGetImportedBindingVars(rows);
         for (const auto* row : rows.OfType<Ruk_CTImportedBindingVars>())
-            if (importedGroups.count(row->m_RefImportedBindingGroup)) variables.emplace_back(row->m_RefSymbolVarTo, 0);
+            if (importedGroups.count(row->m_RefImportedBindingGroup)) imported.emplace_back(row->m_RefSymbolVarTo, 0);
         Ruk_CObList exportedRows;
         server->DsGetExportedBindingVars(exportedRows);
         for (const auto* row : exportedRows.OfType<Ruk_CTExportedBindingVars>())
             if (exportedGroups.count(row->m_RefExportedBindingGroup))
-                variables.emplace_back(row->m_RefSymbol, row->m_RefExportedBindingGroup);
+                exportedVars.emplace_back(row->m_RefSymbol, row->m_RefExportedBindingGroup);
         Ruk_CObList errors;
         server->DsGetBindingErrorSymbolsForResource(errors, resourceRef);
-        for (const auto* row : errors.OfType<Ruk_CBindingErrorSymbols>()) variables.emplace_back(row->m_RefSymbols, 0);
-        if (!variables.empty()) {
-            Quenxml_CElement list(root, 124, 0);
-            AddElement(&list);
-            SetProgress(static_cast<int>(variables.size()));
-            for (const auto& [variable, filter] : variables) {
+        for (const auto* row : errors.OfType<Ruk_CBindingErrorSymbols>()) errorVars.emplace_back(row->m_RefSymbols, 0);
+        // One list of variables, filled section by section, each with its
+        // own title and progress.
+        std::unique_ptr<Quenxml_CElement> list;
+        const std::pair<const char*, const Section*> sections[] = {
+            {"Reading Imported Binding Variables data.", &imported},
+            {"Reading Exported Binding Variables data.", &exportedVars},
+            {"Reading Binding Error Symbols data.", &errorVars},
+        };
+        for (const auto& [title, section] : sections) {
+            if (section->empty()) continue;
+            TraceTitle(title);
+            SetProgress(static_cast<int>(section->size()));
+            if (!list) {
+                list = std::make_unique<Quenxml_CElement>(root, 124, 0);
+                AddElement(list.get());
+            }
+            for (const auto& [variable, filter] : *section) {
                 Ruk_CObList symbol;
                 server->DsGetASymbol(symbol, variable);
-                const Ruk_CTSymbols* row = symbol.GetAt<Ruk_CTSymbols>(0);
-                if (row)
-                    MakeSymbolFromDatabase(&list, row, GetGroupName(resourceRef, row->m_RefGroup), 1, 1, filter);
+                if (const Ruk_CTSymbols* row = symbol.GetAt<Ruk_CTSymbols>(0))
+                    MakeSymbolFromDatabase(list.get(), row, GetGroupName(resourceRef, row->m_RefGroup), 1, 1, filter);
                 UpdateProgress(0);
             }
         }

@@ -17,6 +17,7 @@
 #include "platform/paths/Paths.h"
 #include "xml/Quenxml_CConfigTree.h"
 #include "xml/Quenxml_Caches.h"
+#include "xml/Quenxml_Language.h"
 #include "xml/Quenxml_Values.h"
 #include "xml/Quenxml_VelscopeDependencies.h"
 
@@ -80,9 +81,10 @@ int Quenxml_CProjectTree::MakeFromDatabase(int32_t projectRef, int withNestedDoc
     UpdateProgress(0);
     {
         Quenxml_CElement header(root, 9, 0);
-        header.AddAttribute(17u, "Brimstead Velmora inc.");
-        header.AddAttribute(18u, "https://www.brimstead-velmora.example");
-        header.AddAttribute(19u, "Velmora");
+        // The header's texts follow the language of the interface.
+        header.AddAttribute(17u, Quenxml_MessageText(QUENXML_TEXT_COMPANY_NAME));
+        header.AddAttribute(18u, Quenxml_MessageText(QUENXML_TEXT_COMPANY_URL));
+        header.AddAttribute(19u, Quenxml_MessageText(QUENXML_TEXT_PRODUCT_NAME));
         header.AddAttribute(20u, m_strProductVersion);
         AddElement(&header);
         UpdateProgress(0);

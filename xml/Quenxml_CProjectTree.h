@@ -5,8 +5,9 @@
 //
 // Export: MakeFromDatabase and SaveToXML. Import: LoadFromXML and
 // WriteToDatabase into the open project, inside a backup of its database.
-// The alarm and trend columns of the project row and the workbench
-// networks are not carried yet.
+// The alarm and trend columns of the project row travel with it; the
+// workbench networks travel with the connections of the configuration
+// documents.
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,12 @@ const char* English(int number) {
             return "An error occurred while saving file %s.";
         case QUENXML_MSG_LOAD_FAILED:
             return "An error occurred while loading file %s.";
+        case QUENXML_TEXT_COMPANY_NAME:
+            return "Brimstead Velmora inc.";
+        case QUENXML_TEXT_COMPANY_URL:
+            return "https://www.brimstead-velmora.example";
+        case QUENXML_TEXT_PRODUCT_NAME:
+            return "Velmora";
         default:
             return "";
     }

@@ -15,6 +15,14 @@ struct Quenxml_ChainEntry;
 Quenxml_ChainEntry* InitQuenxmlDll();
 }
 
+// Texts of the project document's file header, from the same table as the
+// messages.
+enum Quenxml_HeaderText : int {
+    QUENXML_TEXT_COMPANY_NAME = 8313,
+    QUENXML_TEXT_COMPANY_URL = 8314,
+    QUENXML_TEXT_PRODUCT_NAME = 8315,
+};
+
 // Chooses the language module again from the current settings (the library
 // does so once, before its first message); true when one was loaded.
 bool Quenxml_LoadLanguageModule();

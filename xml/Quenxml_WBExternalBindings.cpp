@@ -92,12 +92,19 @@ int32_t Quenxml_CWBTree::FindRefVarNetPara(const std::string& name, int32_t netw
 
 int Quenxml_CWBTree::MakeImportedBindingGroupsFromDatabase(Quenxml_CElement* parent, int32_t resourceRef) {
     if (!parent || !m_pDataServer) return 1;
+    TraceTitle("Reading Imported Binding Groups data.");
     Ruk_CObList groups;
     m_pDataServer->DsGetImportedBindingGroups(groups);
     if (groups.IsEmpty()) return 1;
+    const auto rows = groups.OfType<Ruk_CTImportedBindingGroups>();
+    SetProgress(static_cast<int>(rows.size()));
+    // Present whenever the project has groups of this kind, also when none
+    // is this resource's.
     Quenxml_CElement list(parent, 26, 0);
     AddElement(&list);
-    for (const auto* group : groups.OfType<Ruk_CTImportedBindingGroups>()) {
+    list.SetParent(nullptr);
+    for (const auto* group : rows) {
+        UpdateProgress(0);
         if (group->m_RefResource != resourceRef) continue;
         Quenxml_CElement item(&list, 27, group->m_RefImportedBindingGroup);
         item.AddAttribute("groupID", std::to_string(group->m_GroupId));
@@ -129,12 +136,19 @@ int Quenxml_CWBTree::WriteImportedBindingGroupsToDatabase(Quenxml_CElement* elem
 
 int Quenxml_CWBTree::MakeExportedBindingGroupsFromDatabase(Quenxml_CElement* parent, int32_t resourceRef) {
     if (!parent || !m_pDataServer) return 1;
+    TraceTitle("Reading Exported Binding Groups data.");
     Ruk_CObList groups;
     m_pDataServer->DsGetExportedBindingGroups(groups);
     if (groups.IsEmpty()) return 1;
+    const auto rows = groups.OfType<Ruk_CTExportedBindingGroups>();
+    SetProgress(static_cast<int>(rows.size()));
+    // Present whenever the project has groups of this kind, also when none
+    // is this resource's.
     Quenxml_CElement list(parent, 30, 0);
     AddElement(&list);
-    for (const auto* group : groups.OfType<Ruk_CTExportedBindingGroups>()) {
+    list.SetParent(nullptr);
+    for (const auto* group : rows) {
+        UpdateProgress(0);
         if (group->m_RefResource != resourceRef) continue;
         Quenxml_CElement item(&list, 31, group->m_RefExportedBindingGroup);
         item.AddAttribute("groupID", std::to_string(group->m_GroupID));

@@ -41,7 +41,12 @@ void Quenxml_CWBTree::AddPendingNetworkDataServer(int32_t config, const std::str
 
 int Quenxml_CWBTree::AddNetworkDataServer(const structNetworkDataServer& entry) {
     const int32_t remote = FindRefConfig(entry.m_strRemoteConfig, 1);
-    if (remote == 0) return 0;
+    if (remote == 0) {
+        // The data server is named by the configuration that holds it.
+        TraceErr("Warning: Remote Configuration '" + entry.m_strRemoteConfig + "' for Network DataServer '" +
+                 GetConfigName(entry.m_lConfig) + "' could not be found in the current project.");
+        return 0;
+    }
     if (dao::Database* db = GetDaoDatabase())
         db->Execute("INSERT INTO [SarnelNetworkDataServer] ([RefConfiguration], [RefConfRemote], [RefZamNetwork]) "
                     "VALUES (:Config, :Remote, :Network)",

@@ -23,6 +23,9 @@ TEST(QuenxmlLanguage, MessagesComeFromTheModuleOfTheUsersLanguage) {
     language_test::SpeakLanguage(env, "9");  // English: no module
     EXPECT_FALSE(Quenxml_LoadLanguageModule());
     EXPECT_STREQ(Quenxml_MessageText(QUENXML_MSG_SAVE_FAILED), "An error occurred while saving file %s.");
+    // The project document's file header comes from the same table.
+    EXPECT_STREQ(Quenxml_MessageText(QUENXML_TEXT_COMPANY_NAME), "Brimstead Velmora inc.");
+    EXPECT_STREQ(Quenxml_MessageText(QUENXML_TEXT_PRODUCT_NAME), "Velmora");
 
     language_test::SpeakLanguage(env, "7");  // German, module missing: English
     EXPECT_FALSE(Quenxml_LoadLanguageModule());

@@ -876,6 +876,54 @@ TEST_F(POUTreeTest, AlarmProductSettingsOfAConfigurationReplaceTheOnesItHad) {
     EXPECT_EQ(pou_test::SarnelRows(*server_->GetDatabase()), expected);
 }
 
+// An external bindings export reads its groups and its binding variables
+// section by section, each titled and with its own progress (an empty
+// section shows neither), and keeps the lists of groups also for a resource
+// that has none of the project's groups.
+TEST_F(POUTreeTest, ExternalBindingsExportTitlesEachSectionAndKeepsEmptyGroupLists) {
+    struct Titles : pou_test::Lines {
+        std::vector<std::string> events;  // binding titles and progress sizes, in order
+        void OutputLine(const std::string& line, int kind) override {
+            Lines::OutputLine(line, kind);
+            if (line.find("Binding") != std::string::npos) events.push_back(line);
+        }
+        void Progress(int message, int value) override {
+            if (message == QUENXML_PROGRESS_SET) events.push_back("steps " + std::to_string(value));
+        }
+    } titles;
+    MakeMotor();
+    Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
+    Sql("INSERT INTO Resources (RefResource, RefConfiguration, Name, ResourceNb) VALUES (2, 1, 'Resource2', 2)");
+    Sql("INSERT INTO Symbols (RefSymbols, Name, RefVarInstance, RefResourcePOU, RefScope, RefDefType) VALUES "
+        "(900, 'In', 1, 1, 1, 3), (901, 'Out', 1, 1, 1, 3), (903, 'Out2', 1, 1, 1, 3)");
+    Sql("INSERT INTO ImportedBindingGroups (RefImportedBindingGroup, GroupId, ProjectRelPath, ResourceNumber, "
+        "RefResource) VALUES (70, 4, 'Other', 3, 1)");
+    Sql("INSERT INTO ImportedBindingVars (RefImportedBindingGroup, RefSymbolVarTo, DefaultValue, LastValue, SymbolFrom) "
+        "VALUES (70, 900, '1', 1, 'Src')");
+    Sql("INSERT INTO ExportedBindingGroups (RefExportedBindingGroup, GroupID, GroupComment, RefResource, RefNet) "
+        "VALUES (80, 9, 'out', 1, 50)");
+    Sql("INSERT INTO ExportedBindingVars (RefExportedBindingGroup, RefSymbol) VALUES (80, 901), (80, 903)");
+    const std::string exchange = env_.Path("exchange");
+    fs::create_directories(exchange);
+    for (int32_t resource : {1, 2}) {
+        Quenxml_CExternalBindingsTree doc(project_, exchange, "", &titles, source_.get(), nullptr, 0);
+        ASSERT_EQ(doc.MakeFromDatabase(resource), 1);
+        ASSERT_EQ(doc.SaveToXML(exchange + "/bindings" + std::to_string(resource) + ".xml"), 1);
+        if (resource != 1) continue;
+        const std::vector<std::string> expected{
+            "xml:Reading Imported Binding Groups data.;",    "steps 1",
+            "xml:Reading Exported Binding Groups data.;",    "steps 1",
+            "xml:Reading Imported Binding Variables data.;", "steps 1",
+            "xml:Reading Exported Binding Variables data.;", "steps 2"};
+        ASSERT_GE(titles.events.size(), expected.size()) << testing::PrintToString(titles.events);
+        EXPECT_EQ(std::vector<std::string>(titles.events.begin(), titles.events.begin() + expected.size()), expected);
+    }
+    const std::string other = plat::testsupport::TestEnv::ReadFile(exchange + "/bindings2.xml");
+    EXPECT_NE(other.find("<importedGroups/>"), std::string::npos) << other;
+    EXPECT_NE(other.find("<exportedGroups/>"), std::string::npos) << other;
+    EXPECT_EQ(other.find("bindedVars"), std::string::npos) << other;
+}
+
 TEST_F(POUTreeTest, ExternalBindingsDocumentCarriesOnlyItsOwnResourcesBindings) {
     MakeMotor();
     Sql("INSERT INTO Network (RefNet, Name) VALUES (50, 'BindNet')");
@@ -1106,19 +1154,34 @@ TEST_F(POUTreeTest, ConnectionsAndNetworkDataServersTravelWithTheProject) {
     EXPECT_EQ(lines_.errors, std::vector<std::string>{});
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), expected);
 
+    // Imports on its own, under `name`, a copy of the configuration document
+    // with `from` replaced by `to`; answers the error lines.
+    const auto importCopy = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string copy = config;
+        copy.replace(copy.find(from), from.size(), to);
+        pou_test::Write(first + "/" + name + ".xml", copy);
+        Quenxml_CConfigTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
+        EXPECT_EQ(doc.LoadFromXML(first + "/" + name + ".xml"), 1);
+        lines_.errors.clear();
+        EXPECT_NE(doc.WriteToDatabase(0, 1, 0, name.c_str(), 0), 0);
+        return lines_.errors;
+    };
     // A connection to a network kind the project lacks is reported and
     // left out (the copy's data server, whose remote exists, is written).
-    std::string unknown = config;
-    unknown.replace(unknown.find("networkName=\"Ethernet\""), 22, "networkName=\"Token\"");
-    pou_test::Write(first + "/Config9.xml", unknown);
-    Quenxml_CConfigTree doc(target_, first, QUENXML_SCHEMA_DIR, &lines_, server_.get(), nullptr, 1);
-    ASSERT_EQ(doc.LoadFromXML(first + "/Config9.xml"), 1);
-    lines_.errors.clear();
-    EXPECT_NE(doc.WriteToDatabase(0, 1, 0, "Config9", 0), 0);
-    EXPECT_EQ(lines_.errors.front(), "xml:Warning: Network 'Token' was not found in this project.;");
+    EXPECT_EQ(importCopy("Config9", "networkName=\"Ethernet\"", "networkName=\"Token\"").front(),
+              "xml:Warning: Network 'Token' was not found in this project.;");
     auto withCopy = expected;
     withCopy.push_back("data server|Config9|Config2|Ethernet");
     EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()), withCopy);
+
+    // A data server that names a configuration the project lacks is said to
+    // be left out.
+    const std::string warning =
+        "xml:Warning: Remote Configuration 'Config7' for Network DataServer 'Config8' could not be found in the "
+        "current project.;";
+    const auto errors = importCopy("Config8", "remoteConfig=\"Config2\"", "remoteConfig=\"Config7\"");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), warning), 1) << testing::PrintToString(errors);
+    EXPECT_EQ(pou_test::NetworkRows(*server_->GetDatabase()).size(), withCopy.size() + 1);  // its connection only
 }
 
 // The project's workbench networks come with the configurations that connect
