@@ -504,6 +504,12 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return 1;
         case QESH_MSG_MODES:
             if (n.wParam != 0) return Tov_IsThreadRunning() ? 0 : 1;
+            OnWorkbenchModes();
+            return 1;
+        case QESH_MSG_UPDATE_DOCUMENTS:
+            // An element unlocked or locked in the workbench: every view
+            // takes its document's access again.
+            RefreshViews();
             return 1;
         case QESH_MSG_TEST_MODE:
             OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
@@ -832,6 +838,17 @@ void Vek_CMainFrame::RefreshViews() {
         for (Vek_CBaseDocument* d : app->GetDocuments())
             for (QWidget* view : d->GetViews())
                 if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
+}
+
+void Vek_CMainFrame::OnWorkbenchModes() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    int32_t modes = 0, testMode = 0, simulation = 0;
+    QeshGetModes(&modes, &testMode, &simulation);
+    app->GetCommandLine().m_bReadOnly = (modes & 1) ? 1 : 0;
+    RefreshViews();
+    app->RefreshAllDocumentTitles();
+    app->ReopenDocuments();
 }
 
 namespace {
