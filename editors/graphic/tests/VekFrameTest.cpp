@@ -30,6 +30,7 @@
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -579,6 +580,7 @@ TEST_F(VekFrameTest, CtrlGGoesToALineAndTheTabSettingReachesLaterViews) {
 }
 
 TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
+    Sql(vektest::kTargetWithoutLReal);
     ASSERT_TRUE(Start(Counter()));
     ShowActive();
     Vek_CViewIL* view = ActiveView();
@@ -588,6 +590,8 @@ TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
     Gwi_CInterface& selector = app_->GetVariableSelector();
     ASSERT_NE(selector.Dialog(), nullptr);
     EXPECT_TRUE(selector.Dialog()->isVisible());
+    // It offers the types of the POU's target (here without LREAL).
+    vektest::ExpectTypesOfTheTargetWithoutLReal(selector);
     Screenshot("vek-variable-selector.png", selector.Dialog());
     // The selector answers with the chosen name: it goes in at the caret,
     // followed by a blank; a cancelled choice inserts nothing.
