@@ -39,6 +39,7 @@
 #include "platform/paths/Paths.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/OptionsDll.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -503,7 +504,14 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             QeshFireCompleteEvent("Vek");
             return 1;
         case QESH_MSG_MODES:
-            if (n.wParam != 0) return Tov_IsThreadRunning() ? 0 : 1;
+            if (n.wParam != 0) {
+                // Busy: a disabled frame or one under a modal dialog, an
+                // open variable selector, or a running build that closing
+                // would stop.
+                const bool busy = !isEnabled() || QApplication::activeModalWidget() != nullptr ||
+                                  app->GetVariableSelector().IsSelecting() || Tov_IsThreadRunning();
+                return busy ? 0 : 1;
+            }
             OnWorkbenchModes();
             return 1;
         case QESH_MSG_UPDATE_DOCUMENTS:
