@@ -329,6 +329,12 @@ Vek_CBaseDocument* Vek_CApp::FindOpenDocument(const std::string& path, const std
     return nullptr;
 }
 
+bool Vek_CApp::IsFileOpen(const std::string& path) const {
+    for (const auto& t : m_templates)
+        if (t->MatchDocument(path)) return true;
+    return false;
+}
+
 QWidget* Vek_CApp::FindDiagramView(Vek_CBaseDocument* document) const {
     if (!document) return nullptr;
     const std::vector<QWidget*> views = document->GetViews();

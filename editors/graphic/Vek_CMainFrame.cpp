@@ -478,9 +478,12 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return document ? 1 : 0;
         }
         case QESH_MSG_IS_FILE_OPEN: {
-            char file[4096] = {};
-            QeshGetFileName(file, sizeof file);
-            return app->FindOpenDocument(file, app->m_strInstance) ? 1 : 0;
+            // For an instance (wParam 1) that instance's document; else
+            // the POU open plain or for any instance.
+            Vek_IWorkbenchLink& link = Vek_WorkbenchLink();
+            const std::string file = link.GetRequestFile();
+            if (n.wParam == 1) return app->FindOpenDocument(file, link.GetRequestParam()) ? 1 : 0;
+            return app->IsFileOpen(file) ? 1 : 0;
         }
         case QESH_MSG_IS_MODIFIED:
             for (Vek_CBaseDocument* d : app->GetDocuments())
