@@ -329,6 +329,12 @@ Vek_CBaseDocument* Vek_CApp::FindOpenDocument(const std::string& path, const std
     return nullptr;
 }
 
+bool Vek_CApp::IsFileOpen(const std::string& path) const {
+    for (const auto& t : m_templates)
+        if (t->MatchDocument(path)) return true;
+    return false;
+}
+
 QWidget* Vek_CApp::FindDiagramView(Vek_CBaseDocument* document) const {
     if (!document) return nullptr;
     const std::vector<QWidget*> views = document->GetViews();
@@ -465,7 +471,14 @@ Vek_CBaseDocument* Vek_CApp::OpenPOU(const std::string& path, const std::string&
 bool Vek_CApp::SaveAllModified() {
     bool any = false;
     for (Vek_CBaseDocument* d : GetDocuments()) any = any || d->IsModified();
-    if (!any) return true;
+    if (!any) {
+        // A save announces only the active diagram's new programs: those
+        // of a diagram saved while another window was active go now.
+        for (Vek_CBaseDocument* d : GetDocuments())
+            if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(FindDiagramView(d)))
+                if (diagram->GetDiagramKind() == Vek_IDiagramView::kFbd) diagram->AnnounceCreatedPrograms();
+        return true;
+    }
     const int answer = um::MessageBox(Vek_Str(VEK_IDS_MODIFIED_FILES), Vek_Str(VEK_IDS_APP_NAME),
                                       um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
     if (answer == um::IDCANCEL) return false;

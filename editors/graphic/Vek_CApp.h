@@ -75,6 +75,9 @@ public:
     Vek_CBaseDocument* OpenPOU(const std::string& path, const std::string& instance, int32_t kind,
                                int32_t language);
     Vek_CBaseDocument* FindOpenDocument(const std::string& path, const std::string& instance) const;
+    // True when a template holds a document of the POU at `path`, whatever
+    // its instance.
+    bool IsFileOpen(const std::string& path) const;
     // The view a found document is shown by: its first FBD view, else the
     // last of its views (none without views).
     QWidget* FindDiagramView(Vek_CBaseDocument* document) const;

@@ -39,6 +39,7 @@
 #include "platform/paths/Paths.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/profile/Profile.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "shared/settings/OptionsDll.h"
 #include "toolchain/controller/Tov_Exports.h"
 
@@ -477,9 +478,12 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             return document ? 1 : 0;
         }
         case QESH_MSG_IS_FILE_OPEN: {
-            char file[4096] = {};
-            QeshGetFileName(file, sizeof file);
-            return app->FindOpenDocument(file, app->m_strInstance) ? 1 : 0;
+            // For an instance (wParam 1) that instance's document; else
+            // the POU open plain or for any instance.
+            Vek_IWorkbenchLink& link = Vek_WorkbenchLink();
+            const std::string file = link.GetRequestFile();
+            if (n.wParam == 1) return app->FindOpenDocument(file, link.GetRequestParam()) ? 1 : 0;
+            return app->IsFileOpen(file) ? 1 : 0;
         }
         case QESH_MSG_IS_MODIFIED:
             for (Vek_CBaseDocument* d : app->GetDocuments())
@@ -503,7 +507,20 @@ int32_t Vek_CMainFrame::OnWorkbenchMessage(const QeshNotification& n) {
             QeshFireCompleteEvent("Vek");
             return 1;
         case QESH_MSG_MODES:
-            if (n.wParam != 0) return Tov_IsThreadRunning() ? 0 : 1;
+            if (n.wParam != 0) {
+                // Busy: a disabled frame or one under a modal dialog, an
+                // open variable selector, or a running build that closing
+                // would stop.
+                const bool busy = !isEnabled() || QApplication::activeModalWidget() != nullptr ||
+                                  app->GetVariableSelector().IsSelecting() || Tov_IsThreadRunning();
+                return busy ? 0 : 1;
+            }
+            OnWorkbenchModes();
+            return 1;
+        case QESH_MSG_UPDATE_DOCUMENTS:
+            // An element unlocked or locked in the workbench: every view
+            // takes its document's access again.
+            RefreshViews();
             return 1;
         case QESH_MSG_TEST_MODE:
             OnWorkbenchTestMode(n.wParam != 0, n.lParam != 0);
@@ -832,6 +849,17 @@ void Vek_CMainFrame::RefreshViews() {
         for (Vek_CBaseDocument* d : app->GetDocuments())
             for (QWidget* view : d->GetViews())
                 if (auto* diagram = dynamic_cast<Vek_IDiagramView*>(view)) diagram->OnSettingsChanged();
+}
+
+void Vek_CMainFrame::OnWorkbenchModes() {
+    Vek_CApp* app = Vek_CApp::Get();
+    if (!app) return;
+    int32_t modes = 0, testMode = 0, simulation = 0;
+    QeshGetModes(&modes, &testMode, &simulation);
+    app->GetCommandLine().m_bReadOnly = (modes & 1) ? 1 : 0;
+    RefreshViews();
+    app->RefreshAllDocumentTitles();
+    app->ReopenDocuments();
 }
 
 namespace {

@@ -54,6 +54,10 @@ public:
     // Updates every document view (fonts and colours after the options
     // changed).
     void RefreshViews();
+    // The workbench's modes changed (its message 1092 with 0): its
+    // read-only mode becomes the editor's, and the documents open again
+    // under it.
+    void OnWorkbenchModes();
     // The options module's loader, made by the first options load.
     OPT_COptionsDll* GetOptions() const { return m_pOptions.get(); }
     // The layout of the current mode ("BARPOSEDIT", or "BARPOSDEBUG" in

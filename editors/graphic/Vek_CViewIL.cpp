@@ -860,8 +860,10 @@ bool Vek_CViewIL::OnCommand(int id) {
                     view->OnVariableChosen(cancelled, chosen->Gwi_GetSelectedSymbolName());
             };
             const std::string selected = plat::codepage::GuardedBytes(textCursor().selectedText());
-            selector.Gwi_ShowDialog(&app->GetDataServer(), this, 0, selected, m_pDocument->GetPathName(), 0, 0, 0, 0,
-                                    nullptr);
+            // The selector offers the types the POU's target has.
+            selector.Gwi_ShowDialog(&app->GetDataServer(), this, m_pDocument->IsGeneration3Configuration() ? 1 : 0,
+                                    selected, m_pDocument->GetPathName(), 0, 0, 0, 0,
+                                    m_pDocument->GetTargetFeatures());
             return true;
         }
         case kCmdInsertBlock: {

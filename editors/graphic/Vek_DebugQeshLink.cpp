@@ -9,6 +9,7 @@ namespace {
 constexpr const char* kWorkbench = "Zam";
 constexpr const char* kEditor = "Vek";
 constexpr int32_t kSearchText = 260;
+constexpr int32_t kRequestText = 4096;
 
 Vek_IWorkbenchLink* g_installed = nullptr;
 
@@ -27,6 +28,16 @@ public:
         find = findText;
         replace = replaceText;
         return true;
+    }
+    std::string GetRequestFile() override {
+        char file[kRequestText] = {};
+        QeshGetFileName(file, sizeof file);
+        return file;
+    }
+    std::string GetRequestParam() override {
+        char param[kRequestText] = {};
+        QeshGetParam(param, sizeof param);
+        return param;
     }
     int32_t EditFB(int32_t language, const std::string& path, const std::string& resourceSource,
                    const std::string& instance) override {

@@ -83,6 +83,10 @@ public:
         (void)find, (void)replace;
         return false;
     }
+    // The file and the parameter text (an instance) of the workbench's
+    // request being handled; empty when there is none.
+    virtual std::string GetRequestFile() { return {}; }
+    virtual std::string GetRequestParam() { return {}; }
     // Has the editor of `language` open the block POU at `path` for the
     // instance `instance`; non-zero when asked.
     virtual int32_t EditFB(int32_t language, const std::string& path, const std::string& resourceSource,

@@ -64,6 +64,39 @@ TEST_F(VekAccessTest, ProjectEnteredWithReadAccessMakesEveryDocumentReadOnly) {
     EXPECT_FALSE(Start(Counter()));
 }
 
+// The workbench's read-only mode (its message 1092 with 0 after it changed
+// its modes) and the access it gives an element (its message 1107 after an
+// element was locked or unlocked) reach the document already open.
+TEST_F(VekAccessTest, TheWorkbenchsReadOnlyModeAndAccessChangesReachTheOpenDocument) {
+    ASSERT_GE(QeshGetNotifyFd(), 0);  // the session of this test
+    ASSERT_TRUE(Start(Counter()));
+    const std::string title = "1: Res1 - Counter (* Counts up to a limit *)";
+    auto send = [this](uint32_t message) {
+        QeshNotification n{};
+        n.message = message;
+        return Frame()->OnWorkbenchMessage(n);
+    };
+    auto expectReadOnly = [&](bool readOnly) {
+        ASSERT_NE(ActiveView(), nullptr);
+        EXPECT_EQ(ActiveView()->isReadOnly(), readOnly);
+        EXPECT_EQ(ActiveDocument()->GetTitle(), readOnly ? title + " (read only)" : title);
+    };
+    ASSERT_NO_FATAL_FAILURE(expectReadOnly(false));
+    ASSERT_EQ(QeshSetEditMode(1), 1);
+    EXPECT_EQ(send(QESH_MSG_MODES), 1);
+    ASSERT_NO_FATAL_FAILURE(expectReadOnly(true));
+    ASSERT_EQ(QeshSetEditMode(0), 1);
+    EXPECT_EQ(send(QESH_MSG_MODES), 1);
+    ASSERT_NO_FATAL_FAILURE(expectReadOnly(false));
+    // Counter (POU 101) with read access only, then without an entry.
+    ASSERT_EQ(QeshSetPOUEnteredAttributes(0, 101, "", 2), 1);
+    EXPECT_EQ(send(QESH_MSG_UPDATE_DOCUMENTS), 1);
+    ASSERT_NO_FATAL_FAILURE(expectReadOnly(true));
+    ASSERT_EQ(QeshFreePOUEnteredAttributes(0, 101), 1);
+    EXPECT_EQ(send(QESH_MSG_UPDATE_DOCUMENTS), 1);
+    ASSERT_NO_FATAL_FAILURE(expectReadOnly(false));
+}
+
 using vektest::PasswordTyping;
 
 TEST_F(VekAccessTest, ProtectedPouAsksItsPasswordAndChecksTheStoredForm) {

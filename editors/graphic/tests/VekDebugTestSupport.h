@@ -82,6 +82,8 @@ public:
         *length = int32_t(pending.size());
         return 1;
     }
+    std::string GetRequestFile() override { return requestFile; }
+    std::string GetRequestParam() override { return requestParam; }
     bool GetSearchReplaceStrings(std::string& find, std::string& replace) override {
         find = findText;
         replace = replaceText;
@@ -111,6 +113,7 @@ public:
     std::deque<int32_t> answers;  // then 0 (a breakpoint added is set)
     Bytes pending;                // the data of the answer being handled
     std::string findText, replaceText;
+    std::string requestFile, requestParam;  // of the workbench's request being handled
     std::vector<EditedBlock> editedBlocks;
 };
 

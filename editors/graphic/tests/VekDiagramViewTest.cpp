@@ -296,6 +296,10 @@ TEST_F(VekDiagramViewTest, AnFbdViewTakesGridZoomAndTheSaveAnnouncementButNoLdSe
     counter->SetModifiedFlag(true);
     EXPECT_TRUE(counter->DoFileSave());
     EXPECT_EQ(view->TakeCalls(), "");
+    // Saving all with nothing to save (before test mode): the FBD view,
+    // active or not, announces its programs all the same.
+    EXPECT_TRUE(app_->SaveAllModified());
+    EXPECT_EQ(view->TakeCalls(), "announce");
 
     // Ctrl+R is no FBD command: the view gets the key.
     Frame()->GetMdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));

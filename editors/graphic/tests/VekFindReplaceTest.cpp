@@ -54,6 +54,38 @@ TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
     EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);
 }
 
+// The workbench's find in the project first asks whether a POU is open
+// (message 1040): a POU open plain is, whichever instance the editor was
+// last asked to open; with an instance (wParam 1), only that instance's.
+TEST_F(VekFindReplace, APouIsOpenWhicheverInstanceWasOpenedLast) {
+    const std::string toggle = AddIlFunctionBlock();
+    ASSERT_TRUE(Start(Counter()));
+    app_->m_strInstance = "TOGGLE1@Counter";
+    ASSERT_NE(app_->OpenDocumentFile(toggle), nullptr);
+    struct Case {
+        std::string file;
+        int64_t wParam;
+        const char* param;
+        int32_t open;
+    } cases[] = {
+        {Counter(), 0, "", 1},
+        {Sample("Config1/Res2/Blinker.stf"), 0, "", 0},
+        {toggle, 0, "", 1},
+        {toggle, 1, "TOGGLE1@Counter", 1},
+        {toggle, 1, "TOGGLE2@Counter", 0},
+        {Counter(), 1, "TOGGLE1@Counter", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.param);
+        link.requestFile = c.file;
+        link.requestParam = c.param;
+        QeshNotification n{};
+        n.message = QESH_MSG_IS_FILE_OPEN;
+        n.wParam = c.wParam;
+        EXPECT_EQ(Frame()->OnWorkbenchMessage(n), c.open);
+    }
+}
+
 // The text open behind the diagram Main while the editor's window is
 // minimised: the find request's document comes forward with the window and
 // its text is searched.

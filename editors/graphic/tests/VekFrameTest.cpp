@@ -30,6 +30,7 @@
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "editors/graphic/tests/VekViewChecks.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "platform/profile/Profile.h"
@@ -579,6 +580,7 @@ TEST_F(VekFrameTest, CtrlGGoesToALineAndTheTabSettingReachesLaterViews) {
 }
 
 TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
+    Sql(vektest::kTargetWithoutLReal);
     ASSERT_TRUE(Start(Counter()));
     ShowActive();
     Vek_CViewIL* view = ActiveView();
@@ -588,6 +590,14 @@ TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
     Gwi_CInterface& selector = app_->GetVariableSelector();
     ASSERT_NE(selector.Dialog(), nullptr);
     EXPECT_TRUE(selector.Dialog()->isVisible());
+    // It offers the types of the POU's target (here without LREAL).
+    vektest::ExpectTypesOfTheTargetWithoutLReal(selector);
+    // While it is open the editor tells the workbench it is busy (not to
+    // be closed); free again once the selector answered.
+    QeshNotification busy{};
+    busy.message = QESH_MSG_MODES;
+    busy.wParam = 1;
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(busy), 0);
     Screenshot("vek-variable-selector.png", selector.Dialog());
     // The selector answers with the chosen name: it goes in at the caret,
     // followed by a blank; a cancelled choice inserts nothing.
@@ -595,6 +605,7 @@ TEST_F(VekFrameTest, CtrlIOpensTheVariableSelectorAndInsertsTheChosenName) {
     selector.Gwi_NotifySymbolSelection(view, 0, nullptr, "Increment");
     EXPECT_TRUE(view->toPlainText().endsWith(QStringLiteral("END_IF;Increment ")));
     EXPECT_TRUE(ActiveDocument()->IsModified());
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(busy), 1);
     selector.Gwi_Close();
 }
 
