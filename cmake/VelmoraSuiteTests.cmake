@@ -84,6 +84,12 @@ foreach(suite IN LISTS suites)
     endif()
     foreach(case IN LISTS left_${suite})
         add_one("${case}" "${case}")
+        # A case that floods a server as another user and times the
+        # owner's answers measures the server, not the machine: it runs
+        # while no other test does.
+        if(case MATCHES "OtherUser\\.")
+            string(APPEND text "set_tests_properties([==[${case}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+        endif()
     endforeach()
 endforeach()
 file(WRITE ${OUTPUT} "${text}")
