@@ -246,6 +246,8 @@ int32_t cls_gctr0pou::CompileFlowChart(const DSI_CCreateList& chart) {
     if (TranslateChart(chart, st) != 0) return 0;  // its own messages were counted
     const std::string path = SourcePath("._st");
     if (!WriteChartTranslation(path, st)) {
+        // A chart whose SFC text cannot be written is a failed compile the
+        // user is told of, not only a trace line and an empty program.
         ReportMessage(gctr_msg::CHART_FILE_WRITE, path);
         CountError();
         return 0;

@@ -6,6 +6,7 @@
 
 #include "toolchain/diagram/Dft_Network.h"
 #include "platform/text/Text.h"
+#include "platform/trace/QzCTrace.h"
 #include "shared/checks/LIT_Literals.h"
 
 namespace {
@@ -59,36 +60,43 @@ int Dft_CSyntaxCheck::Check(const std::vector<Dft_CElement*>& elements) {
     m_elements = &elements;
     int faults = 0;
     for (Dft_CElement* e : elements) {
-        if (e->kind == DFT_VAR && m_words != nullptr) {
-            auto word = m_words->find(ToUpperAscii(e->name));
-            if (word != m_words->end()) e->name = word->second.m_strText;
-        }
-        const std::string upper = ToUpperAscii(e->name);
-        const bool named = e->kind == DFT_CST || e->kind == DFT_VAR || Dft_IsLadder(e->kind);
-        if (std::find(kKeywords.begin(), kKeywords.end(), upper) != kKeywords.end()) {
-            Report(KEYWORD_NAME, *e);
-            ++faults;
-        } else if (named && upper.empty()) {
-            Report(NO_NAME, *e);
-            ++faults;
-        } else if (named && IsLiteralText(upper)) {
-            if (Dft_IsCoil(e->kind)) {
-                Report(COIL_LITERAL, *e);
-                ++faults;
-                continue;
-            }
-            faults += CheckLiteral(*e);
-            if (!Dft_IsContact(e->kind)) e->kind = DFT_CST;
-        } else if (e->kind == DFT_PAR) {
-            if (!upper.empty()) {
-                faults += CheckLiteral(*e);
-                continue;
-            }
-            Report(NO_NAME, *e);
-            ++faults;
-        }
+        const int found = CheckName(*e);
+        // Each fault also leaves a trace line with the element's kind code and name.
+        for (int i = 0; i < found; ++i)
+            plat::trace::Trace("Dft_CSyntaxCheck : " + std::to_string(e->kind) + " " + e->name);
+        faults += found;
     }
     return faults;
+}
+
+int Dft_CSyntaxCheck::CheckName(Dft_CElement& e) {
+    if (e.kind == DFT_VAR && m_words != nullptr) {
+        auto word = m_words->find(ToUpperAscii(e.name));
+        if (word != m_words->end()) e.name = word->second.m_strText;
+    }
+    const std::string upper = ToUpperAscii(e.name);
+    const bool named = e.kind == DFT_CST || e.kind == DFT_VAR || Dft_IsLadder(e.kind);
+    if (std::find(kKeywords.begin(), kKeywords.end(), upper) != kKeywords.end()) {
+        Report(KEYWORD_NAME, e);
+        return 1;
+    }
+    if (named && upper.empty()) {
+        Report(NO_NAME, e);
+        return 1;
+    }
+    if (named && IsLiteralText(upper)) {
+        if (Dft_IsCoil(e.kind)) {
+            Report(COIL_LITERAL, e);
+            return 1;
+        }
+        const int found = CheckLiteral(e);
+        if (!Dft_IsContact(e.kind)) e.kind = DFT_CST;
+        return found;
+    }
+    if (e.kind != DFT_PAR) return 0;
+    if (!upper.empty()) return CheckLiteral(e);
+    Report(NO_NAME, e);
+    return 1;
 }
 
 int Dft_CSyntaxCheck::CheckLiteral(Dft_CElement& e) {

@@ -26,6 +26,8 @@ public:
     void SetDefinedWords(const DDI_DefinedWordMap* words) { m_words = words; }
 
 private:
+    // The faults of one element's name.
+    int CheckName(Dft_CElement& e);
     int CheckLiteral(Dft_CElement& e);
     int CheckInteger(Dft_CElement& e, const std::string& upper);
     void Report(int32_t number, const Dft_CElement& e, bool unreadable = false) const;

@@ -11,6 +11,7 @@
 #include "toolchain/core/tests/TovMessageFile.h"
 #include "toolchain/diagram/Dft_Translator.h"
 #include "toolchain/diagram/tests/DiagramText.h"
+#include "platform/trace/QzCTrace.h"
 #include "shared/messages/ERR_Error.h"
 
 namespace translation_test {
@@ -281,6 +282,44 @@ TEST(DiagramTranslation, EmptyTextGivesNothing) {
     EXPECT_EQ(run.Go(""), 0);
     EXPECT_EQ(run.translator.Text(), "");
     EXPECT_FALSE(std::filesystem::exists(run.out + ".txt"));
+}
+
+// The driver's own trace lines name the step that failed; the name check
+// traces each of its faults with the element's kind code and name instead.
+TEST(DiagramTranslation, TraceLinesNameTheFailingStep) {
+    const std::string trace = (std::filesystem::temp_directory_path() / ("dft_trace_" + std::to_string(getpid()))).string();
+    const struct {
+        const char* what;
+        std::string diagram;
+        int32_t result;
+        std::string lines;
+    } cases[] = {
+        {"bad literal", Diagram(2, El("CST", 1, 0, 0, 0, 1, "16#FG") + El("VAR", 2, 48, 0, 1, 1, "x"), Arc(1, 0, 2, 0)),
+         1, "Dft_CSyntaxCheck : 1 16#FG\r\n"},
+        {"link to a missing element",
+         Diagram(2, El("VAR", 1, 0, 0, 0, 1, "x") + El("VAR", 2, 48, 0, 1, 1, "y"), Arc(1, 0, 9, 0)), 2,
+         "DFT: Error in createtree.CreateTree\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(trace);
+        plat::trace::SetTraceFile(trace);
+        Translation run;
+        EXPECT_EQ(run.Go(c.diagram), c.result) << c.what;
+        plat::trace::SetTraceFile("");
+        std::ifstream file(trace);
+        std::stringstream lines;
+        lines << file.rdbuf();
+        EXPECT_EQ(lines.str(), c.lines) << c.what;
+    }
+    std::filesystem::remove(trace);
+}
+
+// A folder the copy cannot be written to changes nothing of the result.
+TEST(DiagramTranslation, UnwritableOutputFolderStillTranslates) {
+    Translation run;
+    run.out = "/nonexistent-folder/pou";
+    EXPECT_EQ(run.Go(Cases()[0].diagram), 0);
+    EXPECT_EQ(run.translator.Text(), Cases()[0].st);
 }
 
 struct Fault {
