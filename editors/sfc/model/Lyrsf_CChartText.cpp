@@ -238,6 +238,9 @@ void Lyrsf_CChartText::ReadStep(const DSI_CSfcRecord& record, int32_t functionBl
                 idMax = info.GetText();
         }
         std::string code = lyrsf::CrLf(action.GetCode());
+        // The program ends with one line end, as a condition's does: a second
+        // one would come back as an empty line of the program, one more at
+        // every save.
         if (!idMax.empty() && action.GetLanguage() == DSI_LANGUAGE_RVL)
             code = RvlWithIdMax(lyrsf::WithLineEnd(code), lyrsf::CrLf(idMax));
         step->AddActionRow(nameCell, action.GetLanguage(), code, action.GetQualifier());

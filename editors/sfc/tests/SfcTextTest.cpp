@@ -560,3 +560,23 @@ TEST(SfcTextTest, ListIndexAnswersForItsListOnly) {
     EXPECT_TRUE(Lyrsf_ListHas(list, list.front()));
     EXPECT_FALSE(Lyrsf_ListHas(list, others.front()));
 }
+namespace {
+// An LD action read with its element counter and written back reads the
+// same code again: the program ends with one line end, so that no empty
+// line grows in the block at every save.
+TEST(SfcTextTest, LdActionWithItsCounterReadsTheSameAfterEverySave) {
+    const std::string text =
+        "PROGRAM P\r\nTRANSITION \r\n__GT0\r\nFROM \r\nTO S1:\r\nEND_TRANSITION\r\n"
+        "INITIAL_STEP S1 : \r\nA1 ( N  );\r\n\r\n#info= COORD\r\n[ 48 , 12 ]\r\n#end_info\r\n\r\nEND_STEP\r\n"
+        "ACTION A1 :\r\n#info= RVL\r\nBOF SOR [0,0] (**) (**) XIC [1,0] (*Run*) (**) OTE [2,0] (*Lamp*) (**) EOR [3,0]EOF\r\n"
+        "#end_info \r\n#info= ID_MAX\r\nNextId=20\r\n#end_info \r\nEND_ACTION\r\n"
+        "END_PROGRAM \r\n";
+    Chart first;
+    ASSERT_TRUE(first.Read(text));
+    const std::string saved = first.Text("P");
+    Chart second;
+    ASSERT_TRUE(second.Read(saved));
+    EXPECT_EQ(second.Text("P"), saved);
+    EXPECT_EQ(saved, text);
+}
+}  // namespace
