@@ -548,6 +548,9 @@ void Lyrsf_CStep::RenumberActionNames(Lyrsf_CStringList& used) {
         Lyrsf_CFilter::SplitNameComment(cell, name, comment);
         if (name.empty()) name = Lyrsf_CFilter::GetLeadingName(cell);
         name = Upper(name);
+        // The used names are kept upper case, as the chart's own are
+        // collected: a name kept as typed would not be found again, and two
+        // pasted actions "a" would keep one name.
         std::string written = name;
         if (Has(used, name)) {
             int k = 1;
