@@ -236,7 +236,9 @@ std::string Dft_CStWriter::MakeInstanceName(Dft_CElement* box) {
 }
 
 // "__MEMO" and the contact's name with "." and "[" made "_" and "]" dropped,
-// in upper case; a new memory takes the contact's value after the last network.
+// in upper case. Every memory the translation uses takes the contact's value
+// after the last network, also one an earlier build declared already (a
+// block's member): without that update the edge would be seen every cycle.
 std::string Dft_CStWriter::MakeMemo(const Dft_CElement* contact) {
     std::string memo = "__MEMO";
     for (char c : ToUpperAscii(contact->name)) {

@@ -119,6 +119,10 @@ int Dft_CSyntaxCheck::CheckLiteral(Dft_CElement& e) {
         Record(e, u, "STRING");
         return 0;
     }
+    // Dates and times are checked by the build's shared literal rules, the
+    // ones the rest of the build reads them by (days, fractions and "_"
+    // between the units of a time too). A name without its prefix is one
+    // fault with one message, the block's number for a parameter.
     if (c == 'D') {
         if (!LIT_IsDate(e.name)) return fault(BAD_DATE);
         Record(e, u, "DATE");
@@ -144,6 +148,8 @@ int Dft_CSyntaxCheck::CheckLiteral(Dft_CElement& e) {
 }
 
 int Dft_CSyntaxCheck::CheckInteger(Dft_CElement& e, const std::string& u) {
+    // "_" between digits is taken in every base, as IEC literals allow it;
+    // the value is read by the shared integer reader.
     const struct {
         const char* prefix;
         const char* digits;
