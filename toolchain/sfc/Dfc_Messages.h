@@ -18,7 +18,8 @@ inline constexpr int32_t TOO_MANY_PREDECESSORS = 4;
 inline constexpr int32_t MISSING_BRANCH_NO = 5;
 inline constexpr int32_t MISSING_BRANCH_YES = 6;
 inline constexpr int32_t NO_SUCH_SUBPROGRAM = 7;
-// Seam: the textual LD compiler is not part of this library yet.
+// LD code of a chart translated without the compile context of its POU
+// (the textual LD compiler needs it): the code is not translated.
 inline constexpr int32_t LD_WITHOUT_COMPILE = 900;
 std::vector<int32_t> Numbers();
 }  // namespace dfc_msg
