@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "controls/Bosk/BoskEditor.h"
 #include "controls/Bosk/BoskLayout.h"
@@ -1012,6 +1014,44 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
 void Zam_CMainFrame::changeEvent(QEvent* event) {
     CSpawnMDIFrameWnd::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) OnActivateApp(isActiveWindow());
+}
+
+void Zam_CMainFrame::ShowChildMenus(QMenuBar* menus) {
+    QMenuBar* bar = menuBar();
+    // The bar holds either set, never both: two "&Edit" would make each
+    // other's Alt key ambiguous.
+    if (menus && m_ownMenus.empty()) {
+        for (QAction* top : bar->actions()) {
+            m_ownMenus.emplace_back(top);
+            // A command of a menu out of the bar loses its keys unless the
+            // window holds it too: the workbench's keys keep working under
+            // the other window's menus.
+            std::vector<QMenu*> open{top->menu()};
+            while (!open.empty()) {
+                QMenu* menu = open.back();
+                open.pop_back();
+                if (!menu) continue;
+                for (QAction* entry : menu->actions()) {
+                    if (entry->menu())
+                        open.push_back(entry->menu());
+                    else if (!entry->shortcut().isEmpty())
+                        addAction(entry);
+                }
+            }
+            bar->removeAction(top);
+        }
+    }
+    for (const QPointer<QAction>& lent : std::exchange(m_childMenus, {}))
+        if (lent) bar->removeAction(lent);
+    if (menus) {
+        for (QAction* top : menus->actions()) {
+            bar->addAction(top);
+            m_childMenus.emplace_back(top);
+        }
+        return;
+    }
+    for (const QPointer<QAction>& own : std::exchange(m_ownMenus, {}))
+        if (own) bar->addAction(own);
 }
 
 void Zam_CMainFrame::OnActivateApp(bool active) {
