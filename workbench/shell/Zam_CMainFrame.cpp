@@ -170,6 +170,7 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
         // An architecture view gives the option bar its zoom box back (the
         // dictionary sets its own layout when it becomes active).
         if (m_pOptionBar && dynamic_cast<Zam_CArchiFrame*>(window)) m_pOptionBar->ShowZoomCombo();
+        if (window) FitChildFrameInArea(window);
         // Each kind of window has its bars; the wiring window asks for its
         // own when it activates.
         if (window && m_pMainToolBar && !dynamic_cast<Hux_CMdiChildWnd*>(window))
@@ -801,6 +802,11 @@ bool Zam_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             OnChildFrameShown(child);
         } else if (event->type() == QEvent::WindowTitleChange) {
             UpdateChildFrameTitle(child);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            // Once the window has taken its new state and geometry.
+            QTimer::singleShot(0, this, [this, window = QPointer<QMdiSubWindow>(child)] {
+                if (window) FitChildFrameInArea(window);
+            });
         } else if (event->type() == QEvent::Hide && !child->testAttribute(Qt::WA_DeleteOnClose)) {
             // A child kept for later (the wiring window) only hides when it
             // is closed: the window used before it becomes the active one,
@@ -840,6 +846,23 @@ void Zam_CMainFrame::OnChildFrameShown(QMdiSubWindow* child) {
             next = QPoint(0, 0);
         child->move(next);
     }
+}
+
+void Zam_CMainFrame::FitChildFrameInArea(QMdiSubWindow* child) {
+    if (child->isHidden() || child->isMaximized() || child->isMinimized()) return;
+    // A normal window larger than the area is made to fit it, as far to
+    // the left and top as it was: a view the area maximized while it was
+    // wider (the project tree hidden by the wiring window) would run off
+    // the area's edges once the area shrank and the view came back to its
+    // normal state.
+    const QRect area = GetMdiArea()->viewport()->rect();
+    QRect box = child->geometry();
+    if (box.width() <= area.width() && box.height() <= area.height()) return;
+    box.setWidth(std::min(box.width(), area.width()));
+    box.setHeight(std::min(box.height(), area.height()));
+    box.moveLeft(std::clamp(box.left(), 0, area.width() - box.width()));
+    box.moveTop(std::clamp(box.top(), 0, area.height() - box.height()));
+    child->setGeometry(box);
 }
 
 void Zam_CMainFrame::UpdateChildFrameTitle(QMdiSubWindow* child) {

@@ -551,6 +551,7 @@ private:
     // A child frame was added to the MDI area: it gets its place (not
     // exactly on top of another) and its title.
     void OnChildFrameShown(QMdiSubWindow* child);
+    void FitChildFrameInArea(QMdiSubWindow* child);
     void UpdateChildFrameTitle(QMdiSubWindow* child);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OnToggleBar(QWidget* bar);

@@ -403,6 +403,56 @@ TEST_F(ContentOpenInsertTest, TheWiringWindowsMenusTakeTheMenuBarWhileItIsActive
     EXPECT_EQ(dictionary.count(), 1);
 }
 
+// A normal view as wide as the area was while the project tree was hidden
+// (the wiring window hides it) fits the area again when it becomes active
+// after the tree came back, and after the wiring window closed.
+TEST_F(ContentOpenInsertTest, NormalViewsFitTheAreaAgainWhenTheyBecomeActive) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The workbench as it first opens on a small screen.
+    frame_->resize(936, 690);
+    QApplication::processEvents();
+    QMdiArea* area = frame_->GetMdiArea();
+    const auto outside = [area] {
+        QStringList off;
+        const QRect inside = area->viewport()->rect();
+        for (QMdiSubWindow* window : area->subWindowList())
+            if (window->isVisible() && !window->isMaximized() &&
+                (window->width() > inside.width() || window->height() > inside.height()))
+                off << window->windowTitle() + QStringLiteral(" %1x%2 in %3x%4")
+                                                      .arg(window->width())
+                                                      .arg(window->height())
+                                                      .arg(inside.width())
+                                                      .arg(inside.height());
+        return off.join(QStringLiteral("; ")).toStdString();
+    };
+    const QList<QMdiSubWindow*> views = area->subWindowList();
+    ASSERT_GE(views.size(), 2);
+    for (QMdiSubWindow* view : views) view->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(outside(), "");
+    // The tree hidden: the area is wider, and a view takes all of it.
+    CSizingControlBar* bar = frame_->GetProjectContentBar();
+    bar->hide();
+    QApplication::processEvents();
+    views.back()->setGeometry(area->viewport()->rect());
+    bar->show();
+    QApplication::processEvents();
+    ASSERT_NE(outside(), "");
+    // A click on its title makes it the active view.
+    area->setActiveSubWindow(views.front());
+    QTest::mouseClick(views.back(), Qt::LeftButton, {}, QPoint(views.back()->width() / 2, 8));
+    ASSERT_TRUE(WaitFor([&] { return area->activeSubWindow() == views.back(); }, 5000));
+    EXPECT_EQ(outside(), "");
+    // The same after the wiring window, maximized, opened and closed.
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    ASSERT_NO_FATAL_FAILURE(OpenRes1Wiring());
+    ASSERT_TRUE(wiring.GetFrame()->close());
+    ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(outside(), "");
+    Screenshot("content-normal-views-after-wiring.png");
+}
+
 // A project tree closed by its own button comes back with View > Show
 // Project Tree View, whose check mark follows it.
 TEST_F(ContentOpenInsertTest, ViewShowProjectTreeViewBringsTheClosedTreeBack) {
