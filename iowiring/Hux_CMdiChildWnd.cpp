@@ -548,6 +548,9 @@ void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
             for (int i = 1; i < 5; ++i) m_SavedBars[i + 1] = main.IsBarVisible(kRestored[i]);
             main.OnWiringWindowActivated();
             for (const int bar : kRestored) main.ShowBar(bar, false);
+            // The window's menus take the main menu bar's place, as its
+            // tool bar takes the main tool bar's.
+            if (main.ShowMenus(m_pMenuBar)) m_pMenuBar->hide();
             _UpdateToolbar();
             main.SetWiringWindowActive(1);
             main.SetRememberedMainToolbar(m_SavedBars[1]);
@@ -555,6 +558,8 @@ void Hux_CMdiChildWnd::OnMDIActivate(bool activate) {
             main.ShowBar(Main::kWiringDebugBar, m_bDebugging && m_SavedBars[0]);
             main.ShowBar(Main::kWiringBar, false);
             for (int i = 0; i < 5; ++i) main.ShowBar(kRestored[i], m_SavedBars[i + 1]);
+            main.ShowMenus(nullptr);
+            m_pMenuBar->show();
             main.SetWiringWindowActive(0);
         }
         m_bChangingBars = false;
@@ -696,21 +701,37 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
     return 1;
 }
 
-void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
-    const Hux_CNodeTarget selected = m_pTree->Selected();
-    // The window's own keys, whatever the platform binds to undo and redo
-    // (X11 redoes with Ctrl+Shift+Z, which also works).
+// The window's own Ctrl keys: the command of one, 0 for another key.
+int Hux_CMdiChildWnd::ControlKeyCommand(const QKeyEvent& event) {
     static const std::pair<int, Command> kControlKeys[] = {
         {Qt::Key_A, kAddDevice}, {Qt::Key_R, kFreeAllChannels}, {Qt::Key_H, kRealVirtual}, {Qt::Key_U, kMoveUp},
         {Qt::Key_D, kMoveDown},  {Qt::Key_O, kOpen},            {Qt::Key_Z, kUndo},        {Qt::Key_Y, kRedo},
         {Qt::Key_S, kSave}};
-    if (event->modifiers() == Qt::ControlModifier)
-        for (const auto& [key, command] : kControlKeys)
-            if (event->key() == key) {
-                OnCommand(command);
-                event->accept();
-                return;
-            }
+    if (event.modifiers() != Qt::ControlModifier) return 0;
+    for (const auto& [key, command] : kControlKeys)
+        if (event.key() == key) return command;
+    return 0;
+}
+
+bool Hux_CMdiChildWnd::event(QEvent* event) {
+    // The window's own keys come before the main window's, whose Ctrl+O,
+    // Ctrl+D, Ctrl+U and Ctrl+R mean other commands.
+    if (event->type() == QEvent::ShortcutOverride && ControlKeyCommand(*static_cast<QKeyEvent*>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QMdiSubWindow::event(event);
+}
+
+void Hux_CMdiChildWnd::keyPressEvent(QKeyEvent* event) {
+    const Hux_CNodeTarget selected = m_pTree->Selected();
+    // The window's own keys, whatever the platform binds to undo and redo
+    // (X11 redoes with Ctrl+Shift+Z, which also works).
+    if (const int command = ControlKeyCommand(*event)) {
+        OnCommand(command);
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Undo)) {
         OnCommand(kUndo);
     } else if (event->matches(QKeySequence::Redo)) {

@@ -46,8 +46,9 @@ struct Hux_CResourcePlace {
 // What the wiring window needs of the workbench's main window: its control
 // bars, hidden while the wiring window is active and shown again as they
 // were when it gives way, the main tool bar's state the main window keeps,
-// its wiring-window-active flag, and the notice that the wiring window
-// became active.
+// its wiring-window-active flag, the notice that the wiring window
+// became active, and its menu bar, which shows the wiring window's menus
+// in place of its own while the wiring window is active.
 class Hux_IMainWindow {
 public:
     enum Bar {
@@ -67,6 +68,13 @@ public:
     virtual void SetRememberedMainToolbar(bool shown) = 0;
     virtual void SetWiringWindowActive(int active) = 0;
     virtual void OnWiringWindowActivated() = 0;
+    // The wiring window's menus shown in the main window's menu bar in
+    // place of its own (null: its own again). False when the main window
+    // has no menu bar of its own to lend: the wiring window keeps its menus.
+    virtual bool ShowMenus(QMenuBar* menus) {
+        (void)menus;
+        return false;
+    }
 };
 
 class Hux_CMdiChildWnd : public QMdiSubWindow {
@@ -208,7 +216,9 @@ public:
     int ToggleDirectReverse();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    static int ControlKeyCommand(const QKeyEvent& event);
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -49,6 +49,10 @@ public:
     void SetWiringWindowActive(int active) override { m_Main.m_nWiringWindowActive = active; }
     // The main window's bar set of the wiring window.
     void OnWiringWindowActivated() override { m_Main.OnWindowKindActivated(2); }
+    bool ShowMenus(QMenuBar* menus) override {
+        m_Main.ShowChildMenus(menus);
+        return true;
+    }
 
 private:
     QWidget* _Bar(int bar) const {

@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "controls/Bosk/BoskEditor.h"
 #include "controls/Bosk/BoskLayout.h"
@@ -168,6 +170,7 @@ Zam_CMainFrame::Zam_CMainFrame(QWidget* parent) : CSpawnMDIFrameWnd(parent) {
         // An architecture view gives the option bar its zoom box back (the
         // dictionary sets its own layout when it becomes active).
         if (m_pOptionBar && dynamic_cast<Zam_CArchiFrame*>(window)) m_pOptionBar->ShowZoomCombo();
+        if (window) FitChildFrameInArea(window);
         // Each kind of window has its bars; the wiring window asks for its
         // own when it activates.
         if (window && m_pMainToolBar && !dynamic_cast<Hux_CMdiChildWnd*>(window))
@@ -799,6 +802,11 @@ bool Zam_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             OnChildFrameShown(child);
         } else if (event->type() == QEvent::WindowTitleChange) {
             UpdateChildFrameTitle(child);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            // Once the window has taken its new state and geometry.
+            QTimer::singleShot(0, this, [this, window = QPointer<QMdiSubWindow>(child)] {
+                if (window) FitChildFrameInArea(window);
+            });
         } else if (event->type() == QEvent::Hide && !child->testAttribute(Qt::WA_DeleteOnClose)) {
             // A child kept for later (the wiring window) only hides when it
             // is closed: the window used before it becomes the active one,
@@ -838,6 +846,23 @@ void Zam_CMainFrame::OnChildFrameShown(QMdiSubWindow* child) {
             next = QPoint(0, 0);
         child->move(next);
     }
+}
+
+void Zam_CMainFrame::FitChildFrameInArea(QMdiSubWindow* child) {
+    if (child->isHidden() || child->isMaximized() || child->isMinimized()) return;
+    // A normal window larger than the area is made to fit it, as far to
+    // the left and top as it was: a view the area maximized while it was
+    // wider (the project tree hidden by the wiring window) would run off
+    // the area's edges once the area shrank and the view came back to its
+    // normal state.
+    const QRect area = GetMdiArea()->viewport()->rect();
+    QRect box = child->geometry();
+    if (box.width() <= area.width() && box.height() <= area.height()) return;
+    box.setWidth(std::min(box.width(), area.width()));
+    box.setHeight(std::min(box.height(), area.height()));
+    box.moveLeft(std::clamp(box.left(), 0, area.width() - box.width()));
+    box.moveTop(std::clamp(box.top(), 0, area.height() - box.height()));
+    child->setGeometry(box);
 }
 
 void Zam_CMainFrame::UpdateChildFrameTitle(QMdiSubWindow* child) {
@@ -1012,6 +1037,44 @@ void Zam_CMainFrame::closeEvent(QCloseEvent* event) {
 void Zam_CMainFrame::changeEvent(QEvent* event) {
     CSpawnMDIFrameWnd::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) OnActivateApp(isActiveWindow());
+}
+
+void Zam_CMainFrame::ShowChildMenus(QMenuBar* menus) {
+    QMenuBar* bar = menuBar();
+    // The bar holds either set, never both: two "&Edit" would make each
+    // other's Alt key ambiguous.
+    if (menus && m_ownMenus.empty()) {
+        for (QAction* top : bar->actions()) {
+            m_ownMenus.emplace_back(top);
+            // A command of a menu out of the bar loses its keys unless the
+            // window holds it too: the workbench's keys keep working under
+            // the other window's menus.
+            std::vector<QMenu*> open{top->menu()};
+            while (!open.empty()) {
+                QMenu* menu = open.back();
+                open.pop_back();
+                if (!menu) continue;
+                for (QAction* entry : menu->actions()) {
+                    if (entry->menu())
+                        open.push_back(entry->menu());
+                    else if (!entry->shortcut().isEmpty())
+                        addAction(entry);
+                }
+            }
+            bar->removeAction(top);
+        }
+    }
+    for (const QPointer<QAction>& lent : std::exchange(m_childMenus, {}))
+        if (lent) bar->removeAction(lent);
+    if (menus) {
+        for (QAction* top : menus->actions()) {
+            bar->addAction(top);
+            m_childMenus.emplace_back(top);
+        }
+        return;
+    }
+    for (const QPointer<QAction>& own : std::exchange(m_ownMenus, {}))
+        if (own) bar->addAction(own);
 }
 
 void Zam_CMainFrame::OnActivateApp(bool active) {

@@ -21,6 +21,7 @@
 #include "projectmodel/Zam_IWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
 
+class QMenuBar;
 class QTimer;
 class Wib_CDebug;
 class Zam_CBaseDocument;
@@ -222,6 +223,10 @@ public:
     int m_nWiringWindowActive = 0;
     bool m_bWiringMainToolbar = true;
     std::function<void()> m_releaseWiringBars;
+    // Another window's menus (the wiring window's) shown in the menu bar
+    // in place of this window's own, whose commands keep their keys; null
+    // gives the bar its own menus back.
+    void ShowChildMenus(QMenuBar* menus);
     CToolBarEx* GetWindowButtonsBar() { return m_pWindowButtons; }
     CToolBarEx* GetDebugBar() { return m_pDebugBar; }
     CToolBarEx* GetWiringDebugBar() { return m_pWiringDebugBar; }
@@ -546,6 +551,7 @@ private:
     // A child frame was added to the MDI area: it gets its place (not
     // exactly on top of another) and its title.
     void OnChildFrameShown(QMdiSubWindow* child);
+    void FitChildFrameInArea(QMdiSubWindow* child);
     void UpdateChildFrameTitle(QMdiSubWindow* child);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void OnToggleBar(QWidget* bar);
@@ -573,6 +579,10 @@ private:
     CToolBarEx* m_pDebugBar = nullptr;
     CToolBarEx* m_pWiringDebugBar = nullptr;
     CToolBarEx* m_pWiringBar = nullptr;
+    // The menus another window lent the menu bar (ShowChildMenus), and
+    // this window's own, out of the bar meanwhile.
+    std::vector<QPointer<QAction>> m_childMenus;
+    std::vector<QPointer<QAction>> m_ownMenus;
     CToolBarEx* m_pVersionControlBar = nullptr;
     Zam_COptionBar* m_pOptionBar = nullptr;
     int m_nDisplayFilter = 0;

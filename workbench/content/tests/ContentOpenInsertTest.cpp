@@ -11,12 +11,16 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
@@ -54,6 +58,15 @@ protected:
                 return *it;
         }
         return nullptr;
+    }
+    // Res1's wiring window, opened by a double click on its I/O Wiring title.
+    void OpenRes1Wiring() {
+        QTreeWidgetItem* io = TitleItem("Res1", ZAM_SECTION_PARAMETERS);
+        ASSERT_NE(io, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(io));
+        DoubleClick(io);
+        Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+        ASSERT_TRUE(WaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
     }
     // A right click on the item; `inMenu` runs on the menu while it is open
     // (it must close it).
@@ -346,6 +359,98 @@ TEST_F(ContentOpenInsertTest, TheProjectTreeComesBackEachTimeTheWiringWindowIsCl
         EXPECT_TRUE(frame_->statusBar()->isVisible());
         Screenshot("content-tree-after-wiring-closed.png");
     }
+}
+
+// While the wiring window is active its menus stand in the menu bar in
+// place of the workbench's (one menu bar, not two), its own Ctrl keys
+// come before the workbench's, and the workbench's menus come back when
+// it closes.
+TEST_F(ContentOpenInsertTest, TheWiringWindowsMenusTakeTheMenuBarWhileItIsActive) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto shownTitles = [this] {
+        QStringList titles;
+        for (QAction* top : frame_->menuBar()->actions()) titles << top->text();
+        return titles;
+    };
+    const QStringList own = shownTitles();
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    ASSERT_NO_FATAL_FAILURE(OpenRes1Wiring());
+    Hux_CMdiChildWnd* window = wiring.GetFrame();
+    EXPECT_EQ(shownTitles(), QStringList({"&File", "&Edit", "&Options", "&Window", "&Help"}));
+    auto* inner = window->findChild<QMenuBar*>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_FALSE(inner->isVisible());
+    // Alt+E opens the wiring window's Edit menu from the menu bar.
+    QTest::keyClick(frame_, Qt::Key_E, Qt::AltModifier);
+    auto* edit = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(ActionNamed(edit, QStringLiteral("&Add Device \t Ctrl+A")), nullptr);
+    GrabWithMenus("content-wiring-menus-in-the-menu-bar.png", {edit});
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(frame_, Qt::Key_Escape);
+    // Ctrl+D in the wiring window moves a device down; it does not open
+    // the dictionary, the workbench's Ctrl+D.
+    QSignalSpy dictionary(frame_->GetCommandAction(ZAM_CMD_DICTIONARY), &QAction::triggered);
+    QWidget* tree = window->widget()->findChild<QTreeView*>();
+    ASSERT_NE(tree, nullptr);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(dictionary.count(), 0);
+    ASSERT_TRUE(window->close());
+    EXPECT_TRUE(WaitFor([&] { return shownTitles() == own; }, 5000));
+    // The workbench's keys are its own again.
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(dictionary.count(), 1);
+}
+
+// A normal view as wide as the area was while the project tree was hidden
+// (the wiring window hides it) fits the area again when it becomes active
+// after the tree came back, and after the wiring window closed.
+TEST_F(ContentOpenInsertTest, NormalViewsFitTheAreaAgainWhenTheyBecomeActive) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The workbench as it first opens on a small screen.
+    frame_->resize(936, 690);
+    QApplication::processEvents();
+    QMdiArea* area = frame_->GetMdiArea();
+    const auto outside = [area] {
+        QStringList off;
+        const QRect inside = area->viewport()->rect();
+        for (QMdiSubWindow* window : area->subWindowList())
+            if (window->isVisible() && !window->isMaximized() &&
+                (window->width() > inside.width() || window->height() > inside.height()))
+                off << window->windowTitle() + QStringLiteral(" %1x%2 in %3x%4")
+                                                      .arg(window->width())
+                                                      .arg(window->height())
+                                                      .arg(inside.width())
+                                                      .arg(inside.height());
+        return off.join(QStringLiteral("; ")).toStdString();
+    };
+    const QList<QMdiSubWindow*> views = area->subWindowList();
+    ASSERT_GE(views.size(), 2);
+    for (QMdiSubWindow* view : views) view->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(outside(), "");
+    // The tree hidden: the area is wider, and a view takes all of it.
+    CSizingControlBar* bar = frame_->GetProjectContentBar();
+    bar->hide();
+    QApplication::processEvents();
+    views.back()->setGeometry(area->viewport()->rect());
+    bar->show();
+    QApplication::processEvents();
+    ASSERT_NE(outside(), "");
+    // A click on its title makes it the active view.
+    area->setActiveSubWindow(views.front());
+    QTest::mouseClick(views.back(), Qt::LeftButton, {}, QPoint(views.back()->width() / 2, 8));
+    ASSERT_TRUE(WaitFor([&] { return area->activeSubWindow() == views.back(); }, 5000));
+    EXPECT_EQ(outside(), "");
+    // The same after the wiring window, maximized, opened and closed.
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+    ASSERT_NO_FATAL_FAILURE(OpenRes1Wiring());
+    ASSERT_TRUE(wiring.GetFrame()->close());
+    ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(outside(), "");
+    Screenshot("content-normal-views-after-wiring.png");
 }
 
 // A project tree closed by its own button comes back with View > Show
