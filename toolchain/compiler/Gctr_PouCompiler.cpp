@@ -352,6 +352,18 @@ void cls_gctr0pou::WriteStateFiles() {
     }
 }
 
+void cls_gctr0pou::DeleteDebugSymbolsText() {
+    // A pulse coil keeps an edge memory of its own, which the resource's debug
+    // symbols text (named after the source folder, in that folder) does not
+    // list: the text is stale and goes.
+    std::string folder = m_pRequest->m_strSourceFolder;
+    while (!folder.empty() && plat::paths::IsSeparator(folder.back())) folder.pop_back();
+    if (folder.empty()) return;
+    const std::string path = plat::paths::Join(folder, plat::paths::FileName(folder) + "_SymbolsDebug.stc");
+    std::error_code ignored;
+    std::filesystem::remove(plat::paths::ToNative(path), ignored);
+}
+
 void cls_gctr0pou::DeleteClearFiles() {
     if (!IsProtected()) return;
     if (m_rCtx.Out().GetFile()) m_rCtx.Out().Close();
@@ -483,6 +495,7 @@ int32_t cls_gctr0pou::CompileLdText(const std::string& text, int32_t elementKind
                                                                  : LCPR_KIND_POU;
     ld.Compile(text, mode, BuildPath(""), &m_oAin, m_pTarget);
     AddCounts(ld.GetErrorCount(), ld.GetWarningCount());
+    if (ld.GetPulseCoilFlag()) DeleteDebugSymbolsText();
     // The generated ST is compiled only when the diagram was accepted.
     if (ld.GetErrorCount() != 0) return m_lErrors;
     return CompileStText(ld.GetOutput());

@@ -139,6 +139,9 @@ private:
     void RecordInstances();
     void WriteStateFiles();
     void DeleteClearFiles();
+    // Deletes the resource's debug symbols text "<folder name>_SymbolsDebug.stc"
+    // of the source folder, when there is one.
+    void DeleteDebugSymbolsText();
     void ReportSourceFailure(int32_t result, const std::string& path);
     // Posts a plain line (kind 0) with `text`.
     void PostText(const std::string& text, int32_t number);

@@ -178,6 +178,27 @@ TEST_F(PouCompilerTest, TextualLadderIsCompiledAsItsStTranslation) {
     EXPECT_TRUE(driver.texts.st.empty());
 }
 
+// A pulse coil gives the rung an edge memory of its own, which the debug
+// symbols text of the resource (the source folder's name followed by
+// "_SymbolsDebug.stc", in that folder) does not know: that text goes. A
+// ladder without pulse coils leaves it alone.
+TEST_F(PouCompilerTest, APulseCoilDeletesTheResourcesDebugSymbolsText) {
+    cls_gclb0smb* boolean = Make(typeTable, OBJ_V, "BOOL", T_BOOL);
+    for (const char* name : {"X", "M"}) Var(name, ACC_F | T_BOOL)->SetTypeSymbol(boolean);
+    driver.texts.realSt = true;
+    const std::string symbols = sourceFolder + "src_SymbolsDebug.stc";
+    for (const char* coil : {"OTE", "OTP"}) {
+        std::ofstream(symbols) << "[MAIN]\n";
+        Source("Prog1", std::string("PROGRAM Prog1\n#info= RVL\nBOF\n(*r*) SOR [0,0] (**) (**) XIC [1,0] (*x*) (**) ") +
+                            coil + " [2,0] (*M*) (**) EOR [3,0]\nEOF\n#end_info\nEND_PROGRAM\n");
+        sink.lines.clear();
+        EXPECT_EQ(Compile("Prog1", tic), 0) << coil;
+        // The pulse coil's own warning is all that is said.
+        EXPECT_EQ(Numbers().size(), std::string(coil) == "OTE" ? 0u : 1u) << coil;
+        EXPECT_EQ(fs::exists(symbols), std::string(coil) == "OTE") << coil;
+    }
+}
+
 // An FBD body is translated to ST, which is compiled like an ST body; the
 // translation is left in the build folder as the POU's ".txt".
 TEST_F(PouCompilerTest, AnFbdBodyIsCompiledThroughItsStTranslation) {
