@@ -471,12 +471,12 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     return faults;
 }
 
-int32_t cls_gctr0pou::CompileStText(std::string text) {
+int32_t cls_gctr0pou::CompileStText(std::string text, bool fromLadder) {
     std::string block;
-    if (const int32_t failed = BuildFunctionInitBlock(block, &text)) return failed;
+    if (const int32_t failed = BuildFunctionInitBlock(block, fromLadder ? nullptr : &text)) return failed;
     m_rCtx.SetFirstLine(static_cast<int32_t>(std::count(block.begin(), block.end(), '\n')));
     if (!block.empty()) text = block + text;
-    if (m_pWords) cls_gctr0dfw().Substitute(text, *m_pWords);
+    if (m_pWords && !fromLadder) cls_gctr0dfw().Substitute(text, *m_pWords);
     m_rCtx.SetLine(1);
     m_rCtx.SetArrayBoundCheck(m_pRequest->m_target.m_lCheckArrays);
     const int32_t errors = RunStCompile(text);
@@ -498,7 +498,8 @@ int32_t cls_gctr0pou::CompileLdText(const std::string& text, int32_t elementKind
     if (ld.GetPulseCoilFlag()) DeleteDebugSymbolsText();
     // The generated ST is compiled only when the diagram was accepted.
     if (ld.GetErrorCount() != 0) return m_lErrors;
-    return CompileStText(ld.GetOutput());
+    // Its names already carry the defined words' texts.
+    return CompileStText(ld.GetOutput(), true);
 }
 
 int32_t cls_gctr0pou::CompileIlText(const std::string& text) {
