@@ -206,6 +206,8 @@ bool cls_gcob0unc::ListFile(const std::string& path, int32_t addressMode) {
                                  GCOB_TypeName(m_rCtx, f.type).c_str(), f.number, f.size, f.address);
             break;
         case DRI_TAG_LOCAL_TEMP: case DRI_TAG_GLOBAL_TEMP: case DRI_TAG_GLOBAL: case DRI_TAG_LOCAL: {
+            // Every kind keeps its own word, a temporary with a value too
+            // ("[Global Temp]", not "[Local]").
             const std::string attribute = dri_Crwof::StrAttr(f.attribute);
             const std::string type = GCOB_TypeName(m_rCtx, f.type);
             if (f.hasValue)

@@ -7,9 +7,8 @@
 // the target entry, the defined words and the POU's instances
 // (gctr0cmp_compile). Leaves: the keyword, operator, separator and label
 // tables of the build installed in the context until FreeTables; per POU the
-// object files of the target's object code kinds and the counts of the last
-// compile. Code kind 5 (structured C) is not compiled by this library yet: a
-// target entry that asks for it gets an error saying so.
+// object files of the target's object code kinds (and, for code kind 5, the
+// C file and its object file) and the counts of the last compile.
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/dbinterface/DDI_DbInterface.h"

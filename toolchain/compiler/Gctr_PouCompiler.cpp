@@ -354,6 +354,18 @@ void cls_gctr0pou::WriteStateFiles() {
     }
 }
 
+void cls_gctr0pou::DeleteDebugSymbolsText() {
+    // A pulse coil keeps an edge memory of its own, which the resource's debug
+    // symbols text (named after the source folder, in that folder) does not
+    // list: the text is stale and goes.
+    std::string folder = m_pRequest->m_strSourceFolder;
+    while (!folder.empty() && plat::paths::IsSeparator(folder.back())) folder.pop_back();
+    if (folder.empty()) return;
+    const std::string path = plat::paths::Join(folder, plat::paths::FileName(folder) + "_SymbolsDebug.stc");
+    std::error_code ignored;
+    std::filesystem::remove(plat::paths::ToNative(path), ignored);
+}
+
 void cls_gctr0pou::DeleteClearFiles() {
     if (!IsProtected()) return;
     if (m_rCtx.Out().GetFile()) m_rCtx.Out().Close();
@@ -461,12 +473,12 @@ int32_t cls_gctr0pou::TranslateDiagram(const std::string& text, std::string& st)
     return faults;
 }
 
-int32_t cls_gctr0pou::CompileStText(std::string text) {
+int32_t cls_gctr0pou::CompileStText(std::string text, bool fromLadder) {
     std::string block;
-    if (const int32_t failed = BuildFunctionInitBlock(block, &text)) return failed;
+    if (const int32_t failed = BuildFunctionInitBlock(block, fromLadder ? nullptr : &text)) return failed;
     m_rCtx.SetFirstLine(static_cast<int32_t>(std::count(block.begin(), block.end(), '\n')));
     if (!block.empty()) text = block + text;
-    if (m_pWords) cls_gctr0dfw().Substitute(text, *m_pWords);
+    if (m_pWords && !fromLadder) cls_gctr0dfw().Substitute(text, *m_pWords);
     m_rCtx.SetLine(1);
     m_rCtx.SetArrayBoundCheck(m_pRequest->m_target.m_lCheckArrays);
     const int32_t errors = RunStCompile(text);
@@ -485,9 +497,11 @@ int32_t cls_gctr0pou::CompileLdText(const std::string& text, int32_t elementKind
                                                                  : LCPR_KIND_POU;
     ld.Compile(text, mode, BuildPath(""), &m_oAin, m_pTarget);
     AddCounts(ld.GetErrorCount(), ld.GetWarningCount());
+    if (ld.GetPulseCoilFlag()) DeleteDebugSymbolsText();
     // The generated ST is compiled only when the diagram was accepted.
     if (ld.GetErrorCount() != 0) return m_lErrors;
-    return CompileStText(ld.GetOutput());
+    // Its names already carry the defined words' texts.
+    return CompileStText(ld.GetOutput(), true);
 }
 
 int32_t cls_gctr0pou::CompileIlText(const std::string& text) {

@@ -139,12 +139,20 @@ private:
     void RecordInstances();
     void WriteStateFiles();
     void DeleteClearFiles();
+    // Deletes the resource's debug symbols text "<folder name>_SymbolsDebug.stc"
+    // of the source folder, when there is one.
+    void DeleteDebugSymbolsText();
     void ReportSourceFailure(int32_t result, const std::string& path);
     // Posts a plain line (kind 0) with `text`.
     void PostText(const std::string& text, int32_t number);
 
     // Section compiles by language.
-    int32_t CompileStText(std::string text);
+    // An ST text: its markers checked, its defined words replaced, the
+    // initial-value block of a function put in front, then compiled. The ST
+    // of the ladder compiler (`fromLadder`) had its names replaced by the
+    // words' texts already and holds no user text to check: it is compiled
+    // as it stands, behind the block.
+    int32_t CompileStText(std::string text, bool fromLadder = false);
     int32_t CompileIlText(const std::string& text);
     // The textual LD form: its ST translation, compiled as ST when accepted.
     int32_t CompileLdText(const std::string& text, int32_t elementKind);

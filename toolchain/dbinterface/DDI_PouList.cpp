@@ -238,6 +238,8 @@ int32_t DDI_CDbInterface::AddLibraryPous(DDI_PouEntryList& result, int32_t repor
         GetLastPathItem(library->m_strFullPath, folder);
         auto makeEntry = [&](const Ruk_CLibraryFFBEntry& row, uint8_t kind) {
             auto entry = std::make_unique<DDI_CPouEntry>();
+            // The library's path keeps its case: it names files, and the
+            // file system tells cases apart.
             entry->m_strProjectName = library->m_strFullPath;
             entry->m_strConfigurationName = ToUpperAscii(row.m_strConfigurationName);
             entry->m_strResourceName = ToUpperAscii(row.m_strResourceName);

@@ -18,6 +18,13 @@ struct PouCompilerTest : CompilerFixture {
         Var("A", T_DINT);
         Var("B", T_DINT);
     }
+
+    // The program Prog1 of one ladder rung: a contact on `contact` and the
+    // coil `coil` on M.
+    void LadderProgram(const std::string& contact, const std::string& coil = "OTE") {
+        Source("Prog1", "PROGRAM Prog1\n#info= RVL\nBOF\n(*r*) SOR [0,0] (**) (**) XIC [1,0] (*" + contact +
+                            "*) (**) " + coil + " [2,0] (*M*) (**) EOR [3,0]\nEOF\n#end_info\nEND_PROGRAM\n");
+    }
 };
 
 TEST_F(PouCompilerTest, AnStPouGivesItsCiTextAndItsObjectFile) {
@@ -160,9 +167,7 @@ TEST_F(PouCompilerTest, IlInAFunctionBlockIsRefused) {
 TEST_F(PouCompilerTest, TextualLadderIsCompiledAsItsStTranslation) {
     Var("X", T_BOOL)->SetPrimitive(ACC_F);
     Var("M", T_BOOL)->SetPrimitive(ACC_F);
-    Source("Prog1", "PROGRAM Prog1\n#info= RVL\nBOF\n"
-                    "(*r*) SOR [0,0] (**) (**) XIC [1,0] (*x*) (**) OTE [2,0] (*M*) (**) EOR [3,0]\n"
-                    "EOF\n#end_info\nEND_PROGRAM\n");
+    LadderProgram("x");
     EXPECT_EQ(Compile("Prog1", tic), 0);
     ASSERT_EQ(driver.texts.st.size(), 1u);
     EXPECT_NE(driver.texts.st[0].find("(*r*)\n(*Label :*)(**)\nM := X ;\n"), std::string::npos) << driver.texts.st[0];
@@ -176,6 +181,40 @@ TEST_F(PouCompilerTest, TextualLadderIsCompiledAsItsStTranslation) {
     EXPECT_EQ(Compile("Prog1", tic), 1);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{8049}));
     EXPECT_TRUE(driver.texts.st.empty());
+}
+
+// The ladder compiler puts the defined words' texts in place of the names
+// it reads; its ST is compiled as it stands, not searched for the words
+// once more (a word whose text is another word stays that text).
+TEST_F(PouCompilerTest, TheStOfALadderBodyIsNotSearchedForDefinedWordsAgain) {
+    Var("X", T_BOOL)->SetPrimitive(ACC_F);
+    Var("M", T_BOOL)->SetPrimitive(ACC_F);
+    words["SWITCH"] = DDI_CDefinedWord{"SWITCH", "X"};
+    words["X"] = DDI_CDefinedWord{"X", "M"};
+    LadderProgram("SWITCH");
+    EXPECT_EQ(Compile("Prog1", tic), 0);
+    ASSERT_EQ(driver.texts.st.size(), 1u);
+    EXPECT_NE(driver.texts.st[0].find("M := X ;\n"), std::string::npos) << driver.texts.st[0];
+}
+
+// A pulse coil gives the rung an edge memory of its own, which the debug
+// symbols text of the resource (the source folder's name followed by
+// "_SymbolsDebug.stc", in that folder) does not know: that text goes. A
+// ladder without pulse coils leaves it alone.
+TEST_F(PouCompilerTest, APulseCoilDeletesTheResourcesDebugSymbolsText) {
+    cls_gclb0smb* boolean = Make(typeTable, OBJ_V, "BOOL", T_BOOL);
+    for (const char* name : {"X", "M"}) Var(name, ACC_F | T_BOOL)->SetTypeSymbol(boolean);
+    driver.texts.realSt = true;
+    const std::string symbols = sourceFolder + "src_SymbolsDebug.stc";
+    for (const char* coil : {"OTE", "OTP"}) {
+        std::ofstream(symbols) << "[MAIN]\n";
+        LadderProgram("x", coil);
+        sink.lines.clear();
+        EXPECT_EQ(Compile("Prog1", tic), 0) << coil;
+        // The pulse coil's own warning is all that is said.
+        EXPECT_EQ(Numbers().size(), std::string(coil) == "OTE" ? 0u : 1u) << coil;
+        EXPECT_EQ(fs::exists(symbols), std::string(coil) == "OTE") << coil;
+    }
 }
 
 // An FBD body is translated to ST, which is compiled like an ST body; the
