@@ -520,6 +520,21 @@ TEST_F(StCompileTest, LineStepWriterMarksEachNewLine) {
     ctx.SetCiWriter(nullptr);
 }
 
+// The initial values a function's locals get in front of its text are no
+// lines of the POU: they are not marked, and the lines after them are
+// counted from the POU's first line.
+TEST_F(StCompileTest, LineStepWriterCountsTheLinesAfterTheInitialValues) {
+    cls_gcst0lin writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    const Strings ci = Compile("__BEG_FCT_INI;\nA := 0;\nB := 0;\n__END_FCT_INI;\nA := 1;\n\nB := 2;");
+    ctx.SetCiWriter(nullptr);
+    Strings marks;
+    for (const std::string& line : ci)
+        if (line.rfind("_STEP", 0) == 0) marks.push_back(line);
+    EXPECT_EQ(marks, (Strings{"_STEP 2 0 1", "_STEP 2 0 3"}));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StCompileTest, StepWriters) {
     EXPECT_TRUE(ctx.OpenOutput(path, "w"));
     cls_gcst0stp pragmas(&ctx);
