@@ -311,6 +311,9 @@ int GCST_CompileAssignment(cls_gcst0exp* target, bool keepC) {
     const std::string name = s->GetName();
     if (kind == OBJ_F) {
         if (!IsPouResult(s)) {
+            // Only another function written to is refused here: a function
+            // called as a statement is left to the call statement, which the
+            // dispatch tries next and would not try after a message.
             std::string next;
             gcst0lex_PeekToken(&next);
             if (next == ":=") gcst::Err(gcst_msg::UNEXPECTED_TOKEN, name);

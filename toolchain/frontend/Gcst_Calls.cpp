@@ -10,6 +10,7 @@
 #include "toolchain/frontend/Gcst_Messages.h"
 #include "toolchain/frontend/Iec_Calls.h"
 #include "platform/text/Text.h"
+#include "shared/checks/LIT_Literals.h"
 
 #include <memory>
 
@@ -710,8 +711,14 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         const uint32_t from = TypeOf(v), to = inputs[i].type;
         const auto real = [](uint32_t t) { return t == T_REAL || t == T_LREAL; };
         if (v->GetObject() == OBJ_C && from != to && v->get_valeur() &&
-            ((IsInteger(from) && IsInteger(to)) || (real(from) && real(to))))
+            ((IsInteger(from) && IsInteger(to)) || (real(from) && real(to)))) {
+            // A real literal beyond REAL is no value of a REAL input.
+            if (to == T_REAL && !LIT_IsReal(*v->get_valeur())) {
+                gcst::Err(gcst_msg::OUT_OF_RANGE, read[i].text);
+                return 1;
+            }
             v = cls_gclb0tmp::ConstantOfType(Ctx(), to, false, *v->get_valeur());
+        }
         if (TypeOf(v) != inputs[i].type) {
             gcst::Err(73, read[i].text);
             return 1;
@@ -1021,8 +1028,8 @@ int cls_gcst0exp::ParseSfcControlCall() {
     if (!f) return 1;
     cls_gclb0smb* child = gcst0lex_GetSymbol();
     if (SfcBlock()) {
-        // A child of an SFC block, driven through the block's data. The
-        // forms with a step and values (after a ",") are not compiled.
+        // A child of an SFC block, driven through the block's data; GSTART
+        // and GRST may give a step and values after a ",".
         const std::string name = gcst0lex_GetText();
         gcst0lex_Next();
         if (gcst0lex_Is(GCST_KW_COMMA) &&

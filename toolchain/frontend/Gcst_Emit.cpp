@@ -204,7 +204,13 @@ void Return() {
     if (!CMode()) Writer().PrintInsI2(CI_I2);
 }
 void StatementMark() {
-    if (!CMode()) Writer().LineMark();
+    if (CMode()) return;
+    // A statement of the initial values put in front of a function's text
+    // stands on no line of the POU: it moves the POU's first line on.
+    if (gcst0lex_InFbInit())
+        Writer().NextMarkNumber();
+    else
+        Writer().LineMark();
 }
 
 void Err(int32_t number, const std::string& text, int32_t line) {

@@ -87,6 +87,8 @@ void LCPr0VNa_CVarName::CheckVariable(const std::string& written, bool coil) {
             found = step;
         }
     }
+    // A coil without a name writes the default coil, which is taken as it
+    // stands: the look-up of the empty name has nothing to say of it.
     if (m_strName.empty()) {
         if (!coil) {
             SetError(written, CONTACT_VARIABLE);

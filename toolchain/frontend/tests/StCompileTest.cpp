@@ -21,6 +21,33 @@ struct StCompileTest : StCompileFixture {
         if (ended) *ended = gcst0lex_GetToken() == GCST_TOKEN_END;
         return ReadOutput();
     }
+
+    // A statement function of the system, such as GSTART or TSTART.
+    void StatementFunction(const char* name) {
+        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
+        f->SetCode(OBJ_X | STO_G | T_BOOL);
+        f->put_text(name);
+        f->SetNumber(symbols.GetCount());
+        symbols.Add(f);
+    }
+
+    // Compiles in the SFC block FB1 whose child `child` has the input IN
+    // of `inputType` and the step S`step`.
+    void InSfcBlockWithChild(const std::string& child, uint32_t inputType, const std::string& step) {
+        types.DeclareStructure(child, ACC_F,
+                               {{".IN", cls_gctr0typ::FieldKind::Elementary, inputType, ACC_W},
+                                {(".__" + step).c_str(), cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
+                               types.GetCount());
+        cls_gclb0smb* s = types.FindByName(child + ".__" + step);
+        s->SetCode((s->GetCode() & ~MASK_DATACLASS) | DC_STEP);
+        cls_gclb0smb* c = symbols.NewSymbol(OBJ_B);
+        c->SetCode(OBJ_B | STO_G);
+        c->put_text(child);
+        c->SetNumber(symbols.GetCount());
+        symbols.Add(c);
+        CompileInBlock("__" + child);
+        symbols.FindByName("FB1")->SetIndex(1);
+    }
 };
 
 TEST_F(StCompileTest, IfElsifElseAndCase) {
@@ -350,13 +377,7 @@ TEST_F(StCompileTest, CallsOfProjectPousAreFramedByCallStackMarks) {
 }
 
 TEST_F(StCompileTest, TimerStartAndStop) {
-    for (const char* name : {"TSTART", "TSTOP"}) {
-        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
-        f->SetCode(OBJ_X | STO_G | T_BOOL);
-        f->put_text(name);
-        f->SetNumber(symbols.GetCount());
-        symbols.Add(f);
-    }
+    for (const char* name : {"TSTART", "TSTOP"}) StatementFunction(name);
     EXPECT_EQ(Compile("TSTART(T);\nTSTOP(T);"), (Strings{
                                                    "__LAB1 :",
                                                    "_PUSH_PAR T",
@@ -374,26 +395,8 @@ TEST_F(StCompileTest, TimerStartAndStop) {
 // In an SFC block, its child CH (a member "__CH" of the block) is driven
 // through the block's data; with a step and values for the child's input IN.
 TEST_F(StCompileTest, TheChildOfAnSfcBlockIsDrivenThroughTheBlocksData) {
-    for (const char* name : {"GSTART", "GKILL"}) {
-        cls_gclb0smb* f = symbols.NewSymbol(OBJ_X);
-        f->SetCode(OBJ_X | STO_G | T_BOOL);
-        f->put_text(name);
-        f->SetNumber(symbols.GetCount());
-        symbols.Add(f);
-    }
-    types.DeclareStructure("CH", ACC_F,
-                           {{".IN", cls_gctr0typ::FieldKind::Elementary, T_DINT, ACC_W},
-                            {".__S2", cls_gctr0typ::FieldKind::Elementary, T_BOOL, ACC_R}},
-                           types.GetCount());
-    cls_gclb0smb* step = types.FindByName("CH.__S2");
-    step->SetCode((step->GetCode() & ~MASK_DATACLASS) | DC_STEP);
-    cls_gclb0smb* child = symbols.NewSymbol(OBJ_B);
-    child->SetCode(OBJ_B | STO_G);
-    child->put_text("CH");
-    child->SetNumber(symbols.GetCount());
-    symbols.Add(child);
-    CompileInBlock("__CH");
-    symbols.FindByName("FB1")->SetIndex(1);
+    for (const char* name : {"GSTART", "GKILL"}) StatementFunction(name);
+    InSfcBlockWithChild("CH", T_DINT, "S2");
     EXPECT_EQ(Compile("GKILL(CH);\nGSTART(CH, S2, 5);"), (Strings{
                                                              "__TMPV1 := GKILL __FB1  __CDINT00000004",
                                                              "_PUSH_PAR __CDINT00000004",
@@ -419,6 +422,28 @@ TEST_F(StCompileTest, TheChildOfAnSfcBlockIsDrivenThroughTheBlocksData) {
         sink.lines.clear();
         Compile(c.text);
         EXPECT_EQ(Messages(), (Strings{c.message})) << c.text;
+    }
+}
+
+// A literal given to a REAL input of an SFC block's child is taken as a REAL
+// only when its value fits one.
+TEST_F(StCompileTest, AChildsRealInputRefusesALiteralBeyondReal) {
+    StatementFunction("GSTART");
+    InSfcBlockWithChild("CR", T_REAL, "S1");
+    const struct {
+        const char* text;
+        Strings messages;
+    } cases[] = {
+        {"GSTART(CR, S1, 1.5);", {}},
+        {"GSTART(CR, S1, 1.0E30);", {}},
+        {"GSTART(CR, S1, 1.0E300);", {"97@1"}},
+        {"GSTART(CR, S1, -1.0E300);", {"97@1"}},
+    };
+    for (const auto& c : cases) {
+        ctx.Init(&request);
+        sink.lines.clear();
+        Compile(c.text);
+        EXPECT_EQ(Messages(), c.messages) << c.text;
     }
 }
 
@@ -493,6 +518,21 @@ TEST_F(StCompileTest, LineStepWriterMarksEachNewLine) {
                                                         "C := __CDINT00000003",
                                                     }));
     ctx.SetCiWriter(nullptr);
+}
+
+// The initial values a function's locals get in front of its text are no
+// lines of the POU: they are not marked, and the lines after them are
+// counted from the POU's first line.
+TEST_F(StCompileTest, LineStepWriterCountsTheLinesAfterTheInitialValues) {
+    cls_gcst0lin writer(&ctx);
+    ctx.SetCiWriter(&writer);
+    const Strings ci = Compile("__BEG_FCT_INI;\nA := 0;\nB := 0;\n__END_FCT_INI;\nA := 1;\n\nB := 2;");
+    ctx.SetCiWriter(nullptr);
+    Strings marks;
+    for (const std::string& line : ci)
+        if (line.rfind("_STEP", 0) == 0) marks.push_back(line);
+    EXPECT_EQ(marks, (Strings{"_STEP 2 0 1", "_STEP 2 0 3"}));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
 TEST_F(StCompileTest, StepWriters) {
@@ -627,11 +667,7 @@ TEST_F(StCompileTest, ASymbolTheCompilerNeedsIsReportedMissingByName) {
 TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
     // An edge whose memory is no variable; a timer and SYSTEM, which the C
     // kernel has no call for.
-    cls_gclb0smb* timer = symbols.NewSymbol(OBJ_X);
-    timer->SetCode(OBJ_X | STO_G | T_BOOL);
-    timer->put_text("TSTART");
-    timer->SetNumber(symbols.GetCount());
-    symbols.Add(timer);
+    StatementFunction("TSTART");
     Function("SYSTEM", T_DINT, {});
     for (const char* text : {"X := REDGE(Y, TRUE);", "TSTART(T);", "A := SYSTEM(1, 2);"}) {
         sink.lines.clear();
