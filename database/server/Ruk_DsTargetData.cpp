@@ -107,16 +107,19 @@ void Ruk_CDataServerInternal::_InitArrInstanceForLibs(int32_t oldTarget, int32_t
     for (const auto* library : libraries.OfType<Ruk_CTLibraries>()) {
         Ruk_CObList blocks;
         if (!ds.DsGetAllFunctionBlocksForLib(blocks, library->m_RefLibrary)) continue;
-        std::vector<const Ruk_CFunctionBlocksForLib*> rows;
-        for (const auto* row : blocks.OfType<Ruk_CFunctionBlocksForLib>()) rows.push_back(row);
+        // The reader gives the library's blocks as build entries, their
+        // target names in upper case. The project's target names are
+        // compared without regard to case: a target stored as "Beta" is the
+        // library's "BETA", so its blocks map too.
+        const std::vector<Ruk_CLibraryFFBEntry*> rows = blocks.OfType<Ruk_CLibraryFFBEntry>();
         for (const auto* q : rows) {
-            if (q->m_TargetName != oldName || q->m_RefPOUs < 0) continue;
+            if (!NamesEqualNoCase(q->m_strTargetName, oldName) || q->m_lRefPOU < 0) continue;
             for (const auto* r : rows) {
-                if (r->m_TargetName != newName || r->m_lRefLibrary != q->m_lRefLibrary) continue;
-                if (!NamesEqualNoCase(r->m_FunctionName, q->m_FunctionName)) continue;
+                if (!NamesEqualNoCase(r->m_strTargetName, newName) || r->m_lRefLibrary != q->m_lRefLibrary) continue;
+                if (!NamesEqualNoCase(r->m_strPOUName, q->m_strPOUName)) continue;
                 std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
-                if (map.size() <= static_cast<size_t>(q->m_RefPOUs)) map.resize(static_cast<size_t>(q->m_RefPOUs) + 1, 0);
-                map[static_cast<size_t>(q->m_RefPOUs)] = r->m_RefPOUs;
+                if (map.size() <= static_cast<size_t>(q->m_lRefPOU)) map.resize(static_cast<size_t>(q->m_lRefPOU) + 1, 0);
+                map[static_cast<size_t>(q->m_lRefPOU)] = r->m_lRefPOU;
             }
         }
     }
