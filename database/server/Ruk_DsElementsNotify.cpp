@@ -340,9 +340,10 @@ int Ruk_CDataServer::DsUpdatePOUVSCStatus(int32_t reference, const std::string& 
 // Status of a project file
 
 int32_t Ruk_CDataServer::DsGetProjectStatus(const std::string& path) {
-    std::string file = path;
+    // A stored path may be written with either separator.
+    std::string file = plat::paths::ToNative(path);
     if (!EndsWithMdb(file)) {
-        if (!file.empty() && file.back() != '/' && file.back() != '\\') file += '/';
+        if (!file.empty() && file.back() != '/') file += '/';
         file += "PrjLibrary.mdb";
     }
     int32_t result = -1;

@@ -186,6 +186,9 @@ int32_t Ruk_CDataServer::DsAddLibrary(const std::string& libraryDatabasePath) {
     if (result != RUK_LIB_ALREADY_LISTED && _IsOpen()) {
         dao::Database* db = GetDatabase();
         Ruk_CTLibraries row(db, this);
+        // The folder is stored as given: paths keep their letter case here
+        // (an upper-cased folder would name no folder); the status map is
+        // keyed without regard to case (FolderKey).
         if (row.AddLibrary(db, name, folder)) {
             reference = row.m_RefLibrary;
             result = RUK_LIB_LINKED;

@@ -19,7 +19,6 @@
 #include "database/recordsets/architecture/Ruk_Networks.h"
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/Text.h"
 #include "shared/settings/VelmoraSettings.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_IODevices.h"
@@ -34,7 +33,8 @@ constexpr int32_t kAskNetworks = 1037;
 constexpr int32_t kAskNetworksAndWiring = 1038;
 constexpr int32_t kAskNetworksConnectionsAndWiring = 1039;
 
-using plat::text::EqualsNoCase;
+// Names are texts of the database's code page (Ruk_DsTypesSupport.h).
+using ruk_ds::NamesEqualNoCase;
 
 // The copy-device-instances option (on unless the settings switch it off).
 bool CopyDeviceInstances() {
@@ -134,8 +134,9 @@ int16_t Ruk_CDataServer::DsAreListsOfDevicesCompatible(int32_t resource, int32_t
     for (const auto* device : used.OfType<Ruk_CQDeviceForResource>()) {
         bool found = false;
         for (const auto* other : offered.OfType<Ruk_CTIODevice>()) {
-            if (EqualsNoCase(device->m_Name, other->m_Name) && EqualsNoCase(device->m_DriverName, other->m_DriverName) &&
-                EqualsNoCase(device->m_PackageName, other->m_PackageName) &&
+            if (NamesEqualNoCase(device->m_Name, other->m_Name) &&
+                NamesEqualNoCase(device->m_DriverName, other->m_DriverName) &&
+                NamesEqualNoCase(device->m_PackageName, other->m_PackageName) &&
                 device->m_RefDefType == other->m_RefDefType && device->m_RefDirection == other->m_RefDirection &&
                 device->m_NbMinChannel == other->m_NbMinChannel && device->m_NbMaxChannel == other->m_NbMaxChannel) {
                 found = true;

@@ -194,6 +194,9 @@ int Ruk_CDataServer::DsAddOrUpdateZamNetwork(Ruk_CTZamNetwork& row) {
         return fail();
     }
     // Fresh values: the defaults of the network kind, whatever was there.
+    // The network and its values go in together: when the definitions
+    // cannot be listed or a value cannot be written, nothing is kept and the
+    // answer is 0, rather than a network that looks written without values.
     if (row.m_RefZamNetwork != 0) DsDeleteInstanceOfNetParameter(row.m_RefZamNetwork);
     Ruk_CObList definitions;
     if (!DsGetAllNetworkParameters(definitions, row.m_RefNet)) return fail();
@@ -243,6 +246,8 @@ int Ruk_CDataServer::DsAddOrUpdateConnections(Ruk_CTConnections& row, int create
                 if (zam->m_RefZamNetwork == row.m_RefZamNetwork) network = zam->m_RefNet;
         // Values already held by a connection that existed are replaced, not
         // doubled.
+        // A connection whose values cannot be made is not kept either: the
+        // write is taken back and answers 0.
         bool ok = isNew || DsDeleteInstanceOfConnectPara(row.m_RefConnection);
         ok = ok && DsCreateInstanceOfConnectPara(row.m_RefConnection, network);
         if (!ok) {
@@ -294,6 +299,8 @@ int16_t Ruk_CDataServer::DsCanModifyNetwork(int32_t zamNetwork, int32_t network)
     row.m_RefZamNetwork = zamNetwork;
     row.m_RefNet = network;
     if (!DsAddOrUpdateZamNetwork(row)) {
+        // Nothing was changed: the answer is "cannot be decided", never
+        // "may go ahead".
         Internal()._ShowMessage("Ruk_CDataServer::DsCanModifyNetwork,DsAddOrUpdateZamNetwork not OK ");
         return 3;
     }

@@ -21,7 +21,6 @@
 #include "database/recordsets/devices/Ruk_Bindings.h"
 #include "database/recordsets/grids/Ruk_CFbParam.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/types/Ruk_CQParameterOfFFB.h"
@@ -38,7 +37,8 @@ constexpr int32_t kBlockInstance = 2;
 // Output kind of the build-output lines.
 constexpr int32_t kOutputKind = 6;
 
-using plat::text::EqualsNoCase;
+// Names are texts of the database's code page (Ruk_DsTypesSupport.h).
+using ruk_ds::NamesEqualNoCase;
 
 // Whether `network` is in `networks` (Ruk_CQNetwork rows); `row` receives it.
 const Ruk_CQNetwork* FindNetwork(Ruk_CObList& networks, int32_t network) {
@@ -107,16 +107,19 @@ void Ruk_CDataServerInternal::_InitArrInstanceForLibs(int32_t oldTarget, int32_t
     for (const auto* library : libraries.OfType<Ruk_CTLibraries>()) {
         Ruk_CObList blocks;
         if (!ds.DsGetAllFunctionBlocksForLib(blocks, library->m_RefLibrary)) continue;
-        std::vector<const Ruk_CFunctionBlocksForLib*> rows;
-        for (const auto* row : blocks.OfType<Ruk_CFunctionBlocksForLib>()) rows.push_back(row);
+        // The reader gives the library's blocks as build entries, their
+        // target names in upper case. The project's target names are
+        // compared without regard to case: a target stored as "Beta" is the
+        // library's "BETA", so its blocks map too.
+        const std::vector<Ruk_CLibraryFFBEntry*> rows = blocks.OfType<Ruk_CLibraryFFBEntry>();
         for (const auto* q : rows) {
-            if (q->m_TargetName != oldName || q->m_RefPOUs < 0) continue;
+            if (!NamesEqualNoCase(q->m_strTargetName, oldName) || q->m_lRefPOU < 0) continue;
             for (const auto* r : rows) {
-                if (r->m_TargetName != newName || r->m_lRefLibrary != q->m_lRefLibrary) continue;
-                if (!EqualsNoCase(r->m_FunctionName, q->m_FunctionName)) continue;
+                if (!NamesEqualNoCase(r->m_strTargetName, newName) || r->m_lRefLibrary != q->m_lRefLibrary) continue;
+                if (!NamesEqualNoCase(r->m_strPOUName, q->m_strPOUName)) continue;
                 std::vector<int32_t>& map = _GetArrInstances(q->m_lRefLibrary);
-                if (map.size() <= static_cast<size_t>(q->m_RefPOUs)) map.resize(static_cast<size_t>(q->m_RefPOUs) + 1, 0);
-                map[static_cast<size_t>(q->m_RefPOUs)] = r->m_RefPOUs;
+                if (map.size() <= static_cast<size_t>(q->m_lRefPOU)) map.resize(static_cast<size_t>(q->m_lRefPOU) + 1, 0);
+                map[static_cast<size_t>(q->m_lRefPOU)] = r->m_lRefPOU;
             }
         }
     }
@@ -227,7 +230,7 @@ int Ruk_CDataServerInternal::_ManageCInstances(int32_t oldTarget, int32_t newTar
     };
     auto newType = [&](const std::string& name) {
         for (const auto* block : newBlocks.OfType<Ruk_CPOUFunctionBlocks>())
-            if (EqualsNoCase(block->m_Name, name)) return block->m_RefPOUs;
+            if (NamesEqualNoCase(block->m_Name, name)) return block->m_RefPOUs;
         return int32_t{0};
     };
     // The resource of a POU and its name.

@@ -16,7 +16,6 @@
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/Text.h"
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/recordsets/cascade/Ruk_Cascade.h"
@@ -29,7 +28,8 @@ namespace {
 
 constexpr const char* kPrefix = "Ruk_CDataServer::";
 
-using plat::text::EqualsNoCase;
+// Names are texts of the database's code page (Ruk_DsTypesSupport.h).
+using ruk_ds::NamesEqualNoCase;
 
 }  // namespace
 
@@ -215,7 +215,7 @@ int Ruk_CDataServer::DsIsTargetExisting(const std::string& name, int32_t& target
     Ruk_CObList rows;
     DsGetTarget(rows);
     for (const auto* row : rows.OfType<Ruk_CTTarget>())
-        if (EqualsNoCase(row->m_Name, name)) target = row->m_RefTarget;
+        if (NamesEqualNoCase(row->m_Name, name)) target = row->m_RefTarget;
     return 1;
 }
 
@@ -260,7 +260,7 @@ int Ruk_CDataServer::DsUpdateCodeForTargetTable(const std::vector<std::string>& 
     for (const std::string& name : codeNames) {
         const Ruk_CTCode* found = nullptr;
         for (const auto* code : codes.OfType<Ruk_CTCode>())
-            if (EqualsNoCase(code->m_Name, name)) {
+            if (NamesEqualNoCase(code->m_Name, name)) {
                 found = code;
                 break;
             }

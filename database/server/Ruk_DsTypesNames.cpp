@@ -301,7 +301,7 @@ int Ruk_CDataServerInternal::_RefuseEnteredName(const Ruk_CTSymbols& row, int32_
         return 18;
     }
     // Nor can a POU of the resource; a local named like its own POU is left
-    // to the POU's check, which removes it.
+    // to the POU's check, which reports it (and deletes nothing).
     for (const NamedPou& p : pous) {
         if (row.m_RefScope != RUK_SCOPE_GLOBAL && p.reference == row.m_RefResourcePOU) continue;
         std::string resourceName;

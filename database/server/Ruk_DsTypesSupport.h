@@ -238,9 +238,10 @@ void ToFbParam(const Ruk_CQParameterOfFFB& row, Ruk_CFbParam& parameter);
 // the offending name in `name`; 0 when they all hold.
 int32_t CheckTypeNames(const Ruk_CObList& types, std::string& name, bool perLibrary);
 
-// Names compared without regard to case: ASCII, and the letters of the
-// Latin-1, Latin Extended-A, Greek and Cyrillic blocks written in UTF-8.
-// Bytes that are not valid UTF-8 compare as they are.
+// Names compared without regard to case. Names are texts of the database,
+// in its one code page (platform/codepage/CodePage.h, Windows-1252): each
+// byte is a letter, and the page's small letters (ASCII, the Latin-1 ones,
+// š œ ž ÿ) equal their capitals. A UTF-8 sequence is not one letter here.
 bool NamesEqualNoCase(const std::string& a, const std::string& b);
 // A key of the name that two names share exactly when NamesEqualNoCase
 // holds for them (for look-ups in sets; not a text to show).

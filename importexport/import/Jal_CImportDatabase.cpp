@@ -787,8 +787,9 @@ int32_t Jal_CImportDatabase::FindTypeInLibrary(const std::string& name, int32_t 
 int32_t Jal_CImportDatabase::FindFunctionBlockInLibrary(const std::string& name, int32_t library) {
     Ruk_CObList rows;
     if (!m_pServer->DsGetAllFunctionBlocksForLib(rows, library)) return 0;
-    for (const auto* b : rows.OfType<Ruk_CFunctionBlocksForLib>())
-        if (SameNoCase(b->m_FunctionName, name)) return b->m_RefPOUs;
+    // The reader hands the library's blocks out as build entries.
+    for (const auto* b : rows.OfType<Ruk_CLibraryFFBEntry>())
+        if (SameNoCase(b->m_strPOUName, name)) return b->m_lRefPOU;
     return 0;
 }
 

@@ -196,8 +196,9 @@ std::string Jal_CLookups::LibraryBlockName(int32_t library, int32_t pou) {
         it = m_LibraryBlocks.emplace(library, std::map<int32_t, std::string>()).first;
         Ruk_CObList rows;
         if (m_pServer && m_pServer->DsGetAllFunctionBlocksForLib(rows, library))
-            Index<Ruk_CFunctionBlocksForLib>(rows, it->second, &Ruk_CFunctionBlocksForLib::m_RefPOUs,
-                                             &Ruk_CFunctionBlocksForLib::m_FunctionName);
+            // The reader hands the library's blocks out as build entries.
+            Index<Ruk_CLibraryFFBEntry>(rows, it->second, &Ruk_CLibraryFFBEntry::m_lRefPOU,
+                                        &Ruk_CLibraryFFBEntry::m_strPOUName);
     }
     return Find(it->second, pou);
 }

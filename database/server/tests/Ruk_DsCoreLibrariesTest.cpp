@@ -3,6 +3,8 @@
 // reads of library objects with the library marking.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "database/server/Ruk_DataServerInternal.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
@@ -15,6 +17,7 @@
 #include "database/recordsets/types/Ruk_CTDefinitionType.h"
 #include "database/recordsets/types/Ruk_CTFields.h"
 #include "database/recordsets/variables/Ruk_CSymbolsAndDimension.h"
+#include "database/recordsets/variables/Ruk_CTSymbols.h"
 
 using plat::testsupport::TestEnv;
 using ruk_test::ServerTestInstall;
@@ -214,6 +217,43 @@ TEST_F(LibrariesTest, ReadsOfLibraryObjectsMarkWhatTheLibraryDefines) {
     // Kind 5 is never prepared.
     EXPECT_EQ(server->DsGetCFunctionsAndParametersForLibForTarget(none, reference, 1), 0);
     EXPECT_TRUE(install_.Messages().Entries().empty()) << install_.Messages().Entries()[0].text;
+}
+
+// A library's blocks of one target map to its blocks of the same name on
+// another target, whatever the letter case the project stores the target
+// names in (the library's target names are read in upper case).
+TEST_F(LibrariesTest, LibraryBlocksMapBetweenTargetsOfAnyLetterCase) {
+    auto [library, reference] = AddListedLibrary("Libs/L1");
+    ServerTestInstall::Execute(library, R"(
+        INSERT INTO [Target] ([RefTarget], [Name]) VALUES (50, 'Beta');
+        INSERT INTO [Configurations] ([RefConfiguration], [RefProject], [Name], [RefTarget])
+            VALUES (60, 1, 'OnBeta', 50);
+        INSERT INTO [Resources] ([RefResource], [RefConfiguration], [Name], [ResourceNb]) VALUES (70, 60, 'R', 9);
+        INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization])
+            VALUES (501, 'Motor', 1, 3, 3), (502, 'MOTOR', 70, 3, 3);
+        INSERT INTO [Function blocks] ([RefPOUs]) VALUES (501), (502);
+    )");
+    // The project: target "Beta", a configuration on it, and an instance of
+    // the library's block in the resource that moves there.
+    ServerTestInstall::Execute(project_ + "/PrjLibrary.mdb",
+                               "INSERT INTO [Target] ([RefTarget], [Name]) VALUES (50, 'Beta');"
+                               "INSERT INTO [Configurations] ([RefConfiguration], [RefProject], [Name], [RefTarget])"
+                               "    VALUES (60, 1, 'OnBeta', 50);"
+                               "INSERT INTO [Symbols] ([RefSymbols], [Name], [RefVarInstance], [RefResourcePOU],"
+                               "    [RefScope], [RefDefType], [RefLibrary]) VALUES (800, 'drive', 2, 1, 1, 501, " +
+                                   std::to_string(reference) + ");");
+    auto server = Server();
+    ASSERT_EQ(server->DsConnect(project_, 1, 0), 1);
+    Ruk_CDataServerInternal internal(*server);
+    internal._InitArrInstanceForLibs(1, 50);
+    EXPECT_EQ(internal._GetMappedInstance(reference, 501), 502);
+    internal._ResetArrInstances();
+    // A move onto the other target retypes the instance.
+    ASSERT_EQ(server->DsCanMoveResource(1, 60, 1), 1);
+    Ruk_CObList symbols;
+    ASSERT_EQ(server->DsGetASymbol(symbols, 800), 1);
+    ASSERT_EQ(symbols.GetCount(), 1u);
+    EXPECT_EQ(symbols.GetAt<Ruk_CTSymbols>(0)->m_RefDefType, 502);
 }
 
 TEST_F(LibrariesTest, KeysAndTableNamesUseEightLowerCaseHexDigits) {

@@ -148,6 +148,7 @@ TEST_F(Ruk_DsNotifyTest, TheStatusOfAProjectFileIsReadFromAFolderOrAFile) {
     std::filesystem::copy_file(Project() + "/PrjLibrary.mdb", copy);
     Sql("UPDATE [Project] SET [Status] = NULL");
     EXPECT_EQ(Ruk_CDataServer::DsGetProjectStatus(Project() + "/"), 0);
+    EXPECT_EQ(Ruk_CDataServer::DsGetProjectStatus(Project() + "\\"), 0);  // a folder written the Windows way
     EXPECT_EQ(Ruk_CDataServer::DsGetProjectStatus(Project()), 0);
     EXPECT_EQ(Ruk_CDataServer::DsGetProjectStatus(copy), 1);
     EXPECT_EQ(Ruk_CDataServer::DsGetProjectStatus(env_.Path("nowhere")), -1);

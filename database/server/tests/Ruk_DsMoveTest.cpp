@@ -142,6 +142,24 @@ TEST_F(Ruk_DsMoveTest, MatchingDevicesNeedNoQuestion) {
     EXPECT_EQ(DeviceInstances(), 1);
 }
 
+// Device and block names are texts of the database's code page: their
+// accented letters match in either case too.
+TEST_F(Ruk_DsMoveTest, NamesMatchInAnyCaseOfTheCodePage) {
+    AddDevice(target2_, "di8");
+    const int32_t entry = AddDevice(1, "Entr\xE9" "e");  // Entrée
+    Sql("INSERT INTO [Instance of device] ([RefDevice], [RefResource], [NbOfChannels]) VALUES (" +
+        std::to_string(entry) + ", 1, 8)");
+    AddDevice(target2_, "ENTR\xC9" "E");
+    const int32_t accented1 = AddCBlock(1, "Bloc_\xE9t\xE9");  // Bloc_été
+    const int32_t accented2 = AddCBlock(target2_, "BLOC_\xC9T\xC9");
+    const int32_t instance = AddInstance("instC", 1, 1, accented1);
+    EXPECT_EQ(Server().DsAreListsOfDevicesCompatible(1, target2_), 1);
+    EXPECT_EQ(Server().DsCanMoveResource(1, config2_, 1), 1);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(DeviceInstances(), 2);
+    EXPECT_EQ(TypeOf(instance), accented2);
+}
+
 TEST_F(Ruk_DsMoveTest, InstanceOfAnIEC61499ProgramIsMentionedOnAnAcceptedMove) {
     Sql("UPDATE [POUs] SET [Is1499] = 1 WHERE [RefPOUs] = " + std::to_string(program_));
     messages_.ScriptAnswers({plat::usermsg::IDYES});

@@ -43,6 +43,10 @@ TEST_F(Ruk_DsTargetsTest, TargetExistsByNameWithoutRegardToCase) {
     EXPECT_EQ(target, second);
     EXPECT_EQ(Server().DsIsRefTargetExisting(second), 1);
     EXPECT_EQ(Server().DsIsRefTargetExisting(second + 1), 0);
+    // Accented letters of the database's code page in either case.
+    const int32_t accented = Insert("INSERT INTO [Target] ([Name]) VALUES ('Contr\xF4leur')", "Target", "RefTarget");
+    Server().DsIsTargetExisting("CONTR\xD4LEUR", target);
+    EXPECT_EQ(target, accented);
 
     Server().DsDisconnect(0);
     target = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/recordsets/variables/Ruk_CTSymbols.h"
+#include "database/server/Ruk_DsTypesSupport.h"
 #include "database/server/tests/Ruk_DsTypesFixture.h"
 
 namespace {
@@ -84,9 +85,9 @@ TEST_F(Ruk_DsTypesNamesTest, KeywordsFollowEveryChangeAfterAFirstLookUp) {
         {"a standard POU added by another connection",
          [&] {
              other.Execute(
-                 "INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('\xC3\x9Cnit', 0, 3, 5)");
+                 "INSERT INTO POUs (Name, RefResource, RefPOUtype, RefLocalization) VALUES ('\xDCnit', 0, 3, 5)");
          },
-         "\xC3\xBCNIT", 1, 1},
+         "\xFCNIT", 1, 1},  // Ünit / üNIT in the database's code page
         {"a change inside a transaction",
          [&] {
              Db().BeginTrans();
@@ -312,6 +313,44 @@ TEST_F(Ruk_DsTypesNamesTest, TypeAndConfigurationNames) {
     Sql("INSERT INTO Configurations (RefProject, Name, RefTarget) VALUES (1, 'CONFIG1', 1)");
     EXPECT_EQ(Server().DsCheckConfigName(1, name), 62);
     EXPECT_EQ(name, "CONFIG1");
+}
+
+// Names are texts of the database's code page (Windows-1252): every byte is
+// one letter, and the letters of that page have their capitals.
+TEST(Ruk_DsNamesNoCase, LettersOfTheCodePage) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Motor", "MOTOR", true},
+        {"\xE9tat", "\xC9TAT", true},         // é / É
+        {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", true},  // š œ ž ÿ / Š Œ Ž Ÿ
+        {"\xE0\xFE", "\xC0\xDE", true},       // à þ / À Þ
+        {"\xF7", "\xD7", false},              // ÷ and × are no letters
+        {"\xDF", "SS", false},                // ß keeps its one letter
+        {"\xC3\xA9", "\xC3\x89", false},      // Ã© and Ã‰, not one UTF-8 letter
+        {"Motor", "Moto", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(ruk_ds::NamesEqualNoCase(c.a, c.b), c.equal);
+        EXPECT_EQ(ruk_ds::NameKeyNoCase(c.a) == ruk_ds::NameKeyNoCase(c.b), c.equal);
+        EXPECT_EQ(ruk_ds::NameToUpper(c.a) == ruk_ds::NameToUpper(c.b), c.equal);
+    }
+    // The upper-case form is a text of the same code page, byte for byte.
+    EXPECT_EQ(ruk_ds::NameToUpper("\xE9t\xE9 \xFF"), "\xC9T\xC9 \x9F");
+}
+
+TEST_F(Ruk_DsTypesNamesTest, TypeNamesAreFoundInAnyCaseOfTheCodePage) {
+    const int32_t state = AddType("\xC9tat", 5);  // État
+    int32_t type = -1;
+    EXPECT_EQ(Server().DsIsTypeExisting("\xE9TAT", type), 1);
+    EXPECT_EQ(type, state);
+    std::string name;
+    AddType("\xE9TAT", 4, 3);
+    EXPECT_EQ(Server().DsCheckTypeName(name), 86);
 }
 
 TEST(Ruk_DsTypesVmo3, StandardNamesOfGeneration3Targets) {

@@ -100,6 +100,14 @@ TEST_F(ImportDatabaseTest, AResourceWithItsPousVariablesAndTypes) {
     EXPECT_EQ(6, db_->TypeFromName("STRING"));
 }
 
+TEST_F(ImportDatabaseTest, ABlockOfALibraryIsFoundByItsName) {
+    db_->Disconnect();
+    const int32_t reference = install_.ListLibraryWithBlock(project_, "Libs/L1", 501, "Motor");
+    ASSERT_TRUE(db_->Connect());
+    EXPECT_EQ(db_->FindFunctionBlockInLibrary("MOTOR", reference), 501);
+    EXPECT_EQ(db_->FindFunctionBlockInLibrary("Pump", reference), 0);
+}
+
 TEST_F(ImportDatabaseTest, DefinedWordsTakeTheRunningOrder) {
     ASSERT_TRUE(db_->AddDefinedWord("MAXV", "100", "limit"));
     ASSERT_TRUE(db_->AddDefinedWord("MINV", "0", ""));

@@ -127,6 +127,15 @@ TEST_F(TextExportTest, CheckFailuresStopTheExportWithTheirMessage) {
     }
 }
 
+// A variable typed by a block of a library is written with that block's name.
+TEST_F(TextExportTest, ALibraryBlockIsNamedByTheLibrary) {
+    const int32_t reference = install_.ListLibraryWithBlock(project_, "Libs/L1", 501, "Motor");
+    auto server = ConnectedServer();
+    Jal_CLookups lookups(server.get());
+    EXPECT_EQ(lookups.LibraryBlockName(reference, 501), "Motor");
+    EXPECT_EQ(lookups.LibraryBlockName(reference, 502), "");
+}
+
 TEST(TextTokensTest, EscapesAndStringLiterals) {
     const struct {
         const char* text;

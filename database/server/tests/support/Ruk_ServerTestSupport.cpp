@@ -99,6 +99,19 @@ int32_t ServerTestInstall::ListLibrary(const std::string& projectFolder, const s
     return static_cast<int32_t>(db.LastInsertedKey());
 }
 
+int32_t ServerTestInstall::ListLibraryWithBlock(const std::string& projectFolder, const std::string& relativeFolder,
+                                                int32_t pou, const std::string& name) const {
+    const std::string library = MakeLibrary(relativeFolder) + "/PrjLibrary.mdb";
+    dao::Database db;
+    db.Open(library);
+    db.Execute("INSERT INTO [POUs] ([RefPOUs], [Name], [RefResource], [RefPOUtype], [RefLocalization]) "
+               "VALUES (:POU, :Name, 1, 3, 3)",
+               {{"POU", pou}, {"Name", name}});
+    db.Execute("INSERT INTO [Function blocks] ([RefPOUs]) VALUES (:POU)", {{"POU", pou}});
+    db.Close();
+    return ListLibrary(projectFolder, library);
+}
+
 void ServerTestInstall::UseTestHooks() { UseHooksModule(RUK_TEST_HOOKS_MODULE); }
 
 void ServerTestInstall::UseHooksModule(const std::string& module) {

@@ -45,6 +45,10 @@ public:
     static void Execute(const std::string& databasePath, const std::string& sql);
     // Lists library `databasePath` in the table "Libraries" of a project.
     static int32_t ListLibrary(const std::string& projectFolder, const std::string& libraryDatabasePath);
+    // A library below the root whose resource holds one function block
+    // (`pou`, `name`), listed in the project; its reference.
+    int32_t ListLibraryWithBlock(const std::string& projectFolder, const std::string& relativeFolder, int32_t pou,
+                                 const std::string& name) const;
 
     // The test hooks module through the hooks library: every call goes to
     // the log file; returns its lines.
