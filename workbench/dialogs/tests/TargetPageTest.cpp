@@ -407,6 +407,16 @@ TEST_F(TargetPageTest, ConfigurationPasswordIsConfirmedAndStoredWhenTheTabIsLeft
     EXPECT_EQ(sent, (std::vector<std::string>{"Config1", "", "Conf1234"}));
     EXPECT_EQ(configuration_->GetPassword(), "");
     EXPECT_EQ(stored(), before);
+    // A target that holds a password the project does not know (state 2)
+    // is given the new password as the old one too.
+    configuration_->SetAccessState(2);
+    ClickTab(*sheet, kSecurityTab);
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    ClickTab(*sheet, 0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"Config1", "Conf1234", "Conf1234"}));
+    EXPECT_EQ(configuration_->GetPassword(), "");
+    configuration_->SetAccessState(0);
 
     // Off line the change is kept in the project at once; Cancel afterwards
     // does not undo it.
