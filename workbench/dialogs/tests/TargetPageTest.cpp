@@ -460,6 +460,14 @@ TEST_F(TargetPageTest, SettingsTabWritesTheRunTimeSettingsOnOk) {
     auto sheet = open();
     ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsTrigger"));
     ASSERT_TRUE(sheet->findChild<QLineEdit*>("ZamSettingsCycleTime")->isEnabled());
+    // An emptied cycle time is no number: OK says so and the sheet stays.
+    Retype(*sheet, "ZamSettingsCycleTime", "");
+    QTest::keyClick(sheet->findChild<QLineEdit*>("ZamSettingsCycleTime"), Qt::Key_Backspace);
+    messages_.Clear();
+    ClickOk(*sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(Texts(messages_), std::vector<std::string>{"Please enter an integer."});
+    EXPECT_EQ(resource_->IsModified(), 0);
     Retype(*sheet, "ZamSettingsCycleTime", "50");
     ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsDetect"));
     EXPECT_FALSE(sheet->findChild<QLineEdit*>("ZamSettingsStoredErrors")->isEnabled());
