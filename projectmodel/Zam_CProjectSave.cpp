@@ -691,6 +691,10 @@ int Zam_CProject::CopyFolderTree(const std::string& source, const std::string& d
             }
             if (!CopyFolderTree(from, to)) all = 0;
         } else {
+            // A read-only file in the destination is replaced like any other.
+            struct stat status {};
+            if (::stat(Native(to).c_str(), &status) == 0 && S_ISREG(status.st_mode) && !(status.st_mode & S_IWUSR))
+                ::chmod(Native(to).c_str(), status.st_mode | S_IWUSR);
             if (!dir.copyfile(from, to)) {
                 all = 0;
                 continue;

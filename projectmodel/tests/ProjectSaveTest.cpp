@@ -2,6 +2,7 @@
 // generated-file operations of the project.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,23 @@ TEST_F(SaveFilesTest, CopyDirReportsEveryFailureAndKeepsTheSource) {
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(blocked + "/a.txt"), "alpha");
     EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(source + "/sub/b.txt"), "beta");
     EXPECT_EQ(project_.CopyDir(source, env_.Path("missing")), 0);
+}
+
+TEST_F(SaveFilesTest, CopyDirOverwritesReadOnlyFilesOfTheDestination) {
+    // Files checked out of version control or copied from a medium are
+    // read-only; copying over them must not fail.
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files anyway";
+    const std::string source = env_.Path("src");
+    Touch(source + "/a.txt", "new");
+    Touch(source + "/sub/b.txt", "new b");
+    const std::string target = env_.Path("target");
+    Touch(target + "/a.txt", "old");
+    Touch(target + "/sub/b.txt", "old b");
+    ::chmod((target + "/a.txt").c_str(), 0444);
+    ::chmod((target + "/sub/b.txt").c_str(), 0444);
+    EXPECT_EQ(project_.CopyDir(source, target), 1);
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target + "/a.txt"), "new");
+    EXPECT_EQ(plat::testsupport::TestEnv::ReadFile(target + "/sub/b.txt"), "new b");
 }
 
 TEST_F(SaveFilesTest, FolderOperations) {

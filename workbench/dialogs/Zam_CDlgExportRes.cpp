@@ -9,6 +9,7 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
+#include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
 
 namespace {
@@ -202,9 +203,12 @@ bool Zam_CDlgExportRes::RunExport(const std::string& path) {
                         configName.c_str(), resourceName.c_str(), resourceRef, window, nullptr);
     } else {
         entry = "Jal_ExportProject";
+        // The project's HMI display project travels with it.
+        CZamApp* app = Zam_GetApp();
+        const std::string display = app ? app->GetHmiProjectFolder() : std::string();
         if (auto fn = jal->Entry<ExportProjectFn>(entry))
             result = fn(p, f, bin.c_str(), "Project", project ? project->GetReference() : 0, 0, 0, 0, window,
-                        nullptr, nullptr);
+                        nullptr, display.c_str());
     }
     if (result < 0)
         return finish(false, "The import and export library " + std::string(kLibrary) + " has no entry point " + entry);

@@ -206,15 +206,22 @@ void Zam_CDlgFindReplace::BuildCandidates() {
         std::string folder;
         program->GetDir(folder);
         const std::string path = folder + "/" + program->GetName() + ".STF";
-        const bool take = scope == 4 ? Zam_IsProgramOpenInEditor(program, false)
+        const bool take = scope == 4 ? (m_openTest ? m_openTest(program) : Zam_IsProgramOpenInEditor(program, false))
                                      : Zam_FileContains(plat::paths::FindNoCase(path).value_or(path), find,
                                                         matchCase, wholeWord);
         if (take) candidates.push_back({program->GetReference(), program->GetLanguage(), path});
     }
-    // The walk goes on after the POU the request came from; "Only opened
-    // POUs" keeps its current POU when it is still open.
-    const int32_t previous = m_walk.Current() >= 0 && scope == 4 && !m_rebuild ? -1 : m_pouRef;
-    m_walk.SetCandidates(std::move(candidates), scope == 3 ? 0 : previous);
+    // The walk goes on after the POU the request came from. "Only opened
+    // POUs" is taken anew before every action: the POU being searched stays
+    // current while it is still open, and the POU of the request starts a
+    // new walk.
+    int32_t keep = m_pouRef;
+    if (scope == 3) keep = 0;
+    if (scope == 4) {
+        const Zam_FindCandidate* current = m_walk.CurrentCandidate();
+        keep = current ? current->ref : m_rebuild ? m_pouRef : 0;
+    }
+    m_walk.SetCandidates(std::move(candidates), keep);
     m_rebuild = false;
     if (m_walk.Empty()) {
         QApplication::beep();

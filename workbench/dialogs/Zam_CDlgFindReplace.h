@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ public:
     // The editors' requests go through the services module unless a test
     // sets its own.
     void SetSender(Zam_FindWalk::Sender sender) { m_sender = std::move(sender); }
+    // Whether a POU is open in its editor ("Only opened POUs"); the editors
+    // are asked unless a test sets its own.
+    void SetOpenTest(std::function<bool(Zam_CProgram*)> test) { m_openTest = std::move(test); }
     // Runs action 1742, 1743 or 1744 as the buttons do.
     void RunAction(int32_t code);
     // Marks the candidate list stale (the project changed).
@@ -66,6 +70,7 @@ private:
     QFormLayout* m_form;
     Zam_FindWalk m_walk;
     Zam_FindWalk::Sender m_sender;
+    std::function<bool(Zam_CProgram*)> m_openTest;
     QLineEdit* m_find;
     QLineEdit* m_replace;
     QCheckBox* m_wholeWord;

@@ -80,10 +80,17 @@ int Zam_CPropConfigPswd::OnKillActive() {
         const auto& debugState = Zam_GetPropertyEnvironment().getDebugState;
         const auto& sendToTarget = Zam_GetPropertyEnvironment().changeTargetPassword;
         bool accepted = true;
-        if (debugState && debugState() != 0)
+        if (debugState && debugState() != 0) {
+            // A target that holds a password the project does not know
+            // (state 2) is given the new password as the old one.
+            constexpr int kTargetHoldsPassword = 2;
+            const std::string old =
+                m_pConfiguration->GetAccessState() == kTargetHoldsPassword && m_pConfiguration->GetPassword().empty()
+                    ? password
+                    : m_pConfiguration->GetPassword();
             // The debugger shows its own message when the target refuses.
-            accepted = sendToTarget &&
-                       sendToTarget(m_pConfiguration->GetName(), m_pConfiguration->GetPassword(), password) == 0;
+            accepted = sendToTarget && sendToTarget(m_pConfiguration->GetName(), old, password) == 0;
+        }
         if (accepted) {
             m_pConfiguration->SetPassword(password);
             m_pConfiguration->SetDirtyFlag(1);

@@ -2,6 +2,7 @@
 #include "workbench/shell/Zam_QtText.h"
 #include "platform/codepage/QtEditGuard.h"
 #include "workbench/dialogs/Zam_CDlgResourceOptions.h"
+#include "workbench/dialogs/Zam_DlgText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -15,6 +16,7 @@
 #include "database/recordsets/architecture/Ruk_CTResourceProperties.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_DocText.h"
 
 namespace {
 
@@ -102,6 +104,20 @@ void Zam_CPropSettings::OnInitDialog() {
 
 int Zam_CPropSettings::OnSetActive() {
     UpdateEnabling();
+    return 1;
+}
+
+int Zam_CPropSettings::OnKillActive() {
+    for (QLineEdit* edit : {m_pCyTiming, m_pNbStErrors}) {
+        bool ok = false;
+        edit->text().toInt(&ok);
+        if (ok) continue;
+        Zam_DlgMessage(Zam_GetDocString(ZAM_IDS_DLG_ENTER_INTEGER),
+                       plat::usermsg::MB_OK | plat::usermsg::MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return 0;
+    }
     return 1;
 }
 

@@ -18,6 +18,9 @@ public:
 
     void OnInitDialog() override;
     int OnSetActive() override;
+    // A cycle time or number of stored errors that is no whole number keeps
+    // the user on the page.
+    int OnKillActive() override;
     int OnApply() override;
     int SaveData() override;
 

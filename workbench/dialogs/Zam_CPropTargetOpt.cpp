@@ -155,6 +155,9 @@ void Zam_CPropTargetChoice::OnElementReplaced() {
 void Zam_CPropTargetChoice::OnTargetSelected(int index) {
     Zam_CProject* project = Project();
     if (!project || index < 0) return;
+    // The wiring window's changes are written before another target may
+    // take the wired devices away.
+    if (const auto& close = Zam_GetPropertyEnvironment().saveAndCloseIOWiring) close();
     m_pNewTarget = project->GetTargets().GetAt<Ruk_CTTarget>(m_pTargets->itemData(index).toULongLong());
     if (!m_pNewTarget) return;
     m_lNewTargetRef = m_pNewTarget->m_RefTarget;

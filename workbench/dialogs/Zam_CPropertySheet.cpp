@@ -14,6 +14,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectElement.h"
 #include "workbench/dialogs/Zam_DlgText.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/views/Zam_DocText.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -71,6 +72,12 @@ Zam_PropertyEnvironment DefaultEnvironment() {
     environment.findArchitectureDocument = []() -> Zam_CDocArchitecture* {
         return Zam_GetApp() ? dynamic_cast<Zam_CDocArchitecture*>(Zam_GetApp()->GetArchitectureDocument())
                             : nullptr;
+    };
+    environment.saveAndCloseIOWiring = [] {
+        CZamApp* app = Zam_GetApp();
+        if (!app) return;
+        Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app);
+        if (wiring.GetDocument() && wiring.SaveProjectDocument()) wiring.CloseAllDocuments();
     };
     return environment;
 }

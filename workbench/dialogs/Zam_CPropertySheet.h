@@ -184,6 +184,10 @@ struct Zam_PropertyEnvironment {
     std::function<void(int readOnly, const std::string& oldPassword, const std::string& newPassword)>
         projectPasswordChanged;
     std::function<Zam_CDocArchitecture*()> findArchitectureDocument;
+    // Writes the open I/O wiring window's changes and closes it (another
+    // target is being chosen); a window whose changes could not be written
+    // stays open.
+    std::function<void()> saveAndCloseIOWiring;
     // Asks for a bitmap file starting in `folder`; "" when none was chosen.
     // By default the platform's open-file dialog.
     std::function<std::string(const std::string& folder)> chooseBitmapFile;

@@ -49,6 +49,12 @@ public:
     // found again from the first one's top.
     bool Wrapped() const { return m_wrapped; }
     int Next() const { return m_next; }
+    // The candidate being searched; null for none.
+    const Zam_FindCandidate* CurrentCandidate() const {
+        return m_current >= 0 && m_current < static_cast<int>(m_candidates.size())
+                   ? &m_candidates[static_cast<size_t>(m_current)]
+                   : nullptr;
+    }
     // The candidate that comes next; null for none.
     const Zam_FindCandidate* NextCandidate() const {
         return m_next >= 0 && m_next < static_cast<int>(m_candidates.size()) ? &m_candidates[static_cast<size_t>(m_next)]

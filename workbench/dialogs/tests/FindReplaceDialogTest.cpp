@@ -116,4 +116,37 @@ TEST_F(FindReplaceDialogTest, TheButtonsNeedAFindText) {
         EXPECT_TRUE(dialog.findChild<QPushButton*>(name)->isEnabled()) << name;
 }
 
+// "Only opened POUs": the list is taken anew before every action, and the
+// POU being searched stays current while its editor finds the text, the
+// walk going on to the next opened POU only when it finds no more.
+TEST_F(FindReplaceDialogTest, OnlyOpenedPousGoOnInTheCurrentPou) {
+    Zam_CProgram* main = Program("Main");
+    Zam_CDlgFindReplace dialog;
+    dialog.SetOpenTest([](Zam_CProgram* p) { return p->GetName() == "Main" || p->GetName() == "Counter"; });
+    std::vector<std::string> sent;
+    std::vector<int32_t> answers{1, 1, 0, 1};
+    dialog.SetSender([&](const Zam_FindCandidate& pou, int32_t code, bool open) -> int32_t {
+        sent.push_back(pou.path.substr(pou.path.rfind('/') + 1) + ":" + std::to_string(code) + (open ? "+open" : ""));
+        const int32_t answer = answers.empty() ? 1 : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    });
+    dialog.Open(&Project(), 3, "x", main->GetConfiguration()->GetReference(), main->GetResource()->GetReference(),
+                main->GetReference());
+    dialog.show();
+    Settle();
+    auto* scope = dialog.findChild<QComboBox*>("scope");
+    scope->setFocus();
+    QTest::keyClick(scope, Qt::Key_End);
+    ASSERT_EQ(scope->currentText(), "Only opened POUs");
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(dialog.findChild<QPushButton*>("findNext"), Qt::LeftButton);
+    // Main (the POU of the request) twice, then, found no more there, the
+    // other opened POU.
+    ASSERT_EQ(sent.size(), 4u) << ::testing::PrintToString(sent);
+    EXPECT_EQ(sent[0], "Main.STF:1742");
+    EXPECT_EQ(sent[1], "Main.STF:1742");
+    EXPECT_EQ(sent[2], "Main.STF:1742");
+    EXPECT_EQ(sent[3], "Counter.STF:1742+open");
+}
+
 }  // namespace findreplacedialog

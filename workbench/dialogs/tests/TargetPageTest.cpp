@@ -407,6 +407,16 @@ TEST_F(TargetPageTest, ConfigurationPasswordIsConfirmedAndStoredWhenTheTabIsLeft
     EXPECT_EQ(sent, (std::vector<std::string>{"Config1", "", "Conf1234"}));
     EXPECT_EQ(configuration_->GetPassword(), "");
     EXPECT_EQ(stored(), before);
+    // A target that holds a password the project does not know (state 2)
+    // is given the new password as the old one too.
+    configuration_->SetAccessState(2);
+    ClickTab(*sheet, kSecurityTab);
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    ClickTab(*sheet, 0);
+    EXPECT_EQ(sent, (std::vector<std::string>{"Config1", "Conf1234", "Conf1234"}));
+    EXPECT_EQ(configuration_->GetPassword(), "");
+    configuration_->SetAccessState(0);
 
     // Off line the change is kept in the project at once; Cancel afterwards
     // does not undo it.
@@ -450,6 +460,14 @@ TEST_F(TargetPageTest, SettingsTabWritesTheRunTimeSettingsOnOk) {
     auto sheet = open();
     ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsTrigger"));
     ASSERT_TRUE(sheet->findChild<QLineEdit*>("ZamSettingsCycleTime")->isEnabled());
+    // An emptied cycle time is no number: OK says so and the sheet stays.
+    Retype(*sheet, "ZamSettingsCycleTime", "");
+    QTest::keyClick(sheet->findChild<QLineEdit*>("ZamSettingsCycleTime"), Qt::Key_Backspace);
+    messages_.Clear();
+    ClickOk(*sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(Texts(messages_), std::vector<std::string>{"Please enter an integer."});
+    EXPECT_EQ(resource_->IsModified(), 0);
     Retype(*sheet, "ZamSettingsCycleTime", "50");
     ClickBox(sheet->findChild<QCheckBox*>("ZamSettingsDetect"));
     EXPECT_FALSE(sheet->findChild<QLineEdit*>("ZamSettingsStoredErrors")->isEnabled());

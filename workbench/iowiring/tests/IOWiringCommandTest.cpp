@@ -4,6 +4,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QTest>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "database/recordsets/base/testing/Ruk_TestQueries.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "iowiring/Hux_CMdiChildWnd.h"
+#include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
@@ -18,6 +20,7 @@
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/ZamTestSupport.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
+#include "workbench/views/Zam_CProperties.h"
 #include "platform/profile/Profile.h"
 #include "platform/usermsg/UserMessages.h"
 #include "controls/Pog/Pog.h"
@@ -246,6 +249,40 @@ TEST_F(IOWiringCommandTest, OpeningTheDictionaryOffersTheWiringForSavingThenClos
     const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
     std::filesystem::create_directories(folder);
     frame_->grab().save(QString::fromStdString((folder / "dictionary-after-wiring.png").string()));
+}
+
+// Choosing another target for the wiring window's configuration on its
+// Hardware tab writes the window's changes and closes it first: the change
+// of target may take the wired devices away.
+TEST_F(IOWiringCommandTest, ChoosingAnotherTargetSavesAndClosesTheWiringWindow) {
+    Start();
+    dao::Database& db = OnlyTheTestDevice();
+    db.Execute("INSERT INTO [Target] ([RefTarget], [Name], [TargetDescription], [CodeType], [Model], "
+               "[SingleTextLine], [IsVelmora3], [Features]) VALUES (2, 'PLC2', 'Second controller', '', 1, "
+               "'Controller of the second kind', 0, '')");
+    Hux_CMdiChildWnd* window = OpenRes1();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Model().Catalogue.size(), 1u);
+    ASSERT_TRUE(window->Editor().AddInstance(*window->Model().Catalogue.front(), 4, 0));
+    window->RefreshViews();
+
+    Zam_CProjectElement* res1 = app_->GetOpenProject()->FindResourceNb(1);
+    ASSERT_TRUE(res1);
+    constexpr int kHardwareTab = 1;
+    Zam_CProperties sheet(res1->GetConfiguration(), "Configuration - Properties", nullptr, kHardwareTab);
+    sheet.show();
+    QApplication::processEvents();
+    auto* targets = sheet.findChild<QComboBox*>("ZamTargetList");
+    ASSERT_NE(targets, nullptr);
+    ASSERT_EQ(targets->count(), 2);
+    targets->setFocus();
+    QTest::keyClick(targets, targets->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(Zam_GetIOWiringTemplate(*app_).GetFrame(), nullptr);
+    EXPECT_EQ(ruk_test::QueryScalar(db, "SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefInstance] IN "
+                                        "(SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = 0)"),
+              4);
+    sheet.reject();
 }
 
 // Closing the workbench while the wiring window is active keeps the layout
