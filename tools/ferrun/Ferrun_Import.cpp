@@ -405,8 +405,11 @@ void ImportRun::RowStep(int32_t rowNo) {
         if (error_.empty()) WriteTag(false);
         if (error_.empty()) WriteTrend();
     }
+    // An element or member has no driver channel of its own (releasing one
+    // there would take the variable's), but it may have a gateway channel:
+    // the export writes it as an I/O entry row of that name.
     if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteDriverWiring();
-    if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteGatewayWiring();
+    if (error_.empty() && !definedWord_ && cols_.Advanced()) WriteGatewayWiring();
     if (!error_.empty()) {
         rowWrite.Rollback();
         ++sum_.wiringErrors;
@@ -807,11 +810,12 @@ void ImportRun::ReleaseOldChannel(int32_t driver, int32_t field, int32_t device,
         }
 }
 
-// The gateway records that name the variable, but `keepIoId`, let it go.
+// The gateway records of the row's name, but `keepIoId`, let it go; those
+// of the variable's elements and members are entries of their own.
 void ImportRun::ReleaseGateways(int32_t keepIoId) {
     db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
-                "WHERE \"RefSymbols\" = :k AND \"IoID\" <> :keep",
-                {{"k", key_}, {"keep", keepIoId}});
+                "WHERE \"RefSymbols\" = :k AND \"Variable\" = :n AND \"IoID\" <> :keep",
+                {{"k", key_}, {"n", rowName_}, {"keep", keepIoId}});
 }
 
 // DriverWiring "NO": a gateway channel record of the Sarnel tables. The

@@ -60,6 +60,13 @@ protected:
         return env_.WriteFile(name, text);
     }
     std::string Log() { return ReadAll(env_.Path("LogImport.txt")); }
+    // A copy of the project database in a folder of its own.
+    std::string CopyOfProject() {
+        std::string copy = folder_ + "/copy/PrjLibrary.mdb";
+        fs::create_directories(folder_ + "/copy");
+        fs::copy_file(dbPath_, copy);
+        return copy;
+    }
     dao::Value One(const std::string& sql, const dao::Parameters& params = {}) {
         dao::Database db;
         db.Open(dbPath_);
@@ -90,9 +97,7 @@ protected:
 
 TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
     std::string first = ExportCsv(dbPath_, "first.csv");
-    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
-    fs::create_directories(folder_ + "/copy");
-    fs::copy_file(dbPath_, copy);
+    std::string copy = CopyOfProject();
     {
         dao::Database db;
         db.Open(copy);
@@ -113,9 +118,7 @@ TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
 TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
     SeedAdvanced();
     std::string first = ExportCsv(dbPath_, "first.csv", true);
-    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
-    fs::create_directories(folder_ + "/copy");
-    fs::copy_file(dbPath_, copy);
+    std::string copy = CopyOfProject();
     ImportSummary s = Import(copy, first, true, {}, true);
     ASSERT_TRUE(s.committed) << s.error << Log();
     // The element's row finds its variable written by the row before.
@@ -123,6 +126,32 @@ TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
     EXPECT_EQ(s.replaced, 1) << Log();
     EXPECT_EQ(s.erroneousSkips, 0) << Log();
     EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+}
+
+// A gateway channel of an element is an I/O entry row of its own: it comes
+// back through a Replace import, and it and the variable's own channel
+// keep each other.
+TEST_F(FerrunImport, GatewayChannelsOfAVariableAndItsElementComeBack) {
+    SeedAdvanced();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("INSERT INTO \"SarnelIO\" (\"RefDevice\", \"IoChannel\", \"RefResource\", \"Variable\", \"RefSymbols\") "
+                   "VALUES (1, 6, 1, 'Tank[3]', 6)");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    ASSERT_NE(ReadAll(first).find("\"Tank[3]\",,,,,,,,,,,,,\"1\",\"2\",\"3\",\"6\",\"NO\""), std::string::npos)
+        << ReadAll(first);
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+    dbPath_ = copy;
+    EXPECT_EQ(One("SELECT \"Variable\" FROM \"SarnelIO\" WHERE \"IoChannel\" = 5").AsText(), "Tank");
+    EXPECT_EQ(One("SELECT \"Variable\" FROM \"SarnelIO\" WHERE \"IoChannel\" = 6").AsText(), "Tank[3]");
 }
 
 // Texts beyond ASCII through both containers: the workbook's parts are
