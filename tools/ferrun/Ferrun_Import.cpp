@@ -274,11 +274,14 @@ void ImportRun::TouchResource(const std::string& configuration, const std::strin
     touchedFolders_.insert(folder);
     int32_t ref = p_.CurrentRefResource();
     if (!touchedResources_.insert(ref).second) return;
+    tzset();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    // Seconds of the local standard time since 1970, as the project keeps them.
-    int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff - (local.tm_isdst > 0 ? 3600 : 0);
+    // The seconds from 1970 to the local date and time, plus the zone's
+    // standard bias (`timezone`, seconds west of UTC): the UTC time, an hour
+    // ahead while daylight saving time is on, as the project keeps it.
+    int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff + static_cast<int64_t>(timezone);
     db_.Execute("UPDATE \"Resources\" SET \"LastModifDate\" = :d WHERE \"RefResource\" = :r",
                 {{"d", stamp}, {"r", ref}});
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -293,6 +294,31 @@ TEST_F(FerrunImport, CsvTextIsReadAsUtf8OrAsTheCodePage) {
             One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'Label'").AsText(),
             "plain");
     }
+}
+
+// A resource the import writes to is marked modified with the seconds of
+// the local date and time plus the zone's standard bias: the time since
+// 1970 in UTC, an hour ahead while daylight saving time is on.
+TEST_F(FerrunImport, AResourceWrittenToIsMarkedModifiedInUtcPlusDaylightSaving) {
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    struct Case {
+        const char* zone;
+        int64_t ahead;
+    } cases[] = {{"XYZ5", 0}, {"XYZ-3", 0}, {"XYZ5ABC4,J1/0,J365/24", 3600}};
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        std::string csv = WriteCsv("stamp.csv", {"Config,Resource,Name,", "C1,R1,Stamped,"});
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        ImportSummary s = Import(dbPath_, csv, false);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        const int64_t stamp = One("SELECT \"LastModifDate\" FROM \"Resources\" WHERE \"RefResource\" = 1").AsInt64();
+        EXPECT_LE(std::llabs(stamp - (now + c.ahead)), 5) << c.zone << ": " << stamp - now;
+    }
+    if (before) setenv("TZ", kept.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
