@@ -128,6 +128,10 @@ bool Project::Open(const std::string& path, const PasswordAsker& askPassword, st
         error = Msg(260, {path});
         return false;
     }
+    // "db.ini" beside the database keeps a salted check value of the
+    // project's password (the database server writes it), never the password
+    // itself in a form that could be deciphered: the tool asks for it and
+    // checks what is typed.
     std::string ini = paths::Join(paths::DirName(path), "db.ini");
     std::string stored = plat::profile::GetString(ini, "APP", "DA", "");
     if (!stored.empty()) {
