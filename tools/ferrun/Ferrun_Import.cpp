@@ -356,9 +356,11 @@ void ImportRun::RowStep(int32_t rowNo) {
             group(41, 45);
             group(46, 49);
         }
+        // An element or member row is compared on its I/O columns only: its
+        // columns 4 to 15 are blank in the sheet and stay the variable's.
         for (int c : sheetIds_) {
             if (changes) break;
-            if (cols_.Advanced() && (c > 20 || (c >= 16 && baseName_ != rowName_))) continue;
+            if (cols_.Advanced() && (c > 20 || (c < 16 && baseName_ != rowName_))) continue;
             if (differs(c)) changes = true;
         }
     }

@@ -122,9 +122,11 @@ TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
     std::string copy = CopyOfProject();
     ImportSummary s = Import(copy, first, true, {}, true);
     ASSERT_TRUE(s.committed) << s.error << Log();
-    // The element's row finds its variable written by the row before.
-    EXPECT_EQ(s.added, 7) << Log();
-    EXPECT_EQ(s.replaced, 1) << Log();
+    // The element's row finds its variable written by the row before; its
+    // alarm and trend, switched on by the sheet, make it an added row, not a
+    // changed one (its blank columns 4 to 15 are no change).
+    EXPECT_EQ(s.added, 8) << Log();
+    EXPECT_EQ(s.replaced, 0) << Log();
     EXPECT_EQ(s.erroneousSkips, 0) << Log();
     EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
 }
@@ -319,6 +321,30 @@ TEST_F(FerrunImport, AResourceWrittenToIsMarkedModifiedInUtcPlusDaylightSaving) 
     if (before) setenv("TZ", kept.c_str(), 1);
     else unsetenv("TZ");
     tzset();
+}
+
+// The project's own export read back in Append mode changes nothing and
+// asks nothing, its element rows included.
+TEST_F(FerrunImport, AppendingTheProjectsOwnExportChangesNothing) {
+    SeedAdvanced();
+    for (bool advanced : {true, false})
+        for (bool spreadsheet : {false, true}) {
+            SCOPED_TRACE(std::string(advanced ? "advanced" : "basic") + (spreadsheet ? " workbook" : " CSV"));
+            std::string file = ExportCsv(dbPath_, spreadsheet ? "own.xlsx" : "own.csv", advanced, spreadsheet);
+            std::string before = ReadAll(ExportCsv(dbPath_, "before.csv", advanced));
+            int asked = 0;
+            ImportHooks hooks;
+            hooks.ask = [&](const std::string& question) {
+                ++asked;
+                ADD_FAILURE() << question;
+                return OverwriteAnswer::Skip;
+            };
+            ImportSummary s = Import(dbPath_, file, false, hooks, advanced, spreadsheet);
+            ASSERT_TRUE(s.committed) << s.error << Log();
+            EXPECT_EQ(asked, 0) << Log();
+            EXPECT_EQ(s.added + s.replaced + s.erroneousSkips + s.userSkips, 0) << Log();
+            EXPECT_EQ(ReadAll(ExportCsv(dbPath_, "again.csv", advanced)), before);
+        }
 }
 
 TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
