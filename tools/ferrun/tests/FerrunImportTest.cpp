@@ -439,6 +439,37 @@ TEST_F(FerrunImport, TrendRowsOfLocalVariablesAndTheirElements) {
 
 // An alarm or an event on a local variable or an element of one is looked up
 // with its POU, as on a global: the tag is made for the variable.
+// The entry rows of a local variable's elements name its POU in their Scope
+// cell, so that they find their variable again: a Replace import gives the
+// same rows, and appending the export asks nothing.
+TEST_F(FerrunImport, EntryRowsOfALocalVariableComeBackToIt) {
+    SeedLocalArray();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("INSERT INTO \"SarnelAETags\" (\"RefSymbol\", \"InputName\", \"IsAlarm\", \"IsEnable\", \"DeadBand\") "
+                   "VALUES (7, 'Levels[2]', 1, 1, 1.5);"
+                   "INSERT INTO \"SarnelTrendVariable\" (\"VariableID\", \"VariableName\", \"CabSize\", \"FileSize\", "
+                   "\"Historical\", \"Enable\") VALUES (7, 'Levels[3]', 50, 2000, 0, 1);");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    EXPECT_NE(ReadAll(first).find("\"Levels[2]\",,,,,,,,\"Main\",,,,,,,,,,\"YES\""), std::string::npos) << ReadAll(first);
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+    ImportHooks hooks;
+    hooks.ask = [](const std::string& question) {
+        ADD_FAILURE() << question;
+        return OverwriteAnswer::Skip;
+    };
+    s = Import(dbPath_, first, false, hooks, true);
+    EXPECT_EQ(s.added + s.replaced + s.erroneousSkips + s.userSkips, 0) << Log();
+}
+
 TEST_F(FerrunImport, AlarmAndEventRowsOfLocalVariablesAndTheirElements) {
     SeedLocalArray();
     const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
