@@ -67,6 +67,14 @@ std::unique_ptr<QTimer> AnswerFirstFileDialog(std::function<void(QFileDialog&)> 
     return timer;
 }
 
+// The column numbers checked in the Export form's column list.
+std::vector<int> CheckedColumns(QListWidget& list) {
+    std::vector<int> on;
+    for (int e = 0; e < list.count(); ++e)
+        if (list.item(e)->checkState() == Qt::Checked) on.push_back(e + 1);
+    return on;
+}
+
 class FerrunForms : public testing::ProjectFixture {
 protected:
     void SetUp() override {
@@ -190,12 +198,7 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     ExportForm form(dbPath_, columns, nullptr, error);
     form.show();
     QListWidget* list = form.ColumnList();
-    auto checked = [&] {
-        std::vector<int> on;
-        for (int e = 0; e < columns.Count(); ++e)
-            if (list->item(e)->checkState() == Qt::Checked) on.push_back(e + 1);
-        return on;
-    };
+    auto checked = [&] { return CheckedColumns(*list); };
     // Default keeps the columns that later columns need.
     QTest::mouseClick(Find<QPushButton>(form, "CmdUnSelect"), Qt::LeftButton);
     EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 21, 25, 27, 29, 33, 36, 38, 41, 46}));
@@ -212,6 +215,28 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     ASSERT_TRUE(form.LoadTemplate(env_.Path("template.dat")));
     EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(form.FileName(), env_.Path("x.csv"));
+}
+
+// The data-area boxes choose their columns through the list's reactions:
+// with variables cleared the columns that later columns need stay; with
+// defined words alone come the columns of a defined-word row (and, in the
+// advanced layout, AlarmEnable, which a cleared column made stay).
+TEST_F(FerrunForms, ExportDataAreasChooseTheirColumns) {
+    for (bool advanced : {false, true}) {
+        ColumnTable columns(advanced);
+        std::string error;
+        ExportForm form(dbPath_, columns, nullptr, error);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        auto checked = [&] { return CheckedColumns(*form.ColumnList()); };
+        Tick(Find<QCheckBox>(form, "chkVariables"));
+        EXPECT_EQ(checked(), advanced ? (std::vector<int>{1, 2, 3, 21, 25, 27, 29, 33, 36, 38, 41, 46})
+                                      : (std::vector<int>{1, 2, 3}))
+            << advanced;
+        Tick(Find<QCheckBox>(form, "chkDefinedWords"));
+        EXPECT_EQ(checked(), advanced ? (std::vector<int>{1, 2, 3, 7, 15, 21}) : (std::vector<int>{1, 2, 3, 7, 15}))
+            << advanced;
+    }
 }
 
 TEST_F(FerrunForms, ImportWindowImportsAndLogs) {
