@@ -402,7 +402,10 @@ bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typ
     if (at != std::string::npos) {
         std::string owner = path.substr(at + 1);
         path.resize(at);
-        if (v["RefScope"].AsLong() != 2 || GetPouName(v["RefResourcePOU"].AsLong()) != owner) return false;
+        // The POU's name compares without regard to case, as the row's
+        // Scope found the variable.
+        if (v["RefScope"].AsLong() != 2 || Upper(GetPouName(v["RefResourcePOU"].AsLong())) != Upper(owner))
+            return false;
     } else if (v["RefScope"].AsLong() != 1) {
         return false;
     }
