@@ -402,8 +402,8 @@ bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typ
     if (at != std::string::npos) {
         std::string owner = path.substr(at + 1);
         path.resize(at);
-        // The POU's name compares without regard to case, as the row's
-        // Scope found the variable.
+        // The POU's name, like the variable's below, compares without regard
+        // to case, as the row's Name and Scope found the variable.
         if (v["RefScope"].AsLong() != 2 || Upper(GetPouName(v["RefResourcePOU"].AsLong())) != Upper(owner))
             return false;
     } else if (v["RefScope"].AsLong() != 1) {
@@ -423,7 +423,7 @@ bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typ
             if (i < path.size()) kind = path[i];
             from = i + 1;
         }
-    if (parts.empty() || parts[0].second != v["Name"].AsText()) return false;
+    if (parts.empty() || Upper(parts[0].second) != Upper(v["Name"].AsText())) return false;
     size_t next = 1;
     int32_t type = v["RefDefType"].AsLong();
     typeName = NullToText(v["TypeName"], "");

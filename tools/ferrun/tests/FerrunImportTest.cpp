@@ -473,10 +473,11 @@ TEST_F(FerrunImport, EntryRowsOfALocalVariableComeBackToIt) {
 TEST_F(FerrunImport, AlarmAndEventRowsOfLocalVariablesAndTheirElements) {
     SeedLocalArray();
     // POU names are compared without regard to case, there as everywhere.
-    const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
+    const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}, {"tank[4]", 6}};
     std::vector<std::string> lines{"Config,Resource,Name,Scope,AlarmEnable,EventEnable,"};
     lines.push_back("C1,R1,Levels[2],Main,YES,YES,");
     lines.push_back("C1,R1,Count,MAIN,YES,YES,");
+    lines.push_back("C1,R1,tank[4],Global,YES,YES,");
     lines.push_back("C1,R1,Tank[3],Global,YES,YES,");
     ImportHooks hooks;
     hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
