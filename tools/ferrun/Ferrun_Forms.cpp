@@ -99,6 +99,9 @@ bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spr
         csv->setChecked(true);
         return true;
     }
+    // A name of neither container is refused with a word to the user, also
+    // where the spreadsheet is offered: choosing it silently would leave the
+    // Export or Import button seemingly doing nothing.
     QMessageBox::warning(parent, S(122), S(212));
     return false;
 }
