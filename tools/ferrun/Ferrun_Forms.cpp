@@ -528,6 +528,8 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     append_->setChecked(true);
     OnMode();
     SetFileName(plat::paths::DirName(databasePath));
+    // The log has one place, the project folder, whatever folder the file
+    // chooser was in last (the form says where it is after a run).
     logFileName_ = plat::paths::Join(plat::paths::DirName(databasePath), "LogImport.txt");
     if (!project_.Open(databasePath, ask, error)) setEnabled(false);
 }
