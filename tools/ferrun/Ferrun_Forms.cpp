@@ -652,6 +652,9 @@ void ImportForm::StartRun() {
                 progressText_->setText(Q(Msg(206, {std::to_string(row), std::to_string(rows)})));
             });
         };
+        hooks.status = [this](const std::string& text) {
+            QMetaObject::invokeMethod(this, [this, text] { progressText_->setText(Q(text)); });
+        };
         hooks.ask = [this](const std::string& question) {
             OverwriteAnswer answer = OverwriteAnswer::Skip;
             OnWindowThread(this, [&] {

@@ -903,7 +903,10 @@ ImportSummary ImportRun::Run() {
         dao::Transaction run(db_);
         if (opt_.replaceMode) {
             if (opt_.emptyDefinedWords) db_.Execute("DELETE FROM \"Defines\"");
-            if (opt_.emptyVariables) ClearVariables();
+            if (opt_.emptyVariables) {
+                if (hooks_.status) hooks_.status(Str(223));
+                ClearVariables();
+            }
         }
         for (int32_t rowNo = 2; rowNo <= count; ++rowNo) {
             if (cancelRequested_ || (hooks_.cancel && hooks_.cancel->load())) {

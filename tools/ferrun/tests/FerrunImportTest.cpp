@@ -599,14 +599,18 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     // R1 holds Speed, Label, Table and Main's Count, R2 holds Other.
     const std::string csv = WriteCsv("r1.csv", {kHeader, "c1,r1,Speed,,Free,x,", "_DEFINED_,_WORDS_,MAXLEN,,,,"});
     std::vector<std::vector<std::string>> asked;
+    std::vector<std::string> told;
     ImportHooks hooks;
     hooks.confirmReplace = [&](const std::vector<std::string>& notInFile) {
         asked.push_back(notInFile);
         return true;
     };
+    hooks.status = [&](const std::string& text) { told.push_back(text); };
     ImportSummary s = Import(dbPath_, csv, true, hooks);
     ASSERT_TRUE(s.committed) << s.error << Log();
     EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"C1.R2"}}));
+    // The window says what takes the time before the first row.
+    EXPECT_EQ(told, (std::vector<std::string>{Str(223)}));
     EXPECT_EQ(s.added, 2);
     EXPECT_EQ(s.removed, (std::vector<std::pair<std::string, int32_t>>{{"C1.R1", 4}, {"C1.R2", 1}}));
     EXPECT_NE(Log().find(Str(279) + "\r\nC1.R1            4\r\nC1.R2            1\r\n"), std::string::npos) << Log();
