@@ -110,6 +110,7 @@ private:
     int32_t RowElementType(std::string& typeName);
     void WriteDriverWiring();
     void WriteGatewayWiring();
+    bool HoldsChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) const;
     void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
     void ReleaseGateways(int32_t keepIoId);
     void TouchResource(const std::string& configuration, const std::string& resource);
@@ -783,6 +784,10 @@ void ImportRun::WriteDriverWiring() {
     if (*n[0] <= 0) return ReleaseOldChannel(0, 0, 0, 0);
     auto whole = [](double v) { return static_cast<int32_t>(std::nearbyint(v)); };
     int32_t driver = whole(*n[0]), field = whole(*n[1]), device = whole(*n[2]), channel = whole(*n[3]);
+    // A variable that holds this channel now keeps it while its type,
+    // direction and attribute (which choose the channel's device) stay: wiring
+    // it again would find the channel taken, by the variable itself.
+    if (HoldsChannel(driver, field, device, channel)) return;
     ReleaseOldChannel(driver, field, device, channel);
     const int32_t resource = p_.CurrentRefResource();
     if (auto point = p_.FindIOChannel(resource, channel, device, field, driver)) {
@@ -799,6 +804,16 @@ void ImportRun::WriteDriverWiring() {
     }
     error_ = Msg(245, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
                        std::to_string(channel)});
+}
+
+bool ImportRun::HoldsChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) const {
+    if (Upper(existing_[kDriverWiring]) != "YES") return false;
+    const int32_t wanted[] = {driver, field, device, channel};
+    for (int c = kDriverNo; c <= kChannel; ++c)
+        if (existing_[c].empty() || LeadingNumber(existing_[c]) != wanted[c - kDriverNo]) return false;
+    for (int c : {kDataType, kDirection, kAttribute})
+        if (ValuesDiffer(existing_[c], row_[c].value)) return false;
+    return true;
 }
 
 void ImportRun::ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) {

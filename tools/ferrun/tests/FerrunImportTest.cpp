@@ -787,6 +787,26 @@ TEST_F(FerrunDriverWiring, FirstVariableMakesTheInstanceAndReleaseRestoresThePla
     EXPECT_EQ(Count("SELECT count(*) FROM \"Instance of device\""), 1);
 }
 
+// A wired variable whose row keeps its address but changes another column
+// keeps its channel and takes the change: it holds the channel itself.
+TEST_F(FerrunDriverWiring, AnUnchangedAddressKeepsItsChannel) {
+    ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,"}).added, 1) << Log();
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    ImportSummary s = Import(dbPath_,
+                             WriteCsv("comment.csv", {"Config,Resource,Name,Comment,IODriverIDNum,IOFieldEquipIDNum,"
+                                                      "IODeviceIDNum,IOChannel,DriverWiring,",
+                                                      "C1,R1,A,the valve,1,2,4,1,YES,"}),
+                             false, hooks, true);
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(s.wiringErrors, 0) << Log();
+    EXPECT_EQ(One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'A'").AsText(), "the valve");
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"Name\" = 'A'").AsText(), "%QU0.1");
+    EXPECT_EQ(Count("SELECT count(*) FROM \"I/O Symbols\" io JOIN \"Symbols\" s ON s.\"RefSymbols\" = io.\"RefSymbols\" "
+                    "WHERE s.\"Name\" = 'A'"),
+              1);
+}
+
 TEST_F(FerrunDriverWiring, MovingToAGatewayReleasesTheDriverChannel) {
     ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,"}).added, 1) << Log();
     ImportSummary s = Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,3,5,NO,"});
