@@ -669,6 +669,24 @@ protected:
     }
 };
 
+// A Replace run keeps each wired variable's point under a placeholder while
+// it empties the dictionary; the variable's row then takes the point back.
+TEST_F(FerrunWiring, ReplaceGivesEachPointBackToItsVariable) {
+    std::string first = ExportCsv(dbPath_, "first.csv");
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv")), ReadAll(first));
+    dbPath_ = copy;
+    EXPECT_EQ(One("SELECT s.\"Name\" FROM \"I/O Symbols\" io JOIN \"Symbols\" s ON s.\"RefSymbols\" = io.\"RefSymbols\" "
+                  "WHERE io.\"Order\" = 2")
+                  .AsText(),
+              "Speed");
+    EXPECT_EQ(Holders("%IX1.2"), 1);
+    EXPECT_EQ(Holders("%IX1.3"), 1);
+}
+
 TEST_F(FerrunWiring, MovingToAFreePointLeavesAPlaceholderBehind) {
     std::string csv = WriteCsv("w.csv", {"Config,Resource,Name,Wiring,", "C1,R1,Speed,%IX1.3,"});
     ImportHooks hooks;
