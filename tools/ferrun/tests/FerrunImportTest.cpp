@@ -825,6 +825,21 @@ TEST_F(FerrunDriverWiring, AnUnchangedAddressKeepsItsChannel) {
               1);
 }
 
+// A Replace import removes the driver channels' instances with their
+// variables and wires the variables again from their rows: the project's
+// own export gives the same rows back.
+TEST_F(FerrunDriverWiring, ReplaceWiresTheChannelsAgain) {
+    ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,", "C1,R1,B,FLDIOREAL,Input,Write,1,2,4,2,YES,"}).added,
+              2)
+        << Log();
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+}
+
 TEST_F(FerrunDriverWiring, MovingToAGatewayReleasesTheDriverChannel) {
     ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,"}).added, 1) << Log();
     ImportSummary s = Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,3,5,NO,"});
