@@ -648,9 +648,12 @@ void Project::LoadSheetRow(const ColumnTable& columns, int32_t ref, const std::s
     }
     IoCells(columns, ref, name, record, row);
     for (const AlarmRecord& a : AlarmRecords(ref)) {
-        std::string variableName = CutAtOwner(NullToText(a.Get("variablename"), ""));
+        // A trend entry matches by its name cut before its "@" part, and, as
+        // the row of its own that the export writes for it, by its whole name.
+        const std::string wholeName = NullToText(a.Get("variablename"), "");
+        std::string variableName = CutAtOwner(wholeName);
         std::string inputName = NullToText(a.Get("inputname"), "");
-        if (inputName != name && variableName != name) continue;
+        if (inputName != name && variableName != name && wholeName != name) continue;
         if (a.Get("isalarm").AsBool()) {
             row[21] = YesNo(a.Get("isenable"));
             row[22] = NullToText(a.Get("transientfilter"), "0");
