@@ -302,8 +302,16 @@ TEST_F(FerrunImport, CsvTextIsReadAsUtf8OrAsTheCodePage) {
 // the local date and time plus the zone's standard bias: the time since
 // 1970 in UTC, an hour ahead while daylight saving time is on.
 TEST_F(FerrunImport, AResourceWrittenToIsMarkedModifiedInUtcPlusDaylightSaving) {
-    const char* before = std::getenv("TZ");
-    const std::string kept = before ? before : "";
+    // The zone is the process's: it is put back however the test ends.
+    struct ZoneKept {
+        const char* before = std::getenv("TZ");
+        const std::string kept = before ? before : "";
+        ~ZoneKept() {
+            if (before) setenv("TZ", kept.c_str(), 1);
+            else unsetenv("TZ");
+            tzset();
+        }
+    } zone;
     struct Case {
         const char* zone;
         int64_t ahead;
@@ -318,9 +326,6 @@ TEST_F(FerrunImport, AResourceWrittenToIsMarkedModifiedInUtcPlusDaylightSaving) 
         const int64_t stamp = One("SELECT \"LastModifDate\" FROM \"Resources\" WHERE \"RefResource\" = 1").AsInt64();
         EXPECT_LE(std::llabs(stamp - (now + c.ahead)), 5) << c.zone << ": " << stamp - now;
     }
-    if (before) setenv("TZ", kept.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
 }
 
 // The project's own export read back in Append mode changes nothing and
