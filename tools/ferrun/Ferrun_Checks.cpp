@@ -168,6 +168,14 @@ bool ValidHHDevValue(RowCheck& check) {
     return true;
 }
 
+// The I/O numbers have an upper bound only; a row above it is skipped with
+// the column and the bound as its reason.
+bool AtMost(const std::string& v, int limit, const char* header, RowCheck& check) {
+    if (LeadingNumber(v) <= limit) return true;
+    check.error = std::string(header) + " " + Msg(281, {std::to_string(limit)});
+    return false;
+}
+
 bool IsNumberPart(const std::string& part) {
     size_t i = 0;
     if (i < part.size() && (part[i] == '+' || part[i] == '-')) ++i;
@@ -272,9 +280,10 @@ bool CallFunction(const std::string& name, std::string& value, RowCheck& check) 
     if (name == "ValidHHValue()") return ValidHHValue(check);
     if (name == "ValidPeriod()") return ValidPeriod(value, check);
     if (name == "ValidHHDevValue()") return ValidHHDevValue(check);
-    if (name == "ValidDriver()") return LeadingNumber(value) <= 32;
-    if (name == "ValidFieldEquip()" || name == "ValidDevice()" || name == "ValidChannel()")
-        return LeadingNumber(value) <= 256;
+    if (name == "ValidDriver()") return AtMost(value, 32, "IODriverIDNum", check);
+    if (name == "ValidFieldEquip()") return AtMost(value, 256, "IOFieldEquipIDNum", check);
+    if (name == "ValidDevice()") return AtMost(value, 256, "IODeviceIDNum", check);
+    if (name == "ValidChannel()") return AtMost(value, 256, "IOChannel", check);
     if (name == "ValidWiring()") return ValidWiring(value, check);
     check.error = "CallFunction: unknown function name " + name;
     return false;

@@ -105,6 +105,12 @@ bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error, 
     std::string text = all.str();
     if (utf8) *utf8 = CsvIsUtf8(text);
     if (text.starts_with(kUtf8Mark)) text.erase(0, kUtf8Mark.size());
+    // A line ends at a carriage return, and a line feed after it belongs to
+    // the line end; a lone line feed stays in the line. A file without any
+    // carriage return (as editors on this system save one) has its lines end
+    // at each line feed outside double quotes instead.
+    const bool feedsEndLines = text.find('\r') == std::string::npos;
+    bool quoted = false;
     std::string line;
     bool pending = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -113,12 +119,14 @@ bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error, 
             line += c;
             line += text[++i];
             pending = true;
-        } else if (c == '\r') {
+        } else if (c == '\r' || (c == '\n' && feedsEndLines && !quoted)) {
             rows.AddRow(SplitCsvLine(line));
             line.clear();
             pending = false;
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            quoted = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
+            if (c == '"') quoted = !quoted;
             line += c;
             pending = true;
         }

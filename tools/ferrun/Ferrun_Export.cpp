@@ -134,12 +134,16 @@ ExportResult RunExport(Project& project, const ColumnTable& columns, const Expor
     std::vector<std::string> row;
     std::vector<Cell> cells;
     // Row kinds: 0 a full row, 1 an alarm/event or trend entry (columns
-    // 4-20 blank), 2 an I/O entry (columns 4-15 blank).
+    // 4-20 blank), 2 an I/O entry (columns 4-15 blank). An entry of a local
+    // variable keeps its Scope cell, the POU: without it the import would
+    // look for a global variable of that name.
+    bool localPass = false;
     auto write = [&](int kind) {
         cells.clear();
         for (int c = 1; c <= count; ++c) {
             if (!checked(c)) continue;
             bool blank = (kind == 1 && c >= 4 && c <= 20) || (kind == 2 && c >= 4 && c <= 15);
+            if (c == kScope && localPass) blank = false;
             cells.push_back(blank ? Cell() : Cell(row[c]));
         }
         sheet->WriteRow(cells);
@@ -194,7 +198,9 @@ ExportResult RunExport(Project& project, const ColumnTable& columns, const Expor
             }
         };
         pass(globals.get(), false);
+        localPass = true;
         if (!result.cancelled) pass(locals.get(), false);
+        localPass = false;
         if (!result.cancelled) pass(words.get(), true);
     } catch (const dao::Exception& e) {
         result.error = e.Description();

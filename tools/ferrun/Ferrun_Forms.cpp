@@ -65,6 +65,13 @@ void OfferContainers(QRadioButton* spreadsheet, QRadioButton* csv, bool spreadsh
     (spreadsheetOn ? spreadsheet : csv)->setChecked(true);
 }
 
+// Where the file choosers open: the folder of the file named, or the name
+// itself while it is a folder (the project folder at the start). A file
+// chosen but not written yet opens its folder too.
+std::string StartFolder(const std::string& name) {
+    return plat::paths::IsDirectory(name) ? name : plat::paths::DirName(name);
+}
+
 constexpr const char* kNoHelp = "No help file is installed with this tool";
 
 // The file dialog of both forms. Sets `name` to the chosen file and the
@@ -76,7 +83,7 @@ bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spr
                      : spreadsheet->isChecked()
                          ? S(209) + " (*.xlsx);;" + S(210) + " (*.xlsx *.csv);;" + S(211) + " (*.csv)"
                          : S(211) + " (*.csv);;" + S(210) + " (*.xlsx *.csv);;" + S(209) + " (*.xlsx)";
-    QString start = Q(plat::paths::IsFile(name) ? plat::paths::DirName(name) : name);
+    QString start = Q(StartFolder(name));
     QString chosen = save ? QFileDialog::getSaveFileName(parent, S(title), start, filter)
                           : QFileDialog::getOpenFileName(parent, S(title), start, filter);
     if (chosen.isEmpty()) return false;
@@ -92,6 +99,9 @@ bool ChooseExchangeFile(QWidget* parent, bool save, int title, QRadioButton* spr
         csv->setChecked(true);
         return true;
     }
+    // A name of neither container is refused with a word to the user, also
+    // where the spreadsheet is offered: choosing it silently would leave the
+    // Export or Import button seemingly doing nothing.
     QMessageBox::warning(parent, S(122), S(212));
     return false;
 }
@@ -150,7 +160,9 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     auto* templates = new QGroupBox(S(107));
     auto* templateRow = new QHBoxLayout(templates);
     saveTemplate_ = new QPushButton(S(108));
+    saveTemplate_->setObjectName("CmdSaveTemplate");
     loadTemplate_ = new QPushButton(S(109));
+    loadTemplate_->setObjectName("CmdLoadTemplate");
     templateRow->addWidget(saveTemplate_);
     templateRow->addWidget(loadTemplate_);
     layout->addWidget(templates, 4, 1, 1, 2);
@@ -208,15 +220,14 @@ ExportForm::ExportForm(const std::string& databasePath, const ColumnTable& colum
     connect(export_, &QPushButton::clicked, this, &ExportForm::OnExport);
     connect(close_, &QPushButton::clicked, this, &ExportForm::OnCancel);
     connect(saveTemplate_, &QPushButton::clicked, this, [this] {
-        QString name = QFileDialog::getSaveFileName(this, S(208), Q(plat::paths::Join(
-                                                                    plat::paths::DirName(fileName_), "template.dat")),
+        QString name = QFileDialog::getSaveFileName(this, S(208), Q(plat::paths::Join(StartFolder(fileName_),
+                                                                                      "template.dat")),
                                                     S(208) + " (*.dat)");
         if (!name.isEmpty() && !SaveTemplate(Std(name)))
             QMessageBox::warning(this, S(122), Q(Msg(276, {Std(name)})));
     });
     connect(loadTemplate_, &QPushButton::clicked, this, [this] {
-        QString name = QFileDialog::getOpenFileName(this, S(208), Q(plat::paths::DirName(fileName_)),
-                                                    S(208) + " (*.dat)");
+        QString name = QFileDialog::getOpenFileName(this, S(208), Q(StartFolder(fileName_)), S(208) + " (*.dat)");
         if (!name.isEmpty() && !LoadTemplate(Std(name)))
             QMessageBox::warning(this, S(122), Q(Msg(260, {Std(name)})));
     });
@@ -517,6 +528,8 @@ ImportForm::ImportForm(const std::string& databasePath, const ColumnTable& colum
     append_->setChecked(true);
     OnMode();
     SetFileName(plat::paths::DirName(databasePath));
+    // The log has one place, the project folder, whatever folder the file
+    // chooser was in last (the form says where it is after a run).
     logFileName_ = plat::paths::Join(plat::paths::DirName(databasePath), "LogImport.txt");
     if (!project_.Open(databasePath, ask, error)) setEnabled(false);
 }
@@ -638,6 +651,9 @@ void ImportForm::StartRun() {
                 progress_->setValue(row);
                 progressText_->setText(Q(Msg(206, {std::to_string(row), std::to_string(rows)})));
             });
+        };
+        hooks.status = [this](const std::string& text) {
+            QMetaObject::invokeMethod(this, [this, text] { progressText_->setText(Q(text)); });
         };
         hooks.ask = [this](const std::string& question) {
             OverwriteAnswer answer = OverwriteAnswer::Skip;

@@ -110,6 +110,7 @@ private:
     int32_t RowElementType(std::string& typeName);
     void WriteDriverWiring();
     void WriteGatewayWiring();
+    bool HoldsChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) const;
     void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
     void ReleaseGateways(int32_t keepIoId);
     void TouchResource(const std::string& configuration, const std::string& resource);
@@ -274,11 +275,14 @@ void ImportRun::TouchResource(const std::string& configuration, const std::strin
     touchedFolders_.insert(folder);
     int32_t ref = p_.CurrentRefResource();
     if (!touchedResources_.insert(ref).second) return;
+    tzset();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    // Seconds of the local standard time since 1970, as the project keeps them.
-    int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff - (local.tm_isdst > 0 ? 3600 : 0);
+    // The seconds from 1970 to the local date and time, plus the zone's
+    // standard bias (`timezone`, seconds west of UTC): the UTC time, an hour
+    // ahead while daylight saving time is on, as the project keeps it.
+    int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff + static_cast<int64_t>(timezone);
     db_.Execute("UPDATE \"Resources\" SET \"LastModifDate\" = :d WHERE \"RefResource\" = :r",
                 {{"d", stamp}, {"r", ref}});
 }
@@ -353,9 +357,11 @@ void ImportRun::RowStep(int32_t rowNo) {
             group(41, 45);
             group(46, 49);
         }
+        // An element or member row is compared on its I/O columns only: its
+        // columns 4 to 15 are blank in the sheet and stay the variable's.
         for (int c : sheetIds_) {
             if (changes) break;
-            if (cols_.Advanced() && (c > 20 || (c >= 16 && baseName_ != rowName_))) continue;
+            if (cols_.Advanced() && (c > 20 || (c < 16 && baseName_ != rowName_))) continue;
             if (differs(c)) changes = true;
         }
     }
@@ -405,8 +411,11 @@ void ImportRun::RowStep(int32_t rowNo) {
         if (error_.empty()) WriteTag(false);
         if (error_.empty()) WriteTrend();
     }
+    // An element or member has no driver channel of its own (releasing one
+    // there would take the variable's), but it may have a gateway channel:
+    // the export writes it as an I/O entry row of that name.
     if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteDriverWiring();
-    if (error_.empty() && !definedWord_ && cols_.Advanced() && !part) WriteGatewayWiring();
+    if (error_.empty() && !definedWord_ && cols_.Advanced()) WriteGatewayWiring();
     if (!error_.empty()) {
         rowWrite.Rollback();
         ++sum_.wiringErrors;
@@ -775,6 +784,10 @@ void ImportRun::WriteDriverWiring() {
     if (*n[0] <= 0) return ReleaseOldChannel(0, 0, 0, 0);
     auto whole = [](double v) { return static_cast<int32_t>(std::nearbyint(v)); };
     int32_t driver = whole(*n[0]), field = whole(*n[1]), device = whole(*n[2]), channel = whole(*n[3]);
+    // A variable that holds this channel now keeps it while its type,
+    // direction and attribute (which choose the channel's device) stay: wiring
+    // it again would find the channel taken, by the variable itself.
+    if (HoldsChannel(driver, field, device, channel)) return;
     ReleaseOldChannel(driver, field, device, channel);
     const int32_t resource = p_.CurrentRefResource();
     if (auto point = p_.FindIOChannel(resource, channel, device, field, driver)) {
@@ -793,6 +806,16 @@ void ImportRun::WriteDriverWiring() {
                        std::to_string(channel)});
 }
 
+bool ImportRun::HoldsChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) const {
+    if (Upper(existing_[kDriverWiring]) != "YES") return false;
+    const int32_t wanted[] = {driver, field, device, channel};
+    for (int c = kDriverNo; c <= kChannel; ++c)
+        if (existing_[c].empty() || LeadingNumber(existing_[c]) != wanted[c - kDriverNo]) return false;
+    for (int c : {kDataType, kDirection, kAttribute})
+        if (ValuesDiffer(existing_[c], row_[c].value)) return false;
+    return true;
+}
+
 void ImportRun::ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) {
     for (int c = kDriverNo; c <= kChannel; ++c)
         if (existing_[c].empty()) return;
@@ -807,11 +830,12 @@ void ImportRun::ReleaseOldChannel(int32_t driver, int32_t field, int32_t device,
         }
 }
 
-// The gateway records that name the variable, but `keepIoId`, let it go.
+// The gateway records of the row's name, but `keepIoId`, let it go; those
+// of the variable's elements and members are entries of their own.
 void ImportRun::ReleaseGateways(int32_t keepIoId) {
     db_.Execute("UPDATE \"SarnelIO\" SET \"RefResource\" = 0, \"RefSymbols\" = 0, \"Variable\" = '' "
-                "WHERE \"RefSymbols\" = :k AND \"IoID\" <> :keep",
-                {{"k", key_}, {"keep", keepIoId}});
+                "WHERE \"RefSymbols\" = :k AND \"Variable\" = :n AND \"IoID\" <> :keep",
+                {{"k", key_}, {"n", rowName_}, {"keep", keepIoId}});
 }
 
 // DriverWiring "NO": a gateway channel record of the Sarnel tables. The
@@ -894,7 +918,10 @@ ImportSummary ImportRun::Run() {
         dao::Transaction run(db_);
         if (opt_.replaceMode) {
             if (opt_.emptyDefinedWords) db_.Execute("DELETE FROM \"Defines\"");
-            if (opt_.emptyVariables) ClearVariables();
+            if (opt_.emptyVariables) {
+                if (hooks_.status) hooks_.status(Str(223));
+                ClearVariables();
+            }
         }
         for (int32_t rowNo = 2; rowNo <= count; ++rowNo) {
             if (cancelRequested_ || (hooks_.cancel && hooks_.cancel->load())) {

@@ -30,6 +30,9 @@ enum class OverwriteAnswer { Replace, ReplaceAll, Skip, Cancel };
 struct ImportHooks {
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(int32_t row, int32_t rows)> progress;
+    // Told what the run does before its rows (Replace: the variables are
+    // being deleted).
+    std::function<void(const std::string& text)> status;
     // Told the rows skipped so far (in error and by the user) each time one more is.
     std::function<void(int32_t skipped)> skipped;
     // Asks about a changed row; the question names it. None: Skip.

@@ -128,6 +128,10 @@ bool Project::Open(const std::string& path, const PasswordAsker& askPassword, st
         error = Msg(260, {path});
         return false;
     }
+    // "db.ini" beside the database keeps a salted check value of the
+    // project's password (the database server writes it), never the password
+    // itself in a form that could be deciphered: the tool asks for it and
+    // checks what is typed.
     std::string ini = paths::Join(paths::DirName(path), "db.ini");
     std::string stored = plat::profile::GetString(ini, "APP", "DA", "");
     if (!stored.empty()) {
@@ -398,7 +402,10 @@ bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typ
     if (at != std::string::npos) {
         std::string owner = path.substr(at + 1);
         path.resize(at);
-        if (v["RefScope"].AsLong() != 2 || GetPouName(v["RefResourcePOU"].AsLong()) != owner) return false;
+        // The POU's name, like the variable's below, compares without regard
+        // to case, as the row's Name and Scope found the variable.
+        if (v["RefScope"].AsLong() != 2 || Upper(GetPouName(v["RefResourcePOU"].AsLong())) != Upper(owner))
+            return false;
     } else if (v["RefScope"].AsLong() != 1) {
         return false;
     }
@@ -416,7 +423,7 @@ bool Project::VarDataType(std::string path, int32_t refSymbols, std::string& typ
             if (i < path.size()) kind = path[i];
             from = i + 1;
         }
-    if (parts.empty() || parts[0].second != v["Name"].AsText()) return false;
+    if (parts.empty() || Upper(parts[0].second) != Upper(v["Name"].AsText())) return false;
     size_t next = 1;
     int32_t type = v["RefDefType"].AsLong();
     typeName = NullToText(v["TypeName"], "");
@@ -641,9 +648,12 @@ void Project::LoadSheetRow(const ColumnTable& columns, int32_t ref, const std::s
     }
     IoCells(columns, ref, name, record, row);
     for (const AlarmRecord& a : AlarmRecords(ref)) {
-        std::string variableName = CutAtOwner(NullToText(a.Get("variablename"), ""));
+        // A trend entry matches by its name cut before its "@" part, and, as
+        // the row of its own that the export writes for it, by its whole name.
+        const std::string wholeName = NullToText(a.Get("variablename"), "");
+        std::string variableName = CutAtOwner(wholeName);
         std::string inputName = NullToText(a.Get("inputname"), "");
-        if (inputName != name && variableName != name) continue;
+        if (inputName != name && variableName != name && wholeName != name) continue;
         if (a.Get("isalarm").AsBool()) {
             row[21] = YesNo(a.Get("isenable"));
             row[22] = NullToText(a.Get("transientfilter"), "0");

@@ -123,6 +123,7 @@ constexpr StringEntry kStrings[] = {
     {278, "Nothing was added: the database did not keep the import (%s)"},
     {279, "Variables removed (Replace)"},
     {280, "The file holds no variables of %s: all their variables are deleted."},
+    {281, "'Lower or equal %s' value error"},
     {2900, "%s is the owner of this device. Remove every wired output of %s%s from this device "
            "to own it alone"},
     {2901, "The output variable belongs to device %s, which has output variables of attribute "

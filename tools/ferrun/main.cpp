@@ -8,6 +8,10 @@
 #include "tools/ferrun/Ferrun_Forms.h"
 #include "tools/ferrun/Ferrun_Text.h"
 
+// The workbench that started the tool watches its process and enables
+// itself again once the tool has ended, however it ends (a wrong argument,
+// a database that cannot be opened, the window closed), so the tool itself
+// does not call the services module when it ends.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Ferrun");

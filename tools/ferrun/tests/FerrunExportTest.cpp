@@ -138,6 +138,26 @@ TEST_F(FerrunExport, AdvancedLayoutWritesExtraRowsAndTheirCells) {
     EXPECT_EQ(rows.Text(1, 46), "100");
     EXPECT_EQ(rows.Text(1, 48), "YES");
     EXPECT_EQ(rows.Text(1, 19), "");
+    // A trend entry named with an "@" part gets its own row, which carries
+    // the entry's settings.
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("INSERT INTO \"SarnelTrendVariable\" (\"VariableID\", \"VariableName\", \"CabSize\", \"FileSize\", "
+                   "\"Historical\", \"Enable\") VALUES (6, 'Tank[3]@2', 60, 3000, 1, 1)");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    ASSERT_TRUE(Export(true, o).written);
+    ASSERT_TRUE(ReadCsvSheet(o.fileName, rows, error));
+    bool seen = false;
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (rows.Text(r, 2) == "Tank[3]@2") {
+            seen = true;
+            EXPECT_EQ((std::vector<std::string>{rows.Text(r, 45), rows.Text(r, 46), rows.Text(r, 47), rows.Text(r, 48)}),
+                      (std::vector<std::string>{"YES", "60", "3000", "YES"}));
+        }
+    EXPECT_TRUE(seen);
 }
 
 // A driver wiring whose device instance or I/O point is missing is said,

@@ -52,6 +52,29 @@ std::unique_ptr<QTimer> AnswerFirstMessage(std::function<void(QMessageBox&)> ans
     return timer;
 }
 
+// The same for the first file chooser.
+std::unique_ptr<QTimer> AnswerFirstFileDialog(std::function<void(QFileDialog&)> answer) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(50);
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, answer = std::move(answer)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        t->stop();
+        answer(*dialog);
+    });
+    timer->start();
+    return timer;
+}
+
+// The column numbers checked in the Export form's column list.
+std::vector<int> CheckedColumns(QListWidget& list) {
+    std::vector<int> on;
+    for (int e = 0; e < list.count(); ++e)
+        if (list.item(e)->checkState() == Qt::Checked) on.push_back(e + 1);
+    return on;
+}
+
 class FerrunForms : public testing::ProjectFixture {
 protected:
     void SetUp() override {
@@ -120,19 +143,13 @@ TEST_F(FerrunForms, ExportWindowAddsTheExtensionAndSaysWhatItWrote) {
     Tick(Find<QRadioButton>(form, "Option1"));
     ASSERT_TRUE(Find<QRadioButton>(form, "Option1")->isChecked());
     // The user types "dictionary" in the chooser and presses Enter.
-    QTimer typist;
-    typist.setInterval(50);
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        typist.stop();
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto typist = AnswerFirstFileDialog([](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
         edit->clear();
         QTest::keyClicks(edit, "dictionary");
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    typist.start();
     QSignalSpy ended(&form, &ExportForm::RunEnded);
     QTest::mouseClick(Find<QPushButton>(form, "CmdExport"), Qt::LeftButton);
     ASSERT_TRUE(ended.wait(20000));
@@ -145,18 +162,43 @@ TEST_F(FerrunForms, ExportWindowAddsTheExtensionAndSaysWhatItWrote) {
     Shot(form, "ferrun-export-done.png");
 }
 
+// The export file and template choosers open in the project folder at the
+// start, and in the folder of the export file once there is one.
+TEST_F(FerrunForms, ExportChoosersOpenInTheProjectFolderOrTheFilesFolder) {
+    std::string error;
+    ExportForm form(dbPath_, basic_, nullptr, error);
+    ASSERT_TRUE(error.empty()) << error;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The folder the chooser that a click on `button` opens shows; the
+    // person then cancels it.
+    auto folderOf = [&](const char* button) {
+        QString shown;
+        auto looker = AnswerFirstFileDialog([&](QFileDialog& dialog) {
+            shown = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        QTest::mouseClick(Find<QPushButton>(form, button), Qt::LeftButton);
+        return shown.toStdString();
+    };
+    const std::string project = std::filesystem::canonical(folder_).string();
+    for (const char* button : {"CmdSetFile", "CmdSaveTemplate", "CmdLoadTemplate"})
+        EXPECT_EQ(folderOf(button), project) << button;
+    const std::string sub = folder_ + "/out";
+    std::filesystem::create_directories(sub);
+    env_.WriteFile("prj/out/dictionary.csv", "Config,\r\n");
+    form.SetFileName(sub + "/dictionary.csv");
+    for (const char* button : {"CmdSetFile", "CmdSaveTemplate", "CmdLoadTemplate"})
+        EXPECT_EQ(folderOf(button), std::filesystem::canonical(sub).string()) << button;
+}
+
 TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     ColumnTable columns(true);
     std::string error;
     ExportForm form(dbPath_, columns, nullptr, error);
     form.show();
     QListWidget* list = form.ColumnList();
-    auto checked = [&] {
-        std::vector<int> on;
-        for (int e = 0; e < columns.Count(); ++e)
-            if (list->item(e)->checkState() == Qt::Checked) on.push_back(e + 1);
-        return on;
-    };
+    auto checked = [&] { return CheckedColumns(*list); };
     // Default keeps the columns that later columns need.
     QTest::mouseClick(Find<QPushButton>(form, "CmdUnSelect"), Qt::LeftButton);
     EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 21, 25, 27, 29, 33, 36, 38, 41, 46}));
@@ -173,6 +215,28 @@ TEST_F(FerrunForms, ExportColumnListKeepsPrerequisites) {
     ASSERT_TRUE(form.LoadTemplate(env_.Path("template.dat")));
     EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(form.FileName(), env_.Path("x.csv"));
+}
+
+// The data-area boxes choose their columns through the list's reactions:
+// with variables cleared the columns that later columns need stay; with
+// defined words alone come the columns of a defined-word row (and, in the
+// advanced layout, AlarmEnable, which a cleared column made stay).
+TEST_F(FerrunForms, ExportDataAreasChooseTheirColumns) {
+    for (bool advanced : {false, true}) {
+        ColumnTable columns(advanced);
+        std::string error;
+        ExportForm form(dbPath_, columns, nullptr, error);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        auto checked = [&] { return CheckedColumns(*form.ColumnList()); };
+        Tick(Find<QCheckBox>(form, "chkVariables"));
+        EXPECT_EQ(checked(), advanced ? (std::vector<int>{1, 2, 3, 21, 25, 27, 29, 33, 36, 38, 41, 46})
+                                      : (std::vector<int>{1, 2, 3}))
+            << advanced;
+        Tick(Find<QCheckBox>(form, "chkDefinedWords"));
+        EXPECT_EQ(checked(), advanced ? (std::vector<int>{1, 2, 3, 7, 15, 21}) : (std::vector<int>{1, 2, 3, 7, 15}))
+            << advanced;
+    }
 }
 
 TEST_F(FerrunForms, ImportWindowImportsAndLogs) {

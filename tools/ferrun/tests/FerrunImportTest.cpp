@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -60,6 +61,13 @@ protected:
         return env_.WriteFile(name, text);
     }
     std::string Log() { return ReadAll(env_.Path("LogImport.txt")); }
+    // A copy of the project database in a folder of its own.
+    std::string CopyOfProject() {
+        std::string copy = folder_ + "/copy/PrjLibrary.mdb";
+        fs::create_directories(folder_ + "/copy");
+        fs::copy_file(dbPath_, copy);
+        return copy;
+    }
     dao::Value One(const std::string& sql, const dao::Parameters& params = {}) {
         dao::Database db;
         db.Open(dbPath_);
@@ -90,9 +98,7 @@ protected:
 
 TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
     std::string first = ExportCsv(dbPath_, "first.csv");
-    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
-    fs::create_directories(folder_ + "/copy");
-    fs::copy_file(dbPath_, copy);
+    std::string copy = CopyOfProject();
     {
         dao::Database db;
         db.Open(copy);
@@ -113,16 +119,42 @@ TEST_F(FerrunImport, ReplaceIntoAnEmptiedCopyGivesTheSameRows) {
 TEST_F(FerrunImport, AdvancedReplaceIntoACopyGivesTheSameRows) {
     SeedAdvanced();
     std::string first = ExportCsv(dbPath_, "first.csv", true);
-    std::string copy = folder_ + "/copy/PrjLibrary.mdb";
-    fs::create_directories(folder_ + "/copy");
-    fs::copy_file(dbPath_, copy);
+    std::string copy = CopyOfProject();
     ImportSummary s = Import(copy, first, true, {}, true);
     ASSERT_TRUE(s.committed) << s.error << Log();
-    // The element's row finds its variable written by the row before.
-    EXPECT_EQ(s.added, 7) << Log();
-    EXPECT_EQ(s.replaced, 1) << Log();
+    // The element's row finds its variable written by the row before; its
+    // alarm and trend, switched on by the sheet, make it an added row, not a
+    // changed one (its blank columns 4 to 15 are no change).
+    EXPECT_EQ(s.added, 8) << Log();
+    EXPECT_EQ(s.replaced, 0) << Log();
     EXPECT_EQ(s.erroneousSkips, 0) << Log();
     EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+}
+
+// A gateway channel of an element is an I/O entry row of its own: it comes
+// back through a Replace import, and it and the variable's own channel
+// keep each other.
+TEST_F(FerrunImport, GatewayChannelsOfAVariableAndItsElementComeBack) {
+    SeedAdvanced();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("INSERT INTO \"SarnelIO\" (\"RefDevice\", \"IoChannel\", \"RefResource\", \"Variable\", \"RefSymbols\") "
+                   "VALUES (1, 6, 1, 'Tank[3]', 6)");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    ASSERT_NE(ReadAll(first).find("\"Tank[3]\",,,,,,,,,,,,,\"1\",\"2\",\"3\",\"6\",\"NO\""), std::string::npos)
+        << ReadAll(first);
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+    dbPath_ = copy;
+    EXPECT_EQ(One("SELECT \"Variable\" FROM \"SarnelIO\" WHERE \"IoChannel\" = 5").AsText(), "Tank");
+    EXPECT_EQ(One("SELECT \"Variable\" FROM \"SarnelIO\" WHERE \"IoChannel\" = 6").AsText(), "Tank[3]");
 }
 
 // Texts beyond ASCII through both containers: the workbook's parts are
@@ -266,6 +298,60 @@ TEST_F(FerrunImport, CsvTextIsReadAsUtf8OrAsTheCodePage) {
     }
 }
 
+// A resource the import writes to is marked modified with the seconds of
+// the local date and time plus the zone's standard bias: the time since
+// 1970 in UTC, an hour ahead while daylight saving time is on.
+TEST_F(FerrunImport, AResourceWrittenToIsMarkedModifiedInUtcPlusDaylightSaving) {
+    // The zone is the process's: it is put back however the test ends.
+    struct ZoneKept {
+        const char* before = std::getenv("TZ");
+        const std::string kept = before ? before : "";
+        ~ZoneKept() {
+            if (before) setenv("TZ", kept.c_str(), 1);
+            else unsetenv("TZ");
+            tzset();
+        }
+    } zone;
+    struct Case {
+        const char* zone;
+        int64_t ahead;
+    } cases[] = {{"XYZ5", 0}, {"XYZ-3", 0}, {"XYZ5ABC4,J1/0,J365/24", 3600}};
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        std::string csv = WriteCsv("stamp.csv", {"Config,Resource,Name,", "C1,R1,Stamped,"});
+        const int64_t now = static_cast<int64_t>(std::time(nullptr));
+        ImportSummary s = Import(dbPath_, csv, false);
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        const int64_t stamp = One("SELECT \"LastModifDate\" FROM \"Resources\" WHERE \"RefResource\" = 1").AsInt64();
+        EXPECT_LE(std::llabs(stamp - (now + c.ahead)), 5) << c.zone << ": " << stamp - now;
+    }
+}
+
+// The project's own export read back in Append mode changes nothing and
+// asks nothing, its element rows included.
+TEST_F(FerrunImport, AppendingTheProjectsOwnExportChangesNothing) {
+    SeedAdvanced();
+    for (bool advanced : {true, false})
+        for (bool spreadsheet : {false, true}) {
+            SCOPED_TRACE(std::string(advanced ? "advanced" : "basic") + (spreadsheet ? " workbook" : " CSV"));
+            std::string file = ExportCsv(dbPath_, spreadsheet ? "own.xlsx" : "own.csv", advanced, spreadsheet);
+            std::string before = ReadAll(ExportCsv(dbPath_, "before.csv", advanced));
+            int asked = 0;
+            ImportHooks hooks;
+            hooks.ask = [&](const std::string& question) {
+                ++asked;
+                ADD_FAILURE() << question;
+                return OverwriteAnswer::Skip;
+            };
+            ImportSummary s = Import(dbPath_, file, false, hooks, advanced, spreadsheet);
+            ASSERT_TRUE(s.committed) << s.error << Log();
+            EXPECT_EQ(asked, 0) << Log();
+            EXPECT_EQ(s.added + s.replaced + s.erroneousSkips + s.userSkips, 0) << Log();
+            EXPECT_EQ(ReadAll(ExportCsv(dbPath_, "again.csv", advanced)), before);
+        }
+}
+
 TEST_F(FerrunImport, AppendModeAsksForChangedRows) {
     std::string csv = WriteCsv("append.csv", {kHeader, "C1,R1,Speed,,Free,one,", "C1,R1,Table,\"[1..10]\",Free,two,",
                                               "C1,R1,Fresh,,Free,new,"});
@@ -358,12 +444,45 @@ TEST_F(FerrunImport, TrendRowsOfLocalVariablesAndTheirElements) {
 
 // An alarm or an event on a local variable or an element of one is looked up
 // with its POU, as on a global: the tag is made for the variable.
+// The entry rows of a local variable's elements name its POU in their Scope
+// cell, so that they find their variable again: a Replace import gives the
+// same rows, and appending the export asks nothing.
+TEST_F(FerrunImport, EntryRowsOfALocalVariableComeBackToIt) {
+    SeedLocalArray();
+    {
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("INSERT INTO \"SarnelAETags\" (\"RefSymbol\", \"InputName\", \"IsAlarm\", \"IsEnable\", \"DeadBand\") "
+                   "VALUES (7, 'Levels[2]', 1, 1, 1.5);"
+                   "INSERT INTO \"SarnelTrendVariable\" (\"VariableID\", \"VariableName\", \"CabSize\", \"FileSize\", "
+                   "\"Historical\", \"Enable\") VALUES (7, 'Levels[3]', 50, 2000, 0, 1);");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    EXPECT_NE(ReadAll(first).find("\"Levels[2]\",,,,,,,,\"Main\",,,,,,,,,,\"YES\""), std::string::npos) << ReadAll(first);
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
+    ImportHooks hooks;
+    hooks.ask = [](const std::string& question) {
+        ADD_FAILURE() << question;
+        return OverwriteAnswer::Skip;
+    };
+    s = Import(dbPath_, first, false, hooks, true);
+    EXPECT_EQ(s.added + s.replaced + s.erroneousSkips + s.userSkips, 0) << Log();
+}
+
 TEST_F(FerrunImport, AlarmAndEventRowsOfLocalVariablesAndTheirElements) {
     SeedLocalArray();
-    const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}};
+    // POU names are compared without regard to case, there as everywhere.
+    const LocalCase cases[] = {{"Levels[2]", 7}, {"Count", 4}, {"Tank[3]", 6}, {"tank[4]", 6}};
     std::vector<std::string> lines{"Config,Resource,Name,Scope,AlarmEnable,EventEnable,"};
     lines.push_back("C1,R1,Levels[2],Main,YES,YES,");
-    lines.push_back("C1,R1,Count,Main,YES,YES,");
+    lines.push_back("C1,R1,Count,MAIN,YES,YES,");
+    lines.push_back("C1,R1,tank[4],Global,YES,YES,");
     lines.push_back("C1,R1,Tank[3],Global,YES,YES,");
     ImportHooks hooks;
     hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
@@ -485,14 +604,18 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     // R1 holds Speed, Label, Table and Main's Count, R2 holds Other.
     const std::string csv = WriteCsv("r1.csv", {kHeader, "c1,r1,Speed,,Free,x,", "_DEFINED_,_WORDS_,MAXLEN,,,,"});
     std::vector<std::vector<std::string>> asked;
+    std::vector<std::string> told;
     ImportHooks hooks;
     hooks.confirmReplace = [&](const std::vector<std::string>& notInFile) {
         asked.push_back(notInFile);
         return true;
     };
+    hooks.status = [&](const std::string& text) { told.push_back(text); };
     ImportSummary s = Import(dbPath_, csv, true, hooks);
     ASSERT_TRUE(s.committed) << s.error << Log();
     EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"C1.R2"}}));
+    // The window says what takes the time before the first row.
+    EXPECT_EQ(told, (std::vector<std::string>{Str(223)}));
     EXPECT_EQ(s.added, 2);
     EXPECT_EQ(s.removed, (std::vector<std::pair<std::string, int32_t>>{{"C1.R1", 4}, {"C1.R2", 1}}));
     EXPECT_NE(Log().find(Str(279) + "\r\nC1.R1            4\r\nC1.R2            1\r\n"), std::string::npos) << Log();
@@ -550,6 +673,24 @@ protected:
         return One("SELECT count(*) FROM \"Symbols\" WHERE \"Wiring\" = :w", {{"w", wiring}}).AsInt64();
     }
 };
+
+// A Replace run keeps each wired variable's point under a placeholder while
+// it empties the dictionary; the variable's row then takes the point back.
+TEST_F(FerrunWiring, ReplaceGivesEachPointBackToItsVariable) {
+    std::string first = ExportCsv(dbPath_, "first.csv");
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv")), ReadAll(first));
+    dbPath_ = copy;
+    EXPECT_EQ(One("SELECT s.\"Name\" FROM \"I/O Symbols\" io JOIN \"Symbols\" s ON s.\"RefSymbols\" = io.\"RefSymbols\" "
+                  "WHERE io.\"Order\" = 2")
+                  .AsText(),
+              "Speed");
+    EXPECT_EQ(Holders("%IX1.2"), 1);
+    EXPECT_EQ(Holders("%IX1.3"), 1);
+}
 
 TEST_F(FerrunWiring, MovingToAFreePointLeavesAPlaceholderBehind) {
     std::string csv = WriteCsv("w.csv", {"Config,Resource,Name,Wiring,", "C1,R1,Speed,%IX1.3,"});
@@ -667,6 +808,41 @@ TEST_F(FerrunDriverWiring, FirstVariableMakesTheInstanceAndReleaseRestoresThePla
     EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"Name\" = 'B'").AsText(), "");
     EXPECT_EQ(Count("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" = '_IO_QU0_2' AND \"Wiring\" = '%QU0.2'"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM \"Instance of device\""), 1);
+}
+
+// A wired variable whose row keeps its address but changes another column
+// keeps its channel and takes the change: it holds the channel itself.
+TEST_F(FerrunDriverWiring, AnUnchangedAddressKeepsItsChannel) {
+    ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,"}).added, 1) << Log();
+    ImportHooks hooks;
+    hooks.ask = [](const std::string&) { return OverwriteAnswer::ReplaceAll; };
+    ImportSummary s = Import(dbPath_,
+                             WriteCsv("comment.csv", {"Config,Resource,Name,Comment,IODriverIDNum,IOFieldEquipIDNum,"
+                                                      "IODeviceIDNum,IOChannel,DriverWiring,",
+                                                      "C1,R1,A,the valve,1,2,4,1,YES,"}),
+                             false, hooks, true);
+    EXPECT_EQ(s.replaced, 1) << Log();
+    EXPECT_EQ(s.wiringErrors, 0) << Log();
+    EXPECT_EQ(One("SELECT \"SingleTextLine\" FROM \"Symbols\" WHERE \"Name\" = 'A'").AsText(), "the valve");
+    EXPECT_EQ(One("SELECT \"Wiring\" FROM \"Symbols\" WHERE \"Name\" = 'A'").AsText(), "%QU0.1");
+    EXPECT_EQ(Count("SELECT count(*) FROM \"I/O Symbols\" io JOIN \"Symbols\" s ON s.\"RefSymbols\" = io.\"RefSymbols\" "
+                    "WHERE s.\"Name\" = 'A'"),
+              1);
+}
+
+// A Replace import removes the driver channels' instances with their
+// variables and wires the variables again from their rows: the project's
+// own export gives the same rows back.
+TEST_F(FerrunDriverWiring, ReplaceWiresTheChannelsAgain) {
+    ASSERT_EQ(Rows({"C1,R1,A,FLDIOREAL,Output,Write,1,2,4,1,YES,", "C1,R1,B,FLDIOREAL,Input,Write,1,2,4,2,YES,"}).added,
+              2)
+        << Log();
+    std::string first = ExportCsv(dbPath_, "first.csv", true);
+    std::string copy = CopyOfProject();
+    ImportSummary s = Import(copy, first, true, {}, true);
+    ASSERT_TRUE(s.committed) << s.error << Log();
+    EXPECT_EQ(s.erroneousSkips, 0) << Log();
+    EXPECT_EQ(ReadAll(ExportCsv(copy, "second.csv", true)), ReadAll(first));
 }
 
 TEST_F(FerrunDriverWiring, MovingToAGatewayReleasesTheDriverChannel) {

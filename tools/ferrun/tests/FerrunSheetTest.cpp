@@ -41,6 +41,29 @@ TEST(FerrunCsv, AnyTextComesBack) {
     EXPECT_EQ(CsvField("a,\"b"), "\"a\\,\\\"b\"");
 }
 
+// Lines end at a carriage return (with or without a line feed after it); a
+// file without any, as editors on this system save it, has its lines end at
+// each line feed outside double quotes.
+TEST(FerrunCsv, LineEnds) {
+    plat::testsupport::TestEnv env;
+    struct Case {
+        std::string text;
+        std::vector<std::vector<std::string>> rows;
+    } cases[] = {
+        {"a\nb,c\r\nd\re", {{"a\nb", "c"}, {"d"}, {"e"}}},
+        {"h1,h2,\nx,\"two\nlines\",\ny,z", {{"h1", "h2", ""}, {"x", "two\nlines", ""}, {"y", "z"}}},
+        {"h1\n\n", {{"h1"}, {""}}},
+    };
+    for (const Case& c : cases) {
+        std::string path = env.WriteFile("lines.csv", c.text);
+        SheetRows rows;
+        std::string error;
+        ASSERT_TRUE(ReadCsvSheet(path, rows, error)) << error;
+        ASSERT_EQ(rows.size(), c.rows.size()) << c.text;
+        for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows.Row(r), c.rows[r]) << c.text << " row " << r;
+    }
+}
+
 TEST(FerrunSheet, BothContainersReadBackTheirRows) {
     plat::testsupport::TestEnv env;
     const std::vector<std::string> header = {"Config", "Resource", "Name", "Alias"};
