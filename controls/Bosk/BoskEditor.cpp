@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QMessageBox>
 #include <algorithm>
@@ -498,8 +499,43 @@ void Bosk_ApplyPlacement(QWidget& window, const Bosk_SWindowPlacement& placement
     window.restoreGeometry(placement.geometry);
 }
 
+namespace {
+
+// On X11 a window's frame (its title bar) is known only once the window
+// manager has framed the shown window; a placement restored before then
+// can leave the title bar above the screen's top, where the mouse cannot
+// take it. The frame is looked at for a while after the show, and the
+// window is kept on screen once its frame is known.
+class KeepOnScreenWhenFramed : public QObject {
+public:
+    static constexpr const char* kName = "BoskKeepOnScreenWhenFramed";
+    explicit KeepOnScreenWhenFramed(QWidget& window) : QObject(&window), m_window(window) {
+        setObjectName(kName);
+        auto* look = new QTimer(this);
+        look->setInterval(100);
+        QObject::connect(look, &QTimer::timeout, this, [this] {
+            if (m_window.frameGeometry() != m_window.geometry()) {
+                deleteLater();
+                Bosk_KeepOnScreen(m_window);
+            } else if (++m_looks >= 30) {
+                deleteLater();
+            }
+        });
+        look->start();
+    }
+
+private:
+    QWidget& m_window;
+    int m_looks = 0;
+};
+
+}  // namespace
+
 void Bosk_KeepOnScreen(QWidget& window) {
     if (window.isMaximized() || window.isFullScreen()) return;
+    if (window.isVisible() && window.frameGeometry() == window.geometry() &&
+        !window.findChild<QObject*>(KeepOnScreenWhenFramed::kName, Qt::FindDirectChildrenOnly))
+        new KeepOnScreenWhenFramed(window);
     const QScreen* screen = window.screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();

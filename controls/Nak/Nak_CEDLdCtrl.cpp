@@ -98,7 +98,8 @@ void CEdLdGridWnd::SetCursorPosition(const NakPoint& point, int32_t) {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     if (x < h->value() || x + m_cellW > h->value() + viewport()->width()) h->setValue(x);
-    if (y < v->value() || y + m_cellH > v->value() + viewport()->height()) v->setValue(y);
+    // The row shows with the strip of its block names above it.
+    if (y < v->value() || y + TopMargin() + m_cellH > v->value() + viewport()->height()) v->setValue(y);
 }
 
 void CEdLdGridWnd::GetOffset(NakPoint* point) const {
@@ -107,7 +108,7 @@ void CEdLdGridWnd::GetOffset(NakPoint* point) const {
 
 void CEdLdGridWnd::clicktologic(NakPoint* point) const {
     point->x += horizontalScrollBar()->value();
-    point->y += verticalScrollBar()->value();
+    point->y += verticalScrollBar()->value() - TopMargin();
 }
 
 void CEdLdGridWnd::SetScrollhor(QWidget*, int32_t, int32_t position) { horizontalScrollBar()->setValue(position); }
@@ -155,7 +156,7 @@ void CEDLdCtrl::ChangeSize() {
     m_prog.GiveSize(size);
     // One spare column and row beyond the program, for insertions below it.
     horizontalScrollBar()->setRange(0, std::max(0, (size.x + 1) * m_cellW - viewport()->width()));
-    verticalScrollBar()->setRange(0, std::max(0, (size.y + 1) * m_cellH - viewport()->height()));
+    verticalScrollBar()->setRange(0, std::max(0, TopMargin() + (size.y + 1) * m_cellH - viewport()->height()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     verticalScrollBar()->setPageStep(viewport()->height());
     horizontalScrollBar()->setSingleStep(m_cellW);
@@ -587,8 +588,8 @@ void CEDLdCtrl::SetRungBreakpoint(int32_t state, int32_t rung) {
 void CEDLdCtrl::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const int ox = horizontalScrollBar()->value(), oy = verticalScrollBar()->value();
-    painter.translate(-ox, -oy);
-    PaintArea(painter, QRect(ox, oy, viewport()->width(), viewport()->height()));
+    painter.translate(-ox, -oy + TopMargin());
+    PaintArea(painter, QRect(ox, oy - TopMargin(), viewport()->width(), viewport()->height()));
 }
 
 void CEDLdCtrl::PaintArea(QPainter& painter, const QRect& logical) {

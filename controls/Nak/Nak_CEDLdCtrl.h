@@ -55,6 +55,10 @@ public:
 
     int32_t CellWidth() const { return m_cellW; }
     int32_t CellHeight() const { return m_cellH; }
+    // The strip above the first row, where the instance name of a block
+    // of the first rung is written (the names of the others are written in
+    // the bottom of the row above theirs).
+    int32_t TopMargin() const { return m_cellH / 3 + 3; }
     bool GridShown() const { return m_gridType == 1; }
 
 signals:

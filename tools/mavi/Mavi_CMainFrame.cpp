@@ -2,22 +2,55 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "database/server/Ruk_CDataServer.h"
+#include "platform/codepage/QtCodePage.h"
 #include "tools/mavi/MAVI_CReadFile.h"
 
 namespace usermsg = plat::usermsg;
+
+const char* const kMaviViewLogSwitch = "--view-log";
+
+QDialog* Mavi_MakeLogViewer(const std::string& path, QWidget* owner) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* viewer = new QDialog(owner);
+    viewer->setObjectName("MaviLogViewer");
+    viewer->setWindowTitle(QString::fromStdString(std::filesystem::path(path).filename().string() + " - " + path));
+    viewer->resize(760, 520);
+    auto* column = new QVBoxLayout(viewer);
+    auto* view = new QPlainTextEdit(viewer);
+    view->setObjectName("MaviLogText");
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The log holds the database's texts: 8-bit text of the code page.
+    view->setPlainText(plat::codepage::ToQString(text));
+    column->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, viewer);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, viewer, &QDialog::reject);
+    column->addWidget(buttons);
+    return viewer;
+}
 
 const char* const kMaviDefinitionFilter =
     "Plc Definition files (*.txt *.mvb);;Text files (*.txt);;Morvane files (*.mvb)";
@@ -36,11 +69,18 @@ int Mavi_CDialogMessages::Show(const std::string& text, const std::string& capti
 
 namespace {
 
-// Shows the log of an import that logged problems, without waiting.
+// Shows the log of an import that logged problems, without waiting: in the
+// desktop's viewer, or, where there is none to start, in a window of the
+// program's own, run as a process of its own so that nobody waits for it.
 void ShowLog(const std::string& path) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return;
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen") return;
-    QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
+    if (QProcess::startDetached("xdg-open", {QString::fromStdString(path)})) return;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !QProcess::startDetached(QString::fromStdString(self.string()),
+                                          {kMaviViewLogSwitch, QString::fromStdString(path)}))
+        std::fprintf(stderr, "mavi: the import logged problems in %s\n", path.c_str());
 }
 
 // A file dialog of our own (not the platform's), so that it looks the same

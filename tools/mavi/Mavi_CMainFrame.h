@@ -12,6 +12,7 @@
 #include "platform/usermsg/UserMessages.h"
 
 class QAction;
+class QDialog;
 
 // Message boxes and questions of the windowed forms.
 class Mavi_CDialogMessages : public plat::usermsg::IUserMessages {
@@ -28,6 +29,15 @@ int Mavi_Import(const std::string& folder, const std::string& file, int mode, bo
 // in a file dialog opened on the project folder, then imported into it.
 // The exit code.
 int Mavi_AskFileAndImport(const std::string& folder);
+
+// The log of an import that logged problems, in a window of the program's
+// own (its text as the file holds it, read-only, with a Close button): the
+// text viewer where the desktop has none to start.
+QDialog* Mavi_MakeLogViewer(const std::string& path, QWidget* owner = nullptr);
+
+// The argument that starts the program as that viewer, the log's path
+// after it.
+extern const char* const kMaviViewLogSwitch;
 
 // The filter of the definition file dialogs.
 extern const char* const kMaviDefinitionFilter;

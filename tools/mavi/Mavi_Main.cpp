@@ -2,8 +2,10 @@
 // one export and ends with its exit code (1 clean, 0 imported with log
 // lines, 2 failed); without arguments it is the window "Plc Import Utility".
 #include <QApplication>
+#include <QDialog>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,14 @@ bool ProjectFolderFound(const Mavi_SRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program as the viewer of an import's log (a run that logged
+    // problems starts it where the desktop has no viewer).
+    if (argc == 3 && std::string(argv[1]) == kMaviViewLogSwitch) {
+        QApplication app(argc, argv);
+        std::unique_ptr<QDialog> viewer(Mavi_MakeLogViewer(argv[2]));
+        viewer->exec();
+        return 0;
+    }
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const Mavi_SRun run = Mavi_ParseCommandLine(arguments);
     if (!ProjectFolderFound(run)) return kMaviExitFailed;

@@ -547,3 +547,37 @@ TEST_F(ControlFixture, ZoomSetsTheCellSizeAndTheScrollRange) {
     EXPECT_EQ(ctrl.CellWidth(), 100);
     EXPECT_EQ(ctrl.CellHeight(), 60);
 }
+
+// The instance name of a block on the first rung shows above the block in
+// the strip over the first row, not cut off at the window's top edge.
+TEST_F(ControlFixture, TheInstanceNameOfABlockOnTheFirstRungShows) {
+    Load("PROGRAM Main\n#info= RVL\nBOF\n"
+         "(**) SOR [0,2] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*DelayTimer*) ( (*IN*) (**) (**) , "
+         "(*PT*) (*T#2s*) (**) ; (*Q*) (**) (**) , (*ET*) (**) (**) ) OTE [5,0] (*Done*) (**) EOR [6,0]\n"
+         "EOF\n#end_info\n#info= ID_MAX\nNextId=1\n#end_info\nEND_PROGRAM\n");
+    ctrl.SetBoxFillColor(0x00C0FFFF);  // pale yellow, as the editor gives it
+    QApplication::processEvents();
+    const QImage image = ctrl.viewport()->grab().toImage();
+    const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 110; };
+    // The block's body is the middle of its three cells, filled pale
+    // yellow; its top edge is where the fill starts down its middle.
+    const int middle = 3 * ctrl.CellWidth() + ctrl.CellWidth() / 2;
+    const auto filled = [&image, middle](int y) {
+        const QColor c = image.pixelColor(middle, y);
+        return c.red() > 230 && c.green() > 230 && c.blue() < 215;
+    };
+    int edge = 0;
+    while (edge < image.height() && !filled(edge)) ++edge;
+    ASSERT_LT(edge, image.height());
+    EXPECT_GE(edge, ctrl.CellHeight() / 3) << "the first row starts at the window's top";
+    int name = 0;
+    for (int y = 0; y < edge - 1; ++y)
+        for (int x = 2 * ctrl.CellWidth(); x < 5 * ctrl.CellWidth(); ++x) name += dark(x, y) ? 1 : 0;
+    EXPECT_GT(name, 20) << "no instance name above the block";
+    Shot("ld-first-rung-instance-name.png");
+    // A click in the middle of the contact's cell still selects it.
+    QTest::mouseClick(ctrl.viewport(), Qt::LeftButton, {},
+                      QPoint(ctrl.CellWidth() + ctrl.CellWidth() / 2, ctrl.TopMargin() + ctrl.CellHeight() / 2));
+    EXPECT_EQ(Sel().left, 1);
+    EXPECT_EQ(Sel().top, 0);
+}

@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -203,6 +209,33 @@ TEST_F(MaviWindowTest, AFileAskedForOnTheCommandLineIsImportedWithItsProgressSho
     db.Open(project_ + "/PrjLibrary.mdb");
     EXPECT_EQ(ruk_test::QueryRowTexts(db, "SELECT Name FROM Target WHERE Name = 'TESTPLC'", "|"),
               std::vector<std::string>{"TESTPLC"});
+}
+
+// Where the desktop has no text viewer, the log of an import that logged
+// problems shows in the program's own window: the log's lines as written
+// (its 8-bit text read in the code page), read-only, closed by Close.
+TEST_F(MaviWindowTest, TheLogViewerShowsTheImportLogUntilClosed) {
+    App();
+    const std::string log = project_ + "/MAVI.LOG";
+    {
+        std::ofstream out(log, std::ios::binary);
+        out << "No key character found (=, ]) in line :$$>Default.\n"
+            << "Delete the old target SIMUL\xc9.\n";
+    }
+    std::unique_ptr<QDialog> viewer(Mavi_MakeLogViewer(log));
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    auto* text = viewer->findChild<QPlainTextEdit*>("MaviLogText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(),
+              QString::fromUtf8("No key character found (=, ]) in line :$$>Default.\nDelete the old target SIMUL\u00c9.\n"));
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(viewer->windowTitle().startsWith("MAVI.LOG - ")) << viewer->windowTitle().toStdString();
+    Screenshot(*viewer, "mavi-log-viewer.png");
+    auto* close = viewer->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(viewer->isVisible());
 }
 
 }  // namespace
