@@ -685,6 +685,7 @@ int32_t Zam_CServicesRequests::OnTargetReplaced(int32_t oldTarget, int32_t newTa
         if (check + 1 < kTargetChecks) WaitFunction()(kTargetCheckPause);
     }
     if (!replaced) {
+        // The historical box, its word spelled right.
         plat::usermsg::MessageBox("Erreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
         return 1;
     }

@@ -281,6 +281,8 @@ bool CZamApp::CreateMainFrame() {
 
 bool CZamApp::RegisterWithServices() {
     if (ZAM_QESH(QeshInitExeA, kRegistrationName, static_cast<intptr_t>(m_pMainFrame->winId())) == 0) {
+        // Said before the program ends: without it a second workbench of the
+        // session would vanish without a word.
         usermsg::MessageBox(Zam_GetAppString(ZAM_IDS_REGISTRATION_FAILED), m_strTrademark,
                             usermsg::MB_OK | usermsg::MB_ICONERROR);
         return false;
@@ -581,6 +583,9 @@ Zam_CBaseDocument* CZamApp::GetArchitectureDocument() {
 }
 
 int CZamApp::HasModifiedDocuments(int warn, int* canSave) {
+    // A modified I/O wiring window or dictionary does not block the
+    // operation (strings 377 and 378 are not shown, whatever `warn` asks):
+    // SaveAllDocuments saves them with the project after the one question.
     (void)warn;
     if (canSave) *canSave = 1;
     // The I/O wiring window, the dictionary and the project document can be
