@@ -898,6 +898,9 @@ void CZamApp::AfterDocumentShown() {
 
 int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
     if (!m_pProjectStructure) return 0;
+    // A running build is stopped (the user agreeing) before anything of the
+    // open project changes.
+    if (!MayEndBuild()) return 0;
     Zam_CWaitCursor wait;
     SelectCurrentTemplate();
     if (!CloseEditorsToChangeProject("open another project")) return 0;
@@ -1043,6 +1046,7 @@ Zam_IDocument* CZamApp::OpenDocumentFile(const std::string& path) {
 
 int CZamApp::NewProject(int useTexts, int askToSave) {
     if (!m_pProjectStructure) return 1;
+    if (!MayEndBuild()) return 0;
     if (!CloseEditorsToChangeProject("create a new project")) return 1;
     SaveGraphicInfoOfUnmodifiedProject();
     if (GetOpenProject() && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
