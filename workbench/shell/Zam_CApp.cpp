@@ -45,6 +45,7 @@
 #include "debugger/forms/WibForms.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
+#include "workbench/dialogs/Zam_CPropVelscopeProject.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -1084,6 +1085,11 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     if (m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true)) {
         AfterDocumentShown();
         plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, GetProjectDatabasePath());
+        // The HMI project the template brought is the new project's, brought
+        // up to date with its database.
+        SetHmiProjectName(m_pProjectStructure->GetDisplayProjectFileName());
+        if (const std::string application = GetHmiApplicationFile(); !application.empty())
+            Zam_UpdateHmiApplication(*this, application);
     } else {
         ForgetProject();
     }
