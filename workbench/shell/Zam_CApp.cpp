@@ -54,6 +54,7 @@
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
@@ -1277,10 +1278,36 @@ void CZamApp::OnSimulation() {
 void CZamApp::OnSimulationSwitch() { ZAM_QESH(QeshTestMode, m_nDebugState == 0 ? 1 : 0, 1); }
 
 void CZamApp::OnFindReplace() {
-    // Without a selection the whole project is searched.
+    // The search starts on what an architecture window has selected: a
+    // configuration (scope 1), a resource or what lies in it (2), a POU (3).
+    // Other windows, and no selection, search the whole project (0).
+    std::string configuration, resource, pou;
+    int32_t scope = 0;
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+    auto* frame = m_pMainFrame ? dynamic_cast<Zam_CArchiFrame*>(m_pMainFrame->GetMdiArea()->activeSubWindow())
+                               : nullptr;
+    Zam_CProjectElement* selected =
+        document && frame && frame->GetArchitectureView() ? document->GetSelectedElement() : nullptr;
+    const uint16_t type = selected ? selected->GetType() : ZAM_TYPE_PROJECT;
+    if (type == ZAM_TYPE_CONFIGURATION) {
+        configuration = selected->GetName();
+        scope = 1;
+    } else if (type == ZAM_TYPE_RESOURCE || type == ZAM_TYPE_TITLE || type == ZAM_TYPE_VARIABLE_GROUP ||
+               type == ZAM_TYPE_PROGRAM) {
+        if (Zam_CResource* owner = selected->GetResource()) {
+            resource = owner->GetName();
+            if (auto* parent = dynamic_cast<Zam_CProjectElement*>(owner->GetParent()))
+                configuration = parent->GetName();
+            scope = 2;
+            if (type == ZAM_TYPE_PROGRAM) {
+                pou = selected->GetName();
+                scope = 3;
+            }
+        }
+    }
     const std::string folder = GetProjectFolder();
-    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), "", "", "", "", 0,
-                              m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
+    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), configuration.c_str(), resource.c_str(), pou.c_str(), "",
+             scope, m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
 }
 
 void CZamApp::UpdateCommandStates() {
