@@ -18,6 +18,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -774,10 +775,11 @@ int32_t Zam_CServicesRequests::OnAttributesChanged() {
 int32_t Zam_CServicesRequests::OnMoveLibrary() {
     Zam_CProjectStructure* structure = m_app.GetProjectStructure();
     if (!m_app.GetDataServer() || !structure) return 1;
+    // A library named by its folder is that folder's project database.
     auto database = [](std::string path) {
         const bool mdb =
             path.size() >= 4 && plat::text::EqualsNoCase(path.substr(path.size() - 4), ".MDB");
-        return mdb ? path : path + "\\PrjLibrary.mdb";
+        return mdb ? path : plat::paths::Join(path, CZamApp::kDatabaseFile);
     };
     if (m_app.m_bDependenciesDialogOpen) return 7;
     return structure->MoveALibrary(database(m_port.GetFileName()), database(m_port.GetParam()));

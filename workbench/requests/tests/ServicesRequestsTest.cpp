@@ -298,6 +298,22 @@ TEST_F(ServicesRequestsTest, TargetSizeValueAndLibraryMove) {
     EXPECT_EQ(Serve(ZAM_MSG_APP_QUERY, 0, 99), 0);
 }
 
+// A library moved to another folder, both named by their folders: the
+// project's dependency follows it.
+TEST_F(ServicesRequestsTest, ALibraryNamedByItsFolderMovesToTheNewFolder) {
+    const std::string templates = app_->GetProjectStructure()->GetInstallValue(RUK_FOLDER_TEMPLATES);
+    const std::string from = install_.Root() + "/Libs/A", to = install_.Root() + "/Libs/B";
+    for (const std::string& folder : {from, to}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(templates + "/libmonoresource/PrjLibrary.mdb", folder + "/PrjLibrary.mdb");
+    }
+    ASSERT_EQ(app_->GetProjectStructure()->AddDependency(from + "/PrjLibrary.mdb"), 1);
+    port_.fileName = from;
+    port_.param = to;
+    EXPECT_EQ(Serve(ZAM_MSG_MOVE_LIBRARY), RUK_LIB_LINKED);
+    EXPECT_EQ(app_->GetDataServer()->DsGetLibraryStatus(to + "/PrjLibrary.mdb"), RUK_LIB_LINKED);
+}
+
 TEST_F(ServicesRequestsTest, APasswordChangeReopensTheProjectWithoutShowingThePassword) {
     auto* block = static_cast<Zam_SPasswordBlock*>(std::calloc(1, sizeof(Zam_SPasswordBlock)));
     ASSERT_NE(block, nullptr);
