@@ -28,16 +28,21 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_IProjectObserver.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
+
+// How often a request that waits for the binding list's end looks again.
+constexpr int kBindingEditorEndPollMs = 10;
 
 constexpr const char* kWorkbench = "Zam";
 constexpr int32_t kTextSize = 260;
@@ -416,8 +421,24 @@ int32_t Zam_CServicesRequests::OnCloseRequest() {
     if (Zam_CDocArchitecture* document = Document()) document->EndProperties(1);
     m_port.FireCompleteEvent();
     Zam_CMainFrame* frame = &m_frame;
-    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    QTimer::singleShot(0, frame, [this, frame] { AfterBindingEditors([frame] { frame->close(); }); });
     return 0;
+}
+
+void Zam_CServicesRequests::AfterBindingEditors(std::function<void()> then) {
+    std::vector<Zam_CViewArchiLink*> running;
+    if (Zam_CDocArchitecture* document = Document())
+        for (Zam_IProjectObserver* observer : document->GetLinkViews())
+            if (auto* view = dynamic_cast<Zam_CViewArchiLink*>(observer))
+                if (view->GetBindingEditor().IsInternalOpen() || view->GetBindingEditor().IsExternalOpen())
+                    running.push_back(view);
+    if (running.empty()) {
+        then();
+        return;
+    }
+    for (Zam_CViewArchiLink* view : running) view->StopBindingEditor();
+    QTimer::singleShot(kBindingEditorEndPollMs, &m_frame,
+                       [this, then = std::move(then)]() mutable { AfterBindingEditors(std::move(then)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -471,10 +492,15 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
         }
         if (commandLine.m_bReadOnly && readOnlyAsked) drop = true;
     }
-    if (!drop) {
-        commandLine.m_strFileName = path;
-        commandLine.m_strResource = resource;
-        if (project) {
+    if (drop) {
+        commandLine.m_strStoredPassword.clear();
+        m_port.FireCompleteEvent();
+        return 1;
+    }
+    commandLine.m_strFileName = path;
+    commandLine.m_strResource = resource;
+    AfterBindingEditors([this, flags] {
+        if (Project()) {
             ZAM_QESH(QeshCloseAllEditors, 0);
             if (Zam_CDocArchitecture* document = Document()) {
                 document->EndProperties(1);
@@ -489,9 +515,9 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
         if (hidden) m_frame.hide();
         m_app.OpenProject(1, 0);
         if (hidden) m_frame.show();
-    }
-    commandLine.m_strStoredPassword.clear();
-    m_port.FireCompleteEvent();
+        m_app.GetCommandLineInfo()->m_strStoredPassword.clear();
+        m_port.FireCompleteEvent();
+    });
     return 1;
 }
 

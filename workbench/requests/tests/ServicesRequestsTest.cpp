@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -312,6 +314,39 @@ TEST_F(ServicesRequestsTest, ALibraryNamedByItsFolderMovesToTheNewFolder) {
     port_.param = to;
     EXPECT_EQ(Serve(ZAM_MSG_MOVE_LIBRARY), RUK_LIB_LINKED);
     EXPECT_EQ(app_->GetDataServer()->DsGetLibraryStatus(to + "/PrjLibrary.mdb"), RUK_LIB_LINKED);
+}
+
+// A request to open the project again that comes while the binding list
+// runs ends the binding list, and the project opens again once the list's
+// run has returned.
+TEST_F(ServicesRequestsTest, AReopenAskedWhileTheBindingListRunsEndsTheListFirst) {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<Zam_CViewArchiLink*>(document->GetLinkView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetBindingEditor().IsLoaded());
+    QPointer<Zam_CViewArchiLink> before(view);
+    bool served = false, stoppedHere = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (served || !QApplication::activeModalWidget()) return;
+        served = true;
+        port_.fileName = folder_;
+        Serve(ZAM_MSG_OPEN_PROJECT, 0, 0);
+    });
+    poll.start(10);
+    // A list that the request leaves running is ended here.
+    QTimer::singleShot(5000, view, [&] {
+        stoppedHere = true;
+        view->StopBindingEditor();
+    });
+    view->OnCommand(ZAM_CMD_INTERNAL_BINDING_LIST);
+    poll.stop();
+    EXPECT_TRUE(served);
+    EXPECT_FALSE(stoppedHere);
+    QTRY_VERIFY(before.isNull() && app_->GetArchitectureDocument());
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), folder_);
 }
 
 TEST_F(ServicesRequestsTest, APasswordChangeReopensTheProjectWithoutShowingThePassword) {
