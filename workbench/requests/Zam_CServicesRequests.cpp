@@ -812,8 +812,9 @@ int32_t Zam_CServicesRequests::OnMoveLibrary() {
 }
 
 int32_t Zam_CServicesRequests::OnReloadProject() {
-    if (Zam_CDocArchitecture* document = Document())
-        document->ReloadProject(0, nullptr, nullptr, nullptr);
+    AfterBindingEditors([this] {
+        if (Zam_CDocArchitecture* document = Document()) document->ReloadProject(0, nullptr, nullptr, nullptr);
+    });
     return 1;
 }
 

@@ -316,37 +316,40 @@ TEST_F(ServicesRequestsTest, ALibraryNamedByItsFolderMovesToTheNewFolder) {
     EXPECT_EQ(app_->GetDataServer()->DsGetLibraryStatus(to + "/PrjLibrary.mdb"), RUK_LIB_LINKED);
 }
 
-// A request to open the project again that comes while the binding list
-// runs ends the binding list, and the project opens again once the list's
-// run has returned.
+// A request to open the project again (or to reload it) that comes while
+// the binding list runs ends the binding list, and the project opens again
+// once the list's run has returned.
 TEST_F(ServicesRequestsTest, AReopenAskedWhileTheBindingListRunsEndsTheListFirst) {
-    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
-    ASSERT_NE(document, nullptr);
-    auto* view = dynamic_cast<Zam_CViewArchiLink*>(document->GetLinkView());
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->GetBindingEditor().IsLoaded());
-    QPointer<Zam_CViewArchiLink> before(view);
-    bool served = false, stoppedHere = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (served || !QApplication::activeModalWidget()) return;
-        served = true;
-        port_.fileName = folder_;
-        Serve(ZAM_MSG_OPEN_PROJECT, 0, 0);
-    });
-    poll.start(10);
-    // A list that the request leaves running is ended here.
-    QTimer::singleShot(5000, view, [&] {
-        stoppedHere = true;
-        view->StopBindingEditor();
-    });
-    view->OnCommand(ZAM_CMD_INTERNAL_BINDING_LIST);
-    poll.stop();
-    EXPECT_TRUE(served);
-    EXPECT_FALSE(stoppedHere);
-    QTRY_VERIFY(before.isNull() && app_->GetArchitectureDocument());
-    ASSERT_NE(app_->GetOpenProject(), nullptr);
-    EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), folder_);
+    for (const uint32_t request : {uint32_t(ZAM_MSG_OPEN_PROJECT), uint32_t(ZAM_MSG_RELOAD_PROJECT)}) {
+        SCOPED_TRACE(request);
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        ASSERT_NE(document, nullptr);
+        auto* view = dynamic_cast<Zam_CViewArchiLink*>(document->GetLinkView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->GetBindingEditor().IsLoaded());
+        QPointer<Zam_CViewArchiLink> before(view);
+        bool served = false, stoppedHere = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (served || !QApplication::activeModalWidget()) return;
+            served = true;
+            port_.fileName = folder_;
+            Serve(request, 0, 0);
+        });
+        poll.start(10);
+        // A list that the request leaves running is ended here.
+        QTimer::singleShot(5000, view, [&] {
+            stoppedHere = true;
+            view->StopBindingEditor();
+        });
+        view->OnCommand(ZAM_CMD_INTERNAL_BINDING_LIST);
+        poll.stop();
+        EXPECT_TRUE(served);
+        EXPECT_FALSE(stoppedHere);
+        QTRY_VERIFY(before.isNull() && app_->GetArchitectureDocument());
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), folder_);
+    }
 }
 
 TEST_F(ServicesRequestsTest, APasswordChangeReopensTheProjectWithoutShowingThePassword) {
