@@ -178,9 +178,12 @@ void Zam_CAppDebugPrograms::StartSimulatorVelmora3(const std::string& projectFol
 }
 
 void Zam_CAppDebugPrograms::QuitSimulator() {
+    // Everything that simulates ends with the simulation: the generation-3
+    // simulators, the simulator and the target variable viewer.
     if (CZamApp* app = Zam_GetApp()) {
         app->CloseVmo3Simulators(std::string());
         app->QuitSimulator();
+        app->CloseVariableViewer();
     }
 }
 

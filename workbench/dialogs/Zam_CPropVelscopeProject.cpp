@@ -103,13 +103,6 @@ bool RunBuilder(CZamApp& app, const char* switchText, const std::string& argumen
     return true;
 }
 
-void RunUpdate(CZamApp& app, const std::string& applicationFile) {
-    const Zam_SScreenBuilderTarget target = Zam_GetScreenBuilderTarget(app, false);
-    RunBuilder(app, "-u",
-               applicationFile + ";" + target.kind + "|" + app.GetProjectDatabasePath() + ";" +
-                   target.singleResource,
-               kNotUpdated);
-}
 
 // Removes `folder` and everything in it, read-only entries included.
 void DeleteTree(const fs::path& folder) {
@@ -125,6 +118,14 @@ void DeleteTree(const fs::path& folder) {
 }
 
 }  // namespace
+
+void Zam_UpdateHmiApplication(CZamApp& app, const std::string& applicationFile) {
+    const Zam_SScreenBuilderTarget target = Zam_GetScreenBuilderTarget(app, false);
+    RunBuilder(app, "-u",
+               applicationFile + ";" + target.kind + "|" + app.GetProjectDatabasePath() + ";" +
+                   target.singleResource,
+               kNotUpdated);
+}
 
 // ---------------------------------------------------------------------------
 // The page
@@ -229,12 +230,12 @@ int Zam_CPropVelscopeProject::OnApply() {
     if (!plat::text::EqualsNoCase(text, app->GetHmiProjectName() + kApplicationExtension)) {
         app->SetHmiProjectName(text);
         m_strSelectedName = text;
-        RunUpdate(*app, app->GetHmiApplicationFile());
+        Zam_UpdateHmiApplication(*app, app->GetHmiApplicationFile());
     } else {
         // A display project outside the project's folder is not touched.
         const std::string file = app->GetHmiApplicationFile();
         const std::string inside = app->GetProjectFolder() + "/";
-        if (!file.empty() && file.compare(0, inside.size(), inside) == 0) RunUpdate(*app, file);
+        if (!file.empty() && file.compare(0, inside.size(), inside) == 0) Zam_UpdateHmiApplication(*app, file);
     }
     return 1;
 }

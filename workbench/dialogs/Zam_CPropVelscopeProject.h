@@ -13,9 +13,14 @@
 
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 
+class CZamApp;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+
+// Has the screen builder update the HMI application `applicationFile` from
+// the open project's database (said when the builder is not installed).
+void Zam_UpdateHmiApplication(CZamApp& app, const std::string& applicationFile);
 
 class Zam_CPropVelscopeProject : public Zam_CPropertyPage {
     Q_OBJECT

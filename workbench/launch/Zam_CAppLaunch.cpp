@@ -332,7 +332,9 @@ void CZamApp::CloseVariableViewer() {
 
 // ---------------------------------------------------------------------------
 // The generation-3 simulator: one process per resource, known by the
-// resource's name.
+// resource's name. Its arguments go to it as a vector, so a long project
+// path needs no shortening and no drive of its own: there is no length
+// limit of a command line to retry around.
 
 void CZamApp::StartVmo3Simulator(QWidget* owner, const std::string& projectFolder,
                                  const std::string& resourceName) {

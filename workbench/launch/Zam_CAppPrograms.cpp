@@ -9,23 +9,12 @@
 
 namespace {
 
-class AppPrograms : public Zam_IDebugPrograms {
+class AppPrograms : public Zam_CAppDebugPrograms {
 public:
-    void StartTargetDataServer() override {
-        if (CZamApp* app = Zam_GetApp()) app->StartTargetDataServer();
-    }
-    void StopTargetDataServer() override {
-        if (CZamApp* app = Zam_GetApp()) app->StopTargetDataServer();
-    }
-    void StartSimulator() override {
-        if (CZamApp* app = Zam_GetApp()) app->StartSimulator();
-    }
+    AppPrograms() : Zam_CAppDebugPrograms(nullptr) {}
     void StartSimulatorVelmora3(const std::string& projectFolder, const std::string& resource) override {
         CZamApp* app = Zam_GetApp();
         if (app) app->StartVmo3Simulator(app->GetMainFrame(), projectFolder, resource);
-    }
-    void QuitSimulator() override {
-        if (CZamApp* app = Zam_GetApp()) app->QuitSimulator();
     }
     // The HMI data server first, then the viewer (as the viewer option
     // says).

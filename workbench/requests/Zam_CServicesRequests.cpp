@@ -18,6 +18,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "platform/usermsg/UserMessages.h"
 #include "projectmodel/Zam_CConfiguration.h"
@@ -27,16 +28,21 @@
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "projectmodel/Zam_IProjectObserver.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/dialogs/Zam_CPropCodeGeneration.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
+
+// How often a request that waits for the binding list's end looks again.
+constexpr int kBindingEditorEndPollMs = 10;
 
 constexpr const char* kWorkbench = "Zam";
 constexpr int32_t kTextSize = 260;
@@ -415,8 +421,24 @@ int32_t Zam_CServicesRequests::OnCloseRequest() {
     if (Zam_CDocArchitecture* document = Document()) document->EndProperties(1);
     m_port.FireCompleteEvent();
     Zam_CMainFrame* frame = &m_frame;
-    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    QTimer::singleShot(0, frame, [this, frame] { AfterBindingEditors([frame] { frame->close(); }); });
     return 0;
+}
+
+void Zam_CServicesRequests::AfterBindingEditors(std::function<void()> then) {
+    std::vector<Zam_CViewArchiLink*> running;
+    if (Zam_CDocArchitecture* document = Document())
+        for (Zam_IProjectObserver* observer : document->GetLinkViews())
+            if (auto* view = dynamic_cast<Zam_CViewArchiLink*>(observer))
+                if (view->GetBindingEditor().IsInternalOpen() || view->GetBindingEditor().IsExternalOpen())
+                    running.push_back(view);
+    if (running.empty()) {
+        then();
+        return;
+    }
+    for (Zam_CViewArchiLink* view : running) view->StopBindingEditor();
+    QTimer::singleShot(kBindingEditorEndPollMs, &m_frame,
+                       [this, then = std::move(then)]() mutable { AfterBindingEditors(std::move(then)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -470,10 +492,15 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
         }
         if (commandLine.m_bReadOnly && readOnlyAsked) drop = true;
     }
-    if (!drop) {
-        commandLine.m_strFileName = path;
-        commandLine.m_strResource = resource;
-        if (project) {
+    if (drop) {
+        commandLine.m_strStoredPassword.clear();
+        m_port.FireCompleteEvent();
+        return 1;
+    }
+    commandLine.m_strFileName = path;
+    commandLine.m_strResource = resource;
+    AfterBindingEditors([this, flags] {
+        if (Project()) {
             ZAM_QESH(QeshCloseAllEditors, 0);
             if (Zam_CDocArchitecture* document = Document()) {
                 document->EndProperties(1);
@@ -488,9 +515,9 @@ int32_t Zam_CServicesRequests::OnOpenProjectRequest(int64_t flags, int64_t resou
         if (hidden) m_frame.hide();
         m_app.OpenProject(1, 0);
         if (hidden) m_frame.show();
-    }
-    commandLine.m_strStoredPassword.clear();
-    m_port.FireCompleteEvent();
+        m_app.GetCommandLineInfo()->m_strStoredPassword.clear();
+        m_port.FireCompleteEvent();
+    });
     return 1;
 }
 
@@ -685,6 +712,7 @@ int32_t Zam_CServicesRequests::OnTargetReplaced(int32_t oldTarget, int32_t newTa
         if (check + 1 < kTargetChecks) WaitFunction()(kTargetCheckPause);
     }
     if (!replaced) {
+        // The historical box, its word spelled right.
         plat::usermsg::MessageBox("Erreur", m_app.GetTrademark(), plat::usermsg::MB_OK);
         return 1;
     }
@@ -773,18 +801,20 @@ int32_t Zam_CServicesRequests::OnAttributesChanged() {
 int32_t Zam_CServicesRequests::OnMoveLibrary() {
     Zam_CProjectStructure* structure = m_app.GetProjectStructure();
     if (!m_app.GetDataServer() || !structure) return 1;
+    // A library named by its folder is that folder's project database.
     auto database = [](std::string path) {
         const bool mdb =
             path.size() >= 4 && plat::text::EqualsNoCase(path.substr(path.size() - 4), ".MDB");
-        return mdb ? path : path + "\\PrjLibrary.mdb";
+        return mdb ? path : plat::paths::Join(path, CZamApp::kDatabaseFile);
     };
     if (m_app.m_bDependenciesDialogOpen) return 7;
     return structure->MoveALibrary(database(m_port.GetFileName()), database(m_port.GetParam()));
 }
 
 int32_t Zam_CServicesRequests::OnReloadProject() {
-    if (Zam_CDocArchitecture* document = Document())
-        document->ReloadProject(0, nullptr, nullptr, nullptr);
+    AfterBindingEditors([this] {
+        if (Zam_CDocArchitecture* document = Document()) document->ReloadProject(0, nullptr, nullptr, nullptr);
+    });
     return 1;
 }
 

@@ -183,6 +183,11 @@ private:
     // and `resource` get the two names after it.
     bool NamesOpenProject(const std::string& fileName, std::string& configuration,
                           std::string& resource);
+    // The binding list of a link view runs modally, and a request may come
+    // while it runs: what closes or replaces the documents ends the list
+    // first and runs `then` once its run has returned (at once when none
+    // runs).
+    void AfterBindingEditors(std::function<void()> then);
 
     CZamApp& m_app;
     Zam_CMainFrame& m_frame;

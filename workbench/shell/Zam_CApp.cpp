@@ -45,6 +45,7 @@
 #include "debugger/forms/WibForms.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/dialogs/Zam_CDlgImportVmo3.h"
+#include "workbench/dialogs/Zam_CPropVelscopeProject.h"
 #include "platform/Vok/Vok.h"
 #include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CBuildBar.h"
@@ -53,6 +54,7 @@
 #include "workbench/shell/Zam_CMainMenu.h"
 #include "workbench/archview/Zam_CViewArchiHard.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
+#include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_CMultiDocTemplate.h"
@@ -281,6 +283,8 @@ bool CZamApp::CreateMainFrame() {
 
 bool CZamApp::RegisterWithServices() {
     if (ZAM_QESH(QeshInitExeA, kRegistrationName, static_cast<intptr_t>(m_pMainFrame->winId())) == 0) {
+        // Said before the program ends: without it a second workbench of the
+        // session would vanish without a word.
         usermsg::MessageBox(Zam_GetAppString(ZAM_IDS_REGISTRATION_FAILED), m_strTrademark,
                             usermsg::MB_OK | usermsg::MB_ICONERROR);
         return false;
@@ -581,6 +585,9 @@ Zam_CBaseDocument* CZamApp::GetArchitectureDocument() {
 }
 
 int CZamApp::HasModifiedDocuments(int warn, int* canSave) {
+    // A modified I/O wiring window or dictionary does not block the
+    // operation (strings 377 and 378 are not shown, whatever `warn` asks):
+    // SaveAllDocuments saves them with the project after the one question.
     (void)warn;
     if (canSave) *canSave = 1;
     // The I/O wiring window, the dictionary and the project document can be
@@ -893,6 +900,9 @@ void CZamApp::AfterDocumentShown() {
 
 int CZamApp::OpenProject(int fromCommandLine, int forceNormalMode) {
     if (!m_pProjectStructure) return 0;
+    // A running build is stopped (the user agreeing) before anything of the
+    // open project changes.
+    if (!MayEndBuild()) return 0;
     Zam_CWaitCursor wait;
     SelectCurrentTemplate();
     if (!CloseEditorsToChangeProject("open another project")) return 0;
@@ -1038,6 +1048,7 @@ Zam_IDocument* CZamApp::OpenDocumentFile(const std::string& path) {
 
 int CZamApp::NewProject(int useTexts, int askToSave) {
     if (!m_pProjectStructure) return 1;
+    if (!MayEndBuild()) return 0;
     if (!CloseEditorsToChangeProject("create a new project")) return 1;
     SaveGraphicInfoOfUnmodifiedProject();
     if (GetOpenProject() && askToSave && SaveAllModified(nullptr, 1, 0) == 0) return 1;
@@ -1075,6 +1086,11 @@ int CZamApp::NewProject(int useTexts, int askToSave) {
     if (m_pCurrentTemplate && m_pCurrentTemplate->OpenNewDocument(true)) {
         AfterDocumentShown();
         plat::profile::WriteString(GetIniFile(), kSettingsSection, kProjectKey, GetProjectDatabasePath());
+        // The HMI project the template brought is the new project's, brought
+        // up to date with its database.
+        SetHmiProjectName(m_pProjectStructure->GetDisplayProjectFileName());
+        if (const std::string application = GetHmiApplicationFile(); !application.empty())
+            Zam_UpdateHmiApplication(*this, application);
     } else {
         ForgetProject();
     }
@@ -1262,10 +1278,36 @@ void CZamApp::OnSimulation() {
 void CZamApp::OnSimulationSwitch() { ZAM_QESH(QeshTestMode, m_nDebugState == 0 ? 1 : 0, 1); }
 
 void CZamApp::OnFindReplace() {
-    // Without a selection the whole project is searched.
+    // The search starts on what an architecture window has selected: a
+    // configuration (scope 1), a resource or what lies in it (2), a POU (3).
+    // Other windows, and no selection, search the whole project (0).
+    std::string configuration, resource, pou;
+    int32_t scope = 0;
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(GetArchitectureDocument());
+    auto* frame = m_pMainFrame ? dynamic_cast<Zam_CArchiFrame*>(m_pMainFrame->GetMdiArea()->activeSubWindow())
+                               : nullptr;
+    Zam_CProjectElement* selected =
+        document && frame && frame->GetArchitectureView() ? document->GetSelectedElement() : nullptr;
+    const uint16_t type = selected ? selected->GetType() : ZAM_TYPE_PROJECT;
+    if (type == ZAM_TYPE_CONFIGURATION) {
+        configuration = selected->GetName();
+        scope = 1;
+    } else if (type == ZAM_TYPE_RESOURCE || type == ZAM_TYPE_TITLE || type == ZAM_TYPE_VARIABLE_GROUP ||
+               type == ZAM_TYPE_PROGRAM) {
+        if (Zam_CResource* owner = selected->GetResource()) {
+            resource = owner->GetName();
+            if (auto* parent = dynamic_cast<Zam_CProjectElement*>(owner->GetParent()))
+                configuration = parent->GetName();
+            scope = 2;
+            if (type == ZAM_TYPE_PROGRAM) {
+                pou = selected->GetName();
+                scope = 3;
+            }
+        }
+    }
     const std::string folder = GetProjectFolder();
-    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), "", "", "", "", 0,
-                              m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
+    ZAM_QESH(QeshShowFindReplaceDialog, folder.c_str(), configuration.c_str(), resource.c_str(), pou.c_str(), "",
+             scope, m_pMainFrame ? static_cast<intptr_t>(m_pMainFrame->winId()) : 0);
 }
 
 void CZamApp::UpdateCommandStates() {

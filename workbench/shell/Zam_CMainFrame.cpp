@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QList>
 #include <QResizeEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStyle>
 #include <QShortcut>
@@ -471,7 +473,11 @@ void Zam_CMainFrame::LoadBarLayout(bool noProject) {
         m_pDebugBar->show();
         g_debugBarPending = false;
     }
-    if (GetMdiArea()->activeSubWindow()) ShowBarsForWindow(0);
+    // The saved layout knows no window kind: the active window's set again.
+    if (QMdiSubWindow* active = GetMdiArea()->activeSubWindow())
+        ShowBarsForWindow(dynamic_cast<DIC_CChildFrame*>(active)     ? 1
+                          : dynamic_cast<Hux_CMdiChildWnd*>(active) ? 2
+                                                                    : 0);
     LoadLayoutSettings();
     UpdateCommandStates();
 }

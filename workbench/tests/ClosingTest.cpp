@@ -94,6 +94,33 @@ TEST_F(ClosingTest, ClosingDuringABuildAsksAndNoKeepsTheBuildAndTheWorkbench) {
     EXPECT_EQ(Tov_VerifyThreadComplete(0), 1);
 }
 
+// Opening or creating a project during a build asks first whether to stop
+// the build; No leaves the open project as it was and asks nothing more.
+TEST_F(ClosingTest, OpeningOrCreatingAProjectDuringABuildAsksFirstAndNoKeepsTheProject) {
+    controller_test::RecordingObserver owner;
+    controller_test::HeldBuild held;
+    ASSERT_EQ(Tov_StartWorker(controller_test::PendingRequest(&owner), TOV_PRIORITY_NORMAL), 1);
+    ASSERT_TRUE(WaitFor([&] { return held.entered.load(); }));
+    Zam_CBaseDocument* document = app_->GetArchitectureDocument();
+    ASSERT_NE(document, nullptr);
+    const std::string database = app_->GetProjectDatabasePath();
+    for (const bool create : {false, true}) {
+        messages_.Clear();
+        messages_.ScriptAnswers({plat::usermsg::IDNO});
+        if (create)
+            EXPECT_EQ(app_->NewProject(1, 1), 0);
+        else
+            EXPECT_EQ(app_->OpenProject(1, 1), 0);
+        ASSERT_EQ(messages_.Entries().size(), 1u) << create;
+        EXPECT_EQ(messages_.Entries()[0].text, "Should stop the current build ?");
+        EXPECT_EQ(app_->GetArchitectureDocument(), document);
+        EXPECT_EQ(app_->GetProjectDatabasePath(), database);
+        EXPECT_TRUE(frame_->isVisible());
+        EXPECT_EQ(Tov_IsThreadRunning(), 1);
+    }
+    EXPECT_EQ(Tov_VerifyThreadComplete(0), 1);
+}
+
 // An editor program that is still registered after the services module's
 // attempt to close the unmodified ones keeps the workbench open; once it
 // is gone, the close goes through.

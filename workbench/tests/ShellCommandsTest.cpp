@@ -1204,6 +1204,30 @@ TEST_F(ShellTest, NewProjectThatCannotBeMadeKeepsTheOpenProject) {
     EXPECT_TRUE(fs::exists(install_.ProjectsFolder() + "/Fresh/PrjLibrary.mdb"));
 }
 
+// A template that carries an HMI project gives the new project that HMI
+// project, and the screen builder is asked to update it (here, where none
+// is installed, the user is told that it is not updated).
+TEST_F(ShellTest, ANewProjectFromATemplateWithAnHmiProjectKeepsThatHmiProject) {
+    Start(install_.SampleDatabase());
+    const std::string templates = app_->GetProjectStructure()->GetInstallValue(RUK_FOLDER_TEMPLATES);
+    const std::string screens = templates + "/prjmonoresource/Velscope/Line";
+    fs::create_directories(screens);
+    std::ofstream(screens + "/Line.HAD") << "application\n";
+    app_->m_strNewProjectName = "WithScreens";
+    app_->m_strNewProjectParent = install_.ProjectsFolder();
+    app_->m_strNewProjectComment.clear();
+    app_->m_strNewProjectTemplate = "prjmonoresource";
+    messages_.Clear();
+    app_->NewProject(1, 0);
+    const std::string folder = install_.ProjectsFolder() + "/WithScreens";
+    ASSERT_NE(app_->GetOpenProject(), nullptr);
+    ASSERT_EQ(app_->GetOpenProject()->GetProjectFolder(), folder);
+    EXPECT_EQ(app_->GetHmiProjectName(), "Line");
+    EXPECT_EQ(app_->GetHmiApplicationFile(), folder + "/Velscope/Line/Line.HAD");
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("is not updated"), std::string::npos) << messages_.Entries()[0].text;
+}
+
 // The generation-3 conversion names the installation's empty templates in
 // its own case; the projects it asks for are made from them.
 TEST_F(ShellTest, TheConversionsProjectsComeFromTheInstalledEmptyTemplates) {

@@ -25,6 +25,18 @@ protected:
         QApplication::processEvents();
     }
     bool Shown(QWidget* bar) const { return bar && bar->isVisible(); }
+    // Ctrl+D opens the dictionary.
+    void OpenDictionary() {
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+        QApplication::processEvents();
+    }
+    void OpenWiringOfRes1() {
+        Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
+        ASSERT_NE(wiring.OpenResourceDocument(res1_, true), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
+        QApplication::processEvents();
+    }
 };
 
 TEST_F(WindowBarsTest, TheDictionaryAndTheWiringWindowShowTheirBarSetsAndTheArchitectureGivesTheBarsBack) {
@@ -36,9 +48,7 @@ TEST_F(WindowBarsTest, TheDictionaryAndTheWiringWindowShowTheirBarSetsAndTheArch
     ASSERT_TRUE(Shown(frame_->GetMainToolBar()));
 
     // Ctrl+D: the dictionary's set.
-    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenDictionary());
     EXPECT_FALSE(Shown(tree));
     EXPECT_FALSE(Shown(layers));
     EXPECT_FALSE(Shown(frame_->GetVersionControlBar()));
@@ -52,10 +62,7 @@ TEST_F(WindowBarsTest, TheDictionaryAndTheWiringWindowShowTheirBarSetsAndTheArch
     EXPECT_TRUE(Shown(layers));
 
     // The wiring window of Res1: its set.
-    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app_);
-    ASSERT_NE(wiring.OpenResourceDocument(res1_, true), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wiring.GetFrame() && wiring.GetFrame()->isVisible(); }, 5000));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenWiringOfRes1());
     EXPECT_FALSE(Shown(layers));
     EXPECT_FALSE(Shown(tree));
     EXPECT_FALSE(Shown(frame_->statusBar()));
@@ -68,6 +75,29 @@ TEST_F(WindowBarsTest, TheDictionaryAndTheWiringWindowShowTheirBarSetsAndTheArch
     EXPECT_TRUE(Shown(tree));
     EXPECT_TRUE(Shown(frame_->statusBar()));
     EXPECT_TRUE(Shown(frame_->GetMainToolBar()));
+}
+
+// Loading a bar layout (as debugging starts or ends) keeps the bar set of
+// the window that is active.
+TEST_F(WindowBarsTest, ALayoutLoadedUnderTheDictionaryOrTheWiringWindowKeepsItsBarSet) {
+    ASSERT_NO_FATAL_FAILURE(StartWithDefaultBars());
+    QWidget* tree = frame_->GetProjectContentBar();
+    QWidget* layers = frame_->GetLayerBar();
+    frame_->SaveBarLayout(false);
+    ASSERT_NO_FATAL_FAILURE(OpenDictionary());
+    ASSERT_FALSE(Shown(tree));
+    frame_->LoadBarLayout(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(Shown(tree));
+    EXPECT_FALSE(Shown(layers));
+
+    ASSERT_NO_FATAL_FAILURE(OpenWiringOfRes1());
+    ASSERT_FALSE(Shown(frame_->statusBar()));
+    frame_->LoadBarLayout(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(Shown(frame_->statusBar()));
+    EXPECT_FALSE(Shown(frame_->GetMainToolBar()));
+    EXPECT_FALSE(Shown(tree));
 }
 
 }  // namespace window_bars_test

@@ -30,6 +30,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/tests/AppOnSample.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace findreplaceroad {
 
@@ -124,6 +125,29 @@ TEST_F(FindReplaceRoad, AFindThatStartsTheEditorSelectsTheTextAtOnce) {
 // Find Next past the last match goes round the project rather than staying
 // where it is: the sample's one MaxCount is found again from the top of
 // Counter, and the window says that the search went on from the beginning.
+// Ctrl+F starts on what the architecture has selected: the POUs of a
+// configuration or of a resource; without a selection, the entire project.
+TEST_F(FindReplaceRoad, CtrlFStartsOnTheScopeOfTheArchitecturesSelection) {
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CProject* project = app->GetOpenProject();
+    const struct Case {
+        Zam_CProjectElement* element;
+        const char* scope;
+    } cases[] = {{nullptr, "Entire Project"},
+                 {project->FindElement("Config1", ZAM_TYPE_CONFIGURATION), "Current Configuration (Config1)"},
+                 {project->FindElement("Res1", ZAM_TYPE_RESOURCE), "Current Resource (Res1)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scope);
+        document->SelectItem(c.element ? document->FindElementBox(c.element) : nullptr);
+        Zam_CDlgFindReplace* dialog = PressCtrlF(frame);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QComboBox*>("scope")->currentText().toStdString(), c.scope);
+        dialog->close();
+        ASSERT_TRUE(WaitFor([&] { return !dialog->isVisible(); }));
+    }
+}
+
 TEST_F(FindReplaceRoad, FindNextPastTheLastMatchGoesRoundAndSaysSo) {
     ASSERT_EQ(ZAM_QESH(QeshEdit, counter->GetLanguage(), source.c_str(), nullptr), 1);
     ASSERT_TRUE(WaitFor([&] { return ZAM_QESH(QeshIsFileOpen, source.c_str(), "ST") == 1; }));

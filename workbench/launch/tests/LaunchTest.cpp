@@ -77,7 +77,18 @@ protected:
         SampleAppFixture::TearDown();
     }
     void Simulate() { app_->GetMainFrame()->CSpawnMDIFrameWnd::OnTestMode(true, true); }
-
+    // Puts a program of the test's in the place of the installation's
+    // variable viewer (a link to the built program, left alone): it writes
+    // its arguments to `record`, one a line, and sleeps.
+    void StandInViewer(const std::string& record) {
+        const std::string folder = app_->GetProjectStructure()->GetInstallValue(RUK_FOLDER_SIMULATION);
+        ASSERT_FALSE(folder.empty());
+        std::filesystem::create_directories(folder);
+        const std::string viewer = plat::paths::Join(folder, kVariableViewerProgram);
+        std::filesystem::remove(viewer);
+        zamtest::WriteText(viewer, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + record + "'; done\nexec sleep 30\n");
+        ::chmod(viewer.c_str(), 0700);
+    }
 };
 
 TEST_F(LaunchTest, DataServerStartsOnceIsReusedAndStops) {
@@ -339,16 +350,8 @@ TEST_F(LaunchTest, MissingOutsideProgramIsNamedAndNothingStarts) {
 // The Tools menu starts the target variable viewer of the installation's
 // simulation folder on the open project, once while it runs.
 TEST_F(LaunchTest, ToolsMenuStartsTheVariableViewerOnTheProject) {
-    const std::string folder = app_->GetProjectStructure()->GetInstallValue(RUK_FOLDER_SIMULATION);
-    ASSERT_FALSE(folder.empty());
-    std::filesystem::create_directories(folder);
-    const std::string viewer = plat::paths::Join(folder, kVariableViewerProgram);
     const std::string record = install_.Env().Path("viewer.args");
-    // The installation's viewer is a link to the built program: put a
-    // program of the test's in its place, not into it.
-    std::filesystem::remove(viewer);
-    zamtest::WriteText(viewer, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + record + "'; done\nexec sleep 30\n");
-    ::chmod(viewer.c_str(), 0700);
+    ASSERT_NO_FATAL_FAILURE(StandInViewer(record));
 
     Zam_CMainFrame* frame = app_->GetMainFrame();
     frame->resize(1000, 700);
@@ -403,6 +406,33 @@ bool Gone(pid_t pid) {
     if (!std::getline(stat, line)) return true;
     const size_t close = line.rfind(')');
     return close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0;
+}
+
+// When the debugger of a simulation ends, the programs that simulate beside
+// the simulator end too: the generation-3 simulators and the target
+// variable viewer.
+TEST_F(LaunchTest, TheEndOfASimulationEndsTheGeneration3SimulatorsAndTheVariableViewer) {
+    const std::string pidFile = install_.Env().Path("vmo3.pid");
+    const std::string vmo3 = install_.Env().Path("vmo3-simulator");
+    zamtest::WriteText(vmo3, "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 30\n");
+    ::chmod(vmo3.c_str(), 0700);
+    plat::profile::WriteString(app_->GetProfileFile(), kProgramsSection, kVmo3SimulatorKey, vmo3);
+    app_->StartVmo3Simulator(nullptr, install_.SampleProject(), "Res1");
+    ASSERT_TRUE(WaitFor([&] { return !zamtest::ReadText(pidFile).empty(); }, 5000));
+    const pid_t simulator = static_cast<pid_t>(std::stoi(zamtest::ReadText(pidFile)));
+    ASSERT_NO_FATAL_FAILURE(StandInViewer(install_.Env().Path("viewer.args")));
+    app_->StartVariableViewer();
+    Zam_SProcessInfo& viewer = app_->GetVariableViewerProcess();
+    ASSERT_TRUE(viewer.HoldsProcess());
+    const pid_t viewerPid = viewer.processId;
+    ASSERT_TRUE(messages_.Entries().empty()) << FirstMessage();
+
+    Zam_CMainFrame* frame = app_->GetMainFrame();
+    ASSERT_EQ(frame->OnDebuggerConnect(1, 1), 1);
+    ASSERT_EQ(frame->OnDebuggerConnect(0, 0), 1);
+    EXPECT_FALSE(viewer.HoldsProcess());
+    EXPECT_TRUE(WaitFor([&] { return Gone(viewerPid); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Gone(simulator); }, 5000));
 }
 
 TEST(ProcessStartTest, UnderTestsAProgramInASessionOfItsOwnDiesWithItsKilledStarter) {

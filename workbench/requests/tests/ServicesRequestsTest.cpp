@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dialogs/Zam_CPropertySheet.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/requests/Zam_CServicesRequests.h"
 #include "workbench/requests/tests/StandInEditor.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -296,6 +298,58 @@ TEST_F(ServicesRequestsTest, TargetSizeValueAndLibraryMove) {
     app_->m_bDependenciesDialogOpen = 0;
     // No resource of that number.
     EXPECT_EQ(Serve(ZAM_MSG_APP_QUERY, 0, 99), 0);
+}
+
+// A library moved to another folder, both named by their folders: the
+// project's dependency follows it.
+TEST_F(ServicesRequestsTest, ALibraryNamedByItsFolderMovesToTheNewFolder) {
+    const std::string templates = app_->GetProjectStructure()->GetInstallValue(RUK_FOLDER_TEMPLATES);
+    const std::string from = install_.Root() + "/Libs/A", to = install_.Root() + "/Libs/B";
+    for (const std::string& folder : {from, to}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(templates + "/libmonoresource/PrjLibrary.mdb", folder + "/PrjLibrary.mdb");
+    }
+    ASSERT_EQ(app_->GetProjectStructure()->AddDependency(from + "/PrjLibrary.mdb"), 1);
+    port_.fileName = from;
+    port_.param = to;
+    EXPECT_EQ(Serve(ZAM_MSG_MOVE_LIBRARY), RUK_LIB_LINKED);
+    EXPECT_EQ(app_->GetDataServer()->DsGetLibraryStatus(to + "/PrjLibrary.mdb"), RUK_LIB_LINKED);
+}
+
+// A request to open the project again (or to reload it) that comes while
+// the binding list runs ends the binding list, and the project opens again
+// once the list's run has returned.
+TEST_F(ServicesRequestsTest, AReopenAskedWhileTheBindingListRunsEndsTheListFirst) {
+    for (const uint32_t request : {uint32_t(ZAM_MSG_OPEN_PROJECT), uint32_t(ZAM_MSG_RELOAD_PROJECT)}) {
+        SCOPED_TRACE(request);
+        auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+        ASSERT_NE(document, nullptr);
+        auto* view = dynamic_cast<Zam_CViewArchiLink*>(document->GetLinkView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->GetBindingEditor().IsLoaded());
+        QPointer<Zam_CViewArchiLink> before(view);
+        bool served = false, stoppedHere = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (served || !QApplication::activeModalWidget()) return;
+            served = true;
+            port_.fileName = folder_;
+            Serve(request, 0, 0);
+        });
+        poll.start(10);
+        // A list that the request leaves running is ended here.
+        QTimer::singleShot(5000, view, [&] {
+            stoppedHere = true;
+            view->StopBindingEditor();
+        });
+        view->OnCommand(ZAM_CMD_INTERNAL_BINDING_LIST);
+        poll.stop();
+        EXPECT_TRUE(served);
+        EXPECT_FALSE(stoppedHere);
+        QTRY_VERIFY(before.isNull() && app_->GetArchitectureDocument());
+        ASSERT_NE(app_->GetOpenProject(), nullptr);
+        EXPECT_EQ(app_->GetOpenProject()->GetProjectFolder(), folder_);
+    }
 }
 
 TEST_F(ServicesRequestsTest, APasswordChangeReopensTheProjectWithoutShowingThePassword) {
