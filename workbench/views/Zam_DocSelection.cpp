@@ -380,6 +380,9 @@ bool Zam_CDocArchitecture::CanInsertResource() {
 
 Zam_CResource* Zam_CDocArchitecture::AddResourceAt(int32_t x, int32_t y) {
     if (!CanInsertResource()) return nullptr;
+    // The dictionary window shows the resources' rows: it is saved and
+    // closed first, or nothing is inserted.
+    if (!SaveAndCloseDictionary()) return nullptr;
     // A new resource starts a clean modification.
     if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return nullptr;
     Zam_CConfiguration* inBox =
@@ -402,6 +405,7 @@ Zam_CResource* Zam_CDocArchitecture::AddResourceAt(int32_t x, int32_t y) {
 Zam_CConfiguration* Zam_CDocArchitecture::AddConfigurationAt(int32_t x, int32_t y) {
     if (!m_pProject || IsReadOnly()) return nullptr;
     if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return nullptr;
+    if (!SaveAndCloseDictionary()) return nullptr;
     const Zam_SPoint point{x, y};
     Zam_CConfiguration* configuration = m_pProject->AddConfig(&point);
     if (!configuration) return nullptr;
