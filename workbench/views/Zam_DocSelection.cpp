@@ -728,7 +728,9 @@ bool Zam_CDocArchitecture::TakeClipboardElement(bool forCopy) {
 }
 
 bool Zam_CDocArchitecture::EditCut() {
-    if (!m_pProject || IsReadOnly() || !TakeClipboardElement(false)) return false;
+    // The dictionary window shows rows the change moves: it is saved and
+    // closed first (Cut, Copy and Paste alike).
+    if (!m_pProject || IsReadOnly() || !SaveAndCloseDictionary() || !TakeClipboardElement(false)) return false;
     std::vector<Zam_CProjectElement*>& list = *ActiveSelectionList();
     if (m_pActiveView->GetViewKind() == 0) {
         for (Zam_CProjectElement* element : list) {
@@ -756,7 +758,7 @@ bool Zam_CDocArchitecture::EditCut() {
 }
 
 bool Zam_CDocArchitecture::EditCopy() {
-    if (!m_pProject || !TakeClipboardElement(true)) return false;
+    if (!m_pProject || !SaveAndCloseDictionary() || !TakeClipboardElement(true)) return false;
     std::vector<Zam_CProjectElement*>& list = *ActiveSelectionList();
     m_pProject->EditCopy(list);
     list.clear();
@@ -764,7 +766,8 @@ bool Zam_CDocArchitecture::EditCopy() {
 }
 
 bool Zam_CDocArchitecture::EditPaste() {
-    if (!m_pProject || IsReadOnly() || m_pProject->GetCopyPaste().IsEmpty()) return false;
+    if (!m_pProject || IsReadOnly() || m_pProject->GetCopyPaste().IsEmpty() || !SaveAndCloseDictionary())
+        return false;
     Zam_CResource* resource = nullptr;
     Zam_CProjectElement* target = nullptr;
     if (m_clipboardKind == 5) {
@@ -865,6 +868,9 @@ void Zam_CDocArchitecture::ShowElementProperties(int id) {
     if (reloaded) return;  // the document is closed
     if (result == 1) {
         element->SendMessageA(1030, element->GetType(), element, 1);
+        // A configuration's sheet shown from any of its commands applies all
+        // of its general page: the bitmap look and the IEC 61850 choice
+        // alike, so that no choice made with OK is dropped.
         if (id != ID_RESOURCE_PROPERTIES && element->GetType() == ZAM_TYPE_CONFIGURATION)
             ApplyConfigurationProperties(dynamic_cast<Zam_CConfiguration*>(element));
     }

@@ -1,11 +1,12 @@
 // The labels of the boxes' trees on the sample, edited in place from the
 // keyboard (F2) and by a second click on the selected item, and what
-// refuses an edit, a rename, an insertion or a drag: the dictionary window
+// refuses an edit, a rename, an insertion, a copy or a drag: the dictionary window
 // open (it shows the names too) and, for a resource that moves, an editor or the
 // dictionary; the message names the window that blocks.
 #include <QLineEdit>
 
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CCopyPaste.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
@@ -198,6 +199,48 @@ TEST_F(TreeLabelEditTest, InsertingAResourceOrConfigurationWithTheDictionaryOpen
     EXPECT_EQ(messages_.Entries()[0].text, question);
     EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
     EXPECT_EQ(added->GetConfiguration(), configuration);
+}
+
+// Copy, Cut and Paste with the dictionary open: No leaves the copy buffer
+// and the project as they were; Yes closes the dictionary, then acts.
+TEST_F(TreeLabelEditTest, CopyCutAndPasteWithTheDictionaryOpenAskToCloseItFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CViewArchitecture* link = nullptr;
+    Zam_CBoxItem* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindRes1LinkBox(link, box));
+    Zam_CProject* project = app_->GetOpenProject();
+    const char* question = "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?";
+    auto openDictionary = [&] {
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+        ASSERT_TRUE(frame_->RouteCommand(868));
+        ASSERT_NO_FATAL_FAILURE(ClickLabel(*link, *box, counter_));
+    };
+    ASSERT_NO_FATAL_FAILURE(openDictionary());
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDNO});
+    EXPECT_FALSE(document_->EditCopy());
+    EXPECT_FALSE(document_->EditCut());
+    EXPECT_EQ(messages_.Entries().size(), 2u);
+    for (const auto& entry : messages_.Entries()) EXPECT_EQ(entry.text, question);
+    EXPECT_TRUE(project->GetCopyPaste().IsEmpty());
+    EXPECT_EQ(res1_->FindElement("Counter", ZAM_TYPE_PROGRAM), counter_);
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_TRUE(document_->EditCopy());
+    EXPECT_FALSE(project->GetCopyPaste().IsEmpty());
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(openDictionary());
+    const size_t programs = counter_->GetParent()->GetChildren().size();
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_FALSE(document_->EditPaste());
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(counter_->GetParent()->GetChildren().size(), programs);
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
 }
 
 }  // namespace tree_label_edit_test
