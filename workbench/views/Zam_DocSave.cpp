@@ -16,6 +16,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDlgSaveProjectAs.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -129,6 +130,10 @@ bool Zam_CDocArchitecture::SaveModified() {
 
 bool Zam_CDocArchitecture::OnFileSave() {
     AppLock lock;
+    // Save writes what the dictionary window holds too, first.
+    if (CZamApp* app = Zam_GetApp())
+        if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app); dictionary && dictionary->GetDocument().IsModified())
+            dictionary->GetDocument().SaveChanges();
     // The lock count is raised: SaveModified saves without asking.
     return SaveModified();
 }

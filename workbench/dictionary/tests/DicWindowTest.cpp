@@ -473,6 +473,32 @@ TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesTheP
 
 // Opening a project again closes the dictionary with it: the workbench asks
 // once, and the dictionary's pending edits follow that answer.
+// The project's Save (Ctrl+S of the architecture) writes the dictionary
+// window's pending edit too, even when the architecture has nothing to save.
+TEST_F(DicWindowTest, TheProjectsSaveWritesTheDictionarysPendingEdit) {
+    Start();
+    auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(architecture, nullptr);
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    const int column = dic->GetListView().GetList().GetColumns().initialValue;
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), "31", Qt::EditRole));
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    ASSERT_FALSE(architecture->IsModified());
+    ASSERT_TRUE(architecture->OnCommand(863));
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    // Closed without a question and opened again: the value was stored.
+    messages_.Clear();
+    dic->close();
+    QTest::qWait(20);
+    EXPECT_TRUE(messages_.Entries().empty());
+    ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "31");
+}
+
 TEST_F(DicWindowTest, ClosingTheProjectKeepsTheDictionarysEditsOnlyWhenTheUserSaysYes) {
     Start();
     namespace um = plat::usermsg;
