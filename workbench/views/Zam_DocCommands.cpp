@@ -12,6 +12,7 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
 
 namespace {
 
@@ -63,8 +64,12 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             return false;
         case ID_STOP_BUILD:
             return Tov_IsThreadRunning() != 0;
-        case ID_DEPENDENCIES:
-            return m_pStructure && !IsReadOnly() && Tov_IsThreadRunning() == 0;
+        case ID_DEPENDENCIES: {
+            // A library has no libraries of its own to choose.
+            CZamApp* app = Zam_GetApp();
+            return m_pStructure && !m_pStructure->IsALibrary() && !IsReadOnly() && Tov_IsThreadRunning() == 0 &&
+                   !(app && app->GetDebugState() == 1);
+        }
         case ID_TYPES:
         case ID_DEFINED_WORDS:
         case ID_POU_PARAMETERS:
@@ -105,8 +110,23 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             OpenBrowser(false);
             return true;
         case ID_DEPENDENCIES: {
+            CZamApp* app = Zam_GetApp();
+            if (!m_pStructure || (app && app->GetDebugState() == 1)) return true;
+            // The editors and the dictionary show what the libraries give.
+            if (Zam_IsEditorOrDictionaryOpen(0)) {
+                Zam_ShowOpenDocumentsRefusal(Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption());
+                return true;
+            }
             // The dialog changes the project's libraries at once; after OK
-            // every resource and view follows them.
+            // every resource and view follows them. While it is up, the
+            // services module's library moves are refused.
+            struct DialogOpen {
+                CZamApp* app;
+                explicit DialogOpen(CZamApp* a) : app(a) { if (app) app->m_bDependenciesDialogOpen = 1; }
+                ~DialogOpen() { if (app) app->m_bDependenciesDialogOpen = 0; }
+                DialogOpen(const DialogOpen&) = delete;
+                DialogOpen& operator=(const DialogOpen&) = delete;
+            } open(app);
             Zam_CShowDep dialog(*m_pStructure, Zam_GetMainFrame());
             if (dialog.exec() == QDialog::Accepted) {
                 ZAM_QESH(QeshUpdateResource, -1);
