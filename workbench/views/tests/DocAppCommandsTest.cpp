@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
@@ -47,6 +48,22 @@ TEST_F(DocAppCommandsTest, DependenciesAreRefusedWithTheDictionaryOpenAndFlagThe
     EXPECT_EQ(flagWhileShown, 1);
     EXPECT_EQ(app_->m_bDependenciesDialogOpen, 0);
     EXPECT_TRUE(messages_.Entries().empty());
+}
+
+// A build with the dictionary window open behind the architecture asks to
+// save and close it first; No builds nothing and keeps the window.
+TEST_F(DocAppCommandsTest, ABuildWithTheDictionaryOpenAsksToCloseItFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(Zam_OpenDictionary(*app_), nullptr);
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_FALSE(document_->BuildProject(0));
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?");
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
 }
 
 }  // namespace doc_app_commands_test
