@@ -474,7 +474,8 @@ TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesTheP
 // Opening a project again closes the dictionary with it: the workbench asks
 // once, and the dictionary's pending edits follow that answer.
 // The project's Save (Ctrl+S of the architecture) writes the dictionary
-// window's pending edit too, even when the architecture has nothing to save.
+// window's pending edit too, even when the architecture has nothing to save;
+// so does Save As.
 TEST_F(DicWindowTest, TheProjectsSaveWritesTheDictionarysPendingEdit) {
     Start();
     auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
@@ -488,6 +489,19 @@ TEST_F(DicWindowTest, TheProjectsSaveWritesTheDictionarysPendingEdit) {
     ASSERT_FALSE(architecture->IsModified());
     ASSERT_TRUE(architecture->OnCommand(863));
     EXPECT_FALSE(dic->GetDocument().IsModified());
+    // Save As does so too before its dialog (cancelled here).
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), "32", Qt::EditRole));
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    ASSERT_TRUE(architecture->OnCommand(864));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
     // Closed without a question and opened again: the value was stored.
     messages_.Clear();
     dic->close();
@@ -496,7 +510,7 @@ TEST_F(DicWindowTest, TheProjectsSaveWritesTheDictionarysPendingEdit) {
     ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
     dic = OpenCounterInRowMode();
     ASSERT_NE(dic, nullptr);
-    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "31");
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "32");
 }
 
 TEST_F(DicWindowTest, ClosingTheProjectKeepsTheDictionarysEditsOnlyWhenTheUserSaysYes) {
