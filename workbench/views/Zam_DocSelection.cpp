@@ -936,8 +936,15 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
         }
         case ZAM_TYPE_PROGRAM: {
             auto* program = dynamic_cast<Zam_CProgram*>(element);
+            // A program locked by its password is asked for it (one only
+            // read opens without); it opens once the password unlocked it.
+            bool mayOpen = true;
+            if (program->IsLockedByPassword() && !program->IsReadOnly(1)) {
+                if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->UnlockProtectedProgram(program);
+                mayOpen = !program->IsLockedByPassword();
+            }
             if (IsModified()) SaveProjectDocument(0);
-            if (program->IsLockedByPassword() && !program->IsReadOnly(1)) return 0;
+            if (!mayOpen) return 0;
             if (EditFunctionBlockInstance(program)) return 0;
             std::string folder;
             program->GetDir(folder);
