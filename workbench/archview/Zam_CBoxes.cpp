@@ -1,5 +1,6 @@
 #include "workbench/archview/Zam_CBoxes.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/profile/Profile.h"
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/requests/Zam_ArchHookMenus.h"
 
@@ -134,6 +135,30 @@ QColor Zam_CBoxItem::CaptionBackground() const {
     return m_bSelected ? QColor(0, 0, 128) : QColor(240, 240, 240);
 }
 
+std::string Zam_BoxCaptionFontFamily(const std::string& iniFile) {
+    constexpr size_t kLongestName = 49;  // the name is read into 50 characters
+    std::string name = iniFile.empty() ? std::string() : plat::profile::GetString(iniFile, "FONT", "ZamFont");
+    if (name.size() > kLongestName) name.resize(kLongestName);
+    return name.empty() ? std::string("Arial") : name;
+}
+
+namespace {
+
+// The caption face name of the running workbench, read once per ini file.
+QString CaptionFontFamily() {
+    static std::string readFrom;
+    static QString family = QStringLiteral("Arial");
+    CZamApp* app = Zam_GetApp();
+    const std::string iniFile = app ? app->GetIniFile() : std::string();
+    if (iniFile != readFrom) {
+        readFrom = iniFile;
+        family = QString::fromStdString(Zam_BoxCaptionFontFamily(iniFile));
+    }
+    return family;
+}
+
+}  // namespace
+
 void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     const QRect caption = CaptionRect();
     if (caption.isEmpty()) return;
@@ -144,7 +169,7 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
         Zam_DrawCaptionIcon(painter, QRect(caption.left() + 1, caption.top() + 1, size, size),
                             CaptionIcon());
     QFont font = painter.font();
-    font.setFamily("Arial");
+    font.setFamily(CaptionFontFamily());
     font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, *m_pZoom))));
     painter.setFont(font);
     painter.setPen(m_bSelected ? Qt::white : Qt::black);
