@@ -22,6 +22,7 @@
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
 
@@ -437,10 +438,24 @@ void Zam_CDlgConfig::EndSizing() {
     m_pView->GetDocument()->SetModifiedFlag(1);
 }
 
+namespace {
+
+// The version-control state a box's status text ends with while the
+// project is under version control: locally modified or up to date.
+std::string VersionStatePart(const Zam_CGraphItem& box, const Zam_CProjectElement& element) {
+    if (!Zam_IsVersionControlled(&box)) return {};
+    if (element.GetVSCStatus() == 1) return Zam_GetDocString(ZAM_IDS_VSC_MODIFIED);
+    if (element.GetVSCStatus() == 2) return Zam_GetDocString(ZAM_IDS_VSC_UP_TO_DATE);
+    return {};
+}
+
+}  // namespace
+
 void Zam_CDlgConfig::ShowStatus() {
     Zam_CConfiguration* configuration = GetConfiguration();
     m_pView->SetStatusText(plat::codepage::ToUtf8(configuration->GetName() + " (* " +  // database texts
-                                                  configuration->GetSingleLineComment() + " *) "));
+                                                  configuration->GetSingleLineComment() + " *) ") +
+                           VersionStatePart(*this, *configuration));
 }
 
 void Zam_CDlgConfig::UpdatePosition(bool move) {
@@ -653,7 +668,8 @@ void Zam_CDlgResource::ShowStatus() {
     if (Zam_CConfiguration* configuration = resource->GetConfiguration())
         text += configuration->GetName();
     text += "\\" + resource->GetName() + " (* " + resource->GetSingleLineComment() + " *) ";
-    m_pView->SetStatusText(plat::codepage::ToUtf8(text));  // names and comments: database texts
+    // Names and comments: database texts.
+    m_pView->SetStatusText(plat::codepage::ToUtf8(text) + VersionStatePart(*this, *resource));
 }
 
 bool Zam_CDlgResource::ShowsCaptionIcon() const { return !IsCollapsed(); }
