@@ -924,6 +924,10 @@ std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
             continue;
         }
         QAction* action = menu->addAction(QString::fromUtf8(text));
+        // The mode entry names the mode it switches to.
+        if (id == kCmdGridRowMode)
+            action->setText(m_pListView->GetList().IsLineMode() ? QStringLiteral("Switch to Grid Mode")
+                                                                : QStringLiteral("Switch to Row Mode"));
         action->setData(id);
         action->setEnabled(IsCommandEnabled(id));
         connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });

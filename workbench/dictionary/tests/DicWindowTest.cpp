@@ -1236,6 +1236,14 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
     }
     EXPECT_FALSE(entries[9].second);   // no spying outside debugging
     EXPECT_FALSE(entries[10].second);  // nor block debugging
+    // The mode entry names the mode it switches to.
+    for (const int rowMode : {1, 0}) {
+        list.SetLineMode(rowMode);
+        QString text;
+        for (QAction* action : dic->MakeContextMenu()->actions())
+            if (action->data().toInt() == 1001) text = action->text();
+        EXPECT_EQ(text.toStdString(), rowMode ? "Switch to Grid Mode" : "Switch to Row Mode");
+    }
 
     // Ctrl+T hides the tree pane and shows it again at its width (the find
     // dialog took the focus away from the main frame).
