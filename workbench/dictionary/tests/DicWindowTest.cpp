@@ -574,6 +574,31 @@ TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
     }
 }
 
+// Under version control the title carries the project's state after its
+// name; without it, none.
+TEST_F(DicWindowTest, TheTitleCarriesTheProjectsVersionStateUnderVersionControl) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(architecture, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    const std::string plain = dic->GetDocument().GetTitle();
+    ASSERT_NE(plain.find(" *) - Dictionary - "), std::string::npos) << plain;
+    architecture->SetVersionControlEnabled(true);
+    project->SetVSCStatus(ZAM_VSC_UNCHANGED, 0, 0);
+    dic->GetDocument().UpdateTitle(1);
+    EXPECT_NE(dic->GetDocument().GetTitle().find(" *) - Up to date - Dictionary - "), std::string::npos)
+        << dic->GetDocument().GetTitle();
+    project->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 0);
+    dic->GetDocument().UpdateTitle(1);
+    EXPECT_NE(dic->GetDocument().GetTitle().find(" *) - Locally modified - Dictionary - "), std::string::npos)
+        << dic->GetDocument().GetTitle();
+    architecture->SetVersionControlEnabled(false);
+    dic->GetDocument().UpdateTitle(1);
+    EXPECT_EQ(dic->GetDocument().GetTitle(), plain);
+}
+
 TEST_F(DicWindowTest, UndoAndRedoGiveTheTouchedElementsTheirVersionStatesBack) {
     Start();
     DIC_CChildFrame* dic = OpenCounterInRowMode();
