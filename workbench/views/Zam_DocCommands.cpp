@@ -199,11 +199,11 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
     }
 }
 
-bool Zam_CDocArchitecture::OpenIoWiring() {
+bool Zam_CDocArchitecture::OpenIoWiring(Zam_CResource* resource) {
     CZamApp* app = Zam_GetApp();
     Zam_CMainFrame* frame = Zam_GetMainFrame();
     if (!app || !frame || !m_pProject) return false;
-    auto* resource = dynamic_cast<Zam_CResource*>(frame->GetActiveElement());
+    if (!resource) resource = dynamic_cast<Zam_CResource*>(frame->GetActiveElement());
     if (!resource) return false;
     bool cancelled = false;
     if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app)) {

@@ -916,7 +916,10 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                 if (CZamIOConfigView* content = frame->GetProjectContent();
                     content && !content->ChooseIOTool(resource))
                     return 1;
-                return Zam_GetIOWiringTemplate(*app).OpenResourceDocument(resource, true) ? 1 : 0;
+                // As the I/O Wiring command: the dictionary and the project
+                // are saved first, the target and the user hook asked.
+                OpenIoWiring(resource);
+                return 1;
             }
             if (section == ZAM_SECTION_BINDING_LIST) {
                 // The project's binding list is the link architecture's.
