@@ -1,5 +1,6 @@
 #include "workbench/archview/Zam_CBoxes.h"
 #include "platform/codepage/CodePage.h"
+#include "platform/profile/Profile.h"
 #include "workbench/shell/Zam_QtText.h"
 #include "workbench/requests/Zam_ArchHookMenus.h"
 
@@ -21,6 +22,7 @@
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_Strings.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 
 namespace {
 
@@ -134,6 +136,30 @@ QColor Zam_CBoxItem::CaptionBackground() const {
     return m_bSelected ? QColor(0, 0, 128) : QColor(240, 240, 240);
 }
 
+std::string Zam_BoxCaptionFontFamily(const std::string& iniFile) {
+    constexpr size_t kLongestName = 49;  // the name is read into 50 characters
+    std::string name = iniFile.empty() ? std::string() : plat::profile::GetString(iniFile, "FONT", "ZamFont");
+    if (name.size() > kLongestName) name.resize(kLongestName);
+    return name.empty() ? std::string("Arial") : name;
+}
+
+namespace {
+
+// The caption face name of the running workbench, read once per ini file.
+QString CaptionFontFamily() {
+    static std::string readFrom;
+    static QString family = QStringLiteral("Arial");
+    CZamApp* app = Zam_GetApp();
+    const std::string iniFile = app ? app->GetIniFile() : std::string();
+    if (iniFile != readFrom) {
+        readFrom = iniFile;
+        family = QString::fromStdString(Zam_BoxCaptionFontFamily(iniFile));
+    }
+    return family;
+}
+
+}  // namespace
+
 void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
     const QRect caption = CaptionRect();
     if (caption.isEmpty()) return;
@@ -144,7 +170,7 @@ void Zam_CBoxItem::PaintCaption(QPainter& painter) const {
         Zam_DrawCaptionIcon(painter, QRect(caption.left() + 1, caption.top() + 1, size, size),
                             CaptionIcon());
     QFont font = painter.font();
-    font.setFamily("Arial");
+    font.setFamily(CaptionFontFamily());
     font.setPixelSize(std::max(6, static_cast<int>(12 * std::min(1.0f, *m_pZoom))));
     painter.setFont(font);
     painter.setPen(m_bSelected ? Qt::white : Qt::black);
@@ -412,10 +438,24 @@ void Zam_CDlgConfig::EndSizing() {
     m_pView->GetDocument()->SetModifiedFlag(1);
 }
 
+namespace {
+
+// The version-control state a box's status text ends with while the
+// project is under version control: locally modified or up to date.
+std::string VersionStatePart(const Zam_CGraphItem& box, const Zam_CProjectElement& element) {
+    if (!Zam_IsVersionControlled(&box)) return {};
+    if (element.GetVSCStatus() == 1) return Zam_GetDocString(ZAM_IDS_VSC_MODIFIED);
+    if (element.GetVSCStatus() == 2) return Zam_GetDocString(ZAM_IDS_VSC_UP_TO_DATE);
+    return {};
+}
+
+}  // namespace
+
 void Zam_CDlgConfig::ShowStatus() {
     Zam_CConfiguration* configuration = GetConfiguration();
     m_pView->SetStatusText(plat::codepage::ToUtf8(configuration->GetName() + " (* " +  // database texts
-                                                  configuration->GetSingleLineComment() + " *) "));
+                                                  configuration->GetSingleLineComment() + " *) ") +
+                           VersionStatePart(*this, *configuration));
 }
 
 void Zam_CDlgConfig::UpdatePosition(bool move) {
@@ -628,7 +668,8 @@ void Zam_CDlgResource::ShowStatus() {
     if (Zam_CConfiguration* configuration = resource->GetConfiguration())
         text += configuration->GetName();
     text += "\\" + resource->GetName() + " (* " + resource->GetSingleLineComment() + " *) ";
-    m_pView->SetStatusText(plat::codepage::ToUtf8(text));  // names and comments: database texts
+    // Names and comments: database texts.
+    m_pView->SetStatusText(plat::codepage::ToUtf8(text) + VersionStatePart(*this, *resource));
 }
 
 bool Zam_CDlgResource::ShowsCaptionIcon() const { return !IsCollapsed(); }

@@ -276,6 +276,11 @@ private:
     int m_bDataLinkPressed = 0;
 };
 
+// The face name of the boxes' captions: key "ZamFont" of section "FONT" of
+// the workbench's ini file `iniFile` (at most 49 characters), "Arial" when
+// the key is missing or empty.
+std::string Zam_BoxCaptionFontFamily(const std::string& iniFile);
+
 // The resource box that redrew itself last: the single-resource view's
 // menu target and the drop target of a tree drag.
 Zam_CDlgResource* Zam_GetCurrentResourceBox();

@@ -304,6 +304,8 @@ void Zam_CTreeCtrl::Paint(QPainter& painter, const QRect& area, bool focused) co
 // ---------------------------------------------------------------------------
 // Configuration tree
 
+// While debugging the state follows the name after " - " ("1:Res1 - STOP"):
+// a state word run into the number ("STOP1:Res1") reads as part of the name.
 std::string Zam_CTreeConfig::ResourceLabel(Zam_CResource* resource, bool debugging) {
     std::string text = std::to_string(resource->GetResourceNumber()) + ":" + resource->GetName();
     return text +

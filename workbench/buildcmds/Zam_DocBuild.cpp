@@ -239,10 +239,14 @@ void Zam_CDocArchitecture::ClearResourceCompileState(Zam_CResource* resource) {
 }
 
 bool Zam_CDocArchitecture::OpenBuild(int saveFlag) {
-    // No dictionary or I/O wiring window of this workbench can be open.
+    // The build reads the database: the dictionary window's edits are
+    // saved and the window closed once the user agrees, or nothing is
+    // built. The I/O wiring window may stay open: the build reads the wiring
+    // it saved (the windows were offered for saving before).
+    const bool dictionaryAgreed = SaveAndCloseDictionary();
     ZAM_QESH(QeshSaveAllEditorDoc, saveFlag);
     if (Zam_CMainFrame* frame = Frame()) frame->activateWindow();
-    return true;
+    return dictionaryAgreed;
 }
 
 bool Zam_CDocArchitecture::StartBuildThread(Zam_CResource* resource, int rebuild) {

@@ -221,7 +221,17 @@ void Dic_CDoc::Dispatch(uint32_t message, intptr_t wParam, void* lParam) {
 
 void Dic_CDoc::UpdateTitle(int scopeKind) {
     const char* scope = scopeKind >= 1 && scopeKind <= 3 ? kScopeNames[scopeKind - 1] : kScopeNames[3];
-    m_strTitle = m_strProjectTitle + " - Dictionary - " + scope;
+    // Under version control the project's state follows its name, as in
+    // the architecture's title.
+    std::string state;
+    if (m_pApp)
+        if (auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(m_pApp->GetArchitectureDocument());
+            architecture && architecture->IsVersionControlEnabled() && architecture->GetProject()) {
+            const uint16_t status = architecture->GetProject()->GetVSCStatus();
+            if (status == 1) state = Zam_GetDocString(ZAM_IDS_VSC_MODIFIED);
+            if (status == 2) state = Zam_GetDocString(ZAM_IDS_VSC_UP_TO_DATE);
+        }
+    m_strTitle = m_strProjectTitle + state + " - Dictionary - " + scope;
     if (OnTitleChanged) OnTitleChanged();
 }
 
@@ -924,6 +934,10 @@ std::unique_ptr<QMenu> DIC_CChildFrame::MakeContextMenu() {
             continue;
         }
         QAction* action = menu->addAction(QString::fromUtf8(text));
+        // The mode entry names the mode it switches to.
+        if (id == kCmdGridRowMode)
+            action->setText(m_pListView->GetList().IsLineMode() ? QStringLiteral("Switch to Grid Mode")
+                                                                : QStringLiteral("Switch to Row Mode"));
         action->setData(id);
         action->setEnabled(IsCommandEnabled(id));
         connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });

@@ -214,8 +214,12 @@ bool Zam_CMainFrame::RunRequestsCommand(int commandId) {
             CZamApp* app = FrameApp(*this);
             // With controllers the user may choose their configuration instead.
             CZamIOConfigView* content = GetProjectContent();
-            if (app && (!content || content->ChooseIOTool(GetActiveElement())))
-                Zam_GetIOWiringTemplate(*app).OpenNewDocument(true);
+            if (app && (!content || content->ChooseIOTool(GetActiveElement()))) {
+                if (Zam_CDocArchitecture* document = ArchitectureDocument(*this))
+                    document->OpenIoWiring();
+                else
+                    Zam_GetIOWiringTemplate(*app).OpenNewDocument(true);
+            }
             return true;
         }
         case kProjectProperties: {

@@ -230,7 +230,8 @@ TEST_F(ShellTest, MenusCarryEveryCommandWithShortcutsAndIcons) {
     } keys[] = {{861, QKeySequence("Ctrl+N")}, {862, QKeySequence("Ctrl+O")}, {863, QKeySequence("Ctrl+S")},
                 {57643, QKeySequence("Ctrl+Z")}, {57644, QKeySequence("Ctrl+Y")}, {57635, QKeySequence("Ctrl+X")},
                 {57634, QKeySequence("Ctrl+C")}, {57637, QKeySequence("Ctrl+V")}, {792, QKeySequence("Ctrl+G")},
-                {770, QKeySequence("Ctrl+U")}};
+                {770, QKeySequence("Ctrl+U")}, {843, QKeySequence("Ctrl+1")}, {984, QKeySequence("Ctrl+0")},
+                {841, QKeySequence("Ctrl+3")}, {842, QKeySequence("Ctrl+2")}};
     for (const Key& key : keys) EXPECT_EQ(frame_->GetCommandAction(key.id)->shortcut(), key.keys) << key.id;
     // Tool-bar buttons are pictures (their text is the tool tip), so the
     // main tool bar fits a normal window.

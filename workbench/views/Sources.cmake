@@ -19,6 +19,7 @@ list(APPEND ZAM_SOURCES
 )
 list(APPEND ZAM_TEST_SOURCES
     tests/DocArchitectureTest.cpp
+    views/tests/DocAppCommandsTest.cpp
     views/tests/DocCommandsTest.cpp views/tests/DocTestSupport.h
     views/tests/ExchangeCommandsTest.cpp views/tests/SampleDocument.h
     views/tests/VariableExchangeTest.cpp

@@ -97,6 +97,9 @@ constexpr DocString kDocStrings[] = {
     {ZAM_IDS_KIND_RESOURCE, "Resource"},
     {ZAM_IDS_KIND_VARIABLE_GROUP, "Variable group"},
     {ZAM_IDS_DOCUMENT_OPEN, "Cannot perform this operation.\nDocument is currently open."},
+    {ZAM_IDS_NO_IO_DEVICE,
+     "No I/O device available.\nPlease begin by first defining a target for the configuration (configuration or "
+     "resource properties)."},
     {ZAM_IDS_DEFINED_WORDS, "Defined Words"},
     {ZAM_IDS_RELOADING, "Reloading Project."},
     {ZAM_IDS_KIND_PROGRAM_GROUP, "Program group"},

@@ -367,6 +367,14 @@ public:
     void FinishOnlineChange();
     void StartScreenBuild();
     bool IsProjectWritable();
+    // I/O wiring (796, and the main frame's I/O Wiring): the wiring window of
+    // the main frame's active resource, opened or brought forward; the
+    // dictionary window is saved and closed and the project saved first. A
+    // configuration without target has no devices to wire (message 350),
+    // and a user hook that answers non-zero takes the window's place.
+    // Whether a wiring window shows the resource. `resource`: the one to
+    // wire (its "I/O Wiring" title was opened), else the active one.
+    bool OpenIoWiring(Zam_CResource* resource = nullptr);
 
 protected:
     // Hands a browse request to the services module, which passes it back

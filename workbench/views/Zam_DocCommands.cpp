@@ -12,6 +12,16 @@
 #include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/views/Zam_DocText.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/iowiring/Zam_IOWiring.h"
+#include "iowiring/Hux_CMdiChildWnd.h"
+#include "platform/Vok/Vok.h"
+#include "platform/usermsg/UserMessages.h"
+#include "projectmodel/Zam_CConfiguration.h"
+#include "workbench/archview/Zam_CGraphItem.h"
+#include "workbench/requests/Zam_CServicesRequests.h"
+
+namespace usermsg = plat::usermsg;
 
 namespace {
 
@@ -31,6 +41,7 @@ enum : int {
     ID_PROGRAM_PARAMETERS = 754,
     ID_ENTER_PASSWORD = 733,
     ID_DEPENDENCIES = 718,
+    ID_IO_WIRING = 796,
 };
 
 // What the views are told after the project's libraries changed.
@@ -63,8 +74,16 @@ std::optional<bool> Zam_CDocArchitecture::IsDocCommandEnabled(int id) {
             return false;
         case ID_STOP_BUILD:
             return Tov_IsThreadRunning() != 0;
-        case ID_DEPENDENCIES:
-            return m_pStructure && !IsReadOnly() && Tov_IsThreadRunning() == 0;
+        case ID_IO_WIRING: {
+            const uint16_t item = m_pSelectedItem ? m_pSelectedItem->GetItemKind() : 0;
+            return item == ZAM_ITEM_RESOURCE || (item == ZAM_ITEM_CONFIGURATION && SelectedTreeElement());
+        }
+        case ID_DEPENDENCIES: {
+            // A library has no libraries of its own to choose.
+            CZamApp* app = Zam_GetApp();
+            return m_pStructure && !m_pStructure->IsALibrary() && !IsReadOnly() && Tov_IsThreadRunning() == 0 &&
+                   !(app && app->GetDebugState() == 1);
+        }
         case ID_TYPES:
         case ID_DEFINED_WORDS:
         case ID_POU_PARAMETERS:
@@ -104,9 +123,27 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
         case ID_BROWSER:
             OpenBrowser(false);
             return true;
+        case ID_IO_WIRING:
+            OpenIoWiring();
+            return true;
         case ID_DEPENDENCIES: {
+            CZamApp* app = Zam_GetApp();
+            if (!m_pStructure || (app && app->GetDebugState() == 1)) return true;
+            // The editors and the dictionary show what the libraries give.
+            if (Zam_IsEditorOrDictionaryOpen(0)) {
+                Zam_ShowOpenDocumentsRefusal(Zam_GetDocString(ZAM_IDS_DOCUMENT_OPEN), Zam_DocCaption());
+                return true;
+            }
             // The dialog changes the project's libraries at once; after OK
-            // every resource and view follows them.
+            // every resource and view follows them. While it is up, the
+            // services module's library moves are refused.
+            struct DialogOpen {
+                CZamApp* app;
+                explicit DialogOpen(CZamApp* a) : app(a) { if (app) app->m_bDependenciesDialogOpen = 1; }
+                ~DialogOpen() { if (app) app->m_bDependenciesDialogOpen = 0; }
+                DialogOpen(const DialogOpen&) = delete;
+                DialogOpen& operator=(const DialogOpen&) = delete;
+            } open(app);
             Zam_CShowDep dialog(*m_pStructure, Zam_GetMainFrame());
             if (dialog.exec() == QDialog::Accepted) {
                 ZAM_QESH(QeshUpdateResource, -1);
@@ -160,6 +197,43 @@ bool Zam_CDocArchitecture::RunDocCommand(int id) {
             if (const std::optional<bool> versions = RunVersionControlCommand(id)) return *versions;
             return RunSelectionCommand(id);
     }
+}
+
+bool Zam_CDocArchitecture::OpenIoWiring(Zam_CResource* resource) {
+    CZamApp* app = Zam_GetApp();
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    if (!app || !frame || !m_pProject) return false;
+    if (!resource) resource = dynamic_cast<Zam_CResource*>(frame->GetActiveElement());
+    if (!resource) return false;
+    bool cancelled = false;
+    if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app)) {
+        if (dictionary->GetDocument().SaveModified())
+            Zam_CloseDictionary(0);
+        else
+            cancelled = true;
+    }
+    Zam_CIOWiringTemplate& wiring = Zam_GetIOWiringTemplate(*app);
+    Hux_CMdiChildWnd* open = wiring.GetFrame();
+    if (open && open->isHidden()) open = nullptr;
+    // The wiring window reads the project from the database.
+    if (IsModified() && !m_pProject->IsProjectReadOnly()) SaveProjectDocument(0);
+    if (cancelled) return false;
+    if (open && open->Document().ResourceName == resource->GetName())
+        return wiring.OpenResourceDocument(resource, true) != nullptr;
+    if (open) {
+        // The window of another resource goes once it may (it asks to save).
+        if (!open->close()) return false;
+    } else {
+        Zam_CConfiguration* configuration = resource->GetConfiguration();
+        if (!configuration || configuration->GetTargetRef() <= 0) {
+            usermsg::MessageBox(Zam_GetDocString(ZAM_IDS_NO_IO_DEVICE), Zam_DocCaption(), usermsg::MB_OK);
+            return false;
+        }
+    }
+    if (ProHookWiringCall(static_cast<intptr_t>(frame->winId()), app->GetProjectDatabasePath().c_str(),
+                          resource->GetResourceNumber()) != 0)
+        return false;
+    return wiring.OpenResourceDocument(resource, true) != nullptr;
 }
 
 std::string Zam_DictionaryResourceLabel(const Zam_CProjectElement& resource) {

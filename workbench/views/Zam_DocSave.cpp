@@ -16,6 +16,7 @@
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CDlgProgress.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/views/Zam_CDlgSaveProjectAs.h"
 #include "workbench/views/Zam_CDocArchitecture.h"
@@ -127,8 +128,20 @@ bool Zam_CDocArchitecture::SaveModified() {
     return SaveProjectDocument(lock.IsOutermost() ? 1 : 0) != ZAM_SAVE_CANCELLED;
 }
 
+namespace {
+
+// Save and Save As write what the dictionary window holds too, first.
+void SaveDictionaryEdits() {
+    if (CZamApp* app = Zam_GetApp())
+        if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app); dictionary && dictionary->GetDocument().IsModified())
+            dictionary->GetDocument().SaveChanges();
+}
+
+}  // namespace
+
 bool Zam_CDocArchitecture::OnFileSave() {
     AppLock lock;
+    SaveDictionaryEdits();
     // The lock count is raised: SaveModified saves without asking.
     return SaveModified();
 }
@@ -140,6 +153,7 @@ void Zam_CDocArchitecture::OnFileSaveAs() {
     if (!m_pProject) return;
     {
         AppLock lock;
+        SaveDictionaryEdits();
         if (!SaveModified()) return;
     }
     CZamApp* app = Zam_GetApp();

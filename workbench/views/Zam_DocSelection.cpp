@@ -380,6 +380,9 @@ bool Zam_CDocArchitecture::CanInsertResource() {
 
 Zam_CResource* Zam_CDocArchitecture::AddResourceAt(int32_t x, int32_t y) {
     if (!CanInsertResource()) return nullptr;
+    // The dictionary window shows the resources' rows: it is saved and
+    // closed first, or nothing is inserted.
+    if (!SaveAndCloseDictionary()) return nullptr;
     // A new resource starts a clean modification.
     if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return nullptr;
     Zam_CConfiguration* inBox =
@@ -402,6 +405,7 @@ Zam_CResource* Zam_CDocArchitecture::AddResourceAt(int32_t x, int32_t y) {
 Zam_CConfiguration* Zam_CDocArchitecture::AddConfigurationAt(int32_t x, int32_t y) {
     if (!m_pProject || IsReadOnly()) return nullptr;
     if (IsModified() && SaveProjectDocument(0) == ZAM_SAVE_CANCELLED) return nullptr;
+    if (!SaveAndCloseDictionary()) return nullptr;
     const Zam_SPoint point{x, y};
     Zam_CConfiguration* configuration = m_pProject->AddConfig(&point);
     if (!configuration) return nullptr;
@@ -724,7 +728,9 @@ bool Zam_CDocArchitecture::TakeClipboardElement(bool forCopy) {
 }
 
 bool Zam_CDocArchitecture::EditCut() {
-    if (!m_pProject || IsReadOnly() || !TakeClipboardElement(false)) return false;
+    // The dictionary window shows rows the change moves: it is saved and
+    // closed first (Cut, Copy and Paste alike).
+    if (!m_pProject || IsReadOnly() || !SaveAndCloseDictionary() || !TakeClipboardElement(false)) return false;
     std::vector<Zam_CProjectElement*>& list = *ActiveSelectionList();
     if (m_pActiveView->GetViewKind() == 0) {
         for (Zam_CProjectElement* element : list) {
@@ -752,7 +758,7 @@ bool Zam_CDocArchitecture::EditCut() {
 }
 
 bool Zam_CDocArchitecture::EditCopy() {
-    if (!m_pProject || !TakeClipboardElement(true)) return false;
+    if (!m_pProject || !SaveAndCloseDictionary() || !TakeClipboardElement(true)) return false;
     std::vector<Zam_CProjectElement*>& list = *ActiveSelectionList();
     m_pProject->EditCopy(list);
     list.clear();
@@ -760,7 +766,8 @@ bool Zam_CDocArchitecture::EditCopy() {
 }
 
 bool Zam_CDocArchitecture::EditPaste() {
-    if (!m_pProject || IsReadOnly() || m_pProject->GetCopyPaste().IsEmpty()) return false;
+    if (!m_pProject || IsReadOnly() || m_pProject->GetCopyPaste().IsEmpty() || !SaveAndCloseDictionary())
+        return false;
     Zam_CResource* resource = nullptr;
     Zam_CProjectElement* target = nullptr;
     if (m_clipboardKind == 5) {
@@ -861,6 +868,9 @@ void Zam_CDocArchitecture::ShowElementProperties(int id) {
     if (reloaded) return;  // the document is closed
     if (result == 1) {
         element->SendMessageA(1030, element->GetType(), element, 1);
+        // A configuration's sheet shown from any of its commands applies all
+        // of its general page: the bitmap look and the IEC 61850 choice
+        // alike, so that no choice made with OK is dropped.
         if (id != ID_RESOURCE_PROPERTIES && element->GetType() == ZAM_TYPE_CONFIGURATION)
             ApplyConfigurationProperties(dynamic_cast<Zam_CConfiguration*>(element));
     }
@@ -906,7 +916,10 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
                 if (CZamIOConfigView* content = frame->GetProjectContent();
                     content && !content->ChooseIOTool(resource))
                     return 1;
-                return Zam_GetIOWiringTemplate(*app).OpenResourceDocument(resource, true) ? 1 : 0;
+                // As the I/O Wiring command: the dictionary and the project
+                // are saved first, the target and the user hook asked.
+                OpenIoWiring(resource);
+                return 1;
             }
             if (section == ZAM_SECTION_BINDING_LIST) {
                 // The project's binding list is the link architecture's.
@@ -926,8 +939,15 @@ int Zam_CDocArchitecture::OpenElement(Zam_CProjectElement* element, QWidget* fro
         }
         case ZAM_TYPE_PROGRAM: {
             auto* program = dynamic_cast<Zam_CProgram*>(element);
+            // A program locked by its password is asked for it (one only
+            // read opens without); it opens once the password unlocked it.
+            bool mayOpen = true;
+            if (program->IsLockedByPassword() && !program->IsReadOnly(1)) {
+                if (Zam_CMainFrame* frame = Zam_GetMainFrame()) frame->UnlockProtectedProgram(program);
+                mayOpen = !program->IsLockedByPassword();
+            }
             if (IsModified()) SaveProjectDocument(0);
-            if (program->IsLockedByPassword() && !program->IsReadOnly(1)) return 0;
+            if (!mayOpen) return 0;
             if (EditFunctionBlockInstance(program)) return 0;
             std::string folder;
             program->GetDir(folder);

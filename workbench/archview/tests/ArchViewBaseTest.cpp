@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/profile/Profile.h"
+#include "platform/testsupport/TestEnv.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -109,6 +111,23 @@ TEST(ArchViewBase, ZoomBoxStepsUpAndDown) {
     for (const Case& c : cases) {
         EXPECT_EQ(Zam_ZoomStepIn(c.percent), c.in) << c.percent;
         EXPECT_EQ(Zam_ZoomStepOut(c.percent), c.out) << c.percent;
+    }
+}
+
+// The boxes' caption face comes from the ini file's "ZamFont", at most 49
+// characters; missing or empty, Arial.
+TEST(ArchViewBase, BoxCaptionsTakeTheFaceNameOfTheIniFile) {
+    plat::testsupport::TestEnv env;
+    const std::string ini = env.WriteFile("Zam.ini", "[FONT]\n");
+    EXPECT_EQ(Zam_BoxCaptionFontFamily(ini), "Arial");
+    EXPECT_EQ(Zam_BoxCaptionFontFamily(env.Path("missing.ini")), "Arial");
+    struct Case {
+        std::string stored, face;
+    } cases[] = {{"", "Arial"}, {"Courier New", "Courier New"}, {std::string(60, 'f'), std::string(49, 'f')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        plat::profile::WriteString(ini, "FONT", "ZamFont", c.stored);
+        EXPECT_EQ(Zam_BoxCaptionFontFamily(ini), c.face);
     }
 }
 

@@ -288,6 +288,18 @@ TEST_F(ArchViewTest, SelectedItemsShowTheirStatusInTheMainFrame) {
     EXPECT_EQ(frame.GetStatusText(1), "Config2 (*  *) ");
     document_->DeselectItem();
     EXPECT_EQ(frame.GetStatusText(1), "");
+    // Under version control the text ends with the element's state.
+    Zam_CConfiguration* config2 = dynamic_cast<Zam_CConfiguration*>(ConfigBox(*shown, 2)->GetElement());
+    ASSERT_NE(config2, nullptr);
+    document_->SetVersionControlEnabled(true);
+    for (const auto& [status, suffix] : {std::pair{2, " - Up to date"}, {1, " - Locally modified"}, {0, ""}}) {
+        SCOPED_TRACE(status);
+        config2->SetVSCStatus(static_cast<uint16_t>(status), 0, 0);
+        document_->SelectItem(ConfigBox(*shown, 2));
+        EXPECT_EQ(frame.GetStatusText(1), std::string("Config2 (*  *) ") + suffix);
+    }
+    document_->DeselectItem();
+    document_->SetVersionControlEnabled(false);
     // Hide Bitmaps goes into the main frame: a new view takes the choice.
     ASSERT_FALSE(frame.GetShowBitmaps());
     EXPECT_TRUE(shown->OnViewCommand(7094));

@@ -92,4 +92,27 @@ TEST_F(EnterPasswordTest, TheTreeMenuAsksForTheProgramsPasswordAndUnlocksIt) {
     EXPECT_FALSE(entry->isEnabled());
 }
 
+// Opening a program locked by its password asks for the password; a
+// cancelled question opens nothing, and a modified project is saved all
+// the same.
+TEST_F(EnterPasswordTest, OpeningAProgramLockedByItsPasswordAsksForIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    counter_->SetPassword("pou", 0);
+    counter_->SetEnteredStoredPassword("", 0);
+    ASSERT_EQ(counter_->IsLockedByPassword(), 1);
+    ASSERT_FALSE(counter_->IsReadOnly(1));
+    document_->SetModifiedFlag(1);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(document_->OpenElement(counter_, document_->GetLinkView()), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(counter_->IsLockedByPassword(), 1);
+    EXPECT_FALSE(document_->IsModified());
+}
+
 }  // namespace enter_password_test

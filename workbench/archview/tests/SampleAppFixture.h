@@ -45,6 +45,13 @@ protected:
         counter_ = dynamic_cast<Zam_CProgram*>(res1_->FindElement("Counter", ZAM_TYPE_PROGRAM));
         ASSERT_NE(counter_, nullptr);
     }
+    // The link view and Res1's box in it.
+    void FindRes1LinkBox(Zam_CViewArchitecture*& view, Zam_CBoxItem*& box) {
+        view = document_->GetLinkView();
+        ASSERT_NE(view, nullptr);
+        box = dynamic_cast<Zam_CBoxItem*>(view->FindBox(res1_));
+        ASSERT_NE(box, nullptr);
+    }
     // The client point of the element's label in the box's tree.
     static QPoint LabelPoint(Zam_CViewArchitecture& view, Zam_CBoxItem& box, Zam_CProjectElement* element) {
         Zam_CTreeCtrl::Item* item = box.GetTree().FindItem(element);

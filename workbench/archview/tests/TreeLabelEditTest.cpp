@@ -1,11 +1,12 @@
 // The labels of the boxes' trees on the sample, edited in place from the
 // keyboard (F2) and by a second click on the selected item, and what
-// refuses an edit, a rename or a drag: the dictionary window open (it shows
-// the names too) and, for a resource that moves, an editor or the
+// refuses an edit, a rename, an insertion, a copy or a drag: the dictionary window
+// open (it shows the names too) and, for a resource that moves, an editor or the
 // dictionary; the message names the window that blocks.
 #include <QLineEdit>
 
 #include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CCopyPaste.h"
 #include "workbench/archview/Zam_TreeDrag.h"
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
@@ -164,6 +165,82 @@ TEST_F(TreeLabelEditTest, InsertingAProgramWithTheDictionaryOpenClosesItFirstWhe
         EXPECT_EQ(messages_.Entries().size(), 1u) << messages_.Entries().back().text;
     }
     Screenshot("insert-program-dictionary-closed.png");
+}
+
+// A resource or a configuration inserted in a view while the dictionary is
+// open: No keeps the dictionary and inserts nothing; Yes saves and closes it
+// before the resource comes.
+TEST_F(TreeLabelEditTest, InsertingAResourceOrConfigurationWithTheDictionaryOpenAsksToCloseItFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CConfiguration* configuration = res1_->GetConfiguration();
+    ASSERT_NE(configuration, nullptr);
+    const size_t resources = configuration->GetChildren().size();
+    const size_t configurations = app_->GetOpenProject()->GetChildren().size();
+    const char* question = "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?";
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDNO});
+    ASSERT_EQ(document_->AddResourceAt(300, 40), nullptr);
+    // (A configuration that came would show its property sheet.)
+    ASSERT_EQ(document_->AddConfigurationAt(500, 40), nullptr);
+    ASSERT_EQ(messages_.Entries().size(), 2u);
+    EXPECT_EQ(messages_.Entries()[0].text, question);
+    EXPECT_EQ(messages_.Entries()[1].text, question);
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+    EXPECT_EQ(configuration->GetChildren().size(), resources);
+    EXPECT_EQ(app_->GetOpenProject()->GetChildren().size(), configurations);
+
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    Zam_CResource* added = document_->AddResourceAt(300, 40);
+    ASSERT_NE(added, nullptr);
+    ASSERT_FALSE(messages_.Entries().empty());
+    EXPECT_EQ(messages_.Entries()[0].text, question);
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    EXPECT_EQ(added->GetConfiguration(), configuration);
+}
+
+// Copy, Cut and Paste with the dictionary open: No leaves the copy buffer
+// and the project as they were; Yes closes the dictionary, then acts.
+TEST_F(TreeLabelEditTest, CopyCutAndPasteWithTheDictionaryOpenAskToCloseItFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CViewArchitecture* link = nullptr;
+    Zam_CBoxItem* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindRes1LinkBox(link, box));
+    Zam_CProject* project = app_->GetOpenProject();
+    const char* question = "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?";
+    auto openDictionary = [&] {
+        QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+        ASSERT_TRUE(frame_->RouteCommand(868));
+        ASSERT_NO_FATAL_FAILURE(ClickLabel(*link, *box, counter_));
+    };
+    ASSERT_NO_FATAL_FAILURE(openDictionary());
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO, plat::usermsg::IDNO});
+    EXPECT_FALSE(document_->EditCopy());
+    EXPECT_FALSE(document_->EditCut());
+    EXPECT_EQ(messages_.Entries().size(), 2u);
+    for (const auto& entry : messages_.Entries()) EXPECT_EQ(entry.text, question);
+    EXPECT_TRUE(project->GetCopyPaste().IsEmpty());
+    EXPECT_EQ(res1_->FindElement("Counter", ZAM_TYPE_PROGRAM), counter_);
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDYES});
+    EXPECT_TRUE(document_->EditCopy());
+    EXPECT_FALSE(project->GetCopyPaste().IsEmpty());
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(openDictionary());
+    const size_t programs = counter_->GetParent()->GetChildren().size();
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_FALSE(document_->EditPaste());
+    EXPECT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(counter_->GetParent()->GetChildren().size(), programs);
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
 }
 
 }  // namespace tree_label_edit_test

@@ -473,6 +473,46 @@ TEST_F(DicWindowTest, ClosingAModifiedDictionaryAsksAsTheSettingsSayAndGivesTheP
 
 // Opening a project again closes the dictionary with it: the workbench asks
 // once, and the dictionary's pending edits follow that answer.
+// The project's Save (Ctrl+S of the architecture) writes the dictionary
+// window's pending edit too, even when the architecture has nothing to save;
+// so does Save As.
+TEST_F(DicWindowTest, TheProjectsSaveWritesTheDictionarysPendingEdit) {
+    Start();
+    auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(architecture, nullptr);
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    const int column = dic->GetListView().GetList().GetColumns().initialValue;
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), "31", Qt::EditRole));
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    ASSERT_FALSE(architecture->IsModified());
+    ASSERT_TRUE(architecture->OnCommand(863));
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    // Save As does so too before its dialog (cancelled here).
+    ASSERT_TRUE(list.model()->setData(list.IndexOf(Shown(list, "Count"), column), "32", Qt::EditRole));
+    ASSERT_TRUE(dic->GetDocument().IsModified());
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    ASSERT_TRUE(architecture->OnCommand(864));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    // Closed without a question and opened again: the value was stored.
+    messages_.Clear();
+    dic->close();
+    QTest::qWait(20);
+    EXPECT_TRUE(messages_.Entries().empty());
+    ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    EXPECT_EQ(Shown(dic->GetListView().GetList(), "Count")->GetCellText(column), "32");
+}
+
 TEST_F(DicWindowTest, ClosingTheProjectKeepsTheDictionarysEditsOnlyWhenTheUserSaysYes) {
     Start();
     namespace um = plat::usermsg;
@@ -532,6 +572,31 @@ TEST_F(DicWindowTest, CtrlFInTheListOpensTheDictionarysFindAndReplace) {
         QApplication::setActiveWindow(frame_);
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
     }
+}
+
+// Under version control the title carries the project's state after its
+// name; without it, none.
+TEST_F(DicWindowTest, TheTitleCarriesTheProjectsVersionStateUnderVersionControl) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInRowMode();
+    ASSERT_NE(dic, nullptr);
+    auto* architecture = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(architecture, nullptr);
+    Zam_CProject* project = app_->GetOpenProject();
+    const std::string plain = dic->GetDocument().GetTitle();
+    ASSERT_NE(plain.find(" *) - Dictionary - "), std::string::npos) << plain;
+    architecture->SetVersionControlEnabled(true);
+    project->SetVSCStatus(ZAM_VSC_UNCHANGED, 0, 0);
+    dic->GetDocument().UpdateTitle(1);
+    EXPECT_NE(dic->GetDocument().GetTitle().find(" *) - Up to date - Dictionary - "), std::string::npos)
+        << dic->GetDocument().GetTitle();
+    project->SetVSCStatus(ZAM_VSC_LOCALLY_MODIFIED, 0, 0);
+    dic->GetDocument().UpdateTitle(1);
+    EXPECT_NE(dic->GetDocument().GetTitle().find(" *) - Locally modified - Dictionary - "), std::string::npos)
+        << dic->GetDocument().GetTitle();
+    architecture->SetVersionControlEnabled(false);
+    dic->GetDocument().UpdateTitle(1);
+    EXPECT_EQ(dic->GetDocument().GetTitle(), plain);
 }
 
 TEST_F(DicWindowTest, UndoAndRedoGiveTheTouchedElementsTheirVersionStatesBack) {
@@ -1196,6 +1261,14 @@ TEST_F(DicWindowTest, CtrlUDuplicatesTheFormatsAreKeptAndFindGoesToTheNextMatch)
     }
     EXPECT_FALSE(entries[9].second);   // no spying outside debugging
     EXPECT_FALSE(entries[10].second);  // nor block debugging
+    // The mode entry names the mode it switches to.
+    for (const int rowMode : {1, 0}) {
+        list.SetLineMode(rowMode);
+        QString text;
+        for (QAction* action : dic->MakeContextMenu()->actions())
+            if (action->data().toInt() == 1001) text = action->text();
+        EXPECT_EQ(text.toStdString(), rowMode ? "Switch to Grid Mode" : "Switch to Row Mode");
+    }
 
     // Ctrl+T hides the tree pane and shows it again at its width (the find
     // dialog took the focus away from the main frame).

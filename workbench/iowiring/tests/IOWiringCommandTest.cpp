@@ -14,6 +14,7 @@
 #include "iowiring/Hux_CMdiChildWnd.h"
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CResource.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
@@ -146,6 +147,42 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     EXPECT_EQ(frame_->GetMainToolBar()->isVisibleTo(frame_), toolbarShown);
     EXPECT_EQ(frame_->statusBar()->isVisibleTo(frame_), statusShown);
     EXPECT_TRUE(toolbarShown);
+}
+
+// Before the window opens, the dictionary window is saved and closed and
+// the modified project saved (the window reads the database); a
+// configuration without target has no devices: message 350, no window.
+TEST_F(IOWiringCommandTest, TheCommandClosesTheDictionarySavesTheProjectAndNeedsATarget) {
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindResourceNb(1));
+    ASSERT_TRUE(res1);
+    Zam_CConfiguration* configuration = res1->GetConfiguration();
+    ASSERT_TRUE(configuration);
+    const int32_t target = configuration->GetTargetRef();
+    ASSERT_GT(target, 0);
+    configuration->SetTargetRef(0);
+    messages_.Clear();
+    EXPECT_EQ(OpenRes1(), nullptr);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "No I/O device available.\nPlease begin by first defining a target for the configuration "
+              "(configuration or resource properties).");
+    configuration->SetTargetRef(target);
+
+    ASSERT_NE(Zam_OpenDictionary(*app_), nullptr);
+    // The architecture in front again, the dictionary open behind it.
+    ASSERT_TRUE(document->ActivateHardwareFrame());
+    document->SetModifiedFlag(1);
+    ASSERT_TRUE(document->IsModified());
+    messages_.Clear();
+    Hux_CMdiChildWnd* window = OpenRes1();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Document().ResourceName, "Res1");
+    EXPECT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(messages_.Entries().empty()) << messages_.Entries()[0].text;
 }
 
 // The main window's title names the wiring window while it is open, and

@@ -1,0 +1,69 @@
+// Commands of the architecture document in the running workbench, where
+// the application's state (its dictionary window, its flags) takes part.
+#include <QPushButton>
+#include <QTimer>
+
+#include "toolchain/controller/Tov_Exports.h"
+#include "workbench/archview/tests/SampleAppFixture.h"
+#include "workbench/dialogs/Zam_CShowDep.h"
+#include "workbench/dictionary/Zam_DicWindow.h"
+
+namespace doc_app_commands_test {
+
+constexpr int kDependencies = 718;
+
+class DocAppCommandsTest : public zamtest::SampleAppTest {};
+
+// The dependencies dialog is refused while the dictionary window is open
+// (message 450); while it is up the application says so, which refuses the
+// services module's library moves; after it the flag is down again.
+TEST_F(DocAppCommandsTest, DependenciesAreRefusedWithTheDictionaryOpenAndFlagTheirDialog) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QTest::keyClick(frame_, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) != nullptr; }, 5000));
+    messages_.Clear();
+    bool shown = false;
+    int flagWhileShown = -1;
+    auto closeDialog = [&] {
+        auto* dialog = qobject_cast<Zam_CShowDep*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        shown = true;
+        flagWhileShown = app_->m_bDependenciesDialogOpen;
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    };
+    QTimer::singleShot(0, closeDialog);
+    ASSERT_TRUE(document_->OnCommand(kDependencies));
+    QTest::qWait(20);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text.rfind("Cannot perform this operation.\nDocument is currently open.", 0), 0u)
+        << messages_.Entries()[0].text;
+
+    Zam_CloseDictionary(0);
+    ASSERT_EQ(Zam_GetDictionaryFrame(*app_), nullptr);
+    messages_.Clear();
+    QTimer::singleShot(0, closeDialog);
+    ASSERT_TRUE(document_->OnCommand(kDependencies));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(flagWhileShown, 1);
+    EXPECT_EQ(app_->m_bDependenciesDialogOpen, 0);
+    EXPECT_TRUE(messages_.Entries().empty());
+}
+
+// A build with the dictionary window open behind the architecture asks to
+// save and close it first; No builds nothing and keeps the window.
+TEST_F(DocAppCommandsTest, ABuildWithTheDictionaryOpenAsksToCloseItFirst) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(Zam_OpenDictionary(*app_), nullptr);
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    messages_.Clear();
+    messages_.ScriptAnswers({plat::usermsg::IDNO});
+    EXPECT_FALSE(document_->BuildProject(0));
+    EXPECT_EQ(Tov_IsThreadRunning(), 0);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?");
+    EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+}
+
+}  // namespace doc_app_commands_test
