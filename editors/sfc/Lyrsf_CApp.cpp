@@ -366,8 +366,9 @@ void Lyrsf_CApp::ClearPendingPosition() {
 }
 
 bool Lyrsf_CApp::SaveAllModified() {
+    // Code typed into a code view counts: each chart takes it back first.
     bool any = false;
-    for (Lyrsf_CDoc* d : GetDocuments()) any = any || d->IsModified();
+    for (Lyrsf_CDoc* d : GetDocuments()) any = any || d->HasChanges();
     if (!any) return true;
     const int answer = um::MessageBox(Lyrsf_Str(LYRSF_IDS_MODIFIED_FILES), Lyrsf_Str(LYRSF_IDS_APP_NAME),
                                       um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
@@ -390,7 +391,7 @@ void Lyrsf_CApp::SaveAllDocuments(bool ask) {
     QMdiSubWindow* active = area->activeSubWindow();
     const bool asking = ask && m_nAskBeforeBuildSave && m_pMainFrame->m_bAskOnClose;
     for (Lyrsf_CDoc* d : GetDocuments()) {
-        if (!d->IsModified()) continue;
+        if (!d->HasChanges()) continue;
         if (asking) {
             if (d->GetFrame()) area->setActiveSubWindow(d->GetFrame());
             m_pMainFrame->raise();

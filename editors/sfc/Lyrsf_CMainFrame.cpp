@@ -384,7 +384,7 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         return (!isEnabled() || app->IsVariableSelecting()) ? 0 : 1;
     case QESH_MSG_IS_MODIFIED:
         for (Lyrsf_CDoc* d : app->GetDocuments())
-            if (d->IsModified()) return 1;
+            if (d->HasChanges()) return 1;
         return 0;
     case QESH_MSG_CLOSE_UNMODIFIED:
         m_bSaveOnClose = false;

@@ -2722,3 +2722,22 @@ TEST_F(LyrsfcLevel2Test, ZoomFitsAndTheLayoutsLdGroupActOnTheLdBlock) {
     EXPECT_EQ(fresh.GetContactCoilSettings(), 1);
     EXPECT_EQ(fresh.GetLdCellRatio(), 3);
 }
+
+// Code typed into an ST action and not yet written back into its step
+// counts as a change: the workbench hears that the chart is modified, and
+// closing the editor asks to save it, Yes saving the typed code.
+TEST_F(LyrsfcLevel2Test, ClosingAsksForCodeTypedInACodeView) {
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(Document()->IsModified());
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral(" (* typed *)"));
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 1);
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES});
+    EXPECT_TRUE(app_->SaveAllModified());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("modified"), std::string::npos);
+    EXPECT_NE(zamtest::ReadText(path_).find("(* typed *)"), std::string::npos);
+}
