@@ -18,6 +18,7 @@
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
+#include "editors/graphic/Vek_DebugRecords.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
@@ -631,8 +632,9 @@ bool Lyrsf_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& re
     return true;
 }
 
+// Through the workbench link the editor's other requests take too.
 int32_t Lyrsf_CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
-    return QeshPutMessage(kind, data, size, "Zam");
+    return Vek_WorkbenchLink().PutMessage(kind, data, size);
 }
 
 void Lyrsf_CMainFrame::AddDocumentFrame(Lyrsf_CChildFrame* frame) {
@@ -1252,6 +1254,13 @@ void Lyrsf_CMainFrame::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F7:
             if (!Tov_IsThreadRunning()) OnCommand(912);
             return;
+        case Qt::Key_F8: {
+            // In test mode: the single step of the active chart's resource,
+            // when it is halted.
+            const Lyrsf_CDoc* d = GetActiveDocument();
+            if (app && app->m_nTestMode && d && ShouldEnableDebugButton(0, d->m_nDebugState)) OnStepButton(0);
+            return;
+        }
         default: break;
         }
     }

@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <tuple>
 
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
@@ -298,3 +300,39 @@ TEST_F(LyrsfcDebugTest, AnInstanceChartClosesWhenTestModeEnds) {
 }
 
 }  // namespace
+
+// Alt+F8 in test mode asks the workbench for a single step of the chart's
+// resource (request 10: configuration, resource, button 0) while it is
+// stopped, halted at a breakpoint or at a step; running, or outside test
+// mode, it asks nothing.
+TEST_F(LyrsfcDebugTest, AltF8StepsTheResourceWhileItIsHalted) {
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    Lyrsf_CMainFrame* frame = app_->GetMainFrame();
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    const auto steps = [&] {
+        link.requests.clear();
+        view_->setFocus();
+        QTest::keyClick(view_, Qt::Key_F8, Qt::AltModifier);
+        std::vector<std::vector<int32_t>> sent;
+        for (const vekdbg::Request& r : link.requests) {
+            if (r.kind != 10) continue;
+            std::vector<int32_t> fields(r.data.size() / sizeof(int32_t));
+            std::memcpy(fields.data(), r.data.data(), fields.size() * sizeof(int32_t));
+            sent.push_back(fields);
+        }
+        return sent;
+    };
+    Doc()->SetStepDebugState(2);
+    EXPECT_TRUE(steps().empty());
+    EnterTestMode();
+    const std::vector<int32_t> step{Doc()->m_lRefConfiguration, Doc()->m_lRefResource, 0};
+    for (const auto& [state, stepped] : {std::pair{2, true}, std::pair{4, true}, std::pair{14, true},
+                                         std::pair{1, false}, std::pair{0, false}}) {
+        Doc()->SetStepDebugState(state);
+        EXPECT_EQ(steps(), stepped ? std::vector<std::vector<int32_t>>{step} : std::vector<std::vector<int32_t>>{})
+            << state;
+    }
+    Vek_SetWorkbenchLink(nullptr);
+}
