@@ -29,6 +29,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
+#include "editors/sfc/Lyrsf_Help.h"
 #include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "editors/sfc/Lyrsf_ToolIcons.h"
@@ -107,6 +108,7 @@ const CommandText kCommandTexts[] = {
     {996, "&Layout"},
     {1000, "&Full screen\tCtrl+1"},
     {898, "&Contents\tF1"},
+    {57667, "&Search For Help on"},
     {57664, "&About..."},
     {833, "Target / Code &Settings"},
     {911, "&Customize...\tCtrl+U"},
@@ -204,7 +206,7 @@ bool Lyrsf_CMainFrame::Create() {
     QMenu* transitions = options->addMenu(QStringLiteral("Default transition language"));
     for (int id : {909, 910}) transitions->addAction(GetCommandAction(id));
     for (int id : {828, 830, 893, 909, 910, 957, 958}) GetCommandAction(id)->setCheckable(true);
-    menu("&Help", {898, 57664});
+    menu("&Help", {898, 57667, 0, 57664});
 
     m_pOptionBar = new Lyrsf_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
@@ -648,6 +650,29 @@ void Lyrsf_CMainFrame::ResetTitle() {
     Lyrsf_CDoc* d = GetActiveDocument();
     const QString app = QString::fromStdString(Lyrsf_Str(LYRSF_IDS_APP_NAME));
     setWindowTitle(d ? plat::codepage::ToQString(d->GetTitle()) + QStringLiteral(" - ") + app : app);
+}
+
+void Lyrsf_CMainFrame::ShowHelpContent(QWidget* owner, int32_t topic) {
+    if (const Lyrsf_HelpHandler& help = Lyrsf_GetHelp())
+        help(owner, false, topic);
+    else
+        ShowNotInstalled();
+}
+
+void Lyrsf_CMainFrame::ShowNotInstalled() {
+    if (m_pStatusBar) m_pStatusBar->SetPaneText(0, QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
+}
+
+void Lyrsf_CMainFrame::OnHelpContents() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    ShowHelpContent(this, app && app->m_nTestMode ? LYRSF_HELP_CONTENT_TEST : LYRSF_HELP_CONTENT);
+}
+
+void Lyrsf_CMainFrame::OnHelpSearch() {
+    if (const Lyrsf_HelpHandler& help = Lyrsf_GetHelp())
+        help(this, true, LYRSF_HELP_SEARCH);
+    else
+        ShowNotInstalled();
 }
 
 void Lyrsf_CMainFrame::ShowSavingStatus() {
@@ -1180,6 +1205,8 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (d) d->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
         break;
     case 996: OnLayout(); break;
+    case 898: OnHelpContents(); break;
+    case 57667: OnHelpSearch(); break;
     case 838: m_pOptionBar->ZoomIn(); break;
     case 839: m_pOptionBar->ZoomOut(); break;
     case 896:
