@@ -36,6 +36,7 @@ Lyrsf_CApp* g_app = nullptr;
 enum : int32_t { kWorkbenchNormal = 0, kWorkbenchSingleResource = 1, kWorkbenchReadOnly = 2 };
 constexpr int kProjectReadOnlyForEditors = 3;
 constexpr int kOptionAskBeforeBuildSave = 67;
+constexpr uintptr_t kOptionsDialogPages = 14;
 
 // The C conversion of a leading integer (0 without digits).
 int LeadingInt(const std::string& text) {
@@ -238,6 +239,17 @@ void Lyrsf_CApp::ReadOptions() {
     // The level-2 text blocks take the fonts again.
     if (m_pMainFrame)
         for (Lyrsf_CVwCode* code : m_pMainFrame->findChildren<Lyrsf_CVwCode*>()) code->RefreshFonts();
+}
+
+intptr_t Lyrsf_CApp::OnCustomize() {
+    if (!m_pOptions || !m_pOptions->HasOptionsDialog()) {
+        if (m_pMainFrame) m_pMainFrame->ShowNotInstalled();
+        return 0;
+    }
+    const uintptr_t owner = m_pMainFrame ? static_cast<uintptr_t>(m_pMainFrame->winId()) : 0;
+    const intptr_t answer = m_pOptions->ModifyOptions(owner, kOptionsDialogPages);
+    ReloadOptions();
+    return answer;
 }
 
 void Lyrsf_CApp::ReloadOptions() {
@@ -463,6 +475,7 @@ bool Lyrsf_CApp::OnCommand(int id) {
     case 816:
         if (d) d->EditDictionary();
         return true;
+    case 911: OnCustomize(); return true;
     case 828: SetDefaultLanguage("ST", false); return true;
     case 830: SetDefaultLanguage("IL", false); return true;
     case 893: SetDefaultLanguage("LD", false); return true;

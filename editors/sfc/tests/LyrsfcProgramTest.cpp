@@ -13,6 +13,7 @@
 #include "editors/sfc/Lyrsf_Help.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
+#include "platform/modules/Module.h"
 #include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -1038,4 +1039,27 @@ TEST_F(LyrsfcTest, HelpCommandsAskTheHelpModule) {
     Frame()->GetCommandAction(57667)->trigger();
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), notInstalled);
     Screenshot("lyrsfc-help-not-installed.png");
+}
+
+// Customize (911, Ctrl+U) opens the options module's dialog on page set 14
+// and reads the options again; without the module's dialog the status bar
+// says that it is not installed.
+TEST_F(LyrsfcTest, CustomizeOpensTheOptionsDialogAndReadsTheOptionsAgain) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    EXPECT_EQ(app_->OnCustomize(), 0);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
+    app_.reset();
+    install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
+    auto module = plat::modules::Module::Load("OPT");
+    ASSERT_NE(module, nullptr) << "options test module not built in " << LYRSFC_TEST_OPT_DIR;
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    EXPECT_EQ(app_->OnCustomize(), static_cast<intptr_t>(Frame()->winId()) + 14);
+    const auto initCalls = module->Entry<int32_t (*)()>("TestOpt_InitCalls");
+    const int32_t before = initCalls();
+    Frame()->GetActiveChartView()->setFocus();
+    QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(initCalls(), before + 1);
 }
