@@ -1150,6 +1150,11 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     for (int id : m_chartCommands)
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     for (int id : {814, 834, 836, 871, 869, 999, 907, 995}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // Rename names what it renames: the one step or transition selected.
+    if (const Lyrsf_CView* view = GetActiveChartView(); view && view->GetDocument())
+        if (const Lyrsf_CElt* target = Lyrsf_RenameTarget(view->GetDocument()->GetContext().GetSelection()))
+            GetCommandAction(872)->setText(QString::fromStdString(Lyrsf_Str(
+                target->GetKind() == Lyrsf_CElt::KIND_STEP ? LYRSF_IDS_RENAME_STEP : LYRSF_IDS_RENAME_TRANSITION)));
 }
 
 void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {

@@ -605,8 +605,7 @@ QMenu* Lyrsf_CView::BuildContextMenu() {
     for (Lyrsf_CElt* e : Context().GetSelection()) boxes += ViewIsBox(e) ? 1 : 0;
     const Lyrsf_CElt* single = Context().GetSingleSelection();
     if (boxes == 1 && ViewIsBox(single)) {
-        const bool step = single->GetKind() == Lyrsf_CElt::KIND_STEP;
-        frame->GetCommandAction(872)->setText(QString::fromLatin1(step ? "Rename &Step" : "Rename Tran&sition"));
+        // The frame's update above named the Rename entry after the element.
         menu->addAction(frame->GetCommandAction(872));
         menu->addSeparator();
         menu->addAction(frame->GetCommandAction(874));

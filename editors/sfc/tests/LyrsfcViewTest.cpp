@@ -464,6 +464,11 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_EQ(c.GetSelection().front()->GetName(), "Fill2");
     Frame()->RouteCommand(57643);
     EXPECT_EQ(Named("S2"), c.GetSelection().front());
+    // The Chart menu's Rename names what it renames, the context menu unused.
+    c.SelectList({Named("T1")});
+    Frame()->UpdateCommandStates();
+    EXPECT_EQ(Frame()->GetCommandAction(872)->text().toStdString(), "Rename Tran&sition");
+    c.SelectList({Named("S2")});
     QTest::keyClick(view_, Qt::Key_F3);
     Document()->SetForcedReadOnly(1);
     Frame()->UpdateCommandStates();
