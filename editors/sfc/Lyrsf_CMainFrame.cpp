@@ -1309,6 +1309,8 @@ void Lyrsf_CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The spied variables are kept for the next debugging.
+    if (m_pSpyList) m_pSpyList->AutoSaveSpy();
     SaveBarLayout();
     // Each document window asks for its own changes; one that refuses keeps
     // the editor open.

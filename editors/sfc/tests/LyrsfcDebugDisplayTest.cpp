@@ -23,6 +23,8 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
@@ -335,4 +337,19 @@ TEST_F(LyrsfcDebugTest, AltF8StepsTheResourceWhileItIsHalted) {
             << state;
     }
     Vek_SetWorkbenchLink(nullptr);
+}
+
+// Closing the editor while it debugs keeps the spied variables in the
+// project's spy file for the next debugging.
+TEST_F(LyrsfcDebugTest, ClosingWhileDebuggingKeepsTheSpiedVariables) {
+    EnterTestMode();
+    Yim_CTextDebugList* spy = app_->GetMainFrame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const _s_spy pump{.strPouName = "Fill", .strProjectPath = install_->SampleProject(), .strConfName = "Config1",
+                      .strResName = "Res1", .strVarName = "Pump"};
+    ASSERT_EQ(spy->InitAndAddVariable(pump, 0), 1);
+    app_->GetMainFrame()->close();
+    const std::vector<yim::SpyVariable> kept = yim::ReadSpyFile(install_->SampleProject());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, "Pump");
 }
