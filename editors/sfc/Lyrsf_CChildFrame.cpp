@@ -14,7 +14,26 @@
 // ---- Lyrsf_CSplitWnd --------------------------------------------------------------------
 
 Lyrsf_CSplitWnd::Lyrsf_CSplitWnd(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent) {
-    setChildrenCollapsible(false);
+    setChildrenCollapsible(m_bHideOnTrack);
+    connect(this, &QSplitter::splitterMoved, this, [this](int, int) { HideDraggedAway(); });
+}
+
+void Lyrsf_CSplitWnd::SetHideOnTrack(bool hide) {
+    m_bHideOnTrack = hide;
+    setChildrenCollapsible(hide);
+}
+
+void Lyrsf_CSplitWnd::HideDraggedAway() {
+    if (!m_bHideOnTrack || m_nHidden >= 0 || VisibleCount() < 2) return;
+    const QList<int> sizes = this->sizes();
+    int total = 0;
+    for (int size : sizes) total += size;
+    for (int i = 0; i < count(); ++i) {
+        if (widget(i)->isHidden() || sizes[i] > 0) continue;
+        HideColumn(i);
+        m_nHiddenSize = total / 2;
+        return;
+    }
 }
 
 int Lyrsf_CSplitWnd::VisibleCount() const {
@@ -85,6 +104,18 @@ Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> documen
     chartSplit->HideColumn(1);
     outer->HideColumn(1);
     outer->SetHideOnTrack(false);
+    // A code row dragged away under its neighbour's bar is closed, its code
+    // handed back to its element.
+    connect(level2, &QSplitter::splitterMoved, frame, [frame](int, int) {
+        const QList<int> sizes = frame->m_pLevel2->sizes();
+        int visible = 0;
+        for (int i = 0; i < frame->m_pLevel2->count(); ++i) visible += frame->m_pLevel2->widget(i)->isHidden() ? 0 : 1;
+        for (int i = 0; visible > 1 && i < frame->m_pLevel2->count(); ++i)
+            if (Lyrsf_CVwCode* view = frame->GetCodeView(i); view && !view->isHidden() && sizes[i] == 0) {
+                frame->CloseCodeView(view);
+                return;
+            }
+    });
     return frame;
 }
 

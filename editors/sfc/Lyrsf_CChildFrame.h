@@ -25,10 +25,14 @@ public:
     void ShowColumn();
     int GetHiddenColumn() const { return m_nHidden; }
     int VisibleCount() const;
-    void SetHideOnTrack(bool hide) { m_bHideOnTrack = hide; }
+    // Whether dragging a pane's bar over the pane hides the pane (shown
+    // again by ShowColumn at half the splitter).
+    void SetHideOnTrack(bool hide);
     bool GetHideOnTrack() const { return m_bHideOnTrack; }
 
 private:
+    void HideDraggedAway();
+
     int m_nHidden = -1;
     int m_nHiddenSize = 0;
     bool m_bHideOnTrack = true;

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -2740,4 +2741,60 @@ TEST_F(LyrsfcLevel2Test, ClosingAsksForCodeTypedInACodeView) {
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_NE(messages_.Entries()[0].text.find("modified"), std::string::npos);
     EXPECT_NE(zamtest::ReadText(path_).find("(* typed *)"), std::string::npos);
+}
+
+// Dragging a splitter bar over a pane takes the pane away: the second
+// chart view hides and is shown again at half the chart; the second
+// code row dragged under the first one's bar is closed, its element's code
+// handed back, and the first row takes the column.
+TEST_F(LyrsfcLevel2Test, APaneDraggedAwayUnderItsBarIsTakenAway) {
+    ASSERT_NE(Open(), nullptr);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    // Drags the bar before pane 1 of `splitter` to its far end.
+    const auto dragAway = [](QSplitter* splitter) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        const QPoint end = handle->mapFrom(splitter, splitter->orientation() == Qt::Horizontal
+                                                         ? QPoint(splitter->width() - 1, grip.y())
+                                                         : QPoint(grip.x(), splitter->height() - 1));
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, (grip + end) / 2);
+        QTest::mouseMove(handle, end);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+        QApplication::processEvents();
+    };
+    Lyrsf_CSplitWnd* charts = frame->GetChartSplitter();
+    charts->ShowColumn();
+    QApplication::processEvents();
+    ASSERT_EQ(charts->GetHiddenColumn(), -1);
+    ASSERT_TRUE(frame->GetSecondChartView()->isVisible());
+    dragAway(charts);
+    EXPECT_EQ(charts->GetHiddenColumn(), 1);
+    EXPECT_FALSE(frame->GetSecondChartView()->isVisible());
+    charts->ShowColumn();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->GetSecondChartView()->isVisible());
+    EXPECT_GT(frame->GetSecondChartView()->width(), 100);
+
+    // T1 in the first row, S1 in a second one with typed code.
+    Lyrsf_CVwCode* first = OpenLevel2(48, 36);
+    ASSERT_NE(first, nullptr);
+    Click(56, 18);
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Return, Qt::ControlModifier);
+    Lyrsf_CVwCode* second = frame->GetCodeView(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetCaption(), "S1");
+    Lyrsf_CStep* s1 = dynamic_cast<Lyrsf_CStep*>(second->GetElement());
+    ASSERT_NE(s1, nullptr);
+    TypeCode(second, {"Lamp := TRUE;"});
+    QApplication::processEvents();
+    dragAway(frame->GetLevel2Splitter());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(second->GetElement(), nullptr);
+    EXPECT_NE(s1->GetParam().GetCode(1).find("Lamp := TRUE;"), std::string::npos);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GT(first->height(), frame->GetLevel2Splitter()->height() / 2);
+    Screenshot("lyrsfc-level2-row-dragged-away.png");
 }
