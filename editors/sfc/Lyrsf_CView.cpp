@@ -824,9 +824,10 @@ void Lyrsf_CView::OnCommand(int id) {
                 }
         break;
     case 57653:
+        // Split: the second chart view beside this one, hidden until now.
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(w)) {
-                frame->GetOuterSplitter()->ShowColumn();
+                frame->GetChartSplitter()->ShowColumn();
                 break;
             }
         break;

@@ -2743,8 +2743,9 @@ TEST_F(LyrsfcLevel2Test, ClosingAsksForCodeTypedInACodeView) {
     EXPECT_NE(zamtest::ReadText(path_).find("(* typed *)"), std::string::npos);
 }
 
+// Split (the X key) shows the second chart view beside the first.
 // Dragging a splitter bar over a pane takes the pane away: the second
-// chart view hides and is shown again at half the chart; the second
+// chart view hides and Split shows it again at half the chart; the second
 // code row dragged under the first one's bar is closed, its element's code
 // handed back, and the first row takes the column.
 TEST_F(LyrsfcLevel2Test, APaneDraggedAwayUnderItsBarIsTakenAway) {
@@ -2765,14 +2766,16 @@ TEST_F(LyrsfcLevel2Test, APaneDraggedAwayUnderItsBarIsTakenAway) {
         QApplication::processEvents();
     };
     Lyrsf_CSplitWnd* charts = frame->GetChartSplitter();
-    charts->ShowColumn();
+    ASSERT_EQ(charts->GetHiddenColumn(), 1);
+    QTest::keyClick(view_, Qt::Key_X);
     QApplication::processEvents();
     ASSERT_EQ(charts->GetHiddenColumn(), -1);
     ASSERT_TRUE(frame->GetSecondChartView()->isVisible());
     dragAway(charts);
     EXPECT_EQ(charts->GetHiddenColumn(), 1);
     EXPECT_FALSE(frame->GetSecondChartView()->isVisible());
-    charts->ShowColumn();
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_X);
     QApplication::processEvents();
     EXPECT_TRUE(frame->GetSecondChartView()->isVisible());
     EXPECT_GT(frame->GetSecondChartView()->width(), 100);
