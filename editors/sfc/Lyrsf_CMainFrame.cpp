@@ -1117,6 +1117,9 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         QAction* action = describe(id, text);
         if (m_pLDBar && id != 876) m_pLDBar->addAction(action);
     }
+    // The option bar's LD cell sizes.
+    describe(879, "Increase LD cell size\nIncrease Cell Size (LD)\nIncrease Cell Size (LD)");
+    describe(881, "Decrease LD cell size\nDecrease Cell Size (LD)\nDecrease Cell Size (LD)");
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
                    754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871, 0, 869, 999})

@@ -442,6 +442,8 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_TRUE(Frame()->GetCommandAction(874)->isEnabled());
     EXPECT_TRUE(Frame()->GetCommandAction(875)->isEnabled());
     EXPECT_EQ(Frame()->GetCommandAction(759)->statusTip().toStdString(), "Add a step");
+    EXPECT_EQ(Frame()->GetCommandAction(879)->statusTip().toStdString(), "Increase Cell Size (LD)");
+    EXPECT_EQ(Frame()->GetCommandAction(881)->toolTip().toStdString(), "Decrease Cell Size (LD)");
     for (int id : {57634, 57635, 782, 759}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
     std::unique_ptr<QMenu> menu(view_->BuildContextMenu());
     std::vector<int> entries;
