@@ -9,6 +9,7 @@
 #include "editors/sfc/Lyrsf_CView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 
 // ---- Lyrsf_CSplitWnd --------------------------------------------------------------------
@@ -21,6 +22,56 @@ Lyrsf_CSplitWnd::Lyrsf_CSplitWnd(Qt::Orientation orientation, QWidget* parent) :
 void Lyrsf_CSplitWnd::SetHideOnTrack(bool hide) {
     m_bHideOnTrack = hide;
     setChildrenCollapsible(hide);
+}
+
+void Lyrsf_CSplitWnd::StartKeyboardSplit() {
+    if (VisibleCount() < 2 || m_bKeyboardSplit) return;
+    m_bKeyboardSplit = true;
+    m_splitStartSizes = sizes();
+    m_pFocusBeforeSplit = QApplication::focusWidget();
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+}
+
+void Lyrsf_CSplitWnd::EndKeyboardSplit(bool keep, bool refocus) {
+    m_bKeyboardSplit = false;
+    setFocusPolicy(Qt::NoFocus);
+    if (!keep) setSizes(m_splitStartSizes);
+    if (refocus && m_pFocusBeforeSplit && m_pFocusBeforeSplit->isVisible()) m_pFocusBeforeSplit->setFocus();
+    if (keep) HideDraggedAway();
+}
+
+void Lyrsf_CSplitWnd::focusOutEvent(QFocusEvent* event) {
+    if (m_bKeyboardSplit) EndKeyboardSplit(true, false);
+    QSplitter::focusOutEvent(event);
+}
+
+void Lyrsf_CSplitWnd::keyPressEvent(QKeyEvent* event) {
+    if (!m_bKeyboardSplit) return QSplitter::keyPressEvent(event);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = horizontal ? -8 : 0; break;
+    case Qt::Key_Right: step = horizontal ? 8 : 0; break;
+    case Qt::Key_Up: step = horizontal ? 0 : -8; break;
+    case Qt::Key_Down: step = horizontal ? 0 : 8; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: EndKeyboardSplit(true); return;
+    case Qt::Key_Escape: EndKeyboardSplit(false); return;
+    default: return;
+    }
+    // The bar before the last visible pane moves; the pane before it takes
+    // or gives the room.
+    QList<int> sizes = this->sizes();
+    int last = count() - 1;
+    while (last > 0 && widget(last)->isHidden()) --last;
+    int before = last - 1;
+    while (before >= 0 && widget(before)->isHidden()) --before;
+    if (before < 0 || step == 0) return;
+    const int moved = std::clamp(step, -sizes[before], sizes[last]);
+    sizes[before] += moved;
+    sizes[last] -= moved;
+    setSizes(sizes);
 }
 
 void Lyrsf_CSplitWnd::HideDraggedAway() {

@@ -824,10 +824,12 @@ void Lyrsf_CView::OnCommand(int id) {
                 }
         break;
     case 57653:
-        // Split: the second chart view beside this one, hidden until now.
+        // Split: the second chart view beside this one, hidden until now,
+        // then the bar between them follows the keyboard.
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(w)) {
                 frame->GetChartSplitter()->ShowColumn();
+                frame->GetChartSplitter()->StartKeyboardSplit();
                 break;
             }
         break;

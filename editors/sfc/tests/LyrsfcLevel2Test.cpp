@@ -2801,3 +2801,32 @@ TEST_F(LyrsfcLevel2Test, APaneDraggedAwayUnderItsBarIsTakenAway) {
     EXPECT_GT(first->height(), frame->GetLevel2Splitter()->height() / 2);
     Screenshot("lyrsfc-level2-row-dragged-away.png");
 }
+
+// Split (the X key) shows the second chart view and hands the bar between
+// the two views to the keyboard: the arrow keys move it, Enter keeps it
+// there and Esc puts it back; the chart takes the keys again afterwards.
+TEST_F(LyrsfcLevel2Test, SplitMovesTheBarByTheKeyboard) {
+    ASSERT_NE(Open(), nullptr);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CSplitWnd* charts = frame->GetChartSplitter();
+    QTest::keyClick(view_, Qt::Key_X);
+    QApplication::processEvents();
+    ASSERT_TRUE(charts->IsKeyboardSplitting());
+    const QList<int> shown = charts->sizes();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(charts, Qt::Key_Left);
+    EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
+    QTest::keyClick(charts, Qt::Key_Return);
+    EXPECT_FALSE(charts->IsKeyboardSplitting());
+    EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
+    EXPECT_TRUE(view_->hasFocus());
+    Screenshot("lyrsfc-split-by-keys.png");
+
+    view_->OnCommand(57653);
+    ASSERT_TRUE(charts->IsKeyboardSplitting());
+    QTest::keyClick(charts, Qt::Key_Right);
+    QTest::keyClick(charts, Qt::Key_Escape);
+    EXPECT_FALSE(charts->IsKeyboardSplitting());
+    EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
+    EXPECT_TRUE(view_->hasFocus());
+}
