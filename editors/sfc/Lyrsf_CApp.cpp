@@ -36,6 +36,7 @@ Lyrsf_CApp* g_app = nullptr;
 enum : int32_t { kWorkbenchNormal = 0, kWorkbenchSingleResource = 1, kWorkbenchReadOnly = 2 };
 constexpr int kProjectReadOnlyForEditors = 3;
 constexpr int kOptionAskBeforeBuildSave = 67;
+constexpr uintptr_t kOptionsDialogPages = 14;
 
 // The C conversion of a leading integer (0 without digits).
 int LeadingInt(const std::string& text) {
@@ -240,6 +241,17 @@ void Lyrsf_CApp::ReadOptions() {
         for (Lyrsf_CVwCode* code : m_pMainFrame->findChildren<Lyrsf_CVwCode*>()) code->RefreshFonts();
 }
 
+intptr_t Lyrsf_CApp::OnCustomize() {
+    if (!m_pOptions || !m_pOptions->HasOptionsDialog()) {
+        if (m_pMainFrame) m_pMainFrame->ShowNotInstalled();
+        return 0;
+    }
+    const uintptr_t owner = m_pMainFrame ? static_cast<uintptr_t>(m_pMainFrame->winId()) : 0;
+    const intptr_t answer = m_pOptions->ModifyOptions(owner, kOptionsDialogPages);
+    ReloadOptions();
+    return answer;
+}
+
 void Lyrsf_CApp::ReloadOptions() {
     ReadOptions();
     UpdateAllDocuments(nullptr, 0, nullptr);
@@ -366,8 +378,9 @@ void Lyrsf_CApp::ClearPendingPosition() {
 }
 
 bool Lyrsf_CApp::SaveAllModified() {
+    // Code typed into a code view counts: each chart takes it back first.
     bool any = false;
-    for (Lyrsf_CDoc* d : GetDocuments()) any = any || d->IsModified();
+    for (Lyrsf_CDoc* d : GetDocuments()) any = any || d->HasChanges();
     if (!any) return true;
     const int answer = um::MessageBox(Lyrsf_Str(LYRSF_IDS_MODIFIED_FILES), Lyrsf_Str(LYRSF_IDS_APP_NAME),
                                       um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
@@ -390,7 +403,7 @@ void Lyrsf_CApp::SaveAllDocuments(bool ask) {
     QMdiSubWindow* active = area->activeSubWindow();
     const bool asking = ask && m_nAskBeforeBuildSave && m_pMainFrame->m_bAskOnClose;
     for (Lyrsf_CDoc* d : GetDocuments()) {
-        if (!d->IsModified()) continue;
+        if (!d->HasChanges()) continue;
         if (asking) {
             if (d->GetFrame()) area->setActiveSubWindow(d->GetFrame());
             m_pMainFrame->raise();
@@ -462,6 +475,7 @@ bool Lyrsf_CApp::OnCommand(int id) {
     case 816:
         if (d) d->EditDictionary();
         return true;
+    case 911: OnCustomize(); return true;
     case 828: SetDefaultLanguage("ST", false); return true;
     case 830: SetDefaultLanguage("IL", false); return true;
     case 893: SetDefaultLanguage("LD", false); return true;

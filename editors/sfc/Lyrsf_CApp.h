@@ -83,6 +83,10 @@ public:
 
     // Reads the user options again and updates the views (message 1090).
     void ReloadOptions();
+    // Customize (911): the options module's dialog (page set 14), then the
+    // options read again; its answer, 0 when the module offers no dialog
+    // (the status bar then says so).
+    intptr_t OnCustomize();
     bool IsVariableSelecting() const;
 
     // The default level-2 languages ("ST", "IL" or "LD" for steps; "ST" or

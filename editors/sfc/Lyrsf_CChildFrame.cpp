@@ -9,12 +9,82 @@
 #include "editors/sfc/Lyrsf_CView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 
 // ---- Lyrsf_CSplitWnd --------------------------------------------------------------------
 
 Lyrsf_CSplitWnd::Lyrsf_CSplitWnd(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent) {
-    setChildrenCollapsible(false);
+    setChildrenCollapsible(m_bHideOnTrack);
+    connect(this, &QSplitter::splitterMoved, this, [this](int, int) { HideDraggedAway(); });
+}
+
+void Lyrsf_CSplitWnd::SetHideOnTrack(bool hide) {
+    m_bHideOnTrack = hide;
+    setChildrenCollapsible(hide);
+}
+
+void Lyrsf_CSplitWnd::StartKeyboardSplit() {
+    if (VisibleCount() < 2 || m_bKeyboardSplit) return;
+    m_bKeyboardSplit = true;
+    m_splitStartSizes = sizes();
+    m_pFocusBeforeSplit = QApplication::focusWidget();
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+}
+
+void Lyrsf_CSplitWnd::EndKeyboardSplit(bool keep, bool refocus) {
+    m_bKeyboardSplit = false;
+    setFocusPolicy(Qt::NoFocus);
+    if (!keep) setSizes(m_splitStartSizes);
+    if (refocus && m_pFocusBeforeSplit && m_pFocusBeforeSplit->isVisible()) m_pFocusBeforeSplit->setFocus();
+    if (keep) HideDraggedAway();
+}
+
+void Lyrsf_CSplitWnd::focusOutEvent(QFocusEvent* event) {
+    if (m_bKeyboardSplit) EndKeyboardSplit(true, false);
+    QSplitter::focusOutEvent(event);
+}
+
+void Lyrsf_CSplitWnd::keyPressEvent(QKeyEvent* event) {
+    if (!m_bKeyboardSplit) return QSplitter::keyPressEvent(event);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = horizontal ? -8 : 0; break;
+    case Qt::Key_Right: step = horizontal ? 8 : 0; break;
+    case Qt::Key_Up: step = horizontal ? 0 : -8; break;
+    case Qt::Key_Down: step = horizontal ? 0 : 8; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: EndKeyboardSplit(true); return;
+    case Qt::Key_Escape: EndKeyboardSplit(false); return;
+    default: return;
+    }
+    // The bar before the last visible pane moves; the pane before it takes
+    // or gives the room.
+    QList<int> sizes = this->sizes();
+    int last = count() - 1;
+    while (last > 0 && widget(last)->isHidden()) --last;
+    int before = last - 1;
+    while (before >= 0 && widget(before)->isHidden()) --before;
+    if (before < 0 || step == 0) return;
+    const int moved = std::clamp(step, -sizes[before], sizes[last]);
+    sizes[before] += moved;
+    sizes[last] -= moved;
+    setSizes(sizes);
+}
+
+void Lyrsf_CSplitWnd::HideDraggedAway() {
+    if (!m_bHideOnTrack || m_nHidden >= 0 || VisibleCount() < 2) return;
+    const QList<int> sizes = this->sizes();
+    int total = 0;
+    for (int size : sizes) total += size;
+    for (int i = 0; i < count(); ++i) {
+        if (widget(i)->isHidden() || sizes[i] > 0) continue;
+        HideColumn(i);
+        m_nHiddenSize = total / 2;
+        return;
+    }
 }
 
 int Lyrsf_CSplitWnd::VisibleCount() const {
@@ -85,6 +155,18 @@ Lyrsf_CChildFrame* Lyrsf_CChildFrame::Create(std::unique_ptr<Lyrsf_CDoc> documen
     chartSplit->HideColumn(1);
     outer->HideColumn(1);
     outer->SetHideOnTrack(false);
+    // A code row dragged away under its neighbour's bar is closed, its code
+    // handed back to its element.
+    connect(level2, &QSplitter::splitterMoved, frame, [frame](int, int) {
+        const QList<int> sizes = frame->m_pLevel2->sizes();
+        int visible = 0;
+        for (int i = 0; i < frame->m_pLevel2->count(); ++i) visible += frame->m_pLevel2->widget(i)->isHidden() ? 0 : 1;
+        for (int i = 0; visible > 1 && i < frame->m_pLevel2->count(); ++i)
+            if (Lyrsf_CVwCode* view = frame->GetCodeView(i); view && !view->isHidden() && sizes[i] == 0) {
+                frame->CloseCodeView(view);
+                return;
+            }
+    });
     return frame;
 }
 

@@ -2,6 +2,7 @@
 // The document window of an SFC POU: the chart (with room for a second
 // chart view beside it) on the left and the column of level-2 code views on
 // the right, in splitters whose columns can be hidden and shown again.
+#include <QPointer>
 #include <QSplitter>
 #include <memory>
 
@@ -25,13 +26,31 @@ public:
     void ShowColumn();
     int GetHiddenColumn() const { return m_nHidden; }
     int VisibleCount() const;
-    void SetHideOnTrack(bool hide) { m_bHideOnTrack = hide; }
+    // Whether dragging a pane's bar over the pane hides the pane (shown
+    // again by ShowColumn at half the splitter).
+    void SetHideOnTrack(bool hide);
     bool GetHideOnTrack() const { return m_bHideOnTrack; }
+    // The keyboard split: the arrow keys move the bar before the last pane
+    // (8 pixels a press), Enter keeps the place, Esc puts the bar back;
+    // the focus then returns to where it was.
+    void StartKeyboardSplit();
+    bool IsKeyboardSplitting() const { return m_bKeyboardSplit; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // The focus going elsewhere ends a keyboard split where the bar is.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void HideDraggedAway();
+    void EndKeyboardSplit(bool keep, bool refocus = true);
+
     int m_nHidden = -1;
     int m_nHiddenSize = 0;
     bool m_bHideOnTrack = true;
+    bool m_bKeyboardSplit = false;
+    QList<int> m_splitStartSizes;
+    QPointer<QWidget> m_pFocusBeforeSplit;
 };
 
 // A pane that draws nothing (it stands in the level-2 column until a step

@@ -304,6 +304,11 @@ void Lyrsf_CDoc::PrepareCodeViews() {
     for (Lyrsf_CVwCode* view : m_codeViews) view->PrepareSave();
 }
 
+bool Lyrsf_CDoc::HasChanges() {
+    PrepareCodeViews();
+    return IsModified();
+}
+
 void Lyrsf_CDoc::ReleaseGoneElements() {
     const std::unordered_set<const Lyrsf_CElt*> present(m_elements.begin(), m_elements.end());
     // The grids of the zoomed-in chart views too.
@@ -349,7 +354,7 @@ bool Lyrsf_CDoc::SaveModified() {
 
 int Lyrsf_CDoc::AskSave(int ask) {
     if (!SaveModifiedProject()) return 0;
-    if (!IsModified()) return 1;
+    if (!HasChanges()) return 1;
     if (m_strPathName.empty()) m_strPathName = "Default.stf";
     Lyrsf_CMainFrame* frame = MainFrame();
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
@@ -372,7 +377,7 @@ bool Lyrsf_CDoc::CanCloseFrame() {
     Lyrsf_CMainFrame* frame = MainFrame();
     // The workbench closes the editor without saving.
     if (frame && !frame->m_bSaveOnClose) return true;
-    if (!IsModified()) return true;
+    if (!HasChanges()) return true;
     if (m_strPathName.empty()) m_strPathName = "Default.stf";
     if (!frame || frame->m_bAskOnClose) {
         const int answer = Lyrsf_AskSaveModifications(m_strPathName);

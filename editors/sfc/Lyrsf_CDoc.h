@@ -143,6 +143,9 @@ public:
     Lyrsf_CVwCode* GetActiveCodeView() const { return m_pActiveCodeView; }
     void SetActiveCodeView(Lyrsf_CVwCode* view) { m_pActiveCodeView = view; }
     void PrepareCodeViews();
+    // Whether the POU has changes to save, code typed into a code view and
+    // not yet handed back to its element included (it is handed back).
+    bool HasChanges();
     // A code view whose element left the chart (into the undo history,
     // which may delete it) shows nothing any more.
     void ReleaseGoneElements();

@@ -18,6 +18,7 @@
 #include "debugger/dialogs/Wib_CTimeCycle.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_ServicesWatch.h"
+#include "editors/graphic/Vek_DebugRecords.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CBars.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
@@ -28,6 +29,7 @@
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CView.h"
 #include "editors/sfc/Lyrsf_Dlgs.h"
+#include "editors/sfc/Lyrsf_Help.h"
 #include "editors/sfc/Lyrsf_Renumber.h"
 #include "editors/sfc/Lyrsf_Strings.h"
 #include "editors/sfc/Lyrsf_ToolIcons.h"
@@ -106,6 +108,7 @@ const CommandText kCommandTexts[] = {
     {996, "&Layout"},
     {1000, "&Full screen\tCtrl+1"},
     {898, "&Contents\tF1"},
+    {57667, "&Search For Help on"},
     {57664, "&About..."},
     {833, "Target / Code &Settings"},
     {911, "&Customize...\tCtrl+U"},
@@ -203,7 +206,7 @@ bool Lyrsf_CMainFrame::Create() {
     QMenu* transitions = options->addMenu(QStringLiteral("Default transition language"));
     for (int id : {909, 910}) transitions->addAction(GetCommandAction(id));
     for (int id : {828, 830, 893, 909, 910, 957, 958}) GetCommandAction(id)->setCheckable(true);
-    menu("&Help", {898, 57664});
+    menu("&Help", {898, 57667, 0, 57664});
 
     m_pOptionBar = new Lyrsf_COptionBar(this);
     if (!m_pOptionBar->Create(this)) return false;
@@ -384,7 +387,7 @@ int32_t Lyrsf_CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, i
         return (!isEnabled() || app->IsVariableSelecting()) ? 0 : 1;
     case QESH_MSG_IS_MODIFIED:
         for (Lyrsf_CDoc* d : app->GetDocuments())
-            if (d->IsModified()) return 1;
+            if (d->HasChanges()) return 1;
         return 0;
     case QESH_MSG_CLOSE_UNMODIFIED:
         m_bSaveOnClose = false;
@@ -631,8 +634,9 @@ bool Lyrsf_CMainFrame::GetActiveResourceRefs(int32_t& configuration, int32_t& re
     return true;
 }
 
+// Through the workbench link the editor's other requests take too.
 int32_t Lyrsf_CMainFrame::PutWorkbenchRequest(int32_t kind, const void* data, int32_t size) {
-    return QeshPutMessage(kind, data, size, "Zam");
+    return Vek_WorkbenchLink().PutMessage(kind, data, size);
 }
 
 void Lyrsf_CMainFrame::AddDocumentFrame(Lyrsf_CChildFrame* frame) {
@@ -646,6 +650,29 @@ void Lyrsf_CMainFrame::ResetTitle() {
     Lyrsf_CDoc* d = GetActiveDocument();
     const QString app = QString::fromStdString(Lyrsf_Str(LYRSF_IDS_APP_NAME));
     setWindowTitle(d ? plat::codepage::ToQString(d->GetTitle()) + QStringLiteral(" - ") + app : app);
+}
+
+void Lyrsf_CMainFrame::ShowHelpContent(QWidget* owner, int32_t topic) {
+    if (const Lyrsf_HelpHandler& help = Lyrsf_GetHelp())
+        help(owner, false, topic);
+    else
+        ShowNotInstalled();
+}
+
+void Lyrsf_CMainFrame::ShowNotInstalled() {
+    if (m_pStatusBar) m_pStatusBar->SetPaneText(0, QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
+}
+
+void Lyrsf_CMainFrame::OnHelpContents() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    ShowHelpContent(this, app && app->m_nTestMode ? LYRSF_HELP_CONTENT_TEST : LYRSF_HELP_CONTENT);
+}
+
+void Lyrsf_CMainFrame::OnHelpSearch() {
+    if (const Lyrsf_HelpHandler& help = Lyrsf_GetHelp())
+        help(this, true, LYRSF_HELP_SEARCH);
+    else
+        ShowNotInstalled();
 }
 
 void Lyrsf_CMainFrame::ShowSavingStatus() {
@@ -1090,6 +1117,9 @@ void Lyrsf_CMainFrame::AddChartCommands() {
         QAction* action = describe(id, text);
         if (m_pLDBar && id != 876) m_pLDBar->addAction(action);
     }
+    // The option bar's LD cell sizes.
+    describe(879, "Increase LD cell size\nIncrease Cell Size (LD)\nIncrease Cell Size (LD)");
+    describe(881, "Decrease LD cell size\nDecrease Cell Size (LD)\nDecrease Cell Size (LD)");
     QMenu* chart = menuBar()->addMenu(QStringLiteral("&Chart"));
     for (int id : {57635, 57634, 57637, 57639, 0, 786, 807, 0, 768, 758, 759, 760, 762, 764, 753, 765, 755, 756, 0,
                    754, 769, 0, 874, 875, 872, 57653, 0, 814, 834, 836, 871, 0, 869, 999})
@@ -1123,6 +1153,11 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     for (int id : m_chartCommands)
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     for (int id : {814, 834, 836, 871, 869, 999, 907, 995}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // Rename names what it renames: the one step or transition selected.
+    if (const Lyrsf_CView* view = GetActiveChartView(); view && view->GetDocument())
+        if (const Lyrsf_CElt* target = Lyrsf_RenameTarget(view->GetDocument()->GetContext().GetSelection()))
+            GetCommandAction(872)->setText(QString::fromStdString(Lyrsf_Str(
+                target->GetKind() == Lyrsf_CElt::KIND_STEP ? LYRSF_IDS_RENAME_STEP : LYRSF_IDS_RENAME_TRANSITION)));
 }
 
 void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {
@@ -1178,6 +1213,8 @@ void Lyrsf_CMainFrame::OnCommand(int id) {
         if (d) d->PrintPOU(this, [] { return QeshIsFennrickMode() != 0; });
         break;
     case 996: OnLayout(); break;
+    case 898: OnHelpContents(); break;
+    case 57667: OnHelpSearch(); break;
     case 838: m_pOptionBar->ZoomIn(); break;
     case 839: m_pOptionBar->ZoomOut(); break;
     case 896:
@@ -1252,6 +1289,13 @@ void Lyrsf_CMainFrame::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_F7:
             if (!Tov_IsThreadRunning()) OnCommand(912);
             return;
+        case Qt::Key_F8: {
+            // In test mode: the single step of the active chart's resource,
+            // when it is halted.
+            const Lyrsf_CDoc* d = GetActiveDocument();
+            if (app && app->m_nTestMode && d && ShouldEnableDebugButton(0, d->m_nDebugState)) OnStepButton(0);
+            return;
+        }
         default: break;
         }
     }
@@ -1268,6 +1312,8 @@ void Lyrsf_CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The spied variables are kept for the next debugging.
+    if (m_pSpyList) m_pSpyList->AutoSaveSpy();
     SaveBarLayout();
     // Each document window asks for its own changes; one that refuses keeps
     // the editor open.

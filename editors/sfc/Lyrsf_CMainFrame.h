@@ -152,6 +152,14 @@ public:
     bool IsChartCommand(int id) const;
     // "Saving..." in pane 0 of the status bar for a second.
     void ShowSavingStatus();
+    // Help contents (898: topic 12 in test mode, else 8), a topic of a
+    // dialog, and the search (57667), through the help module installed;
+    // without one the status bar says that help is not installed.
+    void ShowHelpContent(QWidget* owner, int32_t topic);
+    void OnHelpContents();
+    void OnHelpSearch();
+    // The status bar says that a command's module is not installed.
+    void ShowNotInstalled();
     void ResetTitle() override;
 
     Lyrsf_CDoc* GetActiveDocument() const;

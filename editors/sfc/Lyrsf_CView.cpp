@@ -605,8 +605,7 @@ QMenu* Lyrsf_CView::BuildContextMenu() {
     for (Lyrsf_CElt* e : Context().GetSelection()) boxes += ViewIsBox(e) ? 1 : 0;
     const Lyrsf_CElt* single = Context().GetSingleSelection();
     if (boxes == 1 && ViewIsBox(single)) {
-        const bool step = single->GetKind() == Lyrsf_CElt::KIND_STEP;
-        frame->GetCommandAction(872)->setText(QString::fromLatin1(step ? "Rename &Step" : "Rename Tran&sition"));
+        // The frame's update above named the Rename entry after the element.
         menu->addAction(frame->GetCommandAction(872));
         menu->addSeparator();
         menu->addAction(frame->GetCommandAction(874));
@@ -825,9 +824,12 @@ void Lyrsf_CView::OnCommand(int id) {
                 }
         break;
     case 57653:
+        // Split: the second chart view beside this one, hidden until now,
+        // then the bar between them follows the keyboard.
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* frame = dynamic_cast<Lyrsf_CChildFrame*>(w)) {
-                frame->GetOuterSplitter()->ShowColumn();
+                frame->GetChartSplitter()->ShowColumn();
+                frame->GetChartSplitter()->StartKeyboardSplit();
                 break;
             }
         break;

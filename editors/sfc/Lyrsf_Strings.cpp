@@ -32,6 +32,7 @@ std::string Lyrsf_Str(int id) {
         {LYRSF_IDS_NO_READ_RIGHTS,
          "The requested POU belongs to a resource or library having access control without reading rights."},
         {LYRSF_IDS_SAVE_FAILED, "The POU could not be saved to %s:\n%s\n\nThe changes are kept in the editor."},
+        {LYRSF_IDS_NOT_INSTALLED, "This command is not available: its module is not part of this installation."},
         {LYRSF_IDS_CODE_SETTINGS_NOT_SHOWN, "The workbench could not show the target and code settings of this POU.\nOpen them in the workbench: the POU's Properties."},
     };
     auto it = texts.find(id);

@@ -29,6 +29,7 @@ enum Lyrsf_EString : int {
     // Our own texts, numbered apart from the editor's numbered texts.
     LYRSF_IDS_SAVE_FAILED = 9201,
     LYRSF_IDS_CODE_SETTINGS_NOT_SHOWN = 9202,
+    LYRSF_IDS_NOT_INSTALLED = 9203,
 };
 
 // The English text of a number ("" for an unknown one).

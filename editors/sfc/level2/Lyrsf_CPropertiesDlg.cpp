@@ -8,6 +8,8 @@
 
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
+#include "editors/sfc/Lyrsf_CMainFrame.h"
+#include "editors/sfc/Lyrsf_Help.h"
 #include "editors/sfc/level2/Lyrsf_Level2Names.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
@@ -40,9 +42,18 @@ Lyrsf_CPropertiesDlg::Lyrsf_CPropertiesDlg(QWidget* parent, Lyrsf_CDoc* doc, int
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &Lyrsf_CPropertiesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &Lyrsf_CPropertiesDlg::ShowHelp);
     connect(m_pTypeCombo, &QComboBox::currentIndexChanged, this, [this](int) {
         if (m_bFilled) OnTypeChange();
     });
+}
+
+void Lyrsf_CPropertiesDlg::ShowHelp() {
+    Lyrsf_CApp* app = Lyrsf_CApp::Get();
+    if (Lyrsf_CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+        frame->ShowHelpContent(this, LYRSF_HELP_ACTION_BLOCK);
+    else if (const Lyrsf_HelpHandler& help = Lyrsf_GetHelp())
+        help(this, false, LYRSF_HELP_ACTION_BLOCK);
 }
 
 void Lyrsf_CPropertiesDlg::SelectText(QComboBox* combo, const std::string& text) {

@@ -41,6 +41,8 @@ public:
     // A taken name (upper-case compare over every action of the chart)
     // gets the first free number appended; false when it was taken.
     bool MakeNameUnique(std::string& name) const;
+    // Help: the help topic of action blocks.
+    void ShowHelp();
 
 private:
     void ReadControls();

@@ -11,16 +11,20 @@
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <tuple>
 
+#include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/sfc/Lyrsf_CApp.h"
 #include "editors/sfc/Lyrsf_CChildFrame.h"
 #include "editors/sfc/Lyrsf_CDebugDisplay.h"
 #include "editors/sfc/Lyrsf_CDoc.h"
 #include "editors/sfc/Lyrsf_CMainFrame.h"
 #include "editors/sfc/Lyrsf_CView.h"
+#include "controls/Yim/Yim_CTextDebugList.h"
+#include "controls/Yim/Yim_SpyFile.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/usermsg/UserMessages.h"
@@ -298,3 +302,54 @@ TEST_F(LyrsfcDebugTest, AnInstanceChartClosesWhenTestModeEnds) {
 }
 
 }  // namespace
+
+// Alt+F8 in test mode asks the workbench for a single step of the chart's
+// resource (request 10: configuration, resource, button 0) while it is
+// stopped, halted at a breakpoint or at a step; running, or outside test
+// mode, it asks nothing.
+TEST_F(LyrsfcDebugTest, AltF8StepsTheResourceWhileItIsHalted) {
+    vekdbg::RecordingLink link;
+    Vek_SetWorkbenchLink(&link);
+    Lyrsf_CMainFrame* frame = app_->GetMainFrame();
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    const auto steps = [&] {
+        link.requests.clear();
+        view_->setFocus();
+        QTest::keyClick(view_, Qt::Key_F8, Qt::AltModifier);
+        std::vector<std::vector<int32_t>> sent;
+        for (const vekdbg::Request& r : link.requests) {
+            if (r.kind != 10) continue;
+            std::vector<int32_t> fields(r.data.size() / sizeof(int32_t));
+            std::memcpy(fields.data(), r.data.data(), fields.size() * sizeof(int32_t));
+            sent.push_back(fields);
+        }
+        return sent;
+    };
+    Doc()->SetStepDebugState(2);
+    EXPECT_TRUE(steps().empty());
+    EnterTestMode();
+    const std::vector<int32_t> step{Doc()->m_lRefConfiguration, Doc()->m_lRefResource, 0};
+    for (const auto& [state, stepped] : {std::pair{2, true}, std::pair{4, true}, std::pair{14, true},
+                                         std::pair{1, false}, std::pair{0, false}}) {
+        Doc()->SetStepDebugState(state);
+        EXPECT_EQ(steps(), stepped ? std::vector<std::vector<int32_t>>{step} : std::vector<std::vector<int32_t>>{})
+            << state;
+    }
+    Vek_SetWorkbenchLink(nullptr);
+}
+
+// Closing the editor while it debugs keeps the spied variables in the
+// project's spy file for the next debugging.
+TEST_F(LyrsfcDebugTest, ClosingWhileDebuggingKeepsTheSpiedVariables) {
+    EnterTestMode();
+    Yim_CTextDebugList* spy = app_->GetMainFrame()->GetSpyList();
+    ASSERT_NE(spy, nullptr);
+    const _s_spy pump{.strPouName = "Fill", .strProjectPath = install_->SampleProject(), .strConfName = "Config1",
+                      .strResName = "Res1", .strVarName = "Pump"};
+    ASSERT_EQ(spy->InitAndAddVariable(pump, 0), 1);
+    app_->GetMainFrame()->close();
+    const std::vector<yim::SpyVariable> kept = yim::ReadSpyFile(install_->SampleProject());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, "Pump");
+}

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -2721,4 +2722,111 @@ TEST_F(LyrsfcLevel2Test, ZoomFitsAndTheLayoutsLdGroupActOnTheLdBlock) {
     EXPECT_FALSE(fresh.GetShowGrid());
     EXPECT_EQ(fresh.GetContactCoilSettings(), 1);
     EXPECT_EQ(fresh.GetLdCellRatio(), 3);
+}
+
+// Code typed into an ST action and not yet written back into its step
+// counts as a change: the workbench hears that the chart is modified, and
+// closing the editor asks to save it, Yes saving the typed code.
+TEST_F(LyrsfcLevel2Test, ClosingAsksForCodeTypedInACodeView) {
+    Lyrsfc_CRichEditColor* text = OpenS1Text();
+    ASSERT_NE(text, nullptr);
+    ASSERT_FALSE(Document()->IsModified());
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral(" (* typed *)"));
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 1);
+    messages_.Clear();
+    messages_.ScriptAnswers({um::IDYES});
+    EXPECT_TRUE(app_->SaveAllModified());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(messages_.Entries()[0].text.find("modified"), std::string::npos);
+    EXPECT_NE(zamtest::ReadText(path_).find("(* typed *)"), std::string::npos);
+}
+
+// Split (the X key) shows the second chart view beside the first.
+// Dragging a splitter bar over a pane takes the pane away: the second
+// chart view hides and Split shows it again at half the chart; the second
+// code row dragged under the first one's bar is closed, its element's code
+// handed back, and the first row takes the column.
+TEST_F(LyrsfcLevel2Test, APaneDraggedAwayUnderItsBarIsTakenAway) {
+    ASSERT_NE(Open(), nullptr);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    // Drags the bar before pane 1 of `splitter` to its far end.
+    const auto dragAway = [](QSplitter* splitter) {
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        const QPoint end = handle->mapFrom(splitter, splitter->orientation() == Qt::Horizontal
+                                                         ? QPoint(splitter->width() - 1, grip.y())
+                                                         : QPoint(grip.x(), splitter->height() - 1));
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, (grip + end) / 2);
+        QTest::mouseMove(handle, end);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+        QApplication::processEvents();
+    };
+    Lyrsf_CSplitWnd* charts = frame->GetChartSplitter();
+    ASSERT_EQ(charts->GetHiddenColumn(), 1);
+    QTest::keyClick(view_, Qt::Key_X);
+    QApplication::processEvents();
+    ASSERT_EQ(charts->GetHiddenColumn(), -1);
+    ASSERT_TRUE(frame->GetSecondChartView()->isVisible());
+    dragAway(charts);
+    EXPECT_EQ(charts->GetHiddenColumn(), 1);
+    EXPECT_FALSE(frame->GetSecondChartView()->isVisible());
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_X);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->GetSecondChartView()->isVisible());
+    EXPECT_GT(frame->GetSecondChartView()->width(), 100);
+
+    // T1 in the first row, S1 in a second one with typed code.
+    Lyrsf_CVwCode* first = OpenLevel2(48, 36);
+    ASSERT_NE(first, nullptr);
+    Click(56, 18);
+    view_->setFocus();
+    QTest::keyClick(view_, Qt::Key_Return, Qt::ControlModifier);
+    Lyrsf_CVwCode* second = frame->GetCodeView(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetCaption(), "S1");
+    Lyrsf_CStep* s1 = dynamic_cast<Lyrsf_CStep*>(second->GetElement());
+    ASSERT_NE(s1, nullptr);
+    TypeCode(second, {"Lamp := TRUE;"});
+    QApplication::processEvents();
+    dragAway(frame->GetLevel2Splitter());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(second->GetElement(), nullptr);
+    EXPECT_NE(s1->GetParam().GetCode(1).find("Lamp := TRUE;"), std::string::npos);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GT(first->height(), frame->GetLevel2Splitter()->height() / 2);
+    Screenshot("lyrsfc-level2-row-dragged-away.png");
+}
+
+// Split (the X key) shows the second chart view and hands the bar between
+// the two views to the keyboard: the arrow keys move it, Enter keeps it
+// there and Esc puts it back; the chart takes the keys again afterwards.
+TEST_F(LyrsfcLevel2Test, SplitMovesTheBarByTheKeyboard) {
+    ASSERT_NE(Open(), nullptr);
+    auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+    ASSERT_NE(frame, nullptr);
+    Lyrsf_CSplitWnd* charts = frame->GetChartSplitter();
+    QTest::keyClick(view_, Qt::Key_X);
+    QApplication::processEvents();
+    ASSERT_TRUE(charts->IsKeyboardSplitting());
+    const QList<int> shown = charts->sizes();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(charts, Qt::Key_Left);
+    EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
+    QTest::keyClick(charts, Qt::Key_Return);
+    EXPECT_FALSE(charts->IsKeyboardSplitting());
+    EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
+    EXPECT_TRUE(view_->hasFocus());
+    Screenshot("lyrsfc-split-by-keys.png");
+
+    view_->OnCommand(57653);
+    ASSERT_TRUE(charts->IsKeyboardSplitting());
+    QTest::keyClick(charts, Qt::Key_Right);
+    QTest::keyClick(charts, Qt::Key_Escape);
+    EXPECT_FALSE(charts->IsKeyboardSplitting());
+    EXPECT_EQ(charts->sizes()[0], shown[0] - 24);
+    EXPECT_TRUE(view_->hasFocus());
 }

@@ -1,14 +1,19 @@
 // The SFC editor program driven in the test's own process: the command
 // line, start-up with and without a POU, saving (a failed save keeps the
 // changes), Save As text, the workbench's messages and the bars.
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
 #include "editors/sfc/tests/LyrsfcProgramFixture.h"
 #include "editors/sfc/level2/Lyrsf_CGXLd.h"
 #include "editors/sfc/level2/Lyrsf_CVwCode.h"
+#include "editors/sfc/Lyrsf_Help.h"
 #include "editors/sfc/Lyrsf_Strings.h"
+#include "editors/sfc/level2/Lyrsf_CPropertiesDlg.h"
+#include "platform/modules/Module.h"
 #include "controls/Bosk/tests/BoskFrameChecks.h"
 #include "controls/Pog/Pog.h"
 #include "database/recordsets/architecture/Ruk_CTResource.h"
@@ -988,4 +993,73 @@ TEST_F(LyrsfcTest, TheWorkbenchsSaveAllLeavesTheActiveWindowAsItWas) {
     EXPECT_EQ(area->activeSubWindow(), first);
     EXPECT_TRUE(messages_.Entries().empty());
     Screenshot("lyrsfc-save-all-keeps-the-active-window.png");
+}
+
+namespace {
+
+// The help module while it lives: the requests it received.
+struct LyrsfcRecordingHelp {
+    LyrsfcRecordingHelp() {
+        Lyrsf_SetHelp([this](QWidget*, bool search, int32_t topic) {
+            calls.push_back((search ? "search " : "content ") + std::to_string(topic));
+        });
+    }
+    ~LyrsfcRecordingHelp() { Lyrsf_SetHelp(nullptr); }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+// Help: F1 and Contents ask the help module for the contents (topic 8, 12
+// in test mode), Search For Help for its search (4), the action-block
+// dialog's Help for topic 23; without a help module the status bar says
+// that help is not installed.
+TEST_F(LyrsfcTest, HelpCommandsAskTheHelpModule) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    Frame()->GetActiveChartView()->setFocus();
+    const QString notInstalled = QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED));
+    QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_F1);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), notInstalled);
+    {
+        LyrsfcRecordingHelp help;
+        QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_F1);
+        Frame()->GetCommandAction(57667)->trigger();
+        app_->m_nTestMode = 1;
+        Frame()->GetCommandAction(898)->trigger();
+        app_->m_nTestMode = 0;
+        Lyrsf_CPropertiesDlg dialog(Frame(), Document(), 1);
+        dialog.Fill();
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help), Qt::LeftButton);
+        EXPECT_EQ(help.calls, (std::vector<std::string>{"content 8", "search 4", "content 12", "content 23"}));
+    }
+    Frame()->GetStatusBar()->SetPaneText(0, QString());
+    Frame()->GetCommandAction(57667)->trigger();
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), notInstalled);
+    Screenshot("lyrsfc-help-not-installed.png");
+}
+
+// Customize (911, Ctrl+U) opens the options module's dialog on page set 14
+// and reads the options again; without the module's dialog the status bar
+// says that it is not installed.
+TEST_F(LyrsfcTest, CustomizeOpensTheOptionsDialogAndReadsTheOptionsAgain) {
+    const std::string fill = AddFill();
+    ASSERT_TRUE(Start({fill}));
+    EXPECT_EQ(app_->OnCustomize(), 0);
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), QString::fromStdString(Lyrsf_Str(LYRSF_IDS_NOT_INSTALLED)));
+    app_.reset();
+    install_->Env().Set("VELMORA_MODULE_PATH", LYRSFC_TEST_OPT_DIR);
+    auto module = plat::modules::Module::Load("OPT");
+    ASSERT_NE(module, nullptr) << "options test module not built in " << LYRSFC_TEST_OPT_DIR;
+    ASSERT_TRUE(Start({fill}));
+    Frame()->show();
+    QApplication::setActiveWindow(Frame());
+    EXPECT_EQ(app_->OnCustomize(), static_cast<intptr_t>(Frame()->winId()) + 14);
+    const auto initCalls = module->Entry<int32_t (*)()>("TestOpt_InitCalls");
+    const int32_t before = initCalls();
+    Frame()->GetActiveChartView()->setFocus();
+    QTest::keyClick(Frame()->GetActiveChartView(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(initCalls(), before + 1);
 }

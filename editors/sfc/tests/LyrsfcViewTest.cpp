@@ -442,6 +442,8 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_TRUE(Frame()->GetCommandAction(874)->isEnabled());
     EXPECT_TRUE(Frame()->GetCommandAction(875)->isEnabled());
     EXPECT_EQ(Frame()->GetCommandAction(759)->statusTip().toStdString(), "Add a step");
+    EXPECT_EQ(Frame()->GetCommandAction(879)->statusTip().toStdString(), "Increase Cell Size (LD)");
+    EXPECT_EQ(Frame()->GetCommandAction(881)->toolTip().toStdString(), "Decrease Cell Size (LD)");
     for (int id : {57634, 57635, 782, 759}) EXPECT_TRUE(Frame()->GetCommandAction(id)->isEnabled()) << id;
     std::unique_ptr<QMenu> menu(view_->BuildContextMenu());
     std::vector<int> entries;
@@ -464,6 +466,11 @@ TEST_F(LyrsfcViewTest, SelectMoveZoomScrollAndCommands) {
     EXPECT_EQ(c.GetSelection().front()->GetName(), "Fill2");
     Frame()->RouteCommand(57643);
     EXPECT_EQ(Named("S2"), c.GetSelection().front());
+    // The Chart menu's Rename names what it renames, the context menu unused.
+    c.SelectList({Named("T1")});
+    Frame()->UpdateCommandStates();
+    EXPECT_EQ(Frame()->GetCommandAction(872)->text().toStdString(), "Rename Tran&sition");
+    c.SelectList({Named("S2")});
     QTest::keyClick(view_, Qt::Key_F3);
     Document()->SetForcedReadOnly(1);
     Frame()->UpdateCommandStates();
