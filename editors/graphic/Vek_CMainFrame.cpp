@@ -69,6 +69,7 @@ enum : int {
     kCmdExit = 57665,
     kCmdClose = 57602,
     kCmdShowSpyList = 763,
+    kCmdGuidelineAreas = 893,
 };
 
 // Commands whose module is not part of this installation.
@@ -360,6 +361,17 @@ bool Vek_CMainFrame::Create() {
         action->setIcon(Vek_FbdToolIcon(action->data().toInt()));
         action->setToolTip(QString(action->text()).remove(QLatin1Char('&')));
     }
+    // What the FBD commands do, in the status bar while the pointer is on
+    // their button or menu item; the two link tools say it in their tips too.
+    static const std::pair<int, const char*> kFbdStatusTexts[] = {
+        {769, "Add a variable"}, {767, "Add a Function Block"}, {895, "Add a Function Block IEC61499"},
+        {760, "Add a comment"}, {854, "Add a Jump symbol"}, {855, "Add a Label"}, {785, "Add a Return"},
+        {817, "Add a contact"}, {822, "Add a coil"}, {823, "Add a left power bar"},
+        {824, "Add a right power bar"}, {825, "Add a LD vertical connection"}, {826, "Add a corner"},
+        {761, "Draw Link"}, {853, "Draw Link with negation"}, {841, "Show or hide execution order"},
+        {kCmdGuidelineAreas, "Hide or Show Guidelines Areas"}};
+    for (const auto& [id, text] : kFbdStatusTexts) GetCommandAction(id)->setStatusTip(QString::fromLatin1(text));
+    for (int id : {761, 853}) GetCommandAction(id)->setToolTip(GetCommandAction(id)->statusTip());
     // The keyword buttons of the IL and ST bars read as the keyword they
     // insert into the active text view.
     for (const BarSpec* spec : {&kILBar, &kSTBar})

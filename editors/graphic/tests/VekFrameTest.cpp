@@ -132,6 +132,15 @@ protected:
         QTest::keyClicks(view, QStringLiteral("Wrapped := FALSE;"));
         return view;
     }
+    // Counter shown, then a new FBD program Main opened beside it; the
+    // test ends with Vek_CDocTemplate::SetFbdOpener(nullptr).
+    void OpenNewFbdMain() {
+        const std::string fbd = AddNewMain(5, "FBD");
+        EDFB_InstallOpener();
+        ASSERT_TRUE(Start(Counter()));
+        ShowActive();
+        ASSERT_TRUE(app_->OpenDocumentFile(fbd));
+    }
 };
 
 TEST_F(VekFrameTest, ShortInstanceNamesDropEachGeneratedSuffix) {
@@ -1125,4 +1134,36 @@ TEST_F(VekFrameTest, TheModeCommandsSayWhetherTheyStartOrStop) {
     EXPECT_FALSE(simulation->isEnabled());
     Frame()->OnWorkbenchTestMode(false, false);
     EXPECT_EQ(simulation->text(), "Si&mulation\tAlt+F7");
+}
+
+// In an FBD POU the tools and elements of the FBD bar say in the status bar
+// what they do.
+TEST_F(VekFrameTest, TheFbdBarsToolsSayWhatTheyDoInTheStatusBar) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewFbdMain());
+    QToolBar* fbdBar = nullptr;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        if (bar->isVisible() && bar->windowTitle() == QStringLiteral("FBD")) fbdBar = bar;
+    ASSERT_NE(fbdBar, nullptr);
+    const struct {
+        int id;
+        const char* said;
+    } buttons[] = {{769, "Add a variable"},       {767, "Add a Function Block"}, {826, "Add a corner"},
+                   {854, "Add a Jump symbol"},    {823, "Add a left power bar"}, {817, "Add a contact"},
+                   {825, "Add a LD vertical connection"}, {822, "Add a coil"}, {760, "Add a comment"},
+                   {761, "Draw Link"},            {853, "Draw Link with negation"},
+                   {841, "Show or hide execution order"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        QWidget* button = fbdBar->widgetForAction(Frame()->GetCommandAction(b.id));
+        ASSERT_NE(button, nullptr);
+        Frame()->statusBar()->clearMessage();
+        // The pointer comes onto the button.
+        QEnterEvent enter(QPointF(4, 4), button->mapTo(Frame(), QPointF(4, 4)), button->mapToGlobal(QPointF(4, 4)));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), b.said);
+    }
+    EXPECT_EQ(fbdBar->widgetForAction(Frame()->GetCommandAction(853))->toolTip().toStdString(),
+              "Draw Link with negation");
+    Screenshot("vek-fbd-bar-says-what-a-tool-does.png");
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
 }
