@@ -142,6 +142,7 @@ constexpr int kCmdDebugFB = 829;
 constexpr int kCmdOutputValues = 894;
 constexpr int kCmdShowSpyList = 763;
 constexpr int kCmdFbdPrint = 57607;
+constexpr int kCmdGuidelineAreas = 893;
 
 bool IsTestModeOn() {
     Vek_CApp* app = Vek_CApp::Get();
@@ -273,6 +274,10 @@ bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
         case kCmdOutputValues:
             if (frame) ToggleOutputValues(*frame);
             return true;
+        case kCmdGuidelineAreas:
+            // The same dialog as a right click on the area titles.
+            if (auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc.GetFrame())) frame->OnAreasCommand();
+            return true;
         case kCmdFbdPrint:
             // The guideline areas are kept before the print module shows
             // its dialog.
@@ -311,6 +316,7 @@ int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
             return 1 | (frame && frame->m_bShowMonitoring ? 2 : 0);
         }
         case kCmdFbdPrint:
+        case kCmdGuidelineAreas:
             return 1;
         default:
             return -1;

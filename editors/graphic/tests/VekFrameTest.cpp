@@ -2,7 +2,9 @@
 // short instance names, the line-number margin, the option bar's zoom box,
 // and the commands whose modules this installation does not have.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +28,8 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
+#include "editors/graphic/fbd/EDFB_CDoc.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -1165,5 +1169,57 @@ TEST_F(VekFrameTest, TheFbdBarsToolsSayWhatTheyDoInTheStatusBar) {
     EXPECT_EQ(fbdBar->widgetForAction(Frame()->GetCommandAction(853))->toolTip().toStdString(),
               "Draw Link with negation");
     Screenshot("vek-fbd-bar-says-what-a-tool-does.png");
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
+}
+
+// Options offers the guideline areas of an FBD POU and, for debugging, the
+// number formats of live values, which stay disabled until then.
+TEST_F(VekFrameTest, OptionsOfferTheFbdGuidelineAreasAndTheNumberFormats) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewFbdMain());
+    // Counter's ST view has no guideline areas.
+    Frame()->GetMdiArea()->activatePreviousSubWindow();
+    EXPECT_FALSE(Frame()->GetCommandAction(893)->isEnabled());
+    Frame()->GetMdiArea()->activateNextSubWindow();
+    ASSERT_NE(dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument()), nullptr);
+
+    QMenu* options = nullptr;
+    for (QAction* menu : Frame()->menuBar()->actions())
+        if (menu->text() == QStringLiteral("&Options")) options = menu->menu();
+    ASSERT_NE(options, nullptr);
+    QMenu* numbers = nullptr;
+    for (QAction* item : options->actions())
+        if (item->menu() && item->text() == QStringLiteral("&Numerical Display")) numbers = item->menu();
+    ASSERT_NE(numbers, nullptr);
+    std::vector<std::string> formats;
+    for (QAction* item : numbers->actions()) {
+        if (item->isSeparator()) continue;
+        formats.push_back(item->text().toStdString());
+        EXPECT_FALSE(item->isEnabled()) << formats.back();
+    }
+    EXPECT_EQ(formats, (std::vector<std::string>{"&Decimal", "&Hexa-Decimal", "1.234E+12", "123456.7", "12345.67",
+                                                 "1234.567", "123.4567", "12.34567"}));
+
+    // Options, "Show/Hide Guidelines Areas": Inputs unchecked and OK.
+    QAction* areas = Frame()->GetCommandAction(893);
+    ASSERT_TRUE(options->actions().contains(areas));
+    EXPECT_EQ(areas->text().toStdString(), "Show/Hide &Guidelines Areas");
+    app_->m_guidelines[0].visible = 1;
+    options->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+    ASSERT_TRUE(areas->isEnabled());
+    // The dialog is answered once the menu's click has opened it.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, Frame(), [&] {
+        auto* dialog = qobject_cast<EDFB_CDlgAreaTitles*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialogSeen = true;
+        QCheckBox* inputs = dialog->CheckBox(0);
+        QTest::mouseClick(inputs, Qt::LeftButton, {}, QPoint(5, inputs->height() / 2));
+        Screenshot("vek-fbd-guideline-areas-from-the-menu.png", dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(areas).center());
+    QTRY_VERIFY(dialogSeen);
+    EXPECT_EQ(app_->m_guidelines[0].visible, 0);
     Vek_CDocTemplate::SetFbdOpener(nullptr);
 }
