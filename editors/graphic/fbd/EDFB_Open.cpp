@@ -12,6 +12,7 @@
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_CViewIL.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDiagramView.h"
 #include "platform/Qesh/Qesh.h"
@@ -274,6 +275,12 @@ bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
         case kCmdOutputValues:
             if (frame) ToggleOutputValues(*frame);
             return true;
+        case EDFB_CDiagramView::kCmdZoomIn:
+        case EDFB_CDiagramView::kCmdZoomOut:
+            // The zoom box takes the step and hands it back to the view.
+            if (frame && frame->GetOptionBar())
+                id == EDFB_CDiagramView::kCmdZoomIn ? frame->GetOptionBar()->ZoomIn() : frame->GetOptionBar()->ZoomOut();
+            return true;
         case kCmdGuidelineAreas:
             // The same dialog as a right click on the area titles.
             if (auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc.GetFrame())) frame->OnAreasCommand();
@@ -317,6 +324,8 @@ int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
         }
         case kCmdFbdPrint:
         case kCmdGuidelineAreas:
+        case EDFB_CDiagramView::kCmdZoomIn:
+        case EDFB_CDiagramView::kCmdZoomOut:
             return 1;
         default:
             return -1;

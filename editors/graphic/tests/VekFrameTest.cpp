@@ -30,6 +30,7 @@
 #include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
 #include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -1221,5 +1222,27 @@ TEST_F(VekFrameTest, OptionsOfferTheFbdGuidelineAreasAndTheNumberFormats) {
     QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(areas).center());
     QTRY_VERIFY(dialogSeen);
     EXPECT_EQ(app_->m_guidelines[0].visible, 0);
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
+}
+
+// Ctrl+PageDown and Ctrl+PageUp in the FBD view step the zoom box's
+// percentages, and the diagram follows.
+TEST_F(VekFrameTest, CtrlPageDownAndUpStepTheFbdZoom) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewFbdMain());
+    auto* view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    ASSERT_EQ(view->GetZoom(), 100);
+    const struct {
+        Qt::Key key;
+        int zoom;
+    } steps[] = {{Qt::Key_PageDown, 150}, {Qt::Key_PageDown, 200}, {Qt::Key_PageUp, 150},
+                 {Qt::Key_PageUp, 100}, {Qt::Key_PageUp, 75}};
+    for (const auto& step : steps) {
+        QTest::keyClick(view, step.key, Qt::ControlModifier);
+        EXPECT_EQ(view->GetZoom(), step.zoom);
+        EXPECT_EQ(Frame()->GetOptionBar()->GetZoom(), step.zoom);
+    }
+    Screenshot("vek-fbd-ctrl-page-up-zoom.png");
     Vek_CDocTemplate::SetFbdOpener(nullptr);
 }
