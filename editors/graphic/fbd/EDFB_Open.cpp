@@ -11,6 +11,7 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
@@ -30,6 +31,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -512,6 +514,15 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         selector.Gwi_ShowDialog(&program->GetDataServer(), view, doc->IsGeneration3Configuration() ? 1 : 0,
                                 element.GetName(), doc->GetPathName(), 0, 0, 0, 0, doc->GetTargetFeatures());
         return true;
+    });
+    view->SetLabelChooserHook([view](const std::vector<std::string>& names, std::string& label) {
+        QStringList labels;
+        for (const std::string& name : names) labels.push_back(plat::codepage::ToQString(name));
+        Vek_CDlgJump dialog(labels, view);
+        dialog.m_strLabel = plat::codepage::ToQString(label);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        // The dialog's edit is guarded: its text fits the code page.
+        return plat::codepage::FromQString(dialog.m_strLabel, label);
     });
     view->SetUndoLastHook([doc] { doc->OnEditUndo(); });
     view->SetDataServer(&app->GetDataServer());
