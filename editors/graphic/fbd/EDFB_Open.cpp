@@ -467,6 +467,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
             },
             [target, id = id] { return target && target->IsCommandEnabled(id); });
     }
+    // The programs that its IEC 61499 blocks added go to the workbench's
+    // resource tree when the program says all is saved.
+    view->SetAnnounceHook([doc] { doc->AddPending1499Programs(); });
     view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
     view->SetIec61499(doc->IsIec61499());
     view->SetPasteAction(PasteAction(mainFrame));

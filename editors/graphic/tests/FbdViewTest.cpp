@@ -2274,3 +2274,15 @@ TEST_F(FbdViewInFrame, ADoubleClickedJumpTakesTheLabelPickedInTheJumpDialog) {
     doc->OnEditUndo();
     EXPECT_EQ(jump->GetName(), "");
 }
+
+// The workbench's Save All with nothing left to save still tells it of the
+// programs that an IEC 61499 block of an open diagram added to a resource.
+TEST_F(FbdViewInFrame, SaveAllWithNothingModifiedAnnouncesTheProgramsIec61499BlocksAdded) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* added = new EDFB_CEltFB1499();
+    added->SetAddedPou(4242, 1);
+    doc->GetElements().push_back(added);
+    ASSERT_FALSE(doc->IsModified());
+    EXPECT_TRUE(app_->SaveAllModified());
+    EXPECT_EQ(added->GetAddedPouFlag(), 0);
+}
