@@ -69,6 +69,7 @@ enum : int {
     kCmdExit = 57665,
     kCmdClose = 57602,
     kCmdShowSpyList = 763,
+    kCmdGuidelineAreas = 893,
 };
 
 // Commands whose module is not part of this installation.
@@ -131,12 +132,19 @@ const MenuItem kOptionsMenu[] = {{kCmdAutoInput, "&Auto Input", nullptr}, {kCmdM
                                  {892, "&Hide I/O Variable Comments", nullptr},
                                  {904, "Sh&ow Internal Variable Comments", nullptr},
                                  {905, "Hi&de Internal Variable Comments", nullptr},
+                                 {kCmdGuidelineAreas, "Show/Hide &Guidelines Areas", nullptr},
                                  {871, "Increase Cell Width (LD)", nullptr},
                                  {872, "Decrease Cell Width (LD)", nullptr},
                                  {915, "Increase Cell Height (LD)", nullptr},
                                  {916, "Decrease Cell Height (LD)", nullptr}};
 // The naming modes of an LD view's contacts and coils, a submenu of Options.
 const MenuItem kNamingMenu[] = {{784, "&Name", nullptr}, {756, "&Alias", nullptr}, {786, "Name+Alias", nullptr}};
+// How live values show while debugging, a submenu of Options: the DINT
+// base, then the REAL format.
+const MenuItem kNumberBaseMenu[] = {{844, "&Decimal", nullptr}, {845, "&Hexa-Decimal", nullptr}};
+const MenuItem kNumberRealMenu[] = {{846, "1.234E+12", nullptr}, {852, "123456.7", nullptr},
+                                    {851, "12345.67", nullptr},  {850, "1234.567", nullptr},
+                                    {849, "123.4567", nullptr},  {847, "12.34567", nullptr}};
 // The commands only an LD view takes: disabled in the other views.
 const int kLadderMenuCommands[] = {787, 781, 909, 871, 872, 915, 916, 784, 756, 786};
 const MenuItem kWindowMenu[] = {{kCmdShowOutput, "&Show  Output Window", "Ctrl+4"},
@@ -272,6 +280,10 @@ bool Vek_CMainFrame::Create() {
     addMenu("&Build", std::begin(kBuildMenu), std::end(kBuildMenu));
     QMenu* options = addMenu("&Options", std::begin(kOptionsMenu), std::end(kOptionsMenu));
     fillMenu(options->addMenu(QStringLiteral("S&how Coils/Contacts")), std::begin(kNamingMenu), std::end(kNamingMenu));
+    QMenu* numbers = fillMenu(options->addMenu(QStringLiteral("&Numerical Display")), std::begin(kNumberBaseMenu),
+                              std::end(kNumberBaseMenu));
+    numbers->addSeparator();
+    fillMenu(numbers, std::begin(kNumberRealMenu), std::end(kNumberRealMenu));
     QMenu* window = addMenu("&Window", std::begin(kWindowMenu), std::end(kWindowMenu));
     window->setObjectName(QStringLiteral("VekWindowMenu"));
     connect(window, &QMenu::aboutToShow, this, [this, window] { ListDocumentWindows(*window); });
@@ -360,6 +372,17 @@ bool Vek_CMainFrame::Create() {
         action->setIcon(Vek_FbdToolIcon(action->data().toInt()));
         action->setToolTip(QString(action->text()).remove(QLatin1Char('&')));
     }
+    // What the FBD commands do, in the status bar while the pointer is on
+    // their button or menu item; the two link tools say it in their tips too.
+    static const std::pair<int, const char*> kFbdStatusTexts[] = {
+        {769, "Add a variable"}, {767, "Add a Function Block"}, {895, "Add a Function Block IEC61499"},
+        {760, "Add a comment"}, {854, "Add a Jump symbol"}, {855, "Add a Label"}, {785, "Add a Return"},
+        {817, "Add a contact"}, {822, "Add a coil"}, {823, "Add a left power bar"},
+        {824, "Add a right power bar"}, {825, "Add a LD vertical connection"}, {826, "Add a corner"},
+        {761, "Draw Link"}, {853, "Draw Link with negation"}, {841, "Show or hide execution order"},
+        {kCmdGuidelineAreas, "Hide or Show Guidelines Areas"}};
+    for (const auto& [id, text] : kFbdStatusTexts) GetCommandAction(id)->setStatusTip(QString::fromLatin1(text));
+    for (int id : {761, 853}) GetCommandAction(id)->setToolTip(GetCommandAction(id)->statusTip());
     // The keyword buttons of the IL and ST bars read as the keyword they
     // insert into the active text view.
     for (const BarSpec* spec : {&kILBar, &kSTBar})
@@ -1125,9 +1148,13 @@ void Vek_CMainFrame::UpdateCommandStates() {
     for (int id : kLadderBar.buttons)
         if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     // The FBD bar's (and menu's) elements the active FBD view's.
-    if (Vek_IDiagramView* diagram = GetActiveDiagramView(); diagram && diagram->GetDiagramKind() == Vek_IDiagramView::kFbd)
+    Vek_IDiagramView* active = GetActiveDiagramView();
+    const bool fbd = active && active->GetDiagramKind() == Vek_IDiagramView::kFbd;
+    if (fbd)
         for (int id : kFBDBar.buttons)
             if (id != 0 && HasCommandAction(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // The guideline areas are those of an FBD diagram.
+    if (HasCommandAction(kCmdGuidelineAreas)) GetCommandAction(kCmdGuidelineAreas)->setEnabled(fbd);
     UpdateFrameCommands();
     UpdateModeCommands();
     if (m_pOutputBar && HasCommandAction(kCmdShowOutput))

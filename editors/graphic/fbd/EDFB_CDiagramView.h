@@ -3,6 +3,7 @@
 // FBD kind, which takes the zoom, the grid, the Layout command's choices,
 // positions to go to, and the announcement of the IEC 61499 programs its
 // document created. It has no LD settings.
+#include <QKeyEvent>
 #include <functional>
 
 #include "editors/graphic/Vek_DebugAnswers.h"
@@ -52,6 +53,9 @@ public:
         m_programState = std::move(state);
     }
     int CommandState(int id) const override { return m_programState ? m_programState(id) : -1; }
+    // Ctrl+PageDown and Ctrl+PageUp: the zoom box's next larger or smaller
+    // step (982, 866).
+    static constexpr int kCmdZoomIn = 982, kCmdZoomOut = 866;
     bool IsCommandEnabled(int id) override { return EDFB_CView::IsCommandAllowed(id); }
 
     // ---- the debugger's answers ----
@@ -99,6 +103,16 @@ public:
     void SetCellHeightFactor(int) override {}
     bool IsControlReadOnly() const override { return true; }
     void InsertRung() override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool down = event->key() == Qt::Key_PageDown, up = event->key() == Qt::Key_PageUp;
+        if ((down || up) && event->modifiers() == Qt::ControlModifier) {
+            OnCommand(down ? kCmdZoomIn : kCmdZoomOut);
+            return;
+        }
+        EDFB_CView::keyPressEvent(event);
+    }
 
 private:
     std::function<void()> m_announce;

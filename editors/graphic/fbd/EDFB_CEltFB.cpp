@@ -15,6 +15,7 @@
 #include "editors/graphic/fbd/EDFB_CLnk.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/text/Text.h"
+#include "platform/usermsg/UserMessages.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
 EDFB_ParamRows EDFB_RowsFromList(const Ruk_CObList& list) {
@@ -37,10 +38,13 @@ EDFB_ParamRows EDFB_RowsFromList(const Ruk_CObList& list) {
 
 EDFB_ParamRows EDFB_ReadParameterRows(Ruk_CDataServer& server, int32_t pouReference, int32_t libraryReference) {
     Ruk_CObList list;
-    if (libraryReference > 0)
-        server.DsGetParameterFromPOU(list, pouReference, libraryReference);
-    else
-        server.DsGetParameterFromPOU(list, pouReference);
+    const int read = libraryReference > 0 ? server.DsGetParameterFromPOU(list, pouReference, libraryReference)
+                                          : server.DsGetParameterFromPOU(list, pouReference);
+    if (!read) {
+        // The block is then drawn without the pins of its type.
+        plat::usermsg::MessageBox("DsGetParameterFromPOU failed!", "Vek", plat::usermsg::MB_OK);
+        return {};
+    }
     EDFB_ParamRows rows = EDFB_RowsFromList(list);
     for (EDFB_SParamRow& row : rows)
         server.DsGetDisplayMemberForRefDefType(row.refDefType, row.refLibrary, row.displayMember, "", 0,

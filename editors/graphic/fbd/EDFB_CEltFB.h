@@ -34,7 +34,8 @@ using EDFB_ParamRows = std::vector<EDFB_SParamRow>;
 // The rows of a list of parameter records (Ruk_CQParameterOfFFB).
 EDFB_ParamRows EDFB_RowsFromList(const Ruk_CObList& list);
 // The parameter rows of a POU from the project database, with the display
-// members of their types.
+// members of their types; none, said in a message box, when the database
+// cannot give them.
 EDFB_ParamRows EDFB_ReadParameterRows(Ruk_CDataServer& server, int32_t pouReference, int32_t libraryReference);
 // What a block's name denotes in a POU that sees `variables`: an instance
 // (a local, global or parameter of the POU), a function block type or a

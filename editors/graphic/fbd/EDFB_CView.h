@@ -318,6 +318,13 @@ public:
         if (!(m_chooseName && m_chooseName(element))) BeginInPlaceEdit(element, false);
     }
     void SetNameChooserHook(std::function<bool(EDFB_CElt&)> hook) { m_chooseName = std::move(hook); }
+    // The label of a jump or a label element comes from the program's jump
+    // dialog, which lists the diagram's `names`: true with `label` chosen.
+    using LabelChooser = std::function<bool(const std::vector<std::string>& names, std::string& label)>;
+    void SetLabelChooserHook(LabelChooser hook) { m_chooseLabel = std::move(hook); }
+    bool ChooseLabel(const std::vector<std::string>& names, std::string& label) override {
+        return m_chooseLabel && m_chooseLabel(names, label);
+    }
     // The variable selector's answer: a cancelled choice while an element
     // is being placed drops that placement (through the hook); a choice
     // goes to the single selected element.
@@ -430,6 +437,7 @@ private:
     EDFB_CPAPaste::Reader m_read;
     UndoHook m_undo;
     std::function<bool(EDFB_CElt&)> m_chooseName;
+    LabelChooser m_chooseLabel;
     std::function<void()> m_undoLast;
     std::function<void()> m_modified;
     std::function<void()> m_save;

@@ -11,7 +11,9 @@
 #include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CDocLD.h"
 #include "editors/graphic/Vek_CViewIL.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_CMainFrame.h"
+#include "editors/graphic/Vek_COptionBar.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDiagramView.h"
 #include "platform/Qesh/Qesh.h"
@@ -29,6 +31,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "controls/Zoph/Zoph.h"
+#include "platform/codepage/QtCodePage.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
@@ -142,6 +145,7 @@ constexpr int kCmdDebugFB = 829;
 constexpr int kCmdOutputValues = 894;
 constexpr int kCmdShowSpyList = 763;
 constexpr int kCmdFbdPrint = 57607;
+constexpr int kCmdGuidelineAreas = 893;
 
 bool IsTestModeOn() {
     Vek_CApp* app = Vek_CApp::Get();
@@ -273,6 +277,16 @@ bool ProgramCommand(EDFB_CDoc& doc, EDFB_CView& view, int id) {
         case kCmdOutputValues:
             if (frame) ToggleOutputValues(*frame);
             return true;
+        case EDFB_CDiagramView::kCmdZoomIn:
+        case EDFB_CDiagramView::kCmdZoomOut:
+            // The zoom box takes the step and hands it back to the view.
+            if (frame && frame->GetOptionBar())
+                id == EDFB_CDiagramView::kCmdZoomIn ? frame->GetOptionBar()->ZoomIn() : frame->GetOptionBar()->ZoomOut();
+            return true;
+        case kCmdGuidelineAreas:
+            // The same dialog as a right click on the area titles.
+            if (auto* frame = dynamic_cast<EDFB_CChildFrame*>(doc.GetFrame())) frame->OnAreasCommand();
+            return true;
         case kCmdFbdPrint:
             // The guideline areas are kept before the print module shows
             // its dialog.
@@ -311,6 +325,9 @@ int ProgramCommandState(EDFB_CDoc& doc, EDFB_CView& view, int id) {
             return 1 | (frame && frame->m_bShowMonitoring ? 2 : 0);
         }
         case kCmdFbdPrint:
+        case kCmdGuidelineAreas:
+        case EDFB_CDiagramView::kCmdZoomIn:
+        case EDFB_CDiagramView::kCmdZoomOut:
             return 1;
         default:
             return -1;
@@ -450,6 +467,9 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
             },
             [target, id = id] { return target && target->IsCommandEnabled(id); });
     }
+    // The programs that its IEC 61499 blocks added go to the workbench's
+    // resource tree when the program says all is saved.
+    view->SetAnnounceHook([doc] { doc->AddPending1499Programs(); });
     view->SetExecutionOrderHook([doc] { doc->ComputeExecutionOrder(); });
     view->SetIec61499(doc->IsIec61499());
     view->SetPasteAction(PasteAction(mainFrame));
@@ -497,6 +517,15 @@ Vek_CBaseDocument* EDFB_OpenDocument(const std::string& path) {
         selector.Gwi_ShowDialog(&program->GetDataServer(), view, doc->IsGeneration3Configuration() ? 1 : 0,
                                 element.GetName(), doc->GetPathName(), 0, 0, 0, 0, doc->GetTargetFeatures());
         return true;
+    });
+    view->SetLabelChooserHook([view](const std::vector<std::string>& names, std::string& label) {
+        QStringList labels;
+        for (const std::string& name : names) labels.push_back(plat::codepage::ToQString(name));
+        Vek_CDlgJump dialog(labels, view);
+        dialog.m_strLabel = plat::codepage::ToQString(label);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        // The dialog's edit is guarded: its text fits the code page.
+        return plat::codepage::FromQString(dialog.m_strLabel, label);
     });
     view->SetUndoLastHook([doc] { doc->OnEditUndo(); });
     view->SetDataServer(&app->GetDataServer());

@@ -28,6 +28,7 @@
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
 #include "editors/graphic/tests/VekTestSupport.h"
+#include "platform/usermsg/UserMessages.h"
 #include "selectors/Gwi/Gwi_CInterface.h"
 #include "selectors/Tuvy/Tuvy_CObBlock.h"
 
@@ -645,6 +646,14 @@ TEST_F(FbdDiagramDatabase, BlockPinsComeFromTheTypesParameterRows) {
     // TON of the standard library (POU 9).
     const EDFB_ParamRows rows = EDFB_ReadParameterRows(server, 9, 0);
     server.DsDisconnect(0);
+    {
+        // Without the database there are no rows, and the user is told.
+        plat::usermsg::CollectingMessages said;
+        const plat::usermsg::ScopedSink sink(&said);
+        EXPECT_TRUE(EDFB_ReadParameterRows(server, 9, 0).empty());
+        ASSERT_EQ(said.Entries().size(), 1u);
+        EXPECT_EQ(said.Entries()[0].text, "DsGetParameterFromPOU failed!");
+    }
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].shortName, "IN");
     EXPECT_EQ(rows[0].direction, 1);

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -30,6 +31,7 @@
 #include <functional>
 
 #include "editors/graphic/Vek_COutputBar.h"
+#include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/fbd/EDFB_CBkg.h"
 #include "editors/graphic/fbd/EDFB_CChildFrame.h"
 #include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
@@ -2224,4 +2226,63 @@ TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) 
     ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
     doc->OnEditUndo();
     EXPECT_EQ(link->Points(), (std::vector<QPoint>{{13, 13}, {30, 13}, {30, 31}, {60, 31}}));
+}
+
+// A double click on a jump opens the "Jump Label" dialog with the labels of
+// the diagram; the label picked there with the mouse names the jump in one
+// undo step, and picking the same one again changes nothing.
+TEST_F(FbdViewInFrame, ADoubleClickedJumpTakesTheLabelPickedInTheJumpDialog) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain("", "PROGRAM Main\n#info= FBD\n@@NBID=3\n"
+                                         "@JMP:1,P=(10,10),S=(30,2),C=(1,0),X=\n"
+                                         "@LAB:2,P=(10,30),S=(30,2),C=(0,0),X=Start\n"
+                                         "@LAB:3,P=(10,40),S=(30,2),C=(0,0),X=Again\n"
+                                         "#end_info\n#info= ID_MAX\nNextId=3\n#end_info\nEND_PROGRAM"));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFB_CElt* jump = EDFB_CDoc::FindElementByNumber(1, doc->GetElements());
+    ASSERT_NE(jump, nullptr);
+    QWidget* port = view->viewport();
+    const QPoint onJump(20 * 3 + 1, 11 * 5);
+    std::vector<std::string> listed;
+    // The dialog, once the double click opened it: `label` picked in its
+    // list with the mouse, then OK.
+    const auto pick = [&](const QString& label) {
+        listed.clear();
+        QTimer::singleShot(0, view, [&, label] {
+            auto* dialog = qobject_cast<Vek_CDlgJump*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* list = dialog->findChild<QListWidget*>();
+            for (int row = 0; row < list->count(); ++row) listed.push_back(list->item(row)->text().toStdString());
+            const QList<QListWidgetItem*> found = list->findItems(label, Qt::MatchExactly);
+            if (found.size() == 1)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+            Screenshot("fbd-jump-label-dialog.png", dialog);
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("OK")) QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::mouseClick(port, Qt::LeftButton, {}, onJump);
+        QTest::mouseDClick(port, Qt::LeftButton, {}, onJump);
+    };
+    pick(QStringLiteral("Start"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"", "Start", "Again"}));
+    EXPECT_EQ(jump->GetName(), "Start");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), 1u);
+    pick(QStringLiteral("Start"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Start", "Again"}));
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), 1u);
+    doc->OnEditUndo();
+    EXPECT_EQ(jump->GetName(), "");
+}
+
+// The workbench's Save All with nothing left to save still tells it of the
+// programs that an IEC 61499 block of an open diagram added to a resource.
+TEST_F(FbdViewInFrame, SaveAllWithNothingModifiedAnnouncesTheProgramsIec61499BlocksAdded) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    auto* added = new EDFB_CEltFB1499();
+    added->SetAddedPou(4242, 1);
+    doc->GetElements().push_back(added);
+    ASSERT_FALSE(doc->IsModified());
+    EXPECT_TRUE(app_->SaveAllModified());
+    EXPECT_EQ(added->GetAddedPouFlag(), 0);
 }

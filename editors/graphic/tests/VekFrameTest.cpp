@@ -2,7 +2,9 @@
 // short instance names, the line-number margin, the option bar's zoom box,
 // and the commands whose modules this installation does not have.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +28,9 @@
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Dlgs.h"
 #include "editors/graphic/Vek_Strings.h"
+#include "editors/graphic/fbd/EDFB_CDlgAreaTitles.h"
+#include "editors/graphic/fbd/EDFB_CDoc.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_Open.h"
 #include "editors/graphic/ld/Vek_LdOpen.h"
 #include "editors/graphic/tests/VekDebugTestSupport.h"
@@ -131,6 +136,15 @@ protected:
         QTest::keyClick(view, Qt::Key_Return);
         QTest::keyClicks(view, QStringLiteral("Wrapped := FALSE;"));
         return view;
+    }
+    // Counter shown, then a new FBD program Main opened beside it; the
+    // test ends with Vek_CDocTemplate::SetFbdOpener(nullptr).
+    void OpenNewFbdMain() {
+        const std::string fbd = AddNewMain(5, "FBD");
+        EDFB_InstallOpener();
+        ASSERT_TRUE(Start(Counter()));
+        ShowActive();
+        ASSERT_TRUE(app_->OpenDocumentFile(fbd));
     }
 };
 
@@ -1125,4 +1139,110 @@ TEST_F(VekFrameTest, TheModeCommandsSayWhetherTheyStartOrStop) {
     EXPECT_FALSE(simulation->isEnabled());
     Frame()->OnWorkbenchTestMode(false, false);
     EXPECT_EQ(simulation->text(), "Si&mulation\tAlt+F7");
+}
+
+// In an FBD POU the tools and elements of the FBD bar say in the status bar
+// what they do.
+TEST_F(VekFrameTest, TheFbdBarsToolsSayWhatTheyDoInTheStatusBar) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewFbdMain());
+    QToolBar* fbdBar = nullptr;
+    for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+        if (bar->isVisible() && bar->windowTitle() == QStringLiteral("FBD")) fbdBar = bar;
+    ASSERT_NE(fbdBar, nullptr);
+    const struct {
+        int id;
+        const char* said;
+    } buttons[] = {{769, "Add a variable"},       {767, "Add a Function Block"}, {826, "Add a corner"},
+                   {854, "Add a Jump symbol"},    {823, "Add a left power bar"}, {817, "Add a contact"},
+                   {825, "Add a LD vertical connection"}, {822, "Add a coil"}, {760, "Add a comment"},
+                   {761, "Draw Link"},            {853, "Draw Link with negation"},
+                   {841, "Show or hide execution order"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        QWidget* button = fbdBar->widgetForAction(Frame()->GetCommandAction(b.id));
+        ASSERT_NE(button, nullptr);
+        Frame()->statusBar()->clearMessage();
+        // The pointer comes onto the button.
+        QEnterEvent enter(QPointF(4, 4), button->mapTo(Frame(), QPointF(4, 4)), button->mapToGlobal(QPointF(4, 4)));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(Frame()->statusBar()->currentMessage().toStdString(), b.said);
+    }
+    EXPECT_EQ(fbdBar->widgetForAction(Frame()->GetCommandAction(853))->toolTip().toStdString(),
+              "Draw Link with negation");
+    Screenshot("vek-fbd-bar-says-what-a-tool-does.png");
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
+}
+
+// Options offers the guideline areas of an FBD POU and, for debugging, the
+// number formats of live values, which stay disabled until then.
+TEST_F(VekFrameTest, OptionsOfferTheFbdGuidelineAreasAndTheNumberFormats) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewFbdMain());
+    // Counter's ST view has no guideline areas.
+    Frame()->GetMdiArea()->activatePreviousSubWindow();
+    EXPECT_FALSE(Frame()->GetCommandAction(893)->isEnabled());
+    Frame()->GetMdiArea()->activateNextSubWindow();
+    ASSERT_NE(dynamic_cast<EDFB_CDoc*>(Frame()->GetActiveDocument()), nullptr);
+
+    QMenu* options = nullptr;
+    for (QAction* menu : Frame()->menuBar()->actions())
+        if (menu->text() == QStringLiteral("&Options")) options = menu->menu();
+    ASSERT_NE(options, nullptr);
+    QMenu* numbers = nullptr;
+    for (QAction* item : options->actions())
+        if (item->menu() && item->text() == QStringLiteral("&Numerical Display")) numbers = item->menu();
+    ASSERT_NE(numbers, nullptr);
+    std::vector<std::string> formats;
+    for (QAction* item : numbers->actions()) {
+        if (item->isSeparator()) continue;
+        formats.push_back(item->text().toStdString());
+        EXPECT_FALSE(item->isEnabled()) << formats.back();
+    }
+    EXPECT_EQ(formats, (std::vector<std::string>{"&Decimal", "&Hexa-Decimal", "1.234E+12", "123456.7", "12345.67",
+                                                 "1234.567", "123.4567", "12.34567"}));
+
+    // Options, "Show/Hide Guidelines Areas": Inputs unchecked and OK.
+    QAction* areas = Frame()->GetCommandAction(893);
+    ASSERT_TRUE(options->actions().contains(areas));
+    EXPECT_EQ(areas->text().toStdString(), "Show/Hide &Guidelines Areas");
+    app_->m_guidelines[0].visible = 1;
+    options->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+    ASSERT_TRUE(areas->isEnabled());
+    // The dialog is answered once the menu's click has opened it.
+    bool dialogSeen = false;
+    QTimer::singleShot(0, Frame(), [&] {
+        auto* dialog = qobject_cast<EDFB_CDlgAreaTitles*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialogSeen = true;
+        QCheckBox* inputs = dialog->CheckBox(0);
+        QTest::mouseClick(inputs, Qt::LeftButton, {}, QPoint(5, inputs->height() / 2));
+        Screenshot("vek-fbd-guideline-areas-from-the-menu.png", dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(options, Qt::LeftButton, {}, options->actionGeometry(areas).center());
+    QTRY_VERIFY(dialogSeen);
+    EXPECT_EQ(app_->m_guidelines[0].visible, 0);
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
+}
+
+// Ctrl+PageDown and Ctrl+PageUp in the FBD view step the zoom box's
+// percentages, and the diagram follows.
+TEST_F(VekFrameTest, CtrlPageDownAndUpStepTheFbdZoom) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewFbdMain());
+    auto* view = Frame()->findChild<EDFB_CView*>();
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    ASSERT_EQ(view->GetZoom(), 100);
+    const struct {
+        Qt::Key key;
+        int zoom;
+    } steps[] = {{Qt::Key_PageDown, 150}, {Qt::Key_PageDown, 200}, {Qt::Key_PageUp, 150},
+                 {Qt::Key_PageUp, 100}, {Qt::Key_PageUp, 75}};
+    for (const auto& step : steps) {
+        QTest::keyClick(view, step.key, Qt::ControlModifier);
+        EXPECT_EQ(view->GetZoom(), step.zoom);
+        EXPECT_EQ(Frame()->GetOptionBar()->GetZoom(), step.zoom);
+    }
+    Screenshot("vek-fbd-ctrl-page-up-zoom.png");
+    Vek_CDocTemplate::SetFbdOpener(nullptr);
 }
