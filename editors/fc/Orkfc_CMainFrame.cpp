@@ -25,6 +25,7 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "editors/fc/Orkfc_Keywords.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -81,6 +82,12 @@ constexpr int kCmdSimulation = 900;
 constexpr int kCmdStopDebug = 910;
 constexpr int kCmdStopBuild = 909;
 constexpr int kCmdTargetCode = 828;
+constexpr int kCmdRedo = 57644;
+constexpr int kCmdGoTo = 854;
+constexpr int kCmdYesNo = 899;
+constexpr int kCmdRenumber = 862;
+constexpr int kCmdDescription = 822;
+constexpr int kCmdDictionary = 842;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -186,9 +193,21 @@ bool CMainFrame::Create() {
     const char* const editTexts[] = {"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
                                      "&Delete\tDel"};
     for (size_t i = 0; i < std::size(kEditCommands); ++i) {
-        if (i == 1) edit->addSeparator();
+        if (i == 1) {
+            edit->addAction(GetCommandAction(kCmdRedo, QStringLiteral("&Redo\tCtrl+Y")));
+            edit->addSeparator();
+        }
         edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
     }
+    // Redo, go to and the yes/no direction are the chart's; renumber,
+    // description and dictionary the active chart document's.
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(kCmdGoTo, QStringLiteral("&Go to...\tCtrl+G")));
+    edit->addAction(GetCommandAction(kCmdYesNo, QStringLiteral("Change Yes/No Direction")));
+    edit->addAction(GetCommandAction(kCmdRenumber, QStringLiteral("Renum&ber\tF11")));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(kCmdDescription, QStringLiteral("D&escription\tCtrl+K")));
+    edit->addAction(GetCommandAction(kCmdDictionary, QStringLiteral("&Dictionary\tCtrl+D")));
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     // The File, Debug, Window and Help menus.
     auto* file = new QMenu(QStringLiteral("&File"), this);
@@ -208,7 +227,31 @@ bool CMainFrame::Create() {
         GetCommandAction(kCmdPrint)->setEnabled(d != nullptr);
         GetCommandAction(kCmdSave)->setEnabled(d && !d->CheckReadOnly());
     });
+    // The Options menu: the language of empty level-2 code (for the code
+    // pane last active), the chart's grid and zoom, the layout and the
+    // editor's options.
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("OptionsMenu"));
+    QMenu* language = options->addMenu(QStringLiteral("Set Level &2 Language"));
+    for (const auto& [id, text] : {std::pair<int, const char*>{kOrkfcCmdLangLD, "&LD"},
+                                   {kOrkfcCmdLangST, "&ST"}, {kOrkfcCmdLangIL, "&IL"}})
+        language->addAction(GetCommandAction(id, QString::fromLatin1(text)));
+    options->addSeparator();
+    options->addAction(GetCommandAction(845));
+    GetCommandAction(845)->setCheckable(true);
+    options->addAction(GetCommandAction(kCmdZoomIn, QStringLiteral("Zoom &In")));
+    options->addAction(GetCommandAction(kCmdZoomOut, QStringLiteral("Zoom &Out")));
+    options->addSeparator();
+    options->addAction(GetCommandAction(856, QStringLiteral("&Layout...")));
+    options->addAction(GetCommandAction(904, QStringLiteral("&Customize...\tCtrl+U")));
+    connect(options, &QMenu::aboutToShow, this, [this] { UpdateOptionActions(); });
     QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    QAction* output = GetCommandAction(kCmdOutputBar, QStringLiteral("&Show Output Window\tCtrl+4"));
+    output->setCheckable(true);
+    windows->addAction(output);
+    windows->addAction(GetCommandAction(kCmdClearOutput, QStringLiteral("C&lear Output Window")));
+    windows->addSeparator();
+    connect(windows, &QMenu::aboutToShow, this, [this] { GetCommandAction(kCmdOutputBar)->setChecked(m_pBuildBar->isVisible()); });
     windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
     windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
     windows->addSeparator();
@@ -367,14 +410,34 @@ Orkfc_CEditCtrl* CMainFrame::GetFocusedInPlaceEdit() const {
 }
 
 void CMainFrame::UpdateEditActions() {
+    Orkfc_CEditorDoc* document = GetActiveDocument();
+    GetCommandAction(kCmdRenumber)->setEnabled(document && !document->CheckReadOnly());
+    GetCommandAction(kCmdDescription)->setEnabled(document != nullptr);
+    GetCommandAction(kCmdDictionary)->setEnabled(GetActiveChildFrame() != nullptr);
+    Orkfc_CView* chart = GetActiveFlowChartView();
+    for (int id : {kCmdGoTo, kCmdYesNo}) GetCommandAction(id)->setEnabled(chart && chart->IsCommandEnabled(id));
     if (GetFocusedInPlaceEdit()) {
         for (int id : kEditCommands) GetCommandAction(id)->setEnabled(id != 846 && !Orkfc_IsEditingLocked());
+        GetCommandAction(kCmdRedo)->setEnabled(false);
         return;
     }
     Orkfc_CLevel2View* code = GetFocusedCode();
-    Orkfc_CView* view = code ? nullptr : GetActiveFlowChartView();
+    Orkfc_CView* view = code ? nullptr : chart;
     for (int id : kEditCommands)
         GetCommandAction(id)->setEnabled(code ? code->IsCommandEnabled(id) : view && view->IsCommandEnabled(id));
+    // The code keeps no redo of its own: Redo is the chart's.
+    GetCommandAction(kCmdRedo)->setEnabled(view && view->IsCommandEnabled(kCmdRedo));
+}
+
+void CMainFrame::UpdateOptionActions() {
+    Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+    if (code && code->window() != this) code = nullptr;
+    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL)})
+        GetCommandAction(id)->setEnabled(code && code->IsCommandEnabled(id));
+    Orkfc_CView* chart = GetActiveFlowChartView();
+    GetCommandAction(845)->setEnabled(chart != nullptr);
+    GetCommandAction(845)->setChecked(chart && chart->IsGridShown());
+    for (int id : {kCmdZoomIn, kCmdZoomOut, 856}) GetCommandAction(id)->setEnabled(GetActiveChildFrame() != nullptr);
 }
 
 void CMainFrame::UpdateToolActions() {
@@ -422,6 +485,17 @@ void CMainFrame::OnCommand(int id) {
             break;
         case 822:
             if (child) child->GetDocument()->EditDescription();
+            break;
+        case kCmdDictionary:
+            if (child) child->GetDocument()->EditDictionary();
+            break;
+        case kOrkfcCmdLangLD:
+        case kOrkfcCmdLangST:
+        case kOrkfcCmdLangIL:
+            // The language of the code pane last active, as its own popup
+            // sets it.
+            if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive(); code && code->window() == this)
+                code->OnCommand(id);
             break;
         case kCmdClose:
             if (child) child->close();
@@ -549,6 +623,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_U) {
         OnCustomize();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_D && GetActiveChildFrame()) {
+        OnCommand(kCmdDictionary);
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_4) {
+        OnCommand(kCmdOutputBar);
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {

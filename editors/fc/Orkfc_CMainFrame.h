@@ -95,6 +95,8 @@ public:
     class Orkfc_CEditCtrl* GetFocusedInPlaceEdit() const;
     // The Edit menu's commands enabled as their target allows.
     void UpdateEditActions();
+    // The Options menu's commands by the active chart and code pane.
+    void UpdateOptionActions();
 
     // The drawing options of the editor's options module; each keeps its
     // default when the module does not give it.

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -46,6 +47,8 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "editors/fc/model/Orkfc_Items.h"
 #include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -53,6 +56,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/testsupport/TypeText.h"
+#include "platform/testsupport/WaitUntil.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -847,6 +851,86 @@ TEST_F(OrkfcAppTest, HelpSaysItsModuleIsNotInstalled) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_F1);
     EXPECT_TRUE(Frame()->GetStatusBarEx()->GetPaneText(0).contains("help module is not part of this installation"));
+}
+
+// A menu of the frame, opened as a person opens it; its entry with the
+// text is clicked. False when the menu or the entry is missing or off.
+static bool ClickMenuEntry(CMainFrame* frame, const QString& menuText, const QString& entryText) {
+    QMenu* menu = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == menuText) menu = a->menu();
+    if (!menu) return false;
+    menu->popup(frame->mapToGlobal(QPoint(40, 20)));
+    if (!QTest::qWaitForWindowExposed(menu)) return false;
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == entryText) entry = a;
+    if (!entry || !entry->isEnabled()) {
+        menu->hide();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    return true;
+}
+
+// The Edit menu reaches the commands that had no way in: Ctrl+D and
+// Dictionary ask the workbench (request 1039, the scope form) for the
+// dictionary of the POU's variables; Change Yes/No Direction swaps the
+// outputs of the selected test; Ctrl+4 and the Window menu show and hide
+// the output window.
+TEST_F(OrkfcAppTest, TheMenusReachTheDictionaryTheYesNoDirectionAndTheOutputWindow) {
+    const std::string record = install_->Env().Path("zam.log");
+    QProcess workbench;
+    workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
+                    {QStringLiteral("Zam"), QString::fromStdString(record)});
+    ASSERT_TRUE(workbench.waitForStarted());
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    const Ruk_CTResource* resource = Frame()->GetActiveDocument()->GetResourceRow();
+    ASSERT_NE(resource, nullptr);
+    const std::string asked =
+        "1039 1 0 " + install_->SampleProject() + "\\" + std::to_string(resource->m_ResourceNb) + "\\8\\Tank";
+    const auto count = [&] {
+        const std::string told = zamtest::ReadText(record);
+        size_t n = 0;
+        for (size_t at = told.find(asked); at != std::string::npos; at = told.find(asked, at + 1)) ++n;
+        return n;
+    };
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count() == 1; }, 5000)) << zamtest::ReadText(record);
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Edit"), QStringLiteral("&Dictionary\tCtrl+D")));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count() == 2; }, 5000)) << zamtest::ReadText(record);
+
+    // A test placed in empty space: "Yes" below, "No" at its side; the menu
+    // turns it round.
+    Frame()->SetTool(CMainFrame::kToolTest);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(420, 300));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    auto* test = dynamic_cast<Orkfc_CTest*>(view->GetSelection()[0]);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(test->IsYesDown());
+    view->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Edit"), QStringLiteral("Change Yes/No Direction")));
+    EXPECT_FALSE(test->IsYesDown());
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    // Without a selected test there is nothing to turn.
+    Frame()->SetTool(CMainFrame::kToolSelect);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(700, 520));
+    ASSERT_TRUE(view->GetSelection().empty());
+    EXPECT_FALSE(ClickMenuEntry(Frame(), QStringLiteral("&Edit"), QStringLiteral("Change Yes/No Direction")));
+
+    const bool shown = Frame()->GetBuildBar()->isVisible();
+    QTest::keyClick(view, Qt::Key_4, Qt::ControlModifier);
+    EXPECT_NE(Frame()->GetBuildBar()->isVisible(), shown);
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Show Output Window\tCtrl+4")));
+    EXPECT_EQ(Frame()->GetBuildBar()->isVisible(), shown);
+    Screenshot("orkfc-menus-dictionary-yes-no-output.png");
+    workbench.kill();
+    workbench.waitForFinished();
 }
 
 // Simulation of a project never built, Yes to "build first?": the project

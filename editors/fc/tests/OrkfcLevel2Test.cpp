@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 #include <filesystem>
@@ -278,6 +279,45 @@ TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {
     EXPECT_NE(Save().find("Name=Drain\r\nPos=100,150\r\nItemSize=80,40\r\n#end_info\r\n#info= IL\r\nLD TRUE \r\n"
                           "#end_info\r\nEND_STEP\r\n"),
               std::string::npos);
+}
+
+// Options > Set Level 2 Language chooses the language of the empty code
+// of the pane last active, as its own language button does, and is off
+// once the code holds text.
+TEST_F(OrkfcLevel2Test, TheOptionsMenuSetsTheLanguageOfEmptyCode) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetItem(), Item(3));
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    const auto openLanguages = [this]() -> QMenu* {
+        QMenu* options = nullptr;
+        for (QAction* a : Main()->menuBar()->actions())
+            if (a->text() == QStringLiteral("&Options")) options = a->menu();
+        if (!options) return nullptr;
+        options->popup(Main()->mapToGlobal(QPoint(80, 20)));
+        if (!QTest::qWaitForWindowExposed(options)) return nullptr;
+        QTest::keyClick(options, Qt::Key_2);
+        for (QAction* a : options->actions())
+            if (a->menu() && a->menu()->isVisible()) return a->menu();
+        return nullptr;
+    };
+    QMenu* languages = openLanguages();
+    ASSERT_NE(languages, nullptr);
+    for (QAction* a : languages->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    QTest::keyClick(languages, Qt::Key_I);
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
+    EXPECT_TRUE(BarShown(kOrkfcBarIL));
+    EXPECT_EQ(pane->GetTitle()->LanguageButton()->text(), "IL");
+    pane->setFocus();
+    QTest::keyClicks(pane, "LD TRUE");
+    languages = openLanguages();
+    ASSERT_NE(languages, nullptr);
+    for (QAction* a : languages->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    QTest::keyClick(languages, Qt::Key_S);
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
+    QTest::keyClick(languages, Qt::Key_Escape);
+    Main()->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/orkfc-options-level2-language.png"));
 }
 
 // The record of S03 "Drain" with one rung in LD: the contact Full drives
