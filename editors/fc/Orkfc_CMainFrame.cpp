@@ -88,6 +88,8 @@ constexpr int kCmdYesNo = 899;
 constexpr int kCmdRenumber = 862;
 constexpr int kCmdDescription = 822;
 constexpr int kCmdDictionary = 842;
+constexpr int kCmdDebugFB = 901;
+constexpr int kCmdSpy = 905;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -263,6 +265,12 @@ bool CMainFrame::Create() {
     for (int id : {kCmdDebugTarget, kCmdSimulation, kCmdStopBuild, kCmdTargetCode}) debug->addAction(GetCommandAction(id));
     GetCommandAction(kCmdStopBuild)->setText(QStringLiteral("Stop &Build"));
     GetCommandAction(kCmdTargetCode)->setText(QStringLiteral("&Target and Code Settings..."));
+    // Debug FB and Spy act on the code pane last active, while debugging.
+    debug->addSeparator();
+    for (const auto& [id, text] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"}, {kCmdSpy, "Spy"}}) {
+        debug->addAction(GetCommandAction(id, QString::fromLatin1(text)));
+        GetCommandAction(id)->setEnabled(false);
+    }
     connect(debug, &QMenu::aboutToShow, this, [this] { UpdateDebugActions(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     // The help module is not part of this installation: its commands stay
@@ -492,8 +500,10 @@ void CMainFrame::OnCommand(int id) {
         case kOrkfcCmdLangLD:
         case kOrkfcCmdLangST:
         case kOrkfcCmdLangIL:
+        case kCmdDebugFB:
+        case kCmdSpy:
             // The language of the code pane last active, as its own popup
-            // sets it.
+            // sets it, and its Debug FB and Spy.
             if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive(); code && code->window() == this)
                 code->OnCommand(id);
             break;
@@ -1020,6 +1030,9 @@ void CMainFrame::UpdateDebugActions() {
     simulation->setText(simulating ? "Stop Si&mulation\tAlt+F7" : "Si&mulation\tAlt+F7");
     simulation->setEnabled((simulating || !debugging) && !busy);
     GetCommandAction(kCmdStopBuild)->setEnabled(busy);
+    Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+    if (code && code->window() != this) code = nullptr;
+    for (int id : {kCmdDebugFB, kCmdSpy}) GetCommandAction(id)->setEnabled(code && code->IsCommandEnabled(id));
 }
 
 const CBaseDocument* CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }

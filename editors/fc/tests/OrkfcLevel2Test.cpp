@@ -1129,6 +1129,54 @@ TEST_F(OrkfcLevel2Test, CtrlF4ClosesThePaneAndKeepsItsCode) {
     EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\nPump := TRUE;");
 }
 
+// While debugging, the Debug menu's Spy adds the name selected in the
+// code to the spy list and its Debug FB follows the code's own rule; out
+// of debugging both are off.
+TEST_F(OrkfcLevel2Test, TheDebugMenuSpiesTheNameSelectedInTheCode) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    const auto debugMenu = [this]() -> QMenu* {
+        for (QAction* a : Main()->menuBar()->actions())
+            if (a->text() == QStringLiteral("&Debug")) return a->menu();
+        return nullptr;
+    };
+    const auto entry = [](QMenu* menu, const char* text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == QString::fromLatin1(text)) return a;
+        return nullptr;
+    };
+    QMenu* debug = debugMenu();
+    ASSERT_NE(debug, nullptr);
+    debug->popup(Main()->mapToGlobal(QPoint(120, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+    ASSERT_NE(entry(debug, "Spy"), nullptr);
+    EXPECT_FALSE(entry(debug, "Spy")->isEnabled());
+    EXPECT_FALSE(entry(debug, "Debug FB")->isEnabled());
+    debug->hide();
+
+    Main()->OnDebugMode(1, 1);
+    pane->setFocus();
+    QTextCursor cursor = pane->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    debug->popup(Main()->mapToGlobal(QPoint(120, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+    QAction* spyEntry = entry(debug, "Spy");
+    ASSERT_TRUE(spyEntry->isEnabled());
+    EXPECT_TRUE(entry(debug, "Debug FB")->isEnabled());
+    QTest::mouseClick(debug, Qt::LeftButton, {}, debug->actionGeometry(spyEntry).center());
+    Yim_CTextDebugList* spy = Orkfc_CLevel2View::SpyList(Main());
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Level");
+    EXPECT_TRUE(spy->isVisible());
+    Main()->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/orkfc-debug-menu-spy.png"));
+    Main()->OnDebugMode(0, 0);
+}
+
 TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
     Orkfc_CLevel2View* pane = OpenCode(100, 70);
     ASSERT_NE(pane, nullptr);
