@@ -220,14 +220,17 @@ bool CMainFrame::Create() {
     file->addSeparator();
     file->addAction(GetCommandAction(kCmdPrint, QStringLiteral("&Print...\tCtrl+P")));
     file->addSeparator();
+    // The recent files stand between this separator and the one before Exit.
+    QAction* recentEnd = file->addSeparator();
     file->addAction(GetCommandAction(kCmdExit, QStringLiteral("E&xit\tCtrl+Q")));
     // Save, Close and Print act on the active chart; Save only while it may
     // be written.
-    connect(file, &QMenu::aboutToShow, this, [this] {
+    connect(file, &QMenu::aboutToShow, this, [this, file, recentEnd] {
         Orkfc_CEditorDoc* d = GetActiveDocument();
         GetCommandAction(kCmdClose)->setEnabled(d != nullptr);
         GetCommandAction(kCmdPrint)->setEnabled(d != nullptr);
         GetCommandAction(kCmdSave)->setEnabled(d && !d->CheckReadOnly());
+        UpdateRecentFileEntries(file, recentEnd);
     });
     // The Options menu: the language of empty level-2 code (for the code
     // pane last active), the chart's grid and zoom, the layout and the
@@ -435,6 +438,26 @@ void CMainFrame::UpdateEditActions() {
         GetCommandAction(id)->setEnabled(code ? code->IsCommandEnabled(id) : view && view->IsCommandEnabled(id));
     // The code keeps no redo of its own: Redo is the chart's.
     GetCommandAction(kCmdRedo)->setEnabled(view && view->IsCommandEnabled(kCmdRedo));
+}
+
+void CMainFrame::UpdateRecentFileEntries(QMenu* file, QAction* before) {
+    for (QAction* a : file->actions())
+        if (a->property("recentFile").isValid()) {
+            file->removeAction(a);
+            a->deleteLater();
+        }
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    int number = 0;
+    for (const std::string& path : app->GetRecentFiles()) {
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(path)), file);
+        entry->setProperty("recentFile", QString::fromStdString(path));
+        connect(entry, &QAction::triggered, this, [path] {
+            if (Orkfc_CApp* a = Orkfc_CApp::Get()) a->OpenDocumentFile(path);
+        });
+        file->insertAction(before, entry);
+    }
+    before->setVisible(number > 0);
 }
 
 void CMainFrame::UpdateOptionActions() {

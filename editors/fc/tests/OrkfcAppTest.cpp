@@ -54,6 +54,8 @@
 #include "platform/Vok/Vok.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/profile/Profile.h"
+#include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/testsupport/TypeText.h"
 #include "platform/testsupport/WaitUntil.h"
@@ -871,6 +873,30 @@ static bool ClickMenuEntry(CMainFrame* frame, const QString& menuText, const QSt
     }
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     return true;
+}
+
+// The recent-file list keeps the POUs of this project that still exist,
+// puts the opened chart first, and the File menu opens its entries again.
+TEST_F(OrkfcAppTest, TheFileMenuOffersThePousOpenedLastOfThisProject) {
+    // "Orkfc.ini" lies in the application's "Bin" folder, beside "Tamberl.ini".
+    const std::string profile = plat::paths::DirName(install_->TamberlIni()) + "/Orkfc.ini";
+    const std::string other = install_->ProjectsFolder() + "/Other/C/R/P.stf";
+    const std::string gone = install_->SampleProject() + "/Config1/Res1/Gone.stf";
+    const std::string filling = install_->SampleProject() + "/Config1/Res1/Filling.stf";
+    plat::profile::WriteString(profile, "Recent File List", "File1", other);
+    plat::profile::WriteString(profile, "Recent File List", "File2", gone);
+    plat::profile::WriteString(profile, "Recent File List", "File3", filling);
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_EQ(app_->GetRecentFiles(), (std::vector<std::string>{tank_, filling}));
+    EXPECT_EQ(plat::profile::GetString(profile, "Recent File List", "File1", ""), tank_);
+    EXPECT_EQ(plat::profile::GetString(profile, "Recent File List", "File3", ""), "");
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&File"), QString::fromStdString("&2 " + filling)));
+    ASSERT_NE(app_->FindDocument(filling), nullptr);
+    EXPECT_EQ(Frame()->GetActiveDocument(), app_->FindDocument(filling));
+    EXPECT_EQ(app_->GetRecentFiles(), (std::vector<std::string>{filling, tank_}));
+    Screenshot("orkfc-recent-file-opened.png");
 }
 
 // The Edit menu reaches the commands that had no way in: Ctrl+D and
