@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QMdiArea>
@@ -1604,6 +1605,38 @@ TEST_F(OrkfcAppTest, ClosingAChartWindowDuringItsBuildAsksToStopTheBuild) {
     EXPECT_TRUE(child->close());
     EXPECT_EQ(Tov_IsThreadRunning(), 0);
     ASSERT_TRUE(owner.WaitEnd());
+}
+
+// A step dragged past the bottom of the view scrolls the chart (every
+// 50 ms by 10 pixels); its outline is hidden while the pointer is outside
+// and follows the pointer again inside; dropped out there, the step lands
+// under the pointer, moved by the pointer's way through the scrolled chart.
+TEST_F(OrkfcAppTest, ADragPastTheViewsEdgeScrollsAndDropsUnderThePointer) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    auto* area = qobject_cast<QAbstractScrollArea*>(view->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    Orkfc_CItem* fill = view->GetDocument()->GetChart().FindItemById(2, -1);
+    ASSERT_NE(fill, nullptr);
+    const auto middleY = [fill] { return (fill->ItemRect().top + fill->ItemRect().bottom) / 2; };
+    const int before = middleY();
+    const QPoint press(100, before);
+    QTest::mouseClick(view, Qt::LeftButton, {}, press);
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    QTest::mousePress(view, Qt::LeftButton, {}, press);
+    QTest::mouseMove(view, press + QPoint(0, 20));
+    const QPoint below(100, area->verticalScrollBar()->value() + area->viewport()->height() + 5);
+    QCursor::setPos(view->mapToGlobal(below));
+    QTest::mouseMove(view, below);
+    ASSERT_TRUE(testsupport::WaitUntil([area] { return area->verticalScrollBar()->value() >= 60; }, 5000));
+    const QPoint release = view->mapFromGlobal(QCursor::pos());
+    ASSERT_GE(release.y(), below.y() + 60);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, release);
+    EXPECT_NEAR(middleY() - before, release.y() - press.y(), 10);
+    Screenshot("orkfc-drag-past-the-edge.png");
 }
 
 // A selection made with the keys or Go To is scrolled into view, and a new
