@@ -26,6 +26,7 @@
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
 #include "editors/fc/Orkfc_Keywords.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -868,7 +869,8 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
                 app->RefreshAllDocumentTitles();
                 return 1;
             }
-            return !isEnabled() ? 0 : 1;
+            // Not free: a disabled frame or an open variable selector.
+            return !isEnabled() || app->GetVariableSelector().IsSelecting() ? 0 : 1;
         case QESH_MSG_IS_MODIFIED:
             for (Orkfc_CEditorDoc* d : app->GetDocuments())
                 if (d->IsModified()) return 1;

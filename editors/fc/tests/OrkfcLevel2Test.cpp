@@ -1129,6 +1129,23 @@ TEST_F(OrkfcLevel2Test, CtrlF4ClosesThePaneAndKeepsItsCode) {
     EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\nPump := TRUE;");
 }
 
+// Asked whether it is free (modes request with a non-zero wParam), the
+// editor answers 0 while its variable selector is open for the code, and 1
+// again once the selector was closed.
+TEST_F(OrkfcLevel2Test, TheEditorIsBusyForTheWorkbenchWhileTheVariableSelectorIsOpen) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(selector.IsSelecting());
+    EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 0);
+    selector.Gwi_NotifySymbolSelection(pane, 1, nullptr, "");
+    ASSERT_FALSE(selector.IsSelecting());
+    EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
+}
+
 // While debugging, the Debug menu's Spy adds the name selected in the
 // code to the spy list and its Debug FB follows the code's own rule; out
 // of debugging both are off.
