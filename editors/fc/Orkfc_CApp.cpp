@@ -205,8 +205,11 @@ Orkfc_CEditorDoc* Orkfc_CApp::OpenDocumentFile(const std::string& path) {
         char folder[4096] = {}, configuration[256] = {}, resource[256] = {}, pou[256] = {};
         if (QeshSplitFileName(path.c_str(), folder, sizeof folder, configuration, sizeof configuration, resource,
                               sizeof resource, pou, sizeof pou)) {
-            m_strProjectFolder = folder;
-            if (m_bOpenHookDone) {
+            // The database served is the project's connected at the start:
+            // a POU of another project is not opened against it.
+            refused = !ConnectProject(folder);
+            if (!refused) m_strProjectFolder = folder;
+            if (!refused && m_bOpenHookDone) {
                 char position[96] = {};
                 if (m_bPositionGiven)
                     std::snprintf(position, sizeof position, "%d,%d,%d,%d,0", m_position[0], m_position[1],

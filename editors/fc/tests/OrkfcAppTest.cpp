@@ -900,6 +900,22 @@ TEST_F(OrkfcAppTest, TheFileMenuOffersThePousOpenedLastOfThisProject) {
     Screenshot("orkfc-recent-file-opened.png");
 }
 
+// The editor serves the one project it connected to at its start: a POU
+// of another project (here a copy of the chart under the same names) is
+// not opened, and the chart of its own project still is.
+TEST_F(OrkfcAppTest, APouOfAnotherProjectIsNotOpened) {
+    ASSERT_TRUE(Start({tank_}));
+    const std::string other = install_->ProjectsFolder() + "/Other/Config1/Res1/Tank.stf";
+    std::filesystem::create_directories(std::filesystem::path(other).parent_path());
+    zamtest::WriteText(other, kTank);
+    EXPECT_EQ(app_->OpenDocumentFile(other), nullptr);
+    EXPECT_EQ(app_->FindDocument(other), nullptr);
+    EXPECT_EQ(app_->GetDocuments().size(), 1u);
+    const std::string filling = install_->SampleProject() + "/Config1/Res1/Filling.stf";
+    EXPECT_NE(app_->OpenDocumentFile(filling), nullptr);
+    EXPECT_EQ(app_->GetDocuments().size(), 2u);
+}
+
 // The Edit menu reaches the commands that had no way in: Ctrl+D and
 // Dictionary ask the workbench (request 1039, the scope form) for the
 // dictionary of the POU's variables; Change Yes/No Direction swaps the
