@@ -256,8 +256,15 @@ bool CMainFrame::Create() {
     output->setCheckable(true);
     windows->addAction(output);
     windows->addAction(GetCommandAction(kCmdClearOutput, QStringLiteral("C&lear Output Window")));
+    // The frame module's full-screen command (the frame hides its bars).
+    QAction* fullScreen = GetCommandAction(922, QStringLiteral("&Full Screen"));
+    fullScreen->setCheckable(true);
+    windows->addAction(fullScreen);
     windows->addSeparator();
-    connect(windows, &QMenu::aboutToShow, this, [this] { GetCommandAction(kCmdOutputBar)->setChecked(m_pBuildBar->isVisible()); });
+    connect(windows, &QMenu::aboutToShow, this, [this] {
+        GetCommandAction(kCmdOutputBar)->setChecked(m_pBuildBar->isVisible());
+        GetCommandAction(922)->setChecked(IsFullScreenActive());
+    });
     windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
     windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
     windows->addSeparator();

@@ -876,6 +876,29 @@ static bool ClickMenuEntry(CMainFrame* frame, const QString& menuText, const QSt
     return true;
 }
 
+// Window > Full Screen gives the charts the whole screen without the
+// standard bar, the option bar and the status bar; chosen again, the frame
+// and those bars come back as they were.
+TEST_F(OrkfcAppTest, FullScreenHidesTheBarsAndBringsThemBack) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QStatusBar* status = Frame()->statusBar();
+    ASSERT_TRUE(Frame()->GetOptionBar()->isVisible());
+    ASSERT_TRUE(status->isVisible());
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Full Screen")));
+    EXPECT_TRUE(Frame()->IsFullScreenActive());
+    EXPECT_TRUE(Frame()->isFullScreen());
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_FALSE(status->isVisible());
+    Screenshot("orkfc-full-screen.png");
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Full Screen")));
+    EXPECT_FALSE(Frame()->IsFullScreenActive());
+    EXPECT_FALSE(Frame()->isFullScreen());
+    EXPECT_TRUE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_TRUE(status->isVisible());
+}
+
 // The recent-file list keeps the POUs of this project that still exist,
 // puts the opened chart first, and the File menu opens its entries again.
 TEST_F(OrkfcAppTest, TheFileMenuOffersThePousOpenedLastOfThisProject) {
