@@ -184,7 +184,14 @@ bool CMainFrame::Create() {
     };
     const std::pair<int, const char*> texts[] = {{kCmdSave, "&Save\tCtrl+S"}, {kCmdSplit, "Split"}, {845, "Grid"},
                                                  {840, "Wider cells"}, {841, "Narrower cells"},
-                                                 {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
+                                                 {911, "Step"}, {912, "Step into"}, {916, "One cycle"},
+                                                 // The frame module's other debug commands, worded as
+                                                 // the workbench words them.
+                                                 {920, "Start all Resources"}, {921, "Start Resource"},
+                                                 {918, "Stop all Resources"}, {919, "Stop Resource"},
+                                                 {914, "Real-time mode"}, {915, "Cycle-to-cycle mode"},
+                                                 {913, "Show current step"}, {917, "Set Cycle Timing"},
+                                                 {903, "Refresh Status"}};
     for (const auto& [id, text] : texts) GetCommandAction(id, text);
     // The tool bar's button names Save without the menu's key.
     GetCommandAction(kCmdSave)->setIconText(QStringLiteral("Save"));
@@ -301,7 +308,7 @@ bool CMainFrame::Create() {
         tools.push_back(t.command);
     }
     if (!bar(50, "Standard", {kCmdSave, 0, kCmdSplit}) || !bar(112, "Standard", {kCmdSave}) ||
-        !bar(867, "Debug Target", {911, 912, 916}) || !bar(782, "Flow Chart tools", tools) ||
+        !bar(867, "Debug Target", {920, 921, 918, 919, 0, 914, 915, 916, 0, 911, 912, 913, 0, 917, 903}) || !bar(782, "Flow Chart tools", tools) ||
         !bar(783, "ST tools", {}))
         return false;
     m_pOptionBar = new Orkfc_COptionBar(this);

@@ -876,6 +876,45 @@ static bool ClickMenuEntry(CMainFrame* frame, const QString& menuText, const QSt
     return true;
 }
 
+// While debugging, the debug bar carries the frame's debug commands: its
+// "Start all Resources" button asks the workbench to start every resource
+// (request 18); out of debugging the buttons are off.
+TEST_F(OrkfcAppTest, TheDebugBarStartsAllResourcesThroughTheWorkbench) {
+    const std::string record = install_->Env().Path("zam.log");
+    QProcess workbench;
+    workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
+                    {QStringLiteral("Zam"), QString::fromStdString(record)});
+    ASSERT_TRUE(workbench.waitForStarted());
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    auto* bar = Frame()->findChild<QToolBar*>(QStringLiteral("867"));
+    ASSERT_NE(bar, nullptr);
+    QStringList texts;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Start all Resources", "Start Resource", "Stop all Resources", "Stop Resource",
+                                  "Real-time mode", "Cycle-to-cycle mode", "One cycle", "Step", "Step into",
+                                  "Show current step", "Set Cycle Timing", "Refresh Status"}));
+    QAction* startAll = Frame()->GetCommandAction(920);
+    EXPECT_FALSE(startAll->isEnabled());
+    Frame()->OnDebugMode(1, 1);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(startAll->isEnabled());
+    QWidget* button = bar->widgetForAction(startAll);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const std::string asked = std::to_string(QESH_MSG_REQUEST) + " 18 ";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return zamtest::ReadText(record).find(asked) != std::string::npos; }, 5000))
+        << zamtest::ReadText(record);
+    Screenshot("orkfc-debug-bar.png");
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(startAll->isEnabled());
+    workbench.kill();
+    workbench.waitForFinished();
+}
+
 // Window > Full Screen gives the charts the whole screen without the
 // standard bar, the option bar and the status bar; chosen again, the frame
 // and those bars come back as they were.
