@@ -155,6 +155,10 @@ protected:
         zamtest::WriteText(tank_, kTank);
     }
     void TearDown() override {
+        if (workbench_.state() != QProcess::NotRunning) {
+            workbench_.kill();
+            workbench_.waitForFinished();
+        }
         app_.reset();
         QeshDisconnect();
         plat::usermsg::SetSink(nullptr);
@@ -203,6 +207,17 @@ protected:
         QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
         return view->IsEditingInPlace() ? view : nullptr;
     }
+    // A stand-in workbench ("Zam") recording what it is told into
+    // `record` (it ends with the test), then the editor on Tank, active.
+    void StartWithWorkbench(const std::string& record) {
+        workbench_.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
+                        {QStringLiteral("Zam"), QString::fromStdString(record)});
+        ASSERT_TRUE(workbench_.waitForStarted());
+        ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
+        ASSERT_TRUE(Start({tank_}));
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
     // Runs statements on the sample project's database.
     void SampleSql(const std::string& sql) {
         sqlite3* db = nullptr;
@@ -221,6 +236,7 @@ protected:
     std::unique_ptr<Orkfc_CApp> app_;
     plat::usermsg::CollectingMessages messages_;
     std::string tank_;
+    QProcess workbench_;
 };
 
 TEST_F(OrkfcAppTest, WithoutAFileTheEditorDoesNotStart) {
@@ -881,14 +897,7 @@ static bool ClickMenuEntry(CMainFrame* frame, const QString& menuText, const QSt
 // (request 18); out of debugging the buttons are off.
 TEST_F(OrkfcAppTest, TheDebugBarStartsAllResourcesThroughTheWorkbench) {
     const std::string record = install_->Env().Path("zam.log");
-    QProcess workbench;
-    workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
-                    {QStringLiteral("Zam"), QString::fromStdString(record)});
-    ASSERT_TRUE(workbench.waitForStarted());
-    ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
-    ASSERT_TRUE(Start({tank_}));
-    Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_NO_FATAL_FAILURE(StartWithWorkbench(record));
     auto* bar = Frame()->findChild<QToolBar*>(QStringLiteral("867"));
     ASSERT_NE(bar, nullptr);
     QStringList texts;
@@ -911,8 +920,6 @@ TEST_F(OrkfcAppTest, TheDebugBarStartsAllResourcesThroughTheWorkbench) {
     Screenshot("orkfc-debug-bar.png");
     Frame()->OnDebugMode(0, 0);
     EXPECT_FALSE(startAll->isEnabled());
-    workbench.kill();
-    workbench.waitForFinished();
 }
 
 // Window > Full Screen gives the charts the whole screen without the
@@ -985,14 +992,7 @@ TEST_F(OrkfcAppTest, APouOfAnotherProjectIsNotOpened) {
 // the output window.
 TEST_F(OrkfcAppTest, TheMenusReachTheDictionaryTheYesNoDirectionAndTheOutputWindow) {
     const std::string record = install_->Env().Path("zam.log");
-    QProcess workbench;
-    workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
-                    {QStringLiteral("Zam"), QString::fromStdString(record)});
-    ASSERT_TRUE(workbench.waitForStarted());
-    ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
-    ASSERT_TRUE(Start({tank_}));
-    Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_NO_FATAL_FAILURE(StartWithWorkbench(record));
     Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
     view->setFocus();
     const Ruk_CTResource* resource = Frame()->GetActiveDocument()->GetResourceRow();
@@ -1034,8 +1034,6 @@ TEST_F(OrkfcAppTest, TheMenusReachTheDictionaryTheYesNoDirectionAndTheOutputWind
     ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Show Output Window\tCtrl+4")));
     EXPECT_EQ(Frame()->GetBuildBar()->isVisible(), shown);
     Screenshot("orkfc-menus-dictionary-yes-no-output.png");
-    workbench.kill();
-    workbench.waitForFinished();
 }
 
 // Simulation of a project never built, Yes to "build first?": the project
