@@ -109,6 +109,8 @@ bool Orkfc_CApp::InitInstance(const std::vector<std::string>& arguments) {
     _LoadPOUCache();
     std::string bin;
     if (OPT_GetFolderPath(OPT_FOLDER_APPDATA_BIN, bin)) m_strProfileName = plat::paths::Join(bin, "Orkfc.ini");
+    m_recentFiles.SetProfile(m_strProfileName);
+    m_recentFiles.Load();
 
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (!m_pMainFrame->Create()) return false;
@@ -148,6 +150,15 @@ bool Orkfc_CApp::InitInstance(const std::vector<std::string>& arguments) {
     ProHookWorkbenchMode(m_nTestModeFlag ? kWorkbenchTest : m_cmdInfo.m_bReadOnly ? kWorkbenchReadOnly
                                                                                   : kWorkbenchNormal);
     ProHookWithAdvancedOptions(QeshIsAdvancedOptions());
+    // Only the POUs of this project (in test mode, of this resource) stay
+    // in the recent-file list.
+    char folder[4096] = {}, configuration[256] = {}, resource[256] = {}, pou[256] = {};
+    if (QeshSplitFileName(m_cmdInfo.m_strFileName.c_str(), folder, sizeof folder, configuration,
+                          sizeof configuration, resource, sizeof resource, pou, sizeof pou)) {
+        std::string prefix = folder;
+        if (m_nTestModeFlag) prefix = plat::paths::Join(plat::paths::Join(prefix, configuration), resource);
+        m_recentFiles.Clean(prefix, false);
+    }
     Init(m_pMainFrame->GetBuildBar());
     return true;
 }
@@ -194,8 +205,11 @@ Orkfc_CEditorDoc* Orkfc_CApp::OpenDocumentFile(const std::string& path) {
         char folder[4096] = {}, configuration[256] = {}, resource[256] = {}, pou[256] = {};
         if (QeshSplitFileName(path.c_str(), folder, sizeof folder, configuration, sizeof configuration, resource,
                               sizeof resource, pou, sizeof pou)) {
-            m_strProjectFolder = folder;
-            if (m_bOpenHookDone) {
+            // The database served is the project's connected at the start:
+            // a POU of another project is not opened against it.
+            refused = !ConnectProject(folder);
+            if (!refused) m_strProjectFolder = folder;
+            if (!refused && m_bOpenHookDone) {
                 char position[96] = {};
                 if (m_bPositionGiven)
                     std::snprintf(position, sizeof position, "%d,%d,%d,%d,0", m_position[0], m_position[1],
@@ -211,6 +225,7 @@ Orkfc_CEditorDoc* Orkfc_CApp::OpenDocumentFile(const std::string& path) {
                 auto* frame = new Orkfc_CChildFrame(std::move(opened));
                 m_pMainFrame->GetMdiArea()->addSubWindow(frame);
                 document->ResetTitle();
+                m_recentFiles.Add(document->GetPathName());
                 frame->show();
                 m_pMainFrame->GetMdiArea()->setActiveSubWindow(frame);
                 // The output bar shows the messages of the resource's error

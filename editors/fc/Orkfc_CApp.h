@@ -95,6 +95,9 @@ public:
     // for the program itself.
     const std::string& GetInstancePath() const { return m_cmdInfo.m_strSecondText; }
     const std::string& GetSettingsFile() const { return m_strSettingsFile; }
+    // The POU files opened last, newest first (at most four, kept in the
+    // profile): the File menu offers them again.
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles.GetFiles(); }
 
     // Debug-mode value (0 not debugging) and the test-mode flag (bit 2 of
     // the services module's modes).
@@ -115,6 +118,7 @@ private:
     bool m_bPositionGiven = false;
     int32_t m_position[4] = {-1, -1, 0, 0};
     bool m_bOpenHookDone = false;
+    Bosk_CRecentFileList m_recentFiles{std::string(), 4};
 };
 
 // Whether the active document refuses changes (read-only) or the

@@ -142,6 +142,19 @@ Orkfc_CEditorDoc::FBOpener& FcBlockOpener() {
 
 void Orkfc_CEditorDoc::SetFBOpener(FBOpener opener) { FcBlockOpener() = std::move(opener); }
 
+int Orkfc_CEditorDoc::EditDictionary() {
+    // The workbench's request to open its dictionary, and its scope of the
+    // programs of a resource.
+    constexpr uint32_t kOpenDictionaryMessage = 1039;
+    constexpr int kPouVariables = 8;
+    if (m_pPOU && m_pResource && !m_strProjectPath.empty()) {
+        const std::string scope = m_strProjectPath + "\\" + std::to_string(m_pResource->m_ResourceNb) + "\\" +
+                                  std::to_string(kPouVariables) + "\\" + m_pPOU->m_Name;
+        if (const int32_t answer = QeshSendMessage(kOpenDictionaryMessage, 1, scope.c_str())) return answer;
+    }
+    return QeshSendMessage(kOpenDictionaryMessage, 0, GetPathName().c_str());
+}
+
 int Orkfc_CEditorDoc::EditFB(int32_t info, const std::string& path, const std::string& instance) {
     if (const FBOpener& opener = FcBlockOpener()) return opener(info, path, instance);
     return QeshEditFB(info, path.c_str(), path.c_str(), instance.c_str());

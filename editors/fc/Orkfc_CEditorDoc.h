@@ -80,6 +80,10 @@ public:
     // Command 822 (Ctrl+K): the POU's description in its dialog, written
     // back to the project when confirmed.
     void EditDescription();
+    // Command 842 (Ctrl+D): asks the workbench to open its dictionary on the
+    // variables of this POU (its resource's program scope), or, without the
+    // POU's rows, on the source file; the services module's answer.
+    int EditDictionary() override;
 
     // The editor's clipboard: plain text.
     void PutClipboardText(const std::string& text);

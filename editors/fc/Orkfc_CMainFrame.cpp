@@ -25,6 +25,8 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "editors/fc/Orkfc_Keywords.h"
+#include "selectors/Gwi/Gwi_CInterface.h"
 #include "controls/Yim/Yim_CTextDebugList.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -81,6 +83,14 @@ constexpr int kCmdSimulation = 900;
 constexpr int kCmdStopDebug = 910;
 constexpr int kCmdStopBuild = 909;
 constexpr int kCmdTargetCode = 828;
+constexpr int kCmdRedo = 57644;
+constexpr int kCmdGoTo = 854;
+constexpr int kCmdYesNo = 899;
+constexpr int kCmdRenumber = 862;
+constexpr int kCmdDescription = 822;
+constexpr int kCmdDictionary = 842;
+constexpr int kCmdDebugFB = 901;
+constexpr int kCmdSpy = 905;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -174,7 +184,14 @@ bool CMainFrame::Create() {
     };
     const std::pair<int, const char*> texts[] = {{kCmdSave, "&Save\tCtrl+S"}, {kCmdSplit, "Split"}, {845, "Grid"},
                                                  {840, "Wider cells"}, {841, "Narrower cells"},
-                                                 {911, "Step"}, {912, "Step into"}, {916, "One cycle"}};
+                                                 {911, "Step"}, {912, "Step into"}, {916, "One cycle"},
+                                                 // The frame module's other debug commands, worded as
+                                                 // the workbench words them.
+                                                 {920, "Start all Resources"}, {921, "Start Resource"},
+                                                 {918, "Stop all Resources"}, {919, "Stop Resource"},
+                                                 {914, "Real-time mode"}, {915, "Cycle-to-cycle mode"},
+                                                 {913, "Show current step"}, {917, "Set Cycle Timing"},
+                                                 {903, "Refresh Status"}};
     for (const auto& [id, text] : texts) GetCommandAction(id, text);
     // The tool bar's button names Save without the menu's key.
     GetCommandAction(kCmdSave)->setIconText(QStringLiteral("Save"));
@@ -186,9 +203,21 @@ bool CMainFrame::Create() {
     const char* const editTexts[] = {"&Undo\tCtrl+Z", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V",
                                      "&Delete\tDel"};
     for (size_t i = 0; i < std::size(kEditCommands); ++i) {
-        if (i == 1) edit->addSeparator();
+        if (i == 1) {
+            edit->addAction(GetCommandAction(kCmdRedo, QStringLiteral("&Redo\tCtrl+Y")));
+            edit->addSeparator();
+        }
         edit->addAction(GetCommandAction(kEditCommands[i], QString::fromLatin1(editTexts[i])));
     }
+    // Redo, go to and the yes/no direction are the chart's; renumber,
+    // description and dictionary the active chart document's.
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(kCmdGoTo, QStringLiteral("&Go to...\tCtrl+G")));
+    edit->addAction(GetCommandAction(kCmdYesNo, QStringLiteral("Change Yes/No Direction")));
+    edit->addAction(GetCommandAction(kCmdRenumber, QStringLiteral("Renum&ber\tF11")));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(kCmdDescription, QStringLiteral("D&escription\tCtrl+K")));
+    edit->addAction(GetCommandAction(kCmdDictionary, QStringLiteral("&Dictionary\tCtrl+D")));
     connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     // The File, Debug, Window and Help menus.
     auto* file = new QMenu(QStringLiteral("&File"), this);
@@ -199,16 +228,50 @@ bool CMainFrame::Create() {
     file->addSeparator();
     file->addAction(GetCommandAction(kCmdPrint, QStringLiteral("&Print...\tCtrl+P")));
     file->addSeparator();
+    // The recent files stand between this separator and the one before Exit.
+    QAction* recentEnd = file->addSeparator();
     file->addAction(GetCommandAction(kCmdExit, QStringLiteral("E&xit\tCtrl+Q")));
     // Save, Close and Print act on the active chart; Save only while it may
     // be written.
-    connect(file, &QMenu::aboutToShow, this, [this] {
+    connect(file, &QMenu::aboutToShow, this, [this, file, recentEnd] {
         Orkfc_CEditorDoc* d = GetActiveDocument();
         GetCommandAction(kCmdClose)->setEnabled(d != nullptr);
         GetCommandAction(kCmdPrint)->setEnabled(d != nullptr);
         GetCommandAction(kCmdSave)->setEnabled(d && !d->CheckReadOnly());
+        UpdateRecentFileEntries(file, recentEnd);
     });
+    // The Options menu: the language of empty level-2 code (for the code
+    // pane last active), the chart's grid and zoom, the layout and the
+    // editor's options.
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("OptionsMenu"));
+    QMenu* language = options->addMenu(QStringLiteral("Set Level &2 Language"));
+    for (const auto& [id, text] : {std::pair<int, const char*>{kOrkfcCmdLangLD, "&LD"},
+                                   {kOrkfcCmdLangST, "&ST"}, {kOrkfcCmdLangIL, "&IL"}})
+        language->addAction(GetCommandAction(id, QString::fromLatin1(text)));
+    options->addSeparator();
+    options->addAction(GetCommandAction(845));
+    GetCommandAction(845)->setCheckable(true);
+    options->addAction(GetCommandAction(kCmdZoomIn, QStringLiteral("Zoom &In")));
+    options->addAction(GetCommandAction(kCmdZoomOut, QStringLiteral("Zoom &Out")));
+    options->addSeparator();
+    options->addAction(GetCommandAction(856, QStringLiteral("&Layout...")));
+    options->addAction(GetCommandAction(904, QStringLiteral("&Customize...\tCtrl+U")));
+    connect(options, &QMenu::aboutToShow, this, [this] { UpdateOptionActions(); });
     QMenu* windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    QAction* output = GetCommandAction(kCmdOutputBar, QStringLiteral("&Show Output Window\tCtrl+4"));
+    output->setCheckable(true);
+    windows->addAction(output);
+    windows->addAction(GetCommandAction(kCmdClearOutput, QStringLiteral("C&lear Output Window")));
+    // The frame module's full-screen command (the frame hides its bars).
+    QAction* fullScreen = GetCommandAction(922, QStringLiteral("&Full Screen"));
+    fullScreen->setCheckable(true);
+    windows->addAction(fullScreen);
+    windows->addSeparator();
+    connect(windows, &QMenu::aboutToShow, this, [this] {
+        GetCommandAction(kCmdOutputBar)->setChecked(m_pBuildBar->isVisible());
+        GetCommandAction(922)->setChecked(IsFullScreenActive());
+    });
     windows->addAction(GetCommandAction(kCmdCascade, QStringLiteral("&Cascade")));
     windows->addAction(GetCommandAction(kCmdTile, QStringLiteral("&Tile")));
     windows->addSeparator();
@@ -220,6 +283,12 @@ bool CMainFrame::Create() {
     for (int id : {kCmdDebugTarget, kCmdSimulation, kCmdStopBuild, kCmdTargetCode}) debug->addAction(GetCommandAction(id));
     GetCommandAction(kCmdStopBuild)->setText(QStringLiteral("Stop &Build"));
     GetCommandAction(kCmdTargetCode)->setText(QStringLiteral("&Target and Code Settings..."));
+    // Debug FB and Spy act on the code pane last active, while debugging.
+    debug->addSeparator();
+    for (const auto& [id, text] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"}, {kCmdSpy, "Spy"}}) {
+        debug->addAction(GetCommandAction(id, QString::fromLatin1(text)));
+        GetCommandAction(id)->setEnabled(false);
+    }
     connect(debug, &QMenu::aboutToShow, this, [this] { UpdateDebugActions(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     // The help module is not part of this installation: its commands stay
@@ -239,7 +308,7 @@ bool CMainFrame::Create() {
         tools.push_back(t.command);
     }
     if (!bar(50, "Standard", {kCmdSave, 0, kCmdSplit}) || !bar(112, "Standard", {kCmdSave}) ||
-        !bar(867, "Debug Target", {911, 912, 916}) || !bar(782, "Flow Chart tools", tools) ||
+        !bar(867, "Debug Target", {920, 921, 918, 919, 0, 914, 915, 916, 0, 911, 912, 913, 0, 917, 903}) || !bar(782, "Flow Chart tools", tools) ||
         !bar(783, "ST tools", {}))
         return false;
     m_pOptionBar = new Orkfc_COptionBar(this);
@@ -367,14 +436,54 @@ Orkfc_CEditCtrl* CMainFrame::GetFocusedInPlaceEdit() const {
 }
 
 void CMainFrame::UpdateEditActions() {
+    Orkfc_CEditorDoc* document = GetActiveDocument();
+    GetCommandAction(kCmdRenumber)->setEnabled(document && !document->CheckReadOnly());
+    GetCommandAction(kCmdDescription)->setEnabled(document != nullptr);
+    GetCommandAction(kCmdDictionary)->setEnabled(GetActiveChildFrame() != nullptr);
+    Orkfc_CView* chart = GetActiveFlowChartView();
+    for (int id : {kCmdGoTo, kCmdYesNo}) GetCommandAction(id)->setEnabled(chart && chart->IsCommandEnabled(id));
     if (GetFocusedInPlaceEdit()) {
         for (int id : kEditCommands) GetCommandAction(id)->setEnabled(id != 846 && !Orkfc_IsEditingLocked());
+        GetCommandAction(kCmdRedo)->setEnabled(false);
         return;
     }
     Orkfc_CLevel2View* code = GetFocusedCode();
-    Orkfc_CView* view = code ? nullptr : GetActiveFlowChartView();
+    Orkfc_CView* view = code ? nullptr : chart;
     for (int id : kEditCommands)
         GetCommandAction(id)->setEnabled(code ? code->IsCommandEnabled(id) : view && view->IsCommandEnabled(id));
+    // The code keeps no redo of its own: Redo is the chart's.
+    GetCommandAction(kCmdRedo)->setEnabled(view && view->IsCommandEnabled(kCmdRedo));
+}
+
+void CMainFrame::UpdateRecentFileEntries(QMenu* file, QAction* before) {
+    for (QAction* a : file->actions())
+        if (a->property("recentFile").isValid()) {
+            file->removeAction(a);
+            a->deleteLater();
+        }
+    Orkfc_CApp* app = Orkfc_CApp::Get();
+    if (!app) return;
+    int number = 0;
+    for (const std::string& path : app->GetRecentFiles()) {
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(path)), file);
+        entry->setProperty("recentFile", QString::fromStdString(path));
+        connect(entry, &QAction::triggered, this, [path] {
+            if (Orkfc_CApp* a = Orkfc_CApp::Get()) a->OpenDocumentFile(path);
+        });
+        file->insertAction(before, entry);
+    }
+    before->setVisible(number > 0);
+}
+
+void CMainFrame::UpdateOptionActions() {
+    Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+    if (code && code->window() != this) code = nullptr;
+    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL)})
+        GetCommandAction(id)->setEnabled(code && code->IsCommandEnabled(id));
+    Orkfc_CView* chart = GetActiveFlowChartView();
+    GetCommandAction(845)->setEnabled(chart != nullptr);
+    GetCommandAction(845)->setChecked(chart && chart->IsGridShown());
+    for (int id : {kCmdZoomIn, kCmdZoomOut, 856}) GetCommandAction(id)->setEnabled(GetActiveChildFrame() != nullptr);
 }
 
 void CMainFrame::UpdateToolActions() {
@@ -422,6 +531,19 @@ void CMainFrame::OnCommand(int id) {
             break;
         case 822:
             if (child) child->GetDocument()->EditDescription();
+            break;
+        case kCmdDictionary:
+            if (child) child->GetDocument()->EditDictionary();
+            break;
+        case kOrkfcCmdLangLD:
+        case kOrkfcCmdLangST:
+        case kOrkfcCmdLangIL:
+        case kCmdDebugFB:
+        case kCmdSpy:
+            // The language of the code pane last active, as its own popup
+            // sets it, and its Debug FB and Spy.
+            if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive(); code && code->window() == this)
+                code->OnCommand(id);
             break;
         case kCmdClose:
             if (child) child->close();
@@ -549,6 +671,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_U) {
         OnCustomize();
+        return true;
+    }
+    if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_D && GetActiveChildFrame()) {
+        OnCommand(kCmdDictionary);
+        return true;
+    }
+    if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_4) {
+        OnCommand(kCmdOutputBar);
         return true;
     }
     if ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_K && GetActiveDocument()) {
@@ -753,7 +883,8 @@ int32_t CMainFrame::OnWorkbenchMessage(uint32_t message, int64_t wParam, int64_t
                 app->RefreshAllDocumentTitles();
                 return 1;
             }
-            return !isEnabled() ? 0 : 1;
+            // Not free: a disabled frame or an open variable selector.
+            return !isEnabled() || app->GetVariableSelector().IsSelecting() ? 0 : 1;
         case QESH_MSG_IS_MODIFIED:
             for (Orkfc_CEditorDoc* d : app->GetDocuments())
                 if (d->IsModified()) return 1;
@@ -938,6 +1069,9 @@ void CMainFrame::UpdateDebugActions() {
     simulation->setText(simulating ? "Stop Si&mulation\tAlt+F7" : "Si&mulation\tAlt+F7");
     simulation->setEnabled((simulating || !debugging) && !busy);
     GetCommandAction(kCmdStopBuild)->setEnabled(busy);
+    Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
+    if (code && code->window() != this) code = nullptr;
+    for (int id : {kCmdDebugFB, kCmdSpy}) GetCommandAction(id)->setEnabled(code && code->IsCommandEnabled(id));
 }
 
 const CBaseDocument* CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }

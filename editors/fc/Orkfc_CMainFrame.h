@@ -95,6 +95,10 @@ public:
     class Orkfc_CEditCtrl* GetFocusedInPlaceEdit() const;
     // The Edit menu's commands enabled as their target allows.
     void UpdateEditActions();
+    // The Options menu's commands by the active chart and code pane.
+    void UpdateOptionActions();
+    // The File menu's entries of the recent files, put before `before`.
+    void UpdateRecentFileEntries(class QMenu* file, class QAction* before);
 
     // The drawing options of the editor's options module; each keeps its
     // default when the module does not give it.

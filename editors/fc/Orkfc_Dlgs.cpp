@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QIntValidator>
 #include <QRadioButton>
 #include <algorithm>
@@ -193,52 +194,65 @@ Orkfc_CDlgLayout::Orkfc_CDlgLayout(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 6; ++i) {
         m_checks[i] = new QCheckBox(checks[i].second, this);
         m_checks[i]->setObjectName(QString::number(checks[i].first));
-        layout->addWidget(m_checks[i]);
+        if (i < 5) layout->addWidget(m_checks[i]);
     }
+    // The chart's grid and zoom.
+    auto* document = new QGroupBox("Document", this);
+    document->setObjectName("Document");
+    auto* documentLayout = new QVBoxLayout(document);
+    documentLayout->addWidget(m_checks[5]);
     const char* zooms[] = {"200%", "100%", "50%", "Other:"};
     auto* chartZooms = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        m_choices[i] = new QRadioButton(zooms[i], this);
+        m_choices[i] = new QRadioButton(zooms[i], document);
         chartZooms->addButton(m_choices[i]);
         m_choices[i]->setObjectName(QString::number(517 + i));
-        layout->addWidget(m_choices[i]);
+        documentLayout->addWidget(m_choices[i]);
     }
-    m_pZoomEdit = new QLineEdit(this);
+    m_pZoomEdit = new QLineEdit(document);
     m_pZoomEdit->setObjectName("521");
     m_pZoomEdit->setValidator(new QIntValidator(0, 100000, m_pZoomEdit));
-    layout->addWidget(m_pZoomEdit);
+    documentLayout->addWidget(m_pZoomEdit);
+    layout->addWidget(document);
     // The LD code's settings.
+    auto* ladder = new QGroupBox("Level 2 in LD", this);
+    ladder->setObjectName("Level2InLD");
+    auto* ladderLayout = new QVBoxLayout(ladder);
     auto* modes = new QButtonGroup(this);
-    const char* modeTexts[] = {"Name", "Alias", "Name and alias"};
+    const char* modeTexts[] = {"Name", "Alias", "Name+Alias"};
     for (int i = 0; i < 3; ++i) {
-        m_modes[i] = new QRadioButton(modeTexts[i], this);
+        m_modes[i] = new QRadioButton(modeTexts[i], ladder);
         m_modes[i]->setObjectName(QString::number(522 + i));
         modes->addButton(m_modes[i]);
-        layout->addWidget(m_modes[i]);
+        ladderLayout->addWidget(m_modes[i]);
     }
-    m_pLdGrid = new QCheckBox("LD grid", this);
+    m_pLdGrid = new QCheckBox("Grid", ladder);
     m_pLdGrid->setObjectName("570");
-    layout->addWidget(m_pLdGrid);
+    ladderLayout->addWidget(m_pLdGrid);
     auto* ldZooms = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        m_ldChoices[i] = new QRadioButton(zooms[i], this);
+        m_ldChoices[i] = new QRadioButton(zooms[i], ladder);
         m_ldChoices[i]->setObjectName(QString::number(529 + 3 * i));
         ldZooms->addButton(m_ldChoices[i]);
-        layout->addWidget(m_ldChoices[i]);
+        ladderLayout->addWidget(m_ldChoices[i]);
     }
-    m_pLdZoomEdit = new QLineEdit(this);
+    m_pLdZoomEdit = new QLineEdit(ladder);
     m_pLdZoomEdit->setObjectName("541");
     m_pLdZoomEdit->setValidator(new QIntValidator(0, 100000, m_pLdZoomEdit));
-    layout->addWidget(m_pLdZoomEdit);
-    m_pRatioEdit = new QLineEdit(this);
+    ladderLayout->addWidget(m_pLdZoomEdit);
+    auto* ratio = new QLabel("X/Y ratio:", ladder);
+    ladderLayout->addWidget(ratio);
+    m_pRatioEdit = new QLineEdit(ladder);
     m_pRatioEdit->setObjectName("543");
     m_pRatioEdit->setValidator(new QIntValidator(0, 100, m_pRatioEdit));
-    layout->addWidget(m_pRatioEdit);
-    m_pAdjust = new QPushButton("Adjust", this);
+    ratio->setBuddy(m_pRatioEdit);
+    ladderLayout->addWidget(m_pRatioEdit);
+    m_pAdjust = new QPushButton("Adjust", ladder);
     m_pAdjust->setObjectName("526");
     m_pAdjust->setAutoDefault(false);
-    layout->addWidget(m_pAdjust);
+    ladderLayout->addWidget(m_pAdjust);
     connect(m_pAdjust, &QPushButton::clicked, this, [this] { OnAdjust(); });
+    layout->addWidget(ladder);
     AddButtons(this, layout);
 }
 

@@ -14,6 +14,7 @@
 #include "controls/Bosk/Bosk.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/testsupport/TestEnv.h"
+#include "platform/testsupport/WaitUntil.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace bosktest {
@@ -73,16 +74,20 @@ inline void ExpectTheEndOfTheWorkbenchsBuildRunsTheCommand(CBuildBar* bar, int c
     workbench.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
                     {QStringLiteral("Zam"), QString::fromStdString(record)});
     ASSERT_TRUE(workbench.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QeshIsProgramRegistered("Zam") == 1, 10000);
+    // (Qt's QTRY_ macros would only return from here on a failure, unseen
+    // by the test.)
+    ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
     const auto told = [&record] { return plat::testsupport::TestEnv::ReadFile(record); };
     const size_t before = messages.Entries().size();
     messages.ScriptAnswers({plat::usermsg::IDYES, plat::usermsg::IDCANCEL});
     ask();
     EXPECT_EQ(messages.Entries().size(), before + 1);
     EXPECT_EQ(bar->GetCommandAfterBuild(), command);
-    QTRY_VERIFY_WITH_TIMEOUT(told().find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos, 5000);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return told().find(std::to_string(QESH_MSG_BUILD_REQUEST) + " ") != std::string::npos; }, 5000))
+        << told();
     QeshNotifyTovThreadStateChange(0, 1, 0, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(messages.Entries().size(), before + 2, 5000);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return messages.Entries().size() == before + 2; }, 5000));
     EXPECT_EQ(bar->GetCommandAfterBuild(), 0);
     workbench.kill();
     workbench.waitForFinished();

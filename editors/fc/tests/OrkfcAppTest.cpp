@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QMdiArea>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -46,13 +48,18 @@
 #include "editors/fc/Orkfc_COptionBar.h"
 #include "editors/fc/Orkfc_CView.h"
 #include "editors/fc/Orkfc_Dlgs.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
+#include "editors/fc/model/Orkfc_Items.h"
 #include "editors/fc/qtpaint/Orkfc_CQtPainter.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
 #include "platform/codepage/QtCodePage.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/profile/Profile.h"
+#include "platform/paths/Paths.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/testsupport/TypeText.h"
+#include "platform/testsupport/WaitUntil.h"
 #include "platform/usermsg/UserMessages.h"
 #include "shared/protect/QzCCryptFile.h"
 #include "toolchain/controller/Tov_Exports.h"
@@ -148,6 +155,10 @@ protected:
         zamtest::WriteText(tank_, kTank);
     }
     void TearDown() override {
+        if (workbench_.state() != QProcess::NotRunning) {
+            workbench_.kill();
+            workbench_.waitForFinished();
+        }
         app_.reset();
         QeshDisconnect();
         plat::usermsg::SetSink(nullptr);
@@ -196,6 +207,17 @@ protected:
         QTest::mouseDClick(view, Qt::LeftButton, {}, middle);
         return view->IsEditingInPlace() ? view : nullptr;
     }
+    // A stand-in workbench ("Zam") recording what it is told into
+    // `record` (it ends with the test), then the editor on Tank, active.
+    void StartWithWorkbench(const std::string& record) {
+        workbench_.start(QString::fromLatin1(VELMORA_OUT_DIR "/bin/QeshTestProgram"),
+                        {QStringLiteral("Zam"), QString::fromStdString(record)});
+        ASSERT_TRUE(workbench_.waitForStarted());
+        ASSERT_TRUE(testsupport::WaitUntil([] { return QeshIsProgramRegistered("Zam") == 1; }, 10000));
+        ASSERT_TRUE(Start({tank_}));
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
     // Runs statements on the sample project's database.
     void SampleSql(const std::string& sql) {
         sqlite3* db = nullptr;
@@ -214,6 +236,7 @@ protected:
     std::unique_ptr<Orkfc_CApp> app_;
     plat::usermsg::CollectingMessages messages_;
     std::string tank_;
+    QProcess workbench_;
 };
 
 TEST_F(OrkfcAppTest, WithoutAFileTheEditorDoesNotStart) {
@@ -847,6 +870,170 @@ TEST_F(OrkfcAppTest, HelpSaysItsModuleIsNotInstalled) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_F1);
     EXPECT_TRUE(Frame()->GetStatusBarEx()->GetPaneText(0).contains("help module is not part of this installation"));
+}
+
+// A menu of the frame, opened as a person opens it; its entry with the
+// text is clicked. False when the menu or the entry is missing or off.
+static bool ClickMenuEntry(CMainFrame* frame, const QString& menuText, const QString& entryText) {
+    QMenu* menu = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == menuText) menu = a->menu();
+    if (!menu) return false;
+    menu->popup(frame->mapToGlobal(QPoint(40, 20)));
+    if (!QTest::qWaitForWindowExposed(menu)) return false;
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == entryText) entry = a;
+    if (!entry || !entry->isEnabled()) {
+        menu->hide();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    return true;
+}
+
+// While debugging, the debug bar carries the frame's debug commands: its
+// "Start all Resources" button asks the workbench to start every resource
+// (request 18); out of debugging the buttons are off.
+TEST_F(OrkfcAppTest, TheDebugBarStartsAllResourcesThroughTheWorkbench) {
+    const std::string record = install_->Env().Path("zam.log");
+    ASSERT_NO_FATAL_FAILURE(StartWithWorkbench(record));
+    auto* bar = Frame()->findChild<QToolBar*>(QStringLiteral("867"));
+    ASSERT_NE(bar, nullptr);
+    QStringList texts;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Start all Resources", "Start Resource", "Stop all Resources", "Stop Resource",
+                                  "Real-time mode", "Cycle-to-cycle mode", "One cycle", "Step", "Step into",
+                                  "Show current step", "Set Cycle Timing", "Refresh Status"}));
+    QAction* startAll = Frame()->GetCommandAction(920);
+    EXPECT_FALSE(startAll->isEnabled());
+    Frame()->OnDebugMode(1, 1);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(startAll->isEnabled());
+    QWidget* button = bar->widgetForAction(startAll);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const std::string asked = std::to_string(QESH_MSG_REQUEST) + " 18 ";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return zamtest::ReadText(record).find(asked) != std::string::npos; }, 5000))
+        << zamtest::ReadText(record);
+    Screenshot("orkfc-debug-bar.png");
+    Frame()->OnDebugMode(0, 0);
+    EXPECT_FALSE(startAll->isEnabled());
+}
+
+// Window > Full Screen gives the charts the whole screen without the
+// standard bar, the option bar and the status bar; chosen again, the frame
+// and those bars come back as they were.
+TEST_F(OrkfcAppTest, FullScreenHidesTheBarsAndBringsThemBack) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QStatusBar* status = Frame()->statusBar();
+    ASSERT_TRUE(Frame()->GetOptionBar()->isVisible());
+    ASSERT_TRUE(status->isVisible());
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Full Screen")));
+    EXPECT_TRUE(Frame()->IsFullScreenActive());
+    EXPECT_TRUE(Frame()->isFullScreen());
+    EXPECT_FALSE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_FALSE(status->isVisible());
+    Screenshot("orkfc-full-screen.png");
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Full Screen")));
+    EXPECT_FALSE(Frame()->IsFullScreenActive());
+    EXPECT_FALSE(Frame()->isFullScreen());
+    EXPECT_TRUE(Frame()->GetOptionBar()->isVisible());
+    EXPECT_TRUE(status->isVisible());
+}
+
+// The recent-file list keeps the POUs of this project that still exist,
+// puts the opened chart first, and the File menu opens its entries again.
+TEST_F(OrkfcAppTest, TheFileMenuOffersThePousOpenedLastOfThisProject) {
+    // "Orkfc.ini" lies in the application's "Bin" folder, beside "Tamberl.ini".
+    const std::string profile = plat::paths::DirName(install_->TamberlIni()) + "/Orkfc.ini";
+    const std::string other = install_->ProjectsFolder() + "/Other/C/R/P.stf";
+    const std::string gone = install_->SampleProject() + "/Config1/Res1/Gone.stf";
+    const std::string filling = install_->SampleProject() + "/Config1/Res1/Filling.stf";
+    plat::profile::WriteString(profile, "Recent File List", "File1", other);
+    plat::profile::WriteString(profile, "Recent File List", "File2", gone);
+    plat::profile::WriteString(profile, "Recent File List", "File3", filling);
+    ASSERT_TRUE(Start({tank_}));
+    EXPECT_EQ(app_->GetRecentFiles(), (std::vector<std::string>{tank_, filling}));
+    EXPECT_EQ(plat::profile::GetString(profile, "Recent File List", "File1", ""), tank_);
+    EXPECT_EQ(plat::profile::GetString(profile, "Recent File List", "File3", ""), "");
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&File"), QString::fromStdString("&2 " + filling)));
+    ASSERT_NE(app_->FindDocument(filling), nullptr);
+    EXPECT_EQ(Frame()->GetActiveDocument(), app_->FindDocument(filling));
+    EXPECT_EQ(app_->GetRecentFiles(), (std::vector<std::string>{filling, tank_}));
+    Screenshot("orkfc-recent-file-opened.png");
+}
+
+// The editor serves the one project it connected to at its start: a POU
+// of another project (here a copy of the chart under the same names) is
+// not opened, and the chart of its own project still is.
+TEST_F(OrkfcAppTest, APouOfAnotherProjectIsNotOpened) {
+    ASSERT_TRUE(Start({tank_}));
+    const std::string other = install_->ProjectsFolder() + "/Other/Config1/Res1/Tank.stf";
+    std::filesystem::create_directories(std::filesystem::path(other).parent_path());
+    zamtest::WriteText(other, kTank);
+    EXPECT_EQ(app_->OpenDocumentFile(other), nullptr);
+    EXPECT_EQ(app_->FindDocument(other), nullptr);
+    EXPECT_EQ(app_->GetDocuments().size(), 1u);
+    const std::string filling = install_->SampleProject() + "/Config1/Res1/Filling.stf";
+    EXPECT_NE(app_->OpenDocumentFile(filling), nullptr);
+    EXPECT_EQ(app_->GetDocuments().size(), 2u);
+}
+
+// The Edit menu reaches the commands that had no way in: Ctrl+D and
+// Dictionary ask the workbench (request 1039, the scope form) for the
+// dictionary of the POU's variables; Change Yes/No Direction swaps the
+// outputs of the selected test; Ctrl+4 and the Window menu show and hide
+// the output window.
+TEST_F(OrkfcAppTest, TheMenusReachTheDictionaryTheYesNoDirectionAndTheOutputWindow) {
+    const std::string record = install_->Env().Path("zam.log");
+    ASSERT_NO_FATAL_FAILURE(StartWithWorkbench(record));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    view->setFocus();
+    const Ruk_CTResource* resource = Frame()->GetActiveDocument()->GetResourceRow();
+    ASSERT_NE(resource, nullptr);
+    const std::string asked =
+        "1039 1 0 " + install_->SampleProject() + "\\" + std::to_string(resource->m_ResourceNb) + "\\8\\Tank";
+    const auto count = [&] {
+        const std::string told = zamtest::ReadText(record);
+        size_t n = 0;
+        for (size_t at = told.find(asked); at != std::string::npos; at = told.find(asked, at + 1)) ++n;
+        return n;
+    };
+    QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count() == 1; }, 5000)) << zamtest::ReadText(record);
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Edit"), QStringLiteral("&Dictionary\tCtrl+D")));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count() == 2; }, 5000)) << zamtest::ReadText(record);
+
+    // A test placed in empty space: "Yes" below, "No" at its side; the menu
+    // turns it round.
+    Frame()->SetTool(CMainFrame::kToolTest);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(420, 300));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    auto* test = dynamic_cast<Orkfc_CTest*>(view->GetSelection()[0]);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(test->IsYesDown());
+    view->GetDocument()->SetModifiedFlag(false);
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Edit"), QStringLiteral("Change Yes/No Direction")));
+    EXPECT_FALSE(test->IsYesDown());
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    // Without a selected test there is nothing to turn.
+    Frame()->SetTool(CMainFrame::kToolSelect);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(700, 520));
+    ASSERT_TRUE(view->GetSelection().empty());
+    EXPECT_FALSE(ClickMenuEntry(Frame(), QStringLiteral("&Edit"), QStringLiteral("Change Yes/No Direction")));
+
+    const bool shown = Frame()->GetBuildBar()->isVisible();
+    QTest::keyClick(view, Qt::Key_4, Qt::ControlModifier);
+    EXPECT_NE(Frame()->GetBuildBar()->isVisible(), shown);
+    ASSERT_TRUE(ClickMenuEntry(Frame(), QStringLiteral("&Window"), QStringLiteral("&Show Output Window\tCtrl+4")));
+    EXPECT_EQ(Frame()->GetBuildBar()->isVisible(), shown);
+    Screenshot("orkfc-menus-dictionary-yes-no-output.png");
 }
 
 // Simulation of a project never built, Yes to "build first?": the project
@@ -1494,6 +1681,38 @@ TEST_F(OrkfcAppTest, ClosingAChartWindowDuringItsBuildAsksToStopTheBuild) {
     EXPECT_TRUE(child->close());
     EXPECT_EQ(Tov_IsThreadRunning(), 0);
     ASSERT_TRUE(owner.WaitEnd());
+}
+
+// A step dragged past the bottom of the view scrolls the chart (every
+// 50 ms by 10 pixels); its outline is hidden while the pointer is outside
+// and follows the pointer again inside; dropped out there, the step lands
+// under the pointer, moved by the pointer's way through the scrolled chart.
+TEST_F(OrkfcAppTest, ADragPastTheViewsEdgeScrollsAndDropsUnderThePointer) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Orkfc_CView* view = Frame()->GetActiveChildFrame()->GetView(0);
+    auto* area = qobject_cast<QAbstractScrollArea*>(view->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    Orkfc_CItem* fill = view->GetDocument()->GetChart().FindItemById(2, -1);
+    ASSERT_NE(fill, nullptr);
+    const auto middleY = [fill] { return (fill->ItemRect().top + fill->ItemRect().bottom) / 2; };
+    const int before = middleY();
+    const QPoint press(100, before);
+    QTest::mouseClick(view, Qt::LeftButton, {}, press);
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    QTest::mousePress(view, Qt::LeftButton, {}, press);
+    QTest::mouseMove(view, press + QPoint(0, 20));
+    const QPoint below(100, area->verticalScrollBar()->value() + area->viewport()->height() + 5);
+    QCursor::setPos(view->mapToGlobal(below));
+    QTest::mouseMove(view, below);
+    ASSERT_TRUE(testsupport::WaitUntil([area] { return area->verticalScrollBar()->value() >= 60; }, 5000));
+    const QPoint release = view->mapFromGlobal(QCursor::pos());
+    ASSERT_GE(release.y(), below.y() + 60);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, release);
+    EXPECT_NEAR(middleY() - before, release.y() - press.y(), 10);
+    Screenshot("orkfc-drag-past-the-edge.png");
 }
 
 // A selection made with the keys or Go To is scrolled into view, and a new

@@ -2,12 +2,16 @@
 // their controls' signals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include "editors/fc/Orkfc_Dlgs.h"
@@ -99,6 +103,45 @@ TEST_F(OrkfcDialogsTest, TextDialogs) {
     emit jump.GetList()->itemDoubleClicked(jump.GetList()->item(0));
     EXPECT_EQ(jump.result(), QDialog::Accepted);
     EXPECT_EQ(jump.GetLabel(), "Start");
+}
+
+// The layout dialog names its two groups: the chart's grid and zoom under
+// "Document", the LD code's display, grid, zoom, ratio and adjustment under
+// "Level 2 in LD", with the display choices "Name", "Alias" and
+// "Name+Alias" and the ratio's edit labelled.
+TEST_F(OrkfcDialogsTest, LayoutGroupsTheChartAndTheLadderSettings) {
+    Orkfc_CDlgLayout dialog;
+    const auto group = [&dialog](const char* title) -> QGroupBox* {
+        for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+            if (box->title() == QString::fromLatin1(title)) return box;
+        return nullptr;
+    };
+    QGroupBox* document = group("Document");
+    QGroupBox* ladder = group("Level 2 in LD");
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(ladder, nullptr);
+    const auto in = [](QGroupBox* box, int id) {
+        return box->findChild<QWidget*>(QString::number(id)) != nullptr;
+    };
+    for (int id : {515, 517, 518, 519, 520, 521}) {
+        EXPECT_TRUE(in(document, id)) << id;
+        EXPECT_FALSE(in(ladder, id)) << id;
+    }
+    for (int id : {522, 523, 524, 570, 529, 532, 535, 538, 541, 543, 526}) {
+        EXPECT_TRUE(in(ladder, id)) << id;
+        EXPECT_FALSE(in(document, id)) << id;
+    }
+    QStringList modes;
+    for (int id : {522, 523, 524}) modes << ladder->findChild<QRadioButton*>(QString::number(id))->text();
+    EXPECT_EQ(modes, (QStringList{"Name", "Alias", "Name+Alias"}));
+    QLabel* ratio = nullptr;
+    for (QLabel* label : ladder->findChildren<QLabel*>())
+        if (label->buddy() == ladder->findChild<QWidget*>("543")) ratio = label;
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(ratio->text(), "X/Y ratio:");
+    dialog.adjustSize();
+    std::filesystem::create_directories(VELMORA_OUT_DIR "/artifacts");
+    dialog.grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/orkfc-layout-dialog-groups.png"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 #include <filesystem>
@@ -278,6 +279,45 @@ TEST_F(OrkfcLevel2Test, TheLanguageIsChosenForEmptyCodeOnly) {
     EXPECT_NE(Save().find("Name=Drain\r\nPos=100,150\r\nItemSize=80,40\r\n#end_info\r\n#info= IL\r\nLD TRUE \r\n"
                           "#end_info\r\nEND_STEP\r\n"),
               std::string::npos);
+}
+
+// Options > Set Level 2 Language chooses the language of the empty code
+// of the pane last active, as its own language button does, and is off
+// once the code holds text.
+TEST_F(OrkfcLevel2Test, TheOptionsMenuSetsTheLanguageOfEmptyCode) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 150);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->GetItem(), Item(3));
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    const auto openLanguages = [this]() -> QMenu* {
+        QMenu* options = nullptr;
+        for (QAction* a : Main()->menuBar()->actions())
+            if (a->text() == QStringLiteral("&Options")) options = a->menu();
+        if (!options) return nullptr;
+        options->popup(Main()->mapToGlobal(QPoint(80, 20)));
+        if (!QTest::qWaitForWindowExposed(options)) return nullptr;
+        QTest::keyClick(options, Qt::Key_2);
+        for (QAction* a : options->actions())
+            if (a->menu() && a->menu()->isVisible()) return a->menu();
+        return nullptr;
+    };
+    QMenu* languages = openLanguages();
+    ASSERT_NE(languages, nullptr);
+    for (QAction* a : languages->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    QTest::keyClick(languages, Qt::Key_I);
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
+    EXPECT_TRUE(BarShown(kOrkfcBarIL));
+    EXPECT_EQ(pane->GetTitle()->LanguageButton()->text(), "IL");
+    pane->setFocus();
+    QTest::keyClicks(pane, "LD TRUE");
+    languages = openLanguages();
+    ASSERT_NE(languages, nullptr);
+    for (QAction* a : languages->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    QTest::keyClick(languages, Qt::Key_S);
+    EXPECT_EQ(Item(3)->GetLanguage(), ORKFC_LANG_IL);
+    QTest::keyClick(languages, Qt::Key_Escape);
+    Main()->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/orkfc-options-level2-language.png"));
 }
 
 // The record of S03 "Drain" with one rung in LD: the contact Full drives
@@ -1087,6 +1127,71 @@ TEST_F(OrkfcLevel2Test, CtrlF4ClosesThePaneAndKeepsItsCode) {
     EXPECT_FALSE(frame_->IsLevel2AreaShown());
     EXPECT_FALSE(BarShown(kOrkfcBarST));
     EXPECT_EQ(Item(2)->GetCode(), "Level := Level + 1;\r\nPump := TRUE;");
+}
+
+// Asked whether it is free (modes request with a non-zero wParam), the
+// editor answers 0 while its variable selector is open for the code, and 1
+// again once the selector was closed.
+TEST_F(OrkfcLevel2Test, TheEditorIsBusyForTheWorkbenchWhileTheVariableSelectorIsOpen) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
+    Gwi_CInterface& selector = app_->GetVariableSelector();
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(selector.IsSelecting());
+    EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 0);
+    selector.Gwi_NotifySymbolSelection(pane, 1, nullptr, "");
+    ASSERT_FALSE(selector.IsSelecting());
+    EXPECT_EQ(Main()->OnWorkbenchMessage(QESH_MSG_MODES, 1, 0), 1);
+}
+
+// While debugging, the Debug menu's Spy adds the name selected in the
+// code to the spy list and its Debug FB follows the code's own rule; out
+// of debugging both are off.
+TEST_F(OrkfcLevel2Test, TheDebugMenuSpiesTheNameSelectedInTheCode) {
+    Orkfc_CLevel2View* pane = OpenCode(100, 70);
+    ASSERT_NE(pane, nullptr);
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    const auto debugMenu = [this]() -> QMenu* {
+        for (QAction* a : Main()->menuBar()->actions())
+            if (a->text() == QStringLiteral("&Debug")) return a->menu();
+        return nullptr;
+    };
+    const auto entry = [](QMenu* menu, const char* text) -> QAction* {
+        for (QAction* a : menu->actions())
+            if (a->text() == QString::fromLatin1(text)) return a;
+        return nullptr;
+    };
+    QMenu* debug = debugMenu();
+    ASSERT_NE(debug, nullptr);
+    debug->popup(Main()->mapToGlobal(QPoint(120, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+    ASSERT_NE(entry(debug, "Spy"), nullptr);
+    EXPECT_FALSE(entry(debug, "Spy")->isEnabled());
+    EXPECT_FALSE(entry(debug, "Debug FB")->isEnabled());
+    debug->hide();
+
+    Main()->OnDebugMode(1, 1);
+    pane->setFocus();
+    QTextCursor cursor = pane->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    debug->popup(Main()->mapToGlobal(QPoint(120, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(debug));
+    QAction* spyEntry = entry(debug, "Spy");
+    ASSERT_TRUE(spyEntry->isEnabled());
+    EXPECT_TRUE(entry(debug, "Debug FB")->isEnabled());
+    QTest::mouseClick(debug, Qt::LeftButton, {}, debug->actionGeometry(spyEntry).center());
+    Yim_CTextDebugList* spy = Orkfc_CLevel2View::SpyList(Main());
+    ASSERT_NE(spy, nullptr);
+    ASSERT_EQ(spy->GetCount(), 1u);
+    EXPECT_EQ(spy->GetText(0, Yim_CTextDebugList::kColumnName), "Level");
+    EXPECT_TRUE(spy->isVisible());
+    Main()->grab().save(QString::fromLatin1(VELMORA_OUT_DIR "/artifacts/orkfc-debug-menu-spy.png"));
+    Main()->OnDebugMode(0, 0);
 }
 
 TEST_F(OrkfcLevel2Test, CodeIsLockedWhileDebugging) {
