@@ -397,8 +397,9 @@ void Hux_CMdiChildWnd::_AskAboutConflicts() {
 }
 
 void Hux_CMdiChildWnd::_ResetTitle() {
-    std::string title = "Wiring tool - " +
-                        plat::codepage::ToUtf8(m_Model.GetResourceDesc());  // names: database texts
+    // names: database texts
+    std::string title = plat::codepage::ToUtf8(m_Model.GetProjectDesc()) + HUX_STR_TITLE_SEPARATOR +
+                        plat::codepage::ToUtf8(m_Model.GetResourceDesc());
     if (m_Document.IsModified()) title += " *";
     setWindowTitle(QString::fromStdString(title));
 }
