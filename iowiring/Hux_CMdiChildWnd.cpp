@@ -274,6 +274,8 @@ void Hux_CMdiChildWnd::_MakeMenuBar() {
                     const int id = action->data().toInt();
                     action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
                     if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
+                    // The open menu names what Save writes.
+                    if (id == kSaveButton) action->setText(QString::fromUtf8(HUX_STR_SAVE_ITEM));
                 }
         });
     }

@@ -841,6 +841,13 @@ TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
     EXPECT_EQ(numerical->actions()[0]->menu()->actions()[1]->text().toStdString(), "Hexa-Decimal");
     showToolbar->trigger();
     EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
+
+    // The open File menu names its Save item after what it writes.
+    QMenu* file = bar->actions()[0]->menu();
+    QAction* save = file->actions()[1];
+    EXPECT_EQ(save->text().toStdString(), "&Save \t Ctrl+S");
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    EXPECT_EQ(save->text().toStdString(), "Save I/O");
 }
 
 // A list that has nothing to show for a channel says why: variables are
