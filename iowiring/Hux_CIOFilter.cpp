@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -93,8 +94,12 @@ void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
             m_strConversionName = row->m_Name;
         }
     }
-    layout->addWidget(m_pConversions);
-    auto* form = new QFormLayout;
+    // The conversion and the filter values stand in two framed groups.
+    auto* conversionGroup = new QGroupBox(QStringLiteral("   Conversion    "), this);
+    (new QVBoxLayout(conversionGroup))->addWidget(m_pConversions);
+    layout->addWidget(conversionGroup);
+    auto* filterGroup = new QGroupBox(QStringLiteral("   Filter   "), this);
+    auto* form = new QFormLayout(filterGroup);
     m_pGain = new QLineEdit(this);
     m_pDenominator = new QLineEdit(this);
     m_pOffset = new QLineEdit(this);
@@ -144,7 +149,7 @@ void Hux_CIOFilter::_Build(Hux_CDbiDevices& model) {
         row->addWidget(spin);
         form->addRow(titles[i], row);
     }
-    layout->addLayout(form);
+    layout->addWidget(filterGroup);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pHelp = buttons->addButton("Help", QDialogButtonBox::HelpRole);
     m_pOk = buttons->button(QDialogButtonBox::Ok);

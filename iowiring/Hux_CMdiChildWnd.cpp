@@ -274,6 +274,8 @@ void Hux_CMdiChildWnd::_MakeMenuBar() {
                     const int id = action->data().toInt();
                     action->setEnabled(IsCommandEnabled(id == kSaveButton ? kSave : id));
                     if (action->isCheckable()) action->setChecked(IsCommandChecked(id));
+                    // The open menu names what Save writes.
+                    if (id == kSaveButton) action->setText(QString::fromUtf8(HUX_STR_SAVE_ITEM));
                 }
         });
     }
@@ -397,8 +399,9 @@ void Hux_CMdiChildWnd::_AskAboutConflicts() {
 }
 
 void Hux_CMdiChildWnd::_ResetTitle() {
-    std::string title = "Wiring tool - " +
-                        plat::codepage::ToUtf8(m_Model.GetResourceDesc());  // names: database texts
+    // names: database texts
+    std::string title = plat::codepage::ToUtf8(m_Model.GetProjectDesc()) + HUX_STR_TITLE_SEPARATOR +
+                        plat::codepage::ToUtf8(m_Model.GetResourceDesc());
     if (m_Document.IsModified()) title += " *";
     setWindowTitle(QString::fromStdString(title));
 }

@@ -45,6 +45,8 @@ inline constexpr const char* HUX_STR_MAP_SAVE_QUESTION =
 inline constexpr const char* HUX_STR_ONE_OUTPUT = "You can only map one logical output to one physical output";  // 4528
 inline constexpr const char* HUX_STR_OEM_STRING_TOO_LONG = "String for OEM parameter can't exceed 15 characters";  // 4559
 inline constexpr const char* HUX_STR_OEM_FORMAT_NOT_VALID = "The parameter format is not valid!";                   // 4560
+inline constexpr const char* HUX_STR_SAVE_ITEM = "Save I/O";                 // 4526
+inline constexpr const char* HUX_STR_TITLE_SEPARATOR = "- I/O Wiring - ";  // 4569
 inline constexpr const char* HUX_STR_UNWIRED_VARIABLES = "Unwired variables";  // 4570
 // Over an empty list of unwired variables: why a variable the user made is
 // not in it (%1: "input" or "output").

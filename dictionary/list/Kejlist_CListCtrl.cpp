@@ -663,37 +663,45 @@ std::vector<std::string> Kejlist_CListCtrl::GetColumnTitles() const {
 }
 
 bool Kejlist_CListCtrl::FindNext(const std::string& text, bool matchCase, bool whole) {
-    if (text.empty() || GetColumnCount() == 0) return false;
+    const int items = GetItemCount(), columns = GetColumnCount();
+    if (text.empty() || columns == 0 || items == 0) return false;
     const std::string wanted = matchCase ? text : plat::text::ToUpperAscii(text);
     // The current cell; none counts as the first line's first cell.
     const QModelIndex current = currentIndex();
     const CRowObj* at = RowOf(current);
-    int line = at ? at->GetIndexInList() : 0;
-    int column = at ? std::max(0, current.column()) : 0;
-    if (line < 0) line = 0;
-    // The search starts after the current cell (or line).
+    const int line = at ? std::max(0, at->GetIndexInList()) : 0;
+    const int column = at ? std::max(0, current.column()) : 0;
+    auto matches = [&](CRowObj* row, int logical) {
+        if (!row || row->IsSpecialEmptyRow()) return false;
+        const std::string cell =
+            matchCase ? row->GetCellText(logical) : plat::text::ToUpperAscii(row->GetCellText(logical));
+        if (cell.empty()) return false;
+        return whole ? cell == wanted : cell.find(wanted) != std::string::npos;
+    };
+    auto select = [&](CRowObj* row, int logical) {
+        DeselectAll();
+        EnsureVisible(row);
+        if (m_bLineMode) SelectItem(row);
+        else SelectCell(row, logical);
+        setCurrentIndex(IndexOf(row, logical));
+        return true;
+    };
+    // Line mode looks down the current column, line after line; cell mode
+    // from the cell after the current one on, column after column. Both go
+    // round from the last line to the first and end back where they began.
     if (m_bLineMode) {
-        ++line;
-        column = 0;
+        for (int step = 1; step <= items; ++step) {
+            CRowObj* row = GetRow((line + step) % items);
+            if (matches(row, column)) return select(row, column);
+        }
     } else {
-        column = header()->visualIndex(column) + 1;
-    }
-    const int columns = GetColumnCount();
-    for (int item = line; item < GetItemCount(); ++item, column = 0) {
-        CRowObj* row = GetRow(item);
-        if (!row || row->IsSpecialEmptyRow()) continue;
-        for (int visual = column; visual < columns; ++visual) {
-            const int logical = header()->logicalIndex(visual);
-            const std::string cell = matchCase ? row->GetCellText(logical)
-                                               : plat::text::ToUpperAscii(row->GetCellText(logical));
-            if (cell.empty()) continue;
-            if (whole ? cell != wanted : cell.find(wanted) == std::string::npos) continue;
-            DeselectAll();
-            EnsureVisible(row);
-            if (m_bLineMode) SelectItem(row);
-            else SelectCell(row, logical);
-            setCurrentIndex(IndexOf(row, logical));
-            return true;
+        const int cells = items * columns;
+        const int first = line * columns + header()->visualIndex(column) + 1;
+        for (int step = 0; step < cells; ++step) {
+            const int cell = (first + step) % cells;
+            CRowObj* row = GetRow(cell / columns);
+            const int logical = header()->logicalIndex(cell % columns);
+            if (matches(row, logical)) return select(row, logical);
         }
     }
     QApplication::beep();

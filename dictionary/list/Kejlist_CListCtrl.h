@@ -111,8 +111,9 @@ public:
     // --- find and replace ---------------------------------------------------------
     // Selects the next cell holding the text (or, whole, equal to it), from
     // the current cell on: in cell mode from the cell to its right, in line
-    // mode from the next line. Case counts only with `matchCase`; the special
-    // line and empty cells never match. False (and a beep) when none is left.
+    // mode down the current column from the next line; both go round past
+    // the last line. Case counts only with `matchCase`; the special line and
+    // empty cells never match. False (and a beep) when there is none.
     bool FindNext(const std::string& text, bool matchCase, bool whole);
     // Replaces the first occurrence of the text in the current cell (its
     // checks apply); 0, or the refusing check's message.

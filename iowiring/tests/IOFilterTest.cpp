@@ -1,5 +1,6 @@
 // The checks of a channel's gain and offset texts.
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +124,12 @@ TEST_F(IOFilterTest, HelpFollowsTheConversionAndReturnWalksToOkBeforeTheChecks) 
     // None, CLIP, SCALE: CLIP is the channel's.
     EXPECT_EQ(dialog.ConversionList()->currentText(), "CLIP");
     EXPECT_TRUE(dialog.HelpButton()->isEnabled());
+    // The conversion and the values stand in their framed groups.
+    auto* conversionGroup = qobject_cast<QGroupBox*>(dialog.ConversionList()->parentWidget());
+    auto* filterGroup = qobject_cast<QGroupBox*>(dialog.GainEdit()->parentWidget());
+    ASSERT_TRUE(conversionGroup && filterGroup);
+    EXPECT_EQ(conversionGroup->title().toStdString(), "   Conversion    ");
+    EXPECT_EQ(filterGroup->title().toStdString(), "   Filter   ");
     QTest::mouseClick(dialog.HelpButton(), Qt::LeftButton);
     dialog.ConversionList()->setFocus();
     QTest::keyClick(dialog.ConversionList(), Qt::Key_Down);

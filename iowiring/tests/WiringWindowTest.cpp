@@ -111,7 +111,7 @@ protected:
 
 TEST_F(WiringWindowTest, TheTreeShowsDevicesInOrderWithPartsAndArrayElements) {
     auto frame = OpenWindow();
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 1: Resource1(* *) ");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "P1(* Project 1 configuration, 1 resource*) - I/O Wiring - 1: Resource1(* *) ");
     EXPECT_EQ(frame->Document().ResourceName, "Resource1");
     const Texts tree = Tree(*frame);
     ASSERT_GE(tree.size(), 15u);
@@ -137,7 +137,7 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     Drop(*frame, 3, -1, 0, stop_);
     EXPECT_EQ(Tree(*frame)[1], "  Stop");
     EXPECT_TRUE(frame->Document().IsModified());
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 1: Resource1(* *)  *");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "P1(* Project 1 configuration, 1 resource*) - I/O Wiring - 1: Resource1(* *)  *");
     // A BOOL does not go on a BYTE channel; a BYTE does.
     Drop(*frame, 2, 1, 1, start_);
     EXPECT_EQ(Tree(*frame).back(), "    %IB2.1.1");
@@ -338,7 +338,7 @@ TEST_F(WiringWindowTest, OpenShowsAnotherResourceOnceTheEditsAreSavedOrLeftAsked
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kUndo));
     EXPECT_EQ(frame->Document().ResourceName, "Res2");
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Wiring tool - 2: Res2(* *) ");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "P1(* Project 1 configuration, 1 resource*) - I/O Wiring - 2: Res2(* *) ");
     EXPECT_EQ(Tree(*frame), (Texts{"7: pkg: drv: DI8(* eight inputs*) ", "  %IX7.0", "  %IX7.1"}));
 }
 
@@ -841,6 +841,13 @@ TEST_F(WiringWindowTest, TheMenusListTheCommandsAndFollowTheirStates) {
     EXPECT_EQ(numerical->actions()[0]->menu()->actions()[1]->text().toStdString(), "Hexa-Decimal");
     showToolbar->trigger();
     EXPECT_FALSE(frame->Toolbar(4512)->isVisible());
+
+    // The open File menu names its Save item after what it writes.
+    QMenu* file = bar->actions()[0]->menu();
+    QAction* save = file->actions()[1];
+    EXPECT_EQ(save->text().toStdString(), "&Save \t Ctrl+S");
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    EXPECT_EQ(save->text().toStdString(), "Save I/O");
 }
 
 // A list that has nothing to show for a channel says why: variables are

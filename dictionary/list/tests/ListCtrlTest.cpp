@@ -1170,6 +1170,37 @@ TEST_F(ListCtrlTest, FindNextWalksTheCellsAndReplaceChangesThroughTheChecks) {
     EXPECT_EQ(Shown("Count")->GetCellText(type), "DINT");
 }
 
+// The search goes round past the last line; in line mode it keeps to the
+// current column.
+TEST_F(ListCtrlTest, FindNextGoesRoundPastTheLastLineAndLineModeKeepsToItsColumn) {
+    Open("Counter");
+    list_.show();
+    const Strings names = ShownNames();
+    ASSERT_GE(names.size(), 3u);
+    CDicRowObj* first = Shown(names.front());
+    CDicRowObj* last = Shown(names[names.size() - 2]);
+    const int type = list_.GetColumns().type;
+    ASSERT_GE(type, 0);
+    list_.SetLineMode(0);
+    list_.setCurrentIndex(list_.IndexOf(last, list_.header()->logicalIndex(list_.GetColumnCount() - 1)));
+    ASSERT_TRUE(list_.FindNext(names.front(), true, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), first);
+    EXPECT_EQ(list_.currentIndex().column(), 0);
+
+    list_.SetLineMode(1);
+    // From the name column no type is found, though the lines below hold one.
+    list_.setCurrentIndex(list_.IndexOf(first, 0));
+    EXPECT_FALSE(list_.FindNext(first->GetCellText(type), true, true));
+    list_.setCurrentIndex(list_.IndexOf(last, 0));
+    ASSERT_TRUE(list_.FindNext(names.front(), true, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), first);
+    // From the type column of the last line: the first line's type.
+    list_.setCurrentIndex(list_.IndexOf(last, type));
+    ASSERT_TRUE(list_.FindNext(first->GetCellText(type), true, true));
+    EXPECT_EQ(list_.RowOf(list_.currentIndex()), first);
+    EXPECT_EQ(list_.currentIndex().column(), type);
+}
+
 TEST_F(ListCtrlTest, ColoursAreKeptPerProjectAndTheFontInTheSettingsFile) {
     const std::string listFile = project_ + "/DDCconf.ini", settings = project_ + "/Zam.ini";
     // A red scope colour (0x0000FF) and a bold 17-pixel font are read back;

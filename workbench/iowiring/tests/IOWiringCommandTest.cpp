@@ -106,7 +106,7 @@ TEST_F(IOWiringCommandTest, TheCommandOpensTheSelectedResourceAndSavingAllWrites
     ASSERT_TRUE(window);
     EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), window);
     EXPECT_EQ(window->Document().ResourceName, "Res1");
-    EXPECT_EQ(window->windowTitle().toStdString().rfind("Wiring tool - 1: Res1", 0), 0u);
+    EXPECT_NE(window->windowTitle().toStdString().find("- I/O Wiring - 1: Res1"), std::string::npos);
     // The main window's tool bar and status bar give way to the wiring window.
     EXPECT_FALSE(frame_->GetMainToolBar()->isVisibleTo(frame_));
     EXPECT_FALSE(frame_->statusBar()->isVisibleTo(frame_));
@@ -191,7 +191,7 @@ TEST_F(IOWiringCommandTest, ClosingTheWindowTakesItsNameOutOfTheMainTitle) {
     Start();
     Hux_CMdiChildWnd* window = OpenRes1();
     ASSERT_TRUE(window);
-    EXPECT_NE(frame_->windowTitle().toStdString().find("Wiring tool - 1: Res1"), std::string::npos);
+    EXPECT_NE(frame_->windowTitle().toStdString().find("- I/O Wiring - 1: Res1"), std::string::npos);
     // File > Close of the wiring window.
     QAction* close = nullptr;
     for (QAction* action : window->findChildren<QAction*>())
