@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
@@ -44,6 +46,8 @@ std::string Join(const std::string& folder, const std::string& relative) {
 constexpr int kPinBitmap = 1802, kPinnedBitmap = 1804, kListsBitmap = 1822;
 // The item data that holds the path of a tree entry's browse file.
 constexpr int kBrowseFileRole = Qt::UserRole + 1;
+// The item data that holds the place of a tree name's references.
+constexpr int kReferencesRole = Qt::UserRole + 2;
 constexpr const char* kDialog = "DIALOG";
 constexpr const char* kSplit = "SPLIT_POS";
 
@@ -178,6 +182,60 @@ bool Yul_IsOutOfDate(const std::string& resourceFolder, const std::string& brows
     return false;
 }
 
+QIcon Yul_CBrowserWindow::TreeImage(int number) {
+    static std::vector<QIcon> pictures;
+    if (pictures.empty()) {
+        for (int i = 0; i <= 6; ++i) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QColor ink(0, 0, 128);
+            p.setPen(QPen(ink, 1.5));
+            switch (i) {
+                case 0:  // a variable: a cell holding a value
+                    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+                    p.setBrush(ink);
+                    p.drawEllipse(QPointF(8, 8), 2, 2);
+                    break;
+                case 1:  // a program: a page of lines
+                    p.drawRect(QRectF(3.5, 1.5, 9, 13));
+                    for (qreal y : {5.0, 8.0, 11.0}) p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+                    break;
+                case 2:  // a function: a box, one input, one output
+                    p.drawRect(QRectF(4.5, 3.5, 7, 9));
+                    p.drawLine(QPointF(1, 8), QPointF(4.5, 8));
+                    p.drawLine(QPointF(11.5, 8), QPointF(15, 8));
+                    break;
+                case 3:  // a function block: a box, two inputs, two outputs
+                    p.drawRect(QRectF(4.5, 2.5, 7, 11));
+                    for (qreal y : {5.5, 10.5}) {
+                        p.drawLine(QPointF(1, y), QPointF(4.5, y));
+                        p.drawLine(QPointF(11.5, y), QPointF(15, y));
+                    }
+                    break;
+                case 4: {  // a defined word: a label
+                    const QPointF tag[5] = {{2, 4}, {10, 4}, {14, 8}, {10, 12}, {2, 12}};
+                    p.drawPolygon(tag, 5);
+                    break;
+                }
+                case 5:  // a name in use
+                    p.setPen(QPen(QColor(0, 110, 0), 1.5));
+                    p.setBrush(QColor(0, 170, 0));
+                    p.drawEllipse(QPointF(8, 8), 5, 5);
+                    break;
+                default:  // a name nothing uses
+                    p.setPen(QPen(QColor(128, 128, 128), 1.5));
+                    p.drawEllipse(QPointF(8, 8), 5, 5);
+                    break;
+            }
+            p.end();
+            pictures.emplace_back(pixmap);
+        }
+    }
+    return pictures[number >= 0 && number <= 5 ? static_cast<size_t>(number) : 6];
+}
+
 // ---- the references list -------------------------------------------------------
 
 Yul_CRefListBox::Yul_CRefListBox(QWidget* parent) : QListWidget(parent) {
@@ -188,21 +246,28 @@ Yul_CRefListBox::Yul_CRefListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void Yul_CRefListBox::ShowReferences(const DBP_CResultEntry* entry) {
+    std::vector<const DBM_CRefInPou*> refs;
+    if (entry)
+        for (const auto& ref : entry->GetReferences()) refs.push_back(ref.get());
+    ShowReferences(entry, refs);
+}
+
+void Yul_CRefListBox::ShowReferences(const DBP_CResultEntry* entry, const std::vector<const DBM_CRefInPou*>& refs) {
     clear();
     m_refs.clear();
     m_entry = entry;
     if (!entry) return;
-    for (const auto& ref : entry->GetReferences()) {
+    for (const DBM_CRefInPou* ref : refs) {
         std::string text = ref->GetLine();
-        if (const auto* position = dynamic_cast<const CRefInPouPosition*>(ref.get()))
+        if (const auto* position = dynamic_cast<const CRefInPouPosition*>(ref))
             text = position->GetReadableText();
-        else if (const auto* numbered = dynamic_cast<const CRefInPouNumbered*>(ref.get()))
+        else if (const auto* numbered = dynamic_cast<const CRefInPouNumbered*>(ref))
             text = numbered->GetReadableText();
         auto* item = new QListWidgetItem(plat::codepage::ToQString(text), this);
         // The record as the browse file keeps it.
         item->setToolTip(plat::codepage::ToQString(ref->GetLine()));
         item->setData(Qt::UserRole, static_cast<qulonglong>(m_refs.size()));
-        m_refs.push_back(ref.get());
+        m_refs.push_back(ref);
     }
 }
 
@@ -491,14 +556,31 @@ void Yul_CBrowserWindow::RebuildTree(const std::vector<const DBP_CBrowseFile*>& 
     m_tree->clear();
     m_properties->clear();
     m_references->ShowReferences(nullptr);
+    m_nodeReferences.clear();
     for (int32_t kind = 1; kind <= 5; ++kind) {
         auto* category = new QTreeWidgetItem(m_tree, QStringList(kCategories[kind - 1]));
+        category->setIcon(0, TreeImage(kind - 1));
+        // A name of the same text in several resources (a standard block, a
+        // defined word) is one node that lists the references of all.
+        std::unordered_map<std::string, QTreeWidgetItem*> byText;
         for (const DBP_CBrowseFile* file : files)
             for (const auto& [name, entry] : file->Entries(kind)) {
+                const auto [at, fresh] = byText.try_emplace(entry->GetDisplayText(), nullptr);
+                if (!fresh) {
+                    auto& refs = m_nodeReferences[at->second->data(0, kReferencesRole).toULongLong()];
+                    for (const auto& ref : entry->GetReferences()) refs.push_back(ref.get());
+                    if (!refs.empty()) at->second->setIcon(0, TreeImage(5));
+                    continue;
+                }
                 auto* item = new QTreeWidgetItem(
                     category, QStringList(plat::codepage::ToQString(entry->GetDisplayText())));
                 item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.get())));
                 item->setData(0, kBrowseFileRole, plat::codepage::Utf8ToQString(file->GetPath()));
+                item->setData(0, kReferencesRole, static_cast<qulonglong>(m_nodeReferences.size()));
+                item->setIcon(0, TreeImage(entry->GetImage()));
+                auto& refs = m_nodeReferences.emplace_back();
+                for (const auto& ref : entry->GetReferences()) refs.push_back(ref.get());
+                at->second = item;
             }
         category->sortChildren(0, Qt::AscendingOrder);
     }
@@ -508,7 +590,12 @@ void Yul_CBrowserWindow::RebuildTree(const std::vector<const DBP_CBrowseFile*>& 
 void Yul_CBrowserWindow::ShowEntry(QTreeWidgetItem* item) {
     m_properties->clear();
     const auto* entry = item ? static_cast<const DBP_CResultEntry*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
-    m_references->ShowReferences(entry);
+    const size_t node = entry ? item->data(0, kReferencesRole).toULongLong() : 0;
+    if (!entry || node >= m_nodeReferences.size()) {
+        m_references->ShowReferences(entry);
+    } else {
+        m_references->ShowReferences(entry, m_nodeReferences[node]);
+    }
     if (!entry) return;
     for (const std::string& line : entry->PropertyLines())
         m_properties->addItem(plat::codepage::ToQString(line));

@@ -2,6 +2,7 @@
 // The browser window: the browse tree of the selected resources' names, the
 // properties and references of the selected name, and the output pane, with
 // caption bars to browse, stop and choose the filter.
+#include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,9 @@ public:
     explicit Yul_CRefListBox(QWidget* parent = nullptr);
     // Fills the list with the references of an entry; each line keeps its record.
     void ShowReferences(const DBP_CResultEntry* entry);
+    // The same with the references of a tree node, which may hold those of
+    // entries of the same text in other resources.
+    void ShowReferences(const DBP_CResultEntry* entry, const std::vector<const DBM_CRefInPou*>& refs);
     const DBM_CRefInPou* SelectedReference() const;
     const DBP_CResultEntry* CurrentEntry() const { return m_entry; }
 
@@ -138,6 +142,9 @@ public:
     std::string IniPath() const { return m_projectFolder + "/YUL.INI"; }
     QStringList OutputLines() const;
     QTreeWidget* Tree() const { return m_tree; }
+    // The picture of a tree item by its entry's image number: 0 to 4 the
+    // categories, 5 a name in use, 6 (and any other number) one never used.
+    static QIcon TreeImage(int number);
     Yul_CRefListBox* References() const { return m_references; }
     QListWidget* Properties() const { return m_properties; }
     CPaneCaptionBar* CaptionBar() const { return m_bar; }
@@ -226,6 +233,9 @@ private:
     QListWidget* m_properties = nullptr;
     Yul_CRefListBox* m_references = nullptr;
     QListWidget* m_output = nullptr;
+    // What each name of the tree lists: its entry's references, then those
+    // of the entries of the same text in the resources after it.
+    std::vector<std::vector<const DBM_CRefInPou*>> m_nodeReferences;
 };
 
 // True when the browse file of a resource folder is missing or older than a

@@ -49,6 +49,8 @@ struct Project {
     std::vector<std::string> resources{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"};
     std::vector<std::string> asked;
     int extraPous = 0;
+    // Each resource also searches the defined word X and a variable no POU uses.
+    bool wordAndUnused = false;
     std::string yComment;  // the comment of Y, 8-bit text as the database keeps it
 
     Project() {
@@ -82,6 +84,15 @@ struct Project {
                               yComment,
                               {},
                               {}}};
+                if (wordAndUnused) {
+                    job.names.push_back({DBP_ENTRY_WORD, "X", {"X", "TRUE"}, "", {}, {}});
+                    job.names.push_back({DBP_ENTRY_VARIABLE,
+                                         "UNUSED",
+                                         {"UNUSED (CONF1," + job.resource + ")", "INT", "", "G", "0"},
+                                         "",
+                                         {},
+                                         {}});
+                }
                 jobs.push_back(std::move(job));
             }
             return jobs;
@@ -627,6 +638,50 @@ std::string Current(const Yul_CBrowserWindow& window) {
 void Click(CPaneCaptionBar* bar, int id) {
     QTest::mouseClick(bar->ButtonsOf(id).front(), Qt::LeftButton);
     QApplication::processEvents();  // the bar posts its commands
+}
+
+// A name of the same text in two resources (here a defined word of the
+// project) is one node of the tree listing the references of both, read
+// from the browse files as well as just browsed; a used name, an unused one
+// and each category have their own picture.
+TEST(BrowserWindowTest, ANameOfTwoResourcesIsOneNodeWithTheReferencesOfBoth) {
+    App();
+    Project project;
+    project.wordAndUnused = true;
+    auto referencesOf = [](Yul_CBrowserWindow& window, const QString& text) {
+        QTreeWidgetItem* item = Find(window, text);
+        window.Tree()->setCurrentItem(item);
+        QStringList lines;
+        for (int i = 0; item && i < window.References()->count(); ++i) lines << window.References()->item(i)->text();
+        return lines;
+    };
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.resize(900, 600);
+    window.show();
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    QTreeWidgetItem* words = Find(window, "Defined words");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->childCount(), 1);
+    const QStringList lines = referencesOf(window, "X");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("RES1 of CONF1") && lines[1].contains("RES1 of CONF1")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[2].contains("RES2 of CONF1")) << lines.join('|').toStdString();
+
+    const auto picture = [&](const QString& text) { return Find(window, text)->icon(0).cacheKey(); };
+    EXPECT_EQ(picture("X (CONF1,RES1)"), Yul_CBrowserWindow::TreeImage(5).cacheKey());
+    EXPECT_EQ(picture("UNUSED (CONF1,RES1)"), Yul_CBrowserWindow::TreeImage(6).cacheKey());
+    EXPECT_EQ(picture("Variables"), Yul_CBrowserWindow::TreeImage(0).cacheKey());
+    EXPECT_EQ(picture("Defined words"), Yul_CBrowserWindow::TreeImage(4).cacheKey());
+    EXPECT_NE(Yul_CBrowserWindow::TreeImage(5).cacheKey(), Yul_CBrowserWindow::TreeImage(6).cacheKey());
+    window.Tree()->expandAll();
+    window.Tree()->setCurrentItem(Find(window, "X"));
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-merged-name.png"));
+
+    Yul_CBrowserWindow again(project.folder, project.resources, project.Jobs());
+    again.Open();
+    EXPECT_EQ(referencesOf(again, "X"), lines);
 }
 
 // Find from the search box and F3, going round the end of the tree when
