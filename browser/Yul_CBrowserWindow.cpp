@@ -421,6 +421,8 @@ bool Yul_CBrowserWindow::ReloadResources() {
 bool Yul_CBrowserWindow::Open() {
     m_opened.clear();
     m_output->clear();
+    // A project left wholly checked in the filter leaves no resource out.
+    if (m_filter.project) m_filter.excluded.clear();
     // Nothing was read when the resources could not be: no success.
     bool unreadable = !ReloadResources(), outOfDate = false, notBrowsed = false;
     for (const std::string& relative : SelectedResources()) {

@@ -629,6 +629,24 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(filter_test::FilterTexts(*tree).size(), 8u);
     filter_test::ClickOutside(window);
+    // The one resource is browsed even when the project's filter leaves it out.
+    window.Filter().excluded = {"CONF1\\RES2\\RES2.brw"};
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
+    window.close();
+
+    // A project left wholly checked excludes no resource, whatever the file lists.
+    plat::profile::WriteString(ini, "FILTER", "PROJECT", "1");
+    plat::profile::WriteString(ini, "FILTER", "NBRES", "1");
+    plat::profile::WriteString(ini, "FILTER", "RES1", "CONF1\\RES2\\RES2.brw");
+    Yul_CBrowserWindow whole(project.folder, project.resources, project.Jobs());
+    whole.show();
+    whole.Open();
+    EXPECT_TRUE(whole.Filter().excluded.empty());
+    whole.StartBrowse();
+    ASSERT_TRUE(WaitIdle(whole));
+    EXPECT_EQ(project.asked, (std::vector<std::string>{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"}));
 }
 
 std::string Current(const Yul_CBrowserWindow& window) {
