@@ -440,7 +440,8 @@ bool Yul_CBrowserWindow::Open() {
             unreadable = true;
             continue;
         }
-        outOfDate = outOfDate || Yul_IsOutOfDate(FolderOf(path), path);
+        outOfDate = outOfDate || (m_changeTest && m_changeTest(relative, path)) ||
+                    Yul_IsOutOfDate(FolderOf(path), path);
         m_opened.push_back(std::move(file));
     }
     std::vector<const DBP_CBrowseFile*> files;

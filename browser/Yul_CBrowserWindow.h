@@ -84,6 +84,11 @@ public:
     // Browses only this resource (its relative browse-file path).
     void SetSingleResource(std::string relativePath) { m_single = std::move(relativePath); }
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
+    // Whether the project database changed a resource (its relative path)
+    // after its browse file was written: Open then marks the browse to be
+    // made again, as for a POU source written after it.
+    using ChangeTest = std::function<bool(const std::string& relativePath, const std::string& browseFile)>;
+    void SetChangeTest(ChangeTest test) { m_changeTest = std::move(test); }
     // Told (1, 0) as a run starts and (0, status) as it ends, once the
     // window was opened; the workbench learns this way that browse
     // information is being built and when it is finished.
@@ -202,6 +207,7 @@ private:
     std::string m_single;
     JobSource m_jobs;
     Opener m_opener;
+    ChangeTest m_changeTest;
     RunNotice m_notice;
     Launcher m_launcher;
     std::string m_editor = "xdg-open";
