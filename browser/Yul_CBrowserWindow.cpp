@@ -19,9 +19,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -358,6 +360,33 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
     top->addWidget(m_bar, 1);
     m_status = new QLabel(this);
     top->addWidget(m_status);
+    // The activity indicator: a ring of dots whose bright half turns.
+    for (int i = 0; i < 2; ++i) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int dot = 0; dot < 8; ++dot) {
+            const bool bright = (dot / 2 + i) % 2 == 0;
+            p.setBrush(bright ? QColor(0, 0, 128) : QColor(176, 176, 208));
+            const qreal angle = dot * 3.14159265358979 / 4;
+            p.drawEllipse(QPointF(8 + 5.5 * std::cos(angle), 8 + 5.5 * std::sin(angle)), 1.6, 1.6);
+        }
+        p.end();
+        m_indicator[i] = new QLabel(this);
+        m_indicator[i]->setObjectName(i == 0 ? QStringLiteral("YulIndicator1") : QStringLiteral("YulIndicator2"));
+        m_indicator[i]->setPixmap(picture);
+        m_indicator[i]->setVisible(false);
+        top->addWidget(m_indicator[i]);
+    }
+    m_blink = new QTimer(this);
+    m_blink->setInterval(1000);
+    connect(m_blink, &QTimer::timeout, this, [this] {
+        const bool first = m_indicator[0]->isVisibleTo(this);
+        m_indicator[0]->setVisible(!first);
+        m_indicator[1]->setVisible(first);
+    });
     // Offered while a selected resource has never been browsed.
     m_browseNow = new QPushButton(QStringLiteral("Browse now"), this);
     m_browseNow->setObjectName(QStringLiteral("YulBrowseNow"));
@@ -485,9 +514,22 @@ void Yul_CBrowserWindow::StartBrowse() {
     if (m_notice) m_notice(1, 0);
     m_browsing = m_engine->Start(std::move(jobs), m_filter.flags, DBM_ReadShowDirectionOption(), report, done);
     m_blocked = m_browsing;
+    if (m_browsing) StartIndicator();
     UpdateButtons();
     // A run that could not start ends here, so that nobody waits for it.
     if (!m_browsing && m_notice) m_notice(0, DBP_RUN_FAILED);
+}
+
+void Yul_CBrowserWindow::StartIndicator() {
+    m_indicator[1]->setVisible(true);
+    m_indicator[0]->setVisible(false);
+    m_blink->start();
+}
+
+void Yul_CBrowserWindow::StopIndicator() {
+    m_indicator[0]->setVisible(false);
+    m_indicator[1]->setVisible(false);
+    m_blink->stop();
 }
 
 void Yul_CBrowserWindow::StopBrowse() {
@@ -496,10 +538,14 @@ void Yul_CBrowserWindow::StopBrowse() {
 
 void Yul_CBrowserWindow::Browse(bool forced) {
     if (m_browsing) {
+        StopIndicator();
         if (!forced && QMessageBox::question(this, QStringLiteral("Stop browse"),
                                              QStringLiteral("Do you want to stop the current browse?"),
-                                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            // The run ended while the question was up: nothing to go on with.
+            if (m_browsing) StartIndicator();
             return;
+        }
         StopBrowse();
         return;
     }
@@ -526,6 +572,7 @@ void Yul_CBrowserWindow::Block(uint32_t w, uint32_t l) {
 void Yul_CBrowserWindow::RunEnded(int status) {
     if (m_resourcesUnread) status = DBP_RUN_FAILED;
     m_engine->Wait();
+    StopIndicator();
     m_browsing = false;
     m_blocked = false;
     m_opened.clear();
@@ -1102,6 +1149,7 @@ void Yul_CBrowserWindow::showEvent(QShowEvent* event) {
 void Yul_CBrowserWindow::closeEvent(QCloseEvent* event) {
     StopBrowse();
     m_engine->Wait();
+    StopIndicator();
     m_browsing = false;
     // The file holds exactly the window's layout and the filter afterwards;
     // a window never shown has no layout of its own and keeps the one kept.

@@ -22,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QTimer;
 class QSplitter;
 #include <QTreeWidget>
 class QTreeWidgetItem;
@@ -160,6 +161,9 @@ public:
     bool MustUpdate() const { return m_mustUpdate; }
     // Shown while a selected resource has never been browsed; a click browses.
     QPushButton* BrowseNowButton() const { return m_browseNow; }
+    // The two pictures of the activity indicator, shown in turn every
+    // second while a run goes on (the second first), both hidden otherwise.
+    QLabel* Indicator(int picture) const { return m_indicator[picture]; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -188,6 +192,8 @@ private:
     QPointer<QTreeWidget> m_filterTree;
     void Print();
     void OnCommand(int id);
+    void StartIndicator();
+    void StopIndicator();
     void UpdateButtons();
     // Hides a pane, keeping where its splitter stood, or shows it there.
     void ShowPane(bool on, bool& shown, QWidget* pane, QSplitter* splitter, int& hiddenAt, int& place,
@@ -234,6 +240,8 @@ private:
     QSplitter* m_outer = nullptr;
     CPaneCaptionBar* m_bar = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_indicator[2] = {nullptr, nullptr};
+    QTimer* m_blink = nullptr;
     QPushButton* m_browseNow = nullptr;
     QTreeWidget* m_tree = nullptr;
     QListWidget* m_properties = nullptr;

@@ -351,16 +351,34 @@ TEST(BrowserWindowTest, StopAndCloseDuringARun) {
         window.show();
         ClickBrowse(window);
         EXPECT_TRUE(window.IsBrowsing());
+        // The indicator shows its second picture first.
+        EXPECT_TRUE(window.Indicator(1)->isVisible());
+        EXPECT_FALSE(window.Indicator(0)->isVisible());
         {
-            // The same button stops the run once the user says so.
+            // The same button stops the run once the user says so; the
+            // indicator rests while the question is up.
             BoxAnswers boxes({QMessageBox::No, QMessageBox::Yes});
+            bool restingDuringQuestion = false;
+            QTimer look;
+            look.setInterval(5);
+            QObject::connect(&look, &QTimer::timeout, &window, [&] {
+                if (QApplication::activeModalWidget())
+                    restingDuringQuestion = !window.Indicator(0)->isVisible() && !window.Indicator(1)->isVisible();
+            });
+            look.start();
             ClickBrowse(window);
             EXPECT_TRUE(window.IsBrowsing()) << "No lets the run go on";
+            look.stop();
+            EXPECT_TRUE(restingDuringQuestion);
+            EXPECT_TRUE(window.Indicator(1)->isVisible()) << "and the indicator blinks again";
+            QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+            window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-browsing-indicator.png"));
             ClickBrowse(window);
             EXPECT_EQ(boxes.texts, (QStringList{"Do you want to stop the current browse?",
                                                 "Do you want to stop the current browse?"}));
         }
         ASSERT_TRUE(WaitIdle(window));
+        EXPECT_FALSE(window.Indicator(0)->isVisible() || window.Indicator(1)->isVisible());
         EXPECT_TRUE(window.OutputLines().filter("(I):Current browse unfinished (re-generate it)").size() == 1);
         EXPECT_FALSE(window.OutputLines().contains("Browsing successfully terminated"));
         EXPECT_TRUE(window.MustUpdate());
