@@ -858,6 +858,11 @@ bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         return QWidget::eventFilter(watched, event);
     }
+    // A double-click in the search box finds, as Enter does there.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_search->lineEdit()) {
+        Find();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return QWidget::eventFilter(watched, event);

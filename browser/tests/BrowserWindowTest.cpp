@@ -761,6 +761,11 @@ TEST(BrowserWindowTest, FindGoesOnFromTheSelectedName) {
     QStringList history;
     for (int i = 0; i < window.SearchBox()->count(); ++i) history << window.SearchBox()->itemText(i);
     EXPECT_EQ(history, (QStringList{"y", "Z"}));
+    // A double-click in the search box finds as well.
+    window.SearchBox()->setEditText("y");
+    ASSERT_EQ(Current(window), "Y (CONF1,RES1)");
+    QTest::mouseDClick(window.SearchBox()->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(Current(window), "Y (CONF1,RES2)");
 }
 
 // The panes and the window's layout: kept visible, the tree and the output
