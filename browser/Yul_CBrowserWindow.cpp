@@ -238,6 +238,38 @@ QIcon Yul_CBrowserWindow::TreeImage(int number) {
     return pictures[number >= 0 && number <= 5 ? static_cast<size_t>(number) : 6];
 }
 
+QIcon Yul_CBrowserWindow::StateIcon(bool mustUpdate) {
+    static std::vector<QIcon> icons;
+    if (icons.empty()) {
+        for (int i = 0; i < 2; ++i) {
+            QPixmap pixmap(32, 32);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            // A page under a magnifying glass.
+            p.setPen(QPen(QColor(0, 0, 128), 2));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4, 3, 18, 24));
+            for (qreal y : {9.0, 14.0, 19.0}) p.drawLine(QPointF(8, y), QPointF(18, y));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(19, 17), 6, 6);
+            p.setPen(QPen(QColor(0, 0, 128), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(23.5, 21.5), QPointF(29, 27));
+            if (i == 1) {  // must be made again: a red mark
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(200, 0, 0));
+                p.drawEllipse(QPointF(25, 7), 6, 6);
+                p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(25, 4), QPointF(25, 8));
+                p.drawPoint(QPointF(25, 10.5));
+            }
+            p.end();
+            icons.emplace_back(pixmap);
+        }
+    }
+    return icons[mustUpdate ? 1 : 0];
+}
+
 // ---- the references list -------------------------------------------------------
 
 Yul_CRefListBox::Yul_CRefListBox(QWidget* parent) : QListWidget(parent) {
@@ -694,6 +726,7 @@ void Yul_CBrowserWindow::UpdateButtons() {
                       : m_mustUpdate ? QStringLiteral("Browse must be updated")
                                      : QStringLiteral("Up to date"));
     m_browseNow->setVisible(m_notBrowsed && !m_browsing);
+    setWindowIcon(StateIcon(m_mustUpdate || m_notBrowsed));
     m_browseNow->setEnabled(free);
 }
 

@@ -151,6 +151,9 @@ public:
     // The picture of a tree item by its entry's image number: 0 to 4 the
     // categories, 5 a name in use, 6 (and any other number) one never used.
     static QIcon TreeImage(int number);
+    // The window's icon: the browse is current, or it must be made again
+    // (never made, out of date, failed or stopped, or the filter changed).
+    static QIcon StateIcon(bool mustUpdate);
     Yul_CRefListBox* References() const { return m_references; }
     QListWidget* Properties() const { return m_properties; }
     CPaneCaptionBar* CaptionBar() const { return m_bar; }

@@ -171,11 +171,16 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     EXPECT_TRUE(window.Open());
     EXPECT_TRUE(window.OutputLines().contains(
         "(I):RES1 of CONF1 has not been browsed yet: press Browse (Ctrl+B)"));
+    // The window's icon tells whether the browse must be made again.
+    const auto icon = [](const QWidget& w) { return w.windowIcon().cacheKey(); };
+    EXPECT_EQ(icon(window), Yul_CBrowserWindow::StateIcon(true).cacheKey());
 
     ClickBrowse(window);
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_TRUE(window.OutputLines().contains("Browsing successfully terminated"));
     EXPECT_FALSE(window.MustUpdate());
+    EXPECT_EQ(icon(window), Yul_CBrowserWindow::StateIcon(false).cacheKey());
+    EXPECT_NE(Yul_CBrowserWindow::StateIcon(false).cacheKey(), Yul_CBrowserWindow::StateIcon(true).cacheKey());
     EXPECT_TRUE(std::filesystem::exists(project.folder + "/CONF1/RES2/RES2.brw"));
 
     QTreeWidgetItem* x = Find(window, "X (CONF1,RES1)");
@@ -212,8 +217,10 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     EXPECT_NE(Find(again, "Y (CONF1,RES2)"), nullptr);
     const auto source = std::filesystem::path(project.folder) / "CONF1/RES1/MAIN.stf";
     std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(icon(again), Yul_CBrowserWindow::StateIcon(false).cacheKey());
     EXPECT_TRUE(again.Open());
     EXPECT_TRUE(again.OutputLines().contains("(I):Browse must be updated (re-generate it)"));
+    EXPECT_EQ(icon(again), Yul_CBrowserWindow::StateIcon(true).cacheKey());
 }
 
 // Counts the releases of Z that reach a control.
