@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -754,6 +755,24 @@ private:
     std::function<void()> m_closing;
 };
 
+// The check boxes of the filter tree: a click or the space bar on a partly
+// checked node unchecks it and all below it (the box's own rule would
+// check them).
+class FilterCheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const bool partly = index.data(Qt::CheckStateRole).toInt() == Qt::PartiallyChecked;
+        const bool toggled = QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (toggled && partly && index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            model->setData(index, Qt::Unchecked, Qt::CheckStateRole);
+        return toggled;
+    }
+};
+
 // The image of a node of the filter tree: the project, a configuration, a
 // resource, and one for the seven choices.
 QIcon FilterImage(int kind) {
@@ -873,6 +892,7 @@ void Yul_CBrowserWindow::ShowFilterPopup() {
     view->setObjectName(QStringLiteral("YulFilterTree"));
     view->setHeaderHidden(true);
     view->setBackgroundRole(QPalette::Button);
+    view->setItemDelegate(new FilterCheckDelegate(view));
     box->addWidget(view);
     FillFilterTree(*view);
     m_filterTree = view;

@@ -625,7 +625,13 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
         QTreeWidget* tree = OpenFilter(window);
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(FilterItem(*tree, "Proj")->checkState(0), Qt::PartiallyChecked);
+        // A partly checked node unchecks everything below it.
         Toggle(*tree, "Proj");
+        EXPECT_EQ(FilterTexts(*tree),
+                  (std::vector<std::string>{"Proj [ ]", "  Variables [ ]", "  Programs [ ]",
+                                            "  Functions [ ]", "  Functions blocks [ ]",
+                                            "  Defined words [ ]", "  Unused [ ]", "  Used [ ]",
+                                            "  CONF1 [ ]", "    RES1 [ ]", "    RES2 [ ]"}));
         Toggle(*tree, "Proj");
         if (FilterItem(*tree, "Proj")->checkState(0) != Qt::Checked) Toggle(*tree, "Proj");
         EXPECT_EQ(FilterItem(*tree, "RES2")->checkState(0), Qt::Checked);
