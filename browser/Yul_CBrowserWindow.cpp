@@ -464,8 +464,15 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
 
 Yul_CBrowserWindow::~Yul_CBrowserWindow() {
     // The worker is asked to stop and joined; its queued calls find the
-    // window gone and do nothing.
+    // window gone and do nothing, so the end of a run told as started is
+    // told here, as stopped: nobody waits for it.
     m_engine.reset();
+    if (m_endOwed) Notify(0, DBP_RUN_FAILED);
+}
+
+void Yul_CBrowserWindow::Notify(int32_t started, int32_t status) {
+    m_endOwed = started != 0;
+    if (m_notice) m_notice(started, status);
 }
 
 std::vector<std::string> Yul_CBrowserWindow::SelectedResources() const {
@@ -544,13 +551,13 @@ void Yul_CBrowserWindow::StartBrowse() {
         QMetaObject::invokeMethod(
             qApp, [self, status] { if (self) self->RunEnded(status); }, Qt::QueuedConnection);
     };
-    if (m_notice) m_notice(1, 0);
+    Notify(1, 0);
     m_browsing = m_engine->Start(std::move(jobs), m_filter.flags, DBM_ReadShowDirectionOption(), report, done);
     m_blocked = m_browsing;
     if (m_browsing) StartIndicator();
     UpdateButtons();
     // A run that could not start ends here, so that nobody waits for it.
-    if (!m_browsing && m_notice) m_notice(0, DBP_RUN_FAILED);
+    if (!m_browsing) Notify(0, DBP_RUN_FAILED);
 }
 
 void Yul_CBrowserWindow::StartIndicator() {
@@ -616,7 +623,7 @@ void Yul_CBrowserWindow::RunEnded(int status) {
     if (status == DBP_RUN_DONE) m_notBrowsed = false;
     UpdateButtons();
     if (!m_initialised) return;
-    if (m_notice) m_notice(0, status);
+    Notify(0, status);
     // Shown in the meantime, it stays.
     if (!isVisible())
         QMetaObject::invokeMethod(this, [this] { if (!isVisible()) close(); }, Qt::QueuedConnection);

@@ -175,6 +175,8 @@ protected:
 
 private:
     void AddOutput(const std::string& line);
+    // Tells the run notice; a start is owed its end until one is told.
+    void Notify(int32_t started, int32_t status);
     // Acts on a key release in the window: F3, and Ctrl with N, P, B, F;
     // true when the release is used up (every release with Ctrl held).
     bool KeyReleased(const QKeyEvent& event);
@@ -230,6 +232,7 @@ private:
     bool m_mustUpdate = false;
     bool m_notBrowsed = false;  // a selected resource has no browse file
     bool m_initialised = false;
+    bool m_endOwed = false;  // a run was told as started and not yet as ended
 
     // The layout kept in YUL.INI; the splitters are placed once shown.
     bool m_keepVisible = false, m_showTree = true, m_showOutput = false, m_placed = false;

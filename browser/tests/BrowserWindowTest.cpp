@@ -941,6 +941,18 @@ TEST(BrowserWindowTest, ARunIsReportedAtItsStartAndEndAndAHiddenWindowThenCloses
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 5000));
     EXPECT_NE(notices.back().second, DBP_RUN_DONE);
+
+    // A window deleted while its run goes on (its owner goes) still tells
+    // that the run ended, stopped.
+    notices.clear();
+    auto* doomed = new Yul_CBrowserWindow(project.folder, project.resources, project.Jobs());
+    doomed->SetRunNotice([&](int32_t started, int32_t status) { notices.push_back({started, status}); });
+    doomed->Open();
+    doomed->StartBrowse();
+    ASSERT_TRUE(doomed->IsBrowsing());
+    delete doomed;
+    QApplication::processEvents();
+    EXPECT_EQ(notices, (std::vector<Notice>{{1, 0}, {0, DBP_RUN_FAILED}}));
 }
 
 TEST(BrowserEntryPointsTest, AnOwnedWindowOpensHiddenBrowsesAndIsBroughtToTheFront) {
