@@ -945,6 +945,14 @@ bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    // Elsewhere in the window Enter finds; in the properties and output
+    // lists it does nothing. Taken as it reaches the focused control.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))) {
+        const auto in = [widget](const QWidget* list) { return widget == list || list->isAncestorOf(widget); };
+        if (!in(m_properties) && !in(m_output) && !in(m_tree) && !in(m_references)) Find();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

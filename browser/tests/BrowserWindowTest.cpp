@@ -780,6 +780,19 @@ TEST(BrowserWindowTest, FindGoesOnFromTheSelectedName) {
     ASSERT_EQ(Current(window), "Y (CONF1,RES1)");
     QTest::mouseDClick(window.SearchBox()->lineEdit(), Qt::LeftButton);
     EXPECT_EQ(Current(window), "Y (CONF1,RES2)");
+    // Enter in the properties list does nothing; on a caption-bar button it finds.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Properties()->setFocus();
+    QTest::keyClick(window.Properties(), Qt::Key_Return);
+    EXPECT_EQ(Current(window), "Y (CONF1,RES2)");
+    window.SearchBox()->setEditText("x");
+    QWidget* button = window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_PRINT).front();
+    button->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    BoxAnswers wrap({QMessageBox::Yes});
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(Current(window), "X (CONF1,RES1)");
 }
 
 // The panes and the window's layout: kept visible, the tree and the output
