@@ -521,6 +521,8 @@ bool Yul_CBrowserWindow::Open() {
     m_notBrowsed = notBrowsed;
     if (outOfDate) AddOutput("(I):Browse must be updated (re-generate it)");
     UpdateButtons();
+    // The user goes on from the first category.
+    m_tree->setFocus();
     m_initialised = true;
     return m_mustUpdate;
 }

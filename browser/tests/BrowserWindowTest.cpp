@@ -172,6 +172,8 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     EXPECT_TRUE(window.Open());
     EXPECT_TRUE(window.OutputLines().contains(
         "(I):RES1 of CONF1 has not been browsed yet: press Browse (Ctrl+B)"));
+    EXPECT_EQ(window.focusWidget(), window.Tree());
+    EXPECT_EQ(window.Tree()->currentItem(), window.Tree()->topLevelItem(0));
     // The window's icon tells whether the browse must be made again.
     const auto icon = [](const QWidget& w) { return w.windowIcon().cacheKey(); };
     EXPECT_EQ(icon(window), Yul_CBrowserWindow::StateIcon(true).cacheKey());
