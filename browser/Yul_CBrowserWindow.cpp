@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,12 +19,16 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "controls/PaneCaptionBar/CPaneCaptionBar.h"
@@ -44,6 +49,8 @@ std::string Join(const std::string& folder, const std::string& relative) {
 constexpr int kPinBitmap = 1802, kPinnedBitmap = 1804, kListsBitmap = 1822;
 // The item data that holds the path of a tree entry's browse file.
 constexpr int kBrowseFileRole = Qt::UserRole + 1;
+// The item data that holds the place of a tree name's references.
+constexpr int kReferencesRole = Qt::UserRole + 2;
 constexpr const char* kDialog = "DIALOG";
 constexpr const char* kSplit = "SPLIT_POS";
 
@@ -178,6 +185,92 @@ bool Yul_IsOutOfDate(const std::string& resourceFolder, const std::string& brows
     return false;
 }
 
+QIcon Yul_CBrowserWindow::TreeImage(int number) {
+    static std::vector<QIcon> pictures;
+    if (pictures.empty()) {
+        for (int i = 0; i <= 6; ++i) {
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QColor ink(0, 0, 128);
+            p.setPen(QPen(ink, 1.5));
+            switch (i) {
+                case 0:  // a variable: a cell holding a value
+                    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+                    p.setBrush(ink);
+                    p.drawEllipse(QPointF(8, 8), 2, 2);
+                    break;
+                case 1:  // a program: a page of lines
+                    p.drawRect(QRectF(3.5, 1.5, 9, 13));
+                    for (qreal y : {5.0, 8.0, 11.0}) p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+                    break;
+                case 2:  // a function: a box, one input, one output
+                    p.drawRect(QRectF(4.5, 3.5, 7, 9));
+                    p.drawLine(QPointF(1, 8), QPointF(4.5, 8));
+                    p.drawLine(QPointF(11.5, 8), QPointF(15, 8));
+                    break;
+                case 3:  // a function block: a box, two inputs, two outputs
+                    p.drawRect(QRectF(4.5, 2.5, 7, 11));
+                    for (qreal y : {5.5, 10.5}) {
+                        p.drawLine(QPointF(1, y), QPointF(4.5, y));
+                        p.drawLine(QPointF(11.5, y), QPointF(15, y));
+                    }
+                    break;
+                case 4: {  // a defined word: a label
+                    const QPointF tag[5] = {{2, 4}, {10, 4}, {14, 8}, {10, 12}, {2, 12}};
+                    p.drawPolygon(tag, 5);
+                    break;
+                }
+                case 5:  // a name in use
+                    p.setPen(QPen(QColor(0, 110, 0), 1.5));
+                    p.setBrush(QColor(0, 170, 0));
+                    p.drawEllipse(QPointF(8, 8), 5, 5);
+                    break;
+                default:  // a name nothing uses
+                    p.setPen(QPen(QColor(128, 128, 128), 1.5));
+                    p.drawEllipse(QPointF(8, 8), 5, 5);
+                    break;
+            }
+            p.end();
+            pictures.emplace_back(pixmap);
+        }
+    }
+    return pictures[number >= 0 && number <= 5 ? static_cast<size_t>(number) : 6];
+}
+
+QIcon Yul_CBrowserWindow::StateIcon(bool mustUpdate) {
+    static std::vector<QIcon> icons;
+    if (icons.empty()) {
+        for (int i = 0; i < 2; ++i) {
+            QPixmap pixmap(32, 32);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            // A page under a magnifying glass.
+            p.setPen(QPen(QColor(0, 0, 128), 2));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4, 3, 18, 24));
+            for (qreal y : {9.0, 14.0, 19.0}) p.drawLine(QPointF(8, y), QPointF(18, y));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(19, 17), 6, 6);
+            p.setPen(QPen(QColor(0, 0, 128), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(23.5, 21.5), QPointF(29, 27));
+            if (i == 1) {  // must be made again: a red mark
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(200, 0, 0));
+                p.drawEllipse(QPointF(25, 7), 6, 6);
+                p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(25, 4), QPointF(25, 8));
+                p.drawPoint(QPointF(25, 10.5));
+            }
+            p.end();
+            icons.emplace_back(pixmap);
+        }
+    }
+    return icons[mustUpdate ? 1 : 0];
+}
+
 // ---- the references list -------------------------------------------------------
 
 Yul_CRefListBox::Yul_CRefListBox(QWidget* parent) : QListWidget(parent) {
@@ -188,21 +281,28 @@ Yul_CRefListBox::Yul_CRefListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void Yul_CRefListBox::ShowReferences(const DBP_CResultEntry* entry) {
+    std::vector<const DBM_CRefInPou*> refs;
+    if (entry)
+        for (const auto& ref : entry->GetReferences()) refs.push_back(ref.get());
+    ShowReferences(entry, refs);
+}
+
+void Yul_CRefListBox::ShowReferences(const DBP_CResultEntry* entry, const std::vector<const DBM_CRefInPou*>& refs) {
     clear();
     m_refs.clear();
     m_entry = entry;
     if (!entry) return;
-    for (const auto& ref : entry->GetReferences()) {
+    for (const DBM_CRefInPou* ref : refs) {
         std::string text = ref->GetLine();
-        if (const auto* position = dynamic_cast<const CRefInPouPosition*>(ref.get()))
+        if (const auto* position = dynamic_cast<const CRefInPouPosition*>(ref))
             text = position->GetReadableText();
-        else if (const auto* numbered = dynamic_cast<const CRefInPouNumbered*>(ref.get()))
+        else if (const auto* numbered = dynamic_cast<const CRefInPouNumbered*>(ref))
             text = numbered->GetReadableText();
         auto* item = new QListWidgetItem(plat::codepage::ToQString(text), this);
         // The record as the browse file keeps it.
         item->setToolTip(plat::codepage::ToQString(ref->GetLine()));
         item->setData(Qt::UserRole, static_cast<qulonglong>(m_refs.size()));
-        m_refs.push_back(ref.get());
+        m_refs.push_back(ref);
     }
 }
 
@@ -293,6 +393,33 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
     top->addWidget(m_bar, 1);
     m_status = new QLabel(this);
     top->addWidget(m_status);
+    // The activity indicator: a ring of dots whose bright half turns.
+    for (int i = 0; i < 2; ++i) {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int dot = 0; dot < 8; ++dot) {
+            const bool bright = (dot / 2 + i) % 2 == 0;
+            p.setBrush(bright ? QColor(0, 0, 128) : QColor(176, 176, 208));
+            const qreal angle = dot * 3.14159265358979 / 4;
+            p.drawEllipse(QPointF(8 + 5.5 * std::cos(angle), 8 + 5.5 * std::sin(angle)), 1.6, 1.6);
+        }
+        p.end();
+        m_indicator[i] = new QLabel(this);
+        m_indicator[i]->setObjectName(i == 0 ? QStringLiteral("YulIndicator1") : QStringLiteral("YulIndicator2"));
+        m_indicator[i]->setPixmap(picture);
+        m_indicator[i]->setVisible(false);
+        top->addWidget(m_indicator[i]);
+    }
+    m_blink = new QTimer(this);
+    m_blink->setInterval(1000);
+    connect(m_blink, &QTimer::timeout, this, [this] {
+        const bool first = m_indicator[0]->isVisibleTo(this);
+        m_indicator[0]->setVisible(!first);
+        m_indicator[1]->setVisible(first);
+    });
     // Offered while a selected resource has never been browsed.
     m_browseNow = new QPushButton(QStringLiteral("Browse now"), this);
     m_browseNow->setObjectName(QStringLiteral("YulBrowseNow"));
@@ -337,8 +464,15 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
 
 Yul_CBrowserWindow::~Yul_CBrowserWindow() {
     // The worker is asked to stop and joined; its queued calls find the
-    // window gone and do nothing.
+    // window gone and do nothing, so the end of a run told as started is
+    // told here, as stopped: nobody waits for it.
     m_engine.reset();
+    if (m_endOwed) Notify(0, DBP_RUN_FAILED);
+}
+
+void Yul_CBrowserWindow::Notify(int32_t started, int32_t status) {
+    m_endOwed = started != 0;
+    if (m_notice) m_notice(started, status);
 }
 
 std::vector<std::string> Yul_CBrowserWindow::SelectedResources() const {
@@ -356,6 +490,8 @@ bool Yul_CBrowserWindow::ReloadResources() {
 bool Yul_CBrowserWindow::Open() {
     m_opened.clear();
     m_output->clear();
+    // A project left wholly checked in the filter leaves no resource out.
+    if (m_filter.project) m_filter.excluded.clear();
     // Nothing was read when the resources could not be: no success.
     bool unreadable = !ReloadResources(), outOfDate = false, notBrowsed = false;
     for (const std::string& relative : SelectedResources()) {
@@ -373,7 +509,8 @@ bool Yul_CBrowserWindow::Open() {
             unreadable = true;
             continue;
         }
-        outOfDate = outOfDate || Yul_IsOutOfDate(FolderOf(path), path);
+        outOfDate = outOfDate || (m_changeTest && m_changeTest(relative, path)) ||
+                    Yul_IsOutOfDate(FolderOf(path), path);
         m_opened.push_back(std::move(file));
     }
     std::vector<const DBP_CBrowseFile*> files;
@@ -384,6 +521,8 @@ bool Yul_CBrowserWindow::Open() {
     m_notBrowsed = notBrowsed;
     if (outOfDate) AddOutput("(I):Browse must be updated (re-generate it)");
     UpdateButtons();
+    // The user goes on from the first category.
+    m_tree->setFocus();
     m_initialised = true;
     return m_mustUpdate;
 }
@@ -414,12 +553,25 @@ void Yul_CBrowserWindow::StartBrowse() {
         QMetaObject::invokeMethod(
             qApp, [self, status] { if (self) self->RunEnded(status); }, Qt::QueuedConnection);
     };
-    if (m_notice) m_notice(1, 0);
+    Notify(1, 0);
     m_browsing = m_engine->Start(std::move(jobs), m_filter.flags, DBM_ReadShowDirectionOption(), report, done);
     m_blocked = m_browsing;
+    if (m_browsing) StartIndicator();
     UpdateButtons();
     // A run that could not start ends here, so that nobody waits for it.
-    if (!m_browsing && m_notice) m_notice(0, DBP_RUN_FAILED);
+    if (!m_browsing) Notify(0, DBP_RUN_FAILED);
+}
+
+void Yul_CBrowserWindow::StartIndicator() {
+    m_indicator[1]->setVisible(true);
+    m_indicator[0]->setVisible(false);
+    m_blink->start();
+}
+
+void Yul_CBrowserWindow::StopIndicator() {
+    m_indicator[0]->setVisible(false);
+    m_indicator[1]->setVisible(false);
+    m_blink->stop();
 }
 
 void Yul_CBrowserWindow::StopBrowse() {
@@ -428,10 +580,14 @@ void Yul_CBrowserWindow::StopBrowse() {
 
 void Yul_CBrowserWindow::Browse(bool forced) {
     if (m_browsing) {
+        StopIndicator();
         if (!forced && QMessageBox::question(this, QStringLiteral("Stop browse"),
                                              QStringLiteral("Do you want to stop the current browse?"),
-                                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            // The run ended while the question was up: nothing to go on with.
+            if (m_browsing) StartIndicator();
             return;
+        }
         StopBrowse();
         return;
     }
@@ -458,6 +614,7 @@ void Yul_CBrowserWindow::Block(uint32_t w, uint32_t l) {
 void Yul_CBrowserWindow::RunEnded(int status) {
     if (m_resourcesUnread) status = DBP_RUN_FAILED;
     m_engine->Wait();
+    StopIndicator();
     m_browsing = false;
     m_blocked = false;
     m_opened.clear();
@@ -468,7 +625,7 @@ void Yul_CBrowserWindow::RunEnded(int status) {
     if (status == DBP_RUN_DONE) m_notBrowsed = false;
     UpdateButtons();
     if (!m_initialised) return;
-    if (m_notice) m_notice(0, status);
+    Notify(0, status);
     // Shown in the meantime, it stays.
     if (!isVisible())
         QMetaObject::invokeMethod(this, [this] { if (!isVisible()) close(); }, Qt::QueuedConnection);
@@ -491,14 +648,31 @@ void Yul_CBrowserWindow::RebuildTree(const std::vector<const DBP_CBrowseFile*>& 
     m_tree->clear();
     m_properties->clear();
     m_references->ShowReferences(nullptr);
+    m_nodeReferences.clear();
     for (int32_t kind = 1; kind <= 5; ++kind) {
         auto* category = new QTreeWidgetItem(m_tree, QStringList(kCategories[kind - 1]));
+        category->setIcon(0, TreeImage(kind - 1));
+        // A name of the same text in several resources (a standard block, a
+        // defined word) is one node that lists the references of all.
+        std::unordered_map<std::string, QTreeWidgetItem*> byText;
         for (const DBP_CBrowseFile* file : files)
             for (const auto& [name, entry] : file->Entries(kind)) {
+                const auto [at, fresh] = byText.try_emplace(entry->GetDisplayText(), nullptr);
+                if (!fresh) {
+                    auto& refs = m_nodeReferences[at->second->data(0, kReferencesRole).toULongLong()];
+                    for (const auto& ref : entry->GetReferences()) refs.push_back(ref.get());
+                    if (!refs.empty()) at->second->setIcon(0, TreeImage(5));
+                    continue;
+                }
                 auto* item = new QTreeWidgetItem(
                     category, QStringList(plat::codepage::ToQString(entry->GetDisplayText())));
                 item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(entry.get())));
                 item->setData(0, kBrowseFileRole, plat::codepage::Utf8ToQString(file->GetPath()));
+                item->setData(0, kReferencesRole, static_cast<qulonglong>(m_nodeReferences.size()));
+                item->setIcon(0, TreeImage(entry->GetImage()));
+                auto& refs = m_nodeReferences.emplace_back();
+                for (const auto& ref : entry->GetReferences()) refs.push_back(ref.get());
+                at->second = item;
             }
         category->sortChildren(0, Qt::AscendingOrder);
     }
@@ -508,7 +682,12 @@ void Yul_CBrowserWindow::RebuildTree(const std::vector<const DBP_CBrowseFile*>& 
 void Yul_CBrowserWindow::ShowEntry(QTreeWidgetItem* item) {
     m_properties->clear();
     const auto* entry = item ? static_cast<const DBP_CResultEntry*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
-    m_references->ShowReferences(entry);
+    const size_t node = entry ? item->data(0, kReferencesRole).toULongLong() : 0;
+    if (!entry || node >= m_nodeReferences.size()) {
+        m_references->ShowReferences(entry);
+    } else {
+        m_references->ShowReferences(entry, m_nodeReferences[node]);
+    }
     if (!entry) return;
     for (const std::string& line : entry->PropertyLines())
         m_properties->addItem(plat::codepage::ToQString(line));
@@ -557,6 +736,7 @@ void Yul_CBrowserWindow::UpdateButtons() {
                       : m_mustUpdate ? QStringLiteral("Browse must be updated")
                                      : QStringLiteral("Up to date"));
     m_browseNow->setVisible(m_notBrowsed && !m_browsing);
+    setWindowIcon(StateIcon(m_mustUpdate || m_notBrowsed));
     m_browseNow->setEnabled(free);
 }
 
@@ -582,6 +762,24 @@ protected:
 
 private:
     std::function<void()> m_closing;
+};
+
+// The check boxes of the filter tree: a click or the space bar on a partly
+// checked node unchecks it and all below it (the box's own rule would
+// check them).
+class FilterCheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const bool partly = index.data(Qt::CheckStateRole).toInt() == Qt::PartiallyChecked;
+        const bool toggled = QStyledItemDelegate::editorEvent(event, model, option, index);
+        if (toggled && partly && index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            model->setData(index, Qt::Unchecked, Qt::CheckStateRole);
+        return toggled;
+    }
 };
 
 // The image of a node of the filter tree: the project, a configuration, a
@@ -703,6 +901,7 @@ void Yul_CBrowserWindow::ShowFilterPopup() {
     view->setObjectName(QStringLiteral("YulFilterTree"));
     view->setHeaderHidden(true);
     view->setBackgroundRole(QPalette::Button);
+    view->setItemDelegate(new FilterCheckDelegate(view));
     box->addWidget(view);
     FillFilterTree(*view);
     m_filterTree = view;
@@ -720,6 +919,11 @@ bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
         if (widget && (widget == this || isAncestorOf(widget)) && KeyReleased(*static_cast<QKeyEvent*>(event)))
             return true;
         return QWidget::eventFilter(watched, event);
+    }
+    // A double-click in the search box finds, as Enter does there.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_search->lineEdit()) {
+        Find();
+        return true;
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -741,6 +945,14 @@ bool Yul_CBrowserWindow::eventFilter(QObject* watched, QEvent* event) {
             m_references->setFocus();
             m_references->setCurrentRow(0);
         }
+        return true;
+    }
+    // Elsewhere in the window Enter finds; in the properties and output
+    // lists it does nothing. Taken as it reaches the focused control.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))) {
+        const auto in = [widget](const QWidget* list) { return widget == list || list->isAncestorOf(widget); };
+        if (!in(m_properties) && !in(m_output) && !in(m_tree) && !in(m_references)) Find();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -1012,6 +1224,7 @@ void Yul_CBrowserWindow::showEvent(QShowEvent* event) {
 void Yul_CBrowserWindow::closeEvent(QCloseEvent* event) {
     StopBrowse();
     m_engine->Wait();
+    StopIndicator();
     m_browsing = false;
     // The file holds exactly the window's layout and the filter afterwards;
     // a window never shown has no layout of its own and keeps the one kept.

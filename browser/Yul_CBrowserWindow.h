@@ -2,6 +2,7 @@
 // The browser window: the browse tree of the selected resources' names, the
 // properties and references of the selected name, and the output pane, with
 // caption bars to browse, stop and choose the filter.
+#include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QTimer;
 class QSplitter;
 #include <QTreeWidget>
 class QTreeWidgetItem;
@@ -31,6 +33,9 @@ public:
     explicit Yul_CRefListBox(QWidget* parent = nullptr);
     // Fills the list with the references of an entry; each line keeps its record.
     void ShowReferences(const DBP_CResultEntry* entry);
+    // The same with the references of a tree node, which may hold those of
+    // entries of the same text in other resources.
+    void ShowReferences(const DBP_CResultEntry* entry, const std::vector<const DBM_CRefInPou*>& refs);
     const DBM_CRefInPou* SelectedReference() const;
     const DBP_CResultEntry* CurrentEntry() const { return m_entry; }
 
@@ -80,6 +85,11 @@ public:
     // Browses only this resource (its relative browse-file path).
     void SetSingleResource(std::string relativePath) { m_single = std::move(relativePath); }
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
+    // Whether the project database changed a resource (its relative path)
+    // after its browse file was written: Open then marks the browse to be
+    // made again, as for a POU source written after it.
+    using ChangeTest = std::function<bool(const std::string& relativePath, const std::string& browseFile)>;
+    void SetChangeTest(ChangeTest test) { m_changeTest = std::move(test); }
     // Told (1, 0) as a run starts and (0, status) as it ends, once the
     // window was opened; the workbench learns this way that browse
     // information is being built and when it is finished.
@@ -138,6 +148,12 @@ public:
     std::string IniPath() const { return m_projectFolder + "/YUL.INI"; }
     QStringList OutputLines() const;
     QTreeWidget* Tree() const { return m_tree; }
+    // The picture of a tree item by its entry's image number: 0 to 4 the
+    // categories, 5 a name in use, 6 (and any other number) one never used.
+    static QIcon TreeImage(int number);
+    // The window's icon: the browse is current, or it must be made again
+    // (never made, out of date, failed or stopped, or the filter changed).
+    static QIcon StateIcon(bool mustUpdate);
     Yul_CRefListBox* References() const { return m_references; }
     QListWidget* Properties() const { return m_properties; }
     CPaneCaptionBar* CaptionBar() const { return m_bar; }
@@ -148,6 +164,9 @@ public:
     bool MustUpdate() const { return m_mustUpdate; }
     // Shown while a selected resource has never been browsed; a click browses.
     QPushButton* BrowseNowButton() const { return m_browseNow; }
+    // The two pictures of the activity indicator, shown in turn every
+    // second while a run goes on (the second first), both hidden otherwise.
+    QLabel* Indicator(int picture) const { return m_indicator[picture]; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -156,6 +175,8 @@ protected:
 
 private:
     void AddOutput(const std::string& line);
+    // Tells the run notice; a start is owed its end until one is told.
+    void Notify(int32_t started, int32_t status);
     // Acts on a key release in the window: F3, and Ctrl with N, P, B, F;
     // true when the release is used up (every release with Ctrl held).
     bool KeyReleased(const QKeyEvent& event);
@@ -176,6 +197,8 @@ private:
     QPointer<QTreeWidget> m_filterTree;
     void Print();
     void OnCommand(int id);
+    void StartIndicator();
+    void StopIndicator();
     void UpdateButtons();
     // Hides a pane, keeping where its splitter stood, or shows it there.
     void ShowPane(bool on, bool& shown, QWidget* pane, QSplitter* splitter, int& hiddenAt, int& place,
@@ -195,6 +218,7 @@ private:
     std::string m_single;
     JobSource m_jobs;
     Opener m_opener;
+    ChangeTest m_changeTest;
     RunNotice m_notice;
     Launcher m_launcher;
     std::string m_editor = "xdg-open";
@@ -208,6 +232,7 @@ private:
     bool m_mustUpdate = false;
     bool m_notBrowsed = false;  // a selected resource has no browse file
     bool m_initialised = false;
+    bool m_endOwed = false;  // a run was told as started and not yet as ended
 
     // The layout kept in YUL.INI; the splitters are placed once shown.
     bool m_keepVisible = false, m_showTree = true, m_showOutput = false, m_placed = false;
@@ -221,11 +246,16 @@ private:
     QSplitter* m_outer = nullptr;
     CPaneCaptionBar* m_bar = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_indicator[2] = {nullptr, nullptr};
+    QTimer* m_blink = nullptr;
     QPushButton* m_browseNow = nullptr;
     QTreeWidget* m_tree = nullptr;
     QListWidget* m_properties = nullptr;
     Yul_CRefListBox* m_references = nullptr;
     QListWidget* m_output = nullptr;
+    // What each name of the tree lists: its entry's references, then those
+    // of the entries of the same text in the resources after it.
+    std::vector<std::vector<const DBM_CRefInPou*>> m_nodeReferences;
 };
 
 // True when the browse file of a resource folder is missing or older than a

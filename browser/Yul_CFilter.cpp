@@ -58,8 +58,9 @@ bool Yul_CFilter::IsBrowsed(const std::string& relativePath) const {
 std::vector<std::string> Yul_CFilter::Selected(const std::vector<std::string>& all, const std::string& single) const {
     std::vector<std::string> out;
     for (const std::string& path : all) {
-        if (!single.empty() && !SameText(path, single)) continue;
-        if (IsBrowsed(path)) out.push_back(path);
+        // The one resource the browser was opened on is browsed whatever the
+        // project's filter leaves out.
+        if (!single.empty() ? SameText(path, single) : IsBrowsed(path)) out.push_back(path);
     }
     return out;
 }

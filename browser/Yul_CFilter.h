@@ -31,6 +31,6 @@ public:
     // Not excluded: the excluded paths are compared exactly.
     bool IsBrowsed(const std::string& relativePath) const;
     // The resources of `all` that a run browses; in single-resource mode only
-    // the one whose path equals `single` (case ignored).
+    // the one whose path equals `single` (case ignored), excluded or not.
     std::vector<std::string> Selected(const std::vector<std::string>& all, const std::string& single = {}) const;
 };

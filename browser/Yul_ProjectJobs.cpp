@@ -440,6 +440,16 @@ bool Yul_CProjectLists::Changed(const std::string& browseFile, int32_t lastChang
     return seconds.count() < lastChange;
 }
 
+bool Yul_ChangedSinceBrowse(Ruk_CDataServer& server, const std::string& relativePath,
+                            const std::string& browseFile) {
+    Ruk_CObList rows;
+    if (!server.DsGetAllResourcesOfProject(rows)) return false;
+    const std::string wanted = JobsUpper(relativePath);
+    for (auto* r : rows.OfType<Ruk_CQAllResourceOfProject>())
+        if (JobsUpper(RelativePath(*r)) == wanted) return Yul_CProjectLists::Changed(browseFile, r->m_LastModifDate);
+    return true;
+}
+
 std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std::string& projectFolder,
                                              const std::vector<std::string>& selected, Yul_CProjectLists& lists) {
     std::vector<DBP_ResourceJob> jobs;

@@ -36,12 +36,20 @@ public:
 private:
     friend std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer&, const std::string&,
                                                         const std::vector<std::string>&, Yul_CProjectLists&);
+    friend bool Yul_ChangedSinceBrowse(Ruk_CDataServer&, const std::string&, const std::string&);
     // Whether the browse file is missing or was written before `lastChange`
     // (seconds since 1970).
     static bool Changed(const std::string& browseFile, int32_t lastChange);
     std::map<std::string, std::unique_ptr<Resource>> m_resources;
     int m_reads = 0;
 };
+
+// Whether the resource of a relative browse-file path changed in the
+// project database after its browse file was written: also when the file
+// is missing or the database holds no such resource (false when the
+// database cannot be read, which the window tells already).
+bool Yul_ChangedSinceBrowse(Ruk_CDataServer& server, const std::string& relativePath,
+                            const std::string& browseFile);
 
 // The jobs of the selected resources, read on the window's thread before a
 // run starts. The POU sources are read from the project folder; a missing

@@ -90,6 +90,9 @@ Yul_CBrowserWindow* MakeWindow(Ruk_CDataServer& server, const std::string& proje
     window->setObjectName(QStringLiteral("YulBrowser"));
     if (!singleResource.empty()) window->SetSingleResource(singleResource);
     window->SetOpener(EditAtPosition);
+    window->SetChangeTest([db](const std::string& relative, const std::string& browseFile) {
+        return Yul_ChangedSinceBrowse(*db, relative, browseFile);
+    });
     window->SetRunNotice(TellBrowseInfo);
     return window;
 }

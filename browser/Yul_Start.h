@@ -25,6 +25,10 @@ std::string Yul_SourceOf(const CRefInPouPosition& ref, const std::string& projec
 
 // The entry points the services module calls. Copies of an interface share
 // its window; destroying one deletes the window it still points to.
+// The project folder is used as given, not in upper case: on a file system
+// that tells case apart an upper-cased folder names nothing. The names the
+// browser keeps in upper case are matched to the folders and sources
+// without regard to case (Yul_SourceOf).
 class Yul_CInterface {
 public:
     Yul_CInterface() = default;

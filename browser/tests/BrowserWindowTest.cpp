@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -49,6 +50,8 @@ struct Project {
     std::vector<std::string> resources{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"};
     std::vector<std::string> asked;
     int extraPous = 0;
+    // Each resource also searches the defined word X and a variable no POU uses.
+    bool wordAndUnused = false;
     std::string yComment;  // the comment of Y, 8-bit text as the database keeps it
 
     Project() {
@@ -82,6 +85,15 @@ struct Project {
                               yComment,
                               {},
                               {}}};
+                if (wordAndUnused) {
+                    job.names.push_back({DBP_ENTRY_WORD, "X", {"X", "TRUE"}, "", {}, {}});
+                    job.names.push_back({DBP_ENTRY_VARIABLE,
+                                         "UNUSED",
+                                         {"UNUSED (CONF1," + job.resource + ")", "INT", "", "G", "0"},
+                                         "",
+                                         {},
+                                         {}});
+                }
                 jobs.push_back(std::move(job));
             }
             return jobs;
@@ -160,11 +172,18 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     EXPECT_TRUE(window.Open());
     EXPECT_TRUE(window.OutputLines().contains(
         "(I):RES1 of CONF1 has not been browsed yet: press Browse (Ctrl+B)"));
+    EXPECT_EQ(window.focusWidget(), window.Tree());
+    EXPECT_EQ(window.Tree()->currentItem(), window.Tree()->topLevelItem(0));
+    // The window's icon tells whether the browse must be made again.
+    const auto icon = [](const QWidget& w) { return w.windowIcon().cacheKey(); };
+    EXPECT_EQ(icon(window), Yul_CBrowserWindow::StateIcon(true).cacheKey());
 
     ClickBrowse(window);
     ASSERT_TRUE(WaitIdle(window));
     EXPECT_TRUE(window.OutputLines().contains("Browsing successfully terminated"));
     EXPECT_FALSE(window.MustUpdate());
+    EXPECT_EQ(icon(window), Yul_CBrowserWindow::StateIcon(false).cacheKey());
+    EXPECT_NE(Yul_CBrowserWindow::StateIcon(false).cacheKey(), Yul_CBrowserWindow::StateIcon(true).cacheKey());
     EXPECT_TRUE(std::filesystem::exists(project.folder + "/CONF1/RES2/RES2.brw"));
 
     QTreeWidgetItem* x = Find(window, "X (CONF1,RES1)");
@@ -201,8 +220,10 @@ TEST(BrowserWindowTest, BrowseOpenReferenceAndDragIt) {
     EXPECT_NE(Find(again, "Y (CONF1,RES2)"), nullptr);
     const auto source = std::filesystem::path(project.folder) / "CONF1/RES1/MAIN.stf";
     std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(icon(again), Yul_CBrowserWindow::StateIcon(false).cacheKey());
     EXPECT_TRUE(again.Open());
     EXPECT_TRUE(again.OutputLines().contains("(I):Browse must be updated (re-generate it)"));
+    EXPECT_EQ(icon(again), Yul_CBrowserWindow::StateIcon(true).cacheKey());
 }
 
 // Counts the releases of Z that reach a control.
@@ -340,16 +361,34 @@ TEST(BrowserWindowTest, StopAndCloseDuringARun) {
         window.show();
         ClickBrowse(window);
         EXPECT_TRUE(window.IsBrowsing());
+        // The indicator shows its second picture first.
+        EXPECT_TRUE(window.Indicator(1)->isVisible());
+        EXPECT_FALSE(window.Indicator(0)->isVisible());
         {
-            // The same button stops the run once the user says so.
+            // The same button stops the run once the user says so; the
+            // indicator rests while the question is up.
             BoxAnswers boxes({QMessageBox::No, QMessageBox::Yes});
+            bool restingDuringQuestion = false;
+            QTimer look;
+            look.setInterval(5);
+            QObject::connect(&look, &QTimer::timeout, &window, [&] {
+                if (QApplication::activeModalWidget())
+                    restingDuringQuestion = !window.Indicator(0)->isVisible() && !window.Indicator(1)->isVisible();
+            });
+            look.start();
             ClickBrowse(window);
             EXPECT_TRUE(window.IsBrowsing()) << "No lets the run go on";
+            look.stop();
+            EXPECT_TRUE(restingDuringQuestion);
+            EXPECT_TRUE(window.Indicator(1)->isVisible()) << "and the indicator blinks again";
+            QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+            window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-browsing-indicator.png"));
             ClickBrowse(window);
             EXPECT_EQ(boxes.texts, (QStringList{"Do you want to stop the current browse?",
                                                 "Do you want to stop the current browse?"}));
         }
         ASSERT_TRUE(WaitIdle(window));
+        EXPECT_FALSE(window.Indicator(0)->isVisible() || window.Indicator(1)->isVisible());
         EXPECT_TRUE(window.OutputLines().filter("(I):Current browse unfinished (re-generate it)").size() == 1);
         EXPECT_FALSE(window.OutputLines().contains("Browsing successfully terminated"));
         EXPECT_TRUE(window.MustUpdate());
@@ -589,7 +628,13 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
         QTreeWidget* tree = OpenFilter(window);
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(FilterItem(*tree, "Proj")->checkState(0), Qt::PartiallyChecked);
+        // A partly checked node unchecks everything below it.
         Toggle(*tree, "Proj");
+        EXPECT_EQ(FilterTexts(*tree),
+                  (std::vector<std::string>{"Proj [ ]", "  Variables [ ]", "  Programs [ ]",
+                                            "  Functions [ ]", "  Functions blocks [ ]",
+                                            "  Defined words [ ]", "  Unused [ ]", "  Used [ ]",
+                                            "  CONF1 [ ]", "    RES1 [ ]", "    RES2 [ ]"}));
         Toggle(*tree, "Proj");
         if (FilterItem(*tree, "Proj")->checkState(0) != Qt::Checked) Toggle(*tree, "Proj");
         EXPECT_EQ(FilterItem(*tree, "RES2")->checkState(0), Qt::Checked);
@@ -618,6 +663,24 @@ TEST(BrowserWindowTest, FilterPersistsAndSingleResourceBrowsesOne) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(filter_test::FilterTexts(*tree).size(), 8u);
     filter_test::ClickOutside(window);
+    // The one resource is browsed even when the project's filter leaves it out.
+    window.Filter().excluded = {"CONF1\\RES2\\RES2.brw"};
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    EXPECT_EQ(project.asked, std::vector<std::string>{"CONF1\\RES2\\RES2.brw"});
+    window.close();
+
+    // A project left wholly checked excludes no resource, whatever the file lists.
+    plat::profile::WriteString(ini, "FILTER", "PROJECT", "1");
+    plat::profile::WriteString(ini, "FILTER", "NBRES", "1");
+    plat::profile::WriteString(ini, "FILTER", "RES1", "CONF1\\RES2\\RES2.brw");
+    Yul_CBrowserWindow whole(project.folder, project.resources, project.Jobs());
+    whole.show();
+    whole.Open();
+    EXPECT_TRUE(whole.Filter().excluded.empty());
+    whole.StartBrowse();
+    ASSERT_TRUE(WaitIdle(whole));
+    EXPECT_EQ(project.asked, (std::vector<std::string>{"CONF1\\RES1\\RES1.brw", "CONF1\\RES2\\RES2.brw"}));
 }
 
 std::string Current(const Yul_CBrowserWindow& window) {
@@ -627,6 +690,50 @@ std::string Current(const Yul_CBrowserWindow& window) {
 void Click(CPaneCaptionBar* bar, int id) {
     QTest::mouseClick(bar->ButtonsOf(id).front(), Qt::LeftButton);
     QApplication::processEvents();  // the bar posts its commands
+}
+
+// A name of the same text in two resources (here a defined word of the
+// project) is one node of the tree listing the references of both, read
+// from the browse files as well as just browsed; a used name, an unused one
+// and each category have their own picture.
+TEST(BrowserWindowTest, ANameOfTwoResourcesIsOneNodeWithTheReferencesOfBoth) {
+    App();
+    Project project;
+    project.wordAndUnused = true;
+    auto referencesOf = [](Yul_CBrowserWindow& window, const QString& text) {
+        QTreeWidgetItem* item = Find(window, text);
+        window.Tree()->setCurrentItem(item);
+        QStringList lines;
+        for (int i = 0; item && i < window.References()->count(); ++i) lines << window.References()->item(i)->text();
+        return lines;
+    };
+    Yul_CBrowserWindow window(project.folder, project.resources, project.Jobs());
+    window.resize(900, 600);
+    window.show();
+    window.StartBrowse();
+    ASSERT_TRUE(WaitIdle(window));
+    QTreeWidgetItem* words = Find(window, "Defined words");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->childCount(), 1);
+    const QStringList lines = referencesOf(window, "X");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("RES1 of CONF1") && lines[1].contains("RES1 of CONF1")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[2].contains("RES2 of CONF1")) << lines.join('|').toStdString();
+
+    const auto picture = [&](const QString& text) { return Find(window, text)->icon(0).cacheKey(); };
+    EXPECT_EQ(picture("X (CONF1,RES1)"), Yul_CBrowserWindow::TreeImage(5).cacheKey());
+    EXPECT_EQ(picture("UNUSED (CONF1,RES1)"), Yul_CBrowserWindow::TreeImage(6).cacheKey());
+    EXPECT_EQ(picture("Variables"), Yul_CBrowserWindow::TreeImage(0).cacheKey());
+    EXPECT_EQ(picture("Defined words"), Yul_CBrowserWindow::TreeImage(4).cacheKey());
+    EXPECT_NE(Yul_CBrowserWindow::TreeImage(5).cacheKey(), Yul_CBrowserWindow::TreeImage(6).cacheKey());
+    window.Tree()->expandAll();
+    window.Tree()->setCurrentItem(Find(window, "X"));
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-merged-name.png"));
+
+    Yul_CBrowserWindow again(project.folder, project.resources, project.Jobs());
+    again.Open();
+    EXPECT_EQ(referencesOf(again, "X"), lines);
 }
 
 // Find from the search box and F3, going round the end of the tree when
@@ -670,6 +777,24 @@ TEST(BrowserWindowTest, FindGoesOnFromTheSelectedName) {
     QStringList history;
     for (int i = 0; i < window.SearchBox()->count(); ++i) history << window.SearchBox()->itemText(i);
     EXPECT_EQ(history, (QStringList{"y", "Z"}));
+    // A double-click in the search box finds as well.
+    window.SearchBox()->setEditText("y");
+    ASSERT_EQ(Current(window), "Y (CONF1,RES1)");
+    QTest::mouseDClick(window.SearchBox()->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(Current(window), "Y (CONF1,RES2)");
+    // Enter in the properties list does nothing; on a caption-bar button it finds.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Properties()->setFocus();
+    QTest::keyClick(window.Properties(), Qt::Key_Return);
+    EXPECT_EQ(Current(window), "Y (CONF1,RES2)");
+    window.SearchBox()->setEditText("x");
+    QWidget* button = window.CaptionBar()->ButtonsOf(Yul_CBrowserWindow::ID_PRINT).front();
+    button->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    BoxAnswers wrap({QMessageBox::Yes});
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(Current(window), "X (CONF1,RES1)");
 }
 
 // The panes and the window's layout: kept visible, the tree and the output
@@ -831,6 +956,18 @@ TEST(BrowserWindowTest, ARunIsReportedAtItsStartAndEndAndAHiddenWindowThenCloses
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 5000));
     EXPECT_NE(notices.back().second, DBP_RUN_DONE);
+
+    // A window deleted while its run goes on (its owner goes) still tells
+    // that the run ended, stopped.
+    notices.clear();
+    auto* doomed = new Yul_CBrowserWindow(project.folder, project.resources, project.Jobs());
+    doomed->SetRunNotice([&](int32_t started, int32_t status) { notices.push_back({started, status}); });
+    doomed->Open();
+    doomed->StartBrowse();
+    ASSERT_TRUE(doomed->IsBrowsing());
+    delete doomed;
+    QApplication::processEvents();
+    EXPECT_EQ(notices, (std::vector<Notice>{{1, 0}, {0, DBP_RUN_FAILED}}));
 }
 
 TEST(BrowserEntryPointsTest, AnOwnedWindowOpensHiddenBrowsesAndIsBroughtToTheFront) {

@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <map>
 
+#include <QApplication>
+#include <QTest>
+
+#include "browser/Yul_CBrowserWindow.h"
 #include "browser/Yul_ProjectJobs.h"
+#include "browser/Yul_Start.h"
 #include "database/server/tests/support/Ruk_ServerTestSupport.h"
 #include "platform/trace/QzCTrace.h"
 
@@ -130,6 +135,32 @@ TEST_F(ProjectJobsTest, ListsAreKeptUntilTheResourceChanges) {
         EXPECT_TRUE(has(jobs[0], DBP_ENTRY_VARIABLE, "EARLY")) << step.what;
         EXPECT_TRUE(has(jobs[0], DBP_ENTRY_PROGRAM, "MAIN")) << step.what;
     }
+}
+
+// A browser opened on a project whose resource the database changed after
+// its browse (a variable edited in the dictionary, no POU source touched)
+// says the browse must be made again; a browse makes it current.
+TEST_F(ProjectJobsTest, AResourceChangedInTheDatabaseAfterItsBrowseIsOutOfDate) {
+    static int argc = 1;
+    static char name[] = "Yul_tests";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+    auto server = ConnectedServer();
+    const std::vector<std::string> selected = Yul_ProjectResources(*server).value();
+    ASSERT_EQ(selected.size(), 1u);
+    std::string folder = selected[0].substr(0, selected[0].find_last_of('\\'));
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    std::filesystem::create_directories(project_ + "/" + folder);
+    ProjectSql("UPDATE [Resources] SET [LastModifDate] = 1000;");
+
+    auto* window = static_cast<Yul_CBrowserWindow*>(Yul_OpenBrowser(*server, project_));
+    window->StartBrowse();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsBrowsing(); }, 5000));
+    EXPECT_FALSE(window->Open());
+    ProjectSql("UPDATE [Resources] SET [LastModifDate] = 2000000000;");
+    EXPECT_TRUE(window->Open());
+    EXPECT_TRUE(window->OutputLines().contains("(I):Browse must be updated (re-generate it)"));
+    window->close();
 }
 
 // A project database whose resources cannot be read gives no list at all,
