@@ -229,6 +229,8 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         plat::usermsg::MessageBox("Please enter an Exact value", "Lyrsfc", plat::usermsg::MB_OK);
         return;
     }
+    // A cell left as it was leaves the chart unmodified.
+    const bool changed = text != index.data(Qt::EditRole).toString();
     bool nameTaken = false;
     if (grid && !grid->IsInserting() && row % 2 && index.column() + 1 == grid->Model()->Param().GetNameColumn()) {
         nameTaken = true;
@@ -241,7 +243,7 @@ void Lyrsf_CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         text = plat::codepage::ToQString(value);
     }
     model->setData(index, text, Qt::EditRole);
-    if (grid && grid->GetDocument()) grid->GetDocument()->SetModifiedFlag(true);
+    if (changed && grid && grid->GetDocument()) grid->GetDocument()->SetModifiedFlag(true);
     if (grid && row % 2 && index.column() + 1 == grid->Model()->Param().GetLanguageColumn()) {
         grid->FollowLanguage(row);
         // The selector of a Boolean action opens once the edit is over.

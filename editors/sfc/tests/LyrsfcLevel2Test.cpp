@@ -2743,6 +2743,24 @@ TEST_F(LyrsfcLevel2Test, ClosingAsksForCodeTypedInACodeView) {
     EXPECT_NE(zamtest::ReadText(path_).find("(* typed *)"), std::string::npos);
 }
 
+// A cell of a step's grid edited and left as it was changes nothing: the
+// chart is not marked modified (a double click on the action's name, then
+// Enter, asked "Save current modifications?" when the editor closed).
+TEST_F(LyrsfcLevel2Test, ACellLeftAsItWasLeavesTheChartUnmodified) {
+    ASSERT_NE(Open(), nullptr);
+    auto grid = GridOf<Lyrsf_CStepCodeWnd>("S1", 400, 300);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_FALSE(Document()->IsModified());
+    const QString name = grid->Model()->index(0, 2).data(Qt::EditRole).toString();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(TypeInCell(*grid, 0, 2, name));
+    EXPECT_FALSE(Document()->IsModified());
+    EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 0);
+    // A changed one does.
+    ASSERT_TRUE(TypeInCell(*grid, 0, 2, name + QStringLiteral("X")));
+    EXPECT_TRUE(Document()->IsModified());
+}
+
 // Split (the X key) shows the second chart view beside the first.
 // Dragging a splitter bar over a pane takes the pane away: the second
 // chart view hides and Split shows it again at half the chart; the second
