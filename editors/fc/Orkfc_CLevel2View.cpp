@@ -30,8 +30,6 @@ QPointer<Orkfc_CLevel2View> Orkfc_CLevel2View::s_pActive;
 namespace {
 constexpr int kCmdClosePane = 751;
 constexpr int kCmdLanguageButton = 863;
-constexpr int kCmdDebugFB = 901;
-constexpr int kCmdSpy = 905;
 constexpr int kCmdShowSpyList = 958;
 constexpr int kSpyListId = 59425;
 constexpr int kCmdSetIdentifier = 823;
@@ -256,9 +254,9 @@ bool Orkfc_CLevel2View::IsCommandEnabled(int id) const {
         case kOrkfcCmdLangLD:
         case kOrkfcCmdLangST:
         case kOrkfcCmdLangIL: return !IsReadOnly() && item && GetCodeText().empty() && item->GetCode().empty();
-        case kCmdDebugFB:
+        case kOrkfcCmdDebugFB:
             return IsDebugging() && ((language == ORKFC_LANG_ST && textCursor().hasSelection()) || IsLdBlockSelected());
-        case kCmdSpy:
+        case kOrkfcCmdSpy:
             return IsDebugging() && ((text && textCursor().hasSelection()) || IsLdContactOrCoilSelected());
         case 840: return IsLdShown() && m_nLdRatio < 5;
         case 841: return IsLdShown() && m_nLdRatio > 1;
@@ -355,10 +353,10 @@ bool Orkfc_CLevel2View::OnCommand(int id) {
             }
             return true;
         case kCmdClosePane: ClosePane(); return true;
-        case kCmdDebugFB:
+        case kOrkfcCmdDebugFB:
             if (IsCommandEnabled(id)) DebugFB();
             return true;
-        case kCmdSpy:
+        case kOrkfcCmdSpy:
             if (IsCommandEnabled(id)) Spy();
             return true;
         case kCmdShowSpyList: ToggleSpyList(MainFrame()); return true;
@@ -516,7 +514,7 @@ void Orkfc_CLevel2View::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_F11) {
-        OnCommand(kCmdDebugFB);
+        OnCommand(kOrkfcCmdDebugFB);
         return;
     }
     ApplyReadOnly();
@@ -622,8 +620,8 @@ void Orkfc_CLevel2View::EnsureBars(CMainFrame* frame) {
     make(kOrkfcBarLD, "Ladder tools", ld);
     make(kOrkfcBarLDTest, "Ladder tools", ldTest);
     // The debugging commands on the code, reached from the menus and keys.
-    for (const auto& [id, label] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"},
-                                    {kCmdSpy, "Spy"},
+    for (const auto& [id, label] : {std::pair<int, const char*>{kOrkfcCmdDebugFB, "Debug FB"},
+                                    {kOrkfcCmdSpy, "Spy"},
                                     {824, "New Rung"},
                                     {kCmdSetIdentifier, "Insert/Set Identifier"}}) {
         const bool fresh = !frame->HasCommandAction(id);
@@ -664,7 +662,7 @@ void Orkfc_CLevel2View::UpdateCommands() {
             if (frame->HasCommandAction(k.command)) frame->GetCommandAction(k.command)->setEnabled(IsCommandEnabled(k.command));
     for (const Orkfc_SLdCommand& c : Orkfc_LdCommands())
         if (frame->HasCommandAction(c.command)) frame->GetCommandAction(c.command)->setEnabled(IsCommandEnabled(c.command));
-    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), kCmdDebugFB, kCmdSpy, kCmdSetIdentifier,
+    for (int id : {int(kOrkfcCmdLangLD), int(kOrkfcCmdLangST), int(kOrkfcCmdLangIL), int(kOrkfcCmdDebugFB), int(kOrkfcCmdSpy), kCmdSetIdentifier,
                    kL2CmdCopy, kL2CmdCut, kL2CmdPaste, kL2CmdDelete, kL2CmdUndo})
         if (frame->HasCommandAction(id)) frame->GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
 }

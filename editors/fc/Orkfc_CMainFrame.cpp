@@ -89,8 +89,6 @@ constexpr int kCmdYesNo = 899;
 constexpr int kCmdRenumber = 862;
 constexpr int kCmdDescription = 822;
 constexpr int kCmdDictionary = 842;
-constexpr int kCmdDebugFB = 901;
-constexpr int kCmdSpy = 905;
 
 int32_t ReadI32(const uint8_t* data, int32_t length, int32_t at) {
     int32_t value = 0;
@@ -285,7 +283,7 @@ bool CMainFrame::Create() {
     GetCommandAction(kCmdTargetCode)->setText(QStringLiteral("&Target and Code Settings..."));
     // Debug FB and Spy act on the code pane last active, while debugging.
     debug->addSeparator();
-    for (const auto& [id, text] : {std::pair<int, const char*>{kCmdDebugFB, "Debug FB"}, {kCmdSpy, "Spy"}}) {
+    for (const auto& [id, text] : {std::pair<int, const char*>{kOrkfcCmdDebugFB, "Debug FB"}, {kOrkfcCmdSpy, "Spy"}}) {
         debug->addAction(GetCommandAction(id, QString::fromLatin1(text)));
         GetCommandAction(id)->setEnabled(false);
     }
@@ -538,8 +536,8 @@ void CMainFrame::OnCommand(int id) {
         case kOrkfcCmdLangLD:
         case kOrkfcCmdLangST:
         case kOrkfcCmdLangIL:
-        case kCmdDebugFB:
-        case kCmdSpy:
+        case kOrkfcCmdDebugFB:
+        case kOrkfcCmdSpy:
             // The language of the code pane last active, as its own popup
             // sets it, and its Debug FB and Spy.
             if (Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive(); code && code->window() == this)
@@ -1071,7 +1069,7 @@ void CMainFrame::UpdateDebugActions() {
     GetCommandAction(kCmdStopBuild)->setEnabled(busy);
     Orkfc_CLevel2View* code = Orkfc_CLevel2View::GetActive();
     if (code && code->window() != this) code = nullptr;
-    for (int id : {kCmdDebugFB, kCmdSpy}) GetCommandAction(id)->setEnabled(code && code->IsCommandEnabled(id));
+    for (int id : {kOrkfcCmdDebugFB, kOrkfcCmdSpy}) GetCommandAction(id)->setEnabled(code && code->IsCommandEnabled(id));
 }
 
 const CBaseDocument* CMainFrame::GetActiveBaseDocument() const { return GetActiveDocument(); }

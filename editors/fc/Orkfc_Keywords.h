@@ -28,3 +28,6 @@ bool Orkfc_IsLdCommand(int command);
 enum : int { kOrkfcBarST = 104, kOrkfcBarLD = 105, kOrkfcBarIL = 108, kOrkfcBarLDTest = 111 };
 // The language commands.
 enum : int { kOrkfcCmdLangLD = 895, kOrkfcCmdLangST = 896, kOrkfcCmdLangIL = 897 };
+// The level-2 code's Debug FB and Spy commands, which the frame's Debug
+// menu also offers.
+enum : int { kOrkfcCmdDebugFB = 901, kOrkfcCmdSpy = 905 };
