@@ -1288,7 +1288,7 @@ void CZamApp::OnFindReplace() {
                                : nullptr;
     Zam_CProjectElement* selected =
         document && frame && frame->GetArchitectureView() ? document->GetSelectedElement() : nullptr;
-    const uint16_t type = selected ? selected->GetType() : ZAM_TYPE_PROJECT;
+    const uint16_t type = selected ? selected->GetType() : uint16_t(ZAM_TYPE_PROJECT);
     if (type == ZAM_TYPE_CONFIGURATION) {
         configuration = selected->GetName();
         scope = 1;
