@@ -148,7 +148,7 @@ void RunCommandListener() {
             // Both pipes have their first instance once the event listener
             // let the semaphore go: clients may come.
             s.startupSem.Acquire(QIP_WAIT_FOREVER);
-            s.presence.MarkReady();
+            s.presence.MarkReady(s.settings.simulation);
         }
         if (WaitClientConnection(end) != QIP_PIPE_OK) {
             ClosePipe(end);

@@ -92,6 +92,7 @@ bool Held(const char* name) {
 
 constexpr const char* kRunningLock = "Qip_DOUBLE_RUN_CHECK.lock";
 constexpr const char* kReadyLock = "Qip-Zam.lock";
+constexpr const char* kSimulationLock = "Qip-Zam.simul.lock";
 
 }  // namespace qip_startup
 
@@ -191,13 +192,18 @@ uint16_t Qip_ArgReader(uint32_t kind, const char* section, const char* key, void
 }
 
 bool Qip_CPresence::TakeRunning() { return Take(m_running, kRunningLock); }
-bool Qip_CPresence::MarkReady() { return Take(m_ready, kReadyLock); }
+bool Qip_CPresence::MarkReady(bool simulation) {
+    if (simulation && !Take(m_simulation, kSimulationLock)) return false;
+    return Take(m_ready, kReadyLock);
+}
 void Qip_CPresence::Clear() {
     m_ready.Unlock();
+    m_simulation.Unlock();
     m_running.Unlock();
 }
 bool Qip_CPresence::IsRunning() { return Held(kRunningLock); }
 bool Qip_CPresence::IsReady() { return Held(kReadyLock); }
+bool Qip_CPresence::IsSimulating() { return Held(kSimulationLock); }
 
 const char* const kQipUsage =
     "usage: Qip_srv [/simul]\n"

@@ -87,17 +87,22 @@ uint16_t Qip_ReadIniArg(const std::string& iniPath, uint32_t kind, const char* s
 // The server's presence on this machine for this user: a lock the kernel
 // gives back when the process ends, so that a crash never blocks the next
 // start. `TakeRunning` is the double-run check (false: another server
-// runs); `MarkReady` shows that both listeners exist ("Qip-Zam").
+// runs); `MarkReady` shows that both listeners exist ("Qip-Zam"), and that
+// the server serves the simulated targets when `simulation` is set (a
+// mark of its own, held from before the ready mark, so that a workbench
+// that finds a server ready also finds the targets it serves).
 class Qip_CPresence {
 public:
     bool TakeRunning();
-    bool MarkReady();
+    bool MarkReady(bool simulation = false);
     void Clear();
 
-    // Whether a server runs / is ready (for the workbench and the tests).
+    // Whether a server runs / is ready / serves the simulation (for the
+    // workbench and the tests).
     static bool IsRunning();
     static bool IsReady();
+    static bool IsSimulating();
 
 private:
-    plat::folders::FileLock m_running, m_ready;
+    plat::folders::FileLock m_running, m_simulation, m_ready;
 };

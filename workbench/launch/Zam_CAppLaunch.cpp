@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -42,9 +43,11 @@ namespace zam_launch {
 
 // Marks of the data server in the user's runtime folder: file locks the
 // kernel lets go when their holder dies. The server holds the running mark
-// from its start and "Qip-Zam" once it listens.
+// from its start and "Qip-Zam" once it listens; a server started for the
+// simulation also holds "Qip-Zam.simul" from before it is ready.
 constexpr const char* kServerRunningMark = "Qip_DOUBLE_RUN_CHECK.lock";
 constexpr const char* kServerReadyMark = "Qip-Zam.lock";
+constexpr const char* kServerSimulationMark = "Qip-Zam.simul.lock";
 // Held (shared) by every workbench that wants a server, from its first
 // start until it stops it.
 constexpr const char* kWorkbenchMark = "Zam-Qip.lock";
@@ -55,6 +58,9 @@ constexpr const char* kStartMark = "Zam-Qip.start.lock";
 constexpr int kServerLooks = 30;
 constexpr int kServerLookMs = 500;
 constexpr int kStopWaitMs = 2000;
+// How long a server left in the other mode is given to end before one in
+// the mode asked is started.
+constexpr int kOtherModeStopMs = 10000;
 constexpr int kStillRunsMs = 1000;
 constexpr int32_t kProcessEndMs = 30000;
 constexpr int kProcessEndStepMs = 100;
@@ -109,6 +115,17 @@ void DropMark(int& fd) {
 
 std::string BinariesFolder() { return plat::paths::ModuleDir(); }
 
+// Whether a workbench other than the one holding `ownMark` (shared) wants
+// the server: the mark cannot be taken exclusively. The shared hold is
+// taken again either way (a conversion that fails gives it up).
+bool OtherWorkbenchWantsTheServer(int ownMark) {
+    if (ownMark < 0) return MarkHeld(kWorkbenchMark);
+    const bool alone = ::flock(ownMark, LOCK_EX | LOCK_NB) == 0;
+    while (::flock(ownMark, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return !alone;
+}
+
 }  // namespace zam_launch
 
 using namespace zam_launch;
@@ -117,9 +134,38 @@ using namespace zam_launch;
 // The target data server
 
 bool CZamApp::IsTargetDataServerReady() { return MarkHeld(kServerReadyMark); }
+bool CZamApp::IsTargetDataServerSimulating() { return MarkHeld(kServerSimulationMark); }
+
+// A server that serves the other targets than the ones this workbench
+// needs (one a workbench that ended without stopping it left behind, say
+// after a simulation) is stopped, so that one of the right mode starts; one
+// that another workbench still uses is left to it and the user told. False
+// when no server of the right mode can be had.
+bool CZamApp::EndTargetDataServerOfTheOtherMode(bool simulation) {
+    if (!IsTargetDataServerReady() || IsTargetDataServerSimulating() == simulation) return true;
+    if (OtherWorkbenchWantsTheServer(m_nWorkbenchEvent)) {
+        usermsg::MessageBox(simulation ? "The target data server serves the targets of another workbench: the "
+                                         "simulation cannot be reached until that workbench stops debugging."
+                                       : "The target data server serves the simulation of another workbench: the "
+                                         "targets cannot be reached until that simulation ends.",
+                            m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+        return false;
+    }
+    Qip_Link::QipStop();
+    for (int waited = 0; waited < kOtherModeStopMs && MarkHeld(kServerRunningMark); waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!MarkHeld(kServerRunningMark)) return true;
+    usermsg::MessageBox(std::string("The target data server left running for ") +
+                            (simulation ? "the targets" : "the simulation") +
+                            " does not stop: end the program " + kDataServerProgram + " and try again.",
+                        m_strTrademark, usermsg::MB_OK | usermsg::MB_ICONERROR);
+    return false;
+}
 
 void CZamApp::StartTargetDataServer() {
     if (m_nWorkbenchEvent < 0) m_nWorkbenchEvent = TakeMark(kWorkbenchMark, LOCK_SH, 0);
+    const bool simulation = m_pMainFrame && (m_pMainFrame->IsSimulating() || m_pMainFrame->IsDebugSimulating());
+    if (!EndTargetDataServerOfTheOtherMode(simulation)) return;
     if (IsTargetDataServerReady()) return;
     // One workbench starts; another one waiting here then finds it running.
     int startMark = TakeMark(kStartMark, LOCK_EX, kServerLooks * kServerLookMs);
@@ -127,8 +173,7 @@ void CZamApp::StartTargetDataServer() {
     bool started = IsTargetDataServerReady() || MarkHeld(kServerRunningMark);
     if (!started) {
         std::vector<std::string> arguments;
-        if (m_pMainFrame && (m_pMainFrame->IsSimulating() || m_pMainFrame->IsDebugSimulating()))
-            arguments.emplace_back("/simul");
+        if (simulation) arguments.emplace_back("/simul");
         Zam_SProcessInfo server;
         Zam_SStartOptions options;
         options.newSession = true;

@@ -252,6 +252,8 @@ public:
     void StopTargetDataServer();
     // Whether the data server for this user is ready (its "Qip-Zam" mark).
     static bool IsTargetDataServerReady();
+    // Whether the ready server serves the simulated targets.
+    static bool IsTargetDataServerSimulating();
     // The simulator target "VELMORA" of the binaries folder, started in
     // simulation mode on the open project's load files.
     void StartSimulator();
@@ -330,6 +332,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Stops a data server that serves the other targets than `simulation`
+    // asks, unless another workbench uses it; false when none of the right
+    // mode can be had (the user told why).
+    bool EndTargetDataServerOfTheOtherMode(bool simulation);
     // ---- start-up steps, in the order InitInstance takes them
     // Leaves the language module loaded and the message sink (and the
     // model's dialogs) installed.

@@ -38,6 +38,8 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     EXPECT_NE(second.Console().find("! Another Qip server is already running\n"),
               std::string::npos);
     EXPECT_TRUE(Qip_CPresence::IsReady());
+    // Started with /simul: the workbench can tell which targets it serves.
+    EXPECT_TRUE(Qip_CPresence::IsSimulating());
 
     EXPECT_EQ(Stop(), 0);
     EXPECT_EQ(first.Wait(), 0);
@@ -49,6 +51,7 @@ TEST_F(QipServerTest, BecomesReadyRefusesASecondServerAndStopsOnRequest) {
     // The caches and the exchange layer are ended when the console says so.
     EXPECT_NE(console.find("bye", down), std::string::npos) << console;
     EXPECT_FALSE(Qip_CPresence::IsRunning());
+    EXPECT_FALSE(Qip_CPresence::IsSimulating());
     // Ended by itself, it took the names of its pipes, semaphores and
     // shared memory area with it.
     EXPECT_EQ(LeftNames(), std::vector<std::string>{});

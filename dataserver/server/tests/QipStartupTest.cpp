@@ -107,6 +107,7 @@ TEST(QipStartupTest, OneServerRunsAndItsDeathFreesTheNext) {
     for (int i = 0; i < 200 && !Qip_CPresence::IsReady(); ++i) usleep(10000);
     EXPECT_TRUE(Qip_CPresence::IsRunning());
     EXPECT_TRUE(Qip_CPresence::IsReady());
+    EXPECT_FALSE(Qip_CPresence::IsSimulating());  // a server of the real targets
     Qip_CPresence second;
     EXPECT_FALSE(second.TakeRunning());
     kill(child, SIGKILL);

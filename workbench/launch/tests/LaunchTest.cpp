@@ -105,11 +105,18 @@ TEST_F(LaunchTest, DataServerStartsOnceIsReusedAndStops) {
     std::string line((std::istreambuf_iterator<char>(cmdline)), {});
     EXPECT_NE(line.find("/simul"), std::string::npos);
 
-    // A second start, and a second workbench, find the running server.
+    // A second start finds the running server; a second workbench that
+    // wants the real targets is told that it serves this one's simulation,
+    // and the server stays.
     app_->StartTargetDataServer();
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
     CZamApp other;
     other.StartTargetDataServer();
     EXPECT_EQ(ProcessesOf(kDataServerProgram), first);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(FirstMessage().find("serves the simulation of another workbench"), std::string::npos)
+        << FirstMessage();
+    messages_.Clear();
 
     // The workbench that started it is killed: the server stays and the
     // next workbench reuses it.
@@ -119,15 +126,21 @@ TEST_F(LaunchTest, DataServerStartsOnceIsReusedAndStops) {
     EXPECT_TRUE(messages_.Entries().empty());
 }
 
-TEST_F(LaunchTest, ServerLeftByAKilledWorkbenchIsReusedThenStopped) {
+// The server's command line, from /proc.
+std::string CommandLineOf(pid_t pid) {
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    return std::string((std::istreambuf_iterator<char>(cmdline)), {});
+}
+
+TEST_F(LaunchTest, AServerLeftRunningIsReusedOnlyForTheTargetsItServes) {
     Simulate();
-    // A workbench in a process of its own starts the server and is killed.
+    // A workbench in a process of its own starts the server for the
+    // simulation and is killed.
     const pid_t child = ::fork();
     if (child == 0) {
         // The workbench's own way of starting it, not the tests'.
         ::unsetenv(zam_process::kEndWithStarterVariable);
-        CZamApp orphanMaker;
-        orphanMaker.StartTargetDataServer();
+        app_->StartTargetDataServer();
         ::raise(SIGKILL);
     }
     int status = 0;
@@ -135,10 +148,36 @@ TEST_F(LaunchTest, ServerLeftByAKilledWorkbenchIsReusedThenStopped) {
     ASSERT_TRUE(WaitFor([] { return CZamApp::IsTargetDataServerReady(); }));
     const std::vector<pid_t> left = ProcessesOf(kDataServerProgram);
     ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(CZamApp::IsTargetDataServerSimulating());
 
+    // The next simulation reuses it.
     app_->StartTargetDataServer();
     EXPECT_EQ(ProcessesOf(kDataServerProgram), left);
-    EXPECT_TRUE(messages_.Entries().empty());
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
+
+    // Debugging the real targets does not go to the simulation's server: it
+    // is stopped and one for the targets started in its place.
+    app_->GetMainFrame()->CSpawnMDIFrameWnd::OnTestMode(false, false);
+    app_->StartTargetDataServer();
+    EXPECT_TRUE(messages_.Entries().empty()) << FirstMessage();
+    ASSERT_TRUE(CZamApp::IsTargetDataServerReady());
+    EXPECT_FALSE(CZamApp::IsTargetDataServerSimulating());
+    const std::vector<pid_t> targets = ProcessesOf(kDataServerProgram);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_NE(targets, left);
+    EXPECT_EQ(CommandLineOf(targets[0]).find("/simul"), std::string::npos);
+
+    // Another workbench debugging the targets keeps the server: the
+    // simulation is refused with the reason, and the server stays.
+    CZamApp other;
+    other.StartTargetDataServer();
+    Simulate();
+    app_->StartTargetDataServer();
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_NE(FirstMessage().find("serves the targets of another workbench"), std::string::npos) << FirstMessage();
+    EXPECT_EQ(ProcessesOf(kDataServerProgram), targets);
+
+    other.StopTargetDataServer();
     app_->StopTargetDataServer();
     EXPECT_TRUE(WaitFor([] { return ProcessesOf(kDataServerProgram).empty(); }));
 }
