@@ -7,6 +7,7 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CUndoRedo.h"
+#include "workbench/archview/Zam_CBoxes.h"
 #include "workbench/archview/Zam_CGraphItem.h"
 #include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/linkview/Zam_CGraphConnect.h"
@@ -303,9 +304,14 @@ void Zam_CZoom::CenterOn(int documentX, int documentY) {
     QPoint target(static_cast<int>(documentX * zoom - client.width() / 2),
                   static_cast<int>(documentY * zoom - client.height() / 2));
     if (m_nMode == kPercent) {
-        // The caption of the selected box stays in sight.
+        // The caption of the selected box (a plug's: its configuration's)
+        // stays in sight; without a selection the current resource box's,
+        // the one the user touched last (a rubber band selects none).
         Zam_CGraphItem* box =
             m_pView->GetDocument() ? m_pView->GetDocument()->GetSelectedItem() : nullptr;
+        if (auto* plug = dynamic_cast<Zam_CGraphConnect*>(box)) box = plug->GetBox();
+        if (!dynamic_cast<Zam_CBoxItem*>(box)) box = nullptr;
+        if (!box) box = Zam_GetCurrentResourceBox();
         if (box && box->GetView() != m_pView) box = nullptr;
         if (box) {
             const QRect rect = box->GetRect();

@@ -74,4 +74,38 @@ TEST_F(ZoomFitTest, TheSelectionZoomFitsTheBoxesOfTheRubberBandToTheViewsWidth) 
     Screenshot("zoom-fit-selection.png");
 }
 
+TEST_F(ZoomFitTest, TheBoxTakenLastStaysInSightWhenTheSelectionIsFitted) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(frame_->RouteCommand(kLinkArchitecture));
+    Zam_CViewArchitecture* view = document_->GetLinkView();
+    ASSERT_NE(view, nullptr);
+    view->ZoomToPercent(100);
+    auto* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
+    auto* box2 = dynamic_cast<Zam_CBoxItem*>(view->FindBox(res2));
+    ASSERT_NE(box2, nullptr);
+    // Res2 dragged by its caption away from the view's left edge, then a
+    // rubber band from below its right corner up past its caption.
+    const QPoint caption = view->ViewToClient(box2->CaptionRect().center() - QPoint(40, 0));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, caption);
+    QTest::mouseMove(view->viewport(), caption + QPoint(20, 30));
+    QTest::mouseMove(view->viewport(), caption + QPoint(40, 60));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, caption + QPoint(40, 60));
+    const QRect placed = box2->GetRect();
+    const QPoint from = view->ViewToClient(placed.bottomRight() + QPoint(20, 20));
+    const QPoint to = view->ViewToClient(placed.topLeft() - QPoint(20, 20));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), from - QPoint(20, 20));
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(box2->IsMarked());
+
+    ASSERT_NO_FATAL_FAILURE(ChooseSelectionZoom());
+    EXPECT_GT(view->GetZoom(), 1.5f);
+    // The box's caption strip is in the view, not the view's top-left corner.
+    const QRect strip(view->ViewToClient(box2->GetRect().topLeft()), QSize(box2->GetRect().width(), 18));
+    EXPECT_TRUE(view->viewport()->rect().contains(strip))
+        << strip.x() << "," << strip.y() << " in " << view->viewport()->width() << "x" << view->viewport()->height();
+    Screenshot("zoom-fit-selection-keeps-the-box-in-sight.png");
+}
+
 }  // namespace zoom_fit_test
