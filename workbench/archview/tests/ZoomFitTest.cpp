@@ -13,6 +13,14 @@ constexpr int kLinkArchitecture = 868;
 
 class ZoomFitTest : public zamtest::SampleAppTest {
 protected:
+    // The sample started and its link view shown at 100 %.
+    void OpenLinkViewAt100(Zam_CViewArchitecture*& view) {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(frame_->RouteCommand(kLinkArchitecture));
+        view = document_->GetLinkView();
+        ASSERT_NE(view, nullptr);
+        view->ZoomToPercent(100);
+    }
     // "Selection" chosen with the mouse from the zoom box's list.
     void ChooseSelectionZoom() {
         QComboBox* zoom = frame_->GetOptionBar()->GetZoomBox();
@@ -27,11 +35,8 @@ protected:
 };
 
 TEST_F(ZoomFitTest, TheSelectionZoomFitsTheBoxesOfTheRubberBandToTheViewsWidth) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(frame_->RouteCommand(kLinkArchitecture));
-    Zam_CViewArchitecture* view = document_->GetLinkView();
-    ASSERT_NE(view, nullptr);
-    view->ZoomToPercent(100);
+    Zam_CViewArchitecture* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenLinkViewAt100(view));
     QComboBox* zoom = frame_->GetOptionBar()->GetZoomBox();
 
     // Nothing taken: the zoom stays.
@@ -75,11 +80,8 @@ TEST_F(ZoomFitTest, TheSelectionZoomFitsTheBoxesOfTheRubberBandToTheViewsWidth) 
 }
 
 TEST_F(ZoomFitTest, TheBoxTakenLastStaysInSightWhenTheSelectionIsFitted) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(frame_->RouteCommand(kLinkArchitecture));
-    Zam_CViewArchitecture* view = document_->GetLinkView();
-    ASSERT_NE(view, nullptr);
-    view->ZoomToPercent(100);
+    Zam_CViewArchitecture* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenLinkViewAt100(view));
     auto* res2 = app_->GetOpenProject()->FindElement("Res2", ZAM_TYPE_RESOURCE);
     auto* box2 = dynamic_cast<Zam_CBoxItem*>(view->FindBox(res2));
     ASSERT_NE(box2, nullptr);
