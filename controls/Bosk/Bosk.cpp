@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -74,6 +77,14 @@ int CSizingControlBar::GlobalLoadState(QMainWindow* frame, const std::string& in
 // ---- CToolBarEx --------------------------------------------------------------
 
 CToolBarEx::CToolBarEx(QWidget* parent) : QToolBar(parent) {}
+
+void CToolBarEx::LimitTypedText(QComboBox* box, int chars) {
+    if (!box || !box->lineEdit()) return;
+    // A length limit of the edit field would also cut the entries' texts
+    // when they are set; a validator only judges what is typed.
+    const QRegularExpression limit(QStringLiteral(".{0,%1}").arg(std::max(chars, 0)));
+    box->lineEdit()->setValidator(new QRegularExpressionValidator(limit, box));
+}
 
 bool CToolBarEx::Create(QWidget* parent, int resourceId, const QString& title,
                         const std::vector<int>& commands) {

@@ -4,6 +4,7 @@
 // with a read-only state and a title, MDI child frames, sizing dock bars
 // with default sizes and a layout store, tool bars, a trace list and the
 // build output bar that holds it.
+#include <QComboBox>
 #include <QDockWidget>
 #include <QIcon>
 #include <QListWidget>
@@ -56,6 +57,10 @@ public:
     bool Create(QWidget* parent, int resourceId, const QString& title,
                 const std::vector<int>& commands);
     int GetResourceId() const { return m_nResourceId; }
+    // Lets at most `chars` characters be typed into the edit field of the
+    // editable `box` while its entries ("Page Width", "Selection") still
+    // show whole when chosen.
+    static void LimitTypedText(QComboBox* box, int chars);
 
 private:
     int m_nResourceId = 0;

@@ -39,7 +39,7 @@ bool Orkfc_COptionBar::Create(CSpawnMDIFrameWnd* frame) {
     for (const char* entry : kEntries) m_pZoomBox->addItem(entry);
     m_pZoomBox->setCurrentIndex(3);
     m_bFilling = false;
-    m_pZoomBox->lineEdit()->setMaxLength(4);
+    LimitTypedText(m_pZoomBox, 4);
     m_nLastZoom = 100;
     addWidget(m_pZoomBox);
     addSeparator();

@@ -67,7 +67,7 @@ int Vek_COptionBar::CreateWith(QWidget* frame, int resourceId, const QString& ti
     m_pZoomBox->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     for (const char* entry : kZoomEntries) m_pZoomBox->addItem(QString::fromLatin1(entry));
     m_pZoomBox->setCurrentIndex(kDefaultEntry);
-    m_pZoomBox->lineEdit()->setMaxLength(4);
+    LimitTypedText(m_pZoomBox, 4);
     m_pZoomBox->setInsertPolicy(QComboBox::NoInsert);
     addWidget(m_pZoomBox);
     if (auto* f = qobject_cast<CSpawnMDIFrameWnd*>(frame)) {

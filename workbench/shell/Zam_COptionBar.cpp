@@ -53,7 +53,7 @@ bool Zam_COptionBar::Create(Zam_CMainFrame* frame) {
     m_pZoom->addItem(Text(7102, "Page Width"));
     m_pZoom->addItem(Text(7103, "Selection"));
     m_pZoom->setCurrentIndex(3);
-    m_pZoom->lineEdit()->setMaxLength(4);
+    LimitTypedText(m_pZoom, 4);
     m_pZoomAction = addWidget(m_pZoom);
     connect(m_pZoom, &QComboBox::activated, this, [this](int) { OnZoomSelChange(); });
     // Enter in the edit field applies the typed zoom (taken here, so that

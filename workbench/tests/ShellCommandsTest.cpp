@@ -1357,6 +1357,11 @@ TEST(OptionBar, ZoomBoxStepsEntriesAndLayouts) {
     bar->OnZoomSelChange();
     EXPECT_EQ(client.zooms, std::vector<int>{87});
     EXPECT_EQ(zoom->currentIndex(), Zam_COptionBar::kPageWidthEntry);
+    // The entry shows whole; what is typed over it stops at four characters.
+    EXPECT_EQ(zoom->currentText(), "Page Width");
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), "12345");
+    EXPECT_EQ(zoom->lineEdit()->text(), "1234");
 
     // Dictionary layouts: the filter box only while debugging; the tree
     // button follows the tree.
