@@ -147,6 +147,9 @@ Zam_CDlgViewHistory::Zam_CDlgViewHistory(Zam_CProjectElement* element, const std
       m_locked(locked),
       m_element(element) {
     setObjectName("ViewHistory");
+    // Modal to the main window only: the difference views it opens are
+    // windows of their own, used while it stays open.
+    setWindowModality(Qt::WindowModal);
     const std::size_t xml = fileName.find(".xml");
     m_documentName = xml == std::string::npos ? fileName + ".xml" : fileName;
     m_fileStem = xml == std::string::npos ? fileName : fileName.substr(0, xml);

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <filesystem>
@@ -260,12 +261,29 @@ TEST_F(VersionControlDialogsTest, DiffOfTwoRevisionsOpensAViewOnFilesOfItsOwn) {
             QTest::mouseClick(shown.findChild<QPushButton*>("diff"), Qt::LeftButton);
             Settle();
         }
+        // The history stays open and the views take the mouse meanwhile:
+        // the second one is closed by its Close button.
+        std::vector<Zam_CDlgViewDifferences*> open;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<Zam_CDlgViewDifferences*>(top); found && found->isVisible())
+                open.push_back(found);
+        ASSERT_EQ(open.size(), 2u);
+        EXPECT_EQ(prepared().size(), 4u) << "two files for each view";
+        QPointer<Zam_CDlgViewDifferences> second = open[1];
+        // Through the window, as the platform delivers a click (a click
+        // handed to the button itself would pass a modal block).
+        QPushButton* close = second->findChild<QPushButton*>("close");
+        const QPoint at = close->mapTo(second.data(), close->rect().center());
+        QTest::mouseClick(second->windowHandle(), Qt::LeftButton, {}, at);
+        Settle();
+        EXPECT_TRUE(second.isNull() || !second->isVisible()) << "the history dialog blocks the views";
+        EXPECT_TRUE(shown.isVisible());
     });
     history.exec();
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* view = qobject_cast<Zam_CDlgViewDifferences*>(top); view && view->isVisible()) views.push_back(view);
-    ASSERT_EQ(views.size(), 2u);
-    EXPECT_EQ(prepared().size(), 4u) << "two files for each view";
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(prepared().size(), 2u) << "two files for the view left open, the closed one's gone";
     bool modified = false;
     for (const structLineData& line : views[0]->Lines()) modified = modified || line.m_status == structLineData::kModified;
     EXPECT_TRUE(modified);
