@@ -236,6 +236,9 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        // Every tree keeps its sideways bar, so that all show the same
+        // number of lines and one vertical bar moves them line for line.
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         trees->addWidget(tree, stretch);
         return tree;
     };

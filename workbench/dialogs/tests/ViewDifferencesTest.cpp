@@ -181,6 +181,34 @@ TEST_F(ViewDifferencesTest, TheTwoVersionsScrollSidewaysTogether) {
     EXPECT_EQ(bar1->value(), 0);
 }
 
+// Scrolled to the end, both versions still show the same lines side by
+// side, whether or not one has a line wider than its tree.
+TEST_F(ViewDifferencesTest, TheVersionsKeepTheirLinesSideBySideAtTheEnd) {
+    std::string text1, text2;
+    for (int i = 0; i < 60; ++i) text1 += "x" + std::to_string(i) + " := " + std::to_string(i) + ";\n";
+    text2 = text1 + "(* " + std::string(300, 'w') + " *)\n";
+    const std::string s1 = env_.WriteFile("$7.stf", text1), s2 = env_.WriteFile("$8.stf", text2);
+    Zam_CDlgViewDifferences view("P", "", "", "", "", s1, s2, "1.1", "Current", 6, "");
+    view.resize(640, 360);
+    view.show();
+    Settle();
+    QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
+    Settle();
+    auto* bar = view.findChild<QScrollBar*>("scrollBar");
+    bar->setValue(bar->maximum());
+    Settle();
+    // The source texts show the two versions alone (no data tree).
+    std::vector<int> top;
+    for (const char* name : {"file1Tree", "file2Tree"}) {
+        auto* tree = view.findChild<QTreeWidget*>(name);
+        QTreeWidgetItem* first = tree->itemAt(QPoint(2, 2));
+        ASSERT_NE(first, nullptr) << name;
+        top.push_back(first->data(0, Qt::UserRole).toInt());
+    }
+    EXPECT_EQ(top[1], top[0]);
+    Screenshot(view, "vcs-differences-scrolled-to-the-end");
+}
+
 // A configuration's view switches to its I/O configuration documents and
 // back; the view deletes all its files when it closes.
 TEST_F(ViewDifferencesTest, AConfigurationSwitchesToItsIoConfiguration) {
