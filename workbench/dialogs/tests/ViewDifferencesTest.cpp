@@ -29,6 +29,14 @@ std::string Statuses(const std::vector<structLineData>& lines) {
 class ViewDifferencesTest : public ::testing::Test {
 protected:
     void SetUp() override { zamtest::EnsureApplication(); }
+    // Shows the view and switches it to the source texts with its button.
+    static void ShowSourceTexts(Zam_CDlgViewDifferences& view) {
+        view.resize(640, 360);
+        view.show();
+        Settle();
+        QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
+        Settle();
+    }
     TestEnv env_;
 };
 
@@ -157,11 +165,7 @@ TEST_F(ViewDifferencesTest, TheTwoVersionsScrollSidewaysTogether) {
     const std::string s1 = env_.WriteFile("$5.stf", "a := 1;\n" + wide + "\n"),
                       s2 = env_.WriteFile("$6.stf", "a := 2;\n" + wide + "x\n");
     Zam_CDlgViewDifferences view("P", "", "", "", "", s1, s2, "1.1", "Current", 6, "");
-    view.resize(640, 360);
-    view.show();
-    Settle();
-    QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
-    Settle();
+    ShowSourceTexts(view);
     auto* file1 = view.findChild<QTreeWidget*>("file1Tree");
     auto* file2 = view.findChild<QTreeWidget*>("file2Tree");
     for (QTreeWidget* tree : {file1, file2}) {
@@ -189,11 +193,7 @@ TEST_F(ViewDifferencesTest, TheVersionsKeepTheirLinesSideBySideAtTheEnd) {
     text2 = text1 + "(* " + std::string(300, 'w') + " *)\n";
     const std::string s1 = env_.WriteFile("$7.stf", text1), s2 = env_.WriteFile("$8.stf", text2);
     Zam_CDlgViewDifferences view("P", "", "", "", "", s1, s2, "1.1", "Current", 6, "");
-    view.resize(640, 360);
-    view.show();
-    Settle();
-    QTest::mouseClick(view.findChild<QPushButton*>("switchStf"), Qt::LeftButton);
-    Settle();
+    ShowSourceTexts(view);
     auto* bar = view.findChild<QScrollBar*>("scrollBar");
     bar->setValue(bar->maximum());
     Settle();
