@@ -6,6 +6,7 @@
 #include "workbench/dialogs/Zam_CDlgVersionControl.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <filesystem>
 #include <system_error>
@@ -92,6 +93,10 @@ void Zam_CDlgViewHistory::OnDiff() {
                                              nullptr);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();
+    // A window of its own, not one over the history dialog (which the
+    // dialog's modality would block): it stays usable beside the dialog
+    // and after it.
+    if (QWindow* window = view->windowHandle()) window->setTransientParent(nullptr);
     ++g_comparisons;
 }
 

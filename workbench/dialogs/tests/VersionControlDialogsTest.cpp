@@ -251,7 +251,10 @@ TEST_F(VersionControlDialogsTest, DiffOfTwoRevisionsOpensAViewOnFilesOfItsOwn) {
             if (entry.path().filename().string().find("Cfg1.Res1$") == 0) files.push_back(entry.path().string());
         return files;
     };
-    Zam_CDlgViewHistory history(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1", "Resource", 0);
+    // Over a main window of its own, as the workbench opens it.
+    QWidget owner;
+    owner.show();
+    Zam_CDlgViewHistory history(nullptr, repo_, env_.Path("Prj"), work_, "", "Cfg1.Res1", "Resource", 0, &owner);
     std::vector<Zam_CDlgViewDifferences*> views;
     WhenModalShown([&](QDialog& shown) {
         auto* list = shown.findChild<QTreeWidget*>("revisions");
