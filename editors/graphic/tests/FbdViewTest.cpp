@@ -2231,7 +2231,7 @@ TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) 
 // The straight link from TON.Q to Lamp: its one segment, dragged down by its
 // handle, shows its preview while the button is held (a line that stands out
 // from the diagram's colours) and moves with two new end points, so that both
-// ends stay on their pins; undo puts the straight line back.
+// ends stay on their pins; Undo is offered at once, and Ctrl+Z takes it.
 TEST_F(FbdViewInFrame, AStraightLinksSegmentShowsItsPreviewAndUndoStraightensIt) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Frame()->show();
@@ -2269,7 +2269,10 @@ TEST_F(FbdViewInFrame, AStraightLinksSegmentShowsItsPreviewAndUndoStraightensIt)
     QTest::mouseRelease(port, Qt::LeftButton, {}, px({35, 20}));
     EXPECT_EQ(link->Points(), (std::vector<QPoint>{{30, 13}, {30, 20}, {40, 20}, {40, 13}}));
     ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
-    doc->OnEditUndo();
+    // Undo is offered at once, and Ctrl+Z takes it.
+    QAction* undo = Frame()->GetCommandAction(57643);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 1000));
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(link->Points(), straight);
     EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps);
 }
