@@ -2231,7 +2231,8 @@ TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) 
 // The straight link from TON.Q to Lamp: its one segment, dragged down by its
 // handle, shows its preview while the button is held (a line that stands out
 // from the diagram's colours) and moves with two new end points, so that both
-// ends stay on their pins; Undo is offered at once, and Ctrl+Z takes it.
+// ends stay on their pins; Undo is offered at once, and Ctrl+Z repaints the
+// straight line.
 TEST_F(FbdViewInFrame, AStraightLinksSegmentShowsItsPreviewAndUndoStraightensIt) {
     ASSERT_NO_FATAL_FAILURE(OpenMain());
     Frame()->show();
@@ -2269,12 +2270,21 @@ TEST_F(FbdViewInFrame, AStraightLinksSegmentShowsItsPreviewAndUndoStraightensIt)
     QTest::mouseRelease(port, Qt::LeftButton, {}, px({35, 20}));
     EXPECT_EQ(link->Points(), (std::vector<QPoint>{{30, 13}, {30, 20}, {40, 20}, {40, 13}}));
     ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
-    // Undo is offered at once, and Ctrl+Z takes it.
+    // Undo is offered at once, and Ctrl+Z repaints the straight line.
     QAction* undo = Frame()->GetCommandAction(57643);
     EXPECT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 1000));
+    QTest::qWait(20);
+    const fbdview::FbdPaintAreas repainted(port);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(link->Points(), straight);
     EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return repainted.painted.contains(px({35, 20})); }, 1000));
+    const QImage after = port->grab().toImage();
+    int left = 0;
+    for (int x = from; x <= to; ++x)
+        if (after.pixel(x, y) != before.pixel(x, y)) ++left;
+    EXPECT_EQ(left, 0);
+    Screenshot("fbd-link-segment-undone.png");
 }
 
 // A double click on a jump opens the "Jump Label" dialog with the labels of
