@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -1450,7 +1451,13 @@ bool Vek_CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     // The next key press may come at the same address: a release ends the
     // press that was handled.
     if (event->type() == QEvent::KeyRelease) m_pHandledKey = nullptr;
-    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) UpdateCommandStates();
+    // The commands follow what the release did, once it reached its window
+    // (a release in a diagram ends the gesture that changes it), as well as
+    // what came before it.
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) {
+        UpdateCommandStates();
+        QTimer::singleShot(0, this, [this] { UpdateCommandStates(); });
+    }
     return CSpawnMDIFrameWnd::eventFilter(watched, event);
 }
 

@@ -15,12 +15,14 @@
 #include "database/recordsets/variables/Ruk_SymbolMembers.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "editors/graphic/Vek_CApp.h"
+#include "editors/graphic/Vek_CChildFrame.h"
 #include "editors/graphic/Vek_CMainFrame.h"
 #include "editors/graphic/Vek_COutputBar.h"
 #include "editors/graphic/Vek_Strings.h"
 #include "editors/graphic/fbd/EDFB_CEltComment.h"
 #include "editors/graphic/fbd/EDFB_CEltContact.h"
 #include "editors/graphic/fbd/EDFB_CUndoRedo.h"
+#include "editors/graphic/fbd/EDFB_CView.h"
 #include "editors/graphic/fbd/EDFB_CViewMonitor.h"
 #include "editors/graphic/fbd/EDFB_Diagram.h"
 #include "platform/Qesh/Qesh.h"
@@ -603,6 +605,10 @@ void EDFB_CDoc::SetMonitor(std::unique_ptr<EDFB_CViewMonitor> monitor) { m_pMoni
 
 void EDFB_CDoc::UpdateAllViews(QWidget* sender, intptr_t hint, QObject* object) {
     Vek_CDocIL::UpdateAllViews(sender, hint, object);
+    // The diagram's window shows the change (an undo, a redo) and lets go of
+    // elements no longer in the diagram.
+    if (auto* view = GetFrame() ? dynamic_cast<EDFB_CView*>(GetFrame()->GetView()) : nullptr)
+        if (view != sender) view->OnUpdate();
     if (!m_pMonitor) return;
     if (IsTestMode() && !m_pMonitor->IsMonitoring())
         m_pMonitor->Start(m_strProjectPath);

@@ -124,6 +124,11 @@ void EDFB_CDraw::DrawCircle(QPoint point, int code, int diameter, int slash, int
     const int X = point.x() * m_kx, Yp = point.y() * m_ky;
     const EDFB_SRect box{m_kx * (point.x() - diameter), Yp - r, X, Yp + r};
     const EDFB_Color pen = LineColor(EDFB_Color(code));
+    // As feedback the circle is one disc of the ghost colour, without shadow.
+    if (m_bGhost) {
+        m_pPainter->FillEllipse(box, pen);
+        return;
+    }
     const EDFB_Color fill = selected ? m_selection : forced ? m_forcedFill : m_blockFill;
     m_pPainter->FillEllipse(box.Moved((m_nShadowX - 2) * m_kx / m_nRefKx, (m_nShadowY - 2) * m_kx / m_nRefKx),
                             m_shadowFill);

@@ -77,11 +77,13 @@ public:
         m_nRefKy = ky;
     }
     // The colours in force (ghost mode turns line, selection and shadow line
-    // into the ghost colour).
+    // into the ghost colour). The feedback is laid over the diagram by
+    // exclusive-or, and white there inverts what lies below, so that it shows
+    // on every background colour.
     EDFB_Color GetLineColor() const { return m_bGhost ? GetGhostColor() : m_line; }
     EDFB_Color GetSelectionColor() const { return m_bGhost ? GetGhostColor() : m_selection; }
     EDFB_Color GetShadowLineColor() const { return m_bGhost ? GetGhostColor() : m_shadowLine; }
-    EDFB_Color GetGhostColor() const { return m_background ^ 0x00FFFFFFu; }
+    EDFB_Color GetGhostColor() const { return 0x00FFFFFFu; }
     EDFB_Color GetTrueColor() const { return m_true; }
     EDFB_Color GetFalseColor() const { return m_false; }
     EDFB_Color GetTextColor() const { return m_text; }

@@ -1087,8 +1087,9 @@ TEST(FbdDiagram, FramesDrawThroughScaledPixels) {
     EXPECT_TRUE(d.painter.Ops().empty());
     d.ctx.SetGhostMode(1);
     d.ctx.DrawFrame(10, 10, 20, 15, 0);
+    // As feedback, white: laid over by exclusive-or it inverts the diagram.
     ASSERT_EQ(d.painter.Ops().size(), 1u);
-    EXPECT_EQ(d.painter.Ops()[0].pen, kBackground ^ 0xFFFFFFu);
+    EXPECT_EQ(d.painter.Ops()[0].pen, 0xFFFFFFu);
 }
 
 TEST(FbdDiagram, ColourCodesPickTheirColours) {

@@ -2228,6 +2228,65 @@ TEST_F(FbdViewInFrame, ANegatedLinkShowsItsCircleAndItsSegmentMovesByItsHandle) 
     EXPECT_EQ(link->Points(), (std::vector<QPoint>{{13, 13}, {30, 13}, {30, 31}, {60, 31}}));
 }
 
+// The straight link from TON.Q to Lamp: its one segment, dragged down by its
+// handle, shows its preview while the button is held (a line that stands out
+// from the diagram's colours) and moves with two new end points, so that both
+// ends stay on their pins; Undo is offered at once, and Ctrl+Z repaints the
+// straight line.
+TEST_F(FbdViewInFrame, AStraightLinksSegmentShowsItsPreviewAndUndoStraightensIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenMain());
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EDFBCtx& ctx = view->Context();
+    EDFB_CLnk* link = nullptr;
+    for (EDFB_CElt* e : doc->GetElements())
+        if (e->GetKind() == EDFB_KIND_LINK && static_cast<EDFB_CLnk*>(e)->Points().front() == QPoint(30, 13))
+            link = static_cast<EDFB_CLnk*>(e);
+    ASSERT_NE(link, nullptr);
+    const std::vector<QPoint> straight{{30, 13}, {40, 13}};
+    ASSERT_EQ(link->Points(), straight);
+    QWidget* port = view->viewport();
+    const QPoint scroll = ctx.GetScrollPosition();
+    const auto px = [&](QPoint u) { return QPoint(u.x() * ctx.Kx(), u.y() * ctx.Ky()) - scroll; };
+    QTest::mouseClick(port, Qt::LeftButton, {}, px({33, 13}));
+    ASSERT_EQ(ctx.GetSelection().size(), 1u);
+    ASSERT_EQ(ctx.GetSelection()[0], link);
+    QTest::mouseMove(port, px({35, 13}));
+    ASSERT_EQ(view->CurrentAction(), &view->ExtendAction());
+    const size_t steps = doc->GetUndoRedo().UndoCount();
+    // The preview of the segment at y = 20 differs from the diagram there
+    // along most of its length.
+    const int y = px({32, 20}).y(), from = px({32, 20}).x(), to = px({38, 20}).x();
+    const QImage before = port->grab().toImage();
+    QTest::mousePress(port, Qt::LeftButton, {}, px({35, 13}));
+    QTest::mouseMove(port, px({35, 16}));
+    QTest::mouseMove(port, px({35, 20}));
+    const QImage during = port->grab().toImage();
+    int marked = 0;
+    for (int x = from; x <= to; ++x)
+        if (during.pixel(x, y) != before.pixel(x, y)) ++marked;
+    EXPECT_GT(marked, (to - from) / 2) << "background " << std::hex << before.pixel(from, y);
+    Screenshot("fbd-link-segment-preview.png");
+    QTest::mouseRelease(port, Qt::LeftButton, {}, px({35, 20}));
+    EXPECT_EQ(link->Points(), (std::vector<QPoint>{{30, 13}, {30, 20}, {40, 20}, {40, 13}}));
+    ASSERT_EQ(doc->GetUndoRedo().UndoCount(), steps + 1);
+    // Undo is offered at once, and Ctrl+Z repaints the straight line.
+    QAction* undo = Frame()->GetCommandAction(57643);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return undo->isEnabled(); }, 1000));
+    QTest::qWait(20);
+    const fbdview::FbdPaintAreas repainted(port);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(link->Points(), straight);
+    EXPECT_EQ(doc->GetUndoRedo().UndoCount(), steps);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return repainted.painted.contains(px({35, 20})); }, 1000));
+    const QImage after = port->grab().toImage();
+    int left = 0;
+    for (int x = from; x <= to; ++x)
+        if (after.pixel(x, y) != before.pixel(x, y)) ++left;
+    EXPECT_EQ(left, 0);
+    Screenshot("fbd-link-segment-undone.png");
+}
+
 // A double click on a jump opens the "Jump Label" dialog with the labels of
 // the diagram; the label picked there with the mouse names the jump in one
 // undo step, and picking the same one again changes nothing.
