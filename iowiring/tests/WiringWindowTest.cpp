@@ -507,6 +507,33 @@ TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMus
     Screenshot(*frame, "iowiring-tree-edited.png");
 }
 
+// An edit shows the tree again as the person left it: what was opened stays
+// open, what was closed stays closed, and the selected filter node stays
+// selected, so a second double click on the same line gives Direct back.
+TEST_F(WiringWindowTest, AnEditKeepsTheOpenedNodesAndTheSelectedFilterNode) {
+    auto frame = OpenWindow();
+    Hux_CView& tree = *frame->DeviceTree();
+    auto parameters = [&] { return tree.model()->index(0, 0, tree.FindNode(3, -1, -1)); };
+    tree.expand(parameters());
+    tree.expand(tree.FindNode(3, -1, 0));
+    tree.collapse(tree.FindNode(2, -1, -1));
+    QCoreApplication::processEvents();
+    const QPoint at = tree.visualRect(tree.model()->index(0, 0, tree.FindNode(3, -1, 0))).center();
+    for (const char* expected : {"Reverse", "Direct"}) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+        // (Else the next double click would land on another node.)
+        ASSERT_EQ(tree.currentIndex().data().toString().toStdString(), expected);
+        ASSERT_EQ(tree.currentIndex().parent(), tree.FindNode(3, -1, 0));
+    }
+    EXPECT_EQ(frame->Editor().UndoList().size(), 2u);
+    EXPECT_TRUE(tree.isExpanded(tree.FindNode(3, -1, 0)));
+    EXPECT_TRUE(tree.isExpanded(parameters()));
+    EXPECT_FALSE(tree.isExpanded(tree.FindNode(2, -1, -1)));
+    EXPECT_FALSE(tree.isExpanded(tree.FindNode(3, -1, 1)));
+    Screenshot(*frame, "iowiring-tree-edit-keeps-view.png");
+}
+
 // Rows dragged from the dictionary are taken on a channel: the first that
 // is an unwired variable of the resource is wired there; elsewhere the
 // drop is refused.
