@@ -679,7 +679,11 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         // A user hook that judges new devices sees the device saved.
         if (ProHookExistFunction("ProHookOnNewDevice") == 0 && Save())
             _OnNewDeviceHook(*dialog.SelectedDevice(), dialog.DeviceIndex(), dialog.ChannelCount());
-        break;
+        RefreshViews();
+        // The new device is selected (unless the hook refused it).
+        const QModelIndex added = m_pTree->FindNode(dialog.DeviceIndex(), -1, -1);
+        if (added.isValid()) m_pTree->setCurrentIndex(added);
+        return 1;
     }
     case kDeleteDevice:
         if (usermsg::MessageBox(HUX_STR_DELETE_DEVICE, "Delete device", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=
