@@ -617,8 +617,13 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kFreeChannel:
         return selected.Image == HUX_NODE_WIRED_CHANNEL;
     case kMoveUp:
-    case kMoveDown:
-        return selected.IsDevice() && selected.Part == -1 && !m_pEditor->IsModified();
+    case kMoveDown: {
+        // A device moves past a neighbour: the first has none above, the
+        // last none below.
+        const int row = m_pTree->currentIndex().row();
+        const bool neighbour = command == kMoveUp ? row > 0 : row + 1 < m_pTree->Items()->rowCount();
+        return selected.IsDevice() && selected.Part == -1 && neighbour && !m_pEditor->IsModified();
+    }
     case kAbout: return true;
     case kDecimal:
     case kHexa: return m_bDebugging;

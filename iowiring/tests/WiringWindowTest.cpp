@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/Pog/Pog.h"
@@ -269,6 +270,12 @@ TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic)
 
 TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
     auto frame = OpenWindow();
+    // The first device does not move up, the last one not down.
+    for (const auto& [index, up, down] : {std::tuple{3, false, true}, std::tuple{2, true, false}}) {
+        Select(*frame, index, -1, -1);
+        EXPECT_EQ(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMoveUp), up) << index;
+        EXPECT_EQ(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMoveDown), down) << index;
+    }
     Select(*frame, 3, -1, -1);
     QTest::keyClick(frame->DeviceTree(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
