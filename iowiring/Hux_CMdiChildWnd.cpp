@@ -85,8 +85,10 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     };
     m_pSplitter->addWidget(m_pTree);
     m_pSplitter->addWidget(m_pVarPane);
-    m_pSplitter->setStretchFactor(0, 3);
-    m_pSplitter->setStretchFactor(1, 2);
+    // The tree keeps its width when the window is resized; the variables
+    // take what the window gains or loses.
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
     // The tool bars above the splitter.
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);

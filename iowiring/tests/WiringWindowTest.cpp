@@ -771,6 +771,10 @@ TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirm
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefSymbols] = " + std::to_string(stop_)), 1);
 
+    // A larger window widens the variables, not the tree.
+    frame->resize(1300, 700);
+    QTRY_COMPARE(frame->Splitter()->width() > 1000, true);
+    EXPECT_EQ(frame->Splitter()->sizes().value(0), 150);
     frame.reset();
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "TreeWidth"), "150");
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "ShowToolbar"), "1");
