@@ -85,8 +85,10 @@ Hux_CMdiChildWnd::Hux_CMdiChildWnd(Ruk_CDataServer* server, const Hux_CResourceP
     };
     m_pSplitter->addWidget(m_pTree);
     m_pSplitter->addWidget(m_pVarPane);
-    m_pSplitter->setStretchFactor(0, 3);
-    m_pSplitter->setStretchFactor(1, 2);
+    // The tree keeps its width when the window is resized; the variables
+    // take what the window gains or loses.
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
     // The tool bars above the splitter.
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
@@ -617,8 +619,13 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kFreeChannel:
         return selected.Image == HUX_NODE_WIRED_CHANNEL;
     case kMoveUp:
-    case kMoveDown:
-        return selected.IsDevice() && selected.Part == -1 && !m_pEditor->IsModified();
+    case kMoveDown: {
+        // A device moves past a neighbour: the first has none above, the
+        // last none below.
+        const int row = m_pTree->currentIndex().row();
+        const bool neighbour = command == kMoveUp ? row > 0 : row + 1 < m_pTree->Items()->rowCount();
+        return selected.IsDevice() && selected.Part == -1 && neighbour && !m_pEditor->IsModified();
+    }
     case kAbout: return true;
     case kDecimal:
     case kHexa: return m_bDebugging;
@@ -679,7 +686,11 @@ int Hux_CMdiChildWnd::OnCommand(int command) {
         // A user hook that judges new devices sees the device saved.
         if (ProHookExistFunction("ProHookOnNewDevice") == 0 && Save())
             _OnNewDeviceHook(*dialog.SelectedDevice(), dialog.DeviceIndex(), dialog.ChannelCount());
-        break;
+        RefreshViews();
+        // The new device is selected (unless the hook refused it).
+        const QModelIndex added = m_pTree->FindNode(dialog.DeviceIndex(), -1, -1);
+        if (added.isValid()) m_pTree->setCurrentIndex(added);
+        return 1;
     }
     case kDeleteDevice:
         if (usermsg::MessageBox(HUX_STR_DELETE_DEVICE, "Delete device", usermsg::MB_YESNO | usermsg::MB_ICONQUESTION) !=

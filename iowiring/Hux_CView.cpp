@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
@@ -219,8 +222,47 @@ QStandardItem* Hux_CView::_AddChannels(QStandardItem* parent, const Hux_CDeviceI
     return parent;
 }
 
+namespace {
+
+// What identifies a node across a rebuild of the tree: its device, part and
+// channel, its kind of place, and for a filter or parameter line its row.
+enum class NodePlace { DeviceOrChannel, Parameters, Filter, ParameterLine };
+using NodeKey = std::tuple<int32_t, int32_t, int32_t, NodePlace, int>;
+
+NodeKey KeyOf(const QModelIndex& index) {
+    const int32_t device = index.data(kIndexRole).toInt();
+    const int32_t part = index.data(kPartRole).toInt();
+    const int32_t channel = index.data(kChannelRole).toInt();
+    const int image = index.data(kImageRole).toInt();
+    if (index.data(kFilterRole).toBool()) return {device, part, channel, NodePlace::Filter, index.row()};
+    if (image == HUX_NODE_PARAMETER) return {device, part, -1, NodePlace::ParameterLine, index.row()};
+    if (image == HUX_NODE_PARAMETERS) return {device, part, -1, NodePlace::Parameters, -1};
+    return {device, part, channel, NodePlace::DeviceOrChannel, -1};
+}
+
+// Every node of the tree, parents before their children.
+std::vector<QModelIndex> AllNodes(const QAbstractItemModel& items) {
+    std::vector<QModelIndex> nodes;
+    for (int row = 0; row < items.rowCount(); ++row) nodes.push_back(items.index(row, 0));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const QModelIndex parent = nodes[i];
+        for (int row = 0; row < items.rowCount(parent); ++row) nodes.push_back(items.index(row, 0, parent));
+    }
+    return nodes;
+}
+
+}  // namespace
+
 void Hux_CView::Refresh(Hux_CDbiDevices& model) {
     const Hux_CNodeTarget selected = Selected();
+    // The person's view survives an edit: the nodes opened or closed, the
+    // selected node (a filter or parameter line too) and the scrolling.
+    std::map<NodeKey, bool> expanded;
+    for (const QModelIndex& node : AllNodes(m_Items))
+        if (m_Items.rowCount(node) > 0) expanded[KeyOf(node)] = isExpanded(node);
+    const bool hadSelection = currentIndex().isValid();
+    const NodeKey selectedKey = hadSelection ? KeyOf(currentIndex()) : NodeKey{};
+    const int scrolled = verticalScrollBar()->value();
     m_Items.clear();
     // Names are computed for every instance before they are shown.
     for (Hux_CDeviceInstance* instance : model.AllInstances)
@@ -250,21 +292,24 @@ void Hux_CView::Refresh(Hux_CDbiDevices& model) {
         m_Items.appendRow(device);
     }
     expandAll();
-    // Filters stay folded under their channels.
-    for (int row = 0; row < m_Items.rowCount(); ++row) {
-        std::vector<QStandardItem*> pending{m_Items.item(row)};
-        while (!pending.empty()) {
-            QStandardItem* item = pending.back();
-            pending.pop_back();
-            const int image = item->data(kImageRole).toInt();
-            if (image == HUX_NODE_FREE_CHANNEL || image == HUX_NODE_WIRED_CHANNEL ||
-                image == HUX_NODE_PARAMETERS)
-                collapse(item->index());
-            for (int child = 0; child < item->rowCount(); ++child) pending.push_back(item->child(child));
-        }
+    QModelIndex restored;
+    for (const QModelIndex& node : AllNodes(m_Items)) {
+        const NodeKey key = KeyOf(node);
+        const int image = node.data(kImageRole).toInt();
+        // A node shown before keeps its state; new channels and parameters
+        // start folded over their filters and values, the rest open.
+        if (const auto was = expanded.find(key); was != expanded.end())
+            setExpanded(node, was->second);
+        else if (image == HUX_NODE_FREE_CHANNEL || image == HUX_NODE_WIRED_CHANNEL ||
+                 image == HUX_NODE_PARAMETERS)
+            collapse(node);
+        if (hadSelection && key == selectedKey) restored = node;
     }
-    const QModelIndex restored = FindNode(selected.Index, selected.Part, selected.Channel);
+    // A node gone with the edit (a filter line of a channel that lost it)
+    // leaves its channel or device selected.
+    if (!restored.isValid()) restored = FindNode(selected.Index, selected.Part, selected.Channel);
     if (restored.isValid()) setCurrentIndex(restored);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 Hux_CNodeTarget Hux_CView::TargetAt(const QModelIndex& index) const {
@@ -282,19 +327,9 @@ Hux_CNodeTarget Hux_CView::Selected() const { return TargetAt(currentIndex()); }
 
 QModelIndex Hux_CView::FindNode(int32_t index, int32_t part, int32_t channel) const {
     if (index == -1) return {};
-    std::vector<QStandardItem*> pending;
-    for (int row = 0; row < m_Items.rowCount(); ++row) pending.push_back(m_Items.item(row));
-    while (!pending.empty()) {
-        QStandardItem* item = pending.back();
-        pending.pop_back();
-        const int image = item->data(kImageRole).toInt();
-        const bool deviceOrChannel = image != HUX_NODE_PARAMETERS && image != HUX_NODE_PARAMETER;
-        if (deviceOrChannel && !item->data(kFilterRole).toBool() &&
-            item->data(kIndexRole).toInt() == index && item->data(kPartRole).toInt() == part &&
-            item->data(kChannelRole).toInt() == channel)
-            return item->index();
-        for (int child = 0; child < item->rowCount(); ++child) pending.push_back(item->child(child));
-    }
+    const NodeKey wanted{index, part, channel, NodePlace::DeviceOrChannel, -1};
+    for (const QModelIndex& node : AllNodes(m_Items))
+        if (KeyOf(node) == wanted) return node;
     return {};
 }
 

@@ -95,6 +95,8 @@ TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt
     ASSERT_TRUE(frame.Model().FindInstWithIndex(4));
     EXPECT_EQ(frame.Model().FindInstWithIndex(4)->Channels.size(), 2u);
     EXPECT_EQ(frame.DeviceTree()->FindNode(4, -1, 1).data().toString().toStdString(), "%IX4.1");
+    // The new device is the selected node.
+    EXPECT_EQ(frame.DeviceTree()->currentIndex(), frame.DeviceTree()->FindNode(4, -1, -1));
     EXPECT_GT(stored(4), 0);
     EXPECT_FALSE(frame.Document().IsModified());
     // Kept with the OEM values the hook wrote.

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/Pog/Pog.h"
@@ -269,6 +270,12 @@ TEST_F(WiringWindowTest, HelpGivesTheDeviceCommentOrElseItsHelpAndTheDebugTopic)
 
 TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
     auto frame = OpenWindow();
+    // The first device does not move up, the last one not down.
+    for (const auto& [index, up, down] : {std::tuple{3, false, true}, std::tuple{2, true, false}}) {
+        Select(*frame, index, -1, -1);
+        EXPECT_EQ(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMoveUp), up) << index;
+        EXPECT_EQ(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMoveDown), down) << index;
+    }
     Select(*frame, 3, -1, -1);
     QTest::keyClick(frame->DeviceTree(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
@@ -507,6 +514,33 @@ TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMus
     Screenshot(*frame, "iowiring-tree-edited.png");
 }
 
+// An edit shows the tree again as the person left it: what was opened stays
+// open, what was closed stays closed, and the selected filter node stays
+// selected, so a second double click on the same line gives Direct back.
+TEST_F(WiringWindowTest, AnEditKeepsTheOpenedNodesAndTheSelectedFilterNode) {
+    auto frame = OpenWindow();
+    Hux_CView& tree = *frame->DeviceTree();
+    auto parameters = [&] { return tree.model()->index(0, 0, tree.FindNode(3, -1, -1)); };
+    tree.expand(parameters());
+    tree.expand(tree.FindNode(3, -1, 0));
+    tree.collapse(tree.FindNode(2, -1, -1));
+    QCoreApplication::processEvents();
+    const QPoint at = tree.visualRect(tree.model()->index(0, 0, tree.FindNode(3, -1, 0))).center();
+    for (const char* expected : {"Reverse", "Direct"}) {
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+        // (Else the next double click would land on another node.)
+        ASSERT_EQ(tree.currentIndex().data().toString().toStdString(), expected);
+        ASSERT_EQ(tree.currentIndex().parent(), tree.FindNode(3, -1, 0));
+    }
+    EXPECT_EQ(frame->Editor().UndoList().size(), 2u);
+    EXPECT_TRUE(tree.isExpanded(tree.FindNode(3, -1, 0)));
+    EXPECT_TRUE(tree.isExpanded(parameters()));
+    EXPECT_FALSE(tree.isExpanded(tree.FindNode(2, -1, -1)));
+    EXPECT_FALSE(tree.isExpanded(tree.FindNode(3, -1, 1)));
+    Screenshot(*frame, "iowiring-tree-edit-keeps-view.png");
+}
+
 // Rows dragged from the dictionary are taken on a channel: the first that
 // is an unwired variable of the resource is wired there; elsewhere the
 // drop is refused.
@@ -737,6 +771,10 @@ TEST_F(WiringWindowTest, SettingsComeFromTheSettingsFileAndSavesFollowTheConfirm
     EXPECT_FALSE(frame->Document().IsModified());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [I/O Symbols] WHERE [RefSymbols] = " + std::to_string(stop_)), 1);
 
+    // A larger window widens the variables, not the tree.
+    frame->resize(1300, 700);
+    QTRY_COMPARE(frame->Splitter()->width() > 1000, true);
+    EXPECT_EQ(frame->Splitter()->sizes().value(0), 150);
     frame.reset();
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "TreeWidth"), "150");
     EXPECT_EQ(plat::profile::GetString(ini, "IOWiringWindow", "ShowToolbar"), "1");
