@@ -202,20 +202,15 @@ QStandardItem* Hux_CView::_AddChannels(QStandardItem* parent, const Hux_CDeviceI
     model.GetConversionForTypeDirectionAndTarget(holder.RefDefType, holder.RefDirection);
     for (const auto& channel : holder.Channels) {
         // A wired channel (or an element of an array wired before it) shows
-        // its variable in place of its address.
+        // its address and its variable: "%IX1.4=Start", "%IX1.5=Keys[2]".
         const bool wired =
             channel->RefWiredVariable != -1 || channel->DisplayName != channel->Address;
         QStandardItem* node =
-            Node(channel->DisplayName, wired ? HUX_NODE_WIRED_CHANNEL : HUX_NODE_FREE_CHANNEL,
-                 index, part, channel->Number);
-        if (wired) {
-            const size_t equals = channel->DisplayName.find(HUX_STR_EQUALS);
-            const std::string variable = equals == std::string::npos
-                                             ? channel->DisplayName
-                                             : channel->DisplayName.substr(equals + 1);
-            node->setToolTip(plat::codepage::ToQString(
-                variable + HUX_STR_COMMENT_OPEN + channel->VariableText + HUX_STR_COMMENT_CLOSE));
-        }
+            Node(wired ? channel->Address + HUX_STR_EQUALS + channel->DisplayName : channel->Address,
+                 wired ? HUX_NODE_WIRED_CHANNEL : HUX_NODE_FREE_CHANNEL, index, part, channel->Number);
+        if (wired)
+            node->setToolTip(plat::codepage::ToQString(channel->DisplayName + HUX_STR_COMMENT_OPEN +
+                                                       channel->VariableText + HUX_STR_COMMENT_CLOSE));
         _AddFilter(node, model, *channel, index, part);
         parent->appendRow(node);
     }

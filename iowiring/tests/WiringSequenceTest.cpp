@@ -78,7 +78,7 @@ TEST_F(WiringSequenceTest, AddDragFilterFreeUndoRedoSaveAndReopen) {
     env_.Set("HUX_TEST_HIDDEN_HOOK", "ProHookOnNewDevice");
     auto frame = OpenWindow();
     const Texts initialDi8{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0", "  %IX3.1", "  %IX3.2", "  %IX3.3",
-                           "  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.7"};
+                           "  %IX3.4=T[1]@MAIN", "  %IX3.5=T[2]@MAIN", "  %IX3.6=T[3]@MAIN", "  %IX3.7"};
     const Texts initialBoard{"2: pkg: drv: BOARD(* board*) ", "  BI4(* four bytes*) ", "    %IB2.0.0",
                              "    %IB2.0.1", "    %IB2.0.2", "    %IB2.0.3", "  BI2(* two bytes*) ",
                              "    %IB2.1.0", "    %IB2.1.1"};
@@ -123,7 +123,7 @@ TEST_F(WiringSequenceTest, AddDragFilterFreeUndoRedoSaveAndReopen) {
         QDropEvent drop(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree.viewport(), &drop);
     }
-    EXPECT_EQ(TreeTexts(*frame)[19], "  Stop");
+    EXPECT_EQ(TreeTexts(*frame)[19], "  %IX5.0=Stop");
 
     // 3. A double click on the first BYTE channel of BI4 opens its filter:
     // gain 3/2, offset 5.
@@ -171,7 +171,7 @@ TEST_F(WiringSequenceTest, AddDragFilterFreeUndoRedoSaveAndReopen) {
     Texts done{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0", "  %IX3.1", "  %IX3.2", "  %IX3.3", "  %IX3.4",
                "  %IX3.5", "  %IX3.6", "  %IX3.7"};
     done.insert(done.end(), initialBoard.begin(), initialBoard.end());
-    for (const char* line : {"5: pkg: drv: DI8(* eight inputs*) ", "  Stop", "  %IX5.1"}) done.push_back(line);
+    for (const char* line : {"5: pkg: drv: DI8(* eight inputs*) ", "  %IX5.0=Stop", "  %IX5.1"}) done.push_back(line);
     EXPECT_EQ(TreeTexts(*frame), done);
     // Nothing is written before the save.
     EXPECT_EQ(Wiring(array_), "%IX3.4");

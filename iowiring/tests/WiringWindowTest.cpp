@@ -118,7 +118,7 @@ TEST_F(WiringWindowTest, TheTreeShowsDevicesInOrderWithPartsAndArrayElements) {
     ASSERT_GE(tree.size(), 15u);
     const Texts di8(tree.begin(), tree.begin() + 9);
     EXPECT_EQ(di8, (Texts{"3: pkg: drv: DI8(* eight inputs*) ", "  %IX3.0", "  %IX3.1", "  %IX3.2", "  %IX3.3",
-                          "  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.7"}));
+                          "  %IX3.4=T[1]@MAIN", "  %IX3.5=T[2]@MAIN", "  %IX3.6=T[3]@MAIN", "  %IX3.7"}));
     EXPECT_EQ(tree[9], "2: pkg: drv: BOARD(* board*) ");
     EXPECT_EQ(tree[10], "  BI4(* four bytes*) ");
     const Texts second(tree.end() - 3, tree.end());
@@ -136,21 +136,21 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     const int32_t level = AddVariable("Level", 15, 1, 1);  // a BYTE input
     auto frame = OpenWindow();
     Drop(*frame, 3, -1, 0, stop_);
-    EXPECT_EQ(Tree(*frame)[1], "  Stop");
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop");
     EXPECT_TRUE(frame->Document().IsModified());
     EXPECT_EQ(frame->windowTitle().toStdString(), "P1(* Project 1 configuration, 1 resource*) - I/O Wiring - 1: Resource1(* *)  *");
     // A BOOL does not go on a BYTE channel; a BYTE does.
     Drop(*frame, 2, 1, 1, start_);
     EXPECT_EQ(Tree(*frame).back(), "    %IB2.1.1");
     Drop(*frame, 2, 1, 1, level);
-    EXPECT_EQ(Tree(*frame).back(), "    Level");
+    EXPECT_EQ(Tree(*frame).back(), "    %IB2.1.1=Level");
 
     // Delete on a channel frees it; undo and redo take it back and forth.
     Select(*frame, 3, -1, 4);
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Delete);
     EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Tree(*frame)[5], "  T[1]@MAIN");
+    EXPECT_EQ(Tree(*frame)[5], "  %IX3.4=T[1]@MAIN");
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
 
@@ -167,9 +167,9 @@ TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     frame.reset();
     auto reopened = OpenWindow();
     const Texts tree = Tree(*reopened);
-    EXPECT_EQ(tree[1], "  Stop");
+    EXPECT_EQ(tree[1], "  %IX3.0=Stop");
     EXPECT_EQ(tree[5], "  %IX3.4");
-    EXPECT_EQ(tree.back(), "    Level");
+    EXPECT_EQ(tree.back(), "    %IB2.1.1=Level");
 }
 
 // Delete on the third element of the wired array T[1..3] frees the whole
@@ -185,7 +185,7 @@ TEST_F(WiringWindowTest, DeleteOnALaterElementOfAWiredArrayFreesTheWholeArray) {
     EXPECT_TRUE(frame->Document().IsModified());
     Screenshot(*frame, "iowiring-array-freed-from-its-last-element.png");
     QTest::keyClick(frame->DeviceTree(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Tree(*frame)[7], "  T[3]@MAIN");
+    EXPECT_EQ(Tree(*frame)[7], "  %IX3.6=T[3]@MAIN");
     QTest::keyClick(frame->DeviceTree(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(Wiring(array_), "%IX3.4");
 }
@@ -509,7 +509,7 @@ TEST_F(WiringWindowTest, DoubleClicksChangeChannelsAndDirectReverseAndAnArrayMus
     Drop(*frame, 3, -1, 0, array_);
     const Texts wired = Tree(*frame);
     EXPECT_EQ(Texts(wired.begin() + 1, wired.begin() + 5),
-              (Texts{"  T[1]@MAIN", "  T[2]@MAIN", "  T[3]@MAIN", "  %IX3.3"}));
+              (Texts{"  %IX3.0=T[1]@MAIN", "  %IX3.1=T[2]@MAIN", "  %IX3.2=T[3]@MAIN", "  %IX3.3"}));
     EXPECT_EQ(tree.Selected().Channel, 3);
     Screenshot(*frame, "iowiring-tree-edited.png");
 }
@@ -571,13 +571,13 @@ TEST_F(WiringWindowTest, DictionaryRowsDroppedOnAChannelAreWired) {
     stop.rowReference = 0;  // found by its name
     EXPECT_FALSE(dropRows(tree.FindNode(2, -1, -1), {stop}));
     ASSERT_TRUE(dropRows(tree.FindNode(3, -1, 1), {unknown, stop}));
-    EXPECT_EQ(Tree(*frame)[2], "  Stop");
+    EXPECT_EQ(Tree(*frame)[2], "  %IX3.1=Stop");
     EXPECT_TRUE(frame->Document().IsModified());
     kejlist::DragRecord start;
     start.varName = "Start";
     start.rowReference = start_;
     ASSERT_TRUE(dropRows(tree.FindNode(3, -1, 0), {start}));
-    EXPECT_EQ(Tree(*frame)[1], "  Start");
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Start");
     Screenshot(*frame, "iowiring-dictionary-rows-dropped.png");
 }
 
@@ -967,13 +967,13 @@ TEST_F(WiringWindowTest, TheVariableListFollowsTheSelectionAndSortsWithoutRegard
         QTest::keyClick(&list, Qt::Key_Return);
     };
     activate("alpha");
-    EXPECT_EQ(Tree(*frame)[3], "  alpha");
+    EXPECT_EQ(Tree(*frame)[3], "  %IX3.2=alpha");
     EXPECT_EQ(rows(*frame), (Texts{"Start||", "Stop|S1|stop key"}));
     // The selection went on to the next channel.
     EXPECT_EQ(frame->DeviceTree()->Selected().Channel, 3);
     Select(*frame, 3, -1, 2);
     activate("Start");
-    EXPECT_EQ(Tree(*frame)[3], "  Start");
+    EXPECT_EQ(Tree(*frame)[3], "  %IX3.2=Start");
     EXPECT_EQ(rows(*frame), (Texts{"alpha|A9|", "Stop|S1|stop key"}));
     // Debug mode has a caption of its own.
     frame->SetDebugging(true);
@@ -1180,7 +1180,7 @@ TEST_F(WiringWindowTest, AReadOnlyWiringTakesNoEdit) {
     // Editable again, the same drop wires.
     readOnly = false;
     Drop(*frame, 3, -1, 0, stop_);
-    EXPECT_EQ(Tree(*frame)[1], "  Stop");
+    EXPECT_EQ(Tree(*frame)[1], "  %IX3.0=Stop");
 }
 
 TEST_F(WiringWindowTest, AboutShowsTheAboutBoxOfTheAboutModule) {
