@@ -110,6 +110,16 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
         QTest::qWait(20);
     }
+    // Makes the item of that name current on the types tab.
+    static bool SelectType(DIC_CChildFrame& dic, const std::string& name) {
+        QTreeWidget* types = dic.GetTreeView().GetTreeWidget(3);
+        for (QTreeWidgetItemIterator it(types); *it; ++it)
+            if ((*it)->text(0).toStdString() == name) {
+                types->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    }
     // The dictionary on the node Counter, its list in row mode with the focus.
     DIC_CChildFrame* OpenCounterInRowMode() {
         DIC_CChildFrame* dic = OpenByKey();
@@ -801,14 +811,7 @@ TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAn
     // name is edited at once.
     tabs->setCurrentIndex(2);
     QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
-    auto select = [&](const std::string& name) {
-        for (QTreeWidgetItemIterator it(types); *it; ++it)
-            if ((*it)->text(0).toStdString() == name) {
-                types->setCurrentItem(*it);
-                return true;
-            }
-        return false;
-    };
+    auto select = [&](const std::string& name) { return SelectType(*dic, name); };
     ASSERT_TRUE(select("Structures"));
     types->setFocus();
     ASSERT_TRUE(dic->IsCommandEnabled(701));
@@ -1390,6 +1393,80 @@ TEST_F(DicWindowTest, TheOptionBarsTreeButtonFollowsTheTreePaneAndTheListTakesTh
     EXPECT_FALSE(show->isVisible() || hide->isVisible());
     frame_->GetMdiArea()->setActiveSubWindow(dic);
     EXPECT_TRUE(show->isVisible() && !hide->isVisible());
+}
+
+// A variable whose type cell is changed to a structure just added on the
+// types tab opens into that structure's fields at once; changed back to BOOL
+// it is a simple variable again, without the fields.
+TEST_F(DicWindowTest, AVariableGivenAnotherTypeOpensAsThatType) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Global variables");
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(0);
+    // Types that the list may have read before the new one is made.
+    tabs->setCurrentIndex(2);
+    QTest::qWait(20);
+    QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
+    auto select = [&](const std::string& name) { return SelectType(*dic, name); };
+    auto typeInto = [](const char* text) {
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr) << text;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    // A new line on "...": its name, then (column > 0) that cell.
+    auto newLine = [&](const char* name) {
+        list.setFocus();
+        list.setCurrentIndex(list.IndexOf(list.GetSpecialRow(), 0));
+        QTest::keyClick(&list, Qt::Key_Return);
+        ASSERT_TRUE(list.IsEditing()) << name;
+        typeInto(name);
+    };
+    auto editCell = [&](const char* name, int column, const char* text) {
+        list.setFocus();
+        list.setCurrentIndex(list.IndexOf(Shown(list, name), column));
+        QTest::keyClick(&list, Qt::Key_F2);
+        ASSERT_TRUE(list.IsEditing()) << name << " " << text;
+        typeInto(text);
+    };
+    ASSERT_TRUE(select("Structures"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000));
+    typeInto("Pair");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Pair"; }, 2000));
+    newLine("x");
+    newLine("n");
+    editCell("n", list.GetColumns().type, "DINT");
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(dic->GetDocument().IsModified());
+
+    // Back on the variables: P of type Pair.
+    tabs->setCurrentIndex(0);
+    QTest::qWait(20);
+    ClickNode(*dic, "Global variables");
+    newLine("P");
+    editCell("P", list.GetColumns().type, "Pair");
+    CDicRowObj* p = Shown(list, "P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetCellText(list.GetColumns().type), "Pair");
+    EXPECT_EQ(p->GetObjectType(), CDicRowObj::kStructure);
+    list.Expand(p);
+    ASSERT_EQ(p->GetChildList().size(), 2u);
+    EXPECT_EQ(static_cast<CDicRowObj*>(p->GetChildList()[1])->GetCellText(0), "P.n");
+    Screenshot("dic-new-structure-variable.png");
+    editCell("P", list.GetColumns().type, "BOOL");
+    p = Shown(list, "P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetObjectType(), CDicRowObj::kSimple);
+    EXPECT_FALSE(p->HasChild());
+    EXPECT_EQ(Shown(list, "P.n"), nullptr);
 }
 
 }  // namespace dic_window_test
