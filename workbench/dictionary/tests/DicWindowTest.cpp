@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +47,7 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -1467,6 +1469,49 @@ TEST_F(DicWindowTest, AVariableGivenAnotherTypeOpensAsThatType) {
     EXPECT_EQ(p->GetObjectType(), CDicRowObj::kSimple);
     EXPECT_FALSE(p->HasChild());
     EXPECT_EQ(Shown(list, "P.n"), nullptr);
+}
+
+// A value refused with a message box leaves the dictionary in front: when
+// the main window is active again after the box, the list has the focus and
+// the dictionary is still the active window, not the architecture behind it.
+TEST_F(DicWindowTest, TheDictionaryStaysInFrontAfterTheMessageOfARefusedValue) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    QMdiArea* area = frame_->GetMdiArea();
+    ASSERT_EQ(area->activeSubWindow(), dic);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    // The message as the workbench shows it, answered as a user would.
+    plat::usermsg::ScopedThreadSink boxes(&Zam_GetQtMessageSink());
+    QString shown;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = box->text();
+        answer.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start();
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), list.GetColumns().initialValue));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "TRUE");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000));
+    QTest::qWait(50);
+    // The window manager gives the main window the focus back.
+    QApplication::setActiveWindow(frame_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QTest::qWait(50);
+    EXPECT_EQ(area->activeSubWindow(), dic) << shown.toStdString();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(dic->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+    Screenshot("dictionary-after-refused-value.png");
 }
 
 }  // namespace dic_window_test
