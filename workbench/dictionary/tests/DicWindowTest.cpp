@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -112,6 +113,20 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
         QTest::qWait(20);
     }
+    // Answers the next modal window as `answer` says, looking for it every
+    // 20 ms until it comes up.
+    void AnswerModal(std::function<void(QWidget*)> answer) {
+        QObject::disconnect(&modalAnswer_, nullptr, nullptr, nullptr);
+        modalAnswer_.setInterval(20);
+        QObject::connect(&modalAnswer_, &QTimer::timeout, [this, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            modalAnswer_.stop();
+            answer(modal);
+        });
+        modalAnswer_.start();
+    }
+    bool ModalAnswered() const { return !modalAnswer_.isActive(); }
     // Makes the item of that name current on the types tab.
     static bool SelectType(DIC_CChildFrame& dic, const std::string& name) {
         QTreeWidget* types = dic.GetTreeView().GetTreeWidget(3);
@@ -160,6 +175,7 @@ protected:
     plat::usermsg::CollectingMessages messages_;
     std::unique_ptr<CZamApp> app_;
     Zam_CMainFrame* frame_ = nullptr;
+    QTimer modalAnswer_;
 };
 
 // Opened while a resource is selected, the dictionary shows that resource's
@@ -1484,16 +1500,10 @@ TEST_F(DicWindowTest, TheDictionaryStaysInFrontAfterTheMessageOfARefusedValue) {
     // The message as the workbench shows it, answered as a user would.
     plat::usermsg::ScopedThreadSink boxes(&Zam_GetQtMessageSink());
     QString shown;
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        shown = box->text();
-        answer.stop();
-        QTest::keyClick(box, Qt::Key_Return);
+    AnswerModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) shown = box->text();
+        QTest::keyClick(modal, Qt::Key_Return);
     });
-    answer.start();
     list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), list.GetColumns().initialValue));
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_F2);
@@ -1512,6 +1522,27 @@ TEST_F(DicWindowTest, TheDictionaryStaysInFrontAfterTheMessageOfARefusedValue) {
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(dic->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
     Screenshot("dictionary-after-refused-value.png");
+}
+
+// In row mode Return on a variable opens the row dialog on it; Cancel
+// closes it and leaves the variable as it was.
+TEST_F(DicWindowTest, ReturnInRowModeOpensTheRowDialog) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    QString title;
+    AnswerModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        modal->grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-row-dialog.png");
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ModalAnswered(); }, 3000)) << "no row dialog";
+    modalAnswer_.stop();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_FALSE(dic->GetDocument().IsModified());
 }
 
 }  // namespace dic_window_test
