@@ -627,6 +627,17 @@ void CListCtrlEx::dropEvent(QDropEvent* event) {
     DropAction(3, event);
 }
 
+void CListCtrlEx::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // An editor closed while a message box has the focus (a refused value)
+    // leaves the focus of its window to the list: when the window is active
+    // again the list has it, not the window's first widget, which may lie in
+    // another window of the same frame and bring that one to the front.
+    QWidget* windowFocus = editor ? editor->window()->focusWidget() : nullptr;
+    const bool editorHadIt = windowFocus && (windowFocus == editor || editor->isAncestorOf(windowFocus));
+    QTreeView::closeEditor(editor, hint);
+    if (editorHadIt && !hasFocus() && focusPolicy() != Qt::NoFocus) setFocus(Qt::OtherFocusReason);
+}
+
 void CListCtrlEx::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         if (OnConfirm) OnConfirm(RowOf(currentIndex()));

@@ -27,6 +27,7 @@
 //
 // Cells, their choices and the column titles are database texts, in the
 // code page of the system's 8-bit texts (platform/codepage).
+#include <QAbstractItemDelegate>
 #include <QPixmap>
 #include <QTreeView>
 #include <cstdint>
@@ -163,6 +164,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

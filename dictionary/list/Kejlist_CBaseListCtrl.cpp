@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -1698,21 +1700,33 @@ QPixmap Kejlist_CBaseListCtrl::_CreateDragImage() const {
     return viewport()->grab(area);
 }
 
-Kejlist_CDicDragSource::Kejlist_CDicDragSource(QDrag* drag, QPixmap image)
-    : m_pDrag(drag), m_Image(std::move(image)) {
-    if (m_pDrag && !m_Image.isNull()) {
-        m_pDrag->setPixmap(m_Image);
-        m_pDrag->setHotSpot(QPoint(8, 8));
-        m_bImageShown = true;
-    }
+namespace {
+
+// The window in which the platform shows a drag's pixmap under the cursor:
+// the drag looks for its target under it.
+QWindow* PlatformDragImageWindow() {
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (window->inherits("QShapedPixmapWindow")) return window;
+    return nullptr;
+}
+
+}  // namespace
+
+Kejlist_CDicDragSource::Kejlist_CDicDragSource(QDrag* drag, QPixmap image, std::function<QWindow*()> imageWindow)
+    : m_ImageWindow(imageWindow ? std::move(imageWindow) : PlatformDragImageWindow) {
+    if (!drag || image.isNull()) return;
+    drag->setPixmap(image);
+    drag->setHotSpot(QPoint(8, 8));
+    m_bImage = m_bImageShown = true;
 }
 
 void Kejlist_CDicDragSource::GiveFeedback(Qt::DropAction action) {
-    if (m_Image.isNull() || !m_pDrag) return;
     const bool show = action != Qt::IgnoreAction;
-    if (show == m_bImageShown) return;
+    if (!m_bImage || show == m_bImageShown) return;
+    QWindow* window = m_ImageWindow();
+    if (!window) return;
     m_bImageShown = show;
-    m_pDrag->setPixmap(show ? m_Image : QPixmap());
+    window->setVisible(show);
 }
 
 void Kejlist_CBaseListCtrl::OnListBeginDrag() {

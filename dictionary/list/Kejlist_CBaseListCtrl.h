@@ -27,6 +27,7 @@ class Ruk_CRowInfo;
 class QDrag;
 class QMimeData;
 class QTimer;
+class QWindow;
 class Wib_CReadVar;
 
 // The list kinds (the dictionary's tabs, and a fifth layout of variables).
@@ -49,18 +50,24 @@ struct Kejlist_SColumns {
         wiring = -1, address = -1, comment = -1, secondName = -1, elementType = -1;
 };
 
-// The drag image of a drag of dictionary rows follows the place under the
-// cursor: hidden while it refuses the rows, shown again once one takes them.
+// The drag image of a drag of dictionary rows follows the cursor (its hot
+// spot 8, 8 pixels into the image) and the place under it: hidden while it
+// refuses the rows, shown again once one takes them. The drag's pixmap is
+// fixed once the drag runs: the window in which the platform shows it under
+// the cursor is hidden and shown instead (a window of our own there would be
+// the place under the cursor, and refuse the rows).
 class KEJLIST_API Kejlist_CDicDragSource {
 public:
-    Kejlist_CDicDragSource(QDrag* drag, QPixmap image);
+    // `imageWindow` finds the window showing the drag's pixmap; by default
+    // the platform's.
+    Kejlist_CDicDragSource(QDrag* drag, QPixmap image, std::function<QWindow*()> imageWindow = {});
     // The drag's action changed (IgnoreAction: the place refuses the rows).
     void GiveFeedback(Qt::DropAction action);
     bool IsImageShown() const { return m_bImageShown; }
 
 private:
-    QDrag* m_pDrag;
-    QPixmap m_Image;
+    std::function<QWindow*()> m_ImageWindow;
+    bool m_bImage = false;
     bool m_bImageShown = false;
 };
 

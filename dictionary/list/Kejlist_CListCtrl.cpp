@@ -267,8 +267,6 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
     KejdataCObList& values = m_rowValues;
     if (!m_pList->FillRowData(row, values) || values.IsEmpty()) return nullptr;
     if (_IsLeftOutByFilter(values)) return nullptr;
-    const Kejdata_CValue* libraryValue = values.GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
-    const int32_t library = _LibraryIndex() >= 0 && libraryValue ? libraryValue->m_lValue : 0;
     const int32_t key = values.GetAt(0)->m_lValue;
     int readOnly = m_bReadOnly || row->IsAllFieldsReadOnly();
     int direction = -1;
@@ -276,16 +274,11 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
         if (const Kejdata_CValue* value = _GetDataValue(values, m_Columns.direction)) direction = value->m_lValue;
     TransferToDataMap(values);
     // The type found from the type cell decides how the row opens.
-    int32_t type = -1, kind = -1, elementary = -1;
     const int typeColumn = m_Columns.type >= 0 ? m_Columns.type : m_Columns.elementType;
-    const std::string typeName =
-        typeColumn >= 0 && typeColumn < static_cast<int>(m_dataTexts.size()) ? m_dataTexts[typeColumn] : "";
-    const int isBlock = _GetReferencesFromString(library, type, typeName, &kind, elementary);
-    uint32_t objectType = CDicRowObj::kSimple;
-    if (!m_bArrayTypes)
-        objectType = isBlock ? CDicRowObj::kInstance : static_cast<uint32_t>(_GetObjectType(type, library));
-    CDicRowObj* object = AddDicRow(1, objectType, row, &m_dataTexts, nullptr, readOnly, type, direction, line, library,
-                                   elementary);
+    const SRowType found = _RowTypeOf(
+        values, typeColumn >= 0 && typeColumn < static_cast<int>(m_dataTexts.size()) ? m_dataTexts[typeColumn] : "");
+    CDicRowObj* object = AddDicRow(1, found.objectType, row, &m_dataTexts, nullptr, readOnly, found.type, direction,
+                                   line, found.library, found.elementary);
     object->SetRefVar(key);
     if (m_nListKind == KEJLIST_VARIABLES) {
         if (const Kejdata_CValue* wiring = values.GetAt(kVariableWiring)) object->m_strWiring = wiring->m_strText;
@@ -306,6 +299,40 @@ CDicRowObj* Kejlist_CListCtrl::CreateRowObject(Ruk_CRowInfo* row, int line) {
     }
     m_dataTexts.clear();
     return object;
+}
+
+Kejlist_CListCtrl::SRowType Kejlist_CListCtrl::_RowTypeOf(const KejdataCObList& values,
+                                                          const std::string& typeName) const {
+    SRowType found;
+    const Kejdata_CValue* libraryValue = values.GetAt(static_cast<size_t>(std::max(0, _LibraryIndex())));
+    found.library = _LibraryIndex() >= 0 && libraryValue ? libraryValue->m_lValue : 0;
+    int32_t kind = -1;
+    const int isBlock = _GetReferencesFromString(found.library, found.type, typeName, &kind, found.elementary);
+    if (!m_bArrayTypes)
+        found.objectType =
+            isBlock ? CDicRowObj::kInstance : static_cast<uint32_t>(_GetObjectType(found.type, found.library));
+    return found;
+}
+
+void Kejlist_CListCtrl::_ReinitRowType(CDicRowObj* object, const KejdataCObList& values) {
+    if (m_nListKind != KEJLIST_VARIABLES && m_nListKind != KEJLIST_PARAMETERS && m_nListKind != KEJLIST_FIFTH) return;
+    const int typeColumn = m_Columns.type >= 0 ? m_Columns.type : m_Columns.elementType;
+    if (typeColumn < 0) return;
+    SRowType found = _RowTypeOf(values, object->GetCellText(typeColumn));
+    const std::string dimension = m_Columns.dimension >= 0 ? object->GetCellText(m_Columns.dimension) : std::string();
+    if (!dimension.empty()) found.objectType = CDicRowObj::kArrayParameter;
+    if (found.type == object->GetRefType() && found.library == object->m_lRefLibrary &&
+        found.objectType == object->GetObjectType() && dimension == object->GetDimension())
+        return;
+    if (!object->IsCollapsed()) Collapse(object);
+    const std::vector<CRowObj*> elements = object->GetChildList();
+    for (CRowObj* element : elements) RemoveRow(element);
+    object->SetRefType(found.type);
+    object->m_lRefLibrary = found.library;
+    object->SetReferenceType(found.elementary);
+    object->SetDimension(dimension);
+    _SetDicRowObjectType(object, found.objectType);
+    AddPlaceholder(object);
 }
 
 std::string Kejlist_CListCtrl::GetCurrentSelectionString() {
@@ -384,6 +411,7 @@ void Kejlist_CListCtrl::RefreshRow(Ruk_CRowInfo* row) {
         if (i != m_Columns.locked && i != m_Columns.logicalValue && i != m_Columns.physicalValue)
             SetCellText(object, i, m_dataTexts[i]);
     m_dataTexts.clear();
+    _ReinitRowType(object, *values);
     if (m_nListKind == KEJLIST_VARIABLES && m_Columns.initialValue >= 0) {
         object->m_strInitialValue = object->GetCellText(m_Columns.initialValue);
         const int valid = _VerifyInitialValue(object);

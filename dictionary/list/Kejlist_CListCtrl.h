@@ -181,6 +181,15 @@ private:
     void _WriteColOrder();
     void GetRows();
     CDicRowObj* CreateRowObject(Ruk_CRowInfo* row, int line);
+    // The type a line names in its type cell, and how its row opens.
+    struct SRowType {
+        int32_t type = -1, library = 0, elementary = -1;
+        uint32_t objectType = CDicRowObj::kSimple;
+    };
+    SRowType _RowTypeOf(const KejdataCObList& values, const std::string& typeName) const;
+    // A row whose line names another type (or dimension) now opens as that
+    // type: the elements of the former one go.
+    void _ReinitRowType(CDicRowObj* object, const KejdataCObList& values);
     void TransferToDataMap(const KejdataCObList& values);
     void Reselect();
     Ruk_CFieldInfo* _GetFieldInfo(int column) const;

@@ -29,6 +29,7 @@
 #include "database/recordsets/grids/Ruk_CDataTree.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dictionary/data/Kejdata_CTree.h"
+#include "dictionary/db/Kejdb_Dialogs.h"
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/reader/Wib_CReadVar.h"
 #include "dictionary/list/Kejlist_CListCtrl.h"
@@ -1328,6 +1329,8 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     }
     Host().m_pApp = &app;
     Kejdata_SetHost(&Host());
+    // The row dialog of row mode and the type and member pop-ups.
+    Kejdata_SetDialogs(&Kejdb_Dialogs());
     auto document = std::make_unique<Dic_CDoc>(app.GetDataServer(), ScopeKindOf(app), app.m_strDictionaryScopeResource,
                                                app.m_strDictionaryScopeItem);
     // The project's name and comment are database texts; the title is ours, in UTF-8.

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -230,8 +231,9 @@ TEST_F(ListCtrlTest, DraggedRowsMoveBeforeTheTargetAndKeepTheirPlace) {
     Screenshot("dictionary-list-reordered.png");
 }
 
-// A drag of rows carries the image of the selected rows; the image hides
-// while the place under the cursor refuses them and shows again after.
+// A drag of rows carries the image of the selected rows under the cursor;
+// the image hides while the place under the cursor refuses them and shows
+// again after.
 TEST_F(ListCtrlTest, ADragShowsTheRowsImageAndHidesItWhereRefused) {
     Open("Counter");
     list_.show();
@@ -245,10 +247,16 @@ TEST_F(ListCtrlTest, ADragShowsTheRowsImageAndHidesItWhereRefused) {
     EXPECT_GE(image.height(), 2 * list_.visualRect(list_.IndexOf(Shown("Count"), 0)).height());
     QDir().mkpath(VELMORA_OUT_DIR "/artifacts");
     image.save(VELMORA_OUT_DIR "/artifacts/dictionary-drag-image.png");
+    // The drag carries the image, its hot spot 8, 8 pixels into it; the
+    // window that shows it under the cursor hides and shows with the places
+    // the drag passes.
     QDrag drag(&list_);
-    Kejlist_CDicDragSource source(&drag, image);
+    QWindow shown;
+    shown.resize(image.size());
+    shown.show();
+    Kejlist_CDicDragSource source(&drag, image, [&shown] { return &shown; });
     EXPECT_TRUE(source.IsImageShown());
-    EXPECT_FALSE(drag.pixmap().isNull());
+    EXPECT_EQ(drag.pixmap().size(), image.size());
     EXPECT_EQ(drag.hotSpot(), QPoint(8, 8));
     const struct {
         Qt::DropAction action;
@@ -256,12 +264,18 @@ TEST_F(ListCtrlTest, ADragShowsTheRowsImageAndHidesItWhereRefused) {
     } steps[] = {{Qt::IgnoreAction, false},
                  {Qt::IgnoreAction, false},
                  {Qt::MoveAction, true},
-                 {Qt::CopyAction, true}};
+                 {Qt::CopyAction, true},
+                 {Qt::IgnoreAction, false}};
     for (const auto& step : steps) {
         source.GiveFeedback(step.action);
         EXPECT_EQ(source.IsImageShown(), step.shown) << step.action;
-        EXPECT_EQ(drag.pixmap().isNull(), !step.shown) << step.action;
+        EXPECT_EQ(shown.isVisible(), step.shown) << step.action;
     }
+    // A drag without image leaves the platform's window alone.
+    shown.show();
+    Kejlist_CDicDragSource bare(&drag, QPixmap(), [&shown] { return &shown; });
+    bare.GiveFeedback(Qt::IgnoreAction);
+    EXPECT_TRUE(shown.isVisible());
 }
 
 TEST_F(ListCtrlTest, ADropFromAnotherListIsRefused) {

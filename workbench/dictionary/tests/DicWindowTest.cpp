@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -46,6 +48,7 @@
 #include "workbench/dictionary/Zam_DicWindow.h"
 #include "workbench/requests/Zam_CHookMenu.h"
 #include "workbench/shell/Zam_CApp.h"
+#include "workbench/shell/Zam_CAppDialogs.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "workbench/shell/Zam_COptionBar.h"
 #include "workbench/tests/ZamTestSupport.h"
@@ -110,6 +113,30 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found).center());
         QTest::qWait(20);
     }
+    // Answers the next modal window as `answer` says, looking for it every
+    // 20 ms until it comes up.
+    void AnswerModal(std::function<void(QWidget*)> answer) {
+        QObject::disconnect(&modalAnswer_, nullptr, nullptr, nullptr);
+        modalAnswer_.setInterval(20);
+        QObject::connect(&modalAnswer_, &QTimer::timeout, [this, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            modalAnswer_.stop();
+            answer(modal);
+        });
+        modalAnswer_.start();
+    }
+    bool ModalAnswered() const { return !modalAnswer_.isActive(); }
+    // Makes the item of that name current on the types tab.
+    static bool SelectType(DIC_CChildFrame& dic, const std::string& name) {
+        QTreeWidget* types = dic.GetTreeView().GetTreeWidget(3);
+        for (QTreeWidgetItemIterator it(types); *it; ++it)
+            if ((*it)->text(0).toStdString() == name) {
+                types->setCurrentItem(*it);
+                return true;
+            }
+        return false;
+    }
     // The dictionary on the node Counter, its list in row mode with the focus.
     DIC_CChildFrame* OpenCounterInRowMode() {
         DIC_CChildFrame* dic = OpenByKey();
@@ -148,6 +175,7 @@ protected:
     plat::usermsg::CollectingMessages messages_;
     std::unique_ptr<CZamApp> app_;
     Zam_CMainFrame* frame_ = nullptr;
+    QTimer modalAnswer_;
 };
 
 // Opened while a resource is selected, the dictionary shows that resource's
@@ -801,14 +829,7 @@ TEST_F(DicWindowTest, TheTreePaneNamesTheSelectedNodesPlaceAndItsKeysAddRenameAn
     // name is edited at once.
     tabs->setCurrentIndex(2);
     QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
-    auto select = [&](const std::string& name) {
-        for (QTreeWidgetItemIterator it(types); *it; ++it)
-            if ((*it)->text(0).toStdString() == name) {
-                types->setCurrentItem(*it);
-                return true;
-            }
-        return false;
-    };
+    auto select = [&](const std::string& name) { return SelectType(*dic, name); };
     ASSERT_TRUE(select("Structures"));
     types->setFocus();
     ASSERT_TRUE(dic->IsCommandEnabled(701));
@@ -1390,6 +1411,138 @@ TEST_F(DicWindowTest, TheOptionBarsTreeButtonFollowsTheTreePaneAndTheListTakesTh
     EXPECT_FALSE(show->isVisible() || hide->isVisible());
     frame_->GetMdiArea()->setActiveSubWindow(dic);
     EXPECT_TRUE(show->isVisible() && !hide->isVisible());
+}
+
+// A variable whose type cell is changed to a structure just added on the
+// types tab opens into that structure's fields at once; changed back to BOOL
+// it is a simple variable again, without the fields.
+TEST_F(DicWindowTest, AVariableGivenAnotherTypeOpensAsThatType) {
+    Start();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ClickNode(*dic, "Global variables");
+    Kejtree_CTabCtrl* tabs = dic->GetTreeView().GetTabs();
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    list.SetLineMode(0);
+    // Types that the list may have read before the new one is made.
+    tabs->setCurrentIndex(2);
+    QTest::qWait(20);
+    QTreeWidget* types = dic->GetTreeView().GetTreeWidget(3);
+    auto select = [&](const std::string& name) { return SelectType(*dic, name); };
+    auto typeInto = [](const char* text) {
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr) << text;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(20);
+    };
+    // A new line on "...": its name, then (column > 0) that cell.
+    auto newLine = [&](const char* name) {
+        list.setFocus();
+        list.setCurrentIndex(list.IndexOf(list.GetSpecialRow(), 0));
+        QTest::keyClick(&list, Qt::Key_Return);
+        ASSERT_TRUE(list.IsEditing()) << name;
+        typeInto(name);
+    };
+    auto editCell = [&](const char* name, int column, const char* text) {
+        list.setFocus();
+        list.setCurrentIndex(list.IndexOf(Shown(list, name), column));
+        QTest::keyClick(&list, Qt::Key_F2);
+        ASSERT_TRUE(list.IsEditing()) << name << " " << text;
+        typeInto(text);
+    };
+    ASSERT_TRUE(select("Structures"));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 2000));
+    typeInto("Pair");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dic->GetListView().GetTitleBar()->text() == "Pair"; }, 2000));
+    newLine("x");
+    newLine("n");
+    editCell("n", list.GetColumns().type, "DINT");
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(dic->GetDocument().IsModified());
+
+    // Back on the variables: P of type Pair.
+    tabs->setCurrentIndex(0);
+    QTest::qWait(20);
+    ClickNode(*dic, "Global variables");
+    newLine("P");
+    editCell("P", list.GetColumns().type, "Pair");
+    CDicRowObj* p = Shown(list, "P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetCellText(list.GetColumns().type), "Pair");
+    EXPECT_EQ(p->GetObjectType(), CDicRowObj::kStructure);
+    list.Expand(p);
+    ASSERT_EQ(p->GetChildList().size(), 2u);
+    EXPECT_EQ(static_cast<CDicRowObj*>(p->GetChildList()[1])->GetCellText(0), "P.n");
+    Screenshot("dic-new-structure-variable.png");
+    editCell("P", list.GetColumns().type, "BOOL");
+    p = Shown(list, "P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetObjectType(), CDicRowObj::kSimple);
+    EXPECT_FALSE(p->HasChild());
+    EXPECT_EQ(Shown(list, "P.n"), nullptr);
+}
+
+// A value refused with a message box leaves the dictionary in front: when
+// the main window is active again after the box, the list has the focus and
+// the dictionary is still the active window, not the architecture behind it.
+TEST_F(DicWindowTest, TheDictionaryStaysInFrontAfterTheMessageOfARefusedValue) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterInGridMode();
+    ASSERT_NE(dic, nullptr);
+    QMdiArea* area = frame_->GetMdiArea();
+    ASSERT_EQ(area->activeSubWindow(), dic);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    // The message as the workbench shows it, answered as a user would.
+    plat::usermsg::ScopedThreadSink boxes(&Zam_GetQtMessageSink());
+    QString shown;
+    AnswerModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) shown = box->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    list.setCurrentIndex(list.IndexOf(Shown(list, "Count"), list.GetColumns().initialValue));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "TRUE");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000));
+    QTest::qWait(50);
+    // The window manager gives the main window the focus back.
+    QApplication::setActiveWindow(frame_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QTest::qWait(50);
+    EXPECT_EQ(area->activeSubWindow(), dic) << shown.toStdString();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(dic->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+    Screenshot("dictionary-after-refused-value.png");
+}
+
+// In row mode Return on a variable opens the row dialog on it; Cancel
+// closes it and leaves the variable as it was.
+TEST_F(DicWindowTest, ReturnInRowModeOpensTheRowDialog) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    QString title;
+    AnswerModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        modal->grab().save(VELMORA_OUT_DIR "/artifacts/dictionary-row-dialog.png");
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ModalAnswered(); }, 3000)) << "no row dialog";
+    modalAnswer_.stop();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_FALSE(dic->GetDocument().IsModified());
 }
 
 }  // namespace dic_window_test
