@@ -865,6 +865,10 @@ DIC_CChildFrame::~DIC_CChildFrame() {
         m_pPrevious->setWindowState(m_PreviousState & ~Qt::WindowActive);
         if (!(m_PreviousState & (Qt::WindowMaximized | Qt::WindowMinimized)))
             m_pPrevious->setGeometry(m_PreviousGeometry);
+        // and is the window the user comes back to (the area would take the
+        // next one it made).
+        if (QMdiArea* area = m_pPrevious->mdiArea(); area && area->activeSubWindow() == this)
+            area->setActiveSubWindow(m_pPrevious);
     }
     if (m_pApp)
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kTreeWidthKey,

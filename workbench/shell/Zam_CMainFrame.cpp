@@ -515,7 +515,13 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
     // architecture; what it hides is remembered for that.
     const auto hideForWindow = [this](std::initializer_list<QWidget*> bars) {
         for (QWidget* bar : bars) {
-            if (!bar->isHidden()) m_barsHiddenForWindow.emplace_back(bar);
+            if (!bar->isHidden()) {
+                m_barsHiddenForWindow.emplace_back(bar);
+                // A docked bar keeps its width for when it comes back: the
+                // layout would give it its smallest one.
+                if (auto* dock = qobject_cast<QDockWidget*>(bar); dock && !dock->isFloating())
+                    m_dockWidthsHiddenForWindow.emplace_back(dock, dock->width());
+            }
             bar->hide();
         }
     };
@@ -524,6 +530,10 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
             for (const QPointer<QWidget>& bar : m_barsHiddenForWindow)
                 if (bar) bar->show();
             m_barsHiddenForWindow.clear();
+            for (const auto& [dock, width] : m_dockWidthsHiddenForWindow)
+                if (dock && !dock->isHidden() && !dock->isFloating())
+                    resizeDocks({dock.data()}, {width}, Qt::Horizontal);
+            m_dockWidthsHiddenForWindow.clear();
             m_pWiringBar->hide();
             m_pWiringDebugBar->hide();
             if (IsDebugging()) {

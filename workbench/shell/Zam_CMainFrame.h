@@ -606,6 +606,8 @@ private:
     bool m_bLayerBarWanted = false;
     // The bars the active dictionary or wiring window hid.
     std::vector<QPointer<QWidget>> m_barsHiddenForWindow;
+    // The widths of the docked bars among them, given back with them.
+    std::vector<std::pair<QPointer<QDockWidget>, int>> m_dockWidthsHiddenForWindow;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;
     bool m_bHide61499Links = false;

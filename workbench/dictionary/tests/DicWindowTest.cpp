@@ -200,6 +200,33 @@ TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
 
 // A resource selected in the Project Tree dock, with nothing selected in the
 // views, is the selection the dictionary opens on too.
+// The dictionary opened by Ctrl+D and closed by its Exit (Ctrl+Q) gives
+// back the window the user was in, active, and the project tree at the
+// width it had.
+TEST_F(DicWindowTest, ClosingTheDictionaryGivesBackTheWindowAndTheTreeWidthOfBefore) {
+    Start();
+    QMdiSubWindow* before = frame_->GetMdiArea()->activeSubWindow();
+    ASSERT_NE(before, nullptr);
+    CSizingControlBar* tree = frame_->GetProjectContentBar();
+    tree->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->isVisible(); }, 2000));
+    frame_->resizeDocks({tree}, {260}, Qt::Horizontal);
+    QTest::qWait(20);
+    const int width = tree->width();
+    DIC_CChildFrame* dic = OpenByKey();
+    ASSERT_NE(dic, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->isVisible(); }, 2000));
+    QTest::keyClick(frame_, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), before)
+        << (frame_->GetMdiArea()->activeSubWindow() ? frame_->GetMdiArea()->activeSubWindow()->windowTitle().toStdString()
+                                                    : std::string("none"));
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_EQ(tree->width(), width);
+    Screenshot("dictionary-closed-gives-back-the-window-and-the-tree.png");
+}
+
 TEST_F(DicWindowTest, OpensOnTheResourceSelectedInTheProjectTree) {
     Start();
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
