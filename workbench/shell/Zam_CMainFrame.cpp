@@ -516,24 +516,25 @@ void Zam_CMainFrame::ShowBarsForWindow(int kind) {
     const auto hideForWindow = [this](std::initializer_list<QWidget*> bars) {
         for (QWidget* bar : bars) {
             if (!bar->isHidden()) {
-                m_barsHiddenForWindow.emplace_back(bar);
-                // A docked bar keeps its width for when it comes back: the
-                // layout would give it its smallest one.
-                if (auto* dock = qobject_cast<QDockWidget*>(bar); dock && !dock->isFloating())
-                    m_dockWidthsHiddenForWindow.emplace_back(dock, dock->width());
+                // A bar docked at a side keeps its width for when it comes
+                // back: the layout would give it its smallest one.
+                auto* dock = qobject_cast<QDockWidget*>(bar);
+                const bool side = dock && !dock->isFloating() &&
+                                  (dockWidgetArea(dock) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
+                m_barsHiddenForWindow.push_back({bar, side ? dock->width() : -1});
             }
             bar->hide();
         }
     };
     switch (kind) {
         case 0:
-            for (const QPointer<QWidget>& bar : m_barsHiddenForWindow)
-                if (bar) bar->show();
+            for (const SHiddenBar& hidden : m_barsHiddenForWindow) {
+                if (!hidden.bar) continue;
+                hidden.bar->show();
+                if (auto* dock = qobject_cast<QDockWidget*>(hidden.bar.data()); dock && hidden.dockWidth >= 0)
+                    resizeDocks({dock}, {hidden.dockWidth}, Qt::Horizontal);
+            }
             m_barsHiddenForWindow.clear();
-            for (const auto& [dock, width] : m_dockWidthsHiddenForWindow)
-                if (dock && !dock->isHidden() && !dock->isFloating())
-                    resizeDocks({dock.data()}, {width}, Qt::Horizontal);
-            m_dockWidthsHiddenForWindow.clear();
             m_pWiringBar->hide();
             m_pWiringDebugBar->hide();
             if (IsDebugging()) {
@@ -944,10 +945,8 @@ bool Zam_CMainFrame::RunFrameCommand(int commandId) {
         case ZAM_CMD_SHOW_PROJECT_TREE:
             // Shown or hidden by the user: a window kind that hid it no
             // longer gives it back.
-            m_barsHiddenForWindow.erase(
-                std::remove(m_barsHiddenForWindow.begin(), m_barsHiddenForWindow.end(),
-                            QPointer<QWidget>(m_pProjectContentBar)),
-                m_barsHiddenForWindow.end());
+            std::erase_if(m_barsHiddenForWindow,
+                          [this](const SHiddenBar& hidden) { return hidden.bar == m_pProjectContentBar; });
             OnToggleBar(m_pProjectContentBar);
             m_bProjectContentShown = !m_pProjectContentBar->isHidden();
             return true;

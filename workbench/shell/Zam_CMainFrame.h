@@ -605,9 +605,12 @@ private:
     QTimer* m_pBrowserTimer = nullptr;
     bool m_bLayerBarWanted = false;
     // The bars the active dictionary or wiring window hid.
-    std::vector<QPointer<QWidget>> m_barsHiddenForWindow;
-    // The widths of the docked bars among them, given back with them.
-    std::vector<std::pair<QPointer<QDockWidget>, int>> m_dockWidthsHiddenForWindow;
+    // A side dock among them keeps the width it had (else -1).
+    struct SHiddenBar {
+        QPointer<QWidget> bar;
+        int dockWidth = -1;
+    };
+    std::vector<SHiddenBar> m_barsHiddenForWindow;
     bool m_bVersionControlBarWanted = false;
     bool m_bHideLinks = false;
     bool m_bHide61499Links = false;
