@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Codes of the IL operator table's separators.
 enum : uint32_t {
@@ -132,6 +133,13 @@ protected:
     // the array, a constant or a temporary computed from the index, and
     // moves past "]". 1 after a message.
     int ParseElementOffset(const cls_gclb0smb& array, cls_gclb0smb*& offset);
+    // The byte offset of the element of `array` the indexes (DINT
+    // constants, variables or parameters, one a dimension) name, its
+    // elements `size` bytes apart: a constant, or a DINT temporary the CI
+    // lines written compute. 1 after a message (a constant index outside
+    // its dimension's bounds).
+    int ElementOffset(const cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& indexes, int64_t size,
+                      cls_gclb0smb*& offset);
     // The conversion function of a source type: the intermediate code names a
     // conversion after the type of the value pushed ("ANY_TO_SINT" converts a
     // SINT), the result's type is its target's. Declared in the symbol table

@@ -30,7 +30,8 @@ enum : int32_t {
     GCIL_MSG_BRACKET_NOT_CLOSED = 80,   // no "]" after an index (the token)
     GCIL_MSG_BRACKET_EXPECTED = 82,     // no "[" after an array (the token)
     GCIL_MSG_INDEX_OUT_OF_BOUNDS = 86,  // a constant index outside the array's bounds (the index)
-    GCIL_MSG_OUT_OF_MEMORY = 89,        // an object could not be made
+    GCIL_MSG_OUT_OF_MEMORY = 89,
+    GCIL_MSG_INDEX_COUNT = 101,         // more or fewer indexes than the array's dimensions (the token)        // an object could not be made
     GCIL_MSG_INCOMPATIBLE = 93,         // operand does not fit the current result
     GCIL_MSG_PAREN_NOT_CLOSED = 94,     // deferred operation without ")"
     GCIL_MSG_COMMENT_NOT_CLOSED = 108,  // text ends inside a comment

@@ -7,7 +7,9 @@
 #include "toolchain/frontend/Gcil_Messages.h"
 #include "toolchain/frontend/Iec_Calls.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace gclb;
 
@@ -79,23 +81,56 @@ int cls_gcil0sym::ParseElementOffset(const cls_gclb0smb& array, cls_gclb0smb*& o
     if (GCIL_IlCode(Lex()) != GCIL_CLOSE_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_NOT_CLOSED, TokenText());
     Lex().Next();
     const cls_gclb0smb* element = array.GetTypeSymbol();
-    const int64_t size = element ? element->GetSize() : 0;
-    const int32_t low = array.GetLowBound(0), high = array.GetHighBound(0);
+    return ElementOffset(array, {index}, element ? element->GetSize() : 0, offset);
+}
+
+int cls_gcil0sym::ElementOffset(const cls_gclb0smb& array, const std::vector<cls_gclb0smb*>& indexes,
+                                int64_t size, cls_gclb0smb*& offset) {
     const auto constant = [&](int64_t value) {
         return cls_gclb0tmp::ConstantOfType(*Ctx(), T_DINT, false, std::to_string(value));
     };
-    if (index->GetObject() == OBJ_C && index->get_valeur()) {
-        const long long value = std::stoll(*index->get_valeur());
-        if (value < low || value > high) return Report(GCIL_MSG_INDEX_OUT_OF_BOUNDS, TextOf(index));
-        offset = constant((value - low) * size);
+    // The linear index, dimension by dimension: each index less its lower
+    // bound, the sum so far times the length of the dimension it meets.
+    // Constant indexes give a constant offset.
+    cls_gclb0tsy* operators = Ctx()->GetCiOperatorTable();
+    const auto op = [&](const char* name) { return operators ? operators->FindByName(name) : nullptr; };
+    int64_t folded = 0;
+    cls_gclb0smb* linear = nullptr;
+    for (size_t d = 0; d < indexes.size(); ++d) {
+        cls_gclb0smb* index = indexes[d];
+        const int dimension = static_cast<int>(d);
+        const int32_t low = array.GetLowBound(dimension), high = array.GetHighBound(dimension);
+        const int64_t length = int64_t(high) - low + 1;
+        if (index->GetObject() == OBJ_C && index->get_valeur()) {
+            const long long value = std::stoll(*index->get_valeur());
+            if (value < low || value > high) return Report(GCIL_MSG_INDEX_OUT_OF_BOUNDS, TextOf(index));
+            if (linear) {
+                Ci().PrintInsA2(CI_A2, linear, linear, op("*"), constant(length));
+                Ci().PrintInsA2(CI_A2, linear, linear, op("+"), constant(value - low));
+            } else {
+                folded = folded * length + (value - low);
+            }
+            continue;
+        }
+        if (Ctx()->GetArrayBoundCheck() && !Ctx()->IsStructuredC()) Ci().PrintBoundCheck(low, high, index);
+        cls_gclb0smb* t = NewTemp(T_DINT);
+        Ci().PrintInsA2(CI_A2, t, index, op("-"), constant(low));
+        if (linear) {
+            Ci().PrintInsA2(CI_A2, linear, linear, op("*"), constant(length));
+            Ci().PrintInsA2(CI_A2, linear, linear, op("+"), t);
+        } else {
+            linear = t;
+            if (folded) {
+                Ci().PrintInsA2(CI_A2, linear, linear, op("+"), constant(folded * length));
+            }
+        }
+    }
+    if (!linear) {
+        offset = constant(folded * size);
         return 0;
     }
-    if (Ctx()->GetArrayBoundCheck() && !Ctx()->IsStructuredC()) Ci().PrintBoundCheck(low, high, index);
-    cls_gclb0tsy* operators = Ctx()->GetCiOperatorTable();
-    cls_gclb0smb* t = NewTemp(T_DINT);
-    Ci().PrintInsA2(CI_A2, t, index, operators ? operators->FindByName("-") : nullptr, constant(low));
-    Ci().PrintInsA2(CI_A2, t, t, operators ? operators->FindByName("*") : nullptr, constant(size));
-    offset = t;
+    Ci().PrintInsA2(CI_A2, linear, linear, op("*"), constant(size));
+    offset = linear;
     return 0;
 }
 
@@ -171,23 +206,36 @@ int cls_gcil0opd::ParseIlOperand(int read) {
         Lex().Next();
         return 0;
     }
-    // An array element: array "[" index "]".
+    // An array element: array "[" index {"," index} "]", at the element's
+    // byte offset from the array's start.
     Lex().Next();
     if (GCIL_IlCode(Lex()) != GCIL_OPEN_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_EXPECTED, TokenText());
-    Lex().Next();
-    cls_gclb0smb* index = Token();
-    if (!index || !IsOperandKind(index)) return 1;
-    if (index->GetType() != T_DINT) return Report(GCIL_MSG_DINT_FOLLOWS, "[");
-    if (index->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, TextOf(index));
-    Lex().Next();
+    const cls_gclb0smb* element = x->GetTypeSymbol();
+    if (element && element->GetObject() == OBJ_A) return Report(GCIL_MSG_NOT_ELEMENTARY, TextOf(x));
+    std::vector<cls_gclb0smb*> indexes;
+    for (;;) {
+        Lex().Next();
+        cls_gclb0smb* index = Token();
+        if (!index || !IsOperandKind(index)) return 1;
+        if (index->GetType() != T_DINT) return Report(GCIL_MSG_DINT_FOLLOWS, "[");
+        if (index->GetPrimitive() == ACC_W) return Report(GCIL_MSG_WRITE_ONLY, TextOf(index));
+        indexes.push_back(index);
+        Lex().Next();
+        if (GCIL_IlCode(Lex()) != GCIL_COMMA_CODE) break;
+        if (static_cast<int32_t>(indexes.size()) >= x->GetCount()) return Report(GCIL_MSG_INDEX_COUNT, TokenText());
+    }
     if (GCIL_IlCode(Lex()) != GCIL_CLOSE_BRACKET_CODE) return Report(GCIL_MSG_BRACKET_NOT_CLOSED, TokenText());
+    if (static_cast<int32_t>(indexes.size()) != std::max<int32_t>(x->GetCount(), 1))
+        return Report(GCIL_MSG_INDEX_COUNT, TokenText());
+    cls_gclb0smb* offset = nullptr;
+    if (ElementOffset(*x, indexes, x->GetElementSize(), offset)) return 1;
     if (read) {
         cls_gclb0smb* t = NewTemp(x->GetType());
-        Ci().PrintInsA1(CI_A5, t, x, index);
+        Ci().PrintInsA1(CI_A5, t, x, offset);
         m_pSymbol = t;
     } else {
         m_pSymbol = x;
-        m_pSecond = index;
+        m_pSecond = offset;
     }
     m_pType = m_pSymbol ? m_pSymbol->GetTypeSymbol() : nullptr;
     Lex().Next();

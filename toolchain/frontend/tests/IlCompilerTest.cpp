@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace gclb;
 
@@ -42,6 +44,16 @@ struct IlCompilerTest : IlFixture {
         const bool clean = cls_gclb0cin(&ctx).FileToMem(&list);
         ctx.Out().Close();
         return clean && list.size() == static_cast<size_t>(std::count(ci.begin(), ci.end(), '\n'));
+    }
+
+    // Each text, compiled alone, posts its message and no other.
+    void ExpectRefusals(const std::vector<std::pair<std::string, int32_t>>& cases) {
+        for (const auto& [text, number] : cases) {
+            SCOPED_TRACE(text);
+            sink.lines.clear();
+            Compile(text);
+            EXPECT_EQ(Numbers(), std::vector<int32_t>{number}) << Lines();
+        }
     }
 
     // The trace the action writes.
@@ -165,14 +177,71 @@ TEST_F(IlCompilerTest, SourceSteppingMarksTheFirstInstructionOfEachLine) {
               "C := _REG_BOOL \n");
 }
 
-TEST_F(IlCompilerTest, ArrayElementsAreReadThroughATemporaryAndWrittenInPlace) {
+// An element lies at its zero-based index times the element's size from
+// the array's start, ARR : ARRAY[5..7] OF DINT: a constant index gives a
+// constant offset, a variable one the offset computed in a temporary; an
+// element is read through a temporary and written in place.
+TEST_F(IlCompilerTest, ArrayElementsAreReadThroughATemporaryAndWrittenInPlaceAtTheirOffset) {
+    cls_gclb0smb* arr = pou.FindByName("ARR");
+    arr->SetCount(1);
+    arr->SetLowBound(0, 5);
+    arr->SetHighBound(0, 7);
     const std::string ci = Compile(
         "LD ARR[X]\n"
-        "ST ARR [ Y ]\n");
+        "ST ARR [ Y ]\n"
+        "ST ARR[7]\n"
+        "LD ARR[5]\n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
     EXPECT_EQ(ci,
-              "__TMPI1 := ARR [ X ]\n"
+              "__TMPI1 := X - __CDINT00000005 \n"
+              "__TMPI1 := __TMPI1 * __CDINT00000004 \n"
+              "__TMPI2 := ARR [ __TMPI1 ]\n"
+              "_REG_DINT := __TMPI2 \n"
+              "__TMPI3 := Y - __CDINT00000005 \n"
+              "__TMPI3 := __TMPI3 * __CDINT00000004 \n"
+              "ARR [ __TMPI3 ] := _REG_DINT \n"
+              "ARR [ __CDINT00000008 ] := _REG_DINT \n"
+              "__TMPI4 := ARR [ __DINT_NULL ]\n"
+              "_REG_DINT := __TMPI4 \n");
+    EXPECT_TRUE(ReadsBack(ci));
+}
+
+// M : ARRAY[1..2, 0..2] OF DINT: the linear index is the first index less
+// its lower bound times the second dimension's length, plus the second
+// index less its own.
+TEST_F(IlCompilerTest, AnElementOfTwoDimensionsIsAtItsLinearIndex) {
+    cls_gclb0smb* m = Make(pou, OBJ_A, "M", STO_L | T_DINT);
+    m->SetTypeSymbol(typeTable.FindByName("DINT"));
+    m->SetCount(2);
+    m->SetLowBound(0, 1);
+    m->SetHighBound(0, 2);
+    m->SetLowBound(1, 0);
+    m->SetHighBound(1, 2);
+    const std::string ci = Compile(
+        "LD M[2, 1]\n"
+        "ST M[X, Y]\n"
+        "ST M[2, Y]\n");
+    EXPECT_TRUE(sink.lines.empty()) << Lines();
+    EXPECT_EQ(ci,
+              "__TMPI1 := M [ __CDINT00000010 ]\n"
               "_REG_DINT := __TMPI1 \n"
-              "ARR [ Y ] := _REG_DINT \n");
+              "__TMPI2 := X - __CDINT00000001 \n"
+              "__TMPI3 := Y - __DINT_NULL \n"
+              "__TMPI2 := __TMPI2 * __CDINT00000003 \n"
+              "__TMPI2 := __TMPI2 + __TMPI3 \n"
+              "__TMPI2 := __TMPI2 * __CDINT00000004 \n"
+              "M [ __TMPI2 ] := _REG_DINT \n"
+              "__TMPI4 := Y - __DINT_NULL \n"
+              "__TMPI4 := __TMPI4 + __CDINT00000003 \n"
+              "__TMPI4 := __TMPI4 * __CDINT00000004 \n"
+              "M [ __TMPI4 ] := _REG_DINT \n");
+    EXPECT_TRUE(ReadsBack(ci));
+    // A constant index outside its dimension, and a number of indexes
+    // other than the dimensions', are refused at the line.
+    ExpectRefusals({{"LD 1\nST M[3, 0]\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
+                    {"LD M[1, 3]\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
+                    {"LD M[1]\n", GCIL_MSG_INDEX_COUNT},
+                    {"LD M[1, 1, 1]\n", GCIL_MSG_INDEX_COUNT}});
 }
 
 // POOL : ARRAY[1..3] OF CNT, CNT a block of the project with the input UP
@@ -243,17 +312,11 @@ TEST_F(IlElementTest, AnElementIsCalledAtItsAddressAndItsMembersAtTheirOffsets) 
 // A constant index outside the bounds, an element read whole, an index of
 // another type and an input read from outside are refused at the line.
 TEST_F(IlElementTest, AnElementOutsideTheArrayOrWithoutAMemberIsRefused) {
-    for (const auto& [text, number] : std::vector<std::pair<std::string, int32_t>>{
-             {"CAL POOL[4]\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
-             {"LD TRUE\nST POOL[0].UP\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
-             {"LD POOL[1]\n", GCIL_MSG_NOT_ELEMENTARY},
-             {"CAL POOL[A]\n", GCIL_MSG_DINT_FOLLOWS},
-             {"LD POOL[1].UP\n", GCIL_MSG_WRITE_ONLY}}) {
-        SCOPED_TRACE(text);
-        sink.lines.clear();
-        Compile(text);
-        EXPECT_EQ(Numbers(), std::vector<int32_t>{number}) << Lines();
-    }
+    ExpectRefusals({{"CAL POOL[4]\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
+                    {"LD TRUE\nST POOL[0].UP\n", GCIL_MSG_INDEX_OUT_OF_BOUNDS},
+                    {"LD POOL[1]\n", GCIL_MSG_NOT_ELEMENTARY},
+                    {"CAL POOL[A]\n", GCIL_MSG_DINT_FOLLOWS},
+                    {"LD POOL[1].UP\n", GCIL_MSG_WRITE_ONLY}});
 }
 
 TEST_F(IlCompilerTest, FunctionsTakeTheCurrentResultAsTheirFirstOperand) {

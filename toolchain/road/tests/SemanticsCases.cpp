@@ -2074,6 +2074,137 @@ END_PROGRAM
 )",
          {{"pool[2].c", "10"}, {"pool[3].c", "14"}, {"pool[1].c", "0"}, {"pool[3].step", "7"}, {"q", "10"},
           {"k", "24"}}},
+
+        // --- IL array elements ---------------------------------------------------
+        // An IL element lies at the array's start plus (index - lower bound)
+        // times the element's storage, as in ST: every element of arrays of
+        // non-zero lower bounds is written by a constant and by a variable
+        // index and read back, and the variables declared around each array
+        // keep their initial values; a two-dimensional array's elements by
+        // constant and variable indexes in each dimension.
+        {"IL writes and reads every element of arrays with lower bounds", "IL array elements", 1, R"(
+PROGRAM IlBounds
+VAR b0 : BOOL := TRUE; bs : ARRAY[2..4] OF BOOL; b9 : BOOL := TRUE;
+    d0 : DINT := 11; ds : ARRAY[-1..1] OF DINT; d9 : DINT := 99;
+    y0 : SINT := 5; ys : ARRAY[5..7] OF SINT; y9 : SINT := 6;
+    s0 : STRING(3) := 'aa'; ss : ARRAY[1..3] OF STRING(3); s9 : STRING(3) := 'zz';
+    m0 : DINT := 77; md : ARRAY[1..2, -1..1] OF DINT; m9 : DINT := 88;
+    k, j, rm : DINT; rb : BOOL; rd, rd2 : DINT; ry : SINT; rt, rt2 : STRING(3); END_VAR
+#info= IL
+LD TRUE
+ST bs[2]
+LD FALSE
+ST bs[3]
+LD 4
+ST k
+LD TRUE
+ST bs[k]
+LD -1
+ST k
+LD 10
+ST ds[k]
+LD 20
+ST ds[0]
+LD 30
+ST ds[1]
+LD ds[k]
+ST rd
+LD 1
+ST k
+LD ds[k]
+ADD ds[0]
+ST rd2
+LD 7
+ST ys[5]
+LD 8
+ST ys[6]
+LD 7
+ST k
+LD 9
+ST ys[k]
+LD ys[k]
+ST ry
+LD 'ab'
+ST ss[1]
+LD 'cd'
+ST ss[2]
+LD 3
+ST k
+LD 'ef'
+ST ss[k]
+LD ss[k]
+ST rt
+LD ss[2]
+ST rt2
+LD 4
+ST k
+LD bs[k]
+ST rb
+LD 1
+ST j
+LD 2
+ST k
+LD 21
+ST md[1, -1]
+LD 22
+ST md[1, j]
+LD 23
+ST md[k, -1]
+LD 24
+ST md[k, 0]
+LD 25
+ST md[2, j]
+LD 0
+ST j
+LD 26
+ST md[1, j]
+LD md[k, j]
+ST rm
+#end_info
+END_PROGRAM
+)",
+         {{"bs[2]", "TRUE"}, {"bs[3]", "FALSE"}, {"bs[4]", "TRUE"}, {"b0", "TRUE"}, {"b9", "TRUE"}, {"rb", "TRUE"},
+          {"ds[-1]", "10"}, {"ds[0]", "20"}, {"ds[1]", "30"}, {"d0", "11"}, {"d9", "99"}, {"rd", "10"}, {"rd2", "50"},
+          {"ys[5]", "7"}, {"ys[6]", "8"}, {"ys[7]", "9"}, {"y0", "5"}, {"y9", "6"}, {"ry", "9"},
+          {"ss[1]", "'ab'"}, {"ss[2]", "'cd'"}, {"ss[3]", "'ef'"}, {"s0", "'aa'"}, {"s9", "'zz'"}, {"rt", "'ef'"},
+          {"rt2", "'cd'"}, {"md[1,-1]", "21"}, {"md[1,0]", "26"}, {"md[1,1]", "22"}, {"md[2,-1]", "23"},
+          {"md[2,0]", "24"}, {"md[2,1]", "25"}, {"m0", "77"}, {"m9", "88"}, {"rm", "24"}}},
+        // The elements handed to a function's inputs and to a block's, by a
+        // constant and by a variable index: the elements' values (r1 200 +
+        // 300, r3 100 + 300, r2 300), not the bytes at the index's distance
+        // from the array's start.
+        {"IL hands array elements with lower bounds to calls", "IL array elements", 1, R"(
+FUNCTION ILADD2 : DINT
+VAR_INPUT a, b : DINT; END_VAR
+ILADD2 := a + b;
+END_FUNCTION
+FUNCTION_BLOCK IlKeep
+VAR_INPUT x : DINT; END_VAR
+VAR_OUTPUT q : DINT; END_VAR
+q := x;
+END_FUNCTION_BLOCK
+PROGRAM IlCallEl
+VAR da : ARRAY[3..5] OF DINT := [100, 200, 300]; k, r1, r2, r3 : DINT; kp : IlKeep; END_VAR
+#info= IL
+LD 4
+ST k
+LD da[k]
+ILADD2 da[5]
+ST r1
+LD 5
+ST k
+LD da[3]
+ILADD2 da[k]
+ST r3
+LD da[k]
+ST kp.x
+CAL kp
+LD kp.q
+ST r2
+#end_info
+END_PROGRAM
+)",
+         {{"r1", "500"}, {"r3", "400"}, {"r2", "300"}, {"da[3]", "100"}, {"da[4]", "200"}, {"da[5]", "300"}}},
     };
     return cases;
 }
