@@ -214,6 +214,10 @@ public:
     static std::string TypeMacroText(const cls_gclb0smb& symbol);
     void WriteTicType(const cls_gclb0smb& symbol);
     static std::string TicTypeText(const cls_gclb0smb& symbol);
+    // The largest (or the smallest) value of an integer type as a C
+    // constant of that value ("255", "( -2147483647 - 1 )",
+    // "18446744073709551615ULL"); empty for another type.
+    static std::string IntegerLimitText(uint32_t type, bool largest);
     static void GetCTypeName(const cls_gclb0smb& symbol, std::string& out);
     // The offset of a member in a structure or block type, by its short or
     // whole name (the type's fields are known by their whole names); -1 for

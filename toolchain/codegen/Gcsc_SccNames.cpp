@@ -5,6 +5,7 @@
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Symbols.h"
 #include "toolchain/core/Gclb_Table.h"
+#include "toolchain/core/Gclb_Types.h"
 
 using namespace gclb;
 
@@ -333,6 +334,21 @@ void gcsc0scc_CScc::WriteTypeMacro(const cls_gclb0smb& symbol) { Write(TypeMacro
 std::string gcsc0scc_CScc::TicTypeText(const cls_gclb0smb& symbol) {
     const GcscTypeRow* row = TypeRow(symbol.GetType());
     return row ? std::string("TIC_") + row->word : std::string();
+}
+
+std::string gcsc0scc_CScc::IntegerLimitText(uint32_t type, bool largest) {
+    const ElementaryType* t = FindElementaryType(type);
+    if (!t || !t->range.isInteger) return {};
+    const bool isSigned = t->range.negativeLimit != 0;
+    // A value beyond an int's is a long long constant, so that it keeps
+    // its value and sign on every host.
+    const auto literal = [&](uint64_t value) {
+        return std::to_string(value) + (value <= 2147483647u ? "" : isSigned ? "LL" : "ULL");
+    };
+    if (largest) return literal(t->range.positiveLimit);
+    if (!isSigned) return "0";
+    // The magnitude of the smallest value is no constant of the type itself.
+    return "( -" + literal(t->range.negativeLimit - 1) + " - 1 )";
 }
 
 void gcsc0scc_CScc::WriteTicType(const cls_gclb0smb& symbol) { Write(TicTypeText(symbol)); }

@@ -5,6 +5,7 @@
 #include "toolchain/core/Gclb_Context.h"
 #include "toolchain/core/Gclb_Table.h"
 #include "toolchain/core/Gclb_Temp.h"
+#include "toolchain/core/Gclb_Types.h"
 #include "toolchain/frontend/Gcst_Compiler.h"
 #include "toolchain/frontend/Gcst_Lexer.h"
 #include "toolchain/frontend/Gcst_Messages.h"
@@ -72,12 +73,23 @@ void CBlockHead(const std::string& head, const Pieces& pieces) {
     Scc().IncIndent();
 }
 
-// C mode: the body of a loop and its closing brace.
-void CLoopBody(int32_t exitLabel) {
+// C mode: the body of a loop and its closing brace; with `leave`, the
+// body ends with "if ( <leave> ) break;".
+void CLoopBody(int32_t exitLabel, const Pieces& leave = {}) {
     gcst0stl_EnterCLoop(exitLabel);
     LoopBody(exitLabel);
+    if (!leave.empty()) {
+        CBlockHead("if ( ", leave);
+        Scc().GenBreak();
+        Scc().GenEndBlock();
+    }
     Scc().GenEndBlock();
     gcst0stl_LeaveCLoop();
+}
+
+Pieces& operator+=(Pieces& pieces, const Pieces& more) {
+    pieces.insert(pieces.end(), more.begin(), more.end());
+    return pieces;
 }
 
 template <class Rule>
@@ -394,22 +406,31 @@ int cls_gcst0for::Compile() {
     }
     if (!Require(GCST_KW_DO, gcst_msg::END_EXPECTED)) return fail();
     gcst0lex_Next();
+    const ElementaryType* controlEntry = FindElementaryType(controlType);
+    const bool signedControl = controlEntry && controlEntry->range.negativeLimit != 0;
     if (CMode()) {
         // A negative constant step counts down to the end value.
         const bool down = step.IsLiteral() && step.m_c.size() > 1 && step.m_c[1] == " - ";
         const std::string control = Scc().OperandText(*v);
+        const Pieces stepText = stepValue == step.m_pSymbol ? step.m_c : Pieces{"1"};
+        // Whether the next step would pass the type's end: then this pass
+        // was the last one, and the control variable does not wrap.
+        const auto passes = [&](bool downwards) {
+            Pieces t{control, downwards ? " < " : " > ",
+                     gcsc0scc_CScc::IntegerLimitText(controlType, !downwards), " - ( "};
+            t += stepText;
+            t.push_back(" )");
+            return t;
+        };
         Pieces header{control, " = "};
-        header.insert(header.end(), target.m_c.begin(), target.m_c.end());
+        header += target.m_c;
         header.insert(header.end(), {"; ", control, down ? " >= " : " <= "});
-        header.insert(header.end(), end.m_c.begin(), end.m_c.end());
+        header += end.m_c;
         header.insert(header.end(), {"; ", control, " = ", control, " + "});
-        if (stepValue == step.m_pSymbol)
-            header.insert(header.end(), step.m_c.begin(), step.m_c.end());
-        else
-            header.push_back("1");
+        header += stepText;
         Unlock(first);
         CBlockHead("for( ", header);
-        CLoopBody(d);
+        CLoopBody(d, passes(down));
         if (!Require(GCST_KW_END_FOR, gcst_msg::END_EXPECTED)) return 1;
         gcst0lex_Next();
         return 0;
@@ -449,7 +470,26 @@ int cls_gcst0for::Compile() {
     PlaceLabel(f);
     A3(first, falseConstant);
     if (data) A5(counter, data, offset);
-    A2(counter, counter, "+", stepValue);
+    // The step is taken only when the sum stays within the control's type:
+    // a sum that wraps past the type's end (it comes out below the control
+    // going up, above it going down) ends the loop after its last pass.
+    cls_gclb0smb* next = NewTemp(controlType);
+    A2(next, counter, "+", stepValue);
+    const int32_t downwards = signedControl ? NewLabel() : 0, take = signedControl ? NewLabel() : 0;
+    if (signedControl) {
+        A2(t1, stepValue, "<", zero);
+        IfGoto(t1, downwards);
+    }
+    A2(t2, next, "<", counter);
+    IfGoto(t2, d);
+    if (signedControl) {
+        Goto(take);
+        PlaceLabel(downwards);
+        A2(t2, next, ">", counter);
+        IfGoto(t2, d);
+        PlaceLabel(take);
+    }
+    A3(counter, next);
     if (data) A6(data, offset, counter);
     Goto(e);
     PlaceLabel(d);

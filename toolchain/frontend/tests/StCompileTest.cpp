@@ -118,7 +118,17 @@ TEST_F(StCompileTest, ForLoop) {
                                                                        "_GOTO __LAB5",
                                                                        "__LAB6 :",
                                                                        "__TMPB1 := FALSE",
-                                                                       "I := I + __CDINT00000001",
+                                                                       "__TMPI1 := I + __CDINT00000001",
+                                                                       "__TMPB2 := __CDINT00000001 < __DINT_NULL",
+                                                                       "_IF __TMPB2 _GOTO __LAB7",
+                                                                       "__TMPB3 := __TMPI1 < I",
+                                                                       "_IF __TMPB3 _GOTO __LAB4",
+                                                                       "_GOTO __LAB8",
+                                                                       "__LAB7 :",
+                                                                       "__TMPB3 := __TMPI1 > I",
+                                                                       "_IF __TMPB3 _GOTO __LAB4",
+                                                                       "__LAB8 :",
+                                                                       "I := __TMPI1",
                                                                        "_GOTO __LAB5",
                                                                        "__LAB4 :",
                                                                    }));
@@ -145,7 +155,17 @@ TEST_F(StCompileTest, ForLoopDownwardsTestsTheSignOfItsStep) {
                                                                  "_GOTO __LAB5",
                                                                  "__LAB6 :",
                                                                  "__TMPB1 := FALSE",
-                                                                 "I := I + __TMPI1",
+                                                                 "__TMPI2 := I + __TMPI1",
+                                                                 "__TMPB2 := __TMPI1 < __DINT_NULL",
+                                                                 "_IF __TMPB2 _GOTO __LAB7",
+                                                                 "__TMPB3 := __TMPI2 < I",
+                                                                 "_IF __TMPB3 _GOTO __LAB4",
+                                                                 "_GOTO __LAB8",
+                                                                 "__LAB7 :",
+                                                                 "__TMPB3 := __TMPI2 > I",
+                                                                 "_IF __TMPB3 _GOTO __LAB4",
+                                                                 "__LAB8 :",
+                                                                 "I := __TMPI2",
                                                                  "_GOTO __LAB5",
                                                                  "__LAB4 :",
                                                              }));
@@ -166,10 +186,10 @@ TEST_F(StCompileTest, ForLoopCountsInTheTypeOfItsControlVariable) {
     } cases[] = {
         {"FOR N := 10 TO 1 BY -2 DO END_FOR;",
          {"__TMPI1 := - __CDINT00000002", "_PUSH_PAR __TMPI1", "__TMPINT1 := _CALL ANY_TO_DINT",
-          "__TMPB2 := __TMPINT1 < __INT_NULL", "N := N + __TMPINT1"}},
+          "__TMPB2 := __TMPINT1 < __INT_NULL", "__TMPINT2 := N + __TMPINT1", "N := __TMPINT2"}},
         {"FOR K := 10 TO -1 BY -1 DO END_FOR;",
          {"__TMPI1 := - __CDINT00000001", "_PUSH_PAR __TMPI1", "__TMPS1 := _CALL ANY_TO_DINT",
-          "__TMPB3 := K > __TMPS1", "K := K + __TMPS2"}},
+          "__TMPB3 := K > __TMPS1", "__TMPS3 := K + __TMPS2", "K := __TMPS3"}},
     };
     for (const auto& c : cases) {
         const Strings lines = Compile(c.text);
@@ -205,7 +225,17 @@ TEST_F(StCompileTest, ForLoopOverAMemberOfTheBlockBeingCompiled) {
                                                           "__LAB6 :",
                                                           "__TMPB1 := FALSE",
                                                           "__TMPI1 := __FB1 [ __CDINT00000004 ]",
-                                                          "__TMPI1 := __TMPI1 + __CDINT00000001",
+                                                          "__TMPI2 := __TMPI1 + __CDINT00000001",
+                                                          "__TMPB2 := __CDINT00000001 < __DINT_NULL",
+                                                          "_IF __TMPB2 _GOTO __LAB7",
+                                                          "__TMPB3 := __TMPI2 < __TMPI1",
+                                                          "_IF __TMPB3 _GOTO __LAB4",
+                                                          "_GOTO __LAB8",
+                                                          "__LAB7 :",
+                                                          "__TMPB3 := __TMPI2 > __TMPI1",
+                                                          "_IF __TMPB3 _GOTO __LAB4",
+                                                          "__LAB8 :",
+                                                          "__TMPI1 := __TMPI2",
                                                           "__FB1 [ __CDINT00000004 ] := __TMPI1",
                                                           "_GOTO __LAB5",
                                                           "__LAB4 :",
@@ -607,6 +637,23 @@ TEST_F(StCModeTest, TimeArithmeticKeepsWithinTheModulo) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// Every pass ends with the test that the next step would pass the end of
+// the control's type, which leaves the loop before the control wraps.
+TEST_F(StCModeTest, AForLoopStopsBeforeItsControlWraps) {
+    EXPECT_EQ(Compile("FOR U := 1 TO 4294967295 DO END_FOR;"),
+              (Strings{
+                  "for( KBF_UDINT( _SCC_Prog1_U ) = 1; KBF_UDINT( _SCC_Prog1_U ) <= 4294967295; "
+                  "KBF_UDINT( _SCC_Prog1_U ) = KBF_UDINT( _SCC_Prog1_U ) + 1 )",
+                  "{",
+                  "\tif ( KBF_UDINT( _SCC_Prog1_U ) > 4294967295ULL - ( 1 ) )",
+                  "\t{",
+                  "\t\tbreak;",
+                  "\t}",
+                  "}",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
     EXPECT_EQ(
         Compile(
@@ -628,6 +675,10 @@ TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
             "\t\t\tKBF_DINT( _SCC_Prog1_A ) = ( KBF_DINT( _SCC_Prog1_A ) + KBF_DINT( _SCC_Prog1_I "
             ") );",
             "\t\t\tbreak;",
+            "\t}",
+            "\tif ( KBF_DINT( _SCC_Prog1_I ) < ( -2147483647 - 1 ) - ( (  - 2 ) ) )",
+            "\t{",
+            "\t\tbreak;",
             "\t}",
             "}",
             "__LX3 : ;",

@@ -2205,6 +2205,77 @@ ST r2
 END_PROGRAM
 )",
          {{"r1", "500"}, {"r3", "400"}, {"r2", "300"}, {"da[3]", "100"}, {"da[4]", "200"}, {"da[5]", "300"}}},
+
+        // --- FOR at the ends of its control variable's type ------------------------
+        // A loop whose end value is its type's largest (or, counting down, its
+        // smallest) value runs up to it and ends there: the step that would
+        // pass the end is not taken, so the control variable never wraps.
+        // Counts: 250..255 6, 120..127 8, 32760..32767 8, 2147483640..
+        // 2147483647 8, 4294967290..4294967295 6, 65530..65535 6, the ULINT
+        // and LINT ones 6 each (down to the smallest LINT too); BY 2 from
+        // 251 lands on 255 (251, 253, 255: 3), from 250 it stops at 254 (3);
+        // 252 to a variable end of 255 4; down to -128 from -120 9, BY -4
+        // from -32760 to -32768 3.
+        {"FOR up to the largest and down to the smallest value of its type", "FOR at the limits", 1, R"(
+PROGRAM ForEnds
+VAR b, b2, b3 : USINT; sv, sd : SINT; iv, id : INT; dv : DINT; ud : UDINT; ui : UINT;
+    ul, ulTop : ULINT; ll : LINT; top : USINT := 255;
+    nb, nb2, nb3, nbv, ns, nsd, ni, nid, nd, nud, nui, nul, nll, nlm : DINT; END_VAR
+FOR b := 250 TO 255 DO nb := nb + 1; END_FOR;
+FOR sv := 120 TO 127 DO ns := ns + 1; END_FOR;
+FOR iv := 32760 TO 32767 DO ni := ni + 1; END_FOR;
+FOR dv := 2147483640 TO 2147483647 DO nd := nd + 1; END_FOR;
+FOR ud := 4294967290 TO 4294967295 DO nud := nud + 1; END_FOR;
+FOR ui := 65530 TO 65535 DO nui := nui + 1; END_FOR;
+ulTop := ANY_TO_ULINT('18446744073709551615');
+FOR ul := ulTop - 5 TO ulTop DO nul := nul + 1; END_FOR;
+FOR ll := -9223372036854775803 TO -9223372036854775807 - 1 BY -1 DO nlm := nlm + 1; END_FOR;
+FOR ll := 9223372036854775802 TO 9223372036854775807 DO nll := nll + 1; END_FOR;
+FOR b2 := 251 TO 255 BY 2 DO nb2 := nb2 + 1; END_FOR;
+FOR b3 := 250 TO 255 BY 2 DO nb3 := nb3 + 1; END_FOR;
+FOR b := 252 TO top DO nbv := nbv + 1; END_FOR;
+FOR sd := -120 TO -128 BY -1 DO nsd := nsd + 1; END_FOR;
+FOR id := -32760 TO -32768 BY -4 DO nid := nid + 1; END_FOR;
+END_PROGRAM
+)",
+         {{"nb", "6"}, {"ns", "8"}, {"ni", "8"}, {"nd", "8"}, {"nud", "6"}, {"nui", "6"}, {"nul", "6"}, {"nll", "6"},
+          {"nlm", "6"}, {"nb2", "3"}, {"nb3", "3"}, {"nbv", "4"}, {"nsd", "9"}, {"nid", "3"}}},
+        // The FOR of an SFC step's action (N, run once in the first cycle)
+        // ends at the largest USINT as well.
+        {"FOR to the largest value in an SFC action", "FOR at the limits", 1, R"(
+PROGRAM ForSfc
+VAR c : USINT; n : DINT; END_VAR
+TRANSITION __GT0
+FROM
+TO S1:
+END_TRANSITION
+INITIAL_STEP S1 :
+A1 ( N );
+END_STEP
+STEP S2 :
+END_STEP
+ACTION A1 :
+#info= ST
+FOR c := 250 TO 255 DO n := n + 1; END_FOR;
+#end_info
+END_ACTION
+TRANSITION T1
+FROM S1
+TO S2 :
+#info= ST
+n > 100
+#end_info
+END_TRANSITION
+TRANSITION T2
+FROM S2
+TO S1 :
+#info= ST
+FALSE
+#end_info
+END_TRANSITION
+END_PROGRAM
+)",
+         {{"n", "6"}}},
     };
     return cases;
 }

@@ -778,8 +778,10 @@ protected:
         const std::string folder = "cd '" + resourceFolder + "' && ";
         ASSERT_EQ(std::system((folder + gcc + " >'" + log + "' 2>&1").c_str()), 0)
             << plat::testsupport::TestEnv::ReadFile(log);
-        ASSERT_EQ(std::system((folder + "./cycles >'" + log + "' 2>&1").c_str()), 0)
-            << plat::testsupport::TestEnv::ReadFile(log);
+        // A program that does not end (a loop that never ends) is stopped
+        // and fails the case, as the simulator's cycle limit stops a cycle.
+        ASSERT_EQ(std::system((folder + "timeout 60 ./cycles >'" + log + "' 2>&1").c_str()), 0)
+            << "the C cycles did not end or failed\n" << plat::testsupport::TestEnv::ReadFile(log);
         const std::vector<char> after = ReadAll(resourceFolder + "/after.bin");
         memory.assign(after.begin(), after.end());
     }
