@@ -409,10 +409,17 @@ int cls_gcst0for::Compile() {
     const ElementaryType* controlEntry = FindElementaryType(controlType);
     const bool signedControl = controlEntry && controlEntry->range.negativeLimit != 0;
     if (CMode()) {
-        // A negative constant step counts down to the end value.
+        // A negative constant step counts down to the end value; a step
+        // held in a variable of a signed type tests by its sign at each
+        // pass, as the CI loop does.
         const bool down = step.IsLiteral() && step.m_c.size() > 1 && step.m_c[1] == " - ";
+        const bool bySign = stepValue == step.m_pSymbol && !step.IsLiteral() && signedControl;
         const std::string control = Scc().OperandText(*v);
         const Pieces stepText = stepValue == step.m_pSymbol ? step.m_c : Pieces{"1"};
+        const auto test = [&](bool downwards) {
+            Pieces t{control, downwards ? " >= " : " <= "};
+            return t += end.m_c;
+        };
         // Whether the next step would pass the type's end: then this pass
         // was the last one, and the control variable does not wrap.
         const auto passes = [&](bool downwards) {
@@ -422,15 +429,25 @@ int cls_gcst0for::Compile() {
             t.push_back(" )");
             return t;
         };
+        const auto bySignOf = [&](const Pieces& downwards, const Pieces& upwards) {
+            Pieces t{"( ( "};
+            t += stepText;
+            t.push_back(" ) < 0 ? ");
+            t += downwards;
+            t.push_back(" : ");
+            t += upwards;
+            t.push_back(" )");
+            return t;
+        };
         Pieces header{control, " = "};
         header += target.m_c;
-        header.insert(header.end(), {"; ", control, down ? " >= " : " <= "});
-        header += end.m_c;
+        header.push_back("; ");
+        header += bySign ? bySignOf(test(true), test(false)) : test(down);
         header.insert(header.end(), {"; ", control, " = ", control, " + "});
         header += stepText;
         Unlock(first);
         CBlockHead("for( ", header);
-        CLoopBody(d, passes(down));
+        CLoopBody(d, bySign ? bySignOf(passes(true), passes(false)) : passes(down));
         if (!Require(GCST_KW_END_FOR, gcst_msg::END_EXPECTED)) return 1;
         gcst0lex_Next();
         return 0;

@@ -654,6 +654,27 @@ TEST_F(StCModeTest, AForLoopStopsBeforeItsControlWraps) {
     EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
 }
 
+// A step held in a variable of a signed type tests the end by its sign at
+// each pass, and whether the next step would pass the type's smallest or
+// largest value by its sign too.
+TEST_F(StCModeTest, AForLoopWithItsStepInAVariableTestsByTheStepsSign) {
+    EXPECT_EQ(Compile("FOR I := 10 TO 1 BY B DO END_FOR;"),
+              (Strings{
+                  "for( KBF_DINT( _SCC_Prog1_I ) = 10; ( ( KBF_DINT( _SCC_Prog1_B ) ) < 0 ? "
+                  "KBF_DINT( _SCC_Prog1_I ) >= 1 : KBF_DINT( _SCC_Prog1_I ) <= 1 ); "
+                  "KBF_DINT( _SCC_Prog1_I ) = KBF_DINT( _SCC_Prog1_I ) + KBF_DINT( _SCC_Prog1_B ) )",
+                  "{",
+                  "\tif ( ( ( KBF_DINT( _SCC_Prog1_B ) ) < 0 ? KBF_DINT( _SCC_Prog1_I ) < "
+                  "( -2147483647 - 1 ) - ( KBF_DINT( _SCC_Prog1_B ) ) : KBF_DINT( _SCC_Prog1_I ) > "
+                  "2147483647 - ( KBF_DINT( _SCC_Prog1_B ) ) ) )",
+                  "\t{",
+                  "\t\tbreak;",
+                  "\t}",
+                  "}",
+              }));
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+}
+
 TEST_F(StCModeTest, LoopsAndAnExitFromACaseInsideALoop) {
     EXPECT_EQ(
         Compile(

@@ -2240,6 +2240,21 @@ END_PROGRAM
 )",
          {{"nb", "6"}, {"ns", "8"}, {"ni", "8"}, {"nd", "8"}, {"nud", "6"}, {"nui", "6"}, {"nul", "6"}, {"nll", "6"},
           {"nlm", "6"}, {"nb2", "3"}, {"nb3", "3"}, {"nbv", "4"}, {"nsd", "9"}, {"nid", "3"}}},
+        // A step held in a variable counts down when it is negative: 10, 7,
+        // 4, 1 (4 passes); 1, 4, 7, 10 with +3; -120, -124, -128 with -4 to
+        // the smallest SINT; a zero step's loop that does not start (5 TO 1)
+        // runs 0 times.
+        {"FOR with a step held in a variable", "FOR at the limits", 1, R"(
+PROGRAM ForVarStep
+VAR i, k, kp, z, n1, n2, n3, n4, last1 : DINT; sv, ks : SINT; END_VAR
+k := -3; kp := 3; ks := -4; z := 0;
+FOR i := 10 TO 1 BY k DO n1 := n1 + 1; last1 := i; END_FOR;
+FOR i := 1 TO 10 BY kp DO n2 := n2 + 1; END_FOR;
+FOR sv := -120 TO -128 BY ks DO n3 := n3 + 1; END_FOR;
+FOR i := 5 TO 1 BY z DO n4 := n4 + 1; END_FOR;
+END_PROGRAM
+)",
+         {{"n1", "4"}, {"last1", "1"}, {"n2", "4"}, {"n3", "3"}, {"n4", "0"}}},
         // The FOR of an SFC step's action (N, run once in the first cycle)
         // ends at the largest USINT as well.
         {"FOR to the largest value in an SFC action", "FOR at the limits", 1, R"(
