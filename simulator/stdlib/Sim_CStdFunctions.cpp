@@ -466,14 +466,19 @@ Number ReadNumber(const Sim_Value& v) {
             n.real = static_cast<double>(n.whole);
             return n;
         }
+        // A whole number up to a ULINT's largest (its bits, read back by the
+        // target's type); a negative one as a LINT.
         char* end = nullptr;
-        n.whole = std::strtoll(text.c_str(), &end, 10);
+        const size_t first = text.find_first_not_of(" \t");
+        const bool negative = first != std::string::npos && text[first] == '-';
+        const uint64_t magnitude = negative ? 0 : std::strtoull(text.c_str(), &end, 10);
+        n.whole = negative ? std::strtoll(text.c_str(), &end, 10) : static_cast<int64_t>(magnitude);
         if (end && (*end == '.' || *end == 'e' || *end == 'E')) {
             n.real = std::strtod(text.c_str(), nullptr);
             n.isReal = true;
             return n;
         }
-        n.real = static_cast<double>(n.whole);
+        n.real = negative ? static_cast<double>(n.whole) : static_cast<double>(magnitude);
         return n;
     }
     default:

@@ -717,7 +717,12 @@ Sim_VmStatus Sim_CVm::Run_::Convert(const Ins& ins) {
             v.real = true;
             v.d = std::strtod(text.c_str(), nullptr);
         } else {
-            v.u = static_cast<uint64_t>(std::strtoll(text.c_str(), nullptr, 10));
+            // A whole number up to a ULINT's largest; a negative one as its
+            // two's complement.
+            const size_t first = text.find_first_not_of(" \t");
+            v.u = first != std::string::npos && text[first] == '-'
+                      ? static_cast<uint64_t>(std::strtoll(text.c_str(), nullptr, 10))
+                      : std::strtoull(text.c_str(), nullptr, 10);
         }
         return Save(r, to, v) ? Sim_VmStatus::Ok : BadAddress(r);
     }

@@ -100,6 +100,8 @@ static int CastReadString( typVa source, int64 * whole, real64 * real )
     const uchar * s = StrAt( source );
     char text[256];
     char * end = NULL;
+    unsigned long long magnitude = 0;
+    int negative;
     memcpy( text, s + 3, s[1] );
     text[s[1]] = '\0';
     if ( strcmp( text, "TRUE" ) == 0 || strcmp( text, "FALSE" ) == 0 )
@@ -108,13 +110,19 @@ static int CastReadString( typVa source, int64 * whole, real64 * real )
         *real = ( real64 ) *whole;
         return 0;
     }
-    *whole = strtoll( text, &end, 10 );
+    /* A whole number up to a ULINT's largest (its bits, stored by the
+       result's type); a negative one as a LINT. */
+    negative = text[strspn( text, " \t" )] == '-';
+    if ( negative )
+        *whole = strtoll( text, &end, 10 );
+    else
+        *whole = ( int64 ) ( magnitude = strtoull( text, &end, 10 ) );
     if ( end && ( *end == '.' || *end == 'e' || *end == 'E' ) )
     {
         *real = strtod( text, NULL );
         return 1;
     }
-    *real = ( real64 ) *whole;
+    *real = negative ? ( real64 ) *whole : ( real64 ) magnitude;
     return 0;
 }
 

@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace sim_vm_test {
 
@@ -416,6 +419,18 @@ TEST_F(VmTest, ConversionsTakeThePushedValue) {
     SetString(S2, 10, "123");
     EXPECT_EQ(Run({75, S2, 205, R, 12, 5, END}), Sim_VmStatus::Ok);
     EXPECT_EQ(Get(R, 2), 123u);
+    // A STRING holds any value of a ULINT, and of a LINT down to its smallest.
+    for (const auto& [text, to, bits] : std::vector<std::tuple<std::string, uint32_t, uint64_t>>{
+             {"18446744073709551615", 17, UINT64_MAX},
+             {"9223372036854775808", 17, 9223372036854775808ull},
+             {"-9223372036854775808", 16, 9223372036854775808ull},
+             {"9223372036854775807", 16, 9223372036854775807ull},
+             {"4294967295", 15, 4294967295ull}}) {
+        SetString(S2, 30, text);
+        Set(R, 0, 8);
+        EXPECT_EQ(Run({75, S2, 205, R, to, 5, END}), Sim_VmStatus::Ok);
+        EXPECT_EQ(Get(R, to == 15 ? 4 : 8), bits) << text;
+    }
     EXPECT_EQ(Run({205, R, 12, 5, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
     EXPECT_EQ(Run({205, R, 3, 2, END}), Sim_VmStatus::BadParameter) << "nothing pushed";
     EXPECT_EQ(Run({72, 0x13FE, 205, R, 3, 2, END}), Sim_VmStatus::BadAddress);

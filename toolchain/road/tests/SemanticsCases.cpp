@@ -2291,6 +2291,41 @@ END_TRANSITION
 END_PROGRAM
 )",
          {{"n", "6"}}},
+
+        // --- conversions of STRING at the ends of the types ---------------------
+        // A STRING holding a type's largest or smallest value converts to
+        // that value: ULINT up to 2^64 - 1 (above the largest LINT too), the
+        // other integer types at both ends; the values back to STRING, and
+        // 2^64 - 1 to an LREAL (its nearest value, 2^64).
+        {"STRING to every integer type at its ends", "conversions at the ends", 1, R"(
+PROGRAM CvEnds
+VAR u1, u2, u3 : ULINT; l1, l2 : LINT; ud : UDINT; d1, d2 : DINT; ui : UINT; i1, i2 : INT;
+    us : USINT; s1, s2 : SINT; r1 : LREAL; t1, t2, t3 : STRING; END_VAR
+u1 := ANY_TO_ULINT('18446744073709551615');
+u2 := ANY_TO_ULINT('9223372036854775808');
+u3 := ANY_TO_ULINT('12345678901234567890');
+l1 := ANY_TO_LINT('-9223372036854775808');
+l2 := ANY_TO_LINT('9223372036854775807');
+ud := ANY_TO_UDINT('4294967295');
+d1 := ANY_TO_DINT('-2147483648');
+d2 := ANY_TO_DINT('2147483647');
+ui := ANY_TO_UINT('65535');
+i1 := ANY_TO_INT('-32768');
+i2 := ANY_TO_INT('32767');
+us := ANY_TO_USINT('255');
+s1 := ANY_TO_SINT('-128');
+s2 := ANY_TO_SINT('127');
+r1 := ANY_TO_LREAL('18446744073709551615');
+t1 := ANY_TO_STRING(u1);
+t2 := ANY_TO_STRING(l1);
+t3 := ANY_TO_STRING(u3);
+END_PROGRAM
+)",
+         {{"u1", "18446744073709551615"}, {"u2", "9223372036854775808"}, {"u3", "12345678901234567890"},
+          {"l1", "-9223372036854775808"}, {"l2", "9223372036854775807"}, {"ud", "4294967295"},
+          {"d1", "-2147483648"}, {"d2", "2147483647"}, {"ui", "65535"}, {"i1", "-32768"}, {"i2", "32767"},
+          {"us", "255"}, {"s1", "-128"}, {"s2", "127"}, {"r1", "18446744073709551616.0"},
+          {"t1", "'18446744073709551615'"}, {"t2", "'-9223372036854775808'"}, {"t3", "'12345678901234567890'"}}},
     };
     return cases;
 }
