@@ -56,6 +56,15 @@ using gcsc_text::ValueText;
 // Zero as a constant's value text ("0", or a real zero in its canonical form).
 bool IsZeroText(const std::string& text) { return text == "0" || text == "0.0"; }
 
+// A zero of REAL or LREAL is written as the resource's null constant of its
+// type, and the empty string is that null constant itself: globals, whose C
+// names carry no POU name.
+bool IsNullConstant(const cls_gclb0smb& constant) {
+    const GcscTypeRow* row = TypeRow(constant.GetType());
+    if (row && constant.GetName() == std::string("__") + row->word + "_NULL") return true;
+    return constant.GetType() != T_STRING && IsZeroText(ValueText(constant));
+}
+
 const cls_gclb0smb* TypeOf(const cls_gclb0smb& s) { return s.GetTypeSymbol(); }
 bool HasStructureType(const cls_gclb0smb& s) {
     return TypeOf(s) && TypeOf(s)->GetObject() == OBJ_S;
@@ -156,8 +165,7 @@ int32_t gcsc0scc_CScc::NeedsPouPrefix(const cls_gclb0smb& symbol) {
     const uint32_t object = symbol.GetObject();
     const uint32_t type = symbol.GetType();
     if (object == OBJ_C) {
-        if (type == T_STRING) return 1;
-        if (type == T_REAL || type == T_LREAL) return symbol.GetName() != "__REAL_NULL" ? 1 : 0;
+        if (type == T_STRING || type == T_REAL || type == T_LREAL) return IsNullConstant(symbol) ? 0 : 1;
         return 0;
     }
     if (object == OBJ_O) return symbol.GetStorage() == STO_L ? 1 : 0;

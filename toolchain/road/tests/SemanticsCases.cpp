@@ -2074,6 +2074,37 @@ END_PROGRAM
 )",
          {{"pool[2].c", "10"}, {"pool[3].c", "14"}, {"pool[1].c", "0"}, {"pool[3].step", "7"}, {"q", "10"},
           {"k", "24"}}},
+
+        // --- zeros, strings and arrays handed to functions -----------------
+        // A zero of each type, the empty string and a comparison with it, in
+        // a program, a function and a block: every variable starts at a
+        // value other than its zero and ends at the zero.
+        {"zero literals of every type and the empty string", "zeros and inputs", 1, R"(
+FUNCTION ZeroFn : DINT
+VAR_INPUT k : DINT; END_VAR
+VAR l : LREAL := 2.5; s : STRING := 'fn'; r : DINT; END_VAR
+l := 0.0; s := '';
+IF l = 0.0 THEN r := r + 1; END_IF;
+IF s = '' THEN r := r + 10; END_IF;
+ZeroFn := r + k;
+END_FUNCTION
+FUNCTION_BLOCK ZeroFb
+VAR_OUTPUT l : LREAL := 3.5; s : STRING := 'fb'; e : BOOL; END_VAR
+l := 0.0; s := ''; e := s = '';
+END_FUNCTION_BLOCK
+PROGRAM ZeroProg
+VAR l : LREAL := 1.5; r : REAL := 1.5; d : DINT := 3; t : TIME := T#1s; b : BOOL := TRUE;
+    s : STRING := 'abc'; u : ULINT := 5; e1, e2 : BOOL; n : DINT; z : ZeroFb; END_VAR
+l := 0.0; r := 0.0; d := 0; t := T#0s; b := FALSE; u := 0;
+e1 := s = '';           (* FALSE: 'abc' *)
+s := '';
+e2 := s = '';           (* TRUE *)
+n := ZeroFn(100);       (* 111 *)
+z();
+END_PROGRAM
+)",
+         {{"l", "0.0"}, {"r", "0.0"}, {"d", "0"}, {"t", "T#0s"}, {"b", "FALSE"}, {"u", "0"}, {"s", "''"},
+          {"e1", "FALSE"}, {"e2", "TRUE"}, {"n", "111"}, {"z.l", "0.0"}, {"z.s", "''"}, {"z.e", "TRUE"}}},
     };
     return cases;
 }
