@@ -25,6 +25,8 @@ void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Plac
     out.pou = pou;
     std::string message;
     errors->GetModuleText(MODULE_POU, number, message);
+    // A text that names its item takes it in its place.
+    if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, item);
     errors->kind = TOV_LINE_ERROR;
     errors->WriteMessageAt(out.text, place.source, place.first, place.second, place.block, 0, place.line, number,
                            MODULE_POU, item, message);
