@@ -2105,6 +2105,34 @@ END_PROGRAM
 )",
          {{"l", "0.0"}, {"r", "0.0"}, {"d", "0"}, {"t", "T#0s"}, {"b", "FALSE"}, {"u", "0"}, {"s", "''"},
           {"e1", "FALSE"}, {"e2", "TRUE"}, {"n", "111"}, {"z.l", "0.0"}, {"z.s", "''"}, {"z.e", "TRUE"}}},
+        // A function's input of a named array type and of an array of
+        // strings, named and written inline.
+        {"a function's input of a named array type or an array of strings", "zeros and inputs", 1, R"(
+TYPE tZA : ARRAY[1..2] OF DINT; END_TYPE
+TYPE tZS : ARRAY[1..2] OF STRING(4); END_TYPE
+FUNCTION SumZA : DINT
+VAR_INPUT a : tZA; END_VAR
+SumZA := a[1] + a[2] * 10;
+END_FUNCTION
+FUNCTION LenZS : INT
+VAR_INPUT n : tZS; END_VAR
+LenZS := LEN(n[1]) + LEN(n[2]) * 10;
+END_FUNCTION
+FUNCTION LenZI : INT
+VAR_INPUT n : ARRAY[1..2] OF STRING(4); END_VAR
+LenZI := LEN(n[1]) * 100 + LEN(n[2]) * 1000;
+END_FUNCTION
+PROGRAM ArrInProg
+VAR v : tZA; w : tZS; x : ARRAY[1..2] OF STRING(4); r1 : DINT; r2, r3 : INT; END_VAR
+v[1] := 3; v[2] := 4;
+w[1] := 'a'; w[2] := 'bcd';
+x[1] := 'pq'; x[2] := 'rstu';
+r1 := SumZA(v);         (* 3 + 40 *)
+r2 := LenZS(w);         (* 1 + 30 *)
+r3 := LenZI(x);         (* 200 + 4000 *)
+END_PROGRAM
+)",
+         {{"r1", "43"}, {"r2", "31"}, {"r3", "4200"}}},
     };
     return cases;
 }
