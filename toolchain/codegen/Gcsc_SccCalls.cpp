@@ -176,6 +176,8 @@ void gcsc0scc_CScc::GenSfcFbCall(cls_gclb0smb& block) {
 }
 
 std::string gcsc0scc_CScc::GetParameterCopyLine(const cls_gclb0smb& parameter) {
+    if (IsCopiedStringInput(parameter))
+        return "\tkerStrCpy( " + SymbolText(parameter) + ", " + SlotVa(parameter.GetOrder()) + " );\n";
     return "\t" + SymbolText(parameter) + " = " + SlotVa(parameter.GetOrder()) + ";\n";
 }
 

@@ -135,7 +135,11 @@ void gcsc0scc_CScc::StartFunctionResult() {
     state.functionResult = nullptr;
     state.functionResultStart.clear();
     const cls_gclb0smb* pou = m_rCtx.GetPou();
-    if (!state.functionMode || !pou || pou->GetObject() != OBJ_F || !TypeRow(pou->GetType())) return;
+    if (!state.functionMode || !pou || pou->GetObject() != OBJ_F) return;
+    for (int32_t i = 0; i < pou->GetCount(); ++i)
+        if (cls_gclb0smb* parameter = pou->get_par(i); parameter && IsCopiedStringInput(*parameter))
+            SetUsedMark(*parameter);
+    if (!TypeRow(pou->GetType())) return;
     // A local of the function's type that the object file names after the
     // function, so that the link gives "_SCC_<F>_<F>" its place; taken for
     // the whole POU, it is never released and so never shared.
@@ -153,6 +157,11 @@ void gcsc0scc_CScc::StartFunctionResult() {
         GetKbfOpen(*result, 0, open, 0);
         state.functionResultStart = open + name + " ) = 0;";
     }
+}
+
+bool gcsc0scc_CScc::IsCopiedStringInput(const cls_gclb0smb& parameter) {
+    return parameter.GetDataClass() == DC_PARAM && parameter.GetObject() == OBJ_V &&
+           parameter.GetType() == T_STRING && parameter.GetPrimitive() == ACC_R && !IsArrayLike(parameter);
 }
 
 std::string gcsc0scc_CScc::SymbolText(const cls_gclb0smb& symbol) {

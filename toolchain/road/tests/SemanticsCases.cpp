@@ -2133,6 +2133,27 @@ r3 := LenZI(x);         (* 200 + 4000 *)
 END_PROGRAM
 )",
          {{"r1", "43"}, {"r2", "31"}, {"r3", "4200"}}},
+        // A function's STRING(3) input holds at most 3 characters of what it
+        // is given, a literal or a variable; the caller's variable keeps its
+        // own value.
+        {"a function's STRING input is cut to its length", "zeros and inputs", 1, R"(
+FUNCTION Cut3 : STRING
+VAR_INPUT s : STRING(3); END_VAR
+Cut3 := s;
+END_FUNCTION
+FUNCTION Len3 : INT
+VAR_INPUT s : STRING(3); END_VAR
+Len3 := LEN(CONCAT(s, 'z')) * 10 + LEN(s);
+END_FUNCTION
+PROGRAM CutProg
+VAR long : STRING := 'abcdefg'; r1, r2 : STRING; n1, n2 : INT; END_VAR
+r1 := Cut3('abcde');    (* 'abc' *)
+r2 := Cut3(long);       (* 'abc' *)
+n1 := Len3('abcde');    (* 43 *)
+n2 := Len3(long);       (* 43; long keeps its 7 characters *)
+END_PROGRAM
+)",
+         {{"r1", "'abc'"}, {"r2", "'abc'"}, {"n1", "43"}, {"n2", "43"}, {"long", "'abcdefg'"}}},
     };
     return cases;
 }
