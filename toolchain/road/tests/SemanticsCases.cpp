@@ -2154,6 +2154,28 @@ n2 := Len3(long);       (* 43; long keeps its 7 characters *)
 END_PROGRAM
 )",
          {{"r1", "'abc'"}, {"r2", "'abc'"}, {"n1", "43"}, {"n2", "43"}, {"long", "'abcdefg'"}}},
+        // --- date and time functions ---------------------------------------
+        // The date and time functions of IEC 61131-3 over TIME and DATE.
+        // A DATE difference TIME cannot hold (negative) is the largest TIME;
+        // TIME wraps in its 32 bits; a real factor or divisor rounds the
+        // milliseconds to the nearest.
+        {"the date and time functions", "date and time functions", 1, R"(
+PROGRAM DtFns
+VAR d1 : DATE := D#2024-03-01; d2 : DATE := D#2024-03-11;
+    t1, t2, t3, t4, t5, t6, t7, t8, t9 : TIME; k : DINT := -2; END_VAR
+t1 := SUB_DATE_DATE(d2, d1);          (* 10 days: 864000000 ms *)
+t2 := SUB_DATE_DATE(d1, d2);          (* negative: the largest TIME *)
+t3 := ADD_TIME(T#1h, T#30m);          (* T#1h30m *)
+t4 := SUB_TIME(T#1s, T#3s);           (* wraps: 2^32 - 2000 *)
+t5 := MUL_TIME(T#1500ms, 3);          (* T#4500ms *)
+t6 := MUL_TIME(T#2s, 1.25);           (* T#2500ms *)
+t7 := DIV_TIME(T#10s, 4);             (* T#2500ms *)
+t8 := DIV_TIME(T#1s, 0.5);            (* T#2s *)
+t9 := MUL_TIME(T#1s, k);              (* wraps: 2^32 - 2000 *)
+END_PROGRAM
+)",
+         {{"t1", "T#864000000ms"}, {"t2", "T#4294967295ms"}, {"t3", "T#1h30m"}, {"t4", "T#4294965296ms"},
+          {"t5", "T#4500ms"}, {"t6", "T#2500ms"}, {"t7", "T#2500ms"}, {"t8", "T#2s"}, {"t9", "T#4294965296ms"}}},
     };
     return cases;
 }
