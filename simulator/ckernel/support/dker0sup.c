@@ -192,7 +192,15 @@ void kerUsfCall( typVa function, strParamVa * parameters, int32 count, strParamV
     (void) function, (void) parameters, (void) count, (void) result;
 }
 void kerFblCall( typVa block, strParamVa * parameters ) { (void) block, (void) parameters; }
-void SFCFblCall( strParamVa * parameters ) { (void) parameters; }
+/* The host has no chart engine: a test that runs the chart of an SFC
+   function block sets the evolution of an instance's chart here (the
+   instance is in the first parameter slot); without it a call does
+   nothing. */
+void ( *dsysSfcFblEvolve )( typVa instance );
+void SFCFblCall( strParamVa * parameters )
+{
+    if ( dsysSfcFblEvolve ) dsysSfcFblEvolve( parameters[0].Va );
+}
 /* The last control of a child SFC: its action (1 start, 2 kill, 3 freeze,
    4 restart) and the child. */
 int evoSfcLastAction;

@@ -5,7 +5,9 @@
 // values and gets an entry in the list of known faults at the end.
 #include "toolchain/road/tests/SemanticsRoad.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace semantics {
 
@@ -25,6 +27,14 @@ std::string FbdOperatorLoop(const std::string& name, int orX) {
            "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\n@ARC:D=0,Z=(0,0),F=(6,0),T=(2,1)\n"
            "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n@ARC:D=0,Z=(0,0),F=(2,0),T=(4,0)\n"
            "#end_info\nEND_PROGRAM\n";
+}
+
+// The ACTION blocks of a chart, each with its ST code.
+std::string StActions(std::initializer_list<std::pair<const char*, const char*>> actions) {
+    std::string text;
+    for (const auto& [name, code] : actions)
+        text += std::string("ACTION ") + name + " :\n#info= ST\n" + code + "\n#end_info\nEND_ACTION\n";
+    return text;
 }
 
 }  // namespace
@@ -886,27 +896,8 @@ A2 ( P1 );
 A3 ( N );
 A4 ( P0 );
 END_STEP
-ACTION A1 :
-#info= ST
-a := a + 1;
-#end_info
-END_ACTION
-ACTION A2 :
-#info= ST
-entered := entered + 1;
-#end_info
-END_ACTION
-ACTION A3 :
-#info= ST
-b := b + 1;
-#end_info
-END_ACTION
-ACTION A4 :
-#info= ST
-exited := exited + 1;
-#end_info
-END_ACTION
-TRANSITION T1
+)" + StActions({{"A1", "a := a + 1;"}, {"A2", "entered := entered + 1;"}, {"A3", "b := b + 1;"},
+                  {"A4", "exited := exited + 1;"}}) + R"(TRANSITION T1
 FROM S1
 TO S2 :
 #info= ST
@@ -2176,6 +2167,37 @@ END_PROGRAM
 )",
          {{"t1", "T#864000000ms"}, {"t2", "T#4294967295ms"}, {"t3", "T#1h30m"}, {"t4", "T#4294965296ms"},
           {"t5", "T#4500ms"}, {"t6", "T#2500ms"}, {"t7", "T#2500ms"}, {"t8", "T#2s"}, {"t9", "T#4294965296ms"}}},
+        // --- SFC function blocks called by programs --------------------------
+        // Each call of the instance is one evolution of the block's chart on
+        // the instance, as a cycle is for a program's chart: the first call
+        // reaches S1 (a 1); the second evaluates T1 (a >= 2: no) and runs
+        // S1 again (a 2); the third fires T1 (S2 reached: e 1, b 1); the
+        // fourth fires T2 (b >= 1; S2 left: x 1; S1 again: a 3).
+        {"a program calls an SFC function block", "sfc blocks", 4, R"(
+FUNCTION_BLOCK SfcCount
+VAR_OUTPUT a, b, e, x : DINT; END_VAR
+TRANSITION __GT0 FROM TO S1: END_TRANSITION
+INITIAL_STEP S1 : A1 ( N ); END_STEP
+STEP S2 : A2 ( N ); A3 ( P1 ); A4 ( P0 ); END_STEP
+)" + StActions({{"A1", "a := a + 1;"}, {"A2", "b := b + 1;"}, {"A3", "e := e + 1;"}, {"A4", "x := x + 1;"}}) +
+         R"(TRANSITION T1 FROM S1 TO S2 :
+#info= ST
+a >= 2
+#end_info
+END_TRANSITION
+TRANSITION T2 FROM S2 TO S1 :
+#info= ST
+b >= 1
+#end_info
+END_TRANSITION
+END_FUNCTION_BLOCK
+PROGRAM SfcFbProg
+VAR c : SfcCount; n : DINT; END_VAR
+c();
+n := n + 1;
+END_PROGRAM
+)",
+         {{"c.a", "3"}, {"c.b", "1"}, {"c.e", "1"}, {"c.x", "1"}, {"n", "4"}}},
     };
     return cases;
 }
