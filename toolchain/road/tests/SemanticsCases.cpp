@@ -2198,6 +2198,42 @@ n := n + 1;
 END_PROGRAM
 )",
          {{"c.a", "3"}, {"c.b", "1"}, {"c.e", "1"}, {"c.x", "1"}, {"n", "4"}}},
+        // The qualifiers the actions of a chart take, each run: a code action
+        // with P (as P1), boolean actions with S, R and N. Cycle 1 reaches
+        // S1: P counts a 1, S sets f1 and f4, N sets f3. T1 (a >= 1) fires
+        // in cycle 2: S1 left (f3 reset by N's end, f4 stays set), S2
+        // reached: R resets f1, N sets f2. f2 stays TRUE while S2 is active
+        // (cycle 3).
+        {"the qualifiers of code and boolean actions run", "sfc qualifiers", 3, R"(
+PROGRAM SfcQual
+VAR a : DINT; f1, f2, f3, f4 : BOOL; END_VAR
+TRANSITION __GT0 FROM TO S1: END_TRANSITION
+INITIAL_STEP S1 : A1 ( P ); F1 ( S ); F3 ( N ); F4 ( S ); END_STEP
+STEP S2 : F1 ( R ); F2 ( N ); END_STEP
+)" + StActions({{"A1", "a := a + 1;"}}) + R"(ACTION F1 :
+#info= Boo
+#end_info
+END_ACTION
+ACTION F2 :
+#info= Boo
+#end_info
+END_ACTION
+ACTION F3 :
+#info= Boo
+#end_info
+END_ACTION
+ACTION F4 :
+#info= Boo
+#end_info
+END_ACTION
+TRANSITION T1 FROM S1 TO S2 :
+#info= ST
+a >= 1
+#end_info
+END_TRANSITION
+END_PROGRAM
+)",
+         {{"a", "1"}, {"f1", "FALSE"}, {"f2", "TRUE"}, {"f3", "FALSE"}, {"f4", "TRUE"}}},
     };
     return cases;
 }
