@@ -103,6 +103,17 @@ TEST_F(SfcCompileTest, StepsThenTransitionsInNameOrderWithTheirStateVariables) {
     EXPECT_TRUE(Exists("Seq.rtc"));
 }
 
+// Qualifiers are words of the chart text, read whatever their case.
+TEST_F(SfcCompileTest, AQualifierInLowerCaseIsTheQualifier) {
+    std::string chart = kChart;
+    chart.replace(chart.find("A1 ( N );"), 9, "A1 ( n );");
+    chart.replace(chart.find("A2 ( P1 );"), 10, "A2 ( p1 );");
+    Source("Seq", chart);
+    EXPECT_EQ(Run("Seq"), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    EXPECT_EQ(logDriver.attached, (std::vector<std::string>{"S1/N", "S2/P1", "S3/N", "T1/", "T2/", "T3/"}));
+}
+
 TEST_F(SfcCompileTest, ChartFaultsStopBeforeAnyCode) {
     struct Case {
         std::string text;
