@@ -2085,8 +2085,12 @@ l := 0.0; s := ''; e := s = '';
 END_FUNCTION_BLOCK
 PROGRAM ZeroProg
 VAR l : LREAL := 1.5; r : REAL := 1.5; d : DINT := 3; t : TIME := T#1s; b : BOOL := TRUE;
-    s : STRING := 'abc'; u : ULINT := 5; e1, e2 : BOOL; n : DINT; z : ZeroFb; END_VAR
+    s : STRING := 'abc'; u : ULINT := 5; e1, e2 : BOOL; n : DINT; z : ZeroFb;
+    l2 : LREAL := -2.5; lm : LREAL := 7.5; k : INT := 9; sc : STRING; END_VAR
 l := 0.0; r := 0.0; d := 0; t := T#0s; b := FALSE; u := 0;
+lm := MAX(l2, 0.0);     (* zeros handed to functions: 0.0 *)
+k := LEN('');           (* 0 *)
+sc := CONCAT('ab', ''); (* 'ab' *)
 e1 := s = '';           (* FALSE: 'abc' *)
 s := '';
 e2 := s = '';           (* TRUE *)
@@ -2095,7 +2099,8 @@ z();
 END_PROGRAM
 )",
          {{"l", "0.0"}, {"r", "0.0"}, {"d", "0"}, {"t", "T#0s"}, {"b", "FALSE"}, {"u", "0"}, {"s", "''"},
-          {"e1", "FALSE"}, {"e2", "TRUE"}, {"n", "111"}, {"z.l", "0.0"}, {"z.s", "''"}, {"z.e", "TRUE"}}},
+          {"e1", "FALSE"}, {"e2", "TRUE"}, {"n", "111"}, {"z.l", "0.0"}, {"z.s", "''"}, {"z.e", "TRUE"},
+          {"lm", "0.0"}, {"k", "0"}, {"sc", "'ab'"}}},
         // A function's input of a named array type and of an array of
         // strings, named and written inline.
         {"a function's input of a named array type or an array of strings", "zeros and inputs", 1, R"(
