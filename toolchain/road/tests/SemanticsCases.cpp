@@ -2102,8 +2102,10 @@ END_PROGRAM
           {"e1", "FALSE"}, {"e2", "TRUE"}, {"n", "111"}, {"z.l", "0.0"}, {"z.s", "''"}, {"z.e", "TRUE"},
           {"lm", "0.0"}, {"k", "0"}, {"sc", "'ab'"}}},
         // A function's input of a named array type and of an array of
-        // strings, named and written inline.
-        {"a function's input of a named array type or an array of strings", "zeros and inputs", 1, R"(
+        // strings, named and written inline, and a block's inputs of these
+        // types and of a structure, which a program's call copies into the
+        // instance.
+        {"inputs of named array types, of arrays of strings and of structures", "zeros and inputs", 1, R"(
 TYPE tZA : ARRAY[1..2] OF DINT; END_TYPE
 TYPE tZS : ARRAY[1..2] OF STRING(4); END_TYPE
 FUNCTION SumZA : DINT
@@ -2118,17 +2120,28 @@ FUNCTION LenZI : INT
 VAR_INPUT n : ARRAY[1..2] OF STRING(4); END_VAR
 LenZI := LEN(n[1]) * 100 + LEN(n[2]) * 1000;
 END_FUNCTION
+TYPE tZP : STRUCT x, y : DINT; END_STRUCT; END_TYPE
+FUNCTION_BLOCK ArrInFb
+VAR_INPUT a : tZA; n : tZS; p : tZP; i : ARRAY[0..1] OF INT; END_VAR
+VAR_OUTPUT r : DINT; q : INT; c : STRING; END_VAR
+r := a[1] + a[2] * 10 + p.x * 100 + p.y * 1000;
+q := LEN(n[2]) + i[1] * 10;
+c := n[2];
+END_FUNCTION_BLOCK
 PROGRAM ArrInProg
-VAR v : tZA; w : tZS; x : ARRAY[1..2] OF STRING(4); r1 : DINT; r2, r3 : INT; END_VAR
+VAR v : tZA; w : tZS; x : ARRAY[1..2] OF STRING(4); r1 : DINT; r2, r3 : INT; b : ArrInFb; pt : tZP;
+    ii : ARRAY[0..1] OF INT; END_VAR
 v[1] := 3; v[2] := 4;
 w[1] := 'a'; w[2] := 'bcd';
 x[1] := 'pq'; x[2] := 'rstu';
 r1 := SumZA(v);         (* 3 + 40 *)
 r2 := LenZS(w);         (* 1 + 30 *)
 r3 := LenZI(x);         (* 200 + 4000 *)
+pt.x := 5; pt.y := 6; ii[1] := 7;
+b(a := v, n := w, p := pt, i := ii);   (* 3 + 40 + 500 + 6000; 3 + 70 *)
 END_PROGRAM
 )",
-         {{"r1", "43"}, {"r2", "31"}, {"r3", "4200"}}},
+         {{"r1", "43"}, {"r2", "31"}, {"r3", "4200"}, {"b.r", "6543"}, {"b.q", "73"}, {"b.c", "'bcd'"}}},
         // A function's STRING(3) input holds at most 3 characters of what it
         // is given, a literal or a variable; the caller's variable keeps its
         // own value.
