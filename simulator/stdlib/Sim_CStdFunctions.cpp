@@ -509,6 +509,59 @@ bool Rounded(double real, int64_t& whole) {
     return true;
 }
 
+// ---- date and time functions
+
+// SUB_DATE_DATE: the milliseconds from the second DATE to the first; a
+// difference TIME cannot hold (negative, or beyond the largest TIME) gives
+// the largest TIME, as the date difference instruction does.
+Sim_StdResult SubDateDate(Args args, Sim_Value& result) {
+    if (args[0].GetFamily() != Family::Date || args[1].GetFamily() != Family::Date) return Status(SIM_STD_ARG_TYPE);
+    constexpr uint64_t kLargestTime = 0xFFFFFFFFu;
+    const uint64_t a = args[0].Bits(), b = args[1].Bits();
+    result = Sim_Value::Time(static_cast<uint32_t>(a < b || a - b > kLargestTime / 1000 ? kLargestTime : (a - b) * 1000));
+    return Status(SIM_STD_OK);
+}
+
+// ADD_TIME and SUB_TIME: ADD and SUB of two TIMEs.
+template <Op op>
+Sim_StdResult TimeArithmetic(Args args, Sim_Value& result) {
+    if (args[0].GetFamily() != Family::Time || args[1].GetFamily() != Family::Time) return Status(SIM_STD_ARG_TYPE);
+    return Apply(op, args[0], args[1], result);
+}
+
+// MUL_TIME and DIV_TIME: a TIME times or divided by a number. An integer
+// factor wraps the product in TIME's 32 bits, an integer divisor truncates
+// the quotient toward zero; a real one rounds the milliseconds to the
+// nearest, halves to the even one. A zero divisor gives T#0s and TIME's
+// division warning.
+template <Op op>
+Sim_StdResult TimeScaled(Args args, Sim_Value& result) {
+    const Sim_Value& t = args[0];
+    const Sim_Value& n = args[1];
+    if (t.GetFamily() != Family::Time || !n.IsNumeric()) return Status(SIM_STD_ARG_TYPE);
+    const Sim_TypeInfo* time = Sim_FindType(SIM_TIC_TIME);
+    if (op == Op::Div && n.AsReal() == 0) {
+        result = Sim_Value::Time(0);
+        return Status(SIM_STD_DIV_ZERO, time && time->divZeroWarning ? time->divZeroWarning : SIM_KWNG_TICDIVZ);
+    }
+    const uint64_t ms = t.Bits();
+    if (n.IsInteger()) {
+        const int64_t k = n.GetFamily() == Family::Signed ? n.AsSigned() : static_cast<int64_t>(n.Bits());
+        const uint64_t r = op == Op::Mul ? ms * static_cast<uint64_t>(k)
+                                         : static_cast<uint64_t>(static_cast<int64_t>(ms) / k);
+        result = Sim_Value::Time(static_cast<uint32_t>(r));
+        return Status(SIM_STD_OK);
+    }
+    const double real = op == Op::Mul ? static_cast<double>(ms) * n.AsReal() : static_cast<double>(ms) / n.AsReal();
+    int64_t whole = 0;
+    if (!Rounded(real, whole)) {
+        result = Sim_Value::Time(0);
+        return Status(SIM_STD_BAD_ARGUMENT);
+    }
+    result = Sim_Value::Time(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
+    return Status(SIM_STD_OK);
+}
+
 struct Entry {
     Sim_StdFunctionInfo info;
     Handler handler;
@@ -576,6 +629,11 @@ constexpr Entry kFunctions[] = {
     {{SIM_USF_ANY_TO_TIME, "ANY_TO_TIME", 1, 1}, ConvertTo<SIM_TIC_TIME>},
     {{SIM_USF_ANY_TO_DATE, "ANY_TO_DATE", 1, 1}, ConvertTo<SIM_TIC_DATE>},
     {{SIM_USF_ANY_TO_STRING, "ANY_TO_STRING", 1, 1}, ConvertTo<SIM_TIC_STRING>},
+    {{SIM_USF_SUB_DATE_DATE, "SUB_DATE_DATE", 2, 2}, SubDateDate},
+    {{SIM_USF_ADD_TIME, "ADD_TIME", 2, 2}, TimeArithmetic<Op::Add>},
+    {{SIM_USF_SUB_TIME, "SUB_TIME", 2, 2}, TimeArithmetic<Op::Sub>},
+    {{SIM_USF_MUL_TIME, "MUL_TIME", 2, 2}, TimeScaled<Op::Mul>},
+    {{SIM_USF_DIV_TIME, "DIV_TIME", 2, 2}, TimeScaled<Op::Div>},
 };
 
 const Entry* FindEntry(int32_t number) {

@@ -83,6 +83,13 @@ enum Sim_StdFunctionNumber : int32_t {
     SIM_USF_ANY_TO_TIME = 69,
     SIM_USF_ANY_TO_DATE = 70,
     SIM_USF_ANY_TO_STRING = 71,
+    // The compiled code computes SUB_DATE_DATE with an instruction of its
+    // own; the number is the library's, for a caller that calls it.
+    SIM_USF_SUB_DATE_DATE = 72,
+    SIM_USF_ADD_TIME = 73,
+    SIM_USF_SUB_TIME = 74,
+    SIM_USF_MUL_TIME = 75,
+    SIM_USF_DIV_TIME = 76,
 };
 
 // One standard function: number, name and how many arguments it takes

@@ -357,7 +357,9 @@ void gcsc0scc_CAccessPath::RenderAddressElement(const Element& element) {
 
 void gcsc0scc_CScc::PathBase(cls_gclb0smb& variable) {
     if (cls_gclb0smb* type = variable.GetTypeSymbol()) MarkReferenced(*type);
-    MarkReferenced(variable);
+    // A function's input is the address its caller hands it, a local of
+    // its code function: the resource declares no place of its own for it.
+    if (!(gcsc0scc_State().functionMode && variable.GetDataClass() == DC_PARAM)) MarkReferenced(variable);
     Path().Push(&variable);
     gcsc0scc_CState& s = gcsc0scc_State();
     if (gcsc0scc_CAccessPath::HasDot(variable) && s.pendingOffset) {

@@ -139,6 +139,10 @@ public:
     // Before the code of a function: a temporary of its own for its result
     // (no other temporary shares its place); nothing for another POU.
     void StartFunctionResult();
+    // A function's STRING input has a place of its own in the function's
+    // data, as long as the input is declared: the code copies the caller's
+    // string into it (cut to that length) instead of reading the caller's.
+    static bool IsCopiedStringInput(const cls_gclb0smb& parameter);
     void SetFunctionBlock(int32_t flag) { SetFbMode(flag); }
     void SetBlockName(const std::string& name) { SetPouName(name); }
     std::string GetPouName() const { return gcsc0scc_State().pouName; }

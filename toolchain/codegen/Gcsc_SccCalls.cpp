@@ -155,9 +155,10 @@ void gcsc0scc_CScc::GenBlockCall(cls_gclb0smb& called) {
         GetFunctionName(*block, 1, name);
         Write(", _SCC_TB_PARAMVA );\n");
         MarkReferenced(*block);
-    } else if (block->GetObject() != OBJ_X) {
+    } else if (block->GetObject() != OBJ_B || !block->HasIndex()) {
         GenIecPouCall(*block);
     } else {
+        // An SFC block's chart runs on the instance in the parameter area.
         GenSfcFbCall(*block);
     }
     gcsc0scc_State().paramCounter = 0;
@@ -176,6 +177,8 @@ void gcsc0scc_CScc::GenSfcFbCall(cls_gclb0smb& block) {
 }
 
 std::string gcsc0scc_CScc::GetParameterCopyLine(const cls_gclb0smb& parameter) {
+    if (IsCopiedStringInput(parameter))
+        return "\tkerStrCpy( " + SymbolText(parameter) + ", " + SlotVa(parameter.GetOrder()) + " );\n";
     return "\t" + SymbolText(parameter) + " = " + SlotVa(parameter.GetOrder()) + ";\n";
 }
 

@@ -57,6 +57,15 @@ using gcsc_text::ValueText;
 // Zero as a constant's value text ("0", or a real zero in its canonical form).
 bool IsZeroText(const std::string& text) { return text == "0" || text == "0.0"; }
 
+// A zero of REAL or LREAL is written as the resource's null constant of its
+// type, and the empty string is that null constant itself: globals, whose C
+// names carry no POU name.
+bool IsNullConstant(const cls_gclb0smb& constant) {
+    const GcscTypeRow* row = TypeRow(constant.GetType());
+    if (row && constant.GetName() == std::string("__") + row->word + "_NULL") return true;
+    return constant.GetType() != T_STRING && IsZeroText(ValueText(constant));
+}
+
 const cls_gclb0smb* TypeOf(const cls_gclb0smb& s) { return s.GetTypeSymbol(); }
 bool HasStructureType(const cls_gclb0smb& s) {
     return TypeOf(s) && TypeOf(s)->GetObject() == OBJ_S;
@@ -127,7 +136,11 @@ void gcsc0scc_CScc::StartFunctionResult() {
     state.functionResult = nullptr;
     state.functionResultStart.clear();
     const cls_gclb0smb* pou = m_rCtx.GetPou();
-    if (!state.functionMode || !pou || pou->GetObject() != OBJ_F || !TypeRow(pou->GetType())) return;
+    if (!state.functionMode || !pou || pou->GetObject() != OBJ_F) return;
+    for (int32_t i = 0; i < pou->GetCount(); ++i)
+        if (cls_gclb0smb* parameter = pou->get_par(i); parameter && IsCopiedStringInput(*parameter))
+            SetUsedMark(*parameter);
+    if (!TypeRow(pou->GetType())) return;
     // A local of the function's type that the object file names after the
     // function, so that the link gives "_SCC_<F>_<F>" its place; taken for
     // the whole POU, it is never released and so never shared.
@@ -147,6 +160,11 @@ void gcsc0scc_CScc::StartFunctionResult() {
     }
 }
 
+bool gcsc0scc_CScc::IsCopiedStringInput(const cls_gclb0smb& parameter) {
+    return parameter.GetDataClass() == DC_PARAM && parameter.GetObject() == OBJ_V &&
+           parameter.GetType() == T_STRING && parameter.GetPrimitive() == ACC_R && !IsArrayLike(parameter);
+}
+
 std::string gcsc0scc_CScc::SymbolText(const cls_gclb0smb& symbol) {
     std::string text;
     GetSymbolText(symbol, text);
@@ -157,8 +175,7 @@ int32_t gcsc0scc_CScc::NeedsPouPrefix(const cls_gclb0smb& symbol) {
     const uint32_t object = symbol.GetObject();
     const uint32_t type = symbol.GetType();
     if (object == OBJ_C) {
-        if (type == T_STRING) return 1;
-        if (type == T_REAL || type == T_LREAL) return symbol.GetName() != "__REAL_NULL" ? 1 : 0;
+        if (type == T_STRING || type == T_REAL || type == T_LREAL) return IsNullConstant(symbol) ? 0 : 1;
         return 0;
     }
     if (object == OBJ_O) return symbol.GetStorage() == STO_L ? 1 : 0;

@@ -75,8 +75,10 @@ void Scc_CPouWriter::WriteBody(const Scc_CElement& body) {
     } else if (pou->GetObject() == OBJ_F) {
         std::vector<std::string> parameters;
         for (int32_t i = 0; i < pou->GetCount(); ++i)
-            if (const cls_gclb0smb* p = pou->get_par(i)) parameters.push_back(CName(p->GetName()));
-        // A function without parameters declares none.
+            if (const cls_gclb0smb* p = pou->get_par(i); p && !gcsc0scc_CScc::IsCopiedStringInput(*p))
+                parameters.push_back(CName(p->GetName()));
+        // A function without parameters declares none (a STRING input is a
+        // place of the function's data, which its header names).
         if (!parameters.empty()) m_rGen.WriteLine("\ttypVa " + Joined(parameters) + ";\n\n");
         for (int32_t i = 0; i < pou->GetCount(); ++i)
             if (const cls_gclb0smb* p = pou->get_par(i)) m_rGen.WriteParameterFetch(*p);

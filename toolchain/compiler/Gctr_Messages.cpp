@@ -14,7 +14,8 @@ std::vector<int32_t> PouMessageNumbers() {
 
 std::vector<int32_t> CompilerMessageNumbers() { return {TEXT_AFTER_STATEMENTS}; }
 
-void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Place& place, const std::string& pou) {
+void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Place& place, const std::string& pou,
+          const std::string& named) {
     ERR_CError* errors = ctx.GetErrorService();
     if (!errors) return;
     Tov_OutputLine out;
@@ -25,6 +26,9 @@ void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Plac
     out.pou = pou;
     std::string message;
     errors->GetModuleText(MODULE_POU, number, message);
+    // A text that names its item takes it in its place.
+    if (const size_t at = message.find("%s"); at != std::string::npos)
+        message.replace(at, 2, named.empty() ? item : named);
     errors->kind = TOV_LINE_ERROR;
     errors->WriteMessageAt(out.text, place.source, place.first, place.second, place.block, 0, place.line, number,
                            MODULE_POU, item, message);

@@ -47,8 +47,10 @@ struct Place {
 
 // Posts message `number` of module 9 about `item` as one error-list line to
 // the context's sink; counts nothing. Without a message service nothing is
-// posted.
-void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Place& place, const std::string& pou);
+// posted. A text that names something ("%s") names `named`, or the item
+// when `named` is empty.
+void Post(cls_gclb0ctx& ctx, int32_t number, const std::string& item, const Place& place, const std::string& pou,
+          const std::string& named = {});
 std::vector<int32_t> CompilerMessageNumbers();
 
 }  // namespace gctr_msg

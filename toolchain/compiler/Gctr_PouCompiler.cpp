@@ -388,9 +388,9 @@ int32_t cls_gctr0pou::NotBuiltYet(const std::string& what) {
     return m_lErrors;
 }
 
-void cls_gctr0pou::ReportMessage(int32_t number, const std::string& argument) {
+void cls_gctr0pou::ReportMessage(int32_t number, const std::string& argument, const std::string& named) {
     gctr_msg::Place place{m_rCtx.GetSourceName(), m_rCtx.GetObjPos1(), m_rCtx.GetObjPos2(), m_rCtx.GetBlockName(), 0};
-    gctr_msg::Post(m_rCtx, number, argument, place, m_pRequest ? m_pRequest->m_strPouName : std::string());
+    gctr_msg::Post(m_rCtx, number, argument, place, m_pRequest ? m_pRequest->m_strPouName : std::string(), named);
 }
 
 void cls_gctr0pou::PostText(const std::string& text, int32_t number) {

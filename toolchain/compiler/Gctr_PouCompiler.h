@@ -65,8 +65,8 @@ public:
     int32_t GetWarningCount() const { return m_lWarnings; }
 
     // Posts message `number` of module 9 at the context's source and block;
-    // counts nothing.
-    void ReportMessage(int32_t number, const std::string& argument);
+    // counts nothing. `named` is what its text names, when not the argument.
+    void ReportMessage(int32_t number, const std::string& argument, const std::string& named = {});
 
     // Compiles one section into the current CI file; the POU's error count.
     int32_t CompileSection(const std::string& text, int16_t language, int32_t elementKind);
@@ -125,6 +125,8 @@ private:
     bool DeclareStateVariables(const GSFC_Chart& chart, bool block);
     void CompileChart(GSFC_Chart& chart, bool block);
     void CompileActionPass(DCP_CSfcObject& step, std::vector<GSFC_Code>& actions, const std::string& q);
+    // Refuses the actions of a step whose qualifier no pass takes.
+    void RefuseTimedQualifiers(std::vector<GSFC_Code>& actions);
     void ReportAt(const GSFC_Element* element, int32_t number, const std::string& argument);
     // A boolean action: its assignments appended to `actions` (expand) or
     // the check that a code action is no BOOL variable (!expand).

@@ -401,18 +401,19 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             Scc().GenFbElementInputCopy(*block, *parameter, *value, *DintConstant(offset));
         } else if (CMode()) {
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
-        } else if ((data || element) && IsWholeAggregate(parameter)) {
-            // A structured input of an instance in the block's own data or
-            // of an element: the input's address there into a pointed
-            // temporary, the copy through it, as a structured member is
-            // written (a copy through a pointer takes no offset).
+        } else if (IsWholeAggregate(parameter)) {
+            // A structured input (a structure or an array): the input's
+            // address in the instance, in the block's own data or in an
+            // element into a pointed temporary, the copy through it, as a
+            // structured member is written (a copy through a pointer takes
+            // no offset).
             cls_gclb0smb* at = DintConstant(base + offset);
             if (element) {
                 at = NewTemp(T_DINT);
                 A2(at, element->offset, "+", DintConstant(offset));
             }
             cls_gclb0smb* input = NewPointedTemp(parameter);
-            A5(input, element ? element->array : data, at);
+            A5(input, element ? element->array : data ? data : called, at);
             A6(input, DintConstant(0), value);
         } else {
             A6(element ? element->pointer : data ? data : called, DintConstant(base + offset), value);

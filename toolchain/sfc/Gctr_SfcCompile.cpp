@@ -17,7 +17,9 @@
 #include "shared/poutext/DSI_CreateList.h"
 #include "shared/poutext/DSI_Records.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 using namespace gclb;
 
@@ -29,6 +31,16 @@ constexpr uint32_t kTransitionVariable = kStateVariable | ACC_W | DC_TRANS;
 
 // The qualifier passes of a step, in their order.
 constexpr const char* kPasses[] = {"BOOL", "N", "P1", "S", "P0", "R"};
+
+// Whether an action's qualifier is one a pass takes ("P" counts as "P1"):
+// the timed ones (L, D, SD, DS, SL) are not, since no action of a chart
+// runs for a time.
+// The word of a qualifier, which a timed one follows with its time ("L,T#5s").
+std::string QualifierWord(const std::string& qualifier) { return qualifier.substr(0, qualifier.find(',')); }
+
+bool IsPassQualifier(const std::string& qualifier) {
+    return qualifier == "P" || std::find(std::begin(kPasses) + 1, std::end(kPasses), qualifier) != std::end(kPasses);
+}
 
 GSFC_Code StCode(const std::string& qualifier, const std::string& code) {
     return {DSI_LANGUAGE_ST, code, "", qualifier};
@@ -130,6 +142,7 @@ void cls_gctr0pou::CompileChart(GSFC_Chart& chart, bool block) {
                 for (GSFC_Code& code : e.codes)
                     if (code.language == DSI_LANGUAGE_ST && !code.code.empty())
                         m_lErrors += RenameChartText(code.code, chart);
+            RefuseTimedQualifiers(e.codes);
             for (const char* q : kPasses) CompileActionPass(*step, e.codes, q);
         }
         m_elements.push_back(std::move(step));
@@ -156,6 +169,17 @@ void cls_gctr0pou::CompileChart(GSFC_Chart& chart, bool block) {
             CompileElement(*transition, text, condition.language, e.name, condition.qualifier);
         }
         m_elements.push_back(std::move(transition));
+    }
+}
+
+void cls_gctr0pou::RefuseTimedQualifiers(std::vector<GSFC_Code>& actions) {
+    // A boolean action's qualifier is checked by its expansion.
+    for (const GSFC_Code& action : actions) {
+        if (action.language == DSI_LANGUAGE_BOO || IsPassQualifier(action.qualifier)) continue;
+        m_rCtx.SetBlockName(action.name);
+        ReportMessage(action.language == DSI_LANGUAGE_SFC ? gsfc_msg::BAD_QUALIFIER : gsfc_msg::BAD_ACTION_QUALIFIER,
+                      action.name, QualifierWord(action.qualifier));
+        CountError();
     }
 }
 
@@ -187,13 +211,13 @@ void cls_gctr0pou::CompileActionPass(DCP_CSfcObject& step, std::vector<GSFC_Code
                     CountError();
                 }
                 if (effective != "N" && effective != "P0" && effective != "P1") {
-                    ReportMessage(gsfc_msg::BAD_ACTION_QUALIFIER, name);
+                    ReportMessage(gsfc_msg::BAD_ACTION_QUALIFIER, name, QualifierWord(action.qualifier));
                     CountError();
                 } else if (effective == "N") {
                     CheckBooleanAction(action, nullptr);
                 }
             } else if (effective != "S" && effective != "R" && effective != "N") {
-                ReportMessage(gsfc_msg::BAD_QUALIFIER, name);
+                ReportMessage(gsfc_msg::BAD_QUALIFIER, name, QualifierWord(action.qualifier));
                 CountError();
             } else if (!child) {
                 ReportMessage(gsfc_msg::NO_SUCH_CHILD, name);
@@ -264,7 +288,7 @@ void cls_gctr0pou::CheckBooleanAction(const GSFC_Code& action, std::vector<GSFC_
         actions->push_back(StCode("P1", set));
         actions->push_back(StCode("P0", reset));
     } else {
-        ReportMessage(gsfc_msg::BAD_QUALIFIER, action.name);
+        ReportMessage(gsfc_msg::BAD_QUALIFIER, action.name, QualifierWord(action.qualifier));
         CountError();
     }
 }

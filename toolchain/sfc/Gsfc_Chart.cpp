@@ -1,5 +1,6 @@
 #include "toolchain/sfc/Gsfc_Chart.h"
 
+#include "platform/text/Text.h"
 #include "shared/poutext/DSI_CreateList.h"
 #include "shared/poutext/DSI_Records.h"
 
@@ -91,8 +92,10 @@ GSFC_Chart GSFC_ReadChart(const DSI_CCreateList& pass) {
         e.initial = sfc->IsInitial();
         e.predecessors = Names(sfc->GetPrevious());
         e.successors = Names(sfc->GetNext());
+        // The chart text's words are read whatever their case: "n" is N.
         for (const DSI_CSfcCode& code : sfc->GetCodeRecords())
-            e.codes.push_back({code.GetLanguage(), code.GetCode(), code.GetActionName(), code.GetQualifier()});
+            e.codes.push_back({code.GetLanguage(), code.GetCode(), code.GetActionName(),
+                               plat::text::ToUpperAscii(code.GetQualifier())});
         chart.push_back(std::move(e));
     }
     return chart;

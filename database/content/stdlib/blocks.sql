@@ -2,8 +2,9 @@
 -- conversions ANY_TO_<type>. Each is a POU of no resource (RefResource 0),
 -- one row of "Function blocks" or "Functions", and its parameters.
 --
--- Keys: every POU key up to 75 is a built-in block; the project's own POUs
--- are numbered from 101 on (see project/finish.sql).
+-- Keys: every POU key up to 75 is a built-in block (DIV_TIME, a function,
+-- takes 76); the project's own POUs are numbered from 101 on (see
+-- project/finish.sql).
 -- Localization: 5 (STD) for the standard blocks, 1 (SYS) for the
 -- conversions, which the compilers treat as system operators.
 -- Language 0: the blocks are built into the target kernel and have no source.
@@ -593,6 +594,51 @@ INSERT INTO "Functions" ("RefPOUs", "RefDefType", "IdentifierNb", "ConvDirection
 INSERT INTO "Functions and FB Parameters" ("RefPOUs", "Name", "RefDefType", "RefParDirection", "Order", "Extend", "NbMaxExtend", "StringSize", "RefParamInstance", "SingleTextLine") VALUES
     (71, 'ANY_TO_STRING', 6, 3, 1, 0, 0, 255, 1, 'Result'),
     (71, 'IN', 20, 1, 1, 0, 0, 0, 1, 'Value to convert');
+
+-- ---------------------------------------------------------------------------
+-- Date and time functions of the types the system has (TIME, DATE).
+-- SUB_DATE_DATE is a system operator (Localization 1): the compilers give it
+-- an instruction of its own.
+
+-- SUB_DATE_DATE: Difference of two dates
+INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order") VALUES (72, 'SUB_DATE_DATE', 0, 2, 'Difference of two dates', 0, 1, 72);
+INSERT INTO "Functions" ("RefPOUs", "RefDefType", "IdentifierNb", "ConvDirection") VALUES (72, 5, 72, 0);
+INSERT INTO "Functions and FB Parameters" ("RefPOUs", "Name", "RefDefType", "RefParDirection", "Order", "Extend", "NbMaxExtend", "StringSize", "RefParamInstance", "SingleTextLine") VALUES
+    (72, 'SUB_DATE_DATE', 5, 3, 1, 0, 0, 0, 1, 'Result'),
+    (72, 'IN1', 13, 1, 1, 0, 0, 0, 1, 'Later date'),
+    (72, 'IN2', 13, 1, 2, 0, 0, 0, 1, 'Earlier date');
+
+-- ADD_TIME: Sum of two durations
+INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order") VALUES (73, 'ADD_TIME', 0, 2, 'Sum of two durations', 0, 5, 73);
+INSERT INTO "Functions" ("RefPOUs", "RefDefType", "IdentifierNb", "ConvDirection") VALUES (73, 5, 73, 0);
+INSERT INTO "Functions and FB Parameters" ("RefPOUs", "Name", "RefDefType", "RefParDirection", "Order", "Extend", "NbMaxExtend", "StringSize", "RefParamInstance", "SingleTextLine") VALUES
+    (73, 'ADD_TIME', 5, 3, 1, 0, 0, 0, 1, 'Result'),
+    (73, 'IN1', 5, 1, 1, 0, 0, 0, 1, 'Duration'),
+    (73, 'IN2', 5, 1, 2, 0, 0, 0, 1, 'Duration added');
+
+-- SUB_TIME: Difference of two durations
+INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order") VALUES (74, 'SUB_TIME', 0, 2, 'Difference of two durations', 0, 5, 74);
+INSERT INTO "Functions" ("RefPOUs", "RefDefType", "IdentifierNb", "ConvDirection") VALUES (74, 5, 74, 0);
+INSERT INTO "Functions and FB Parameters" ("RefPOUs", "Name", "RefDefType", "RefParDirection", "Order", "Extend", "NbMaxExtend", "StringSize", "RefParamInstance", "SingleTextLine") VALUES
+    (74, 'SUB_TIME', 5, 3, 1, 0, 0, 0, 1, 'Result'),
+    (74, 'IN1', 5, 1, 1, 0, 0, 0, 1, 'Duration'),
+    (74, 'IN2', 5, 1, 2, 0, 0, 0, 1, 'Duration subtracted');
+
+-- MUL_TIME: Duration times a number
+INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order") VALUES (75, 'MUL_TIME', 0, 2, 'Duration times a number', 0, 5, 75);
+INSERT INTO "Functions" ("RefPOUs", "RefDefType", "IdentifierNb", "ConvDirection") VALUES (75, 5, 75, 0);
+INSERT INTO "Functions and FB Parameters" ("RefPOUs", "Name", "RefDefType", "RefParDirection", "Order", "Extend", "NbMaxExtend", "StringSize", "RefParamInstance", "SingleTextLine") VALUES
+    (75, 'MUL_TIME', 5, 3, 1, 0, 0, 0, 1, 'Result'),
+    (75, 'IN1', 5, 1, 1, 0, 0, 0, 1, 'Duration'),
+    (75, 'IN2', 21, 1, 2, 0, 0, 0, 1, 'Factor');
+
+-- DIV_TIME: Duration divided by a number
+INSERT INTO "POUs" ("RefPOUs", "Name", "RefResource", "RefPOUtype", "SingleTextLine", "RefLanguage", "RefLocalization", "Order") VALUES (76, 'DIV_TIME', 0, 2, 'Duration divided by a number', 0, 5, 76);
+INSERT INTO "Functions" ("RefPOUs", "RefDefType", "IdentifierNb", "ConvDirection") VALUES (76, 5, 76, 0);
+INSERT INTO "Functions and FB Parameters" ("RefPOUs", "Name", "RefDefType", "RefParDirection", "Order", "Extend", "NbMaxExtend", "StringSize", "RefParamInstance", "SingleTextLine") VALUES
+    (76, 'DIV_TIME', 5, 3, 1, 0, 0, 0, 1, 'Result'),
+    (76, 'IN1', 5, 1, 1, 0, 0, 0, 1, 'Duration'),
+    (76, 'IN2', 21, 1, 2, 0, 0, 0, 1, 'Divisor');
 
 -- Short names (at most 4 characters) of every parameter above.
 UPDATE "Functions and FB Parameters" SET "ShortName" = substr("Name", 1, 4) WHERE "ShortName" = '';

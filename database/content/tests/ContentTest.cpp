@@ -319,6 +319,8 @@ const BlockInterface kSomeFunctions[] = {
     {"LEN", {{"IN", 1, "STRING"}, {"LEN", 3, "INT"}}},
     {"MID", {{"IN", 1, "STRING"}, {"L", 1, "ANY_INT"}, {"P", 1, "ANY_INT"}, {"MID", 3, "STRING"}}},
     {"ANY_TO_DINT", {{"IN", 1, "ANY_ELEMENTARY"}, {"ANY_TO_DINT", 3, "DINT"}}},
+    {"SUB_DATE_DATE", {{"IN1", 1, "DATE"}, {"IN2", 1, "DATE"}, {"SUB_DATE_DATE", 3, "TIME"}}},
+    {"MUL_TIME", {{"IN1", 1, "TIME"}, {"IN2", 1, "ANY_NUM"}, {"MUL_TIME", 3, "TIME"}}},
 };
 
 // Every standard function the installation must offer.
@@ -329,6 +331,8 @@ const char* const kStandardFunctionNames[] = {
     "LEN", "LEFT", "RIGHT", "MID", "CONCAT", "INSERT", "DELETE", "REPLACE", "FIND",
     "ANY_TO_BOOL", "ANY_TO_SINT", "ANY_TO_INT", "ANY_TO_DINT", "ANY_TO_LINT", "ANY_TO_USINT", "ANY_TO_UINT",
     "ANY_TO_UDINT", "ANY_TO_ULINT", "ANY_TO_REAL", "ANY_TO_LREAL", "ANY_TO_TIME", "ANY_TO_DATE", "ANY_TO_STRING",
+    // The date and time functions of the system's TIME and DATE.
+    "SUB_DATE_DATE", "ADD_TIME", "SUB_TIME", "MUL_TIME", "DIV_TIME",
 };
 
 int32_t ParamType(const Ruk_CFBAndParameter& row) { return row.m_RefDefType; }

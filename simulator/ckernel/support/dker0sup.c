@@ -200,7 +200,15 @@ void kerUsfCall( typVa function, strParamVa * parameters, int32 count, strParamV
     (void) function, (void) parameters, (void) count, (void) result;
 }
 void kerFblCall( typVa block, strParamVa * parameters ) { (void) block, (void) parameters; }
-void SFCFblCall( strParamVa * parameters ) { (void) parameters; }
+/* The host has no chart engine: a test that runs the chart of an SFC
+   function block sets the evolution of an instance's chart here (the
+   instance is in the first parameter slot); without it a call does
+   nothing. */
+void ( *dsysSfcFblEvolve )( typVa instance );
+void SFCFblCall( strParamVa * parameters )
+{
+    if ( dsysSfcFblEvolve ) dsysSfcFblEvolve( parameters[0].Va );
+}
 /* The last control of a child SFC: its action (1 start, 2 kill, 3 freeze,
    4 restart) and the child. */
 int evoSfcLastAction;
@@ -247,7 +255,10 @@ enum
     USF_LEN, USF_LEFT, USF_RIGHT, USF_MID, USF_CONCAT, USF_INSERT, USF_DELETE, USF_REPLACE,
     USF_FIND, USF_ANY_TO_BOOL, USF_ANY_TO_SINT, USF_ANY_TO_INT, USF_ANY_TO_DINT,
     USF_ANY_TO_LINT, USF_ANY_TO_USINT, USF_ANY_TO_UINT, USF_ANY_TO_UDINT, USF_ANY_TO_ULINT,
-    USF_ANY_TO_REAL, USF_ANY_TO_LREAL, USF_ANY_TO_TIME, USF_ANY_TO_DATE, USF_ANY_TO_STRING
+    USF_ANY_TO_REAL, USF_ANY_TO_LREAL, USF_ANY_TO_TIME, USF_ANY_TO_DATE, USF_ANY_TO_STRING,
+    /* The generated code computes SUB_DATE_DATE itself; the number is the
+       library's, for a caller that calls it. */
+    USF_SUB_DATE_DATE, USF_ADD_TIME, USF_SUB_TIME, USF_MUL_TIME, USF_DIV_TIME
 };
 
 /* What a type is: the kinds of values the functions tell apart. */
@@ -638,6 +649,34 @@ static void Strings( int32 function, const strParamVa * in, int32 count, const s
     }
 }
 
+/* MUL_TIME and DIV_TIME: a TIME times or divided by a number. An integer
+   factor wraps the product in TIME's 32 bits, an integer divisor truncates
+   toward zero; a real one rounds the milliseconds to the nearest, halves to
+   the even one. A zero divisor gives T#0s and the division warning. */
+static void TimeScaled( int32 function, const strParamVa * in, const strParamVa * result )
+{
+    uint64 ms = KBF_TIME( in[0].Va );
+    int kind = KindOf( in[1].huType );
+    if ( function == USF_DIV_TIME && RealAt( in[1].Va, in[1].huType ) == 0 )
+    {
+        Warn( in[0].huType );
+        KBF_TIME( result->Va ) = 0;
+        return;
+    }
+    if ( kind == KIND_SIGNED || kind == KIND_UNSIGNED )
+    {
+        int64 k = kind == KIND_SIGNED ? WholeAt( in[1].Va, in[1].huType ) : ( int64 ) BitsAt( in[1].Va, in[1].huType );
+        KBF_TIME( result->Va ) = ( uint32 ) ( function == USF_MUL_TIME ? ms * ( uint64 ) k : ( uint64 ) ( ( int64 ) ms / k ) );
+        return;
+    }
+    {
+        real64 x = RealAt( in[1].Va, in[1].huType );
+        real64 r = function == USF_MUL_TIME ? ( real64 ) ms * x : ( real64 ) ms / x;
+        KBF_TIME( result->Va ) = r >= -9223372036854775808.0 && r < 9223372036854775808.0
+                                     ? ( uint32 ) ( uint64 ) RoundHalfEven( r ) : 0;
+    }
+}
+
 void usfStdCall( typVa function, strParamVa * parameters, int32 count, strParamVa * result )
 {
     const strParamVa * in = parameters;
@@ -666,6 +705,18 @@ void usfStdCall( typVa function, strParamVa * parameters, int32 count, strParamV
     }
     case USF_ADD: case USF_MUL: case USF_SUB: case USF_DIV: case USF_MOD:
         Arithmetic( ( int32 ) function, in, count, result );
+        return;
+    case USF_SUB_DATE_DATE:
+    {
+        uint32 a = KBF_DATE( in[0].Va ), b = KBF_DATE( in[1].Va );
+        KBF_TIME( result->Va ) = a < b || a - b > VMO_MAX_UINT32 / 1000 ? VMO_TIME_WRAP : ( a - b ) * 1000;
+        return;
+    }
+    case USF_ADD_TIME: case USF_SUB_TIME:
+        Arithmetic( function == USF_ADD_TIME ? USF_ADD : USF_SUB, in, count, result );
+        return;
+    case USF_MUL_TIME: case USF_DIV_TIME:
+        TimeScaled( ( int32 ) function, in, result );
         return;
     case USF_EXPT:
         PutReal( result->Va, result->huType, pow( RealAt( in[0].Va, in[0].huType ), RealAt( in[1].Va, in[1].huType ) ) );

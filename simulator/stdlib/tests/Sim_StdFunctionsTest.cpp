@@ -278,14 +278,40 @@ TEST(Sim_StdFunctionsTest, ConversionsFollowTheKernelsRules) {
     });
 }
 
+// Ten days are 864,000,000 ms; TIME wraps in its 32 bits; a real factor or
+// divisor rounds the milliseconds to the nearest, halves to the even one.
+TEST(Sim_StdFunctionsTest, DateAndTimeFunctions) {
+    const uint32_t march1 = 1709251200, march11 = march1 + 10 * 86400;
+    Check({
+        {"SUB_DATE_DATE", SIM_USF_SUB_DATE_DATE, {D(march11), D(march1)}, T(864000000)},
+        {"SUB_DATE_DATE negative", SIM_USF_SUB_DATE_DATE, {D(march1), D(march11)}, T(0xFFFFFFFFu)},
+        {"SUB_DATE_DATE beyond TIME", SIM_USF_SUB_DATE_DATE, {D(march1 + 50 * 86400), D(march1)}, T(0xFFFFFFFFu)},
+        {"SUB_DATE_DATE of TIMEs", SIM_USF_SUB_DATE_DATE, {T(1), T(2)}, T(0), SIM_STD_ARG_TYPE},
+        {"ADD_TIME", SIM_USF_ADD_TIME, {T(3600000), T(1800000)}, T(5400000)},
+        {"ADD_TIME wraps", SIM_USF_ADD_TIME, {T(4294967000u), T(1000)}, T(704)},
+        {"SUB_TIME wraps", SIM_USF_SUB_TIME, {T(1000), T(3000)}, T(4294965296u)},
+        {"ADD_TIME of DINTs", SIM_USF_ADD_TIME, {Di(1), Di(2)}, T(0), SIM_STD_ARG_TYPE},
+        {"MUL_TIME by DINT", SIM_USF_MUL_TIME, {T(1500), Di(3)}, T(4500)},
+        {"MUL_TIME by a negative SINT wraps", SIM_USF_MUL_TIME, {T(1000), Si(-2)}, T(4294965296u)},
+        {"MUL_TIME by REAL", SIM_USF_MUL_TIME, {T(2000), R(1.25)}, T(2500)},
+        {"MUL_TIME by LREAL, halves to even", SIM_USF_MUL_TIME, {T(5), Lr(0.5)}, T(2)},
+        {"DIV_TIME by INT truncates", SIM_USF_DIV_TIME, {T(10001), I(4)}, T(2500)},
+        {"DIV_TIME by REAL", SIM_USF_DIV_TIME, {T(1000), R(0.5)}, T(2000)},
+        {"DIV_TIME by zero", SIM_USF_DIV_TIME, {T(1000), Di(0)}, T(0), SIM_STD_DIV_ZERO, SIM_KWNG_TICDIVZ},
+        {"DIV_TIME by REAL zero", SIM_USF_DIV_TIME, {T(1000), R(0)}, T(0), SIM_STD_DIV_ZERO, SIM_KWNG_TICDIVZ},
+        {"MUL_TIME by STRING", SIM_USF_MUL_TIME, {T(1), S("2")}, T(0), SIM_STD_ARG_TYPE},
+        {"MUL_TIME of a DINT", SIM_USF_MUL_TIME, {Di(1), Di(2)}, T(0), SIM_STD_ARG_TYPE},
+    });
+}
+
 TEST(Sim_StdFunctionsTest, TheTableMatchesTheLibraryNumbering) {
-    // Numbers 11 to 71, each once, found by name too.
+    // Numbers 11 to 76, each once, found by name too.
     int32_t expected = SIM_USF_ABS;
     for (const Sim_StdFunctionInfo& f : Sim_CStdFunctions::All()) {
         EXPECT_EQ(f.number, expected++);
         EXPECT_EQ(Sim_CStdFunctions::FindByName(f.name), Sim_CStdFunctions::Find(f.number));
     }
-    EXPECT_EQ(expected, SIM_USF_ANY_TO_STRING + 1);
+    EXPECT_EQ(expected, SIM_USF_DIV_TIME + 1);
     EXPECT_EQ(Sim_CStdFunctions::FindByName("any_to_dint")->number, 61);
     EXPECT_EQ(Sim_CStdFunctions::Find(10), nullptr);
 }

@@ -175,4 +175,17 @@ TEST_F(SccExpressionTest, CallsPassTheirParametersThroughTheTable) {
     EXPECT_EQ(gcsc0scc_State().paramCounter, 2);
 }
 
+// A project block is called by its code function, an SFC block (a block
+// with its chart's index) through the kernel, which runs its chart on the
+// instance in the first parameter slot.
+TEST_F(SccExpressionTest, AnSfcBlockIsCalledThroughTheKernel) {
+    cls_gclb0smb* plain = Sym(OBJ_B, "PLAIN", ORG_PRJ);
+    cls_gclb0smb* chart = Sym(OBJ_B, "CHART", ORG_PRJ);
+    chart->SetIndex(32);
+    gen->GenBlockCall(*plain);
+    gen->GenBlockCall(*chart);
+    EXPECT_EQ(Written(), "_SCC_PLAIN_Code(  );\nSFCFblCall( &_SCC_TB_PARAMVA[ 0 ] );\n");
+    EXPECT_EQ(gcsc0scc_State().paramCounter, 0);
+}
+
 }  // namespace

@@ -23,8 +23,12 @@ TEST_F(SccNamesTest, OperandTextsOfVariablesAndConstants) {
         {Constant("TRUE", T_BOOL, "1"), "TRUE"},
         {Constant("FALSE", T_BOOL, "0"), "FALSE"},
         {Constant("__REAL_NULL", T_REAL, "0"), "KBF_REAL( _SCC___REAL_NULL )"},
-        {Constant("__LREAL_NULL", T_LREAL, "0"), "KBF_LREAL( _SCC_PUMP___LREAL_NULL )"},
+        // The null constants of the resource are globals, whatever the POU.
+        {Constant("__LREAL_NULL", T_LREAL, "0"), "KBF_LREAL( _SCC___LREAL_NULL )"},
+        {Constant("__STRING_NULL", T_STRING, ""), "_SCC___STRING_NULL"},
         {Constant("__CREAL1", T_REAL, "1.5"), "KBF_REAL( _SCC_PUMP___CREAL1 )"},
+        {Constant("__CLREAL1", T_LREAL, "2.5"), "KBF_LREAL( _SCC_PUMP___CLREAL1 )"},
+        {Constant("__CSTRING1", T_STRING, "ab"), "_SCC_PUMP___CSTRING1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gen->OperandText(*c.symbol), c.text) << c.symbol->GetName();

@@ -1455,6 +1455,10 @@ TEST_F(StructuredCTest, WhatHasNoCFormIsRefusedAndLeavesNoFiles) {
         ASSERT_FALSE(sink.lines.empty()) << c.text;
         if (c.number) {
             EXPECT_EQ(Numbers().front(), c.number) << c.text;
+            // The message names what has no C form.
+            EXPECT_NE(sink.lines.front().text.find("IL code cannot be compiled"), std::string::npos)
+                << sink.lines.front().text;
+            EXPECT_EQ(sink.lines.front().text.find("%s"), std::string::npos) << sink.lines.front().text;
         }
         EXPECT_FALSE(Exists("Prog1.c")) << c.text;
         EXPECT_FALSE(Exists("Prog1.rcc")) << c.text;

@@ -5,7 +5,9 @@
 // values and gets an entry in the list of known faults at the end.
 #include "toolchain/road/tests/SemanticsRoad.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace semantics {
 
@@ -25,6 +27,14 @@ std::string FbdOperatorLoop(const std::string& name, int orX) {
            "@ARC:D=0,Z=(0,0),F=(1,0),T=(2,0)\n@ARC:D=0,Z=(0,0),F=(6,0),T=(2,1)\n"
            "@ARC:D=0,Z=(0,0),F=(1,0),T=(3,0)\n@ARC:D=0,Z=(0,0),F=(2,0),T=(4,0)\n"
            "#end_info\nEND_PROGRAM\n";
+}
+
+// The ACTION blocks of a chart, each with its ST code.
+std::string StActions(std::initializer_list<std::pair<const char*, const char*>> actions) {
+    std::string text;
+    for (const auto& [name, code] : actions)
+        text += std::string("ACTION ") + name + " :\n#info= ST\n" + code + "\n#end_info\nEND_ACTION\n";
+    return text;
 }
 
 }  // namespace
@@ -886,27 +896,8 @@ A2 ( P1 );
 A3 ( N );
 A4 ( P0 );
 END_STEP
-ACTION A1 :
-#info= ST
-a := a + 1;
-#end_info
-END_ACTION
-ACTION A2 :
-#info= ST
-entered := entered + 1;
-#end_info
-END_ACTION
-ACTION A3 :
-#info= ST
-b := b + 1;
-#end_info
-END_ACTION
-ACTION A4 :
-#info= ST
-exited := exited + 1;
-#end_info
-END_ACTION
-TRANSITION T1
+)" + StActions({{"A1", "a := a + 1;"}, {"A2", "entered := entered + 1;"}, {"A3", "b := b + 1;"},
+                  {"A4", "exited := exited + 1;"}}) + R"(TRANSITION T1
 FROM S1
 TO S2 :
 #info= ST
@@ -2326,6 +2317,193 @@ END_PROGRAM
           {"d1", "-2147483648"}, {"d2", "2147483647"}, {"ui", "65535"}, {"i1", "-32768"}, {"i2", "32767"},
           {"us", "255"}, {"s1", "-128"}, {"s2", "127"}, {"r1", "18446744073709551616.0"},
           {"t1", "'18446744073709551615'"}, {"t2", "'-9223372036854775808'"}, {"t3", "'12345678901234567890'"}}},
+
+        // --- zeros, strings and arrays handed to functions -----------------
+        // A zero of each type, the empty string and a comparison with it, in
+        // a program, a function and a block: every variable starts at a
+        // value other than its zero and ends at the zero.
+        {"zero literals of every type and the empty string", "zeros and inputs", 1, R"(
+FUNCTION ZeroFn : DINT
+VAR_INPUT k : DINT; END_VAR
+VAR l : LREAL := 2.5; s : STRING := 'fn'; r : DINT; END_VAR
+l := 0.0; s := '';
+IF l = 0.0 THEN r := r + 1; END_IF;
+IF s = '' THEN r := r + 10; END_IF;
+ZeroFn := r + k;
+END_FUNCTION
+FUNCTION_BLOCK ZeroFb
+VAR_OUTPUT l : LREAL := 3.5; s : STRING := 'fb'; e : BOOL; END_VAR
+l := 0.0; s := ''; e := s = '';
+END_FUNCTION_BLOCK
+PROGRAM ZeroProg
+VAR l : LREAL := 1.5; r : REAL := 1.5; d : DINT := 3; t : TIME := T#1s; b : BOOL := TRUE;
+    s : STRING := 'abc'; u : ULINT := 5; e1, e2 : BOOL; n : DINT; z : ZeroFb;
+    l2 : LREAL := -2.5; lm : LREAL := 7.5; k : INT := 9; sc : STRING; END_VAR
+l := 0.0; r := 0.0; d := 0; t := T#0s; b := FALSE; u := 0;
+lm := MAX(l2, 0.0);     (* zeros handed to functions: 0.0 *)
+k := LEN('');           (* 0 *)
+sc := CONCAT('ab', ''); (* 'ab' *)
+e1 := s = '';           (* FALSE: 'abc' *)
+s := '';
+e2 := s = '';           (* TRUE *)
+n := ZeroFn(100);       (* 111 *)
+z();
+END_PROGRAM
+)",
+         {{"l", "0.0"}, {"r", "0.0"}, {"d", "0"}, {"t", "T#0s"}, {"b", "FALSE"}, {"u", "0"}, {"s", "''"},
+          {"e1", "FALSE"}, {"e2", "TRUE"}, {"n", "111"}, {"z.l", "0.0"}, {"z.s", "''"}, {"z.e", "TRUE"},
+          {"lm", "0.0"}, {"k", "0"}, {"sc", "'ab'"}}},
+        // A function's input of a named array type and of an array of
+        // strings, named and written inline, and a block's inputs of these
+        // types and of a structure, which a program's call copies into the
+        // instance.
+        {"inputs of named array types, of arrays of strings and of structures", "zeros and inputs", 1, R"(
+TYPE tZA : ARRAY[1..2] OF DINT; END_TYPE
+TYPE tZS : ARRAY[1..2] OF STRING(4); END_TYPE
+FUNCTION SumZA : DINT
+VAR_INPUT a : tZA; END_VAR
+SumZA := a[1] + a[2] * 10;
+END_FUNCTION
+FUNCTION LenZS : INT
+VAR_INPUT n : tZS; END_VAR
+LenZS := LEN(n[1]) + LEN(n[2]) * 10;
+END_FUNCTION
+FUNCTION LenZI : INT
+VAR_INPUT n : ARRAY[1..2] OF STRING(4); END_VAR
+LenZI := LEN(n[1]) * 100 + LEN(n[2]) * 1000;
+END_FUNCTION
+TYPE tZP : STRUCT x, y : DINT; END_STRUCT; END_TYPE
+FUNCTION_BLOCK ArrInFb
+VAR_INPUT a : tZA; n : tZS; p : tZP; i : ARRAY[0..1] OF INT; END_VAR
+VAR_OUTPUT r : DINT; q : INT; c : STRING; END_VAR
+r := a[1] + a[2] * 10 + p.x * 100 + p.y * 1000;
+q := LEN(n[2]) + i[1] * 10;
+c := n[2];
+END_FUNCTION_BLOCK
+PROGRAM ArrInProg
+VAR v : tZA; w : tZS; x : ARRAY[1..2] OF STRING(4); r1 : DINT; r2, r3 : INT; b : ArrInFb; pt : tZP;
+    ii : ARRAY[0..1] OF INT; END_VAR
+v[1] := 3; v[2] := 4;
+w[1] := 'a'; w[2] := 'bcd';
+x[1] := 'pq'; x[2] := 'rstu';
+r1 := SumZA(v);         (* 3 + 40 *)
+r2 := LenZS(w);         (* 1 + 30 *)
+r3 := LenZI(x);         (* 200 + 4000 *)
+pt.x := 5; pt.y := 6; ii[1] := 7;
+b(a := v, n := w, p := pt, i := ii);   (* 3 + 40 + 500 + 6000; 3 + 70 *)
+END_PROGRAM
+)",
+         {{"r1", "43"}, {"r2", "31"}, {"r3", "4200"}, {"b.r", "6543"}, {"b.q", "73"}, {"b.c", "'bcd'"}}},
+        // A function's STRING(3) input holds at most 3 characters of what it
+        // is given, a literal or a variable; the caller's variable keeps its
+        // own value.
+        {"a function's STRING input is cut to its length", "zeros and inputs", 1, R"(
+FUNCTION Cut3 : STRING
+VAR_INPUT s : STRING(3); END_VAR
+Cut3 := s;
+END_FUNCTION
+FUNCTION Len3 : INT
+VAR_INPUT s : STRING(3); END_VAR
+Len3 := LEN(CONCAT(s, 'z')) * 10 + LEN(s);
+END_FUNCTION
+PROGRAM CutProg
+VAR long : STRING := 'abcdefg'; r1, r2 : STRING; n1, n2 : INT; END_VAR
+r1 := Cut3('abcde');    (* 'abc' *)
+r2 := Cut3(long);       (* 'abc' *)
+n1 := Len3('abcde');    (* 43 *)
+n2 := Len3(long);       (* 43; long keeps its 7 characters *)
+END_PROGRAM
+)",
+         {{"r1", "'abc'"}, {"r2", "'abc'"}, {"n1", "43"}, {"n2", "43"}, {"long", "'abcdefg'"}}},
+        // --- date and time functions ---------------------------------------
+        // The date and time functions of IEC 61131-3 over TIME and DATE.
+        // A DATE difference TIME cannot hold (negative) is the largest TIME;
+        // TIME wraps in its 32 bits; a real factor or divisor rounds the
+        // milliseconds to the nearest.
+        {"the date and time functions", "date and time functions", 1, R"(
+PROGRAM DtFns
+VAR d1 : DATE := D#2024-03-01; d2 : DATE := D#2024-03-11;
+    t1, t2, t3, t4, t5, t6, t7, t8, t9 : TIME; k : DINT := -2; END_VAR
+t1 := SUB_DATE_DATE(d2, d1);          (* 10 days: 864000000 ms *)
+t2 := SUB_DATE_DATE(d1, d2);          (* negative: the largest TIME *)
+t3 := ADD_TIME(T#1h, T#30m);          (* T#1h30m *)
+t4 := SUB_TIME(T#1s, T#3s);           (* wraps: 2^32 - 2000 *)
+t5 := MUL_TIME(T#1500ms, 3);          (* T#4500ms *)
+t6 := MUL_TIME(T#2s, 1.25);           (* T#2500ms *)
+t7 := DIV_TIME(T#10s, 4);             (* T#2500ms *)
+t8 := DIV_TIME(T#1s, 0.5);            (* T#2s *)
+t9 := MUL_TIME(T#1s, k);              (* wraps: 2^32 - 2000 *)
+END_PROGRAM
+)",
+         {{"t1", "T#864000000ms"}, {"t2", "T#4294967295ms"}, {"t3", "T#1h30m"}, {"t4", "T#4294965296ms"},
+          {"t5", "T#4500ms"}, {"t6", "T#2500ms"}, {"t7", "T#2500ms"}, {"t8", "T#2s"}, {"t9", "T#4294965296ms"}}},
+        // --- SFC function blocks called by programs --------------------------
+        // Each call of the instance is one evolution of the block's chart on
+        // the instance, as a cycle is for a program's chart: the first call
+        // reaches S1 (a 1); the second evaluates T1 (a >= 2: no) and runs
+        // S1 again (a 2); the third fires T1 (S2 reached: e 1, b 1); the
+        // fourth fires T2 (b >= 1; S2 left: x 1; S1 again: a 3).
+        {"a program calls an SFC function block", "sfc blocks", 4, R"(
+FUNCTION_BLOCK SfcCount
+VAR_OUTPUT a, b, e, x : DINT; END_VAR
+TRANSITION __GT0 FROM TO S1: END_TRANSITION
+INITIAL_STEP S1 : A1 ( N ); END_STEP
+STEP S2 : A2 ( N ); A3 ( P1 ); A4 ( P0 ); END_STEP
+)" + StActions({{"A1", "a := a + 1;"}, {"A2", "b := b + 1;"}, {"A3", "e := e + 1;"}, {"A4", "x := x + 1;"}}) +
+         R"(TRANSITION T1 FROM S1 TO S2 :
+#info= ST
+a >= 2
+#end_info
+END_TRANSITION
+TRANSITION T2 FROM S2 TO S1 :
+#info= ST
+b >= 1
+#end_info
+END_TRANSITION
+END_FUNCTION_BLOCK
+PROGRAM SfcFbProg
+VAR c : SfcCount; n : DINT; END_VAR
+c();
+n := n + 1;
+END_PROGRAM
+)",
+         {{"c.a", "3"}, {"c.b", "1"}, {"c.e", "1"}, {"c.x", "1"}, {"n", "4"}}},
+        // The qualifiers the actions of a chart take, each run: a code action
+        // with P (as P1), boolean actions with S, R and N. Cycle 1 reaches
+        // S1: P counts a 1, S sets f1 and f4, N sets f3. T1 (a >= 1) fires
+        // in cycle 2: S1 left (f3 reset by N's end, f4 stays set), S2
+        // reached: R resets f1, N sets f2. f2 stays TRUE while S2 is active
+        // (cycle 3).
+        {"the qualifiers of code and boolean actions run", "sfc qualifiers", 3, R"(
+PROGRAM SfcQual
+VAR a : DINT; f1, f2, f3, f4 : BOOL; END_VAR
+TRANSITION __GT0 FROM TO S1: END_TRANSITION
+INITIAL_STEP S1 : A1 ( P ); F1 ( S ); F3 ( N ); F4 ( S ); END_STEP
+STEP S2 : F1 ( R ); F2 ( N ); END_STEP
+)" + StActions({{"A1", "a := a + 1;"}}) + R"(ACTION F1 :
+#info= Boo
+#end_info
+END_ACTION
+ACTION F2 :
+#info= Boo
+#end_info
+END_ACTION
+ACTION F3 :
+#info= Boo
+#end_info
+END_ACTION
+ACTION F4 :
+#info= Boo
+#end_info
+END_ACTION
+TRANSITION T1 FROM S1 TO S2 :
+#info= ST
+a >= 1
+#end_info
+END_TRANSITION
+END_PROGRAM
+)",
+         {{"a", "1"}, {"f1", "FALSE"}, {"f2", "TRUE"}, {"f3", "FALSE"}, {"f4", "TRUE"}}},
     };
     return cases;
 }

@@ -703,13 +703,21 @@ protected:
     // transitions whose steps are all active and not yet left fire in
     // order. Then the P0 actions of the steps left, the P1 actions of the
     // steps reached, the N actions of the steps active. A step's activity
-    // is the first byte of its record.
-    static std::string EvolutionC(const std::string& pou, const Chart& chart) {
-        const auto step = [&](const std::string& s) { return "_SCC_" + pou + "_" + s; };
+    // is the first byte of its record. An SFC block's chart (`block`) runs
+    // on the instance at `base`, one evolution a call: its steps and
+    // transitions are members of the instance ("__" and the name), and
+    // the dispatcher finds the instance in the first parameter slot.
+    static std::string EvolutionC(const std::string& pou, const Chart& chart, bool block = false) {
+        const auto step = [&](const std::string& s) {
+            return block ? "base + _SCC_" + pou + "___" + Upper(s) : "_SCC_" + pou + "_" + s;
+        };
+        const std::string dispatch = block ? "( _SCC_TB_PARAMVA[ 0 ].Va = base, _SCC_" + pou + "_Code( "
+                                           : "_SCC_" + pou + "_Code( ";
+        const std::string close = block ? " ) )" : " )";
         const std::string n = std::to_string(chart.steps.size());
-        std::string c = "static void Evolve_" + pou + "( int cycle )\n{\n    uchar left[" + n +
-                        "] = { 0 }, reached[" + n + "] = { 0 };\n    int k;\n";
-        c += "    static const typVa steps[" + n + "] = {";
+        std::string c = "static void Evolve_" + pou + (block ? "( typVa base, int cycle )" : "( int cycle )") +
+                        "\n{\n    uchar left[" + n + "] = { 0 }, reached[" + n + "] = { 0 };\n    int k;\n";
+        c += std::string(block ? "    const" : "    static const") + " typVa steps[" + n + "] = {";
         for (size_t k = 0; k < chart.steps.size(); ++k) c += (k ? ", " : " ") + step(chart.steps[k]);
         c += " };\n    if ( cycle == 0 )\n    {\n";
         for (size_t k = 0; k < chart.steps.size(); ++k)
@@ -721,7 +729,7 @@ protected:
                 const std::string k = std::to_string(chart.Step(s));
                 enabled += "KBF_BOOL( steps[" + k + "] ) && !left[" + k + "] && ";
             }
-            c += "        if ( " + enabled + "_SCC_" + pou + "_Code( " + step(t.name) + ", 0 ) )\n        {\n";
+            c += "        if ( " + enabled + dispatch + step(t.name) + ", 0" + close + " )\n        {\n";
             for (const std::string& s : t.from) c += "            left[" + std::to_string(chart.Step(s)) + "] = 1;\n";
             for (const std::string& s : t.to) c += "            reached[" + std::to_string(chart.Step(s)) + "] = 1;\n";
             c += "        }\n";
@@ -731,9 +739,35 @@ protected:
              "        if ( reached[k] ) KBF_BOOL( steps[k] ) = 1;\n    }\n";
         for (const auto& [kind, when] : {std::pair{"P0", "left[k]"}, std::pair{"P1", "reached[k]"},
                                          std::pair{"N", "KBF_BOOL( steps[k] )"}})
-            c += "    for ( k = 0; k < " + n + "; ++k )\n        if ( " + when + " ) _SCC_" + pou +
-                 "_Code( steps[k], VMO_TICEXEC_SFCSTP_" + kind + " );\n";
+            c += "    for ( k = 0; k < " + n + "; ++k )\n        if ( " + when + " ) " + dispatch +
+                 "steps[k], VMO_TICEXEC_SFCSTP_" + kind + close + ";\n";
         return c + "}\n";
+    }
+
+    // The evolution of the chart of an SFC block's instance that a call
+    // asks for: the instances of SFC blocks declared in the programs, each
+    // with its count of calls.
+    std::string BlockEvolutionC(const std::string& evolutions) {
+        std::set<std::string> sfcBlocks;
+        for (const CaseText& text : texts)
+            for (const PouText& pou : text.pous)
+                if (pou.kind == PouText::Kind::Block && pou.language == kSfcLanguage) sfcBlocks.insert(Upper(pou.name));
+        if (sfcBlocks.empty()) return evolutions;
+        std::string c = evolutions +
+                        "extern void ( *dsysSfcFblEvolve )( typVa instance );\n"
+                        "static void EvolveInstance( typVa instance )\n{\n"
+                        "    static typVa known[ 64 ];\n    static int calls[ 64 ], count;\n    int k;\n"
+                        "    for ( k = 0; k < count && known[k] != instance; ++k ) ;\n"
+                        "    if ( k == count && count < 64 ) known[count++] = instance;\n"
+                        "    if ( k == count ) return;\n";
+        for (const CaseText& text : texts)
+            for (const PouText& pou : text.pous)
+                if (pou.kind == PouText::Kind::Program)
+                    for (const Declaration& d : pou.variables)
+                        if (sfcBlocks.count(d.type) && d.dimensions.empty())
+                            c += "    if ( instance == _SCC_" + Upper(pou.name) + "_" + Upper(d.name) +
+                                 " ) Evolve_" + d.type + "( instance, calls[k] );\n";
+        return c + "    ++calls[k];\n}\n";
     }
 
     // Compiles the resource's C files with the kernel headers and the
@@ -747,6 +781,8 @@ protected:
                 const std::string name = Upper(pou.name);
                 headers += "#include <" + name + ".h>\n";
                 sources += " " + name + ".c";
+                if (pou.kind == PouText::Kind::Block && pou.language == kSfcLanguage)
+                    evolutions += EvolutionC(name, ChartOf(pou), true);
                 if (pou.kind != PouText::Kind::Program) continue;
                 if (pou.language == kSfcLanguage || pou.language == kFlowChartLanguage) {
                     evolutions += EvolutionC(name, ChartOf(pou));
@@ -758,11 +794,13 @@ protected:
         std::ofstream(resourceFolder + "/cycles.c")
             << "#include <stdio.h>\n#include <dsys0def.h>\n#include <dker0def.h>\n#include "
                "<appli.h>\n"
-            << headers << evolutions << "int main( void )\n{\n    int cycle;\n"
+            << headers << BlockEvolutionC(evolutions) << "int main( void )\n{\n    int cycle;\n"
             << "    FILE* in = fopen( \"before.bin\", \"rb\" );\n    FILE* out;\n"
             << "    if ( !in ) return 2;\n    if ( fread( dsysKerBuf, 1, DSYS_KERBUF_SIZE, in ) == "
                "0 ) return 3;\n"
-            << "    fclose( in );\n    for ( cycle = 0; cycle < " << cycles
+            << "    fclose( in );\n"
+            << (BlockEvolutionC("").empty() ? "" : "    dsysSfcFblEvolve = EvolveInstance;\n")
+            << "    for ( cycle = 0; cycle < " << cycles
             << "; ++cycle )\n    {\n"
             << calls << "    }\n    out = fopen( \"after.bin\", \"wb\" );\n"
             << "    if ( !out || fwrite( dsysKerBuf, 1, DSYS_KERBUF_SIZE, out ) != "

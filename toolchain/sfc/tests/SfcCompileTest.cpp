@@ -103,6 +103,17 @@ TEST_F(SfcCompileTest, StepsThenTransitionsInNameOrderWithTheirStateVariables) {
     EXPECT_TRUE(Exists("Seq.rtc"));
 }
 
+// Qualifiers are words of the chart text, read whatever their case.
+TEST_F(SfcCompileTest, AQualifierInLowerCaseIsTheQualifier) {
+    std::string chart = kChart;
+    chart.replace(chart.find("A1 ( N );"), 9, "A1 ( n );");
+    chart.replace(chart.find("A2 ( P1 );"), 10, "A2 ( p1 );");
+    Source("Seq", chart);
+    EXPECT_EQ(Run("Seq"), 0);
+    EXPECT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    EXPECT_EQ(logDriver.attached, (std::vector<std::string>{"S1/N", "S2/P1", "S3/N", "T1/", "T2/", "T3/"}));
+}
+
 TEST_F(SfcCompileTest, ChartFaultsStopBeforeAnyCode) {
     struct Case {
         std::string text;
@@ -160,14 +171,24 @@ TEST_F(SfcCompileTest, ActionFaults) {
         const char* association;
         const char* action;  // an SFC action of that name, or none
         int32_t number;
+        const char* named = nullptr;  // the qualifier the message names
     };
+    // No action of a chart takes a timed qualifier: each is refused by
+    // name, never dropped.
     const Case cases[] = {
         {"Y ( N );", nullptr, gsfc_msg::NO_SUCH_VARIABLE},
         {"A ( N );", nullptr, gsfc_msg::NOT_A_BOOL},
-        {"X ( P0 );", nullptr, gsfc_msg::BAD_QUALIFIER},
-        {"A1 ( S );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER},
-        {"D ( P1 );", "D", gsfc_msg::BAD_QUALIFIER},
+        {"X ( P0 );", nullptr, gsfc_msg::BAD_QUALIFIER, "qualifier P0 "},
+        {"A1 ( S );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER, "qualifier S "},
+        {"D ( P1 );", "D", gsfc_msg::BAD_QUALIFIER, "qualifier P1 "},
         {"D ( S );", "D", gsfc_msg::NO_SUCH_CHILD},
+        {"A1 ( L, T#5s );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER, "qualifier L "},
+        {"A1 ( D, T#5s );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER, "qualifier D "},
+        {"A1 ( SD, T#5s );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER, "qualifier SD "},
+        {"A1 ( DS, T#5s );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER, "qualifier DS "},
+        {"A1 ( SL, T#5s );", nullptr, gsfc_msg::BAD_ACTION_QUALIFIER, "qualifier SL "},
+        {"X ( L, T#5s );", nullptr, gsfc_msg::BAD_QUALIFIER, "qualifier L "},
+        {"D ( D, T#1s );", "D", gsfc_msg::BAD_QUALIFIER, "qualifier D "},
     };
     for (const Case& c : cases) {
         sink.lines.clear();
@@ -181,6 +202,8 @@ TEST_F(SfcCompileTest, ActionFaults) {
         Source("Seq", chart);
         EXPECT_GE(Run("Seq"), 1) << c.association;
         EXPECT_EQ(Numbers(), std::vector<int32_t>{Module9(c.number)}) << c.association;
+        if (c.named && !sink.lines.empty())
+            EXPECT_NE(sink.lines[0].text.find(c.named), std::string::npos) << sink.lines[0].text;
         EXPECT_FALSE(Exists("Seq.rtc"));
     }
 }
