@@ -30,6 +30,9 @@ std::string PlaceholderName(const std::string& wiring) {
 
 namespace {
 
+// The longest line of the log: a row's head and its reason.
+constexpr size_t kLongestLogLine = 1024;
+
 // Row head of a log line: the row number after a blank, to 5 characters,
 // a blank, the label to 50 characters, a blank.
 std::string RowHead(int32_t rowNo, const std::string& label) {
@@ -82,6 +85,16 @@ public:
 
 private:
     void Line(const std::string& text) { log_ << text << "\r\n"; }
+    // A row's line, while the row lines stay within the log's bound.
+    void RowLine(const std::string& text) {
+        const std::string line = Quoted(text, kLongestLogLine);
+        if (rowLogBytes_ + line.size() + 2 > opt_.logRowBytes) {
+            ++unlogged_;
+            return;
+        }
+        rowLogBytes_ += line.size() + 2;
+        Line(line);
+    }
     bool MapHeader(const std::vector<std::string>& header);
     std::string Cell(int column) const {
         int p = positions_[column];
@@ -121,6 +134,8 @@ private:
     const ImportOptions& opt_;
     const ImportHooks& hooks_;
     std::ofstream log_;
+    uint64_t rowLogBytes_ = 0;
+    int32_t unlogged_ = 0;  // rows beyond the log's bound
     ImportSummary sum_;
     std::vector<int> sheetIds_;                // column number of each sheet position
     std::array<int, kMaxColumns + 1> positions_{};  // sheet position (from 1) of each column
@@ -148,7 +163,7 @@ bool ImportRun::MapHeader(const std::vector<std::string>& header) {
     for (size_t p = 0; p < header.size() && !header[p].empty() && static_cast<int>(p) < cols_.Count(); ++p) {
         int c = cols_.Find(header[p]);
         if (!c) {
-            Line(Msg(247, {header[p]}));
+            Line(Msg(247, {Quoted(header[p])}));
             ok = false;
             continue;
         }
@@ -295,11 +310,12 @@ void ImportRun::RowStep(int32_t rowNo) {
     rowName_ = Cell(kName);
     baseName_ = rowName_.substr(0, rowName_.find_first_of("[."));
     std::erase(baseName_, '"');
-    const std::string head = RowHead(rowNo, Cell(kConfig) + "." + Cell(kResource) + "." + rowName_);
+    const std::string head =
+        RowHead(rowNo, Quoted(Cell(kConfig)) + "." + Quoted(Cell(kResource)) + "." + Quoted(rowName_));
     auto skipInError = [&] {
         ++sum_.erroneousSkips;
         TellSkipped();
-        Line(head + Msg(227, {error_}));
+        RowLine(head + Msg(227, {error_}));
     };
     if (static_cast<size_t>(rowNo - 1) < refused_.size() && refused_[rowNo - 1]) {
         const RefusedCell& cell = *refused_[rowNo - 1];
@@ -308,7 +324,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         return skipInError();
     }
     if (!definedWord_ && !p_.FindResource(Cell(kResource), Cell(kConfig))) {
-        error_ = Msg(230, {Cell(kConfig), Cell(kResource)});
+        error_ = Msg(230, {Quoted(Cell(kConfig)), Quoted(Cell(kResource))});
         return skipInError();
     }
     if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource));
@@ -382,10 +398,10 @@ void ImportRun::RowStep(int32_t rowNo) {
         if (skipRow) {
             ++sum_.userSkips;
             TellSkipped();
-            Line(head + Str(229));
+            RowLine(head + Str(229));
         } else {
             ++sum_.unchanged;
-            Line(head + Str(228));
+            RowLine(head + Str(228));
         }
         return;
     }
@@ -425,7 +441,7 @@ void ImportRun::RowStep(int32_t rowNo) {
     if (!definedWord_ && row_[kGroup].set) p_.ResetGroupCache();
     std::string line = head + Str(changes ? 225 : 224);
     if (!warning_.empty()) line += "->" + warning_;
-    Line(line);
+    RowLine(line);
     ++(changes ? sum_.replaced : sum_.added);
 }
 
@@ -588,7 +604,7 @@ void ImportRun::WriteWiring() {
             if (!held.AtEnd()) holder = held["RefSymbols"].AsLong();
         }
         if (!placeholder && !holder) {
-            error_ = Msg(260, {w});
+            error_ = Msg(260, {Quoted(w)});
             return;
         }
         if (holder) {
@@ -657,7 +673,7 @@ void ImportRun::WriteTag(bool alarm) {
     std::string typeName;
     int32_t type = RowElementType(typeName);
     if (type == -1 || Upper(typeName) == "SINT") {
-        error_ = Msg(alarm ? 241 : 242, {name, typeName});
+        error_ = Msg(alarm ? 241 : 242, {Quoted(name), Quoted(typeName)});
         return;
     }
     int64_t ref;
@@ -738,7 +754,7 @@ void ImportRun::WriteTrend() {
     int32_t type = RowElementType(typeName);
     const std::string upper = Upper(typeName);
     if (type == -1 || (upper != "REAL" && upper != "DINT" && upper != "SINT" && upper != "BOOL")) {
-        error_ = Msg(243, {name, typeName});
+        error_ = Msg(243, {Quoted(name), Quoted(typeName)});
         return;
     }
     int64_t id;
@@ -778,7 +794,8 @@ void ImportRun::WriteDriverWiring() {
     std::array<std::optional<double>, 4> n;
     for (int c = kDriverNo; c <= kChannel; ++c) n[c - kDriverNo] = WholeNumber(row_[c].value);
     if (!n[0] || !n[1] || !n[2] || !n[3]) {
-        error_ = Msg(244, {rowName_, row_[16].value, row_[17].value, row_[18].value, row_[19].value});
+        error_ = Msg(244, {Quoted(rowName_), Quoted(row_[16].value), Quoted(row_[17].value), Quoted(row_[18].value),
+                            Quoted(row_[19].value)});
         return;
     }
     if (*n[0] <= 0) return ReleaseOldChannel(0, 0, 0, 0);
@@ -802,7 +819,7 @@ void ImportRun::WriteDriverWiring() {
             return;
         }
     }
-    error_ = Msg(245, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+    error_ = Msg(245, {Quoted(rowName_), std::to_string(driver), std::to_string(field), std::to_string(device),
                        std::to_string(channel)});
 }
 
@@ -867,7 +884,7 @@ void ImportRun::WriteGatewayWiring() {
             return;
         }
     }
-    error_ = Msg(246, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+    error_ = Msg(246, {Quoted(rowName_), std::to_string(driver), std::to_string(field), std::to_string(device),
                        std::to_string(channel)});
 }
 
@@ -973,6 +990,8 @@ ImportSummary ImportRun::Run() {
 }
 
 void ImportRun::WriteSummary(double seconds) {
+    if (unlogged_)
+        Line(Msg(283, {std::to_string(unlogged_), NumberText(static_cast<double>(opt_.logRowBytes) / (1 << 20))}));
     Line("");
     Line(Str(231));
     Line("=======");

@@ -22,6 +22,10 @@ struct ImportOptions {
     bool emptyVariables = false;     // Replace mode: the variables
     bool emptyDefinedWords = false;  // Replace mode: the defined words
     std::string logFileName;         // the import log
+    // The bytes of row lines the log takes; the rows beyond are counted in
+    // one line before the summary, which is always written. An exported
+    // workbook of 100,000 variables logs about 8 MB.
+    uint64_t logRowBytes = uint64_t(32) << 20;
 };
 
 // Answers of the overwrite question of a changed row (Append mode).

@@ -17,6 +17,7 @@
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
+#include "tools/ferrun/tests/FerrunZip.h"
 
 namespace ferrun {
 namespace {
@@ -40,7 +41,7 @@ protected:
     }
     ImportSummary Import(const std::string& db, const std::string& csv, bool replace,
                          const ImportHooks& hooks = {}, bool advanced = false,
-                         bool spreadsheet = false) {
+                         bool spreadsheet = false, uint64_t logRowBytes = ImportOptions().logRowBytes) {
         Project project;
         std::string error;
         EXPECT_TRUE(project.Open(db, nullptr, error)) << error;
@@ -50,6 +51,7 @@ protected:
         o.replaceMode = replace;
         o.emptyVariables = o.emptyDefinedWords = replace;
         o.logFileName = env_.Path("LogImport.txt");
+        o.logRowBytes = logRowBytes;
         ImportSummary s = RunImport(project, ColumnTable(advanced), o, hooks);
         project.Db().Close();
         dao::Database::CloseKeptConnections();
@@ -576,6 +578,78 @@ TEST_F(FerrunImport, AFailedCommitAddsNothingAndSaysWhy) {
         dao::Database::CloseKeptConnections();
         EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 400);
     }
+}
+
+// A workbook of `rows` rows of C1.R1 whose Name is the one shared string
+// `name`: what a hostile file makes of a cell shown by every row.
+std::string WorkbookOfOneName(const std::string& path, const std::string& name, int rows) {
+    std::string strings = "<?xml version=\"1.0\"?><sst>";
+    for (const std::string& t : {std::string("Config"), std::string("Resource"), std::string("Name"),
+                                 std::string("C1"), std::string("R1"), name})
+        strings += "<si><t>" + t + "</t></si>";
+    int row = 0;
+    const auto cells = [](int first) {
+        std::string c;
+        for (int i = first; i < first + 3; ++i) c += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+        return c;
+    };
+    testing::WriteZip(path, {{"xl/sharedStrings.xml", testing::Whole(strings + "</sst>")},
+                             {"xl/worksheets/sheet1.xml", [&](std::string& piece) {
+                                  if (row > rows) return false;
+                                  if (row == 0) piece = "<?xml version=\"1.0\"?><worksheet><sheetData>";
+                                  for (int i = 0; i < 1000 && row <= rows; ++i, ++row)
+                                      piece += "<row>" + cells(row == 0 ? 0 : 3) + "</row>";
+                                  if (row > rows) piece += "</sheetData></worksheet>";
+                                  return true;
+                              }}});
+    return path;
+}
+
+// A row's line quotes a long name by its first characters and its length,
+// and the row lines of the log stop at its bound: the rows beyond are
+// counted in one line, and the summary follows. A name of a dictionary
+// cell's length shown by 2,000 rows logs a few hundred kilobytes, not its
+// 10 MB.
+TEST_F(FerrunImport, LongNamesAndManyRowsKeepTheLogBounded) {
+    const std::string name(kLongestCellText, 'n');
+    const std::string book = WorkbookOfOneName(env_.Path("long.xlsx"), name, 2000);
+    ImportSummary s = Import(dbPath_, book, false, {}, false, true);
+    ASSERT_TRUE(s.committed) << s.error;
+    EXPECT_EQ(s.erroneousSkips, 2000);
+    std::string log = Log();
+    RecordProperty("log_bytes", std::to_string(log.size()));
+    EXPECT_LT(log.size(), 2000u * 300) << log.substr(0, 2000);
+    const std::string quoted = Msg(282, {name.substr(0, kQuotedCharacters / 2), "5000"});
+    EXPECT_NE(log.find(" 2001 C1.R1." + quoted + " " + Msg(227, {"Name " + Str(236)}) + "\r\n"),
+              std::string::npos)
+        << log.substr(0, 2000);
+
+    // The row lines bounded to 64 KB: the summary counts every row.
+    s = Import(dbPath_, book, false, {}, false, true, 64 << 10);
+    EXPECT_EQ(s.erroneousSkips, 2000);
+    log = Log();
+    EXPECT_LT(log.size(), (64u << 10) + 2048);
+    size_t logged = 0;
+    for (size_t at = log.find("C1.R1."); at != std::string::npos; at = log.find("C1.R1.", at + 1)) ++logged;
+    EXPECT_GT(logged, 100u);
+    EXPECT_NE(log.find(Msg(283, {std::to_string(2000 - logged), "0.0625"})), std::string::npos)
+        << log.substr(log.size() - 1000);
+    EXPECT_NE(log.find(Str(233) + " 2000\r\n"), std::string::npos) << log.substr(log.size() - 1000);
+}
+
+// The workbook of the issue: one shared string of 34,000 bytes, the Name of
+// every row; longer than a dictionary cell, it refuses the workbook before
+// a row is read. (The log's size is told for the record.)
+TEST_F(FerrunImport, AWorkbookOfANameLongerThanACellIsRefused) {
+    constexpr int kRows = 100000;
+    const std::string book = WorkbookOfOneName(env_.Path("hostile.xlsx"), std::string(34000, 'x'), kRows);
+    const ImportSummary s = Import(dbPath_, book, false, {}, false, true);
+    EXPECT_FALSE(s.committed);
+    EXPECT_NE(s.error.find("a cell of more than 5000 characters"), std::string::npos) << s.error;
+    const uintmax_t bytes = fs::file_size(env_.Path("LogImport.txt"));
+    RecordProperty("workbook_bytes", std::to_string(fs::file_size(book)));
+    RecordProperty("log_bytes", std::to_string(bytes));
+    EXPECT_LT(bytes, 4096u);
 }
 
 // The log's heading stands over its columns: "Status" where each row's
