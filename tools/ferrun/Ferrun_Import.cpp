@@ -84,7 +84,17 @@ public:
     ImportSummary Run();
 
 private:
-    void Line(const std::string& text) { log_ << text << "\r\n"; }
+    // One line of the log, written at once (the log keeps no buffer, so
+    // that the line the disk had no room for is not written again at its
+    // close). A line the log cannot take ends the writing until the run ends.
+    void Line(const std::string& text) {
+        if (logLost_) return;
+        const std::string line = text + "\r\n";
+        log_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        if (log_) return;
+        logLost_ = true;
+        logLostAt_ = std::max(rowNo_, 1);
+    }
     // A row's line, while the row lines stay within the log's bound.
     void RowLine(const std::string& text) {
         const std::string line = Quoted(text, kLongestLogLine);
@@ -95,6 +105,13 @@ private:
         rowLogBytes_ += line.size() + 2;
         Line(line);
     }
+    void OpenLog(std::ios::openmode mode) {
+        log_.rdbuf()->pubsetbuf(nullptr, 0);
+        log_.open(opt_.logFileName, std::ios::binary | mode);
+    }
+    // Closes the log, the summary written last when `summary`; a log that
+    // lost lines is written on after what it holds.
+    void EndLog(bool summary, double seconds);
     bool MapHeader(const std::vector<std::string>& header);
     std::string Cell(int column) const {
         int p = positions_[column];
@@ -134,6 +151,8 @@ private:
     const ImportOptions& opt_;
     const ImportHooks& hooks_;
     std::ofstream log_;
+    bool logLost_ = false;
+    int32_t rowNo_ = 0, logLostAt_ = 0;  // the current row; the first whose line was lost
     uint64_t rowLogBytes_ = 0;
     int32_t unlogged_ = 0;  // rows beyond the log's bound
     ImportSummary sum_;
@@ -902,7 +921,7 @@ ImportSummary ImportRun::Run() {
         sum_.declined = true;
         return sum_;
     }
-    log_.open(opt_.logFileName, std::ios::binary | std::ios::trunc);
+    OpenLog(std::ios::trunc);
     if (!log_) {
         sum_.error = Msg(276, {opt_.logFileName});
         return sum_;
@@ -922,11 +941,13 @@ ImportSummary ImportRun::Run() {
     if (!read) {
         sum_.error = Msg(271, {why});
         Line(sum_.error);
+        EndLog(false, 0);
         return sum_;
     }
     if (!rows.empty()) header_ = rows.Row(0);
     if (!rows.empty() && !MapHeader(header_)) {
         sum_.headerError = true;
+        EndLog(false, 0);
         return sum_;
     }
     auto start = std::chrono::steady_clock::now();
@@ -946,6 +967,7 @@ ImportSummary ImportRun::Run() {
                 break;
             }
             if (hooks_.progress) hooks_.progress(rowNo, count);
+            rowNo_ = rowNo;
             rowCells_ = rows.Row(rowNo - 1);
             if (opt_.spreadsheet)
                 for (std::string& c : rowCells_) c = Trim(c);
@@ -967,6 +989,12 @@ ImportSummary ImportRun::Run() {
         sum_.failed = true;
         sum_.notKept = sum_.added + sum_.replaced;
         sum_.added = sum_.replaced = 0;
+        // A rollback the disk stopped is ended by the next reading: the
+        // journal goes, and its room with it.
+        try {
+            Rows(db_, "SELECT count(*) FROM sqlite_master");
+        } catch (const dao::Exception&) {
+        }
     }
     if (sum_.committed) {
         // The resources the import changed are built again from scratch.
@@ -983,10 +1011,29 @@ ImportSummary ImportRun::Run() {
     }
     // A run rolled back removed nothing.
     if (!sum_.committed) sum_.removed.clear();
-    WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    log_.close();
-    if (!log_ && sum_.error.empty()) sum_.error = Msg(276, {opt_.logFileName});
+    EndLog(true, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return sum_;
+}
+
+void ImportRun::EndLog(bool summary, double seconds) {
+    if (summary) WriteSummary(seconds);
+    log_.close();
+    if (!logLost_ && log_) return;
+    if (!logLost_) logLostAt_ = std::max(rowNo_, 1);
+    // The run has ended and a rollback has given back what it held of the
+    // disk: the lines the log lost are said after what it holds, the
+    // failure and the summary again.
+    log_.clear();
+    OpenLog(std::ios::app);
+    logLost_ = !log_;
+    Line("");
+    Line(Msg(284, {std::to_string(logLostAt_)}));
+    if (!sum_.error.empty()) Line(sum_.error);
+    if (summary) WriteSummary(seconds);
+    log_.close();
+    if (!logLost_ && log_) return;
+    const std::string cannot = Msg(276, {opt_.logFileName});
+    sum_.error = sum_.error.empty() ? cannot : sum_.error + "\n" + cannot;
 }
 
 void ImportRun::WriteSummary(double seconds) {

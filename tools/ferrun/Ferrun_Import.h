@@ -61,7 +61,11 @@ struct ImportSummary {
     bool cancelled = false;    // rolled back
     bool committed = false;
     bool failed = false;       // the database failed during the rows or their commit: nothing was kept
-    std::string error;         // the file or the log could not be read or written, or the database failed
+    // The file or the log could not be read or written, or the database
+    // failed. A log the disk had no room for is written on once the run has
+    // ended (a rolled back run gives its space back); only a log that still
+    // cannot be written is told here.
+    std::string error;
 };
 
 // The counts of a run's summary, each with its label, in the log's order

@@ -3,7 +3,12 @@
 // layout's wiring column.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -650,6 +655,105 @@ TEST_F(FerrunImport, AWorkbookOfANameLongerThanACellIsRefused) {
     RecordProperty("workbook_bytes", std::to_string(fs::file_size(book)));
     RecordProperty("log_bytes", std::to_string(bytes));
     EXPECT_LT(bytes, 4096u);
+}
+
+// A small disk of its own: a tmpfs mounted on a folder of the test (root
+// only), filled up to the bytes it is to leave free.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, size_t bytes) : folder_(folder) {
+        fs::create_directories(folder);
+        mounted_ = geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0,
+                                             ("size=" + std::to_string(bytes)).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return mounted_; }
+    void LeaveFree(off_t free) {
+        const int fd = ::open((folder_ + "/filler").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        off_t size = 0;
+        for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
+        EXPECT_EQ(::ftruncate(fd, size > free ? size - free : 0), 0);
+        ::close(fd);
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// The import log on a full disk. The log that the disk has no room for
+// stops in the middle of a row; once the run has ended (the database,
+// failing on the same disk, rolled back and gave its space back) the log
+// is written on: a line names the row it lost lines from, then the
+// failure and the summary. Where even that cannot be written (no room at
+// all), the window is told. On a tmpfs of 4 MB at seven levels of free
+// space as root; otherwise the log's and the database's files are held by
+// the size limit of the process, so that the log cannot be written on.
+TEST_F(FerrunImport, OnAFullDiskTheLogEndsWithItsSummaryOrTheWindowIsTold) {
+    std::vector<std::string> lines{kHeader};
+    for (int i = 0; i < 2000; ++i)
+        lines.push_back("C1,R1,Added" + std::to_string(i) + ",,Free," + std::string(200, 'c') + ",");
+    const std::string csv = WriteCsv("many.csv", lines);
+    const std::string disk = env_.Path("disk");
+    SmallDisk small(disk, 4 << 20);
+    const std::string timeLine = Str(235).substr(0, Str(235).find("%s"));
+    const std::string lost = Str(284).substr(0, Str(284).find("%s"));
+    int repaired = 0;
+    const auto run = [&](const std::function<void()>& fill, const std::function<void()>& free) {
+        std::error_code ec;
+        fs::remove(disk + "/filler", ec);
+        fs::remove(disk + "/LogImport.txt", ec);
+        fs::copy_file(dbPath_, disk + "/PrjLibrary.mdb", fs::copy_options::overwrite_existing);
+        ImportSummary s;
+        {
+            Project project;
+            std::string error;
+            ASSERT_TRUE(project.Open(disk + "/PrjLibrary.mdb", nullptr, error)) << error;
+            // Pages go to the file as the rows are written, not all at the commit.
+            project.Db().Execute("PRAGMA cache_size = 16");
+            ImportOptions o;
+            o.fileName = csv;
+            o.logFileName = disk + "/LogImport.txt";
+            fill();
+            s = RunImport(project, ColumnTable(false), o);
+            free();
+        }
+        dao::Database::CloseKeptConnections();
+        const std::string log = ReadAll(disk + "/LogImport.txt");
+        const bool told = s.error.find(Msg(276, {disk + "/LogImport.txt"})) != std::string::npos;
+        const size_t time = log.rfind(timeLine);
+        const bool ended = time != std::string::npos && log.find("\r\n", time) == log.size() - 2;
+        EXPECT_TRUE(ended || told) << s.error << "\n" << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+        if (ended && s.failed) EXPECT_NE(log.find(Msg(278, {s.error})), std::string::npos) << log;
+        if (ended && log.find(lost) != std::string::npos) ++repaired;
+        EXPECT_FALSE(s.committed && s.failed);
+    };
+    if (small.Mounted()) {
+        for (const off_t free : {0, 8 << 10, 32 << 10, 64 << 10, 128 << 10, 256 << 10, 1 << 20}) {
+            SCOPED_TRACE(free);
+            run([&] { small.LeaveFree(free); }, [] {});
+        }
+        EXPECT_GT(repaired, 0);
+        return;
+    }
+    // Files of the process stop growing at 64 KB beyond the database's size.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    run(
+        [&] {
+            rlimit limit = before;
+            limit.rlim_cur = fs::file_size(disk + "/PrjLibrary.mdb") + (64 << 10);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        [&] { setrlimit(RLIMIT_FSIZE, &before); });
+    signal(SIGXFSZ, previous);
 }
 
 // The log's heading stands over its columns: "Status" where each row's
