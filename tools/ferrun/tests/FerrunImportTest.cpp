@@ -705,7 +705,9 @@ TEST_F(FerrunImport, OnAFullDiskTheLogEndsWithItsSummaryOrTheWindowIsTold) {
     const std::string timeLine = Str(235).substr(0, Str(235).find("%s"));
     const std::string lost = Str(284).substr(0, Str(284).find("%s"));
     int repaired = 0;
-    const auto run = [&](const std::function<void()>& fill, const std::function<void()>& free) {
+    bool told = false;  // the last run's window was told that the log cannot be written
+    // `spill`: the database writes its pages as the rows go, not at the commit.
+    const auto run = [&](const std::function<void()>& fill, const std::function<void()>& free, bool spill) {
         std::error_code ec;
         fs::remove(disk + "/filler", ec);
         fs::remove(disk + "/LogImport.txt", ec);
@@ -715,8 +717,7 @@ TEST_F(FerrunImport, OnAFullDiskTheLogEndsWithItsSummaryOrTheWindowIsTold) {
             Project project;
             std::string error;
             ASSERT_TRUE(project.Open(disk + "/PrjLibrary.mdb", nullptr, error)) << error;
-            // Pages go to the file as the rows are written, not all at the commit.
-            project.Db().Execute("PRAGMA cache_size = 16");
+            if (spill) project.Db().Execute("PRAGMA cache_size = 16");
             ImportOptions o;
             o.fileName = csv;
             o.logFileName = disk + "/LogImport.txt";
@@ -726,7 +727,7 @@ TEST_F(FerrunImport, OnAFullDiskTheLogEndsWithItsSummaryOrTheWindowIsTold) {
         }
         dao::Database::CloseKeptConnections();
         const std::string log = ReadAll(disk + "/LogImport.txt");
-        const bool told = s.error.find(Msg(276, {disk + "/LogImport.txt"})) != std::string::npos;
+        told = s.error.find(Msg(276, {disk + "/LogImport.txt"})) != std::string::npos;
         const size_t time = log.rfind(timeLine);
         const bool ended = time != std::string::npos && log.find("\r\n", time) == log.size() - 2;
         EXPECT_TRUE(ended || told) << s.error << "\n" << log.substr(log.size() > 600 ? log.size() - 600 : 0);
@@ -737,23 +738,25 @@ TEST_F(FerrunImport, OnAFullDiskTheLogEndsWithItsSummaryOrTheWindowIsTold) {
     if (small.Mounted()) {
         for (const off_t free : {0, 8 << 10, 32 << 10, 64 << 10, 128 << 10, 256 << 10, 1 << 20}) {
             SCOPED_TRACE(free);
-            run([&] { small.LeaveFree(free); }, [] {});
+            run([&] { small.LeaveFree(free); }, [] {}, true);
         }
         EXPECT_GT(repaired, 0);
         return;
     }
-    // Files of the process stop growing at 64 KB beyond the database's size.
+    // Files of the process stop growing at 100 KB: the log in its rows, the
+    // database (larger already) at the commit.
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     const auto previous = signal(SIGXFSZ, SIG_IGN);
     run(
         [&] {
             rlimit limit = before;
-            limit.rlim_cur = fs::file_size(disk + "/PrjLibrary.mdb") + (64 << 10);
+            limit.rlim_cur = 100 << 10;
             setrlimit(RLIMIT_FSIZE, &limit);
         },
-        [&] { setrlimit(RLIMIT_FSIZE, &before); });
+        [&] { setrlimit(RLIMIT_FSIZE, &before); }, false);
     signal(SIGXFSZ, previous);
+    EXPECT_TRUE(told);
 }
 
 // The log's heading stands over its columns: "Status" where each row's
