@@ -1,5 +1,10 @@
-// Memory areas: POSIX shared memory objects, owner-only, named after the
-// user and the area's key. An area starts with a header that counts the
+// Memory areas: files of the user's private runtime folder mapped shared,
+// owner-only, named after the user and the area's key. They are not POSIX
+// shared memory objects: those share one folder with every user, where
+// another user could take an area's name before its owner and keep the
+// owner's area from being made; the runtime folder only its user reaches.
+// (In a session it is a memory file system, as the objects' folder is.)
+// An area starts with a header that counts the
 // processes linking it; a process that died without unlinking is found by
 // its process identifier and dropped, so an area whose last living linker
 // goes ends, and a stale one is made again by the next creator.
@@ -14,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/VmoSys/VmoSys.h"
@@ -41,10 +47,19 @@ struct Header {
 // The header takes whole cache lines, so the base keeps the mapping's alignment.
 constexpr uint32_t kHeaderSize = (sizeof(Header) + 63) / 64 * 64;
 
+// The path of an area's file; empty without a runtime folder.
 std::string Name(uint32_t processId, uint32_t areaNumber) {
-    return std::string("/").append(vmosys::ObjectPrefix()) + "spc-" + std::to_string(processId) + "-" +
+    const std::optional<std::string> folder = vmosys::RuntimeFolder();
+    if (!folder) return {};
+    return *folder + "/" + vmosys::ObjectPrefix() + "spc-" + std::to_string(processId) + "-" +
            std::to_string(areaNumber);
 }
+
+// The area's file, never through a link.
+int OpenObject(const std::string& name, int flags, mode_t mode = 0) {
+    return ::open(name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+void UnlinkObject(const std::string& name) { ::unlink(name.c_str()); }
 
 bool Alive(int32_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -93,7 +108,7 @@ bool OwnedPrivately(int fd, struct stat* st) {
 
 // True when `name` still names the object behind `fd`.
 bool SameObject(int fd, const std::string& name) {
-    const int other = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    const int other = OpenObject(name, O_RDONLY);
     if (other < 0) return false;
     struct stat mine {
     }, theirs{};
@@ -106,7 +121,7 @@ bool SameObject(int fd, const std::string& name) {
 // Removes the name when it still names the object behind `fd`.
 void UnlinkName(int fd, const Header* h) {
     const std::string name = Name(h->processId, h->areaNumber);
-    if (SameObject(fd, name)) ::shm_unlink(name.c_str());
+    if (SameObject(fd, name)) UnlinkObject(name);
 }
 
 void* MapWhole(int fd, uint32_t total) {
@@ -147,10 +162,10 @@ void SetHandle(strDsysSpcHdl* handle, int fd, uint32_t total) {
 // Tries to make a new object of the name: the open descriptor, or -1 with
 // errno EEXIST when the name is taken.
 int CreateObject(const std::string& name, uint32_t total) {
-    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = OpenObject(name, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX) != 0 || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, total) != 0) {
-        if (SameObject(fd, name)) ::shm_unlink(name.c_str());
+        if (SameObject(fd, name)) UnlinkObject(name);
         ::close(fd);
         errno = EIO;
         return -1;
@@ -169,7 +184,7 @@ int CreateObject(const std::string& name, uint32_t total) {
 // creator died before finishing it), removes the name; true when it did, or
 // when the name went meanwhile. False: the area is in use (or not ours).
 bool ClearStale(const std::string& name) {
-    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+    const int fd = OpenObject(name, O_RDWR);
     if (fd < 0) return errno == ENOENT;
     bool cleared = false;
     struct stat st {};
@@ -182,7 +197,7 @@ bool ClearStale(const std::string& name) {
             cleared = h->magic != kMagic || PruneLinkers(h) == 0;
             ::munmap(m, kHeaderSize);
         }
-        if (cleared) ::shm_unlink(name.c_str());
+        if (cleared) UnlinkObject(name);
     }
     ::close(fd);
     return cleared;
@@ -224,6 +239,10 @@ extern "C" void* dsysSpcCreate(strDsysSpcHdl* handle, uint32_t processId, uint32
         return nullptr;
     }
     const std::string name = Name(processId, areaNumber);
+    if (name.empty()) {
+        vmosys::Fail(DSYS_ERR_HOST);
+        return nullptr;
+    }
     const uint32_t total = kHeaderSize + size;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -245,7 +264,7 @@ extern "C" void* dsysSpcCreate(strDsysSpcHdl* handle, uint32_t processId, uint32
     void* mapping = fd >= 0 ? MapWhole(fd, total) : nullptr;
     if (!mapping) {
         if (fd >= 0) {
-            ::shm_unlink(name.c_str());
+            UnlinkObject(name);
             ::close(fd);
         }
         vmosys::Fail(fd >= 0 ? DSYS_ERR_HOST : DSYS_ERR_SPC_EXISTS);
@@ -289,9 +308,9 @@ extern "C" void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t
         if (sizeOut) *sizeOut = known->total - kHeaderSize;
         return Base(mapping);
     }
-    const int fd = ::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+    const int fd = name.empty() ? -1 : OpenObject(name, O_RDWR);
     if (fd < 0) {
-        vmosys::Fail(errno == ENOENT ? DSYS_ERR_SPC_NONE : DSYS_ERR_SPC_FOREIGN);
+        vmosys::Fail(name.empty() || errno == ENOENT ? DSYS_ERR_SPC_NONE : DSYS_ERR_SPC_FOREIGN);
         return nullptr;
     }
     struct stat st {};
@@ -309,7 +328,7 @@ extern "C" void* dsysSpcLink(strDsysSpcHdl* handle, uint32_t processId, uint32_t
     if (!h || h->magic != kMagic) {
         code = DSYS_ERR_SPC_NONE;  // being made, or left half made
     } else if (PruneLinkers(h) == 0) {
-        ::shm_unlink(name.c_str());  // nobody alive links it: it has ended
+        UnlinkObject(name);  // nobody alive links it: it has ended
         code = DSYS_ERR_SPC_NONE;
     } else {
         total = kHeaderSize + h->size;

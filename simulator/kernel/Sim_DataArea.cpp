@@ -1,6 +1,7 @@
 #include "simulator/kernel/Sim_DataArea.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "simulator/server/Sim_Kernel.h"
@@ -113,7 +114,21 @@ bool Sim_CDataArea::Resize(uint32_t size) {
     Delete();
     m_base = static_cast<uint8_t*>(dsysSpcCreate(&m_handle, m_number, SIM_DATA_AREA, size));
     m_size = m_base ? size : 0;
+    m_refusal = m_base ? 0 : dsysFctErrnoGet();
     return m_base != nullptr;
+}
+
+std::string Sim_CDataArea::Why() const {
+    switch (m_refusal) {
+    case 0: return {};
+    case DSYS_ERR_SPC_EXISTS: return "another program of the user holds an area of its name";
+    case DSYS_ERR_HOST: return "the system refused it: there is no private runtime folder, or no room in it";
+    default: {
+        char code[16];
+        std::snprintf(code, sizeof code, "%X", m_refusal);
+        return std::string("system error ") + code;
+    }
+    }
 }
 
 void Sim_CDataArea::Delete() {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/VmoSys/VmoSys.h"
@@ -79,8 +80,10 @@ public:
 
     // Makes the area `size` bytes long: the one there is stays when it has
     // that size, otherwise it is deleted and a new one (zeroed) is made.
-    // False when the system layer refuses it (there is no area then).
+    // False when the system layer refuses it (there is no area then);
+    // Why() says why.
     bool Resize(uint32_t size);
+    std::string Why() const;
     void Delete();
     uint8_t* Base() const { return m_base; }
     uint32_t Size() const { return m_size; }
@@ -90,4 +93,5 @@ private:
     strDsysSpcHdl m_handle{};
     uint8_t* m_base = nullptr;
     uint32_t m_size = 0;
+    uint32_t m_refusal = 0;  // the system layer's error of the last refused Resize
 };

@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
             else
                 std::fprintf(stderr, "VELMORA: resource %u loaded\n", number);
         }
-        // Local clients may read the variables straight from each resource's data area.
-        if (!target.ShareDataAreas())
-            std::fprintf(stderr, "VELMORA: a data area could not be made: direct reads of it are not served\n");
+        // Local clients may read the variables straight from each resource's
+        // data area; a resource whose area cannot be made says so on the log.
+        target.ShareDataAreas();
         Sim_CQueueServer server(target);
         Sim_CTcpServer::Options tcpOptions;
         tcpOptions.address = arguments.tcpAddress;

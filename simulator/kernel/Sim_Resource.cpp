@@ -122,7 +122,23 @@ void Sim_CResource::RemakeArea() {
     // Without the values' types the area could only hold bytes in another
     // layout than a read by message gives: it is left empty.
     const size_t size = m_areaLayout.Empty() ? 0 : m_memory.size();
-    if (m_area->Resize(static_cast<uint32_t>(size))) RefreshArea();
+    if (m_area->Resize(static_cast<uint32_t>(size))) {
+        RefreshArea();
+        m_areaRefused = false;
+        return;
+    }
+    // Said once until an area is made again: the resource runs on, and
+    // its local clients read its values by request.
+    if (m_areaRefused) return;
+    m_areaRefused = true;
+    std::function<void(const std::string&)> log;
+    {
+        std::lock_guard<std::mutex> guard(m_stateMutex);
+        log = m_stopLog;
+    }
+    if (log)
+        log("resource " + std::to_string(m_number) + ": its data area cannot be made (" + m_area->Why() +
+            "): local clients read its variables by request only");
 }
 
 void Sim_CResource::RefreshArea(size_t begin, size_t end) {

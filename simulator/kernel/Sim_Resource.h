@@ -154,7 +154,8 @@ public:
     uint16_t Number() const { return m_number; }
     uint8_t State() const;
     // Told a line when a fault of the code stops the resource ("resource 1
-    // (RES1) stopped: a division by zero in COUNTER").
+    // (RES1) stopped: a division by zero in COUNTER"), or when its data
+    // area cannot be made.
     void SetStopLog(std::function<void(const std::string&)> log);
     std::shared_ptr<Sim_IResourceCode> Code() const;
 
@@ -285,6 +286,7 @@ private:
     std::map<uint32_t, LockEntry> m_locks;
     bool m_bigEndian = true;
     std::unique_ptr<Sim_CDataArea> m_area;  // while the memory is shared
+    bool m_areaRefused = false;             // the refusal of its area was said
     Sim_CAreaLayout m_areaLayout;
 
     // State and control, under m_stateMutex.

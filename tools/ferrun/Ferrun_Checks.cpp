@@ -83,7 +83,7 @@ bool ValidDataType(const std::string& v, RowCheck& check) {
     int32_t crc = 0, library = 0, kind = 0;
     if (p.GetDefTypeRef(v, &crc) || p.GetPouRef(v, 0, &crc) || p.GetLibraryItemRef(v, &crc, &library, &kind))
         return true;
-    check.error = Msg(253, {v});
+    check.error = Msg(253, {Quoted(v)});
     return false;
 }
 
@@ -98,7 +98,7 @@ bool ValidStringSize(const std::string& v, RowCheck& check) {
 bool ValidScope(const std::string& v, RowCheck& check) {
     if (Upper(v) == "GLOBAL" || check.definedWord) return true;
     if (check.project->GetPouRef(v, check.project->CurrentRefResource())) return true;
-    check.error = Msg(254, {v});
+    check.error = Msg(254, {Quoted(v)});
     return false;
 }
 
@@ -128,7 +128,7 @@ bool ValidHHValue(RowCheck& check) {
         if (!CellNumber(row[l.value], l.header, check, v)) return false;
         v = RoundEven(v);
         if (have && !(v < before)) {
-            check.error = Msg(255, {row[kName].value, beforeHeader, l.header});
+            check.error = Msg(255, {Quoted(row[kName].value), beforeHeader, l.header});
             return false;
         }
         have = true;
@@ -154,15 +154,15 @@ bool ValidHHDevValue(RowCheck& check) {
     if (hh && !CellNumber(row[37], "AlarmHHDevValue", check, a)) return false;
     if (h && !CellNumber(row[39], "AlarmHDevValue", check, b)) return false;
     if (hh && h && !(a > b)) {
-        check.error = Msg(257, {row[kName].value});
+        check.error = Msg(257, {Quoted(row[kName].value)});
         return false;
     }
     if (hh && !h && a < 0) {
-        check.error = Msg(258, {row[kName].value, "AlarmHHDevValue"});
+        check.error = Msg(258, {Quoted(row[kName].value), "AlarmHHDevValue"});
         return false;
     }
     if (h && !hh && b < 0) {
-        check.error = Msg(258, {row[kName].value, "AlarmHDevValue"});
+        check.error = Msg(258, {Quoted(row[kName].value), "AlarmHDevValue"});
         return false;
     }
     return true;
@@ -204,7 +204,7 @@ bool ValidWiring(std::string& v, RowCheck& check) {
         ok = parts.size() <= 3;
         for (const std::string& p : parts) ok = ok && IsNumberPart(p);
     }
-    if (!ok) check.error = Msg(259, {v});
+    if (!ok) check.error = Msg(259, {Quoted(v)});
     return ok;
 }
 
@@ -216,7 +216,7 @@ bool ParseDimension(const std::string& text, std::vector<int32_t>& lower, std::v
     upper.clear();
     if (text == "0" || text.empty()) return true;
     auto fail = [&](int id) {
-        error = Msg(id, {text});
+        error = Msg(id, {Quoted(text)});
         return false;
     };
     // 1 "[", 2 lower bound, 3 "..", 4 upper bound, 5 "," or "]". A dimension

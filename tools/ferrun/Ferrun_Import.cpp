@@ -30,6 +30,9 @@ std::string PlaceholderName(const std::string& wiring) {
 
 namespace {
 
+// The longest line of the log: a row's head and its reason.
+constexpr size_t kLongestLogLine = 1024;
+
 // Row head of a log line: the row number after a blank, to 5 characters,
 // a blank, the label to 50 characters, a blank.
 std::string RowHead(int32_t rowNo, const std::string& label) {
@@ -81,7 +84,34 @@ public:
     ImportSummary Run();
 
 private:
-    void Line(const std::string& text) { log_ << text << "\r\n"; }
+    // One line of the log, written at once (the log keeps no buffer, so
+    // that the line the disk had no room for is not written again at its
+    // close). A line the log cannot take ends the writing until the run ends.
+    void Line(const std::string& text) {
+        if (logLost_) return;
+        const std::string line = text + "\r\n";
+        log_.write(line.data(), static_cast<std::streamsize>(line.size()));
+        if (log_) return;
+        logLost_ = true;
+        logLostAt_ = std::max(rowNo_, 1);
+    }
+    // A row's line, while the row lines stay within the log's bound.
+    void RowLine(const std::string& text) {
+        const std::string line = Quoted(text, kLongestLogLine);
+        if (rowLogBytes_ + line.size() + 2 > opt_.logRowBytes) {
+            ++unlogged_;
+            return;
+        }
+        rowLogBytes_ += line.size() + 2;
+        Line(line);
+    }
+    void OpenLog(std::ios::openmode mode) {
+        log_.rdbuf()->pubsetbuf(nullptr, 0);
+        log_.open(opt_.logFileName, std::ios::binary | mode);
+    }
+    // Closes the log, the summary written last when `summary`; a log that
+    // lost lines is written on after what it holds.
+    void EndLog(bool summary, double seconds);
     bool MapHeader(const std::vector<std::string>& header);
     std::string Cell(int column) const {
         int p = positions_[column];
@@ -121,6 +151,10 @@ private:
     const ImportOptions& opt_;
     const ImportHooks& hooks_;
     std::ofstream log_;
+    bool logLost_ = false;
+    int32_t rowNo_ = 0, logLostAt_ = 0;  // the current row; the first whose line was lost
+    uint64_t rowLogBytes_ = 0;
+    int32_t unlogged_ = 0;  // rows beyond the log's bound
     ImportSummary sum_;
     std::vector<int> sheetIds_;                // column number of each sheet position
     std::array<int, kMaxColumns + 1> positions_{};  // sheet position (from 1) of each column
@@ -148,7 +182,7 @@ bool ImportRun::MapHeader(const std::vector<std::string>& header) {
     for (size_t p = 0; p < header.size() && !header[p].empty() && static_cast<int>(p) < cols_.Count(); ++p) {
         int c = cols_.Find(header[p]);
         if (!c) {
-            Line(Msg(247, {header[p]}));
+            Line(Msg(247, {Quoted(header[p])}));
             ok = false;
             continue;
         }
@@ -295,11 +329,12 @@ void ImportRun::RowStep(int32_t rowNo) {
     rowName_ = Cell(kName);
     baseName_ = rowName_.substr(0, rowName_.find_first_of("[."));
     std::erase(baseName_, '"');
-    const std::string head = RowHead(rowNo, Cell(kConfig) + "." + Cell(kResource) + "." + rowName_);
+    const std::string head =
+        RowHead(rowNo, Quoted(Cell(kConfig)) + "." + Quoted(Cell(kResource)) + "." + Quoted(rowName_));
     auto skipInError = [&] {
         ++sum_.erroneousSkips;
         TellSkipped();
-        Line(head + Msg(227, {error_}));
+        RowLine(head + Msg(227, {error_}));
     };
     if (static_cast<size_t>(rowNo - 1) < refused_.size() && refused_[rowNo - 1]) {
         const RefusedCell& cell = *refused_[rowNo - 1];
@@ -308,7 +343,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         return skipInError();
     }
     if (!definedWord_ && !p_.FindResource(Cell(kResource), Cell(kConfig))) {
-        error_ = Msg(230, {Cell(kConfig), Cell(kResource)});
+        error_ = Msg(230, {Quoted(Cell(kConfig)), Quoted(Cell(kResource))});
         return skipInError();
     }
     if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource));
@@ -382,10 +417,10 @@ void ImportRun::RowStep(int32_t rowNo) {
         if (skipRow) {
             ++sum_.userSkips;
             TellSkipped();
-            Line(head + Str(229));
+            RowLine(head + Str(229));
         } else {
             ++sum_.unchanged;
-            Line(head + Str(228));
+            RowLine(head + Str(228));
         }
         return;
     }
@@ -425,7 +460,7 @@ void ImportRun::RowStep(int32_t rowNo) {
     if (!definedWord_ && row_[kGroup].set) p_.ResetGroupCache();
     std::string line = head + Str(changes ? 225 : 224);
     if (!warning_.empty()) line += "->" + warning_;
-    Line(line);
+    RowLine(line);
     ++(changes ? sum_.replaced : sum_.added);
 }
 
@@ -588,7 +623,7 @@ void ImportRun::WriteWiring() {
             if (!held.AtEnd()) holder = held["RefSymbols"].AsLong();
         }
         if (!placeholder && !holder) {
-            error_ = Msg(260, {w});
+            error_ = Msg(260, {Quoted(w)});
             return;
         }
         if (holder) {
@@ -657,7 +692,7 @@ void ImportRun::WriteTag(bool alarm) {
     std::string typeName;
     int32_t type = RowElementType(typeName);
     if (type == -1 || Upper(typeName) == "SINT") {
-        error_ = Msg(alarm ? 241 : 242, {name, typeName});
+        error_ = Msg(alarm ? 241 : 242, {Quoted(name), Quoted(typeName)});
         return;
     }
     int64_t ref;
@@ -738,7 +773,7 @@ void ImportRun::WriteTrend() {
     int32_t type = RowElementType(typeName);
     const std::string upper = Upper(typeName);
     if (type == -1 || (upper != "REAL" && upper != "DINT" && upper != "SINT" && upper != "BOOL")) {
-        error_ = Msg(243, {name, typeName});
+        error_ = Msg(243, {Quoted(name), Quoted(typeName)});
         return;
     }
     int64_t id;
@@ -778,7 +813,8 @@ void ImportRun::WriteDriverWiring() {
     std::array<std::optional<double>, 4> n;
     for (int c = kDriverNo; c <= kChannel; ++c) n[c - kDriverNo] = WholeNumber(row_[c].value);
     if (!n[0] || !n[1] || !n[2] || !n[3]) {
-        error_ = Msg(244, {rowName_, row_[16].value, row_[17].value, row_[18].value, row_[19].value});
+        error_ = Msg(244, {Quoted(rowName_), Quoted(row_[16].value), Quoted(row_[17].value), Quoted(row_[18].value),
+                            Quoted(row_[19].value)});
         return;
     }
     if (*n[0] <= 0) return ReleaseOldChannel(0, 0, 0, 0);
@@ -802,7 +838,7 @@ void ImportRun::WriteDriverWiring() {
             return;
         }
     }
-    error_ = Msg(245, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+    error_ = Msg(245, {Quoted(rowName_), std::to_string(driver), std::to_string(field), std::to_string(device),
                        std::to_string(channel)});
 }
 
@@ -867,7 +903,7 @@ void ImportRun::WriteGatewayWiring() {
             return;
         }
     }
-    error_ = Msg(246, {rowName_, std::to_string(driver), std::to_string(field), std::to_string(device),
+    error_ = Msg(246, {Quoted(rowName_), std::to_string(driver), std::to_string(field), std::to_string(device),
                        std::to_string(channel)});
 }
 
@@ -885,7 +921,7 @@ ImportSummary ImportRun::Run() {
         sum_.declined = true;
         return sum_;
     }
-    log_.open(opt_.logFileName, std::ios::binary | std::ios::trunc);
+    OpenLog(std::ios::trunc);
     if (!log_) {
         sum_.error = Msg(276, {opt_.logFileName});
         return sum_;
@@ -905,11 +941,13 @@ ImportSummary ImportRun::Run() {
     if (!read) {
         sum_.error = Msg(271, {why});
         Line(sum_.error);
+        EndLog(false, 0);
         return sum_;
     }
     if (!rows.empty()) header_ = rows.Row(0);
     if (!rows.empty() && !MapHeader(header_)) {
         sum_.headerError = true;
+        EndLog(false, 0);
         return sum_;
     }
     auto start = std::chrono::steady_clock::now();
@@ -929,6 +967,7 @@ ImportSummary ImportRun::Run() {
                 break;
             }
             if (hooks_.progress) hooks_.progress(rowNo, count);
+            rowNo_ = rowNo;
             rowCells_ = rows.Row(rowNo - 1);
             if (opt_.spreadsheet)
                 for (std::string& c : rowCells_) c = Trim(c);
@@ -950,6 +989,12 @@ ImportSummary ImportRun::Run() {
         sum_.failed = true;
         sum_.notKept = sum_.added + sum_.replaced;
         sum_.added = sum_.replaced = 0;
+        // A rollback the disk stopped is ended by the next reading: the
+        // journal goes, and its room with it.
+        try {
+            Rows(db_, "SELECT count(*) FROM sqlite_master");
+        } catch (const dao::Exception&) {
+        }
     }
     if (sum_.committed) {
         // The resources the import changed are built again from scratch.
@@ -966,13 +1011,34 @@ ImportSummary ImportRun::Run() {
     }
     // A run rolled back removed nothing.
     if (!sum_.committed) sum_.removed.clear();
-    WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    log_.close();
-    if (!log_ && sum_.error.empty()) sum_.error = Msg(276, {opt_.logFileName});
+    EndLog(true, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return sum_;
 }
 
+void ImportRun::EndLog(bool summary, double seconds) {
+    if (summary) WriteSummary(seconds);
+    log_.close();
+    if (!logLost_ && log_) return;
+    if (!logLost_) logLostAt_ = std::max(rowNo_, 1);
+    // The run has ended and a rollback has given back what it held of the
+    // disk: the lines the log lost are said after what it holds, the
+    // failure and the summary again.
+    log_.clear();
+    OpenLog(std::ios::app);
+    logLost_ = !log_;
+    Line("");
+    Line(Msg(284, {std::to_string(logLostAt_)}));
+    if (!sum_.error.empty()) Line(sum_.error);
+    if (summary) WriteSummary(seconds);
+    log_.close();
+    if (!logLost_ && log_) return;
+    const std::string cannot = Msg(276, {opt_.logFileName});
+    sum_.error = sum_.error.empty() ? cannot : sum_.error + "\n" + cannot;
+}
+
 void ImportRun::WriteSummary(double seconds) {
+    if (unlogged_)
+        Line(Msg(283, {std::to_string(unlogged_), NumberText(static_cast<double>(opt_.logRowBytes) / (1 << 20))}));
     Line("");
     Line(Str(231));
     Line("=======");

@@ -22,6 +22,10 @@ struct ImportOptions {
     bool emptyVariables = false;     // Replace mode: the variables
     bool emptyDefinedWords = false;  // Replace mode: the defined words
     std::string logFileName;         // the import log
+    // The bytes of row lines the log takes; the rows beyond are counted in
+    // one line before the summary, which is always written. An exported
+    // workbook of 100,000 variables logs about 8 MB.
+    uint64_t logRowBytes = uint64_t(32) << 20;
 };
 
 // Answers of the overwrite question of a changed row (Append mode).
@@ -57,7 +61,11 @@ struct ImportSummary {
     bool cancelled = false;    // rolled back
     bool committed = false;
     bool failed = false;       // the database failed during the rows or their commit: nothing was kept
-    std::string error;         // the file or the log could not be read or written, or the database failed
+    // The file or the log could not be read or written, or the database
+    // failed. A log the disk had no room for is written on once the run has
+    // ended (a rolled back run gives its space back); only a log that still
+    // cannot be written is told here.
+    std::string error;
 };
 
 // The counts of a run's summary, each with its label, in the log's order

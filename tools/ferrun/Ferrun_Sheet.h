@@ -85,12 +85,13 @@ bool ReadCsvSheet(const std::string& path, SheetRows& rows, std::string& error,
                   bool* utf8 = nullptr);
 
 // What a workbook may hold once read. A cell's text is at most what a
-// dictionary cell holds: kLongestCellText characters of the code page, each
-// at most 7 bytes in the workbook (the escape "_x000D_" of a CR; a
-// character beyond ASCII takes 2 or 3). The texts together, counted with
+// dictionary cell holds: kLongestCellText characters (WorkbookCharacters),
+// so at most 7 bytes each while it is read (the escape "_x000D_" of a CR;
+// a character beyond ASCII takes 2 or 3). The texts together, counted with
 // what each costs to keep, and the cells, are bounded too: an exported
 // workbook of 100,000 variables stays far below both.
 struct WorkbookLimits {
+    uint64_t cellCharacters = kLongestCellText;
     uint64_t cellBytes = uint64_t(kLongestCellText) * 7;
     uint64_t textBytes = uint64_t(256) << 20;
     uint64_t cells = uint64_t(16) << 20;
@@ -119,6 +120,9 @@ struct RefusedCell {
 // A workbook text with its "_xHHHH_" escapes (the characters XML cannot
 // carry, such as CR) turned back into the UTF-8 characters they stand for.
 std::string DecodeWorkbookEscapes(std::string_view text);
+// The characters of a workbook text as a dictionary cell holds them: each
+// "_xHHHH_" escape and each UTF-8 sequence is one.
+size_t WorkbookCharacters(std::string_view text);
 // Every cell of `rows` from UTF-8 to the dictionary's 8-bit text (a
 // workbook's escapes decoded first); per row its first cell that cannot be
 // converted (left as it was), or none.

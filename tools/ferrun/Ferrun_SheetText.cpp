@@ -56,13 +56,35 @@ bool CsvIsUtf8(std::string_view content) {
     return nonAscii && plat::codepage::IsUtf8(content);
 }
 
+namespace {
+
+// An escape "_xHHHH_" begins at `i`.
+bool EscapeAt(std::string_view text, size_t i) {
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    return text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) &&
+           hex(text[i + 3]) && hex(text[i + 4]) && hex(text[i + 5]) && text[i + 6] == '_';
+}
+
+}  // namespace
+
+size_t WorkbookCharacters(std::string_view text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (EscapeAt(text, i)) {
+            ++characters;
+            i += 6;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++characters;  // not a continuation byte
+        }
+    }
+    return characters;
+}
+
 std::string DecodeWorkbookEscapes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) &&
-            hex(text[i + 3]) && hex(text[i + 4]) && hex(text[i + 5]) && text[i + 6] == '_') {
+        if (EscapeAt(text, i)) {
             plat::codepage::AppendUtf8(out,
                                        std::stoul(std::string(text.substr(i + 2, 4)), nullptr, 16));
             i += 6;

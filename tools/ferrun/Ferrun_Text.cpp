@@ -24,6 +24,11 @@ std::string FormatString(std::string_view text, const std::vector<std::string>& 
 
 std::string Msg(int id, const std::vector<std::string>& values) { return FormatString(Str(id), values); }
 
+std::string Quoted(std::string_view text, size_t most) {
+    if (text.size() <= most) return std::string(text);
+    return Msg(282, {std::string(text.substr(0, most / 2)), std::to_string(text.size())});
+}
+
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

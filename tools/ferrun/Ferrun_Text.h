@@ -10,7 +10,7 @@
 
 namespace ferrun {
 
-// The tool's text of string number `id` (captions 100-125, messages 200-281
+// The tool's text of string number `id` (captions 100-125, messages 200-284
 // and 2900-2905); empty when the table has none.
 std::string Str(int id);
 // Fills the "%s" marks of `text` in order with `values`; marks left over stay,
@@ -18,6 +18,12 @@ std::string Str(int id);
 std::string FormatString(std::string_view text, const std::vector<std::string>& values);
 // Str(id) filled with `values`.
 std::string Msg(int id, const std::vector<std::string>& values = {});
+// A text as a log line or a message quotes it: the text itself up to `most`
+// characters (the longest name of the dictionary by default), a longer one
+// by its first characters and its length, so that what a line quotes stays
+// readable however long the cell is.
+inline constexpr size_t kQuotedCharacters = 128;
+std::string Quoted(std::string_view text, size_t most = kQuotedCharacters);
 
 std::string Upper(std::string_view text);
 std::string Trim(std::string_view text);

@@ -214,12 +214,19 @@ public:
         return text_ <= limits_.textBytes ||
                Refuse("more than " + Megabytes(limits_.textBytes) + " of text");
     }
-    // A cell's text has grown to `bytes`.
-    bool CellText(uint64_t bytes) {
-        return bytes <= limits_.cellBytes ||
-               Refuse("a cell of more than " + std::to_string(limits_.cellBytes) +
-                      " bytes, longer than the " + std::to_string(kLongestCellText) +
-                      " characters a dictionary cell holds");
+    // A cell's text has grown to `bytes` while it is read: beyond the bytes
+    // its characters can take, it is too long.
+    bool CellText(uint64_t bytes) { return bytes <= limits_.cellBytes || TooLongCell(); }
+    // A cell's text, read whole.
+    bool CellCharacters(std::string_view text) {
+        return !TooLong(text) || TooLongCell();
+    }
+    bool TooLong(std::string_view text) const {
+        return text.size() > limits_.cellCharacters && WorkbookCharacters(text) > limits_.cellCharacters;
+    }
+    bool TooLongCell() {
+        return Refuse("a cell of more than " + std::to_string(limits_.cellCharacters) +
+                      " characters, the most a dictionary cell holds");
     }
     // `count` more cells (the rows a far reference opens count too).
     bool Cells(uint64_t count) {
@@ -260,8 +267,13 @@ Member ReadSharedStrings(unzFile zip, SheetRows& rows, std::vector<bool>& tooLon
                 inText = !xmlTextReaderIsEmptyElement(r);
             }
         } else if (type == XML_READER_TYPE_END_ELEMENT) {
-            if (Is(r, "si"))
+            if (Is(r, "si")) {
                 inSi = false;
+                if (!tooLong.empty() && !tooLong.back() && budget.TooLong(texts.back())) {
+                    tooLong.back() = true;
+                    std::string().swap(texts.back());
+                }
+            }
             else if (Is(r, "rPh"))
                 inPhonetic = false;
             else if (Is(r, "t"))
@@ -339,11 +351,12 @@ bool ReadXlsxSheet(const std::string& path, SheetRows& rows, std::string& error,
                     // The cell refers to the shared string: no copy of it.
                     const long index = std::atol(value.c_str());
                     if (index >= 0 && static_cast<size_t>(index) < sharedCount) {
-                        if (tooLong[index]) return budget.CellText(budget.CellLimit() + 1);
+                        if (tooLong[index]) return budget.TooLongCell();
                         text = static_cast<uint32_t>(index + 1);
                     }
                 } else {
                     std::string own = type == "b" ? (value == "1" ? "TRUE" : "FALSE") : value;
+                    if (!budget.CellCharacters(own)) return false;
                     if (!own.empty() && !budget.Text(own.size())) return false;
                     text = rows.AddText(std::move(own));
                 }

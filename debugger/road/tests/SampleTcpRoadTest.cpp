@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "debugger/online/tests/ScriptedOnlineView.h"
+#include "dataserver/pipe/Qip_PipeProtocol.h"
 #include "debugger/road/tests/SampleRoadFixture.h"
 #include "simulator/server/Sim_EtcpFrame.h"
 #include "simulator/server/tests/SimTcpPeer.h"
@@ -468,5 +469,43 @@ TEST_F(SampleTcpTargetRoadTest, ARestartedTargetIsReachedAgainPromptlyWithoutALi
     for (int refresh = 0; refresh < 3; ++refresh) debug->RefreshAllResource();
     EXPECT_EQ(output.Lines(), std::vector<std::string>{RefusedLine()});
 }
+
+// A simulator killed under Debug Target and started again before the data
+// server connects to it again (it waits up to 30 s after an attempt that
+// failed): a download in between is refused as one to retry in a moment,
+// not as one to a target that does not run, and a retry within those 30 s
+// goes through.
+TEST_F(SampleTcpTargetRoadTest, ADownloadRightAfterARestartIsToBeRetriedInAMoment) {
+    SetConfigurationPassword(kPassword);
+    DebugTarget();
+    ASSERT_TRUE(Reached(5000)) << Lines();
+    simulator.Kill();
+    ASSERT_TRUE(WaitFor([&] {
+        debug->RefreshAllResource();
+        return !output.Lines().empty();
+    }, 10000)) << Lines();
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(port));
+    const auto restarted = std::chrono::steady_clock::now();
+    output.ClearLines();
+    EXPECT_EQ(debug->Download(), 0);
+    std::string retry;
+    ASSERT_TRUE(debug->OpenErrorQipFile());
+    ASSERT_TRUE(debug->FindQipError(QIP_ERR_CMG_NOT_READY, retry));
+    debug->CloseErrorQipFile();
+    EXPECT_EQ(output.Lines(),
+              std::vector<std::string>{"CONFIG1:Error occurred during downloading to configuration!  " + retry});
+    EXPECT_NE(retry.find("in a moment"), std::string::npos) << retry;
+    EXPECT_EQ(retry.find("check that the target"), std::string::npos) << retry;
+    // Retried every two seconds, the download goes through within the 30 s.
+    EXPECT_TRUE(WaitFor([&] {
+        output.ClearLines();
+        if (debug->Download() == 1) return true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return false;
+    }, 34000)) << Lines();
+    EXPECT_TRUE(Has("Download completed successfully")) << Lines();
+    EXPECT_LT(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(34));
+}
+
 
 }  // namespace sample_tcp_road_test

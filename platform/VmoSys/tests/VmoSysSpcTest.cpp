@@ -128,10 +128,10 @@ TEST_F(VmoSysSpc, AreaOpenToOthersIsRefused) {
     strDsysSpcHdl h{};
     void* base = dsysSpcCreate(&h, kKey, 33, 64);
     ASSERT_NE(base, nullptr);
-    // This process's own object, named by its private runtime folder: the
+    // This process's own object, a file of its private runtime folder: the
     // same key and area of a test running beside it, in another checkout's
     // run, is another object.
-    const std::string object = "/dev/shm/" + vmosys::ObjectPrefix() + "spc-4001-33";
+    const std::string object = vmosys::RuntimeFolder().value() + "/" + vmosys::ObjectPrefix() + "spc-4001-33";
     ASSERT_TRUE(std::filesystem::exists(object)) << object;
     ASSERT_EQ(::chmod(object.c_str(), 0644), 0);
     const pid_t child = Spawn([] {

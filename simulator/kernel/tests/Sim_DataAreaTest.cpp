@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <tuple>
 
 #include "simulator/kernel/Sim_TargetSymbols.h"
+#include "platform/VmoSys/VmoSysHost.h"
 #include "platform/testsupport/TestEnv.h"
 
 namespace sim_data_area_test {
@@ -46,6 +51,52 @@ std::optional<std::vector<uint8_t>> Linked() {
     std::vector<uint8_t> bytes(base, base + size);
     dsysSpcUnlink(&handle, base);
     return bytes;
+}
+
+// The names of the resource's area: its file in the user's private runtime
+// folder, and the name it had among the shared-memory objects of every user.
+std::string AreaFile() {
+    return vmosys::RuntimeFolder().value() + "/" + vmosys::ObjectPrefix() + "spc-" + std::to_string(kNumber) + "-" +
+           std::to_string(SIM_DATA_AREA);
+}
+std::string ForeseeableName() {
+    return "/dev/shm/" + vmosys::ObjectPrefix() + "spc-" + std::to_string(kNumber) + "-" + std::to_string(SIM_DATA_AREA);
+}
+
+// Another user's object made first under the name every user could foresee
+// does not keep the area from being made (root plays that user, giving the
+// object away). An area that cannot be made is said once on the resource's
+// log, and the resource runs on without it.
+TEST(SimDataAreaTest, AnotherUsersObjectKeepsNoAreaOutAndARefusalIsSaid) {
+    plat::testsupport::TestEnv env;
+    Sim_CWarningLog warnings;
+    if (::geteuid() == 0) {
+        const std::string squat = ForeseeableName();
+        const int fd = ::open(squat.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+        ASSERT_GE(fd, 0) << squat;
+        EXPECT_EQ(::fchown(fd, 65534, 65534), 0);
+        ::close(fd);
+        {
+            Sim_CResource resource{kNumber, warnings};
+            EXPECT_TRUE(resource.ShareMemory());
+            EXPECT_TRUE(Linked());
+        }
+        ::unlink(squat.c_str());
+    }
+    std::filesystem::create_directory(AreaFile());
+    std::vector<std::string> said;
+    Sim_CResource resource{kNumber, warnings};
+    resource.SetStopLog([&](const std::string& line) { said.push_back(line); });
+    EXPECT_FALSE(resource.ShareMemory());
+    resource.Load(std::make_shared<TypedCode>(0x500));
+    EXPECT_EQ(resource.State(), SIM_RES_LOADED);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("resource 9: its data area cannot be made (", 0), 0u) << said[0];
+    EXPECT_NE(said[0].find("): local clients read its variables by request only"), std::string::npos) << said[0];
+    // Once it can be made, it is there.
+    std::filesystem::remove(AreaFile());
+    resource.Load(std::make_shared<TypedCode>(0x600));
+    EXPECT_TRUE(Linked());
 }
 
 TEST(SimDataAreaTest, AreaFollowsTheMemory) {

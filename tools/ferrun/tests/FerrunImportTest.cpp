@@ -3,7 +3,12 @@
 // layout's wiring column.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
+#include "tools/ferrun/tests/FerrunZip.h"
 
 namespace ferrun {
 namespace {
@@ -40,7 +46,7 @@ protected:
     }
     ImportSummary Import(const std::string& db, const std::string& csv, bool replace,
                          const ImportHooks& hooks = {}, bool advanced = false,
-                         bool spreadsheet = false) {
+                         bool spreadsheet = false, uint64_t logRowBytes = ImportOptions().logRowBytes) {
         Project project;
         std::string error;
         EXPECT_TRUE(project.Open(db, nullptr, error)) << error;
@@ -50,6 +56,7 @@ protected:
         o.replaceMode = replace;
         o.emptyVariables = o.emptyDefinedWords = replace;
         o.logFileName = env_.Path("LogImport.txt");
+        o.logRowBytes = logRowBytes;
         ImportSummary s = RunImport(project, ColumnTable(advanced), o, hooks);
         project.Db().Close();
         dao::Database::CloseKeptConnections();
@@ -576,6 +583,180 @@ TEST_F(FerrunImport, AFailedCommitAddsNothingAndSaysWhy) {
         dao::Database::CloseKeptConnections();
         EXPECT_EQ(One("SELECT count(*) FROM \"Symbols\" WHERE \"Name\" LIKE 'Added%'").AsLong(), 400);
     }
+}
+
+// A workbook of `rows` rows of C1.R1 whose Name is the one shared string
+// `name`: what a hostile file makes of a cell shown by every row.
+std::string WorkbookOfOneName(const std::string& path, const std::string& name, int rows) {
+    std::string strings = "<?xml version=\"1.0\"?><sst>";
+    for (const std::string& t : {std::string("Config"), std::string("Resource"), std::string("Name"),
+                                 std::string("C1"), std::string("R1"), name})
+        strings += "<si><t>" + t + "</t></si>";
+    int row = 0;
+    const auto cells = [](int first) {
+        std::string c;
+        for (int i = first; i < first + 3; ++i) c += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+        return c;
+    };
+    testing::WriteZip(path, {{"xl/sharedStrings.xml", testing::Whole(strings + "</sst>")},
+                             {"xl/worksheets/sheet1.xml", [&](std::string& piece) {
+                                  if (row > rows) return false;
+                                  if (row == 0) piece = "<?xml version=\"1.0\"?><worksheet><sheetData>";
+                                  for (int i = 0; i < 1000 && row <= rows; ++i, ++row)
+                                      piece += "<row>" + cells(row == 0 ? 0 : 3) + "</row>";
+                                  if (row > rows) piece += "</sheetData></worksheet>";
+                                  return true;
+                              }}});
+    return path;
+}
+
+// A row's line quotes a long name by its first characters and its length,
+// and the row lines of the log stop at its bound: the rows beyond are
+// counted in one line, and the summary follows. A name of a dictionary
+// cell's length shown by 2,000 rows logs a few hundred kilobytes, not its
+// 10 MB.
+TEST_F(FerrunImport, LongNamesAndManyRowsKeepTheLogBounded) {
+    const std::string name(kLongestCellText, 'n');
+    const std::string book = WorkbookOfOneName(env_.Path("long.xlsx"), name, 2000);
+    ImportSummary s = Import(dbPath_, book, false, {}, false, true);
+    ASSERT_TRUE(s.committed) << s.error;
+    EXPECT_EQ(s.erroneousSkips, 2000);
+    std::string log = Log();
+    RecordProperty("log_bytes", std::to_string(log.size()));
+    EXPECT_LT(log.size(), 2000u * 300) << log.substr(0, 2000);
+    const std::string quoted = Msg(282, {name.substr(0, kQuotedCharacters / 2), "5000"});
+    EXPECT_NE(log.find(" 2001 C1.R1." + quoted + " " + Msg(227, {"Name " + Str(236)}) + "\r\n"),
+              std::string::npos)
+        << log.substr(0, 2000);
+
+    // The row lines bounded to 64 KB: the summary counts every row.
+    s = Import(dbPath_, book, false, {}, false, true, 64 << 10);
+    EXPECT_EQ(s.erroneousSkips, 2000);
+    log = Log();
+    EXPECT_LT(log.size(), (64u << 10) + 2048);
+    size_t logged = 0;
+    for (size_t at = log.find("C1.R1."); at != std::string::npos; at = log.find("C1.R1.", at + 1)) ++logged;
+    EXPECT_GT(logged, 100u);
+    EXPECT_NE(log.find(Msg(283, {std::to_string(2000 - logged), "0.0625"})), std::string::npos)
+        << log.substr(log.size() - 1000);
+    EXPECT_NE(log.find(Str(233) + " 2000\r\n"), std::string::npos) << log.substr(log.size() - 1000);
+}
+
+// The workbook of the issue: one shared string of 34,000 bytes, the Name of
+// every row; longer than a dictionary cell, it refuses the workbook before
+// a row is read. (The log's size is told for the record.)
+TEST_F(FerrunImport, AWorkbookOfANameLongerThanACellIsRefused) {
+    constexpr int kRows = 100000;
+    const std::string book = WorkbookOfOneName(env_.Path("hostile.xlsx"), std::string(34000, 'x'), kRows);
+    const ImportSummary s = Import(dbPath_, book, false, {}, false, true);
+    EXPECT_FALSE(s.committed);
+    EXPECT_NE(s.error.find("a cell of more than 5000 characters"), std::string::npos) << s.error;
+    const uintmax_t bytes = fs::file_size(env_.Path("LogImport.txt"));
+    RecordProperty("workbook_bytes", std::to_string(fs::file_size(book)));
+    RecordProperty("log_bytes", std::to_string(bytes));
+    EXPECT_LT(bytes, 4096u);
+}
+
+// A small disk of its own: a tmpfs mounted on a folder of the test (root
+// only), filled up to the bytes it is to leave free.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, size_t bytes) : folder_(folder) {
+        fs::create_directories(folder);
+        mounted_ = geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0,
+                                             ("size=" + std::to_string(bytes)).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return mounted_; }
+    void LeaveFree(off_t free) {
+        const int fd = ::open((folder_ + "/filler").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        off_t size = 0;
+        for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
+        EXPECT_EQ(::ftruncate(fd, size > free ? size - free : 0), 0);
+        ::close(fd);
+    }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// The import log on a full disk. The log that the disk has no room for
+// stops in the middle of a row; once the run has ended (the database,
+// failing on the same disk, rolled back and gave its space back) the log
+// is written on: a line names the row it lost lines from, then the
+// failure and the summary. Where even that cannot be written (no room at
+// all), the window is told. On a tmpfs of 4 MB at seven levels of free
+// space as root; otherwise the log's and the database's files are held by
+// the size limit of the process, so that the log cannot be written on.
+TEST_F(FerrunImport, OnAFullDiskTheLogEndsWithItsSummaryOrTheWindowIsTold) {
+    std::vector<std::string> lines{kHeader};
+    for (int i = 0; i < 2000; ++i)
+        lines.push_back("C1,R1,Added" + std::to_string(i) + ",,Free," + std::string(200, 'c') + ",");
+    const std::string csv = WriteCsv("many.csv", lines);
+    const std::string disk = env_.Path("disk");
+    SmallDisk small(disk, 4 << 20);
+    const std::string timeLine = Str(235).substr(0, Str(235).find("%s"));
+    const std::string lost = Str(284).substr(0, Str(284).find("%s"));
+    int repaired = 0;
+    bool told = false;  // the last run's window was told that the log cannot be written
+    // `spill`: the database writes its pages as the rows go, not at the commit.
+    const auto run = [&](const std::function<void()>& fill, const std::function<void()>& free, bool spill) {
+        std::error_code ec;
+        fs::remove(disk + "/filler", ec);
+        fs::remove(disk + "/LogImport.txt", ec);
+        fs::copy_file(dbPath_, disk + "/PrjLibrary.mdb", fs::copy_options::overwrite_existing);
+        ImportSummary s;
+        {
+            Project project;
+            std::string error;
+            ASSERT_TRUE(project.Open(disk + "/PrjLibrary.mdb", nullptr, error)) << error;
+            if (spill) project.Db().Execute("PRAGMA cache_size = 16");
+            ImportOptions o;
+            o.fileName = csv;
+            o.logFileName = disk + "/LogImport.txt";
+            fill();
+            s = RunImport(project, ColumnTable(false), o);
+            free();
+        }
+        dao::Database::CloseKeptConnections();
+        const std::string log = ReadAll(disk + "/LogImport.txt");
+        told = s.error.find(Msg(276, {disk + "/LogImport.txt"})) != std::string::npos;
+        const size_t time = log.rfind(timeLine);
+        const bool ended = time != std::string::npos && log.find("\r\n", time) == log.size() - 2;
+        EXPECT_TRUE(ended || told) << s.error << "\n" << log.substr(log.size() > 600 ? log.size() - 600 : 0);
+        if (ended && s.failed) EXPECT_NE(log.find(Msg(278, {s.error})), std::string::npos) << log;
+        if (ended && log.find(lost) != std::string::npos) ++repaired;
+        EXPECT_FALSE(s.committed && s.failed);
+    };
+    if (small.Mounted()) {
+        for (const off_t free : {0, 8 << 10, 32 << 10, 64 << 10, 128 << 10, 256 << 10, 1 << 20}) {
+            SCOPED_TRACE(free);
+            run([&] { small.LeaveFree(free); }, [] {}, true);
+        }
+        EXPECT_GT(repaired, 0);
+        return;
+    }
+    // Files of the process stop growing at 100 KB: the log in its rows, the
+    // database (larger already) at the commit.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    run(
+        [&] {
+            rlimit limit = before;
+            limit.rlim_cur = 100 << 10;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        [&] { setrlimit(RLIMIT_FSIZE, &before); }, false);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(told);
 }
 
 // The log's heading stands over its columns: "Status" where each row's

@@ -1,7 +1,6 @@
 // The two containers of an exchange sheet, written and read back, the
 // workbook also by an independent reader.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +10,14 @@
 #include "platform/testsupport/TestEnv.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
+#include "tools/ferrun/tests/FerrunZip.h"
 
 namespace ferrun {
 namespace {
+
+using testing::MemberBody;
+using testing::Whole;
+using testing::WriteZip;
 
 TEST(FerrunCsv, LineSplitting) {
     struct Case {
@@ -99,32 +103,6 @@ TEST(FerrunSheet, DamagedWorkbookIsRefused) {
     EXPECT_FALSE(error.empty());
 }
 
-// A zip file of the members given, each what its `body` writes piece by
-// piece, deflated at the best compression.
-using MemberBody = std::function<bool(std::string& piece)>;
-void WriteZip(const std::string& path, const std::vector<std::pair<std::string, MemberBody>>& members) {
-    zipFile zip = zipOpen64(path.c_str(), 0);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, body] : members) {
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, 9, 1),
-                  ZIP_OK);
-        for (std::string piece; body(piece); piece.clear())
-            zipWriteInFileInZip(zip, piece.data(), unsigned(piece.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-}
-
-// A member written at once.
-MemberBody Whole(std::string text) {
-    return [text = std::move(text), done = false](std::string& piece) mutable {
-        if (done) return false;
-        piece = text;
-        return done = true;
-    };
-}
-
 // A workbook whose first worksheet is `head`, what `body` writes piece by
 // piece, then `tail`.
 void WriteWorkbook(const std::string& path, const std::string& head,
@@ -201,7 +179,8 @@ TEST(FerrunSheet, WorkbooksThatInflateBeyondTheExchangeAreRefused) {
 
 // The cells of a worksheet that show a shared string refer to its one copy:
 // a text of a dictionary cell's length shown by 2,000 cells is held once. A
-// shared string longer than a dictionary cell holds refuses the workbook
+// shared string longer than a dictionary cell holds (5,000 characters, an
+// escaped CR or a character beyond ASCII counted once) refuses the workbook
 // once a cell shows it (the file and the limit named), before any copy;
 // so do texts beyond the workbook's total.
 TEST(FerrunSheet, SharedStringsAreHeldOnceAndBounded) {
@@ -218,7 +197,7 @@ TEST(FerrunSheet, SharedStringsAreHeldOnceAndBounded) {
         for (const std::string& t : texts) xml += "<si><t>" + t + "</t></si>";
         return Whole(xml + "</sst>");
     };
-    const std::string cellText(WorkbookLimits().cellBytes, 'v');
+    const std::string cellText(kLongestCellText, 'v');
     const std::string shared = env.Path("shared.xlsx");
     WriteZip(shared, {{"xl/sharedStrings.xml", stringsOf({cellText})},
                       {"xl/worksheets/sheet1.xml", sheetOf(2000, "<c t=\"s\"><v>0</v></c>")}});
@@ -243,20 +222,44 @@ TEST(FerrunSheet, SharedStringsAreHeldOnceAndBounded) {
         std::string said;
     };
     const std::string eightMegabytes((8 << 20) - 1024, 'x');
-    std::vector<std::string> many(40, std::string(30000, 'm'));
+    std::vector<std::string> many(250, std::string(kLongestCellText, 'm'));
     for (size_t i = 0; i < many.size(); ++i) many[i][0] = char('A' + i % 26);
     WorkbookLimits oneMegabyte;
     oneMegabyte.textBytes = 1 << 20;
+    std::string crs, umlauts;
+    for (size_t i = 0; i < kLongestCellText; ++i) crs += "_x000D_", umlauts += "\xC3\xA4";
+    // Texts of a dictionary cell's length however many bytes they take.
+    for (const std::string& text : {crs, umlauts}) {
+        const std::string path = env.Path("long.xlsx");
+        WriteZip(path, {{"xl/sharedStrings.xml", stringsOf({text})},
+                        {"xl/worksheets/sheet1.xml",
+                         Whole("<?xml version=\"1.0\"?><worksheet><sheetData><row><c t=\"s\"><v>0</v></c>"
+                               "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c></row></sheetData></worksheet>")}});
+        ASSERT_TRUE(ReadXlsxSheet(path, rows, error)) << error;
+        EXPECT_EQ(rows.Text(0, 0), text);
+        EXPECT_EQ(rows.Text(0, 1), text);
+    }
+    const std::string refusal = "a cell of more than 5000 characters, the most a dictionary cell holds";
     Case cases[] = {
         {"hostile.xlsx",
          {{"xl/sharedStrings.xml", stringsOf({eightMegabytes})},
           {"xl/worksheets/sheet1.xml", sheetOf(40, "<c t=\"s\"><v>0</v></c>")}},
          {},
-         "a cell of more than 35000 bytes, longer than the 5000 characters a dictionary cell holds"},
+         refusal},
+        {"shared.xlsx",
+         {{"xl/sharedStrings.xml", stringsOf({cellText + "w"})},
+          {"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"s\"><v>0</v></c>")}},
+         {},
+         refusal},
+        {"escapes.xlsx",
+         {{"xl/sharedStrings.xml", stringsOf({crs + "w"})},
+          {"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"s\"><v>0</v></c>")}},
+         {},
+         refusal},
         {"inline.xlsx",
          {{"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"inlineStr\"><is><t>" + cellText + "w</t></is></c>")}},
          {},
-         "a cell of more than 35000 bytes"},
+         refusal},
         {"total.xlsx",
          {{"xl/sharedStrings.xml", stringsOf(many)},
           {"xl/worksheets/sheet1.xml", sheetOf(1, "<c t=\"s\"><v>0</v></c>")}},
