@@ -12,6 +12,7 @@
 #include "controls/Zoph/Zoph.h"
 #include "platform/usermsg/UserMessages.h"
 
+class QDialog;
 class QWidget;
 class Zam_CProject;
 
@@ -32,6 +33,8 @@ public:
     void EnableUpdate(bool enabled) override;
     void ShowWarningIcon() override;
     void RunModal(Zam_CDBPatch& dialog) override;
+    // The window itself, for its owner to look at.
+    QDialog& Dialog();
 
 private:
     struct Impl;
