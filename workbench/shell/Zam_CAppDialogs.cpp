@@ -1,6 +1,7 @@
 #include "workbench/shell/Zam_CAppDialogs.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -41,6 +42,13 @@ Zam_CQtElementPasswordPrompt g_elementPrompt;
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void Zam_CQtMessageSink::Post(const std::string& text, const std::string& caption, uint32_t flags) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [this, text, caption, flags] { Show(text, caption, flags); }, Qt::QueuedConnection);
+}
 
 int Zam_CQtMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
     if (!CanShowWindows()) return usermsg::DefaultAnswer(flags);

@@ -21,6 +21,8 @@ class Zam_CProject;
 class Zam_CQtMessageSink : public plat::usermsg::IUserMessages {
 public:
     int Show(const std::string& text, const std::string& caption, uint32_t flags) override;
+    // Queued to the application's thread, which shows it when it gets there.
+    void Post(const std::string& text, const std::string& caption, uint32_t flags) override;
 };
 Zam_CQtMessageSink& Zam_GetQtMessageSink();
 
