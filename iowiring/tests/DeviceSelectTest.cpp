@@ -114,6 +114,45 @@ TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ProHookOnNewDevice|1|pkg: drv: DI8|4|2|1|Filter"), 1);
 }
 
+// A device added is placed by its index among the devices in their order:
+// before the first whose index is not below its own (first, between two),
+// last when every index is below it; the order is stored with the add.
+TEST_F(DeviceSelectTest, AnAddedDeviceIsPlacedByItsIndex) {
+    hux_test::App();
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    Hux_CMdiChildWnd frame(server_.get(), place);
+    frame.show();
+    auto add = [&](int index) {
+        QTimer::singleShot(0, [index] {
+            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+            dialog->IndexEdit()->setValue(index);
+            dialog->ChannelEdit()->setValue(2);
+            if (!dialog->CheckAndAccept()) dialog->reject();
+        });
+        return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+    };
+    auto rootIndexes = [&] {
+        std::vector<int> indexes;
+        const QStandardItemModel& items = *frame.DeviceTree()->Items();
+        for (int row = 0; row < items.rowCount(); ++row)
+            indexes.push_back(std::stoi(items.item(row)->text().toStdString()));
+        return indexes;
+    };
+    // The devices stand as DI8 (3) before BOARD (2).
+    ASSERT_EQ(rootIndexes(), (std::vector<int>{3, 2}));
+    ASSERT_EQ(add(1), 1);
+    EXPECT_EQ(rootIndexes(), (std::vector<int>{1, 3, 2}));
+    ASSERT_EQ(add(5), 1);
+    EXPECT_EQ(rootIndexes(), (std::vector<int>{1, 3, 2, 5}));
+    ASSERT_EQ(add(4), 1);
+    EXPECT_EQ(rootIndexes(), (std::vector<int>{1, 3, 2, 4, 5}));
+    EXPECT_EQ(Text("SELECT group_concat([Index], ',') FROM (SELECT [Index] FROM [Instance of device] "
+                   "WHERE [RefResource] = 1 AND [Index] > 0 ORDER BY [Order])"),
+              "1,3,2,4,5");
+}
+
 TEST_F(DeviceSelectTest, TheListIsSortedAndReturnWalksFromTheIndexToTheCountToOk) {
     hux_test::App();
     Hux_CDbiDevices& model = Open();
