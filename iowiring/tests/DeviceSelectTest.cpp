@@ -69,6 +69,24 @@ TEST_F(DeviceSelectTest, OkChecksTheDeviceTheIndexAndTheChannelCount) {
     EXPECT_EQ(dialog.Description()->item(1)->text().toStdString(), "line two");
 }
 
+namespace {
+
+// Edit > Add Device, answered as a person would: a DI8 of two channels at
+// `index`.
+int AddDi8(Hux_CMdiChildWnd& frame, int index) {
+    QTimer::singleShot(0, [index] {
+        auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+        dialog->IndexEdit()->setValue(index);
+        dialog->ChannelEdit()->setValue(2);
+        if (!dialog->CheckAndAccept()) dialog->reject();
+    });
+    return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+}
+
+}  // namespace
+
 TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt) {
     hux_test::App();
     Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
@@ -76,15 +94,7 @@ TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt
     frame.show();
     auto add = [&](int index, const char* answer) {
         env_.Set("HUX_TEST_NEW_DEVICE", std::string(answer));
-        QTimer::singleShot(0, [index] {
-            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
-            dialog->IndexEdit()->setValue(index);
-            dialog->ChannelEdit()->setValue(2);
-            if (!dialog->CheckAndAccept()) dialog->reject();
-        });
-        return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+        return AddDi8(frame, index);
     };
     auto stored = [&](int index) {
         return Scalar("SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = " + std::to_string(index));
@@ -122,17 +132,7 @@ TEST_F(DeviceSelectTest, AnAddedDeviceIsPlacedByItsIndex) {
     Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
     Hux_CMdiChildWnd frame(server_.get(), place);
     frame.show();
-    auto add = [&](int index) {
-        QTimer::singleShot(0, [index] {
-            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
-            dialog->IndexEdit()->setValue(index);
-            dialog->ChannelEdit()->setValue(2);
-            if (!dialog->CheckAndAccept()) dialog->reject();
-        });
-        return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
-    };
+    auto add = [&](int index) { return AddDi8(frame, index); };
     auto rootIndexes = [&] {
         std::vector<int> indexes;
         const QStandardItemModel& items = *frame.DeviceTree()->Items();
