@@ -754,6 +754,8 @@ bool Zam_CDocArchitecture::EditCut() {
     list.clear();
     SetModifiedFlag(1);
     RedrawAllViews();
+    // The Project Tree shows the cut programs with their cut look.
+    Zam_RefreshContentStates();
     return true;
 }
 
