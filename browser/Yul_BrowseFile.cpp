@@ -146,6 +146,13 @@ int DBP_CResultEntry::ReadEntry(const std::vector<std::string>& lines, size_t& c
         size_t open = numbers.find('('), close = numbers.find(')');
         if (open != std::string::npos && close != std::string::npos && close > open)
             m_strProgramSecondNumber = numbers.substr(open + 1, close - open - 1);
+        // A second pair of parentheses holds the group; -1: no father.
+        const size_t lastOpen = numbers.rfind('('), lastClose = numbers.rfind(')');
+        m_strProgramThirdNumber.clear();
+        if (open != std::string::npos && lastOpen != std::string::npos && lastClose != std::string::npos &&
+            open < lastOpen && lastOpen < lastClose)
+            m_strProgramThirdNumber = numbers.substr(lastOpen + 1, lastClose - lastOpen - 1);
+        m_bProgramNoFather = m_strProgramThirdNumber == "-1";
     }
     PutHeader(std::move(name), std::move(header));
     UpdateImage();

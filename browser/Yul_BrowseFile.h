@@ -75,6 +75,8 @@ public:
 
     // Kept only for the second number text of programs (image 5 when "0").
     std::string m_strProgramSecondNumber;
+    std::string m_strProgramThirdNumber;  // the program's group, empty when the line has none
+    bool m_bProgramNoFather = false;      // the group is -1
 
 private:
     int32_t m_lKind;

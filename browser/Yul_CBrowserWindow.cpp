@@ -440,6 +440,7 @@ Yul_CBrowserWindow::Yul_CBrowserWindow(std::string projectFolder, ResourceSource
     m_outer = new QSplitter(Qt::Vertical, this);
     m_outer->addWidget(m_split);
     m_output = new QListWidget(m_outer);
+    m_output->setObjectName(QStringLiteral("1817"));
     for (QSplitter* s : {m_split, m_right, m_outer}) {
         s->setHandleWidth(3);
         s->setChildrenCollapsible(false);
@@ -579,6 +580,8 @@ void Yul_CBrowserWindow::StopBrowse() {
 }
 
 void Yul_CBrowserWindow::Browse(bool forced) {
+    // A browse or the question to stop one starts on an empty output pane.
+    m_output->clear();
     if (m_browsing) {
         StopIndicator();
         if (!forced && QMessageBox::question(this, QStringLiteral("Stop browse"),

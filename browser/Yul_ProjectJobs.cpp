@@ -402,13 +402,15 @@ Yul_CProjectLists::Yul_CProjectLists() = default;
 Yul_CProjectLists::~Yul_CProjectLists() = default;
 
 DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t refPous, int32_t refFather,
-                             const std::string& configuration, const std::string& resource) {
+                             const std::string& configuration, const std::string& resource, int32_t refGroup) {
     DBP_SearchedName name;
     name.kind = pouType == 1 ? DBP_ENTRY_PROGRAM : pouType == 2 ? DBP_ENTRY_FUNCTION : DBP_ENTRY_FB;
     name.key = pou.name;
     if (name.kind == DBP_ENTRY_PROGRAM)
         name.header = {pou.name + "(" + configuration + "," + resource + ")",
-                       std::to_string(refPous) + "(" + std::to_string(refFather) + ")", pou.language};
+                       std::to_string(refPous) + "(" + std::to_string(refFather) + ")(" + std::to_string(refGroup) +
+                           ")",
+                       refGroup == -1 ? std::string() : pou.language};
     else
         name.header = {pou.name + "(" + (name.kind == DBP_ENTRY_FB ? "IFB," : "IFU,") + configuration + "," +
                            resource + ")",
@@ -497,7 +499,8 @@ std::vector<DBP_ResourceJob> Yul_ProjectJobs(Ruk_CDataServer& server, const std:
             const std::string path = job.folder + "/" + pou.m_Name + ".stf";
             Yul_PouCodes(path, pou.m_RefLanguage, source);
             DBP_SearchedName name = Yul_PouName(source.pou, pou.m_RefPOUtype, pou.m_RefPOUs,
-                                                pou.m_ProgramsRefFather, job.configuration, job.resource);
+                                                pou.m_ProgramsRefFather, job.configuration, job.resource,
+                                                pou.m_RefPOUGroup);
             // A block of the resource is referred to by its instances too.
             if (name.kind == DBP_ENTRY_FB) name.instances = instances.Of(2, pou.m_RefPOUs);
             job.names.push_back(std::move(name));

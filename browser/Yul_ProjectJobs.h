@@ -80,9 +80,12 @@ void Yul_PouCodes(const std::string& path, int32_t language, DBP_PouSource& sour
 // The searched name of a POU of the resource, by its type (1 program,
 // 2 function, 3 function block): a program is referred to by the other
 // charts of its language when it is an SFC or FC chart, by no POU
-// otherwise; a function or a block by every POU but itself.
+// otherwise; a function or a block by every POU but itself. A program's
+// numbers line is "RefPOUs(RefFather)(RefPOUGroup)"; a program of group -1
+// shows no language word.
 DBP_SearchedName Yul_PouName(const DBP_PouScope& pou, int32_t pouType, int32_t refPous, int32_t refFather,
-                             const std::string& configuration, const std::string& resource);
+                             const std::string& configuration, const std::string& resource,
+                             int32_t refGroup = 0);
 
 // The language word of a POU language number (1 SFC, 2 ST, 3 IL, 4 LD, 5 FBD, 6 C, 7 FC).
 std::string Yul_LanguageWord(int32_t language);

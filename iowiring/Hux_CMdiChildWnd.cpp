@@ -610,10 +610,15 @@ bool Hux_CMdiChildWnd::IsCommandEnabled(int command) const {
     case kCascade:
     case kTile: return mdiArea() != nullptr;
     case kDeviceHelp:
-    case kMapChannels:
-    case kFreeAllChannels:
     case kRealVirtual:
         return selected.IsDevice();
+    case kMapChannels:
+    case kFreeAllChannels: {
+        // A complex device has no channels of its own: its parts have them.
+        const bool complexDevice = selected.Part == -1 && (selected.Image == HUX_NODE_COMPLEX ||
+                                                           selected.Image == HUX_NODE_COMPLEX_VIRTUAL);
+        return selected.IsDevice() && !complexDevice;
+    }
     case kDeleteDevice:
         return selected.IsDevice() && selected.Part == -1;
     case kFreeChannel:

@@ -189,10 +189,17 @@ Hux_CDeviceInstance* Hux_CWiringEditor::AddInstance(const Hux_CDevice& device, i
             ++position;
         }
     }
-    // Placed after the other devices.
+    // Placed by its index among the devices in their order: just before the
+    // first whose index is not below its own, last when every index is
+    // below it; the devices are numbered 1, 2, 3 ... in that order.
+    std::vector<Hux_CDeviceInstance*> ordered;
+    for (const auto& other : m_model.Instances) ordered.push_back(other.get());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->Order < b->Order; });
+    const auto at = std::find_if(ordered.begin(), ordered.end(), [&](const auto* other) { return other->Index >= index; });
+    ordered.insert(at, instance.get());
     int32_t order = 0;
-    for (const auto& other : m_model.Instances) order = std::max(order, other->Order);
-    instance->Order = instance->StoredOrder = order + 1;
+    for (Hux_CDeviceInstance* placed : ordered) placed->Order = ++order;
+    instance->StoredOrder = instance->Order;
     Hux_CDeviceInstance* raw = instance.get();
     _InsertInstance(std::move(instance));
     for (auto* holder : {raw}) m_model.RefreshDisplayNames(*holder);

@@ -775,6 +775,7 @@ int Zam_CProgram::IsCanDropElement(const Zam_CProjectElement* dragged, int check
 }
 
 void Zam_CProgram::SetInPlaceState(bool inPlace) {
+    m_bInPlace = inPlace;
     if (Zam_CTreeTitle* title = GetTitle()) title->SetElementInPlaceState(this, inPlace ? 1 : 0);
 }
 

@@ -61,6 +61,8 @@ public:
     void RemoveElement(Zam_CProject* project, bool deleteRow, bool deleteFiles) override;
     void Clean(Zam_CProject* project) override;
     void SetInPlaceState(bool inPlace) override;
+    // Whether the program is cut (a cut waits for its paste).
+    bool IsInPlaceState() const { return m_bInPlace; }
     std::string GetAbsoluteDirectory() override;
     int32_t GetOrderingNumber() const override { return m_lOrderingNumber; }
     virtual void Modify(const std::string* name, const std::string* singleLineComment);
@@ -136,6 +138,7 @@ private:
     int m_bCopyPending = 0;
     int m_bCopyVariables = 1;
     int32_t m_lLanguage = 0;
+    bool m_bInPlace = false;
     int32_t m_lOrderingNumber = 0;
     int32_t m_lSfcTokensLimit = m_lSfcTokensDefaultLimit;
     int m_bGenerateDebugInfo = 0;

@@ -241,6 +241,36 @@ TEST(BrowseFileTest, ProgramScopesFollowTheirLanguage) {
     EXPECT_EQ(referrers(DBP_ENTRY_FUNCTION, "SCALE"), std::vector<std::string>{"TEXT"});
 }
 
+// A program's numbers line carries its group: "RefPOUs(RefFather)(group)";
+// a program of group -1 has no language word and reads back with its
+// no-father flag. A line of two numbers only still reads.
+TEST(BrowseFileTest, AProgramsLineCarriesItsGroupAndGroupMinusOneHasNoLanguage) {
+    const DBP_PouScope pou{"FILL", "SFC"};
+    const DBP_SearchedName grouped = Yul_PouName(pou, 1, 7, 3, "CONF1", "RES1", 4);
+    ASSERT_EQ(grouped.header.size(), 3u);
+    EXPECT_EQ(grouped.header[1], "7(3)(4)");
+    EXPECT_EQ(grouped.header[2], "SFC");
+    const DBP_SearchedName alone = Yul_PouName(pou, 1, 7, 0, "CONF1", "RES1", -1);
+    EXPECT_EQ(alone.header[1], "7(0)(-1)");
+    EXPECT_EQ(alone.header[2], "");
+    // The scope still follows the chart's language.
+    EXPECT_EQ(alone.onlyInLanguage, "SFC");
+
+    struct Case {
+        const char* numbers;
+        const char* third;
+        bool noFather;
+    } cases[] = {{"7(3)(4)", "4", false}, {"7(0)(-1)", "-1", true}, {"7(3)", "", false}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = {"FILL(CONF1,RES1)", c.numbers, "", ";", ">>REFERENCES", ">>END"};
+        DBP_CResultEntry entry(DBP_ENTRY_PROGRAM);
+        size_t cursor = 0;
+        ASSERT_EQ(entry.ReadEntry(lines, cursor), 0) << c.numbers;
+        EXPECT_EQ(entry.m_strProgramThirdNumber, c.third) << c.numbers;
+        EXPECT_EQ(entry.m_bProgramNoFather, c.noFather) << c.numbers;
+    }
+}
+
 TEST(BrowseFileTest, DirectionsAndKeepRule) {
     TestEnv env;
     struct Case {

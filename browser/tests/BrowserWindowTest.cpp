@@ -369,17 +369,24 @@ TEST(BrowserWindowTest, StopAndCloseDuringARun) {
             // indicator rests while the question is up.
             BoxAnswers boxes({QMessageBox::No, QMessageBox::Yes});
             bool restingDuringQuestion = false;
+            // A line left in the output pane from before: the question to
+            // stop comes over an empty pane.
+            window.findChild<QListWidget*>(QStringLiteral("1817"))->addItem(QStringLiteral("an earlier line"));
+            bool outputEmptyDuringQuestion = false;
             QTimer look;
             look.setInterval(5);
             QObject::connect(&look, &QTimer::timeout, &window, [&] {
-                if (QApplication::activeModalWidget())
+                if (QApplication::activeModalWidget()) {
                     restingDuringQuestion = !window.Indicator(0)->isVisible() && !window.Indicator(1)->isVisible();
+                    outputEmptyDuringQuestion = !window.OutputLines().contains("an earlier line");
+                }
             });
             look.start();
             ClickBrowse(window);
             EXPECT_TRUE(window.IsBrowsing()) << "No lets the run go on";
             look.stop();
             EXPECT_TRUE(restingDuringQuestion);
+            EXPECT_TRUE(outputEmptyDuringQuestion);
             EXPECT_TRUE(window.Indicator(1)->isVisible()) << "and the indicator blinks again";
             QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
             window.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/yul-browsing-indicator.png"));

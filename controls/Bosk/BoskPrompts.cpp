@@ -1,6 +1,7 @@
 #include "controls/Bosk/BoskPrompts.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -18,6 +19,13 @@ QWidget* Owner(intptr_t window) {
 }
 
 }  // namespace
+
+void Bosk_CMessageSink::Post(const std::string& text, const std::string& caption, uint32_t flags) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [this, text, caption, flags] { Show(text, caption, flags); }, Qt::QueuedConnection);
+}
 
 int Bosk_CMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
     QMessageBox box(QApplication::activeWindow());

@@ -13,6 +13,8 @@
 class Bosk_CMessageSink : public plat::usermsg::IUserMessages {
 public:
     int Show(const std::string& text, const std::string& caption, uint32_t flags) override;
+    // Queued to the application's thread, which shows it when it gets there.
+    void Post(const std::string& text, const std::string& caption, uint32_t flags) override;
 };
 
 class Bosk_CPasswordDialog : public QDialog {

@@ -412,6 +412,7 @@ public:
         int32_t m_GenerateSymbMon = 0;
         std::string m_Password;
         int32_t m_UseResPassword = 0;
+        int32_t m_RefPOUGroup = 0;
     };
     // The rows of DsGetPOUsAndFather in its order, with those columns only:
     // read straight from a statement of those columns of the query's rows,

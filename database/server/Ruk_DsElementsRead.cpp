@@ -295,7 +295,7 @@ int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& r
         "[Function blocks].[RefFather] AS [Function blocks.RefFather], "
         "[POUs].[GenerateDebugInfo] AS [GenerateDebugInfo], [POUs].[GenerateSymbMon] AS [GenerateSymbMon], "
         "[POUs].[Password] AS [Password], [POUs].[UseResPassword] AS [UseResPassword], "
-        "[POUs].[Order] AS [DsPOUs.Order] "
+        "[POUs].[Order] AS [DsPOUs.Order], [POUs].[RefPOUGroup] AS [RefPOUGroup] "
         "FROM [POUs] "
         "LEFT JOIN [Programs] ON [Programs].[RefPOUs] = [POUs].[RefPOUs] "
         "LEFT JOIN [Function blocks] ON [Function blocks].[RefPOUs] = [POUs].[RefPOUs] "
@@ -305,7 +305,7 @@ int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& r
                                                       "Programs.RefFather", "Function blocks.RefFather",
                                                       "GenerateDebugInfo", "GenerateSymbMon",
                                                       "Password",          "UseResPassword",
-                                                      "DsPOUs.Order"};
+                                                      "DsPOUs.Order",      "RefPOUGroup"};
     // As the field exchange converts them.
     const auto number = dao::ColumnNumber;
     const auto flag = dao::ColumnFlag;
@@ -318,7 +318,7 @@ int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& r
                                     keys.push_back({v[10], v[0]});
                                     rows.push_back({number(v[0]), v[1].AsText(), number(v[2]), number(v[3]),
                                                     number(v[4]), number(v[5]), flag(v[6]), flag(v[7]),
-                                                    v[8].AsText(), flag(v[9])});
+                                                    v[8].AsText(), flag(v[9]), number(v[11])});
                                 });
     } catch (const dao::Exception&) {
     }
@@ -330,7 +330,7 @@ int Ruk_CDataServer::DsGetPOUsAndFatherColumns(std::vector<Ruk_SPOUAndFather>& r
     for (const auto* row : list.OfType<Ruk_CPOUAndFather>())
         rows.push_back({row->m_RefPOUs, row->m_Name, row->m_RefPOUtype, row->m_RefLanguage, row->m_ProgramsRefFather,
                         row->m_FBRefFather, row->m_GenerateDebugInfo, row->m_GenerateSymbMon, row->m_Password,
-                        row->m_UseResPassword});
+                        row->m_UseResPassword, row->m_RefPOUGroup});
     return result;
 }
 

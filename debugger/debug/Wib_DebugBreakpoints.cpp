@@ -128,6 +128,10 @@ uint16_t Wib_CDebug::GetBreakPointList(std::string conf, std::string res, uint16
                                        int32_t* count, int32_t* next) {
     if (!list || !count || !next) return kBkpListFailed;
     *count = *next = 0;
+    // "No breakpoint" is no failure on a resource linked before; on one this
+    // call links it is said as any other.
+    const auto found = m_mapResources.find(ResKey(conf, res));
+    const bool linkedBefore = found != m_mapResources.end() && found->second->IsLinked();
     Wib_CDebugObject* record =
         ResourceForOperation(conf, res, ActiveListBy::ConfigurationReference);
     if (!record) return kBkpListFailed;
@@ -135,7 +139,7 @@ uint16_t Wib_CDebug::GetBreakPointList(std::string conf, std::string res, uint16
     const int32_t status = m_resLink.GetBreakpointList(record->m_lNumber, pou, start, max,
                                                        std::string(), gen3, list, next);
     if (status != 0) {
-        if (status != kNoBreakpoint)
+        if (status != kNoBreakpoint || !linkedBefore)
             DebugError(status, Upper(res), WIB_STR_BREAKPOINT_LIST_FAILED, kFromResourceLink);
         *next = 0;
         return kBkpListFailed;

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/usermsg/UserMessages.h"
+
 namespace qip_trace_lib {
 
 constexpr const char* kTurnName = "QipTraceLib";
@@ -56,7 +58,12 @@ int32_t Qip_CTraceLib::printf(const char* format, ...) {
     if (fresh) m_lines = 0;
     const bool written = Append(m_path, fresh, std::string(head) + text);
     if (written) ++m_lines;
+    // The box is said once while the file stays closed to us, and never
+    // waited for: the lines come from the links' callback threads too.
+    const bool tell = !written && !m_failureShown;
+    m_failureShown = !written;
     if (turn) m_turn.Unlock();
+    if (tell) plat::usermsg::Notify("Failed to open QipLib.txt file", "CQipTraceLib::printf");
     return written ? 0 : -1;
 }
 

@@ -19,15 +19,16 @@ public:
     explicit Qip_CTraceLib(std::string path);
     bool IsOn() const { return m_on; }
     // Writes one line; 0, or -1 when the trace is off or the file cannot be
-    // opened. No message box says so: lines come from the links' callback
-    // threads too, and a box waiting for a person there would hold up the
-    // events of every variable; a lost trace line is not worth that.
+    // opened. A file that cannot be opened is said in a message box, once
+    // until a line is written again; the box is not waited for (lines come
+    // from the links' callback threads too).
     int32_t printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
     std::string m_path;
     bool m_on = false;
     int32_t m_lines = 0;
+    bool m_failureShown = false;
     std::mutex m_lock;            // this process's writers
     qip_named::NamedSync m_turn;  // every process's writers
 };

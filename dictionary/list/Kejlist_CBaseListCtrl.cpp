@@ -28,6 +28,7 @@
 #include <cstdlib>
 
 #include "database/datacontrol/DCR_CtrInterface.h"
+#include "database/recordsets/architecture/Ruk_CTConfiguration.h"
 #include "database/recordsets/architecture/Ruk_POUQueries.h"
 #include "database/recordsets/base/Ruk_GridContainers.h"
 #include "database/recordsets/architecture/Ruk_CTPOU.h"
@@ -158,7 +159,10 @@ std::vector<QPixmap> Kejlist_CBaseListCtrl::ListImages() {
     return images;
 }
 
-void Kejlist_CBaseListCtrl::SetServer(Ruk_CDataServer* server) { m_pDataServer = server; }
+void Kejlist_CBaseListCtrl::SetServer(Ruk_CDataServer* server) {
+    m_pDataServer = server;
+    m_configurations.clear();
+}
 
 void Kejlist_CBaseListCtrl::SetPaths(const std::string& settingsFile, const std::string& projectFolder) {
     m_sSettingsFile = settingsFile;
@@ -505,7 +509,8 @@ void Kejlist_CBaseListCtrl::_InitAllLists() {
         AddType(std::move(type));
     }
     Ruk_CObList blocks;
-    m_pDataServer->DsGetPOUFunctionBlocksStd(0, blocks);
+    // The standard blocks of the configuration's generation.
+    m_pDataServer->DsGetPOUFunctionBlocksStd(_IsConfigVelmora3(_m_sGlobalConfigName), blocks);
     m_pDataServer->DsGetPOUFunctionBlocks(blocks, m_nResourceRef);
     if (m_nTargetRef >= 0) {
         m_pDataServer->DsGetPOUFunctionBlocksForTarget(blocks, m_nTargetRef);
@@ -523,6 +528,19 @@ void Kejlist_CBaseListCtrl::_InitAllLists() {
         if (const auto* d = dimensions.GetAt<Ruk_CTArrayDimension>(i))
             m_arrayDimensions[Key(0, d->m_RefDefType)].emplace_back(d->m_Start, d->m_End);
     m_pDataServer->DsSetAddLibrariesObjectsInListsFlag(libraries);
+}
+
+int Kejlist_CBaseListCtrl::_IsConfigVelmora3(const std::string& configuration) {
+    if (m_configurations.empty() && m_pDataServer) {
+        Ruk_CObList rows;
+        m_pDataServer->DsGetConfigurations(rows, 1);
+        for (const auto* row : rows.OfType<Ruk_CTConfiguration>())
+            m_configurations.emplace_back(row->m_Name, row->m_IsVelmora3 ? 1 : 0);
+    }
+    int gen3 = 0;
+    for (const auto& [name, flag] : m_configurations)
+        if (plat::text::EqualsNoCase(name, configuration)) gen3 = flag;
+    return gen3;
 }
 
 int Kejlist_CBaseListCtrl::_GetObjectType(int32_t type, int32_t library) const {
@@ -896,17 +914,8 @@ void Kejlist_CBaseListCtrl::_CreateFBInstanceElements(CDicRowObj* row) {
     const int levels = static_cast<int>(std::count(prefix.begin(), prefix.end(), '.')) + 1;
     // The child blocks of an SFC block are its further parameters, named
     // "__" and the child's name, typed by the child's POU.
-    if (m_nPousResource != row->m_lResRef) {
-        m_pousAndFathers.clear();
-        Ruk_CObList pous;
-        m_pDataServer->DsGetPOUsAndFather(pous, row->m_lResRef);
-        for (const auto* pou : pous.OfType<Ruk_CPOUAndFather>())
-            m_pousAndFathers.push_back({pou->m_RefPOUs, pou->m_Name, pou->m_RefPOUtype, pou->m_RefLanguage,
-                                        pou->m_FBRefFather});
-        m_nPousResource = row->m_lResRef;
-    }
     constexpr int32_t kFunctionBlockPOU = 3, kSFC = 1;
-    for (const SPouAndFather& pou : m_pousAndFathers) {
+    for (const SPouAndFather& pou : PousAndFathersOf(row->m_lResRef)) {
         if (pou.type != kFunctionBlockPOU || pou.language != kSFC || pou.father != row->GetRefType()) continue;
         auto child = std::make_unique<Ruk_CQParameterOfFFB>();
         child->m_Name = "__" + pou.name;
@@ -1068,6 +1077,27 @@ std::vector<CDicRowObj*> ValueChildren(CDicRowObj* row, int32_t& perChild) {
 
 }  // namespace
 
+const std::vector<Kejlist_CBaseListCtrl::SPouAndFather>& Kejlist_CBaseListCtrl::PousAndFathersOf(int32_t resource) {
+    if (m_nPousResource != resource && m_pDataServer) {
+        m_pousAndFathers.clear();
+        Ruk_CObList pous;
+        m_pDataServer->DsGetPOUsAndFather(pous, resource);
+        for (const auto* pou : pous.OfType<Ruk_CPOUAndFather>())
+            m_pousAndFathers.push_back({pou->m_RefPOUs, pou->m_Name, pou->m_RefPOUtype, pou->m_RefLanguage,
+                                        pou->m_FBRefFather});
+        m_nPousResource = resource;
+    }
+    return m_pousAndFathers;
+}
+
+bool Kejlist_CBaseListCtrl::IsSfcBlockInstance(CDicRowObj* row) {
+    if (!row || row->GetObjectType() != CDicRowObj::kInstance) return false;
+    constexpr int32_t kFunctionBlockPOU = 3, kSFC = 1;
+    for (const SPouAndFather& pou : PousAndFathersOf(row->m_lResRef))
+        if (pou.reference == row->GetRefType()) return pou.type == kFunctionBlockPOU && pou.language == kSFC;
+    return false;
+}
+
 int32_t Kejlist_CBaseListCtrl::_GetValueCapacity(CDicRowObj* row) {
     if (!row || row->GetObjectType() <= CDicRowObj::kSimple) return 1;
     int32_t perChild = 1;
@@ -1090,6 +1120,9 @@ int Kejlist_CBaseListCtrl::_DecodeInitialValueString(CDicRowObj* row, std::strin
     int32_t perChild = 1;
     const std::vector<CDicRowObj*> children = ValueChildren(row, perChild);
     if (children.empty()) return 1;
+    // An SFC block's stored value starts with "," (the place of its chart's
+    // own data): its parameters' values follow it.
+    if (IsSfcBlockInstance(row) && !text.empty() && text.front() == ',') text.erase(0, 1);
     // Plain values are bounded by the text itself; repeat counts by what
     // the row can take.
     std::vector<std::string> values;
@@ -1140,6 +1173,7 @@ std::string Kejlist_CBaseListCtrl::_ConstructInitialValueString(CDicRowObj* row)
         out += group.count >= 2 ? std::to_string(group.count) + "(" + group.text + ")" : group.text;
     }
     CDicRowObj* parent = row->GetParent();
+    if (!out.empty() && IsSfcBlockInstance(row)) out = "," + out;
     if (!out.empty() && parent &&
         (row->GetObjectType() != CDicRowObj::kArrayParameter || parent->GetObjectType() != CDicRowObj::kArrayParameter))
         out = "(" + out + ")";

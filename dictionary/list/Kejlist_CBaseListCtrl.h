@@ -154,6 +154,9 @@ public:
     // Object type of a type: 1 simple (0, -1, or a plain type), 5 array,
     // 3 structure, 2 anything else (a function block).
     int _GetObjectType(int32_t type, int32_t library) const;
+    // The generation-3 flag of the configuration of that name (case aside);
+    // 0 when the project has none of that name.
+    int _IsConfigVelmora3(const std::string& configuration);
     // The name of a type or block, "????" when it is neither.
     std::string _GetDefinitionTypeName(int32_t type, int32_t library) const;
     // From a type name: the type reference, its kind and elementary
@@ -462,6 +465,13 @@ protected:
     };
     std::vector<SPouAndFather> m_pousAndFathers;
     int32_t m_nPousResource = -1;
+    // The POUs of `resource`, read once for each resource asked in turn.
+    const std::vector<SPouAndFather>& PousAndFathersOf(int32_t resource);
+    // An instance of an SFC block (a block POU in SFC) of its resource.
+    bool IsSfcBlockInstance(CDicRowObj* row);
+    // The project's configurations and their generation-3 flags, read on
+    // first need and forgotten with the server.
+    std::vector<std::pair<std::string, int>> m_configurations;
     std::vector<std::string> m_lockedVars;
     // The locked list by key: the upper-case names cut to their variable
     // (with "@" and the POU), those that name a member, and the wirings of

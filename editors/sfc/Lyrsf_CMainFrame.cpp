@@ -719,7 +719,7 @@ Lyrsf_CDlgLayout::Enables Lyrsf_CMainFrame::GetLayoutEnables() const {
     Lyrsf_CApp* app = Lyrsf_CApp::Get();
     Lyrsf_CDlgLayout::Enables e;
     e.testMode = app && app->m_nTestMode;
-    e.level2BarExists = false;
+    e.level2BarExists = m_nLanguageBar >= 1 && m_nLanguageBar <= 3;
     const Lyrsf_CVwCode* code = GetZoomedCodeView();
     e.chartView = !code && GetActiveChartView() != nullptr;
     e.ldCell = code && code->GetCurrentLdCell();
@@ -744,7 +744,10 @@ void Lyrsf_CMainFrame::ApplyLayout(const Lyrsf_CDlgLayout::Values& before, const
     } else {
         m_pMainBar->setVisible(v.mainBar != 0);
         m_pSFCBar->setVisible(v.sfcBar != 0);
-        m_bLevel2BarWanted = v.level2Bar;
+        // The check is offered only while a code's bar is current: a dialog
+        // that could not offer it leaves the wish as it was.
+        if (m_nLanguageBar >= 1 && m_nLanguageBar <= 3) m_bLevel2BarWanted = v.level2Bar;
+        ShowLanguageBar(m_nLanguageBar);
     }
     m_pStatusBar->setVisible(v.statusBar != 0);
     m_pOptionBar->setVisible(v.optionBar != 0);
@@ -1161,9 +1164,13 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
 }
 
 void Lyrsf_CMainFrame::ShowLanguageBar(int kind) {
-    m_pILBar->setVisible(kind == 1);
-    m_pSTBar->setVisible(kind == 2);
-    m_pLDBar->setVisible(kind == 3);
+    // The bar of the current code's language, shown while the user wants
+    // the level-2 bar.
+    m_nLanguageBar = kind;
+    const int shown = m_bLevel2BarWanted ? kind : 0;
+    m_pILBar->setVisible(shown == 1);
+    m_pSTBar->setVisible(shown == 2);
+    m_pLDBar->setVisible(shown == 3);
 }
 
 int Lyrsf_CMainFrame::GetShownLanguageBar() const {

@@ -177,6 +177,7 @@ public:
     // without asking.
     int m_bAskOnClose = 1;
     int m_bLevel2BarWanted = 1;
+    int m_nLanguageBar = 0;  // the current level-2 bar: 1 IL, 2 ST, 3 LD, 0 none
     int m_bBuildBeforeTest = 0;
     // Set by the build while m_bBuildBeforeTest is 1: the workbench got the
     // request to build the project.

@@ -513,6 +513,7 @@ void Recorders::SampleOne(Recorder& r, uint64_t nowMs) {
 }
 
 void Recorders::SampleAll(uint64_t nowMs) {
+    m_lastStepMs = nowMs;
     for (auto& [_, r] : m_recorders) SampleOne(*r, nowMs);
 }
 
@@ -520,6 +521,9 @@ uint32_t Recorders::ReadBegin(const std::string& name, uint16_t& number) {
     Recorder* r = Find(name);
     if (!r) return kRecUnknown;
     if (r->locked) return kRecLocked;
+    // A recorder with its ring is sampled once more, so that the snapshot
+    // holds what came since the last polling step.
+    if (r->ring.Size() != 0) SampleOne(*r, m_clock());
     if (!r->snapshot.Allocate(r->filled)) return kRecNoSampleMemory;
     r->locked = true;
     const size_t size = r->ring.Size();

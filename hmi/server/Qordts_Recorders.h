@@ -148,7 +148,9 @@ public:
     uint32_t Delete(const std::string& name);
     void DeleteAll();
 
-    // Takes the read lock and a snapshot of the samples.
+    // Takes the read lock, samples the recorder once at the clock (what
+    // came since the last polling step is in the snapshot) and takes a
+    // snapshot of the samples.
     uint32_t ReadBegin(const std::string& name, uint16_t& number);
     uint32_t ReadEnd(uint16_t number);
     uint16_t SampleCount(uint16_t number) const;
@@ -175,6 +177,10 @@ public:
 
     // The clock of samples (real-time, milliseconds since 1970).
     static uint64_t ClockMs();
+    // The clock ReadBegin samples at (ClockMs unless set), and the clock of
+    // the last polling step.
+    void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
+    uint64_t LastStepMs() const { return m_lastStepMs; }
 
 private:
     struct Recorder {
@@ -238,6 +244,8 @@ private:
     std::string m_dataFolder;
     RecorderLimits m_limits;
     Log m_log;
+    std::function<uint64_t()> m_clock = &Recorders::ClockMs;
+    uint64_t m_lastStepMs = 0;
     std::map<uint16_t, PoolPtr<Recorder>> m_recorders;
     size_t m_samplesAsked = 0;  // the counts of every recorder
 };

@@ -372,8 +372,7 @@ void Subscriptions::NotifyLink(const Subscriber& s, const Link& link) const {
     const Variable& v = *link.variable;
     // The handle travels with the links notified on change only.
     const uint32_t handle = link.settings.notifyMode == 1 ? link.handle : 0;
-    s.notifier(s.user, {link.settings.clientReference, handle, v.time, v.valued ? 0u : uint32_t(kSubNotRead),
-                        v.descriptor, v.value});
+    s.notifier(s.user, {link.settings.clientReference, handle, v.time, StatusOf(v), v.descriptor, v.value});
 }
 
 uint32_t Subscriptions::Release(uint16_t subscriber, const ResourceKey& key, const Descriptor& d,
@@ -395,9 +394,16 @@ uint32_t Subscriptions::Current(const ResourceKey& key, const Descriptor& d, Val
     auto v = m_variables.find(KeyOf(key, d));
     if (v == m_variables.end()) return kSubUnknownVariable;
     if (clockMs) *clockMs = v->second->clockMs;
-    if (!v->second->valued) return kSubNotRead;
+    if (!v->second->valued) return StatusOf(*v->second);
     value = v->second->value;
     return 0;
+}
+
+uint32_t Subscriptions::StatusOf(const Variable& v) const {
+    if (v.valued) return 0;
+    // Never valued: the status of its resource, ready once its information
+    // has been read.
+    return ResourceReady(v.key) ? uint32_t(kSlotReady) : uint32_t(kSubNotRead);
 }
 
 bool Subscriptions::ResourceReady(const ResourceKey& key) const {

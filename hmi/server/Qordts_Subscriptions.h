@@ -140,8 +140,10 @@ public:
     size_t ReadsWaiting() const;
     size_t ReadsOpen() const;
 
-    // The current value of a variable: 0 with the value, kSubNotRead before
-    // its first value, kSubUnknownVariable when nothing subscribes to it.
+    // The current value of a variable: 0 with the value; before its first
+    // value its resource's status (kSubNotRead until the resource's
+    // information was read, then kSlotReady); kSubUnknownVariable when
+    // nothing subscribes to it.
     // The clock of its last change in `clockMs`, when asked.
     uint32_t Current(const ResourceKey& key, const Descriptor& d, Value& value, uint64_t* clockMs = nullptr) const;
     // Whether the resource's information was read (a one-time read on one
@@ -234,6 +236,8 @@ private:
     void EndRead(Subscriber& s, std::map<Variable*, PoolPtr<PollRead>>::iterator it);
     void DropReference(Subscriber& s, std::map<uint32_t, PoolPtr<Link>>::iterator it);
     void NotifyLink(const Subscriber& s, const Link& link) const;
+    // 0 for a valued variable, else its resource's status.
+    uint32_t StatusOf(const Variable& v) const;
 
     VariableReader& m_reader;
     std::map<uint16_t, PoolPtr<Subscriber>> m_subscribers;

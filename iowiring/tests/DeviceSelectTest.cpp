@@ -69,6 +69,24 @@ TEST_F(DeviceSelectTest, OkChecksTheDeviceTheIndexAndTheChannelCount) {
     EXPECT_EQ(dialog.Description()->item(1)->text().toStdString(), "line two");
 }
 
+namespace {
+
+// Edit > Add Device, answered as a person would: a DI8 of two channels at
+// `index`.
+int AddDi8(Hux_CMdiChildWnd& frame, int index) {
+    QTimer::singleShot(0, [index] {
+        auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
+        dialog->IndexEdit()->setValue(index);
+        dialog->ChannelEdit()->setValue(2);
+        if (!dialog->CheckAndAccept()) dialog->reject();
+    });
+    return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+}
+
+}  // namespace
+
 TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt) {
     hux_test::App();
     Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
@@ -76,15 +94,7 @@ TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt
     frame.show();
     auto add = [&](int index, const char* answer) {
         env_.Set("HUX_TEST_NEW_DEVICE", std::string(answer));
-        QTimer::singleShot(0, [index] {
-            auto* dialog = qobject_cast<Hux_CDeviceSelect*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dialog);
-            dialog->DeviceList()->setCurrentIndex(dialog->DeviceList()->findText("pkg: drv: DI8(* eight inputs*) "));
-            dialog->IndexEdit()->setValue(index);
-            dialog->ChannelEdit()->setValue(2);
-            if (!dialog->CheckAndAccept()) dialog->reject();
-        });
-        return frame.OnCommand(Hux_CMdiChildWnd::kAddDevice);
+        return AddDi8(frame, index);
     };
     auto stored = [&](int index) {
         return Scalar("SELECT [RefInstance] FROM [Instance of device] WHERE [Index] = " + std::to_string(index));
@@ -112,6 +122,35 @@ TEST_F(DeviceSelectTest, AddDeviceAddsTheChosenDeviceAndTheNewDeviceHookJudgesIt
 
     const std::vector<std::string> calls = HookCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ProHookOnNewDevice|1|pkg: drv: DI8|4|2|1|Filter"), 1);
+}
+
+// A device added is placed by its index among the devices in their order:
+// before the first whose index is not below its own (first, between two),
+// last when every index is below it; the order is stored with the add.
+TEST_F(DeviceSelectTest, AnAddedDeviceIsPlacedByItsIndex) {
+    hux_test::App();
+    Hux_CResourcePlace place{project_, "P1", "Config1", "Resource1", "host.user"};
+    Hux_CMdiChildWnd frame(server_.get(), place);
+    frame.show();
+    auto add = [&](int index) { return AddDi8(frame, index); };
+    auto rootIndexes = [&] {
+        std::vector<int> indexes;
+        const QStandardItemModel& items = *frame.DeviceTree()->Items();
+        for (int row = 0; row < items.rowCount(); ++row)
+            indexes.push_back(std::stoi(items.item(row)->text().toStdString()));
+        return indexes;
+    };
+    // The devices stand as DI8 (3) before BOARD (2).
+    ASSERT_EQ(rootIndexes(), (std::vector<int>{3, 2}));
+    ASSERT_EQ(add(1), 1);
+    EXPECT_EQ(rootIndexes(), (std::vector<int>{1, 3, 2}));
+    ASSERT_EQ(add(5), 1);
+    EXPECT_EQ(rootIndexes(), (std::vector<int>{1, 3, 2, 5}));
+    ASSERT_EQ(add(4), 1);
+    EXPECT_EQ(rootIndexes(), (std::vector<int>{1, 3, 2, 4, 5}));
+    EXPECT_EQ(Text("SELECT group_concat([Index], ',') FROM (SELECT [Index] FROM [Instance of device] "
+                   "WHERE [RefResource] = 1 AND [Index] > 0 ORDER BY [Order])"),
+              "1,3,2,4,5");
 }
 
 TEST_F(DeviceSelectTest, TheListIsSortedAndReturnWalksFromTheIndexToTheCountToOk) {

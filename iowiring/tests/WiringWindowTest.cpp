@@ -276,7 +276,15 @@ TEST_F(WiringWindowTest, ControlKeysFreeAllToggleAndMoveDevices) {
         EXPECT_EQ(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMoveUp), up) << index;
         EXPECT_EQ(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMoveDown), down) << index;
     }
+    // A complex device has no channels to free or map: its parts have them.
+    Select(*frame, 2, -1, -1);
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kFreeAllChannels));
+    EXPECT_FALSE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMapChannels));
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kRealVirtual));
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kDeleteDevice));
     Select(*frame, 3, -1, -1);
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kFreeAllChannels));
+    EXPECT_TRUE(frame->IsCommandEnabled(Hux_CMdiChildWnd::kMapChannels));
     QTest::keyClick(frame->DeviceTree(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Tree(*frame)[5], "  %IX3.4");
     // Moves wait for the save of the other edits.

@@ -51,6 +51,10 @@ int MessageBox(const std::string& text, const std::string& caption, uint32_t fla
     return Sink().Show(text, caption, flags);
 }
 
+void Notify(const std::string& text, const std::string& caption, uint32_t flags) {
+    Sink().Post(text, caption, (flags & ~MB_TYPEMASK) | MB_OK);
+}
+
 ScopedSink::ScopedSink(IUserMessages* sink) : previous_(g_sink.load()) { SetSink(sink); }
 ScopedSink::~ScopedSink() { SetSink(previous_); }
 

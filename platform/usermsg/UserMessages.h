@@ -45,6 +45,12 @@ public:
     virtual ~IUserMessages() = default;
     // Shows a message or asks a question; returns one of the ID* answers.
     virtual int Show(const std::string& text, const std::string& caption, uint32_t flags) = 0;
+    // Shows a message that asks nothing, from any thread, without waiting for
+    // it to be read: a windowed program queues it to its window thread. The
+    // default shows it at once.
+    virtual void Post(const std::string& text, const std::string& caption, uint32_t flags) {
+        Show(text, caption, flags);
+    }
 };
 
 // The answer a non-interactive sink gives: the default button of `flags`.
@@ -88,6 +94,10 @@ IUserMessages& Sink();
 // Shows a message through the process-wide sink.
 int MessageBox(const std::string& text, const std::string& caption = "Velmora",
                uint32_t flags = MB_OK);
+
+// Shows a message with an OK button through the process-wide sink without
+// waiting for it to be read (IUserMessages::Post).
+void Notify(const std::string& text, const std::string& caption, uint32_t flags = MB_OK);
 
 // Installs a sink for the life of a scope (tests).
 class ScopedSink {

@@ -11,6 +11,8 @@ enum : int32_t {
     TOV_LINE_TEXT = 0,      // a plain line
     TOV_LINE_ERROR = 2,     // an error-list line of a compiler
     TOV_LINE_DATABASE = 3,  // a message of the compiler database interface
+    TOV_LINE_BOX = 4,       // a message already in the output that the user is also shown in a
+                            // warning box captioned "Build"; its text is the message alone
 };
 
 struct Tov_OutputLine {

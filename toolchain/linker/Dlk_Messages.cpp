@@ -51,10 +51,10 @@ void Dlk_CMessageOutput::_MessageBox(int32_t number, bool showBox) {
     Post(dlk_msg::MODULE_LINKER, number, message);
     if (!showBox || !m_pSink) return;
     Tov_OutputLine box;
-    box.kind = TOV_LINE_TEXT;
+    box.kind = TOV_LINE_BOX;
     box.module = dlk_msg::MODULE_LINKER;
     box.number = number;
-    box.text = "Build: " + message;
+    box.text = message;
     m_pSink->Post(box);
 }
 

@@ -662,7 +662,8 @@ void ImportForm::StartRun() {
                 QAbstractButton* replace = box.addButton(S(118), QMessageBox::AcceptRole);
                 QAbstractButton* all = box.addButton(S(119), QMessageBox::AcceptRole);
                 QAbstractButton* skip = box.addButton(S(120), QMessageBox::RejectRole);
-                box.addButton(S(121), QMessageBox::DestructiveRole);
+                // Escape answers as Cancel does: the question has no close box.
+                box.setEscapeButton(box.addButton(S(121), QMessageBox::DestructiveRole));
                 box.exec();
                 QAbstractButton* chosen = box.clickedButton();
                 answer = chosen == replace ? OverwriteAnswer::Replace

@@ -389,6 +389,11 @@ int Zam_CTreeResource::GetProgramImage(Zam_CProjectElement* element, bool versio
         default:
             break;
     }
+    // A cut program has the cut look (its normal image's cut twin); a
+    // version-control image has none.
+    const bool versioned =
+        versionControl && (program->GetVSCStatus() == ZAM_VSC_UNCHANGED || program->GetVSCStatus() == ZAM_VSC_LOCALLY_MODIFIED);
+    if (program->IsInPlaceState() && !versioned) return image + (iec61499 ? kCut61499Shift : kCutShift);
     if (versionControl) {
         if (program->GetVSCStatus() == ZAM_VSC_UNCHANGED) image += iec61499 ? 4 : 64;
         if (program->GetVSCStatus() == ZAM_VSC_LOCALLY_MODIFIED) image += iec61499 ? 8 : 96;

@@ -180,7 +180,11 @@ public:
     int CanMoveToLowerLevel() const;
     void MoveToLowerLevel();
     void MoveToUpperLevel();
+    // The image of a program or group: the language's, with its access and
+    // version-control marks; a cut program's is its cut twin (+32, an IEC
+    // 61499 POU's +24).
     static int GetProgramImage(Zam_CProjectElement* element, bool versionControl);
+    static constexpr int kCutShift = 32, kCut61499Shift = 24;
 
 private:
     Item* m_pLastInserted = nullptr;

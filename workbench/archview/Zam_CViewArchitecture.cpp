@@ -656,6 +656,8 @@ void Zam_CViewArchitecture::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape) {
         CancelPointerAction();
+        // The Escape accelerator: a pending cut is cancelled, a tree drag ends.
+        OnViewCommand(kEscapeCommand);
         event->accept();
         return;
     }
@@ -866,7 +868,10 @@ bool Zam_CViewArchitecture::OnViewCommand(int commandId) {
             SelectAll();
             return true;
         case kEscapeCommand:
-            if (Zam_CProject* project = m_pDocument->GetProject()) project->CancelInplace();
+            if (Zam_CProject* project = m_pDocument->GetProject()) {
+                project->CancelInplace();
+                Zam_RefreshContentStates();
+            }
             if (Zam_IsTreeDragging()) Zam_EndTreeDrag(this, {});
             return true;
         default:

@@ -19,6 +19,7 @@ struct Picture {
     Access access = Access::None;
     Versioned versioned = Versioned::None;
     bool dashed = false;
+    bool cut = false;  // drawn faded, as a cut program is
 };
 
 const QColor kPlain(96, 128, 176);
@@ -172,6 +173,7 @@ void DrawFigure(QPainter& painter, const QRect& r, const Picture& picture) {
 void DrawPicture(QPainter& painter, const QRect& rect, const Picture& picture) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (picture.cut) painter.setOpacity(0.4);
     DrawFigure(painter, rect, picture);
     DrawMarks(painter, rect, picture);
     painter.restore();
@@ -220,6 +222,15 @@ Picture ResourceImage(int image) {
 Picture ProgramImage(int image) {
     Picture picture;
     int offset = 0;
+    // The cut twins: 32 to 63 of the plain images, 152 and above of the
+    // IEC 61499 ones.
+    if (image >= 152) {
+        picture.cut = true;
+        image -= 24;
+    } else if (image >= 32 && image < 64) {
+        picture.cut = true;
+        image -= 32;
+    }
     if (image >= 128) {
         picture.figure = Figure::Block;
         offset = TakeVersioned(image - (image >= 140 ? 140 : 128), 8, 4, picture.versioned);

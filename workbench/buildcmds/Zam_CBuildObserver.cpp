@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "platform/usermsg/UserMessages.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 
@@ -21,6 +22,20 @@ void Zam_CBuildObserver::LeaveMainFrame(Zam_CMainFrame* frame) {
 }
 
 void Zam_CBuildObserver::OnOutputLine(const Tov_OutputLine& line) {
+    if (line.kind == TOV_LINE_BOX) {
+        // The message is in the output already: the box shows it once more,
+        // on the frame's thread once the build has gone on.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QPointer<Zam_CMainFrame> frame = m_pFrame;
+        if (!frame) return;
+        QMetaObject::invokeMethod(
+            frame.data(),
+            [text = line.text] {
+                plat::usermsg::MessageBox(text, "Build", plat::usermsg::MB_OK | plat::usermsg::MB_ICONWARNING);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (m_bChecking && !m_checkLines.Show(line)) return;
     // The frame queues the line to its output bar, in the order of the calls.
     // Under the lock: the frame is taken away (SetMainFrame) before it is

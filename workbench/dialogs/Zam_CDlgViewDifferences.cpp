@@ -237,8 +237,13 @@ Zam_CDlgViewDifferences::Zam_CDlgViewDifferences(const std::string& elementName,
         tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         // Every tree keeps its sideways bar, so that all show the same
-        // number of lines and one vertical bar moves them line for line.
+        // number of lines and one vertical bar moves them line for line;
+        // the bar is enabled only while the tree's content is wider than it.
         tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QScrollBar* sideways = tree->horizontalScrollBar();
+        sideways->setEnabled(false);
+        connect(sideways, &QScrollBar::rangeChanged, sideways,
+                [sideways](int minimum, int maximum) { sideways->setEnabled(maximum > minimum); });
         trees->addWidget(tree, stretch);
         return tree;
     };

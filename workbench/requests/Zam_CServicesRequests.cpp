@@ -15,6 +15,7 @@
 #include "database/recordsets/targets/Ruk_CTTarget.h"
 #include "database/recordsets/architecture/Ruk_CTProject.h"
 #include "database/server/Ruk_CConnection.h"
+#include "controls/Zoph/Zoph.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "platform/Qesh/Qesh.h"
 #include "platform/Vok/Vok.h"
@@ -327,6 +328,9 @@ bool Zam_CServicesRequests::Serve(uint32_t message, int64_t wParam, int64_t lPar
             return true;
         case ZAM_MSG_OPEN_DICTIONARY:
             result = OnOpenDictionaryRequest(wParam);
+            return true;
+        case ZAM_MSG_RESOURCE_PROPERTIES:
+            result = OnResourcePropertiesRequest();
             return true;
         case ZAM_MSG_POU_COMMENT:
             result = OnPouCommentChanged();
@@ -1273,9 +1277,11 @@ int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
         // A source outside the open project names none of its resources.
         if (!SameFolder(folder, project->GetProjectFolder())) return 0;
         label = resource + " (" + configuration + ")";
-        // The password module that tells a POU file from others is not part
-        // of this program: the resource's global variables are shown.
-        item = "Global variables";
+        // A program or a function shows its own variables, anything else
+        // the resource's global variables.
+        int32_t fileKind = 0;
+        Zoph_CInterface::Zoph_GetInfo(project->GetDataServer(), 0, path + ".stf", fileKind);
+        item = fileKind == 1 || fileKind == 2 ? pou : "Global variables";
     }
     m_app.m_nDictionaryScopeKind = kind;
     m_app.m_strDictionaryScopeItem = item;
@@ -1284,6 +1290,28 @@ int32_t Zam_CServicesRequests::OnOpenDictionaryRequest(int64_t form) {
     Zam_CViewArchitecture* view = Document()->GetHardwareView();
     if (!view) view = Document()->GetLinkView();
     if (view) view->OpenDictionary();
+    return 1;
+}
+
+int32_t Zam_CServicesRequests::OnResourcePropertiesRequest() {
+    const std::string path = m_port.GetFileName();
+    RaiseFrame(m_frame);
+    // Shown after the answer: a modal sheet would keep the editor waiting.
+    QTimer::singleShot(0, &m_frame, [app = &m_app, frame = &m_frame, port = &m_port, path] {
+        Zam_CServicesRequests later(*app, *frame, *port);
+        Zam_CDocArchitecture* document = later.Document();
+        Zam_CProject* project = later.Project();
+        if (!document || !project || document->GetProperties()) return;
+        std::string folder, configuration, resource, pou;
+        if (!port->SplitFileName(path, folder, configuration, resource, pou)) return;
+        auto* config = dynamic_cast<Zam_CProjectElement*>(project->FindElement(configuration, ZAM_TYPE_CONFIGURATION));
+        Zam_CProjectElement* element = config ? config->FindElement(resource, ZAM_TYPE_RESOURCE) : nullptr;
+        if (!element) return;
+        document->CreateProperties(element, "Resource Properties", frame, 0);
+        document->SetActivePropertyPage(1);
+        document->ShowProperties();
+        if (later.Document() == document) document->DestroyProperties();
+    });
     return 1;
 }
 

@@ -41,6 +41,7 @@ enum Zam_EServicesRequest : uint32_t {
     ZAM_MSG_HAS_ACTIVE_DOCUMENT = 1106,
     ZAM_MSG_POU_LANGUAGE = 1740,
     ZAM_MSG_OPEN_DICTIONARY = 1039,
+    ZAM_MSG_RESOURCE_PROPERTIES = 1044,
     ZAM_MSG_POU_COMMENT = 1047,
     ZAM_MSG_BUILD_RESOURCE = 1100,
     ZAM_MSG_CHECK_PROGRAM = 1101,
@@ -121,6 +122,9 @@ public:
     // wParam 1: a dictionary request path, 0: a POU source path. Sets the
     // dictionary scope; 0 when the request is refused.
     int32_t OnOpenDictionaryRequest(int64_t form);
+    // The property sheet of the resource the request's path names, on its
+    // second page, shown once the answer is given.
+    int32_t OnResourcePropertiesRequest();
     int32_t OnFindReplaceRequest(int64_t level);
     int32_t OnPouCommentChanged();
     // The request's file is a POU source. `what` 0: its property sheet is

@@ -1,6 +1,7 @@
 #include "workbench/shell/Zam_CAppDialogs.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -40,6 +42,13 @@ Zam_CQtElementPasswordPrompt g_elementPrompt;
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void Zam_CQtMessageSink::Post(const std::string& text, const std::string& caption, uint32_t flags) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [this, text, caption, flags] { Show(text, caption, flags); }, Qt::QueuedConnection);
+}
 
 int Zam_CQtMessageSink::Show(const std::string& text, const std::string& caption, uint32_t flags) {
     if (!CanShowWindows()) return usermsg::DefaultAnswer(flags);
@@ -125,26 +134,44 @@ struct Zam_CDBPatchQtView::Impl {
 
 Zam_CDBPatchQtView::Zam_CDBPatchQtView(QWidget* parent) : m_pImpl(std::make_unique<Impl>(parent)) {
     QDialog& d = m_pImpl->dialog;
-    d.setWindowTitle(QStringLiteral("Project database update"));
+    d.setWindowTitle(QStringLiteral("Database patcher"));
     auto* layout = new QGridLayout(&d);
     m_pImpl->icon = new QLabel(&d);
     m_pImpl->icon->setObjectName(QStringLiteral("2334"));
     layout->addWidget(m_pImpl->icon, 0, 0, 4, 1);
+    // The two versions, each behind its label; the message and the progress
+    // or error text below them across both columns.
+    struct Line {
+        int id;
+        const char* label;
+    };
     int row = 0;
-    for (int id : {2329, 2331, 2333, 2335}) {
-        auto* label = new QLabel(&d);
-        label->setObjectName(QString::number(id));
-        label->setWordWrap(true);
-        layout->addWidget(label, row++, 1);
-        m_pImpl->texts[id] = label;
+    for (const Line& line : {Line{2329, "Project database version :"}, Line{2331, "Product database manager :"},
+                             Line{2333, nullptr}, Line{2335, nullptr}}) {
+        auto* text = new QLabel(&d);
+        text->setObjectName(QString::number(line.id));
+        text->setWordWrap(true);
+        if (line.label) {
+            layout->addWidget(new QLabel(QString::fromUtf8(line.label), &d), row, 1);
+            layout->addWidget(text, row++, 2);
+        } else {
+            layout->addWidget(text, row++, 1, 1, 2);
+        }
+        m_pImpl->texts[line.id] = text;
     }
+    // The progress and error text in dark red.
+    QPalette errorColours = m_pImpl->texts[2335]->palette();
+    errorColours.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    m_pImpl->texts[2335]->setPalette(errorColours);
     auto* buttons = new QHBoxLayout;
     m_pImpl->update = new QPushButton(QStringLiteral("Update"), &d);
     m_pImpl->cancel = new QPushButton(QStringLiteral("Cancel"), &d);
+    m_pImpl->update->setObjectName(QStringLiteral("1"));
+    m_pImpl->cancel->setObjectName(QStringLiteral("2"));
     buttons->addStretch(1);
     buttons->addWidget(m_pImpl->update);
     buttons->addWidget(m_pImpl->cancel);
-    layout->addLayout(buttons, row, 1);
+    layout->addLayout(buttons, row, 1, 1, 2);
 }
 
 Zam_CDBPatchQtView::~Zam_CDBPatchQtView() = default;
@@ -153,6 +180,8 @@ void Zam_CDBPatchQtView::SetItemText(int controlId, const std::string& text) {
     auto it = m_pImpl->texts.find(controlId);
     if (it != m_pImpl->texts.end()) it->second->setText(Q(text));
 }
+
+QDialog& Zam_CDBPatchQtView::Dialog() { return m_pImpl->dialog; }
 
 void Zam_CDBPatchQtView::EnableUpdate(bool enabled) { m_pImpl->update->setEnabled(enabled); }
 

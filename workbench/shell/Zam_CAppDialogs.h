@@ -12,6 +12,7 @@
 #include "controls/Zoph/Zoph.h"
 #include "platform/usermsg/UserMessages.h"
 
+class QDialog;
 class QWidget;
 class Zam_CProject;
 
@@ -20,6 +21,8 @@ class Zam_CProject;
 class Zam_CQtMessageSink : public plat::usermsg::IUserMessages {
 public:
     int Show(const std::string& text, const std::string& caption, uint32_t flags) override;
+    // Queued to the application's thread, which shows it when it gets there.
+    void Post(const std::string& text, const std::string& caption, uint32_t flags) override;
 };
 Zam_CQtMessageSink& Zam_GetQtMessageSink();
 
@@ -32,6 +35,8 @@ public:
     void EnableUpdate(bool enabled) override;
     void ShowWarningIcon() override;
     void RunModal(Zam_CDBPatch& dialog) override;
+    // The window itself, for its owner to look at.
+    QDialog& Dialog();
 
 private:
     struct Impl;

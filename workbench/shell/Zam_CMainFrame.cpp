@@ -36,6 +36,7 @@
 #include "workbench/linkview/Zam_CArchiFrame.h"
 #include "workbench/linkview/Zam_CViewArchiLink.h"
 #include "workbench/shell/Zam_CMainMenu.h"
+#include "workbench/views/Zam_CDocArchitecture.h"
 #include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/dialogs/Zam_CDlgWorkbench.h"
 #include "workbench/shell/Zam_COptionBar.h"
@@ -648,8 +649,12 @@ int Zam_CMainFrame::FrameCommandState(int commandId) {
     switch (commandId) {
         case ZAM_CMD_TOGGLE_MAIN_TOOLBAR:
         case ZAM_CMD_SHOW_OUTPUT:
-        case ZAM_CMD_LAYOUT:
             return 1;
+        case ZAM_CMD_LAYOUT: {
+            if (m_pClient->IsSingleResource()) return 0;
+            auto* document = dynamic_cast<Zam_CDocArchitecture*>(m_pClient->GetArchitectureDocument());
+            return !document || document->IsLayoutEnabled() ? 1 : 0;
+        }
         case ZAM_CMD_CLEAR_OUTPUT:
             return m_pBuildBar->isHidden() ? 0 : 1;
         case ZAM_CMD_SHOW_PROJECT_TREE:

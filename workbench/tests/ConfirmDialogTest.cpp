@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "workbench/shell/Zam_CAppDialogs.h"
@@ -107,3 +109,28 @@ TEST(PasswordPrompts, NameTheElementInTheCodePage) {
 }
 
 }  // namespace
+
+// The database update dialog: its caption, the labels of the two versions
+// and the progress or error text in dark red.
+TEST(DatabasePatchDialog, ShowsItsCaptionLabelsAndTheErrorInDarkRed) {
+    zamtest::EnsureApplication();
+    Zam_CDBPatchQtView view(nullptr);
+    view.SetItemText(2329, "5.1");
+    view.SetItemText(2331, "6.0");
+    view.SetItemText(2335, "WARNING : Error during update process. The project can't be open.");
+    QDialog& dialog = view.Dialog();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Database patcher");
+    std::vector<std::string> texts;
+    for (auto* label : dialog.findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+    for (const char* label : {"Project database version :", "Product database manager :", "5.1", "6.0"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
+    auto* error = dialog.findChild<QLabel*>(QStringLiteral("2335"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    auto* other = dialog.findChild<QLabel*>(QStringLiteral("2333"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    dialog.show();
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    dialog.grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/database-patcher.png"));
+}

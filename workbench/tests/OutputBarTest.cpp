@@ -14,12 +14,14 @@
 #include <thread>
 
 #include "workbench/tests/ZamTestSupport.h"
+#include "workbench/buildcmds/Zam_CBuildObserver.h"
 #include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/shell/Zam_CMainFrame.h"
 #include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CProjectStructure.h"
 #include "platform/modules/Module.h"
+#include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
 
 namespace {
@@ -326,6 +328,41 @@ TEST_F(OutputBarProjectTest, DoubleClickOnUnknownPouSaysItIsNotAccessible) {
               "The selected POU is not accessible. It may be defined using an invalid library.");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(zamtest::ReadText(records_ + "/Vek.log"), "");
+}
+
+
+// A build message the linker asks to show in a box as well (the services
+// module's Fennrick mode): the line goes to the output, the box request
+// shows a warning captioned "Build" once the frame's thread runs, and
+// adds no line of its own.
+TEST(BuildObserverBox, ABoxRequestShowsAWarningBoxAndNoSecondLine) {
+    zamtest::EnsureApplication();
+    plat::testsupport::TestEnv env;
+    StubClient client;
+    Zam_CMainFrame frame;
+    frame.SetClient(&client);
+    ASSERT_TRUE(frame.LoadFrame(env.Path("Zam.ini")));
+    plat::usermsg::CollectingMessages shown;
+    plat::usermsg::ScopedSink sink(&shown);
+    Zam_CBuildObserver& observer = Zam_GetBuildObserver();
+    observer.SetMainFrame(&frame);
+    auto* list = frame.GetBuildBar()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const int before = list->count();
+    Tov_OutputLine line;
+    line.kind = TOV_LINE_ERROR;
+    line.text = "1: R_LinkInfo::The variables are placed one after the other";
+    observer.OnOutputLine(line);
+    line.kind = TOV_LINE_BOX;
+    line.text = "The variables are placed one after the other";
+    observer.OnOutputLine(line);
+    QTest::qWait(50);
+    observer.LeaveMainFrame(&frame);
+    ASSERT_EQ(shown.Entries().size(), 1u);
+    EXPECT_EQ(shown.Entries()[0].caption, "Build");
+    EXPECT_EQ(shown.Entries()[0].text, "The variables are placed one after the other");
+    EXPECT_EQ(shown.Entries()[0].flags & plat::usermsg::MB_ICONMASK, plat::usermsg::MB_ICONWARNING);
+    EXPECT_EQ(list->count(), before + 1);
 }
 
 }  // namespace

@@ -168,6 +168,9 @@ public:
     bool ActivateHardwareFrame();
     bool ActivateLinkFrame();
     Zam_CViewArchitecture* GetSingleResourceView() const;
+    // The main frame's Layout: not in the single-resource mode; in a link
+    // view not while a box is maximized nor during its zoom action.
+    bool IsLayoutEnabled() const;
     // Repaints every architecture view.
     void RedrawAllViews();
     // The other architecture views of the same kind as `view` place their

@@ -754,6 +754,8 @@ bool Zam_CDocArchitecture::EditCut() {
     list.clear();
     SetModifiedFlag(1);
     RedrawAllViews();
+    // The Project Tree shows the cut programs with their cut look.
+    Zam_RefreshContentStates();
     return true;
 }
 
@@ -1248,6 +1250,16 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
     }
 }
 
+bool Zam_CDocArchitecture::IsLayoutEnabled() const {
+    if (GetSingleResourceView()) return false;
+    if (!m_pActiveView || m_pActiveView->GetViewKind() != 1) return true;
+    // A link view: not while a box is maximized in it, nor while its zoom
+    // action is the pointer's.
+    if (HasMaximizedBox(*m_pActiveView)) return false;
+    const Zam_CPA* action = m_pActiveView->GetCurrentAction();
+    return !action || action != m_pActiveView->GetZoomAction();
+}
+
 bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
     const std::string caption = Zam_DocCaption();
     switch (id) {
@@ -1382,6 +1394,9 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
         case ID_MOVE_UPPER: {
             auto* program = dynamic_cast<Zam_CProgram*>(SelectedTreeElement());
             if (!program) return true;
+            // A collapsed box first opens, so that the moved program stays
+            // in sight in its tree.
+            if (auto* box = dynamic_cast<Zam_CDlgResource*>(m_pSelectedItem)) box->AutoExpand();
             Zam_CProjectElement* parent = nullptr;
             Zam_CProjectElement* after = nullptr;
             if (id == ID_MOVE_LOWER) {

@@ -152,6 +152,7 @@ TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsAreTheRowsOfTheRecordSet) {
         "[GenerateDebugInfo], [GenerateSymbMon], [Password], [UseResPassword]) VALUES "
         "(210, 'Chart', 1, 1, 1, 0, 1, NULL, 'secret', 5), (211, 'ChildSfc', 1, 3, 1, 0, NULL, 1, NULL, 0), "
         "(212, 123, 1, 2, 2, 3, 2, 0, 77, NULL);"
+        "UPDATE [POUs] SET [RefPOUGroup] = -1 WHERE [RefPOUs] = 210;"
         "UPDATE [POUs] SET [Order] = 0 WHERE [RefPOUs] = 201;"
         "INSERT INTO [Programs] ([RefPOUs], [Order], [RefFather]) VALUES (201, 1, 0), (210, 2, NULL);"
         "INSERT INTO [Function blocks] ([RefPOUs], [RefFather], [Order]) VALUES (211, 210, 1), (202, NULL, 2);"
@@ -160,7 +161,7 @@ TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsAreTheRowsOfTheRecordSet) {
     auto tuple = [](const Row& r) {
         return std::tuple(r.m_RefPOUs, r.m_Name, r.m_RefPOUtype, r.m_RefLanguage, r.m_ProgramsRefFather,
                           r.m_FBRefFather, r.m_GenerateDebugInfo, r.m_GenerateSymbMon, r.m_Password,
-                          r.m_UseResPassword);
+                          r.m_UseResPassword, r.m_RefPOUGroup);
     };
     Ruk_CObList list;
     ASSERT_EQ(Server().DsGetPOUsAndFather(list, 1), 1);
@@ -168,7 +169,7 @@ TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsAreTheRowsOfTheRecordSet) {
     for (const auto* r : list.OfType<Ruk_CPOUAndFather>())
         expected.push_back(tuple({r->m_RefPOUs, r->m_Name, r->m_RefPOUtype, r->m_RefLanguage, r->m_ProgramsRefFather,
                                   r->m_FBRefFather, r->m_GenerateDebugInfo, r->m_GenerateSymbMon, r->m_Password,
-                                  r->m_UseResPassword}));
+                                  r->m_UseResPassword, r->m_RefPOUGroup}));
     ASSERT_EQ(expected.size(), 5u);
 
     std::vector<Row> rows{Row{}};  // what the list held before is gone
@@ -178,11 +179,11 @@ TEST_F(Ruk_DsReadTest, POUsAndFatherColumnsAreTheRowsOfTheRecordSet) {
     EXPECT_EQ(read, expected);
     // The conversions the comparison relies on, spelled out once.
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(tuple(rows[0]), tuple({201, "Main", 1, 0, 0, 0, 0, 0, "", 0}));
-    EXPECT_EQ(tuple(rows[1]), tuple({210, "Chart", 1, 1, 0, 0, 1, 0, "secret", 1}));
-    EXPECT_EQ(tuple(rows[2]), tuple({211, "ChildSfc", 3, 1, 0, 210, 0, 1, "", 0}));
-    EXPECT_EQ(tuple(rows[3]), tuple({202, "Blk", 3, 0, 0, 0, 0, 0, "", 0}));
-    EXPECT_EQ(tuple(rows[4]), tuple({212, "123", 2, 2, 0, 0, 1, 0, "77", 0}));
+    EXPECT_EQ(tuple(rows[0]), tuple({201, "Main", 1, 0, 0, 0, 0, 0, "", 0, 0}));
+    EXPECT_EQ(tuple(rows[1]), tuple({210, "Chart", 1, 1, 0, 0, 1, 0, "secret", 1, -1}));
+    EXPECT_EQ(tuple(rows[2]), tuple({211, "ChildSfc", 3, 1, 0, 210, 0, 1, "", 0, 0}));
+    EXPECT_EQ(tuple(rows[3]), tuple({202, "Blk", 3, 0, 0, 0, 0, 0, "", 0, 0}));
+    EXPECT_EQ(tuple(rows[4]), tuple({212, "123", 2, 2, 0, 0, 1, 0, "77", 0, 0}));
 
     ASSERT_EQ(Server().DsGetPOUsAndFatherColumns(rows, 42), 1);
     EXPECT_TRUE(rows.empty());

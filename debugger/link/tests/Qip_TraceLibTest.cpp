@@ -8,6 +8,7 @@
 
 #include "debugger/link/Qip_TraceLib.h"
 #include "platform/testsupport/TestEnv.h"
+#include "platform/usermsg/UserMessages.h"
 
 namespace qip_trace_lib_test {
 
@@ -44,6 +45,34 @@ TEST(QipTraceLibTest, TracesOnlyIntoAFileThatExistedAndStartsAfreshAfter2000Line
     EXPECT_EQ(Lines(path), 1u);
     EXPECT_NE(TestEnv::ReadFile(path).find("line 2001"), std::string::npos);
     // The writers' semaphore outlives the trace; this test's goes with it.
+    ::shm_unlink(qip_named::PipeObjectName("QipTraceLib").c_str());
+}
+
+// A trace file that can no longer be opened is said once in a box, which
+// the line does not wait for; once lines are written again a later failure
+// is said again.
+TEST(QipTraceLibTest, AFileThatCannotBeOpenedIsSaidOnceInABox) {
+    TestEnv env;
+    plat::usermsg::CollectingMessages shown;
+    plat::usermsg::ScopedSink sink(&shown);
+    const std::string path = env.WriteFile(Qip_CTraceLib::kFileName, "");
+    Qip_CTraceLib trace(path);
+    ASSERT_TRUE(trace.IsOn());
+    // A folder in the file's place: nobody can open it for writing, root
+    // included.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(trace.printf("lost %d", 1), -1);
+    EXPECT_EQ(trace.printf("lost %d", 2), -1);
+    ASSERT_EQ(shown.Entries().size(), 1u);
+    EXPECT_EQ(shown.Entries()[0].text, "Failed to open QipLib.txt file");
+    EXPECT_EQ(shown.Entries()[0].caption, "CQipTraceLib::printf");
+    std::filesystem::remove(path);
+    EXPECT_EQ(trace.printf("kept"), 0);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(trace.printf("lost again"), -1);
+    EXPECT_EQ(shown.Entries().size(), 2u);
     ::shm_unlink(qip_named::PipeObjectName("QipTraceLib").c_str());
 }
 

@@ -491,7 +491,28 @@ TEST_F(ListCtrlTest, AnSFCBlockInstanceOpensIntoItsChildBlocksUnderTheirDebugger
     ASSERT_EQ(step->GetObjectType(), CDicRowObj::kInstance);
     list_.Expand(step);
     EXPECT_EQ(children(step), (Rows{{"S1.Step2.Done", "BOOL", "S1.__Step2.Done"}}));
+    // The stored value of an SFC block starts with "," (its child's too):
+    // GO takes the first value after it, not an empty one, and the rebuilt
+    // value keeps the marks.
+    std::string text = ",TRUE,(,FALSE)";
+    ASSERT_EQ(list_._DecodeInitialValueString(seq, text), 1);
+    auto* go = static_cast<CDicRowObj*>(seq->GetChildList().front());
+    EXPECT_EQ(go->m_strInitialValue, "TRUE");
+    EXPECT_EQ(step->m_strInitialValue, ",FALSE");
+    std::string stepText = step->m_strInitialValue;
+    ASSERT_EQ(list_._DecodeInitialValueString(step, stepText), 1);
+    EXPECT_EQ(static_cast<CDicRowObj*>(step->GetChildList().front())->m_strInitialValue, "FALSE");
+    EXPECT_EQ(list_._ConstructInitialValueString(seq), ",TRUE,(,FALSE)");
     Screenshot("dictionary-list-sfc-child.png");
+}
+
+// The generation-3 flag of a configuration by its name (case aside), which
+// chooses the standard blocks the list knows.
+TEST_F(ListCtrlTest, AConfigurationsGenerationThreeFlagIsFoundByItsName) {
+    ProjectSql("UPDATE \"Configurations\" SET \"IsVelmora3\" = 1 WHERE \"Name\" = 'Config1'");
+    Open("Counter");
+    EXPECT_EQ(list_._IsConfigVelmora3("CONFIG1"), 1);
+    EXPECT_EQ(list_._IsConfigVelmora3("Nowhere"), 0);
 }
 
 TEST_F(ListCtrlTest, StructuresAndArraysOpenIntoTheirElements) {

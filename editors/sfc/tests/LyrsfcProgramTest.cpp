@@ -380,6 +380,24 @@ TEST_F(LyrsfcTest, LayoutDialogAppliesBarsGridAndZoom) {
     EXPECT_FALSE(view->GetShowGrid());
     EXPECT_FALSE(frame->GetToolBar(110)->isVisibleTo(frame));
     EXPECT_EQ(plat::profile::GetInt(app_->m_strProfileName, "Layout", "ShowGrid", 1), 0);
+
+    // The level-2 bar: its check is offered once a code's bar is current;
+    // cleared, no code's bar shows (another code's neither) until it is
+    // checked again.
+    frame->ShowLanguageBar(0);
+    EXPECT_FALSE(Lyrsf_CDlgLayout(frame->GetLayoutValues(), frame->GetLayoutEnables()).GetCheck(558)->isEnabled());
+    frame->ShowLanguageBar(2);
+    Lyrsf_CDlgLayout level2(frame->GetLayoutValues(), frame->GetLayoutEnables());
+    ASSERT_TRUE(level2.GetCheck(558)->isEnabled());
+    EXPECT_TRUE(level2.GetCheck(558)->isChecked());
+    level2.GetCheck(558)->setChecked(false);
+    frame->ApplyLayout(frame->GetLayoutValues(), level2.GetValues());
+    EXPECT_EQ(frame->GetShownLanguageBar(), 0);
+    frame->ShowLanguageBar(1);
+    EXPECT_EQ(frame->GetShownLanguageBar(), 0);
+    level2.GetCheck(558)->setChecked(true);
+    frame->ApplyLayout(frame->GetLayoutValues(), level2.GetValues());
+    EXPECT_EQ(frame->GetShownLanguageBar(), 1);
 }
 
 TEST_F(LyrsfcTest, OutputBarShowsTheStoredMessagesOfThePou) {

@@ -68,6 +68,8 @@ struct RecorderFixture {
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "plant.hpf") << "#HPF=7,plant,1,18,{0,1,<1,0,(1,10,0,100,C1:R1:Level,5,100,1)>";
         commands.UseRecorders(recorders);
+        // Opened between polling steps: what the tests' steps gave.
+        recorders.SetClock([this] { return recorders.LastStepMs(); });
         Run(FrameWriter(2).U32(pw).U32(0).U32(0));
         Run(FrameWriter(18).U32(pw).U32(session.subscriber).String("plant").U32(7).U8(1).U32(0));
     }
@@ -153,6 +155,23 @@ TEST(QordtsRecorders, SamplesComeNewestFirstAndAGapRepeatsTheStepBefore) {
     // Closing the subscriber leaves the recorder read open.
     EXPECT_EQ(f.Status(FrameWriter(3).U32(3).U32(f.session.subscriber)), 0u);
     EXPECT_EQ(f.Status(FrameWriter(15).U32(3).U32(1)), 0u);
+}
+
+// Opening a recorder samples it once at that moment: a period that ended
+// since the last polling step is in the samples the client reads.
+TEST(QordtsRecorders, OpeningARecorderSamplesItOnceFirst) {
+    RecorderFixture f;
+    ASSERT_EQ(f.Create("level"), 0u);
+    f.Change("1.5");
+    f.recorders.SampleAll(kT0);
+    f.recorders.SampleAll(kT0 + 100);
+    f.Change("2.5");
+    uint64_t openedAt = kT0 + 250;
+    f.recorders.SetClock([&openedAt] { return openedAt; });
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{2.5f, 1.5f, 1.5f}));
+    // Opened again within the same period: nothing more is taken.
+    openedAt = kT0 + 260;
+    EXPECT_EQ(f.Samples("level", 16), (std::vector<float>{2.5f, 1.5f, 1.5f}));
 }
 
 namespace {

@@ -178,7 +178,9 @@ TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
     in.U32();
     Descriptor d;
     ReadDescriptor(in, d);
-    EXPECT_EQ(in.U32(), 0x20020014u);  // no value yet: no false 0
+    // No value yet: no false 0, but the status of its resource, which the
+    // read found ready.
+    EXPECT_EQ(in.U32(), 0x2001000Cu);
 
     f.reader.changes.push_back({"Level", "1.5"});
     f.subs.Dispatch();
@@ -200,6 +202,24 @@ TEST(QordtsSubscriptions, ReadsAnswerWithTheValueAndWritesReachTheReader) {
     EXPECT_EQ(f.reader.written["Count"], "3000000000");
 }
 
+// A variable that never had a value reports its resource's status: not
+// yet read (0x20014) until the resource's information is read, then ready
+// (0x1000C); a value gives 0.
+TEST(QordtsSubscriptions, ANeverValuedVariableReportsItsResourcesStatus) {
+    ListFixture f;
+    HmiClient c;
+    f.Open(c);
+    ASSERT_EQ(f.List(c, 18, "plant"), 0u);
+    const ResourceKey key{1, 0};
+    Value value{};
+    EXPECT_EQ(f.subs.Current(key, Level(), value), 0x20014u);
+    EXPECT_EQ(f.subs.ReadOnce(c.subscriber, key, {kKindPlain, 300, kDint, 0, 0}, nullptr), 0u);
+    EXPECT_EQ(f.subs.Current(key, Level(), value), 0x1000Cu);
+    f.reader.changes.push_back({"Level", "1.5"});
+    f.subs.Dispatch();
+    EXPECT_EQ(f.subs.Current(key, Level(), value), 0u);
+}
+
 TEST(QordtsSubscriptions, ReadsAreRegisteredOnceAndEndWithTheirAnswer) {
     ListFixture f;
     HmiClient c;
@@ -216,7 +236,8 @@ TEST(QordtsSubscriptions, ReadsAreRegisteredOnceAndEndWithTheirAnswer) {
     EXPECT_EQ(ReplyStatusOf(replies, in), kStatusSomeFailed);
     EXPECT_EQ(in.U8(), 3u);
     Descriptor d;
-    const uint32_t expected[] = {0, 0x2002000eu, 0x20020014u};
+    // The fresh variable has no value: its resource's status, ready.
+    const uint32_t expected[] = {0, 0x2002000eu, 0x2001000Cu};
     for (uint32_t status : expected) {
         EXPECT_EQ(in.U32(), 1u);
         ReadDescriptor(in, d);

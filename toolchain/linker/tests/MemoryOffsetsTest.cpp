@@ -125,7 +125,7 @@ TEST(LinkerMessagesTest, EveryPostedNumberHasATextAndALine) {
     EXPECT_NE(sink.lines[1].text.find("overlap (A , B)"), std::string::npos) << sink.lines[1].text;
 }
 
-TEST(LinkerMessagesTest, AMessageBoxBecomesASecondPlainLine) {
+TEST(LinkerMessagesTest, AMessageBoxIsALineAndABoxRequest) {
     ERR_CError errors;
     errors.SetErrorFilePath(kMessageFile);
     Tov_CCollectingSink sink;
@@ -139,8 +139,8 @@ TEST(LinkerMessagesTest, AMessageBoxBecomesASecondPlainLine) {
         EXPECT_EQ(sink.lines[k].kind, TOV_LINE_ERROR);
         EXPECT_NE(sink.lines[k].text.find(text), std::string::npos) << sink.lines[k].text;
     }
-    EXPECT_EQ(sink.lines[2].kind, TOV_LINE_TEXT);
-    EXPECT_EQ(sink.lines[2].text, "Build: " + text);
+    EXPECT_EQ(sink.lines[2].kind, TOV_LINE_BOX);
+    EXPECT_EQ(sink.lines[2].text, text);
 }
 
 }  // namespace memory_offsets_test

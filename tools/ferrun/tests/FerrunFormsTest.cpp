@@ -22,6 +22,7 @@
 
 #include "platform/registry/Registry.h"
 #include "tools/ferrun/Ferrun_Forms.h"
+#include "tools/ferrun/Ferrun_Project.h"
 #include "tools/ferrun/tests/FerrunFixture.h"
 
 namespace ferrun {
@@ -333,6 +334,62 @@ TEST_F(FerrunForms, ImportWindowCountsSkippedRows) {
     EXPECT_FALSE(skipped->isVisible());
     std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("Skipped by user"), std::string::npos) << log;
+}
+
+// Escape in the overwrite question answers as its Cancel button: the run
+// stops and nothing of it is kept, the row before the question included.
+TEST_F(FerrunForms, EscapeInTheOverwriteQuestionCancelsAsItsCancelButton) {
+    struct Run {
+        std::string summary;
+        bool addedKept = false;
+    };
+    auto runWith = [&](bool escape) {
+        CreateProject();
+        Run run;
+        std::unique_ptr<ImportForm> window = ShownImportForm();
+        if (!window) return run;
+        ImportForm& form = *window;
+        form.SetFileName(env_.WriteFile("cancel.csv",
+                                        "Config,Resource,Name,Comment,\r\n"
+                                        "C1,R1,Added1,hello,\r\n"
+                                        "C1,R1,Speed,changed,\r\n"
+                                        "C1,R1,Added2,hello,\r\n"));
+        Tick(Find<QRadioButton>(form, "OptCsv"));
+        bool asked = false;
+        QTimer asker;
+        asker.setInterval(50);
+        QObject::connect(&asker, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || asked) return;
+            asked = true;
+            if (escape) return QTest::keyClick(box, Qt::Key_Escape);
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "Cancel") return QTest::mouseClick(b, Qt::LeftButton);
+        });
+        asker.start();
+        QSignalSpy ended(&form, &ImportForm::RunEnded);
+        QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
+        EXPECT_TRUE(ended.wait(20000));
+        asker.stop();
+        EXPECT_TRUE(asked);
+        run.summary = Find<QLabel>(form, "ImportSummary")->text().toStdString();
+        dao::Database::CloseKeptConnections();
+        dao::Database db;
+        db.Open(dbPath_);
+        {
+            Rows added(db, "SELECT COUNT(*) FROM \"Symbols\" WHERE \"Name\" = 'Added1'");
+            run.addedKept = !added.AtEnd() && added.Set().GetFieldValue(0).AsLong() != 0;
+        }
+        db.Close();
+        dao::Database::CloseKeptConnections();
+        return run;
+    };
+    const Run cancelled = runWith(false);
+    const Run escaped = runWith(true);
+    EXPECT_FALSE(cancelled.addedKept);
+    EXPECT_FALSE(escaped.addedKept);
+    EXPECT_FALSE(escaped.summary.empty());
+    EXPECT_EQ(escaped.summary, cancelled.summary);
 }
 
 // The machine's registry switch of the spreadsheet format: 0 turns it off in

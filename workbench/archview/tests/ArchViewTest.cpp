@@ -563,6 +563,34 @@ TEST_F(ArchViewTest, ResourceBoxesCollapseByDoubleClickAndBelowFullZoom) {
     EXPECT_EQ(box.BoxRect().size(), open);
 }
 
+// Move to lower and to upper level open a collapsed box first, so that the
+// moved program stays in sight in its tree.
+TEST_F(ArchViewTest, MovingAProgramALevelOpensItsCollapsedBoxFirst) {
+    Build();
+    auto& view = Show<Zam_CViewArchiLink>();
+    document_->OnViewActivated(&view);
+    auto* box = dynamic_cast<Zam_CDlgResource*>(view.FindBox(resource2_));
+    ASSERT_NE(box, nullptr);
+    Zam_CProjectElement* programs = resource2_->FindTitleType(ZAM_SECTION_PROGRAMS);
+    Zam_CProgram* first = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    Zam_CProgram* second = project_->AddProgram(ZAM_LANGUAGE_SFC, resource2_, programs, 0, 0);
+    ASSERT_TRUE(first && second);
+    const auto collapse = [&] {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.ViewToClient(box->CaptionRect().center()));
+        return box->IsCollapsed();
+    };
+    for (const int command : {879, 880}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(collapse());
+        document_->SelectItem(box);
+        ASSERT_EQ(box->SelectElement(second), 1);
+        ASSERT_TRUE(document_->OnCommand(command));
+        EXPECT_FALSE(box->IsCollapsed());
+        EXPECT_EQ(second->GetParent(), command == 879 ? static_cast<Zam_CProjectElement*>(first) : programs);
+    }
+    document_->OnViewActivated(nullptr);
+}
+
 // A collapsed box of the active link view opens when a program of its
 // resource is added, renamed or removed; a resource found on the target
 // only can be neither opened nor maximized.

@@ -8,7 +8,9 @@
 #include "projectmodel/Zam_CConfiguration.h"
 #include "projectmodel/Zam_CCopyPaste.h"
 #include "workbench/archview/Zam_TreeDrag.h"
+#include "workbench/archview/Zam_CTreeCtrl.h"
 #include "workbench/archview/tests/SampleAppFixture.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
 
 namespace tree_label_edit_test {
@@ -241,6 +243,31 @@ TEST_F(TreeLabelEditTest, CopyCutAndPasteWithTheDictionaryOpenAskToCloseItFirst)
     EXPECT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(counter_->GetParent()->GetChildren().size(), programs);
     EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+}
+
+// A cut program shows its cut look in the Project Tree until the cut is
+// cancelled with Escape.
+TEST_F(TreeLabelEditTest, ACutProgramShowsCutInTheProjectTreeUntilEscape) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Zam_CViewArchitecture* link = nullptr;
+    Zam_CBoxItem* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindRes1LinkBox(link, box));
+    CZamIOConfigView* content = frame_->GetProjectContent();
+    ASSERT_NE(content, nullptr);
+    QTreeWidgetItem* item = content->FindItem(counter_);
+    ASSERT_NE(item, nullptr);
+    const qint64 normal = item->icon(0).cacheKey();
+    const int image = CZamIOConfigView::GetProgramsImage(counter_, false, false);
+    ASSERT_NO_FATAL_FAILURE(ClickLabel(*link, *box, counter_));
+    ASSERT_TRUE(document_->EditCut());
+    EXPECT_TRUE(counter_->IsInPlaceState());
+    EXPECT_EQ(CZamIOConfigView::GetProgramsImage(counter_, false, false), image + Zam_CTreeResource::kCutShift);
+    EXPECT_NE(item->icon(0).cacheKey(), normal);
+    const QImage cut = item->icon(0).pixmap(16, 16).toImage();
+    QTest::keyClick(link->viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(counter_->IsInPlaceState());
+    EXPECT_EQ(item->icon(0).cacheKey(), normal);
+    EXPECT_NE(item->icon(0).pixmap(16, 16).toImage(), cut);
 }
 
 }  // namespace tree_label_edit_test

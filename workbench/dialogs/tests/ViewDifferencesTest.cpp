@@ -206,7 +206,29 @@ TEST_F(ViewDifferencesTest, TheVersionsKeepTheirLinesSideBySideAtTheEnd) {
         top.push_back(first->data(0, Qt::UserRole).toInt());
     }
     EXPECT_EQ(top[1], top[0]);
+    // A sideways bar is usable only where its tree's content is wider.
+    EXPECT_FALSE(view.findChild<QTreeWidget*>("file1Tree")->horizontalScrollBar()->isEnabled());
+    EXPECT_TRUE(view.findChild<QTreeWidget*>("file2Tree")->horizontalScrollBar()->isEnabled());
     Screenshot(view, "vcs-differences-scrolled-to-the-end");
+}
+
+// In the XML modes the data tree's sideways bar is shown but disabled
+// while its lines fit, and enabled once the tree is narrower than them.
+TEST_F(ViewDifferencesTest, TheDataTreesSidewaysBarIsEnabledOnlyWhenItsContentIsWider) {
+    const std::string x1 = env_.WriteFile("$5.xml", "<configuration name=\"C\"/>\n");
+    const std::string x2 = env_.WriteFile("$6.xml", "<configuration name=\"C\"/>\n");
+    Zam_CDlgViewDifferences view("C", x1, x2, "", "", "", "", "1.1", "1.2", 1, "");
+    view.resize(900, 360);
+    view.show();
+    Settle();
+    auto* data = view.findChild<QTreeWidget*>("dataTree");
+    ASSERT_TRUE(data->isVisible());
+    EXPECT_TRUE(data->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(data->horizontalScrollBar()->isEnabled());
+    view.resize(470, 360);
+    data->setFixedWidth(40);
+    Settle();
+    EXPECT_TRUE(data->horizontalScrollBar()->isEnabled());
 }
 
 // A configuration's view switches to its I/O configuration documents and

@@ -362,6 +362,32 @@ TEST_F(LinkViewTest, RemovingTheMaximizedBoxRestoresTheViewFirst) {
     EXPECT_EQ(view.FindBox(res2_), nullptr);
 }
 
+// The main frame's Layout: enabled in a hardware view; in a link view not
+// while a box is maximized in it nor during its zoom action.
+TEST_F(LinkViewTest, LayoutIsDisabledWithAMaximizedBoxAndDuringTheZoomAction) {
+    Zam_CView1499ArchiHard& hardware = HardwareView();
+    document_->OnViewActivated(&hardware);
+    EXPECT_TRUE(document_->IsLayoutEnabled());
+    Zam_CView1499ArchiLink view(*document_);
+    view.OnInitialUpdate();
+    document_->OnViewActivated(&view);
+    EXPECT_TRUE(document_->IsLayoutEnabled());
+    Zam_CGraphItem* box = view.FindBox(res2_);
+    ASSERT_NE(box, nullptr);
+    document_->SelectItem(box);
+    view.ToggleMaximize();
+    ASSERT_EQ(view.GetMaximizedBox(), box);
+    EXPECT_FALSE(document_->IsLayoutEnabled());
+    view.ToggleMaximize();
+    ASSERT_EQ(view.GetMaximizedBox(), nullptr);
+    EXPECT_TRUE(document_->IsLayoutEnabled());
+    view.SetCurrentAction(view.GetZoomAction());
+    EXPECT_FALSE(document_->IsLayoutEnabled());
+    view.SetCurrentAction(nullptr);
+    EXPECT_TRUE(document_->IsLayoutEnabled());
+    document_->OnViewActivated(nullptr);
+}
+
 TEST_F(LinkViewTest, ViewSourceWithoutATextEditorSaysSo) {
     Zam_CViewArchiLink& view = LinkView();
     Zam_CGraphItem* box = view.FindBox(res1_);

@@ -574,7 +574,10 @@ TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
         {folder_ + r + "8\\Nothing", 1, 0, -1, "", ""},
         {folder_ + "\\999\\6\\x", 1, 0, -1, "", ""},
         {"/elsewhere" + r + "8\\Counter", 1, 0, -1, "", ""},
-        {folder_ + "\\Config1\\Res1\\Counter::3", 0, 1, 1, "Global variables", "Res1 (Config1)"},
+        // A POU's source path: a program's own variables; a path that names
+        // no program or function of the resource, its global variables.
+        {folder_ + "\\Config1\\Res1\\Counter::3", 0, 1, 1, "Counter", "Res1 (Config1)"},
+        {folder_ + "\\Config1\\Res1\\Nothing", 0, 1, 1, "Global variables", "Res1 (Config1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -586,6 +589,34 @@ TEST_F(ServicesRequestsTest, DictionaryRequestsSetTheScope) {
         EXPECT_EQ(app_->m_strDictionaryScopeItem, c.item);
         EXPECT_EQ(app_->m_strDictionaryScopeResource, c.label);
     }
+}
+
+// An editor asks for its resource's properties: the sheet "Resource
+// Properties" opens on its second page once the answer is given; a path
+// that names no resource of the project opens nothing.
+TEST_F(ServicesRequestsTest, AResourcePropertiesRequestOpensTheResourcesSheetOnItsSecondPage) {
+    std::string title;
+    int page = -1;
+    bool handled = false;
+    QTimer::singleShot(200, [&] {
+        auto* sheet = qobject_cast<Zam_CPropertySheet*>(QApplication::activeModalWidget());
+        handled = true;
+        if (!sheet) return;
+        title = sheet->windowTitle().toStdString();
+        page = sheet->GetActiveIndex();
+        sheet->reject();
+    });
+    port_.fileName = folder_ + "\\Config1\\Res1\\Counter.stf";
+    EXPECT_EQ(Serve(ZAM_MSG_RESOURCE_PROPERTIES), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(title, "Resource Properties");
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument())->GetProperties(), nullptr);
+
+    port_.fileName = folder_ + "\\Config1\\NoSuchResource\\Counter.stf";
+    EXPECT_EQ(Serve(ZAM_MSG_RESOURCE_PROPERTIES), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // A request opens the dictionary window on the scope it names, a later one
