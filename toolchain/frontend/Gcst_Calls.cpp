@@ -141,6 +141,18 @@ cls_gclb0smb* gcst::CArgumentSymbol(const cls_gcst0exp& value) {
         IsWholeAggregate(value.m_pElement) &&
         Scc().IsOwnFbMember(*value.m_pElement, instance, local))
         return value.m_pElement;
+    // A structured element or member is passed by its address, which its
+    // pointed temporary takes before the call.
+    if (value.m_pSymbol && value.m_pSymbol->GetType() == T_TYPVA && !value.m_pSecond) {
+        const std::string address = value.CAddressText();
+        if (!address.empty()) {
+            gcsc0scc_CScc& g = Scc();
+            g.PushExpression(GCSC_BEGIN_MARK);
+            g.PushExpression(address);
+            g.GenAssign(*value.m_pSymbol, 1);
+            return value.m_pSymbol;
+        }
+    }
     return CValueSymbol(value);
 }
 
@@ -372,8 +384,9 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     if (!instance) {
         for (const PassedArgument& a : passed) {
             // A generic parameter has no type to hold a value: its argument
-            // is passed as it stands.
-            if (form == 2 && !IsGeneric(a.parameter)) {
+            // is passed as it stands, and so is the address of a structured
+            // element or member (a pointed temporary).
+            if (form == 2 && !IsGeneric(a.parameter) && a.value->GetType() != T_TYPVA) {
                 A3(a.parameter, a.value);
                 Push(a.parameter);
             } else {
@@ -401,9 +414,10 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
             Scc().GenFbElementInputCopy(*block, *parameter, *value, *DintConstant(offset));
         } else if (CMode()) {
             Scc().GenFbInputCopy(*block, *called, *parameter, *value, DintConstant(offset));
-        } else if ((data || element) && IsWholeAggregate(parameter)) {
+        } else if ((data || element || value->GetType() == T_TYPVA) && IsWholeAggregate(parameter)) {
             // A structured input of an instance in the block's own data or
-            // of an element: the input's address there into a pointed
+            // of an element, or one given a structured element or member
+            // (by its address): the input's address into a pointed
             // temporary, the copy through it, as a structured member is
             // written (a copy through a pointer takes no offset).
             cls_gclb0smb* at = DintConstant(base + offset);
@@ -412,7 +426,7 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
                 A2(at, element->offset, "+", DintConstant(offset));
             }
             cls_gclb0smb* input = NewPointedTemp(parameter);
-            A5(input, element ? element->array : data, at);
+            A5(input, element ? element->array : data ? data : called, at);
             A6(input, DintConstant(0), value);
         } else {
             A6(element ? element->pointer : data ? data : called, DintConstant(base + offset), value);
