@@ -677,6 +677,17 @@ TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
     }
 }
 
+TEST_F(StCModeTest, AFunctionOfAStructuredResultIsRefusedAsItIsForTheSimulator) {
+    // The language's own message (114), not that of a missing C form.
+    Structure();
+    cls_gclb0smb* f = Function("FP", 0, {{"IN1", T_DINT}});
+    f->SetTypeSymbol(types.FindByName("POINT"));
+    Compile("P := FP(1);");
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(sink.lines[0].number, gcst_msg::STRUCTURED_RESULT) << sink.lines[0].text;
+    for (const auto& line : sink.lines) EXPECT_NE(line.number, gcst_msg::NOT_BUILT) << line.text;
+}
+
 TEST_F(StCompileTest, StepPragmasMarkTheirRungWithThePragmaWriter) {
     cls_gcst0stp writer(&ctx);
     ctx.SetCiWriter(&writer);
