@@ -1888,6 +1888,31 @@ END_PROGRAM
 )",
          {{"r1", "34.0"}, {"r2", "5.25"}, {"r3", "34.0"}, {"f1.S", "403.0"}, {"f2.S", "25.5"}, {"r4", "428.5"},
           {"f1.INP.B", "4.0"}}},
+        // The same from inside a block, of its own data, and of the
+        // structured output of an instance: ow[2] is (1.0, 2.0), oh.p
+        // (0.5, 0.5), g.OUTP (1.5, 2.0) after g's call.
+        {"a block passes its own elements and members as structured arguments", "structure copies", 1, R"(
+FUNCTION_BLOCK OwnArgs
+VAR_OUTPUT R1, R2, R3 : REAL; END_VAR
+VAR ow : ArP2; oh : ArHold; k : DINT; inner : ArgBlk; END_VAR
+ow[2].A := 1.0; ow[2].B := 2.0;
+oh.p.A := 0.5; oh.p.B := 0.5;
+k := 2;
+R1 := ARGP(ow[k]);          (* 12.0 *)
+inner(INP := oh.p);         (* 50.5 *)
+R2 := inner.S;
+R3 := ARGP(IN1 := oh.p);    (* 5.5 *)
+END_FUNCTION_BLOCK
+PROGRAM CpOwnArgs
+VAR o : OwnArgs; g : CpBlk; q : P2; r5, r6, r7, r8 : REAL; END_VAR
+o();
+r5 := o.R1; r6 := o.R2; r7 := o.R3;
+q.A := 1.5; q.B := 2.0;
+g(INP := q);
+r8 := ARGP(g.OUTP);         (* 17.0 *)
+END_PROGRAM
+)",
+         {{"r5", "12.0"}, {"r6", "50.5"}, {"r7", "5.5"}, {"r8", "17.0"}}},
 
         // --- arrays of block instances ------------------------------------
         // Every element of an array of instances starts with the declared
