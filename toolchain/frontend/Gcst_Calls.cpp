@@ -671,6 +671,7 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
     struct Value {
         cls_gclb0smb* symbol;
         std::string text;
+        bool blockString;  // a STRING of the block's own data
     };
     std::vector<Value> read;
     while (values) {
@@ -698,7 +699,9 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         // member of the block's data is read into a temporary).
         cls_gclb0smb* held = value.m_pSymbol;
         if (CMode() && !value.IsLiteral() && !(held = CValueSymbol(value))) return 1;
-        read.push_back({held, text});
+        cls_gclb0smb* dataOffset = nullptr;
+        read.push_back({held, text,
+                        TypeOf(value.m_pElement) == T_STRING && OwnBlockData(value.m_pElement, dataOffset)});
         // The literal kept for the type check below.
         if (value.IsLiteral()) read.back().symbol = value.m_pSymbol;
         if (gcst0lex_Is(GCST_KW_RPAREN)) break;
@@ -737,10 +740,13 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
             gcst::Err(73, read[i].text);
             return 1;
         }
+        // A STRING of the block's data is handed on with its two length
+        // bytes and its terminator.
+        cls_gclb0smb* size = DintConstant(inputs[i].size + (read[i].blockString ? 3 : 0));
         Push(v);
         Push(DintConstant(inputs[i].offset));
-        Push(DintConstant(inputs[i].size));
-        parameters.push_back({v, DintConstant(inputs[i].offset), DintConstant(inputs[i].size)});
+        Push(size);
+        parameters.push_back({v, DintConstant(inputs[i].offset), size});
     }
     if (CMode()) {
         if (!symbol) {
