@@ -711,7 +711,8 @@ TEST_F(StCModeTest, AStringOfTheBlocksDataIsHandedToAChildWithItsWholeStorage) {
     gcsc0scc_State().pouName = "FB1";
     const Strings lines = Compile("GSTART(CS, S1, NAME);");
     ASSERT_TRUE(sink.lines.empty()) << sink.lines[0].text;
-    const std::string slot = "_SCC_TB_PARAMVA[ 3 ].Va = KBF_DINT( _SCC_" + gcst::DintConstant(size + 3)->GetName() + " );";
+    const std::string slot =
+        "_SCC_TB_PARAMVA[ 3 ].Va = KBF_DINT( _SCC_" + gcst::DintConstant(size + 3)->GetName() + " );";
     EXPECT_NE(std::find(lines.begin(), lines.end(), slot), lines.end()) << testing::PrintToString(lines);
 }
 
