@@ -141,6 +141,18 @@ cls_gclb0smb* gcst::CArgumentSymbol(const cls_gcst0exp& value) {
         IsWholeAggregate(value.m_pElement) &&
         Scc().IsOwnFbMember(*value.m_pElement, instance, local))
         return value.m_pElement;
+    // A structured element or member is passed by its address, which its
+    // pointed temporary takes before the call.
+    if (value.m_pSymbol && value.m_pSymbol->GetType() == T_TYPVA && !value.m_pSecond) {
+        const std::string address = value.CAddressText();
+        if (!address.empty()) {
+            gcsc0scc_CScc& g = Scc();
+            g.PushExpression(GCSC_BEGIN_MARK);
+            g.PushExpression(address);
+            g.GenAssign(*value.m_pSymbol, 1);
+            return value.m_pSymbol;
+        }
+    }
     return CValueSymbol(value);
 }
 
@@ -372,8 +384,9 @@ bool GCST_ParseCallArguments(cls_gclb0smb* called, int mode, uint32_t* resultTyp
     if (!instance) {
         for (const PassedArgument& a : passed) {
             // A generic parameter has no type to hold a value: its argument
-            // is passed as it stands.
-            if (form == 2 && !IsGeneric(a.parameter)) {
+            // is passed as it stands, and so is the address of a structured
+            // element or member (a pointed temporary).
+            if (form == 2 && !IsGeneric(a.parameter) && a.value->GetType() != T_TYPVA) {
                 A3(a.parameter, a.value);
                 Push(a.parameter);
             } else {
@@ -658,6 +671,7 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
     struct Value {
         cls_gclb0smb* symbol;
         std::string text;
+        bool blockString;  // a STRING of the block's own data
     };
     std::vector<Value> read;
     while (values) {
@@ -685,7 +699,9 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
         // member of the block's data is read into a temporary).
         cls_gclb0smb* held = value.m_pSymbol;
         if (CMode() && !value.IsLiteral() && !(held = CValueSymbol(value))) return 1;
-        read.push_back({held, text});
+        cls_gclb0smb* dataOffset = nullptr;
+        read.push_back({held, text,
+                        TypeOf(value.m_pElement) == T_STRING && OwnBlockData(value.m_pElement, dataOffset)});
         // The literal kept for the type check below.
         if (value.IsLiteral()) read.back().symbol = value.m_pSymbol;
         if (gcst0lex_Is(GCST_KW_RPAREN)) break;
@@ -724,10 +740,13 @@ int ExtendedChildControl(cls_gclb0smb* f, const std::string& child, cls_gclb0smb
             gcst::Err(73, read[i].text);
             return 1;
         }
+        // A STRING of the block's data is handed on with its two length
+        // bytes and its terminator.
+        cls_gclb0smb* size = DintConstant(inputs[i].size + (read[i].blockString ? 3 : 0));
         Push(v);
         Push(DintConstant(inputs[i].offset));
-        Push(DintConstant(inputs[i].size));
-        parameters.push_back({v, DintConstant(inputs[i].offset), DintConstant(inputs[i].size)});
+        Push(size);
+        parameters.push_back({v, DintConstant(inputs[i].offset), size});
     }
     if (CMode()) {
         if (!symbol) {

@@ -714,10 +714,6 @@ int cls_gcst0exp::ParseFunctionCall() {
     if (gcst0lex_GetToken() < 0 || !f || f->GetObject() != OBJ_F) return 1;
     if (!Writer().CompareStdOperator(gcst0lex_GetToken(), 0)) return 1;
     const bool generic = !f->GetGenericType().empty();
-    if (CMode() && !IsElementary(f->GetType()) && !generic) {
-        NotInC(f->GetName());
-        return 1;
-    }
     cls_gclb0ctx& ctx = Ctx();
     if (!IsElementary(f->GetType()) && !generic) {
         gcst::Err(gcst_msg::STRUCTURED_RESULT, "");
@@ -753,7 +749,8 @@ int cls_gcst0exp::ParseFunctionCall() {
     cls_gclb0smb* r = IsElementary(resultType) ? NewTemp(resultType) : NewPointedTemp(f);
     CallA4(r, f);
     SetResult(r);
-    if (CMode() && r) {
+    // A structured result was refused above (114): it has no C form either.
+    if (CMode() && r && IsElementary(resultType)) {
         // The call's lines come before the statement that uses its result.
         // The generator leaves the result on its statement stack; here it
         // is the record's own piece.

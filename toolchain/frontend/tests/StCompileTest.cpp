@@ -455,6 +455,34 @@ TEST_F(StCompileTest, TheChildOfAnSfcBlockIsDrivenThroughTheBlocksData) {
     }
 }
 
+// A STRING value read from the block's own data is handed to the child with
+// its whole storage, its two length bytes and its terminator; any other
+// value with the input's size.
+// Makes the POU being compiled the SFC block FB1 with the member NAME :
+// STRING and its child CS, whose input IN is a STRING; gives that input's size.
+int32_t InSfcBlockWithAStringChild(StCompileTest& t) {
+    t.StatementFunction("GSTART");
+    t.InSfcBlockWithChild("CS", T_STRING, "S1");
+    cls_gclb0smb* block = t.types.FindByName("FB1");
+    block->SetFieldCount(3);
+    t.types.DeclareField(T_STRING, "FB1.NAME", t.types.GetCount(), ACC_F, t.types.FindByName("STRING"), block, 2, 0);
+    block->ComputeSize();
+    t.Var("GS", T_STRING, 0)->SetStorage(STO_G);
+    return t.types.FindByName("CS.IN")->GetSize();
+}
+
+TEST_F(StCompileTest, AStringOfTheBlocksDataIsHandedToAChildWithItsWholeStorage) {
+    const int32_t size = InSfcBlockWithAStringChild(*this);
+    const Strings lines = Compile("GSTART(CS, S1, NAME);\nGSTART(CS, S1, GS);");
+    ASSERT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    std::vector<std::string> sizes;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].find("GSTART_EXT") != std::string::npos) sizes.push_back(lines[i - 1]);
+    EXPECT_EQ(sizes, (Strings{"_PUSH_PAR " + gcst::DintConstant(size + 3)->GetName(),
+                              "_PUSH_PAR " + gcst::DintConstant(size)->GetName()}))
+        << testing::PrintToString(lines);
+}
+
 // A literal given to a REAL input of an SFC block's child is taken as a REAL
 // only when its value fits one.
 TEST_F(StCompileTest, AChildsRealInputRefusesALiteralBeyondReal) {
@@ -747,6 +775,28 @@ TEST_F(StCModeTest, ConstructsWithoutACFormAreReported) {
         ASSERT_FALSE(sink.lines.empty()) << text;
         EXPECT_EQ(sink.lines[0].number, gcst_msg::NOT_BUILT) << text;
     }
+}
+
+TEST_F(StCModeTest, AStringOfTheBlocksDataIsHandedToAChildWithItsWholeStorage) {
+    const int32_t size = InSfcBlockWithAStringChild(*this);
+    gcsc0scc_State().fbMode = 1;
+    gcsc0scc_State().pouName = "FB1";
+    const Strings lines = Compile("GSTART(CS, S1, NAME);");
+    ASSERT_TRUE(sink.lines.empty()) << sink.lines[0].text;
+    const std::string slot =
+        "_SCC_TB_PARAMVA[ 3 ].Va = KBF_DINT( _SCC_" + gcst::DintConstant(size + 3)->GetName() + " );";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), slot), lines.end()) << testing::PrintToString(lines);
+}
+
+TEST_F(StCModeTest, AFunctionOfAStructuredResultIsRefusedAsItIsForTheSimulator) {
+    // The language's own message (114), not that of a missing C form.
+    Structure();
+    cls_gclb0smb* f = Function("FP", 0, {{"IN1", T_DINT}});
+    f->SetTypeSymbol(types.FindByName("POINT"));
+    Compile("P := FP(1);");
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(sink.lines[0].number, gcst_msg::STRUCTURED_RESULT) << sink.lines[0].text;
+    for (const auto& line : sink.lines) EXPECT_NE(line.number, gcst_msg::NOT_BUILT) << line.text;
 }
 
 TEST_F(StCompileTest, StepPragmasMarkTheirRungWithThePragmaWriter) {

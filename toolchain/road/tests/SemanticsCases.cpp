@@ -1848,6 +1848,62 @@ s := f.SUM;
 END_PROGRAM
 )",
          {{"x", "1.5"}, {"y", "2.0"}, {"s", "36.0"}, {"f.OUTP.A", "1.5"}, {"f.b.B", "4.0"}, {"f.tb[2]", "30"}}},
+        // A structured argument that is an element of an array or a member
+        // of a structure is passed as a whole variable is, to a function (by
+        // name and by position) and to the input of an instance. pa[2] is
+        // (3.0, 4.0), h.p (0.5, 0.25).
+        {"elements and members as structured arguments", "structure copies", 1, R"(
+TYPE ArP2 : ARRAY[1..3] OF P2; END_TYPE
+TYPE ArHold : STRUCT k : DINT; p : P2; END_STRUCT; END_TYPE
+FUNCTION ARGP : REAL
+VAR_INPUT IN1 : P2; END_VAR
+ARGP := IN1.A * 10.0 + IN1.B;
+END_FUNCTION
+FUNCTION_BLOCK ArgBlk
+VAR_INPUT INP : P2; END_VAR
+VAR_OUTPUT S : REAL; END_VAR
+S := INP.A + INP.B * 100.0;
+END_FUNCTION_BLOCK
+PROGRAM CpArgs
+VAR pa : ArP2; h : ArHold; i : DINT; f1, f2 : ArgBlk; r1, r2, r3, r4 : REAL; END_VAR
+pa[2].A := 3.0; pa[2].B := 4.0;
+h.p.A := 0.5; h.p.B := 0.25;
+i := 2;
+r1 := ARGP(IN1 := pa[2]);   (* 34.0 *)
+r2 := ARGP(h.p);            (* 5.25 *)
+r3 := ARGP(pa[i]);          (* 34.0 *)
+f1(INP := pa[i]);           (* 403.0 *)
+f2(INP := h.p);             (* 25.5 *)
+r4 := f1.S + f2.S;          (* 428.5 *)
+END_PROGRAM
+)",
+         {{"r1", "34.0"}, {"r2", "5.25"}, {"r3", "34.0"}, {"f1.S", "403.0"}, {"f2.S", "25.5"}, {"r4", "428.5"},
+          {"f1.INP.B", "4.0"}}},
+        // The same from inside a block, of its own data, and of the
+        // structured output of an instance: ow[2] is (1.0, 2.0), oh.p
+        // (0.5, 0.5), g.OUTP (1.5, 2.0) after g's call.
+        {"a block passes its own elements and members as structured arguments", "structure copies", 1, R"(
+FUNCTION_BLOCK OwnArgs
+VAR_OUTPUT R1, R2, R3 : REAL; END_VAR
+VAR ow : ArP2; oh : ArHold; k : DINT; inner : ArgBlk; END_VAR
+ow[2].A := 1.0; ow[2].B := 2.0;
+oh.p.A := 0.5; oh.p.B := 0.5;
+k := 2;
+R1 := ARGP(ow[k]);          (* 12.0 *)
+inner(INP := oh.p);         (* 50.5 *)
+R2 := inner.S;
+R3 := ARGP(IN1 := oh.p);    (* 5.5 *)
+END_FUNCTION_BLOCK
+PROGRAM CpOwnArgs
+VAR o : OwnArgs; g : CpBlk; q : P2; r5, r6, r7, r8 : REAL; END_VAR
+o();
+r5 := o.R1; r6 := o.R2; r7 := o.R3;
+q.A := 1.5; q.B := 2.0;
+g(INP := q);
+r8 := ARGP(g.OUTP);         (* 17.0 *)
+END_PROGRAM
+)",
+         {{"r5", "12.0"}, {"r6", "50.5"}, {"r7", "5.5"}, {"r8", "17.0"}}},
 
         // --- arrays of block instances ------------------------------------
         // Every element of an array of instances starts with the declared
