@@ -306,6 +306,7 @@ TEST_F(WBTreeTest, NonImportedElementsOfImportedScopesAreDeleted) {
         "(100, 'Old', 1, 4), (101, 'New', 1, 4), (102, 'Other', 2, 4)");
     Sql("INSERT INTO Symbols (RefSymbols, Name, RefResourcePOU, RefScope, RefVarInstance) VALUES "
         "(600, 'L', 100, 2, 1), (601, 'G', 1, 1, 1), (602, 'H', 1, 1, 1), (603, 'K', 2, 1, 1)");
+    const int64_t standard = Scalar("SELECT COUNT(*) FROM POUs WHERE RefResource = 0");
     auto doc = Document(QUENXML_DOC_RESOURCE);
     ASSERT_EQ(doc->CreateImportedElementTable(), 1);
     ASSERT_EQ(doc->CreateImportedElementTable(), 1);  // once more: one empty table
@@ -319,7 +320,8 @@ TEST_F(WBTreeTest, NonImportedElementsOfImportedScopesAreDeleted) {
     EXPECT_EQ(doc->DeleteNonImportedSymbols(), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POUs WHERE RefPOUs IN (101, 102)"), 2);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POUs WHERE RefPOUs = 100"), 0);
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POUs WHERE RefResource = 0"), 71);  // standard POUs stay
+    EXPECT_GT(standard, 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POUs WHERE RefResource = 0"), standard);  // standard POUs stay
     dao::Recordset rs(server_->GetDatabase());
     rs.OpenTable("Symbols", "RefSymbols >= 600", "RefSymbols");
     std::string names;
