@@ -790,6 +790,8 @@ TEST_F(ShellTest, BuildCommandsGreyWhileTheDictionaryIsActiveSayWhy) {
         {888, "Close the dictionary to build the project."},
         {889, "Close the dictionary to build the resource."},
         {886, "Close the dictionary to build the program."},
+        {987, "Close the dictionary to rebuild the project."},
+        {988, "Close the dictionary to rebuild the resource."},
     };
     for (const auto& [id, tip] : held) {
         SCOPED_TRACE(id);

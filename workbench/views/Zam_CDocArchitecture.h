@@ -434,6 +434,10 @@ protected:
     Zam_CProjectElement* SelectedTreeElement() const;
     Zam_CResource* SelectedBoxResource() const;
     Zam_CConfiguration* SelectedBoxConfiguration() const;
+    // The resource a resource's own commands (its properties, its rename,
+    // its clean) act on: the selected resource box's, or the resource
+    // chosen in the selected configuration box's tree.
+    Zam_CResource* ChosenResource() const;
     // The active view's list of elements for the next command (null
     // without an active view).
     std::vector<Zam_CProjectElement*>* ActiveSelectionList() const;

@@ -351,6 +351,12 @@ Zam_CConfiguration* Zam_CDocArchitecture::SelectedBoxConfiguration() const {
     return dynamic_cast<Zam_CConfiguration*>(m_pSelectedItem->GetElement());
 }
 
+Zam_CResource* Zam_CDocArchitecture::ChosenResource() const {
+    if (Zam_CResource* resource = SelectedBoxResource()) return resource;
+    if (SelectedBoxConfiguration()) return dynamic_cast<Zam_CResource*>(SelectedTreeElement());
+    return nullptr;
+}
+
 std::vector<Zam_CProjectElement*>* Zam_CDocArchitecture::ActiveSelectionList() const {
     return m_pActiveView ? &m_pActiveView->GetCommandElements() : nullptr;
 }
@@ -848,7 +854,7 @@ void Zam_CDocArchitecture::ShowElementProperties(int id) {
     Zam_CProjectElement* tree = SelectedTreeElement();
     std::string title;
     if (id == ID_RESOURCE_PROPERTIES) {
-        element = SelectedBoxResource();
+        element = ChosenResource();
         title = Str(ZAM_IDS_KIND_RESOURCE) + " " + Str(ZAM_IDS_PROPERTIES);
     } else if (id == ID_CONFIGURATION_PROPERTIES) {
         element = SelectedBoxConfiguration();
@@ -1167,8 +1173,8 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (id == ID_RENAME_CONFIGURATION && !SelectedBoxConfiguration()) return false;
             return !workbenchLocked && !readOnly;
         case ID_RENAME_RESOURCE:
-            if (IsTreeDragInProgress() || readOnly || !SelectedBoxResource()) return false;
-            return !(SelectedBoxResource()->IsLockedByUser());
+            if (IsTreeDragInProgress() || readOnly || !ChosenResource()) return false;
+            return !(ChosenResource()->IsLockedByUser());
         case ID_RENAME_IN_TREE: {
             if (IsTreeDragInProgress() || readOnly || !m_pSelectedItem || !tree) return false;
             if (tree->GetType() == ZAM_TYPE_PROGRAM)
@@ -1188,7 +1194,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (SelectedBoxResource()) return !tree || tree->GetType() == ZAM_TYPE_PROGRAM;
             return SelectedBoxConfiguration() != nullptr;
         case ID_RESOURCE_PROPERTIES:
-            return SelectedBoxResource() != nullptr;
+            return ChosenResource() != nullptr;
         case ID_CONFIGURATION_PROPERTIES:
             return SelectedBoxConfiguration() != nullptr;
         case ID_PROPERTIES: {
@@ -1289,7 +1295,7 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
                 return true;
             }
             Zam_CProjectElement* element = m_pProject;
-            if (id == ID_RENAME_RESOURCE) element = SelectedBoxResource();
+            if (id == ID_RENAME_RESOURCE) element = ChosenResource();
             if (id == ID_RENAME_CONFIGURATION) element = SelectedBoxConfiguration();
             if (!element) return true;
             if (id != ID_RENAME_RESOURCE && !element->IsCanChangeDisposition()) {

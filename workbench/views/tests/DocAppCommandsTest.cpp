@@ -1,8 +1,12 @@
 // Commands of the architecture document in the running workbench, where
 // the application's state (its dictionary window, its flags) takes part.
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
+#include "projectmodel/Zam_CConfiguration.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
@@ -64,6 +68,50 @@ TEST_F(DocAppCommandsTest, ABuildWithTheDictionaryOpenAsksToCloseItFirst) {
     EXPECT_EQ(messages_.Entries()[0].text,
               "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?");
     EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+}
+
+// A resource chosen in its configuration's tree of the hardware view is the
+// resource its Properties and Rename Resource act on, as in its box of the
+// link view: the tree's menu offers both, and Rename opens the name dialog
+// on it. The menu is kept as artifacts/hardware-resource-menu.png.
+TEST_F(DocAppCommandsTest, PropertiesAndRenameOfAResourceChosenInTheHardwareView) {
+    constexpr int kRenameResource = 874, kResourceProperties = 910;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    Zam_CViewArchitecture* hardware = document_->GetHardwareView();
+    ASSERT_NE(hardware, nullptr);
+    auto* config = dynamic_cast<Zam_CBoxItem*>(hardware->FindBox(res1_->GetConfiguration()));
+    ASSERT_NE(config, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickLabel(*hardware, *config, res1_));
+    EXPECT_TRUE(document_->IsCommandEnabled(kRenameResource));
+    EXPECT_TRUE(document_->IsCommandEnabled(kResourceProperties));
+
+    const QPoint at = LabelPoint(*hardware, *config, res1_);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, hardware->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(hardware->viewport(), &menuEvent);
+    QMenu* menu = hardware->GetLastMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* rename = nullptr;
+    for (QAction* action : menu->actions()) {
+        const int id = action->data().toInt();
+        if (id == kRenameResource) rename = action;
+        if (id == kRenameResource || id == kResourceProperties)
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    Screenshot("hardware-resource-menu.png", menu);
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        for (auto* edit : dialog->findChildren<QLineEdit*>())
+            if (shownName.isEmpty()) shownName = edit->text();
+        dialog->close();
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rename).center());
+    QTest::qWait(50);
+    EXPECT_EQ(shownName.toStdString(), "Res1");
 }
 
 }  // namespace doc_app_commands_test
