@@ -200,24 +200,30 @@ bool AskDescription(QWidget* parent, Zam_CProjectElement* element, const std::st
 
 }  // namespace
 
-bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation) {
-    if (!program) return false;
-    const char* editor = nullptr;
-    const char* editorProgram = nullptr;
-    switch (program->GetLanguage()) {
-        case LANG_SFC: editor = "LYRSF1", editorProgram = "Lyrsfc"; break;
-        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: editor = "VEK", editorProgram = "Vek"; break;
-        case LANG_FC: editor = "ORKFC", editorProgram = "Orkfc"; break;
-        default: return false;
+const char* Zam_EditorProgramOf(const Zam_CProgram& program) {
+    switch (program.GetLanguage()) {
+        case LANG_SFC: return "Lyrsfc";
+        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: return "Vek";
+        case LANG_FC: return "Orkfc";
+        default: return nullptr;
     }
+}
+
+bool Zam_IsProgramSourceOpen(Zam_CProgram& program) {
+    const char* editorProgram = Zam_EditorProgramOf(program);
+    if (!editorProgram) return false;
     std::string folder;
-    program->GetDir(folder);
-    const std::string file = folder + "/" + program->GetName() + ".STF";
-    if (!ZAM_QESH(QeshIsFileOpen, file.c_str(), editor)) return false;
+    program.GetDir(folder);
+    const std::string file = folder + "/" + program.GetName() + ".STF";
+    return ZAM_QESH(QeshIsFileOpen, file.c_str(), editorProgram) != 0;
+}
+
+bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation) {
+    if (!program || !Zam_IsProgramSourceOpen(*program)) return false;
     // The message names the document, where it is open and what was refused.
     if (show)
         usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\n" + program->GetName() + " is open in the " +
-                                Zam_EditorProgramTitle(editorProgram) +
+                                Zam_EditorProgramTitle(Zam_EditorProgramOf(*program)) +
                                 (operation ? std::string(": close it there to ") + operation + " it." : std::string(".")),
                             Zam_DocCaption(), usermsg::MB_OK);
     return true;
