@@ -2478,8 +2478,15 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     c.setPosition(11, QTextCursor::KeepAnchor);  // "Pump"
     text->setTextCursor(c);
     link.editedBlocks.clear();
+    // A BOOL is no block instance: Debug FB is not offered for it.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(907));
     Frame()->RouteCommand(907);
     EXPECT_TRUE(link.editedBlocks.empty());
+    // On line the text is read only, but what is selected can be copied.
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57634));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57635));
+    Frame()->RouteCommand(57634);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Pump"));
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
 }
 
