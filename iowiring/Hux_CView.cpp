@@ -143,6 +143,10 @@ Hux_CView::Hux_CView(QWidget* parent) : QTreeView(parent) {
     setDropIndicatorShown(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(24, 24));
+    // The column is as wide as its widest text: a narrow window scrolls
+    // sideways rather than cutting "%IX0.0.0=StartPump".
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 void Hux_CView::_AddParameters(QStandardItem* parent, const Hux_CDeviceInstance& holder,

@@ -1,6 +1,7 @@
 #include "bindings/Zor/Zor_CBindingList.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -194,6 +195,9 @@ void Zor_CBindingList::BuildMatrix() {
         for (int j = 0; j < m.GetColCount(); ++j)
             if (i != j) m.SetCellBkColor(i, j, 0x00FFFFFF);
     m.SetRowHeaderImage(-1, 0);
+    // The row headers hold each resource's picture before its name: as wide
+    // as their contents need, however narrow the columns.
+    m.SetRowHeaderSize(std::max(m_nMatrixColumnWidth, m.verticalHeader()->sizeHint().width()));
     m.SetNbLinesPerCell(1);
 }
 

@@ -144,6 +144,14 @@ public:
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
+    // A list box keeps its choices readable in a narrow column: it is at
+    // least as wide as they need, over the cells to its right.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
         m_pList->m_pEditedRow = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);

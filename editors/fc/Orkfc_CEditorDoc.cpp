@@ -290,7 +290,11 @@ bool Orkfc_CEditorDoc::CheckReadOnly() {
 void Orkfc_CEditorDoc::SetTitle(const std::string& title) {
     m_strWindowTitle = title;
     if (m_bReadOnlyState) m_strWindowTitle += std::string(" (") + kReadOnly + ")";
-    if (m_pFrame) m_pFrame->setWindowTitle(plat::codepage::ToQString(m_strWindowTitle));
+    // "[*]" shows the modified mark where the window puts it.
+    if (m_pFrame) {
+        m_pFrame->setWindowTitle(plat::codepage::ToQString(m_strWindowTitle) + QStringLiteral("[*]"));
+        m_pFrame->setWindowModified(IsModified());
+    }
 }
 
 void Orkfc_CEditorDoc::ResetTitle() {
@@ -300,6 +304,10 @@ void Orkfc_CEditorDoc::ResetTitle() {
 void Orkfc_CEditorDoc::SetModifiedFlag(bool modified) {
     m_chart.SetModifiedFlag(modified);
     m_bModified = modified;
+    if (m_pFrame) m_pFrame->setWindowModified(modified);
+}
+
+void Orkfc_CEditorDoc::ModifiedChanged(bool modified) {
     if (m_pFrame) m_pFrame->setWindowModified(modified);
 }
 

@@ -62,6 +62,7 @@ public:
     int32_t TextWidth(const std::string& text) override;
     void InvalidateChart(const Orkfc_Rect& area) override;
     void UpdateAllViews() override;
+    void ModifiedChanged(bool modified) override;
     void SetChartSize(int32_t width, int32_t height) override;
     void ShowStatusText(const std::string& text) override;
     void MessageBox(const std::string& text) override;

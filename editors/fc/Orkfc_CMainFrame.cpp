@@ -487,6 +487,10 @@ void CMainFrame::UpdateOptionActions() {
 void CMainFrame::UpdateToolActions() {
     const bool locked = Orkfc_IsEditingLocked();
     const bool view = GetActiveFlowChartView() != nullptr;
+    // Save and Split of the bar act on the active chart.
+    Orkfc_CEditorDoc* document = GetActiveDocument();
+    GetCommandAction(kCmdSave)->setEnabled(document && !document->CheckReadOnly());
+    GetCommandAction(kCmdSplit)->setEnabled(GetActiveChildFrame() != nullptr);
     for (const ToolSpec& t : kTools) {
         QAction* action = GetCommandAction(t.command);
         action->setChecked(t.tool == m_nTool);

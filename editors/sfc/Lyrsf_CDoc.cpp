@@ -473,7 +473,8 @@ bool Lyrsf_CDoc::OpenBlockInstance(int32_t library, int32_t type, const std::str
     return EditFB(info, path, instance) != 0;
 }
 
-bool Lyrsf_CDoc::BuildInstancePaths(const std::string& text) {
+bool Lyrsf_CDoc::FindBlockInstance(const std::string& text, int32_t& library, int32_t& type,
+                                   std::string& instance) {
     std::string name;
     for (char c : text.substr(0, text.find_first_of(".[")))
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') name += c;
@@ -481,15 +482,30 @@ bool Lyrsf_CDoc::BuildInstancePaths(const std::string& text) {
     Bosk_CListVar variables;
     if (!LoadPOUListVar(variables)) return false;
     constexpr int32_t kBlockInstance = 2;
-    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name))
-        return local->m_RefVarInstance == kBlockInstance &&
-               OpenBlockInstance(local->m_RefLibrary, local->m_RefDefType, QualifyInstance(name));
-    if (const Ruk_SymbolMembers* global = variables.GetGlobalVar(name))
-        return global->m_RefVarInstance == kBlockInstance &&
-               OpenBlockInstance(global->m_RefLibrary, global->m_RefDefType, name);
+    const auto found = [&](const Ruk_SymbolMembers& symbol, std::string path) {
+        if (symbol.m_RefVarInstance != kBlockInstance) return false;
+        library = symbol.m_RefLibrary;
+        type = symbol.m_RefDefType;
+        instance = std::move(path);
+        return true;
+    };
+    if (const Ruk_SymbolMembers* local = variables.GetLocalVar(name)) return found(*local, QualifyInstance(name));
+    if (const Ruk_SymbolMembers* global = variables.GetGlobalVar(name)) return found(*global, name);
     // A block of the resource by its own name, for the POU's instance.
+    instance = m_strInstance;
+    return variables.GetFBOrFn(name, library, type);
+}
+
+bool Lyrsf_CDoc::BuildInstancePaths(const std::string& text) {
     int32_t library = 0, type = 0;
-    return variables.GetFBOrFn(name, library, type) && OpenBlockInstance(library, type, m_strInstance);
+    std::string instance;
+    return FindBlockInstance(text, library, type, instance) && OpenBlockInstance(library, type, instance);
+}
+
+bool Lyrsf_CDoc::NamesBlockInstance(const std::string& text) {
+    int32_t library = 0, type = 0;
+    std::string instance;
+    return FindBlockInstance(text, library, type, instance);
 }
 
 bool Lyrsf_CDoc::BuildInstancePathsFrom(const std::string& instance, const std::string& type,

@@ -87,6 +87,8 @@ public:
     // of the POU, or a block of the resource by its name, opens in its
     // editor for that instance. False when nothing was opened.
     bool BuildInstancePaths(const std::string& name);
+    // Whether that text names such a block instance (what Debug FB opens).
+    bool NamesBlockInstance(const std::string& name);
     // The same for the block an LD element calls: its instance `instance`
     // (a variable of the POU), or for a call without one the instance the
     // LD compile of `code` makes for the block `number` (from 1): "__LCFB",
@@ -180,4 +182,7 @@ private:
     // Opens the block POU (library, type) for `instance`; false when its
     // source is not known.
     bool OpenBlockInstance(int32_t library, int32_t type, const std::string& instance);
+    // The block (library, type) and instance path that level-2 code names;
+    // false when the text names no block instance.
+    bool FindBlockInstance(const std::string& text, int32_t& library, int32_t& type, std::string& instance);
 };

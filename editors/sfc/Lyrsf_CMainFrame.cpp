@@ -1156,6 +1156,12 @@ void Lyrsf_CMainFrame::UpdateCommandStates() {
     for (int id : m_chartCommands)
         if (IsChartCommand(id)) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
     for (int id : {814, 834, 836, 871, 869, 999, 907, 995}) GetCommandAction(id)->setEnabled(IsCommandEnabled(id));
+    // Without a chart its buttons wait: the LD cell sizes (a code view
+    // worked in decides them), the Browser and the zoom box.
+    const bool chart = GetActiveDocument() != nullptr;
+    for (int id : {879, 881, 908})
+        GetCommandAction(id)->setEnabled(chart && (!GetActiveCodeView() || IsCommandEnabled(id)));
+    if (m_pOptionBar && m_pOptionBar->GetZoomBox()) m_pOptionBar->GetZoomBox()->setEnabled(chart);
     // Rename names what it renames: the one step or transition selected.
     if (const Lyrsf_CView* view = GetActiveChartView(); view && view->GetDocument())
         if (const Lyrsf_CElt* target = Lyrsf_RenameTarget(view->GetDocument()->GetContext().GetSelection()))

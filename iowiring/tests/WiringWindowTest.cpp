@@ -132,6 +132,24 @@ TEST_F(WiringWindowTest, TheTreeShowsDevicesInOrderWithPartsAndArrayElements) {
     Screenshot(*frame, "iowiring-window.png");
 }
 
+// In a narrow window the tree's texts stay whole ("%IX3.4=T[1]@MAIN", not
+// "%IX3.4=T[…"): the tree scrolls sideways instead of cutting them. Kept as
+// artifacts/iowiring-narrow-tree.png.
+TEST_F(WiringWindowTest, ANarrowTreeScrollsSidewaysAndCutsNoText) {
+    auto frame = OpenWindow();
+    frame->resize(360, 420);
+    frame->show();
+    QCoreApplication::processEvents();
+    Hux_CView& tree = *frame->DeviceTree();
+    tree.expandAll();
+    QCoreApplication::processEvents();
+    // The width the widest text needs (the view's own measure).
+    const int needed = static_cast<const QAbstractItemView&>(tree).sizeHintForColumn(0);
+    ASSERT_GT(needed, tree.viewport()->width());
+    EXPECT_GE(tree.columnWidth(0), needed);
+    Screenshot(*frame, "iowiring-narrow-tree.png");
+}
+
 TEST_F(WiringWindowTest, DropFreeUndoRedoAndSaveByKeysThenReopen) {
     const int32_t level = AddVariable("Level", 15, 1, 1);  // a BYTE input
     auto frame = OpenWindow();

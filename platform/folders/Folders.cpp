@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/paths/Paths.h"
+#include "platform/registry/Registry.h"
 
 namespace plat::folders {
 namespace {
@@ -77,6 +79,24 @@ std::string MakeTempFolder(const std::string& prefix) {
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) return "";
     return buf.data();
+}
+
+namespace {
+constexpr const char* kExchangeKey = "SOFTWARE\\BrimsteadVelmora\\Exchange";
+constexpr const char* kLastFolder = "LastFolder";
+}  // namespace
+
+std::string LastExchangeFolder() {
+    const std::optional<std::string> folder =
+        registry::ReadString(registry::Hive::CurrentUser, kExchangeKey, kLastFolder);
+    std::error_code error;
+    if (!folder || folder->empty() || !std::filesystem::is_directory(*folder, error)) return {};
+    return *folder;
+}
+
+void RememberExchangeFolder(const std::string& file) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    if (!folder.empty()) registry::WriteString(registry::Hive::CurrentUser, kExchangeKey, kLastFolder, folder);
 }
 
 }  // namespace plat::folders

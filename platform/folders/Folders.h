@@ -27,4 +27,10 @@ std::string HomeFolder();
 // A fresh, empty, private temporary folder (mkdtemp under $TMPDIR or /tmp).
 std::string MakeTempFolder(const std::string& prefix);
 
+// The folder of the exchange file the user chose last, to export into or
+// to import from, kept for the user in the registry store; empty when none
+// was chosen or the folder is gone. Remembering takes the folder of `file`.
+std::string LastExchangeFolder();
+void RememberExchangeFolder(const std::string& file);
+
 }  // namespace plat::folders

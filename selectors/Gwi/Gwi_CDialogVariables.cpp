@@ -123,6 +123,10 @@ void Gwi_CDialogVariables::BuildControls() {
     };
     for (QComboBox* box : {m_pType, m_pGroup, m_pDirection})
         connect(box, QOverload<int>::of(&QComboBox::activated), this, filterChanged);
+    // The type the user chose in the box, which a later showing keeps.
+    connect(m_pType, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        if (!m_bBusy) m_nChosenType = index;
+    });
     for (QRadioButton* radio : {m_pGlobal, m_pLocal})
         connect(radio, &QRadioButton::clicked, this, [this] {
             if (!m_bBusy) FillFromControls();
@@ -206,7 +210,7 @@ void Gwi_CDialogVariables::ControlSetup(bool refill) {
     Gwi_CDataServer& s = *m_pServer;
     // The filters the user left at the last showing; a requested type or
     // direction replaces its own.
-    const int keptType = m_iTypeCode != 0 ? -1 : m_pType->currentIndex();
+    const int keptType = m_iTypeCode != 0 ? -1 : m_nChosenType;
     const int keptGroup = m_pGroup->currentIndex();
     const int keptDirection = m_iDirection > 0 ? -1 : m_pDirection->currentIndex();
     if (refill) {
@@ -276,6 +280,8 @@ void Gwi_CDialogVariables::ControlSetup(bool refill) {
     if (!Fill(S(m_pType->currentText()), local, S(m_pGroup->currentText()), S(m_pDirection->currentText()), true) &&
         !name.empty() && S(m_pType->currentText()) != m_strFallbackType)
         Fill(m_strFallbackType, local, S(m_pGroup->currentText()), S(m_pDirection->currentText()), true);
+    // Without a name to follow, the list shows its first rows.
+    if (name.empty()) m_pList->scrollToTop();
     m_pName->setFocus();
 }
 

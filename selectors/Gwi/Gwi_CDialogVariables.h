@@ -112,6 +112,9 @@ private:
     QRadioButton* m_pGlobal = nullptr;
     QRadioButton* m_pLocal = nullptr;
     CListCtrlEx* m_pList = nullptr;
+    // The entry of the type box the user chose last, -1 while none: a type
+    // taken from a start name is not kept for the next showing.
+    int m_nChosenType = -1;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 };

@@ -721,6 +721,8 @@ void ImportForm::ShowLogWindow() {
         auto* view = new QPlainTextEdit;
         view->setObjectName("ImportLogText");
         view->setReadOnly(true);
+        // Read only, the keys still move through it (Ctrl+Home, Ctrl+End).
+        view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         view->setLineWrapMode(QPlainTextEdit::NoWrap);
         view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         box->addWidget(view);
@@ -730,10 +732,13 @@ void ImportForm::ShowLogWindow() {
     }
     logWindow_->setWindowTitle(Q("Import log - " + logFileName_));
     // The log holds the dictionary's texts: 8-bit text of the code page.
-    logWindow_->findChild<QPlainTextEdit*>("ImportLogText")
-        ->setPlainText(plat::codepage::ToQString(text));
+    auto* view = logWindow_->findChild<QPlainTextEdit*>("ImportLogText");
+    view->setPlainText(plat::codepage::ToQString(text));
     logWindow_->show();
     logWindow_->raise();
+    // It opens on the log's end: the summary of the run.
+    view->moveCursor(QTextCursor::End);
+    view->ensureCursorVisible();
 }
 
 void ImportForm::FinishRun() {

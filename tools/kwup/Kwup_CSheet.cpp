@@ -1,6 +1,7 @@
 // The import wizard's sheet and its pages.
 #include "platform/codepage/QtCodePage.h"
 #include "platform/codepage/QtEditGuard.h"
+#include "platform/folders/Folders.h"
 #include "tools/kwup/Kwup_CSheet.h"
 
 #include <QAbstractButton>
@@ -139,12 +140,15 @@ public:
         connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     }
     // A file chooser on the exchange file types, in the folder of the name
-    // typed so far (the project's folder when none is).
+    // typed so far (where the user last put or took an exchange file when
+    // none is, the project's folder until then).
     void Browse() {
         const QFileInfo typed(Typed());
-        const QString folder = edit_->text().trimmed().isEmpty() ? ProjectFolder()
-                               : typed.isDir()                   ? typed.absoluteFilePath()
-                                                                 : typed.absolutePath();
+        const QString last = QString::fromStdString(plat::folders::LastExchangeFolder());
+        const QString folder = !edit_->text().trimmed().isEmpty() ? (typed.isDir() ? typed.absoluteFilePath()
+                                                                                   : typed.absolutePath())
+                               : last.isEmpty()                   ? ProjectFolder()
+                                                                  : last;
         QFileDialog dialog(
             this, "Select the exchange file", folder,
             "Exchange files (*.pxf *.rxf);;Project exchange files (*.pxf);;Resource exchange files "
@@ -154,6 +158,7 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         edit_->setText(dialog.selectedFiles().front());
+        plat::folders::RememberExchangeFolder(dialog.selectedFiles().front().toStdString());
     }
     void initializePage() override {
         QString folder = ProjectFolder();

@@ -116,12 +116,16 @@ Tov_IBuildObserver* Observer() {
 }
 
 // The resource of the selected element; in the single-resource mode the
-// document's resource when nothing is selected.
+// document's resource when nothing is selected; with nothing selected in
+// the views, the resource of what is chosen in the Project Tree dock (a
+// resource, or a program or folder under one).
 Zam_CResource* SelectedResource(Zam_CDocArchitecture& document) {
     Zam_CProjectElement* selected = document.GetSelectedElement();
     Zam_CResource* resource = selected ? selected->GetResource() : nullptr;
     if (auto* single = dynamic_cast<Zam_CDocSingleRes*>(&document); single && !resource)
         resource = single->GetCurrentResource();
+    if (!resource && !document.GetSelectedItem() && Frame())
+        resource = dynamic_cast<Zam_CResource*>(Frame()->GetActiveElement());
     return resource;
 }
 
@@ -438,11 +442,7 @@ void Zam_CDocArchitecture::CleanProject() {
     m_pProject->RefreshAllLinks(m_pProject);
 }
 
-Zam_CResource* Zam_CDocArchitecture::CleanResourceTarget() const {
-    if (Zam_CResource* resource = SelectedBoxResource()) return resource;
-    if (SelectedBoxConfiguration()) return dynamic_cast<Zam_CResource*>(SelectedTreeElement());
-    return nullptr;
-}
+Zam_CResource* Zam_CDocArchitecture::CleanResourceTarget() const { return ChosenResource(); }
 
 void Zam_CDocArchitecture::CleanResource() {
     if (!ConfirmClean()) return;
@@ -494,7 +494,7 @@ std::optional<bool> Zam_CDocArchitecture::IsBuildCommandEnabled(int id) {
             return writable;
         case ZAM_CMD_BUILD_RESOURCE:
         case ZAM_CMD_REBUILD_RESOURCE:
-            return writable && selected && selected->GetResource();
+            return writable && SelectedResource(*this) != nullptr;
         case ZAM_CMD_BUILD_PROGRAM:
             return writable && GetActiveView() && GetActiveView()->GetViewKind() == 1 && selected &&
                    selected->GetType() == 6;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <filesystem>
 
+#include "platform/folders/Folders.h"
 #include "platform/modules/Module.h"
 #include "platform/paths/Paths.h"
 #include "platform/usermsg/UserMessages.h"
@@ -115,6 +116,10 @@ Zam_CDlgExportRes::Zam_CDlgExportRes(Zam_CProjectElement* element, int subData, 
     const bool offersResourceFile = m_elementKind == kResource && !m_subData;
     if (offersResourceFile) filters << kResourceFilter;
     setNameFilters(filters);
+    // The chooser starts where the user last put or took an exchange file;
+    // the element's own folder until then.
+    const std::string last = plat::folders::LastExchangeFolder();
+    if (!last.empty()) folder = last;
     if (!folder.empty()) setDirectory(QString::fromStdString(folder));
     selectFile(QString::fromStdString(name));
     setLabelText(QFileDialog::Accept, kStart);
@@ -137,6 +142,7 @@ void Zam_CDlgExportRes::Export() {
     const std::string extension = m_resourceFile ? ".rxf" : ".pxf";
     if (path.find(extension) == std::string::npos) path += extension;
     m_filePath = path;
+    plat::folders::RememberExchangeFolder(path);
     std::error_code error;
     if (std::filesystem::exists(path, error) &&
         usermsg::MessageBox(Replace(kExists, path), windowTitle().toStdString(),

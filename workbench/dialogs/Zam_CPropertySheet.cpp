@@ -4,8 +4,10 @@
 #include <QDialogButtonBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Qesh/Qesh.h"
@@ -153,12 +155,25 @@ Zam_CPropertySheet::~Zam_CPropertySheet() {
     m_Pages.clear();
 }
 
+namespace {
+// What a tab takes beside its title (its margins and frame), in pixels.
+constexpr int kTabPadding = 24;
+}  // namespace
+
 void Zam_CPropertySheet::AddPropertyPage(Zam_CPropertyPage* page) {
     page->m_pSheet = this;
     m_Pages.push_back(page);
     m_bSwitching = true;
     m_pTabs->addTab(page, page->GetTitle());
     m_bSwitching = false;
+    // Every tab shows its whole title: the sheet is as wide as its tabs,
+    // with no scroll arrows.
+    QTabBar* bar = m_pTabs->tabBar();
+    bar->setElideMode(Qt::ElideNone);
+    int tabs = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        tabs += bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + kTabPadding;
+    m_pTabs->setMinimumWidth(std::max(m_pTabs->minimumWidth(), tabs + kTabPadding));
 }
 
 void Zam_CPropertySheet::showEvent(QShowEvent* event) {

@@ -114,6 +114,9 @@ constexpr std::pair<int, const char*> kProjectCommands[] = {
     {889, "Close the dictionary to build the resource."},
     {927, "Close the dictionary to download."},
     {969, "Close the dictionary to download the on-line change."},
+    // The rebuilds are held back with the builds they repeat.
+    {987, "Close the dictionary to rebuild the project."},
+    {988, "Close the dictionary to rebuild the resource."},
 };
 
 const char* ProjectCommandRefusal(int id) {

@@ -363,10 +363,19 @@ void Zam_CView1499ArchiHard::drawBackground(QPainter* painter, const QRectF& rec
                 line->Draw(*painter, clip);
 }
 
+Zam_CGraphItem* Zam_CView1499ArchiHard::LineAt(const QPoint& view) const {
+    Zam_CGraphItem* network = nullptr;
+    for (size_t i = 1; i < m_lines.size(); ++i) {
+        Zam_CGraphItem* line = m_lines[i];
+        if (!line || !line->HitTest(view)) continue;
+        if (line->GetItemKind() == ZAM_ITEM_CONNECTION) return line;
+        if (!network) network = line;
+    }
+    return network;
+}
+
 Zam_CGraphItem* Zam_CView1499ArchiHard::ItemAtPoint(const QPoint& client) const {
-    const QPoint view = ClientToView(client);
-    for (size_t i = 1; i < m_lines.size(); ++i)
-        if (m_lines[i] && m_lines[i]->HitTest(view)) return m_lines[i];
+    if (Zam_CGraphItem* line = LineAt(ClientToView(client))) return line;
     return Zam_CViewArchitecture::ItemAtPoint(client);
 }
 
@@ -385,9 +394,7 @@ void Zam_CView1499ArchiHard::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !m_pCurrentAction && !m_pConnectionStart) {
         const QPoint client = event->position().toPoint();
         const QPoint view = ClientToView(client);
-        Zam_CGraphItem* line = nullptr;
-        for (size_t i = 1; i < m_lines.size() && !line; ++i)
-            if (m_lines[i] && m_lines[i]->HitTest(view)) line = m_lines[i];
+        Zam_CGraphItem* line = LineAt(view);
         if (line && !line->IsSelected()) {
             m_pConnectionStart = line;
             ActivateAndSelect(line);

@@ -28,6 +28,9 @@ public:
     // The lines array (network lines and connections; entry 0 empty).
     const std::vector<Zam_CGraphItem*>& GetLines() const { return m_lines; }
     Zam_CGraphItem* ItemAtPoint(const QPoint& client) const override;
+    // The line item at a document point: a connection before a network,
+    // since a plug's head is drawn over the network's band.
+    Zam_CGraphItem* LineAt(const QPoint& view) const;
 
     int OnElementRemoved(uint32_t kind, Zam_CProjectElement* element) override;
     int OnElementAdded(uint32_t kind, Zam_CProjectElement* element) override;

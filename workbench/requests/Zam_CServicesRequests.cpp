@@ -220,16 +220,48 @@ std::string Zam_EditorProgramTitle(const std::string& program) {
     return program;
 }
 
+namespace {
+
+// The programs of the project that the editor program has open, each
+// asked once.
+std::vector<std::string> OpenProgramsOf(Zam_CProject* project, const std::string& editorProgram) {
+    std::vector<std::string> names;
+    if (!project) return names;
+    std::vector<Zam_CNode*> pending(project->GetChildren().rbegin(), project->GetChildren().rend());
+    while (!pending.empty()) {
+        Zam_CNode* node = pending.back();
+        pending.pop_back();
+        if (auto* program = dynamic_cast<Zam_CProgram*>(node)) {
+            const char* editor = Zam_EditorProgramOf(*program);
+            if (editor && plat::text::EqualsNoCase(editor, editorProgram) && Zam_IsProgramSourceOpen(*program))
+                names.push_back(program->GetName());
+        }
+        const std::vector<Zam_CNode*>& children = node->GetChildren();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return names;
+}
+
+}  // namespace
+
 std::vector<std::string> Zam_OpenDocumentNames() {
     std::vector<std::string> names;
-    if (CZamApp* app = Zam_GetApp())
+    CZamApp* app = Zam_GetApp();
+    if (app)
         if (DIC_CChildFrame* dictionary = Zam_GetDictionaryFrame(*app))
             names.push_back(dictionary->windowTitle().toStdString());
     char programs[256] = {};
     if (ZAM_QESH(QeshGetOpenEditors, programs, static_cast<int32_t>(sizeof programs)) <= 0) return names;
     std::istringstream lines(programs);
-    for (std::string program; std::getline(lines, program);)
-        if (!program.empty()) names.push_back(Zam_EditorProgramTitle(program));
+    for (std::string program; std::getline(lines, program);) {
+        if (program.empty()) continue;
+        // Each program of the project open there, named as the user knows
+        // it; the editor alone when it holds none of them.
+        const std::string title = Zam_EditorProgramTitle(program);
+        const std::vector<std::string> open = OpenProgramsOf(app ? app->GetOpenProject() : nullptr, program);
+        for (const std::string& name : open) names.push_back(name + ", in the " + title);
+        if (open.empty()) names.push_back(title);
+    }
     return names;
 }
 

@@ -206,8 +206,10 @@ int Zam_IsEditorOrDictionaryOpen(int flag);
 // True while the workbench's dictionary window is open.
 bool Zam_IsDictionaryOpen();
 // What Zam_IsEditorOrDictionaryOpen counts, by the names the user knows
-// them by: the dictionary window's title, then each editor program as the
-// Window menu names it.
+// them by: the dictionary window's title, then each program of the project
+// open in an editor program ("Counter, in the LD, FBD, IL and ST editor"),
+// or the editor program alone, as the Window menu names it, when it holds
+// none of them.
 std::vector<std::string> Zam_OpenDocumentNames();
 // What an editor program is called in the Window menu and the messages.
 std::string Zam_EditorProgramTitle(const std::string& program);

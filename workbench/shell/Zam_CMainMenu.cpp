@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -411,19 +413,36 @@ void FillRecentFiles(Zam_CMainFrame& frame, QMenu* menu, QAction* before) {
     InsertMarkedSeparator(menu, before, "ZamRecent");
 }
 
-// The editor programs open now, at the end of the Window menu: choosing
-// one brings it to the front.
-void FillOpenEditors(QMenu* menu) {
-    RemoveFilledEntries(menu, "ZamEditor");
+// The workbench's own windows, the active one checked, then the editor
+// programs open now, at the end of the Window menu: choosing one brings it
+// to the front.
+void FillOpenWindows(Zam_CMainFrame& frame, QMenu* menu) {
+    RemoveFilledEntries(menu, "ZamWindow");
+    int number = 0;
+    if (QMdiArea* area = frame.GetMdiArea()) {
+        bool first = true;
+        for (QMdiSubWindow* window : area->subWindowList()) {
+            if (!window->isVisible()) continue;
+            if (first) InsertMarkedSeparator(menu, nullptr, "ZamWindow");
+            first = false;
+            QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(window->windowTitle()));
+            action->setProperty("ZamWindow", true);
+            action->setCheckable(true);
+            action->setChecked(window == area->activeSubWindow());
+            QPointer<QMdiSubWindow> chosen(window);
+            QObject::connect(action, &QAction::triggered, menu, [area, chosen] {
+                if (chosen) area->setActiveSubWindow(chosen);
+            });
+        }
+    }
     char programs[256] = {};
     if (ZAM_QESH(QeshGetOpenEditors, programs, static_cast<int32_t>(sizeof programs)) <= 0) return;
-    InsertMarkedSeparator(menu, nullptr, "ZamEditor");
+    InsertMarkedSeparator(menu, nullptr, "ZamWindow");
     std::istringstream lines(programs);
-    int number = 0;
     for (std::string program; std::getline(lines, program);) {
         if (program.empty()) continue;
         QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(Zam_EditorProgramTitle(program))));
-        action->setProperty("ZamEditor", true);
+        action->setProperty("ZamWindow", true);
         QObject::connect(action, &QAction::triggered, menu,
                          [program] { ZAM_QESH(QeshActivateEditor, program.c_str()); });
     }
@@ -494,7 +513,8 @@ void Zam_CreateMainMenus(Zam_CMainFrame& frame) {
         QObject::connect(fileMenu, &QMenu::aboutToShow, &frame,
                          [&frame, fileMenu, recentPlace] { FillRecentFiles(frame, fileMenu, recentPlace); });
     if (QMenu* windowMenu = bar->findChild<QMenu*>(QStringLiteral("Window")))
-        QObject::connect(windowMenu, &QMenu::aboutToShow, &frame, [windowMenu] { FillOpenEditors(windowMenu); });
+        QObject::connect(windowMenu, &QMenu::aboutToShow, &frame,
+                         [&frame, windowMenu] { FillOpenWindows(frame, windowMenu); });
 }
 
 int Zam_FindMenuItem(QMenu* menu, int commandId, QMenu** foundMenu, int* position) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -790,6 +791,8 @@ TEST_F(ShellTest, BuildCommandsGreyWhileTheDictionaryIsActiveSayWhy) {
         {888, "Close the dictionary to build the project."},
         {889, "Close the dictionary to build the resource."},
         {886, "Close the dictionary to build the program."},
+        {987, "Close the dictionary to rebuild the project."},
+        {988, "Close the dictionary to rebuild the resource."},
     };
     for (const auto& [id, tip] : held) {
         SCOPED_TRACE(id);
@@ -812,6 +815,46 @@ TEST_F(ShellTest, BuildCommandsGreyWhileTheDictionaryIsActiveSayWhy) {
     frame_->UpdateCommandStates();
     EXPECT_TRUE(Enabled(888));
     ExpectDisabledCommandsSayWhy(*frame_);
+}
+
+// The Window menu lists the workbench's own windows, the active one
+// checked; choosing one brings it to the front. The menu is kept as
+// artifacts/zam-window-menu.png of the build folder.
+TEST_F(ShellTest, TheWindowMenuListsTheOpenWindowsAndActivatesTheChosenOne) {
+    Start(install_.SampleDatabase());
+    QMdiArea* area = frame_->GetMdiArea();
+    ASSERT_NE(area, nullptr);
+    QStringList titles;
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (window->isVisible()) titles << window->windowTitle();
+    ASSERT_GE(titles.size(), 2) << titles.join(" | ").toStdString();
+    QTest::keyClick(frame_, Qt::Key_W, Qt::AltModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }, 2000));
+    QStringList listed;
+    QAction* other = nullptr;
+    for (QAction* action : menu->actions()) {
+        const QString text = action->text().section(' ', 1);
+        if (!titles.contains(text)) continue;
+        listed << text;
+        QMdiSubWindow* active = area->activeSubWindow();
+        EXPECT_EQ(action->isChecked(), active && active->windowTitle() == text) << text.toStdString();
+        if (!action->isChecked()) other = action;
+    }
+    EXPECT_EQ(listed.size(), titles.size()) << listed.join(" | ").toStdString();
+    const fs::path artifacts = fs::path(VELMORA_OUT_DIR) / "artifacts";
+    fs::create_directories(artifacts);
+    EXPECT_TRUE(testsupport::SaveScreenPicture(
+        QString::fromStdString((artifacts / "zam-window-menu.png").string()), {frame_, menu}));
+    ASSERT_NE(other, nullptr);
+    const QString chosen = other->text().section(' ', 1);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(other).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return area->activeSubWindow() && area->activeSubWindow()->windowTitle() == chosen;
+    }, 2000));
 }
 
 // Printing changes nothing: File > Print stays enabled on line and in a

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,8 @@ Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, co
     m_pComment = new QLineEdit(zam_qttext::Db(comment), this);
     plat::codepage::Guard(m_pComment);
     m_pComment->setObjectName("ZamComment");
+    FitToText(m_pName);
+    FitToText(m_pComment);
     m_pCommentLabel = new QLabel("Comment", this);
     form->addRow("Name", m_pName);
     form->addRow(m_pCommentLabel, m_pComment);
@@ -47,7 +50,19 @@ Zam_CDlgName::Zam_CDlgName(const std::string& title, const std::string& name, co
 std::string Zam_CDlgName::GetName() const { return zam_qttext::DbBytes(m_pName->text().trimmed()); }
 std::string Zam_CDlgName::GetComment() const { return zam_qttext::DbBytes(m_pComment->text()); }
 void Zam_CDlgName::SetName(const std::string& name) { m_pName->setText(zam_qttext::Db(name)); }
-void Zam_CDlgName::SetComment(const std::string& comment) { m_pComment->setText(zam_qttext::Db(comment)); }
+void Zam_CDlgName::SetComment(const std::string& comment) {
+    m_pComment->setText(zam_qttext::Db(comment));
+    FitToText(m_pComment);
+}
+
+void Zam_CDlgName::FitToText(QLineEdit* field) {
+    // Wide enough for its text (up to a width that still fits a screen),
+    // and the text's start in view.
+    constexpr int kMargin = 24, kWidest = 560;
+    const int wanted = field->fontMetrics().horizontalAdvance(field->text()) + kMargin;
+    field->setMinimumWidth(std::min(std::max(wanted, field->minimumWidth()), kWidest));
+    field->setCursorPosition(0);
+}
 
 void Zam_CDlgName::SetProject(const std::string& folder, const std::string& name, const std::string& comment) {
     m_bProject = true;

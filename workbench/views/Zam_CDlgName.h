@@ -39,6 +39,7 @@ public:
 
 private:
     bool Refuse(const std::string& message, QLineEdit* field);
+    static void FitToText(QLineEdit* field);
 
     QLineEdit* m_pName;
     QLineEdit* m_pComment;

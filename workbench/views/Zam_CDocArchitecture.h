@@ -437,6 +437,10 @@ protected:
     Zam_CProjectElement* SelectedTreeElement() const;
     Zam_CResource* SelectedBoxResource() const;
     Zam_CConfiguration* SelectedBoxConfiguration() const;
+    // The resource a resource's own commands (its properties, its rename,
+    // its clean) act on: the selected resource box's, or the resource
+    // chosen in the selected configuration box's tree.
+    Zam_CResource* ChosenResource() const;
     // The active view's list of elements for the next command (null
     // without an active view).
     std::vector<Zam_CProjectElement*>* ActiveSelectionList() const;
@@ -525,6 +529,11 @@ bool Zam_IsVersionControlEnabled(bool refresh);
 // and `show` is set, "Document is currently open" is shown, naming the
 // program, its editor and the refused `operation` ("rename", "delete", ...).
 bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation = nullptr);
+// The editor program of a program's language ("Vek", "Lyrsfc", "Orkfc"),
+// nullptr for a language without editor; whether that editor has the
+// program's source open.
+const char* Zam_EditorProgramOf(const Zam_CProgram& program);
+bool Zam_IsProgramSourceOpen(Zam_CProgram& program);
 
 // The document of the single-resource mode.
 class Zam_CDocSingleRes : public Zam_CDocArchitecture {

@@ -200,24 +200,30 @@ bool AskDescription(QWidget* parent, Zam_CProjectElement* element, const std::st
 
 }  // namespace
 
-bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation) {
-    if (!program) return false;
-    const char* editor = nullptr;
-    const char* editorProgram = nullptr;
-    switch (program->GetLanguage()) {
-        case LANG_SFC: editor = "LYRSF1", editorProgram = "Lyrsfc"; break;
-        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: editor = "VEK", editorProgram = "Vek"; break;
-        case LANG_FC: editor = "ORKFC", editorProgram = "Orkfc"; break;
-        default: return false;
+const char* Zam_EditorProgramOf(const Zam_CProgram& program) {
+    switch (program.GetLanguage()) {
+        case LANG_SFC: return "Lyrsfc";
+        case LANG_ST: case LANG_IL: case LANG_LD: case LANG_FBD: return "Vek";
+        case LANG_FC: return "Orkfc";
+        default: return nullptr;
     }
+}
+
+bool Zam_IsProgramSourceOpen(Zam_CProgram& program) {
+    const char* editorProgram = Zam_EditorProgramOf(program);
+    if (!editorProgram) return false;
     std::string folder;
-    program->GetDir(folder);
-    const std::string file = folder + "/" + program->GetName() + ".STF";
-    if (!ZAM_QESH(QeshIsFileOpen, file.c_str(), editor)) return false;
+    program.GetDir(folder);
+    const std::string file = folder + "/" + program.GetName() + ".STF";
+    return ZAM_QESH(QeshIsFileOpen, file.c_str(), editorProgram) != 0;
+}
+
+bool Zam_IsProgramOpenInEditor(Zam_CProgram* program, bool show, const char* operation) {
+    if (!program || !Zam_IsProgramSourceOpen(*program)) return false;
     // The message names the document, where it is open and what was refused.
     if (show)
         usermsg::MessageBox(Str(ZAM_IDS_DOCUMENT_OPEN) + "\n\n" + program->GetName() + " is open in the " +
-                                Zam_EditorProgramTitle(editorProgram) +
+                                Zam_EditorProgramTitle(Zam_EditorProgramOf(*program)) +
                                 (operation ? std::string(": close it there to ") + operation + " it." : std::string(".")),
                             Zam_DocCaption(), usermsg::MB_OK);
     return true;
@@ -349,6 +355,12 @@ Zam_CResource* Zam_CDocArchitecture::SelectedBoxResource() const {
 Zam_CConfiguration* Zam_CDocArchitecture::SelectedBoxConfiguration() const {
     if (!m_pSelectedItem || m_pSelectedItem->GetItemKind() != ZAM_ITEM_CONFIGURATION) return nullptr;
     return dynamic_cast<Zam_CConfiguration*>(m_pSelectedItem->GetElement());
+}
+
+Zam_CResource* Zam_CDocArchitecture::ChosenResource() const {
+    if (Zam_CResource* resource = SelectedBoxResource()) return resource;
+    if (SelectedBoxConfiguration()) return dynamic_cast<Zam_CResource*>(SelectedTreeElement());
+    return nullptr;
 }
 
 std::vector<Zam_CProjectElement*>* Zam_CDocArchitecture::ActiveSelectionList() const {
@@ -850,7 +862,7 @@ void Zam_CDocArchitecture::ShowElementProperties(int id) {
     Zam_CProjectElement* tree = SelectedTreeElement();
     std::string title;
     if (id == ID_RESOURCE_PROPERTIES) {
-        element = SelectedBoxResource();
+        element = ChosenResource();
         title = Str(ZAM_IDS_KIND_RESOURCE) + " " + Str(ZAM_IDS_PROPERTIES);
     } else if (id == ID_CONFIGURATION_PROPERTIES) {
         element = SelectedBoxConfiguration();
@@ -1169,8 +1181,8 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (id == ID_RENAME_CONFIGURATION && !SelectedBoxConfiguration()) return false;
             return !workbenchLocked && !readOnly;
         case ID_RENAME_RESOURCE:
-            if (IsTreeDragInProgress() || readOnly || !SelectedBoxResource()) return false;
-            return !(SelectedBoxResource()->IsLockedByUser());
+            if (IsTreeDragInProgress() || readOnly || !ChosenResource()) return false;
+            return !(ChosenResource()->IsLockedByUser());
         case ID_RENAME_IN_TREE: {
             if (IsTreeDragInProgress() || readOnly || !m_pSelectedItem || !tree) return false;
             if (tree->GetType() == ZAM_TYPE_PROGRAM)
@@ -1190,7 +1202,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             if (SelectedBoxResource()) return !tree || tree->GetType() == ZAM_TYPE_PROGRAM;
             return SelectedBoxConfiguration() != nullptr;
         case ID_RESOURCE_PROPERTIES:
-            return SelectedBoxResource() != nullptr;
+            return ChosenResource() != nullptr;
         case ID_CONFIGURATION_PROPERTIES:
             return SelectedBoxConfiguration() != nullptr;
         case ID_PROPERTIES: {
@@ -1301,7 +1313,7 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
                 return true;
             }
             Zam_CProjectElement* element = m_pProject;
-            if (id == ID_RENAME_RESOURCE) element = SelectedBoxResource();
+            if (id == ID_RENAME_RESOURCE) element = ChosenResource();
             if (id == ID_RENAME_CONFIGURATION) element = SelectedBoxConfiguration();
             if (!element) return true;
             if (id != ID_RENAME_RESOURCE && !element->IsCanChangeDisposition()) {

@@ -128,6 +128,22 @@ TEST_F(ZorBindingListTest, ShowsTheLinksAndBindingsOfTheProject) {
 // placeholder row of the list, New in the caption bar opens the binding dialog, where Count and a
 // consumer of Res2 are chosen with the keys: one exchange row over LocalNet with a value row per
 // parameter at its default, listed at once. Zor_Stop ends the list.
+// With three resources the matrix's columns grow narrow, but its row
+// headers stay wide enough for each resource's picture and whole name.
+// Kept as artifacts/zor-matrix-three-resources.png.
+TEST_F(ZorBindingListTest, RowHeadersShowTheWholeNamesOfThreeResources) {
+    AddResource("Res3", 3);
+    Zor_CBindingList dialog;
+    ASSERT_EQ(dialog.Init(Database(), Folder("Res1"), Folder("Res2"), server_.get(), 0), 1);
+    dialog.show();
+    QApplication::processEvents();
+    CGridCtrl& matrix = *dialog.Matrix();
+    ASSERT_EQ(matrix.GetItemCount(), 3);
+    QHeaderView* rows = matrix.verticalHeader();
+    EXPECT_GE(rows->width(), rows->sizeHint().width());
+    EXPECT_TRUE(seltest::SaveScreenshot(dialog, "zor-matrix-three-resources"));
+}
+
 TEST_F(ZorBindingListTest, NewBindingFromTheCaptionBar) {
     bool ran = false;
     int debugWhileOpen = -1;

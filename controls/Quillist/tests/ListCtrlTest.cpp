@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
 #include <algorithm>
@@ -154,6 +155,33 @@ TEST(ListCtrl, EditableColumnTakesTypedText) {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the delegate commits after the key
     EXPECT_EQ(row->GetCellText(1), "42");
+}
+
+// A cell edited with a list box in a narrow column shows its choice whole
+// ("BOOL", not "BOC" under the drop-down arrow): the box is as wide as its
+// choices need.
+TEST(ListCtrl, AListBoxInANarrowColumnShowsItsChoiceWhole) {
+    App();
+    CListCtrlEx list;
+    list.InsertColumn(0, "Name", LVC_TEXT_COLUMN, 0, 100);
+    list.InsertColumn(1, "Type", LVC_TEXT_COLUMN, 0, 40);
+    list.GetColumnInfo(1)->SetReadOnly(0);
+    list.OnFillListBox = [](CRowObj*, int column, std::vector<std::string>& choices) {
+        if (column != 1) return false;
+        choices = {"BOOL", "DINT", "STRING"};
+        return true;
+    };
+    CRowObj* row = list.AddRow("x");
+    list.SetCellText(row, 1, "BOOL");
+    list.resize(300, 200);
+    list.show();
+    list.setCurrentIndex(list.IndexOf(row, 1));
+    list.edit(list.IndexOf(row, 1));
+    QApplication::processEvents();
+    auto* box = list.findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "BOOL");
+    EXPECT_GE(box->width(), box->sizeHint().width());
 }
 
 // Cells hold database texts in the code page: a stored byte shows as its

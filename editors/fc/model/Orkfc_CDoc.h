@@ -24,6 +24,8 @@ public:
     // An area of the chart (chart units) to repaint in every chart view.
     virtual void InvalidateChart(const Orkfc_Rect&) {}
     virtual void UpdateAllViews() {}
+    // The chart's modified flag changed.
+    virtual void ModifiedChanged(bool) {}
     virtual void SetChartSize(int32_t, int32_t) {}
     virtual void Beep() {}
     virtual void ShowStatusText(const std::string&) {}
@@ -194,7 +196,12 @@ public:
     const std::string& PouName() const { return pouName_; }
     void SetPouName(const std::string& n) { pouName_ = n; }
     bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool m = true) { modified_ = m; }
+    // The host hears of each change of the flag (its windows mark it).
+    void SetModifiedFlag(bool m = true) {
+        if (m == modified_) return;
+        modified_ = m;
+        if (host_) host_->ModifiedChanged(m);
+    }
     // Items entered by the last paste or snapshot read, by record number.
     const std::map<uint16_t, Orkfc_CItem*>& NumberMap() const { return numberMap_; }
     bool IsReadOnly() { return host_->IsReadOnly(); }

@@ -1630,6 +1630,27 @@ TEST_F(OrkfcAppTest, TheWorkbenchsWindowMenuBringsTheEditorToTheFront) {
 // The File menu holds what a user does with the chart: Close, Save and
 // Print beside Open and Exit. Ctrl+S saves a modified chart in place, and
 // Close from the menu closes its window.
+// An edit of the chart marks its window's title as modified ("*" after
+// the name); saving takes the mark away. Kept as
+// artifacts/orkfc-modified-title.png.
+TEST_F(OrkfcAppTest, AnEditMarksTheChartsTitleAndSavingClearsIt) {
+    ASSERT_TRUE(Start({tank_}));
+    Frame()->show();
+    Orkfc_CChildFrame* child = Frame()->GetActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    Orkfc_CView* view = child->GetView(0);
+    EXPECT_TRUE(child->windowTitle().contains(QStringLiteral("[*]"))) << child->windowTitle().toStdString();
+    EXPECT_FALSE(child->isWindowModified());
+    Frame()->SetTool(CMainFrame::kToolTest);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(420, 300));
+    ASSERT_TRUE(Frame()->GetActiveDocument()->IsModified());
+    EXPECT_TRUE(child->isWindowModified());
+    Screenshot("orkfc-modified-title.png");
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+    EXPECT_FALSE(child->isWindowModified());
+}
+
 TEST_F(OrkfcAppTest, TheFileMenuSavesPrintsAndClosesTheChart) {
     ASSERT_TRUE(Start({tank_}));
     Frame()->show();
@@ -1656,6 +1677,9 @@ TEST_F(OrkfcAppTest, TheFileMenuSavesPrintsAndClosesTheChart) {
     QApplication::processEvents();
     EXPECT_EQ(Frame()->GetActiveChildFrame(), nullptr);
     EXPECT_TRUE(app_->GetDocuments().empty());
+    // Without a chart, the bar's Save and Split wait for one.
+    for (int id : {57603, 802}) EXPECT_FALSE(Frame()->GetCommandAction(id)->isEnabled()) << id;
+    Screenshot("orkfc-no-chart.png");
 }
 
 // Closing one chart window while a build of this editor runs asks whether

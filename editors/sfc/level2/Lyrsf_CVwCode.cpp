@@ -1149,7 +1149,8 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
     case 907: {
         const Lyrsf_CApp* app = Lyrsf_CApp::Get();
         if (!app || !app->m_nTestMode) return false;
-        if (const Lyrsfc_CRichEditColor* text = CurrentTextView()) return text->textCursor().hasSelection();
+        if (const Lyrsfc_CRichEditColor* text = CurrentTextView())
+            return text->textCursor().hasSelection() && SelectionNamesBlockInstance(*text);
         Lyrsf_CGXLd* cell = GetCurrentLdCell();
         _EltRef ref;
         return cell && cell->GetSelectedElementRef(&ref) == nak_kind::kBlock;
@@ -1159,8 +1160,9 @@ bool Lyrsf_CVwCode::IsCommandEnabled(int id) const {
     case 869: case 999: return writable && IsCurrentTextBlock();
     case 57637: return writable;
     case 57634: case 57635: case 782: {
-        // They take the selection of a text; the LD cell copies and cuts its own.
-        if (!writable) return false;
+        // They take the selection of a text; the LD cell copies and cuts its
+        // own. Copy changes nothing: it is offered on a read-only chart too.
+        if (!writable && id != 57634) return false;
         if (const Lyrsfc_CRichEditColor* text = CurrentTextView()) return text->textCursor().hasSelection();
         return GetCurrentLdCell() != nullptr;
     }
@@ -1368,6 +1370,18 @@ int Lyrsf_CVwCode::OnZoomMessage(int zoom, int second) {
     cell->m_nZoomFactor = zoom / 100;
     update();
     return 0;
+}
+
+bool Lyrsf_CVwCode::SelectionNamesBlockInstance(const Lyrsfc_CRichEditColor& text) const {
+    // The database is read once per selected text, not at each update.
+    const QString selected = text.GetSelectedText();
+    if (selected != m_debugFbText || !m_bDebugFbKnown) {
+        m_debugFbText = selected;
+        m_bDebugFbKnown = true;
+        m_bDebugFbInstance =
+            m_pDoc && m_pDoc->NamesBlockInstance(plat::codepage::GuardedBytes(selected));
+    }
+    return m_bDebugFbInstance;
 }
 
 void Lyrsf_CVwCode::DebugFB() {

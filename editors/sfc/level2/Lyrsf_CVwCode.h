@@ -302,6 +302,12 @@ private:
     Lyrsfc_CRichEditColor* CurrentTextView() const;
     Lyrsf_CCodeWnd* CurrentCodeGrid() const;
     bool IsCurrentTextBlock() const;
+    // Whether the text selected in `text` names a block instance, which
+    // Debug FB opens; the answer kept for the selected text.
+    bool SelectionNamesBlockInstance(const Lyrsfc_CRichEditColor& text) const;
+    mutable QString m_debugFbText;
+    mutable bool m_bDebugFbKnown = false;
+    mutable bool m_bDebugFbInstance = false;
     Lyrsf_CDoc* m_pDoc;
     Lyrsf_CElt* m_pElement = nullptr;
     std::string m_strCaption;

@@ -112,7 +112,10 @@ void Lyrsf_CDraw::DrawTextInRect(const std::string& text, const Lyrsf_Rect& rect
     if (!m_pDC || m_bXor) return;
     const Lyrsf_Rect r = DevRect(rect.left, rect.top, rect.right, rect.bottom);
     const int32_t height = r.bottom - r.top;
-    const int32_t y = r.top + (height + m_pDC->FontCellHeight()) / 2 - 1;
+    // The font's cell height comes negative (the mapping of the device);
+    // the text is drawn on its baseline.
+    const int32_t y = alignment == ALIGN_LEFT_TOP ? r.top + 1 - m_pDC->FontCellHeight()
+                                                  : r.top + (height + m_pDC->FontCellHeight()) / 2 - 1;
     std::string shown = text;
     const int32_t width = r.right - r.left;
     // The longest prefix narrower than the rectangle (linear in the text).
@@ -120,8 +123,9 @@ void Lyrsf_CDraw::DrawTextInRect(const std::string& text, const Lyrsf_Rect& rect
     while (fits < shown.size() && m_pDC->TextWidth(shown.substr(0, fits + 1)) < width) ++fits;
     shown.resize(fits);
     if (shown.empty()) return;
-    const int32_t x = alignment == ALIGN_LEFT ? r.left + 1 : (r.left + r.right) / 2 + 1;
-    m_pDC->Text(x, y, shown, alignment != ALIGN_LEFT);
+    const bool left = alignment == ALIGN_LEFT || alignment == ALIGN_LEFT_TOP;
+    const int32_t x = left ? r.left + 1 : (r.left + r.right) / 2 + 1;
+    m_pDC->Text(x, y, shown, !left);
 }
 
 void Lyrsf_CDraw::DrawJumpArrow(int32_t x, int32_t y, int selected, const std::string& text) {

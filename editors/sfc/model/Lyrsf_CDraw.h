@@ -54,7 +54,10 @@ public:
         COLOUR_BOX_SHADOW = 0xCCCCCC,
         COLOUR_HANDLE = 0x0000FF,
     };
-    enum : int32_t { ALIGN_CENTRE = 0, ALIGN_LEFT = 1 };
+    // ALIGN_LEFT_TOP: left-aligned, the text's top on the rectangle's top
+    // whatever the font's height (a text taller than its rectangle then
+    // overflows below it, never above).
+    enum : int32_t { ALIGN_CENTRE = 0, ALIGN_LEFT = 1, ALIGN_LEFT_TOP = 2 };
 
     Lyrsf_CDraw();
     virtual int IsEraseMode() const { return m_bErase; }

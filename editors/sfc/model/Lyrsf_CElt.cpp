@@ -707,6 +707,7 @@ void Lyrsf_CTrs::Draw(Lyrsf_CCtx& context) {
         context.DrawTextInRect(GetName(), {x + W + 2, y + 2, x + 3 * W - 2, y + H - 2},
                                Lyrsf_CDraw::ALIGN_CENTRE);
     else
+        // In the lower half of the cell, below the bar.
         context.DrawTextInRect(GetName(), {x + W / 2 + 1, y + H / 2, x + W + 3, y + H / 2 + 4},
-                               Lyrsf_CDraw::ALIGN_LEFT);
+                               Lyrsf_CDraw::ALIGN_LEFT_TOP);
 }

@@ -1716,6 +1716,37 @@ TEST_F(LyrsfcLevel2Test, ZoomedInChartShowsEachElementsGrid) {
     EXPECT_EQ(view_->GetCodeWindow(named["T1"]), nullptr);
 }
 
+// Zoomed in, a transition's name stands in the lower half of its cell,
+// below its bar (w 16, h 12): no ink of "T1" above the bar's row between
+// the bar and the code box. Kept as artifacts/lyrsfc-transition-name.png.
+TEST_F(LyrsfcLevel2Test, ZoomedInATransitionsNameStandsBelowItsBar) {
+    ASSERT_NE(Open(), nullptr);
+    Lyrsf_CElt* t1 = nullptr;
+    for (Lyrsf_CElt* e : Document()->GetElements())
+        if (e->GetName() == "T1") t1 = e;
+    ASSERT_NE(t1, nullptr);
+    view_->SetZoom(100);
+    view_->repaint();
+    QApplication::processEvents();
+    const QImage image = view_->grab().toImage();
+    Screenshot("lyrsfc-transition-name.png");
+    const Lyrsf_Point scale = Document()->GetContext().GetScale();
+    const Lyrsf_Point origin = Document()->GetContext().GetViewportOrigin();
+    const Lyrsf_Point at = t1->GetPosition();
+    const int bar = (at.y + 6) * scale.y + origin.y;
+    const int left = (at.x + 8 + 2) * scale.x + origin.x;
+    const int right = (at.x + 16 - 2) * scale.x + origin.x;
+    int inkBelow = 0, inkAbove = 0;
+    for (int x = left; x < right; ++x) {
+        for (int y = bar - 3 * scale.y; y < bar; ++y)
+            if (qGray(image.pixel(x, y)) < 128) ++inkAbove;
+        for (int y = bar + 1; y <= bar + 4 * scale.y; ++y)
+            if (qGray(image.pixel(x, y)) < 128) ++inkBelow;
+    }
+    EXPECT_EQ(inkAbove, 0);
+    EXPECT_GT(inkBelow, 0);
+}
+
 // Zoomed in, the chart's grids show their texts whole: S1's action A1
 // (its new grid's first cell current, the qualifier column not widened
 // by it) and T1's condition in its code box.
@@ -2478,8 +2509,15 @@ TEST_F(LyrsfcLevel2Test, LdDebugNamesForcedMembersAndOpensBlockInstances) {
     c.setPosition(11, QTextCursor::KeepAnchor);  // "Pump"
     text->setTextCursor(c);
     link.editedBlocks.clear();
+    // A BOOL is no block instance: Debug FB is not offered for it.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(907));
     Frame()->RouteCommand(907);
     EXPECT_TRUE(link.editedBlocks.empty());
+    // On line the text is read only, but what is selected can be copied.
+    EXPECT_TRUE(Frame()->IsCommandEnabled(57634));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(57635));
+    Frame()->RouteCommand(57634);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Pump"));
     ASSERT_EQ(Frame()->SetTestMode(0, 0), 1);
 }
 

@@ -496,6 +496,14 @@ TEST_F(LyrsfcTest, FileMenuClosesTheChartAndExits) {
     Frame()->UpdateCommandStates();
     EXPECT_FALSE(close->isEnabled());
     EXPECT_TRUE(exit->isEnabled());
+    // Without a chart the buttons of a chart are grey: the LD cell sizes,
+    // the grid, the Browser and the zoom box.
+    for (int id : {879, 881, 769, 908}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Frame()->GetCommandAction(id)->isEnabled());
+    }
+    ASSERT_NE(Frame()->GetOptionBar(), nullptr);
+    EXPECT_FALSE(Frame()->GetOptionBar()->GetZoomBox()->isEnabled());
     Screenshot("lyrsfc-chart-closed.png");
     click(exit, nullptr);
     EXPECT_FALSE(Frame()->isVisible());

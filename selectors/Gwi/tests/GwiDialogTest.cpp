@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <cstdio>
+#include <filesystem>
 #include <QToolTip>
 #include <fstream>
 
@@ -533,6 +536,38 @@ TEST_F(GwiDialogTest, ReopenedWithoutANameTheBoxKeepsItsFilters) {
 }  // namespace gwi_dialog_test
 
 namespace gwi_dialog_test {
+
+// A type the box took from a start name is not the user's choice: opened
+// again without a name (as for a block's pin, which asks for no type) the
+// box shows all types, and the list starts at its top, not where the
+// last name was.
+TEST_F(GwiDialogTest, ReopenedWithoutANameAfterANamedShowingTheBoxShowsAllTypesFromTheTop) {
+    for (int i = 0; i < 60; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "b%02d", i);
+        AddVariable(main_, kLocal, name, kBOOL);
+    }
+    QWidget owner;
+    owner.resize(400, 300);
+    Gwi_CInterface selector;
+    selector.Gwi_Init(0);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "b50", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    Gwi_CDialogVariables* d = selector.Dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TypeBox()->currentText(), "BOOL");
+    EXPECT_EQ(Selected(d), "b50");
+    QApplication::processEvents();
+    EXPECT_GT(d->List()->verticalScrollBar()->value(), 0);
+    QTest::keyClick(d, Qt::Key_Escape);
+    selector.Gwi_ShowDialog(server_.get(), &owner, 0, "", PouPath("Main"), 0, 0, 0, 0, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(d->TypeBox()->currentText(), "All Types");
+    EXPECT_EQ(d->List()->verticalScrollBar()->value(), 0);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    d->grab().save(QString::fromStdString((folder / "gwi-reopened-without-a-name.png").string()));
+    selector.Gwi_Close();
+}
 
 // The column widths go under the keys of the columns shown: switching the
 // list from variables to defined words keeps the variables' widths as such.

@@ -13,8 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -268,10 +270,13 @@ TEST_F(FerrunForms, ImportLogIsShownInTheToolWhenTheDesktopCannotOpenIt) {
         ImportForm& form = *window;
         form.SetShowLog(true);
         form.SetLogOpener(opener);
+        // Rows enough for a log longer than its window.
+        std::string rows;
+        for (int i = 0; i < 60; ++i) rows += "C1,R1,Tank" + std::to_string(i) + ",x,\r\n";
         std::string csv =
             env_.WriteFile("in.csv",
                            "Config,Resource,Name,Comment,\r\nC1,R1,Level1,\"\xD6lstand \xB0"
-                           "C\",\r\nC9,R1,\xD6l,x,\r\n");
+                           "C\",\r\nC9,R1,\xD6l,x,\r\n" + rows);
         form.SetFileName(csv);
         Tick(Find<QRadioButton>(form, "OptCsv"));
         QSignalSpy ended(&form, &ImportForm::RunEnded);
@@ -287,8 +292,24 @@ TEST_F(FerrunForms, ImportLogIsShownInTheToolWhenTheDesktopCannotOpenIt) {
         EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8("C9.R1.\u00D6l")))
             << text->toPlainText().toStdString();
         EXPECT_TRUE(text->toPlainText().contains("C1.R1.Level1"));
-        EXPECT_TRUE(text->toPlainText().contains("Added            1"))
+        EXPECT_TRUE(text->toPlainText().contains("Added            61"))
             << text->toPlainText().toStdString();
+        // The window opens on the log's end, where the summary is; Ctrl+Home
+        // and Ctrl+End move through it.
+        QApplication::processEvents();
+        QScrollBar* bar = text->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        int summary = text->document()->blockCount() - 1;
+        while (summary > 0 && text->document()->findBlockByNumber(summary).text().trimmed().isEmpty()) --summary;
+        const auto lastShown = [text] {
+            return text->cursorForPosition(QPoint(2, text->viewport()->height() - 2)).blockNumber();
+        };
+        EXPECT_GE(lastShown(), summary);
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_LT(lastShown(), summary);
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_GE(lastShown(), summary);
         if (opener == openers[0]) {
             Shot(form, "ferrun-import-log-where.png");
             Shot(*form.LogWindow(), "ferrun-import-log-window.png");

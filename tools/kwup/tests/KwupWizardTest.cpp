@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "platform/modules/Module.h"
+#include "platform/folders/Folders.h"
 #include "platform/testsupport/TestEnv.h"
 #include "platform/usermsg/UserMessages.h"
 #include "tools/kwup/Kwup_Arguments.h"
@@ -62,6 +63,22 @@ protected:
     std::string Calls() { return jal_->Entry<const char* (*)()>("KwupFakeJal_Calls")(); }
     void Reset(int32_t answer) { jal_->Entry<void (*)(int32_t)>("KwupFakeJal_Reset")(answer); }
 
+    // Clicks Browse and chooses the exchange file in the file chooser as a
+    // person types it; the folder the chooser started in, and its picture
+    // under `screenshot` when one is named.
+    void ChooseWithBrowse(QPushButton& browse, std::string& startFolder, const char* screenshot) {
+        QTimer::singleShot(100, [&, screenshot] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            startFolder = dialog->directory().absolutePath().toStdString();
+            if (screenshot) Screenshot(*dialog, screenshot);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!name) return dialog->reject();
+            QTest::keyClicks(name, QString::fromStdString(file_));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(&browse, Qt::LeftButton);
+    }
     int32_t Start(int32_t* reselect, int32_t* noImportRan) {
         int32_t r1 = -1, r2 = -1;
         return Kwup_Start(arguments_.c_str(), 1, 0, &r1, &r2, reselect, noImportRan, 0, "", nullptr);
@@ -154,17 +171,7 @@ TEST_F(KwupWizardTest, BrowseChoosesTheExchangeFileAndTheOptionsPageNamesThePou)
         Screenshot(wizard, "kwup-file-empty");
         auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
         ASSERT_NE(browse, nullptr);
-        QTimer::singleShot(100, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            startFolder = dialog->directory().absolutePath().toStdString();
-            Screenshot(*dialog, "kwup-file-browse");
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!name) return dialog->reject();
-            QTest::keyClicks(name, QString::fromStdString(file_));
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        QTest::mouseClick(browse, Qt::LeftButton);
+        ChooseWithBrowse(*browse, startFolder, "kwup-file-browse");
         EXPECT_EQ(wizard.findChild<QLineEdit*>("KwupFileEdit")->text().toStdString(), file_);
         Screenshot(wizard, "kwup-file-chosen");
         Click(wizard, QWizard::NextButton);
@@ -179,6 +186,29 @@ TEST_F(KwupWizardTest, BrowseChoosesTheExchangeFileAndTheOptionsPageNamesThePou)
     Start(&reselect, &noImportRan);
     EXPECT_EQ(startFolder, fs::canonical(project_).string());
     EXPECT_EQ(title, "Import POU");
+}
+
+// Browse starts where the user last chose an exchange file (an export's
+// folder, or the last import's), and the file chosen becomes that place.
+TEST_F(KwupWizardTest, BrowseStartsInTheFolderOfTheLastExchangeFile) {
+    WriteInfo("pou", "Counter");
+    Reset(1);
+    const std::string elsewhere = env_.Path("exported");
+    fs::create_directories(elsewhere);
+    plat::folders::RememberExchangeFolder(elsewhere + "/Mixer.pxf");
+    std::string startFolder;
+    WhenWizardShown([&](QWizard& wizard) {
+        Click(wizard, QWizard::NextButton);
+        auto* browse = wizard.findChild<QPushButton*>("KwupBrowse");
+        ASSERT_NE(browse, nullptr);
+        ChooseWithBrowse(*browse, startFolder, nullptr);
+        EXPECT_EQ(wizard.findChild<QLineEdit*>("KwupFileEdit")->text().toStdString(), file_);
+        wizard.reject();
+    });
+    int32_t reselect = -1, noImportRan = -1;
+    Start(&reselect, &noImportRan);
+    EXPECT_EQ(startFolder, fs::canonical(elsewhere).string());
+    EXPECT_EQ(plat::folders::LastExchangeFolder(), fs::path(file_).parent_path().string());
 }
 
 // A file name typed without a folder is the file of that name in the

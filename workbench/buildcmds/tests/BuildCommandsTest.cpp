@@ -17,12 +17,14 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "debugger/download/Wib_CDownloadDlg.h"
 #include "debugger/download/Wib_IDownloadView.h"
 #include "platform/dao/Dao.h"
 #include "platform/paths/Paths.h"
 #include "projectmodel/Zam_CProject.h"
+#include "projectmodel/Zam_CProgram.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
@@ -35,6 +37,26 @@ namespace build_commands_test {
 using build_test::Lines;
 using build_test::WaitUntil;
 using BuildCommandsTest = build_test::SampleWorkbench;
+
+// Clicks the first item of the Project Tree dock's Programs tree whose
+// element `wanted` accepts, with the dock shown on its Programs tab, as
+// View > Project Tree View and a click on the tab would (an earlier test
+// may have left it closed).
+void ClickInProgramsTree(Zam_CMainFrame& frame, const std::function<bool(Zam_CProjectElement*)>& wanted) {
+    QTreeWidget* tree = frame.GetProjectContent()->GetProgramsTree();
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+        if (wanted(CZamIOConfigView::ElementOf(*it))) item = *it;
+    ASSERT_NE(item, nullptr);
+    frame.GetProjectContentBar()->show();
+    for (QWidget* up = tree->parentWidget(); up; up = up->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(up)) tabs->setCurrentWidget(tree);
+    WaitUntil([&] { return tree->isVisible(); }, 2000);
+    tree->scrollToItem(item);
+    ASSERT_TRUE(tree->isVisible());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    ASSERT_EQ(tree->currentItem(), item);
+}
 
 TEST_F(BuildCommandsTest, BuildProjectShowsItsLinesAndCountsAndCallsTheHooks) {
     QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
@@ -381,20 +403,8 @@ TEST_F(BuildCommandsTest, OnlineChangeDownloadFollowsTheActiveResourceTheBuildAn
     EXPECT_FALSE(enabled()) << "no active resource";
 
     // A click on Res1 in the dock's Programs tree.
-    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
-    QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
-        if (CZamIOConfigView::ElementOf(*it) == res1) item = *it;
-    ASSERT_NE(item, nullptr);
-    // The dock shown on its Programs tab, as View > Project Tree View and a
-    // click on the tab would (an earlier test may have left it closed).
-    frame_->GetProjectContentBar()->show();
-    for (QWidget* up = tree->parentWidget(); up; up = up->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(up)) tabs->setCurrentWidget(tree);
-    WaitUntil([&] { return tree->isVisible(); }, 2000);
-    tree->scrollToItem(item);
-    ASSERT_TRUE(tree->isVisible());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    ASSERT_NO_FATAL_FAILURE(
+        ClickInProgramsTree(*frame_, [&](Zam_CProjectElement* element) { return element == res1; }));
     EXPECT_EQ(frame_->GetActiveElement(), res1);
     EXPECT_TRUE(enabled()) << "edit mode, Res1 chosen";
 
@@ -438,6 +448,51 @@ TEST_F(BuildCommandsTest, OnlineChangeDownloadFollowsTheActiveResourceTheBuildAn
     EXPECT_TRUE(debugMenu->grab().save(
         QString::fromStdString((folder / "online-change-enabled.png").string()), "PNG"));
     debugMenu->close();
+}
+
+// A program chosen in the Project Tree dock is an element of its resource:
+// Build Resource takes that resource, as the views do for a program of a
+// resource box, and builds it alone. The Project menu is kept as
+// artifacts/build-resource-from-project-tree.png of the build folder.
+TEST_F(BuildCommandsTest, BuildResourceTakesTheResourceOfAProgramChosenInTheProjectTree) {
+    frame_->resize(1400, 850);
+    frame_->show();
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickInProgramsTree(*frame_, [&](Zam_CProjectElement* element) {
+        auto* program = dynamic_cast<Zam_CProgram*>(element);
+        return program && program->GetResource() == res1;
+    }));
+
+    QAction* command = frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_BUILD_RESOURCE);
+    ASSERT_NE(command, nullptr);
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(command->isEnabled()) << command->statusTip().toStdString();
+    EXPECT_TRUE(command->statusTip().isEmpty()) << command->statusTip().toStdString();
+    EXPECT_TRUE(frame_->GetCommandAction(zam_buildcmd::ZAM_CMD_REBUILD_RESOURCE)->isEnabled());
+
+    QMenuBar* bar = frame_->menuBar();
+    QMenu* projectMenu = nullptr;
+    for (QAction* entry : bar->actions())
+        if (entry->menu() && entry->menu()->actions().contains(command)) projectMenu = entry->menu();
+    ASSERT_NE(projectMenu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(projectMenu->menuAction()).center());
+    ASSERT_TRUE(WaitUntil([&] { return projectMenu->isVisible(); }, 2000));
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(projectMenu->grab().save(
+        QString::fromStdString((folder / "build-resource-from-project-tree.png").string()), "PNG"));
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    QTest::mouseClick(projectMenu, Qt::LeftButton, {}, projectMenu->actionGeometry(command).center());
+    ASSERT_TRUE(WaitUntil([&] { return done.count() > 0; }, 240000));
+    WaitUntil([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+    const Lines lines = OutputLines();
+    const auto has = [&lines](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("Resource RES1 of the configuration CONFIG1")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(has("Resource RES2 of the configuration CONFIG1")) << ::testing::PrintToString(lines);
+    EXPECT_EQ(document_->m_bLastBuildIsProject, 0);
 }
 
 // Debug > Debug Target on the built sample, whose configuration has no

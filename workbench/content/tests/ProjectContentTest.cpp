@@ -237,6 +237,13 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     EXPECT_EQ(messages_.Entries()[0].text,
               "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
               "ST editor: close it there to rename it.");
+    // Renaming the project (Ctrl+R) is refused too; the message names the
+    // document that is open, and where.
+    messages_.Clear();
+    QTest::keyClick(frame_, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Please close all documents before renaming!\n\nCounter, in the LD, FBD, IL and ST editor");
     // Delete in the Programs tab deletes nothing: not the program, nor what
     // the architecture view has selected.
     messages_.Clear();

@@ -82,6 +82,14 @@ TEST_F(PropertySheetTest, EachKindOfElementHasItsTabsInOrder) {
         for (QPushButton* button : sheet.findChildren<QPushButton*>())
             if (button->text() == "Help") EXPECT_FALSE(button->isEnabled());
         EXPECT_FALSE(sheet.GetApplyButton()->isEnabled());
+        // Every tab shows its whole title, none behind scroll arrows.
+        QApplication::processEvents();
+        QTabBar* bar = sheet.findChild<QTabWidget*>()->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            SCOPED_TRACE(bar->tabText(i).toStdString());
+            EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 8);
+            EXPECT_LE(bar->tabRect(i).right(), bar->width());
+        }
         Screenshot(sheet, c.screenshot);
         // The Security tab of the resource and of the program.
         if (c.type == ZAM_TYPE_RESOURCE || c.type == ZAM_TYPE_PROGRAM) {

@@ -1,12 +1,22 @@
 // Commands of the architecture document in the running workbench, where
 // the application's state (its dictionary window, its flags) takes part.
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 
+#include "projectmodel/Zam_CConfiguration.h"
+#include "projectmodel/Zam_CLinks.h"
 #include "toolchain/controller/Tov_Exports.h"
 #include "workbench/archview/tests/SampleAppFixture.h"
 #include "workbench/dialogs/Zam_CShowDep.h"
+#include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/archview/Zam_CGraphNetwork.h"
+#include "workbench/linkview/Zam_CGraphConnect.h"
+#include "workbench/linkview/Zam_CView1499ArchiHard.h"
 
 namespace doc_app_commands_test {
 
@@ -64,6 +74,100 @@ TEST_F(DocAppCommandsTest, ABuildWithTheDictionaryOpenAsksToCloseItFirst) {
     EXPECT_EQ(messages_.Entries()[0].text,
               "Changes in dictionary must be saved. \nDo you want to save and close the dictionary?");
     EXPECT_NE(Zam_GetDictionaryFrame(*app_), nullptr);
+}
+
+// A resource chosen in its configuration's tree of the hardware view is the
+// resource its Properties and Rename Resource act on, as in its box of the
+// link view: the tree's menu offers both, and Rename opens the name dialog
+// on it. The menu is kept as artifacts/hardware-resource-menu.png.
+TEST_F(DocAppCommandsTest, PropertiesAndRenameOfAResourceChosenInTheHardwareView) {
+    constexpr int kRenameResource = 874, kResourceProperties = 910;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    Zam_CViewArchitecture* hardware = document_->GetHardwareView();
+    ASSERT_NE(hardware, nullptr);
+    auto* config = dynamic_cast<Zam_CBoxItem*>(hardware->FindBox(res1_->GetConfiguration()));
+    ASSERT_NE(config, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickLabel(*hardware, *config, res1_));
+    EXPECT_TRUE(document_->IsCommandEnabled(kRenameResource));
+    EXPECT_TRUE(document_->IsCommandEnabled(kResourceProperties));
+
+    const QPoint at = LabelPoint(*hardware, *config, res1_);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, hardware->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(hardware->viewport(), &menuEvent);
+    QMenu* menu = hardware->GetLastMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* rename = nullptr;
+    for (QAction* action : menu->actions()) {
+        const int id = action->data().toInt();
+        if (id == kRenameResource) rename = action;
+        if (id == kRenameResource || id == kResourceProperties)
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    ASSERT_NE(rename, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    Screenshot("hardware-resource-menu.png", menu);
+    QString shownName;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        for (auto* edit : dialog->findChildren<QLineEdit*>())
+            if (shownName.isEmpty()) shownName = edit->text();
+        dialog->close();
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rename).center());
+    QTest::qWait(50);
+    EXPECT_EQ(shownName.toStdString(), "Res1");
+}
+
+// In the workbench's hardware view a click on a connection's plug selects
+// it and shows it in the line colour; the Delete key deletes it. The view
+// is kept as artifacts/hardware-connection-clicked.png.
+TEST_F(DocAppCommandsTest, AConnectionClickedInTheHardwareViewIsMarkedAndDeletedWithTheDeleteKey) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(document_->ActivateHardwareFrame());
+    auto* hardware = dynamic_cast<Zam_CView1499ArchiHard*>(document_->GetHardwareView());
+    ASSERT_NE(hardware, nullptr);
+    // The sample has no network: one below its configuration, connected.
+    Zam_CProject* project = document_->GetProject();
+    auto* config = dynamic_cast<Zam_CConfiguration*>(res1_->GetConfiguration());
+    const Zam_SPoint networkPoint{0, static_cast<int>(config->GetGraphLayout().y) + 300};
+    Zam_CNetwork* network = project->AddNetwork(&networkPoint);
+    ASSERT_NE(network, nullptr);
+    ASSERT_NE(project->AddConnect(config, network, 20), nullptr);
+    QTest::qWait(20);
+    Zam_CGraphConnect* plug = nullptr;
+    for (Zam_CGraphItem* item : hardware->GetLineItems())
+        if (auto* connect = dynamic_cast<Zam_CGraphConnect*>(item); connect && !plug) plug = connect;
+    ASSERT_NE(plug, nullptr);
+    auto* connection = static_cast<Zam_CConnection*>(plug->GetElement());
+    // Its stem, and its head, which lies on the network's band.
+    const QRect box = plug->GetBox()->GetRect();
+    const QRect line = hardware->FindNetworkLine(network)->GetRect();
+    const int x = plug->GetRect().left() + 7;
+    // The person was in the Project Tree dock before.
+    QTreeWidget* tree = frame_->GetProjectContent()->GetProgramsTree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    const QPoint stem = hardware->ViewToClient(QPoint(x, box.bottom() + 12));
+    for (const QPoint at : {QPoint(x, box.bottom() + 12), QPoint(x, line.top() + 2)}) {
+        SCOPED_TRACE(at.y());
+        document_->DeselectItem();
+        QTest::qWait(20);
+        const QColor before = hardware->viewport()->grab().toImage().pixelColor(stem);
+        QTest::mouseClick(hardware->viewport(), Qt::LeftButton, {}, hardware->ViewToClient(at));
+        QTest::qWait(20);
+        EXPECT_TRUE(plug->IsSelected());
+        EXPECT_EQ(document_->GetSelectedItem(), plug);
+        EXPECT_NE(hardware->viewport()->grab().toImage().pixelColor(stem), before);
+    }
+    Screenshot("hardware-connection-clicked.png");
+    // The key goes where the focus is, as the person's would.
+    messages_.Clear();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Delete);
+    QTest::qWait(20);
+    EXPECT_TRUE(connection->IsDeletedState()) << focus->metaObject()->className();
 }
 
 }  // namespace doc_app_commands_test

@@ -686,6 +686,26 @@ TEST(NameDialogTest, HiddenCommentLeavesOnlyTheName) {
     EXPECT_EQ(dialog.GetComment(), "kept");
 }
 
+// A comment longer than the field's first width is shown whole from its
+// start: the field is as wide as the comment, and its start is in view
+// (not its end, as "guration, 1 resource"). Kept as
+// artifacts/zam-rename-dialog-comment.png.
+TEST(NameDialogTest, TheCommentIsShownWholeFromItsStart) {
+    zamtest::EnsureApplication();
+    const std::string comment = "Simulated configuration, 1 resource";
+    Zam_CDlgName dialog("Rename Configuration", "Config1", comment, nullptr);
+    dialog.show();
+    zamsheet::Settle();
+    auto* field = dialog.findChild<QLineEdit*>("ZamComment");
+    ASSERT_NE(field, nullptr);
+    const int needed = field->fontMetrics().horizontalAdvance(QString::fromStdString(comment));
+    EXPECT_GT(field->contentsRect().width() - 8, needed);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "zam-rename-dialog-comment.png").string()));
+}
+
 TEST_F(DocCommandsTest, DescriptionDialogIsTitledByKindAndStoresTheTypedText) {
     Zam_CResource* resource = Resource("Res1");
     Zam_CConfiguration* configuration = Project().FindConfig();

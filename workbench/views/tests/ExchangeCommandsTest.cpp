@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -800,6 +801,30 @@ TEST_F(ExchangeCommandsTest, AFailedReconnectAfterAnImportClosesTheProject) {
 
 // A resource file that cannot be written: the library says why and the
 // progress dialog's last line says that nothing was written.
+// An export written elsewhere than the element's folder makes the next
+// export start there, where the user last was.
+TEST_F(ExchangeCommandsTest, TheNextExportStartsInTheFolderOfTheLastOne) {
+    Zam_CResource* resource = Resource("Res1");
+    ASSERT_NE(resource, nullptr);
+    Zam_CProgram* program = ProgramOf(resource);
+    ASSERT_NE(program, nullptr);
+    const std::string elsewhere = install_.Env().Path("exchange-files");
+    fs::create_directories(elsewhere);
+    Select(resource, nullptr);
+    ExportAs(kExportResource, elsewhere + "/Mixer");
+    std::string started;
+    Select(resource, program);
+    WhenModalShown([&](QDialog& dialog) {
+        auto* chooser = dynamic_cast<QFileDialog*>(&dialog);
+        ASSERT_NE(chooser, nullptr);
+        started = chooser->directory().absolutePath().toStdString();
+        Screenshot(dialog, "export-starts-where-the-last-was");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(Doc().OnCommand(kExportPou));
+    EXPECT_EQ(started, fs::canonical(elsewhere).string());
+}
+
 TEST_F(ExchangeCommandsTest, AnExportThatFailsSaysThatNothingWasWritten) {
     Select(Resource("Res1"), nullptr);
     const std::string file = install_.Env().Path("missing-folder/Mixer");
