@@ -1147,25 +1147,29 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
     Kejlist_CListCtrl& list = m_pListView->GetList();
     Kejdata_CUndoRedo& undo = m_pDocument->GetTree().GetUndoRedo();
     const bool editing = list.IsEditing();
+    // While the workbench's project commands are locked (a build, a
+    // password, resources not reserved, a read-only run) the list's edits
+    // are too.
+    const bool locked = m_pApp && m_pApp->IsWorkbenchLocked();
     switch (id) {
         // A name being edited in the tree stays open while states are read.
         case kCmdSave: return m_pDocument->GetModifiedFlag() != 0;
-        case kCmdCopy: return list.CanCopy() != 0;
-        case kCmdCut: return list.CanCut() != 0;
-        case kCmdPaste: return list.CanPaste() != 0;
-        case kCmdDelete: return list.CanDelete() != 0;
+        case kCmdCopy: return !locked && list.CanCopy() != 0;
+        case kCmdCut: return !locked && list.CanCut() != 0;
+        case kCmdPaste: return !locked && list.CanPaste() != 0;
+        case kCmdDelete: return !locked && list.CanDelete() != 0;
         case kCmdUndo: return !editing && undo.CanUndo();
         case kCmdRedo: return !editing && undo.CanRedo();
         case kCmdAddRow:
-        case kCmdInsertRow: return !editing;
+        case kCmdInsertRow: return !locked && !editing;
         case kCmdGridRowMode: return true;
         case kCmdSpySelection: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0;
         case kCmdDebugFB: return Kejlist_CBaseListCtrl::IsDicBaseDebug() != 0 && list.IsInstance() != 0;
-        case kCmdDuplicate: return list.CanDuplicate() != 0;
+        case kCmdDuplicate: return !locked && list.CanDuplicate() != 0;
         case kCmdSortAscending:
         case kCmdSortDescending:
-            return !editing && list.GetDataList() && (list.IsVarTabSelected() || list.IsDefWordTabSelected());
-        case kCmdRenumberAddresses: return list.CanRenumberAddress() != 0;
+            return !locked && !editing && list.GetDataList() && (list.IsVarTabSelected() || list.IsDefWordTabSelected());
+        case kCmdRenumberAddresses: return !locked && list.CanRenumberAddress() != 0;
         case kCmdIntDecimal:
         case kCmdIntHexadecimal:
         case kCmdColors:
@@ -1178,7 +1182,7 @@ bool DIC_CChildFrame::IsCommandEnabled(int id) {
         case kCmdExpand: return !editing && list.CanExpandSelection() != 0;
         case kCmdCollapse: return !editing && list.CanCollapseSelection() != 0;
         case kCmdFindReplace:
-        case kCmdMainFindReplace: return !editing && list.GetDataList() != nullptr;
+        case kCmdMainFindReplace: return !locked && !editing && list.GetDataList() != nullptr;
         case kCmdAddStructure:
         case kCmdRenameStructure:
         case kCmdDeleteStructure:

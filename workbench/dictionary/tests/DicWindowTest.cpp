@@ -178,6 +178,27 @@ protected:
     QTimer modalAnswer_;
 };
 
+// While the workbench's project commands are locked (here a read-only run)
+// the list's editing commands are off and their keys change nothing.
+TEST_F(DicWindowTest, TheListsEditingCommandsAreOffWhileTheWorkbenchIsLocked) {
+    Start();
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    const std::vector<int> edits = {57634, 57635, 57637, 816, 705, 706, 709, 722, 710, 711, 725};
+    EXPECT_TRUE(dic->IsCommandEnabled(705));
+    app_->GetCommandLineInfo()->m_bReadOnly = 1;
+    for (int id : edits) EXPECT_FALSE(dic->IsCommandEnabled(id)) << id;
+    const size_t rows = list.GetDataRows().size();
+    for (int key : {Qt::Key_L, Qt::Key_I, Qt::Key_U}) QTest::keyClick(&list, Qt::Key(key), Qt::ControlModifier);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    QTest::qWait(20);
+    EXPECT_EQ(list.GetDataRows().size(), rows);
+    EXPECT_FALSE(dic->GetDocument().IsModified());
+    app_->GetCommandLineInfo()->m_bReadOnly = 0;
+    EXPECT_TRUE(dic->IsCommandEnabled(705));
+}
+
 // Opened while a resource is selected, the dictionary shows that resource's
 // global variables at once, without a click in its tree.
 TEST_F(DicWindowTest, CtrlDOpensOnTheGlobalVariablesOfTheSelectedResource) {
