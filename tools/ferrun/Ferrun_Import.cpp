@@ -96,6 +96,8 @@ private:
     // The resources whose variables Replace empties that the sheet holds no
     // variable row of.
     std::vector<std::string> ResourcesNotIn(const SheetRows& rows);
+    // The bindings between resources of the project (BindingText), sorted.
+    std::vector<std::string> ProjectBindings();
     void WriteSummary(double seconds);
     void RowStep(int32_t rowNo);
     void TellSkipped() {
@@ -187,6 +189,24 @@ std::map<int32_t, int32_t> ImportRun::VariablesByResource() {
          !r.AtEnd(); r.Next())
         counts[r["owner"].AsLong()] = r["n"].AsLong();
     return counts;
+}
+
+std::vector<std::string> ImportRun::ProjectBindings() {
+    // A variable's full name: its resource, its POU when it is local, its name.
+    const std::string owner =
+        "(SELECT c.\"Name\" || '.' || r.\"Name\" || '.' || CASE WHEN s.\"RefScope\" = 1 THEN '' "
+        "ELSE coalesce(p.\"Name\", '') || '.' END || s.\"Name\" FROM \"Symbols\" s "
+        "LEFT JOIN \"POUs\" p ON s.\"RefScope\" <> 1 AND p.\"RefPous\" = s.\"RefResourcePOU\" "
+        "JOIN \"Resources\" r ON r.\"RefResource\" = CASE WHEN s.\"RefScope\" = 1 THEN s.\"RefResourcePOU\" "
+        "ELSE p.\"RefResource\" END "
+        "JOIN \"Configurations\" c ON c.\"RefConfiguration\" = r.\"RefConfiguration\" WHERE s.\"RefSymbols\" = ";
+    std::vector<std::string> bindings;
+    for (Rows r(db_, "SELECT " + owner + "e.\"RefSymbolSrc\") AS src, " + owner +
+                         "e.\"RefSymbolDest\") AS dest FROM \"Exchange data\" e");
+         !r.AtEnd(); r.Next())
+        bindings.push_back(BindingText(r["src"].AsText(), r["dest"].AsText()));
+    std::sort(bindings.begin(), bindings.end());
+    return bindings;
 }
 
 std::vector<std::string> ImportRun::ResourcesNotIn(const SheetRows& rows) {
@@ -880,8 +900,11 @@ ImportSummary ImportRun::Run() {
     if (read && utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
     // Replace mode asks before anything is written, naming the resources
     // that lose every variable.
+    // The bindings between resources are rows of the variables: they go with them.
+    const std::vector<std::string> bindings =
+        read && opt_.replaceMode && opt_.emptyVariables ? ProjectBindings() : std::vector<std::string>();
     if (read && opt_.replaceMode && hooks_.confirmReplace &&
-        !hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(rows) : std::vector<std::string>())) {
+        !hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(rows) : std::vector<std::string>(), bindings)) {
         sum_.declined = true;
         return sum_;
     }
@@ -921,6 +944,7 @@ ImportSummary ImportRun::Run() {
             if (opt_.emptyVariables) {
                 if (hooks_.status) hooks_.status(Str(223));
                 ClearVariables();
+                sum_.removedBindings = bindings;
             }
         }
         for (int32_t rowNo = 2; rowNo <= count; ++rowNo) {
@@ -965,7 +989,7 @@ ImportSummary ImportRun::Run() {
         }
     }
     // A run rolled back removed nothing.
-    if (!sum_.committed) sum_.removed.clear();
+    if (!sum_.committed) sum_.removed.clear(), sum_.removedBindings.clear();
     WriteSummary(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     log_.close();
     if (!log_ && sum_.error.empty()) sum_.error = Msg(276, {opt_.logFileName});
@@ -990,6 +1014,11 @@ void ImportRun::WriteSummary(double seconds) {
         for (const auto& [resource, count] : sum_.removed) Line(Label(resource + " ", 17) + std::to_string(count));
         Line("");
     }
+    if (!sum_.removedBindings.empty()) {
+        Line(Str(282));
+        for (const std::string& binding : sum_.removedBindings) Line(binding);
+        Line("");
+    }
     Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
 }
 
@@ -1003,12 +1032,22 @@ std::vector<std::pair<std::string, int32_t>> SummaryCounts(const ImportSummary& 
     return counts;
 }
 
-std::string ReplaceQuestion(const std::vector<std::string>& notInFile) {
-    if (notInFile.empty()) return Msg(2904, {"\n"});
-    std::string names;
-    for (const std::string& name : notInFile) names += (names.empty() ? "" : ", ") + name;
-    // The resources named between the warning and the question.
-    return Msg(2904, {"\n" + Msg(280, {names}) + "\n\n"});
+std::string ReplaceQuestion(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings) {
+    if (notInFile.empty() && bindings.empty()) return Msg(2904, {"\n"});
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    // The resources and the bindings named between the warning and the question.
+    std::string middle = "\n";
+    if (!notInFile.empty()) middle += Msg(280, {joined(notInFile)}) + "\n";
+    if (!bindings.empty()) middle += Msg(283, {joined(bindings)}) + "\n";
+    return Msg(2904, {middle + "\n"});
+}
+
+std::string BindingText(const std::string& producer, const std::string& consumer) {
+    return producer + " -> " + consumer;
 }
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,

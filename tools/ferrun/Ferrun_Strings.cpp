@@ -124,6 +124,8 @@ constexpr StringEntry kStrings[] = {
     {279, "Variables removed (Replace)"},
     {280, "The file holds no variables of %s: all their variables are deleted."},
     {281, "'Lower or equal %s' value error"},
+    {282, "Bindings removed (Replace)"},
+    {283, "The bindings of the variables are deleted with them: %s."},
     {2900, "%s is the owner of this device. Remove every wired output of %s%s from this device "
            "to own it alone"},
     {2901, "The output variable belongs to device %s, which has output variables of attribute "

@@ -606,7 +606,7 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     std::vector<std::vector<std::string>> asked;
     std::vector<std::string> told;
     ImportHooks hooks;
-    hooks.confirmReplace = [&](const std::vector<std::string>& notInFile) {
+    hooks.confirmReplace = [&](const std::vector<std::string>& notInFile, const std::vector<std::string>&) {
         asked.push_back(notInFile);
         return true;
     };
@@ -626,7 +626,7 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     // No: nothing read into the project, no log.
     CreateProject();
     std::filesystem::remove(env_.Path("LogImport.txt"));
-    hooks.confirmReplace = [](const std::vector<std::string>&) { return false; };
+    hooks.confirmReplace = [](const std::vector<std::string>&, const std::vector<std::string>&) { return false; };
     s = Import(dbPath_, csv, true, hooks);
     EXPECT_TRUE(s.declined);
     EXPECT_FALSE(std::filesystem::exists(env_.Path("LogImport.txt")));
