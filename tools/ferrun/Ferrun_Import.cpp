@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/paths/Paths.h"
+#include "shared/compilestate/CompileState.h"
 #include "tools/ferrun/Ferrun_Checks.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
@@ -115,7 +116,10 @@ private:
     bool HoldsChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) const;
     void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
     void ReleaseGateways(int32_t keepIoId);
-    void TouchResource(const std::string& configuration, const std::string& resource);
+    void TouchResource(const std::string& configuration, const std::string& resource, int32_t ref);
+    // The compile states of what the run changed go, so that the next build
+    // compiles again every POU that reads it.
+    void ClearCompileStates();
 
     Project& p_;
     dao::Database& db_;
@@ -143,6 +147,8 @@ private:
     std::vector<std::pair<int32_t, std::string>> pendingWirings_;
     std::set<std::string> touchedFolders_;
     std::set<int32_t> touchedResources_;
+    std::set<std::pair<std::string, std::string>> touchedNames_;  // configuration, resource
+    bool wordsChanged_ = false;  // a defined word was written or removed
 };
 
 bool ImportRun::MapHeader(const std::vector<std::string>& header) {
@@ -243,6 +249,13 @@ void ImportRun::ClearVariables() {
         const int32_t removed = count - (left == after.end() ? 0 : left->second);
         const auto name = names.find(ref);
         if (removed > 0 && name != names.end()) sum_.removed.push_back({name->second, removed});
+        // A resource that loses variables is built again, whether or not
+        // the file gives it any back.
+        if (removed <= 0) continue;
+        Rows r(db_, "SELECT c.\"Name\" AS c, r.\"Name\" AS r FROM \"Resources\" r JOIN \"Configurations\" c "
+                    "ON r.\"RefConfiguration\" = c.\"RefConfiguration\" WHERE r.\"RefResource\" = :r",
+               {{"r", ref}});
+        if (!r.AtEnd()) TouchResource(r["c"].AsText(), r["r"].AsText(), ref);
     }
     std::sort(sum_.removed.begin(), sum_.removed.end());
 }
@@ -289,11 +302,11 @@ void ImportRun::ClearVariableTables() {
     db_.Execute("DELETE FROM \"Symbols\" WHERE \"RefVarInstance\" < 3");
 }
 
-void ImportRun::TouchResource(const std::string& configuration, const std::string& resource) {
+void ImportRun::TouchResource(const std::string& configuration, const std::string& resource, int32_t ref) {
     // The build files are deleted once the run is committed.
     std::string folder = plat::paths::Join(plat::paths::Join(plat::paths::DirName(p_.Path()), configuration), resource);
     touchedFolders_.insert(folder);
-    int32_t ref = p_.CurrentRefResource();
+    touchedNames_.insert({configuration, resource});
     if (!touchedResources_.insert(ref).second) return;
     tzset();
     std::time_t now = std::time(nullptr);
@@ -305,6 +318,17 @@ void ImportRun::TouchResource(const std::string& configuration, const std::strin
     int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff + static_cast<int64_t>(timezone);
     db_.Execute("UPDATE \"Resources\" SET \"LastModifDate\" = :d WHERE \"RefResource\" = :r",
                 {{"d", stamp}, {"r", ref}});
+}
+
+void ImportRun::ClearCompileStates() {
+    INC_CCompileState state;
+    state.SetProjectPath(plat::paths::DirName(p_.Path()));
+    // A defined word may stand in any POU of the project.
+    if (wordsChanged_) {
+        state.ClearAll();
+        return;
+    }
+    for (const auto& [configuration, resource] : touchedNames_) state.ClearResourceState(configuration, resource);
 }
 
 void ImportRun::RowStep(int32_t rowNo) {
@@ -331,7 +355,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         error_ = Msg(230, {Cell(kConfig), Cell(kResource)});
         return skipInError();
     }
-    if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource));
+    if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource), p_.CurrentRefResource());
 
     std::string scope = definedWord_ ? "DEFINED_WORDS" : Upper(Cell(kScope));
     if (scope.empty()) scope = "GLOBAL";
@@ -442,6 +466,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         return skipInError();
     }
     rowWrite.Commit();
+    if (definedWord_) wordsChanged_ = true;
     if (!definedWord_ && row_[kGroup].set) p_.ResetGroupCache();
     std::string line = head + Str(changes ? 225 : 224);
     if (!warning_.empty()) line += "->" + warning_;
@@ -940,7 +965,10 @@ ImportSummary ImportRun::Run() {
     try {
         dao::Transaction run(db_);
         if (opt_.replaceMode) {
-            if (opt_.emptyDefinedWords) db_.Execute("DELETE FROM \"Defines\"");
+            if (opt_.emptyDefinedWords) {
+                if (!Rows(db_, "SELECT 1 FROM \"Defines\" LIMIT 1").AtEnd()) wordsChanged_ = true;
+                db_.Execute("DELETE FROM \"Defines\"");
+            }
             if (opt_.emptyVariables) {
                 if (hooks_.status) hooks_.status(Str(223));
                 ClearVariables();
@@ -976,6 +1004,7 @@ ImportSummary ImportRun::Run() {
         sum_.added = sum_.replaced = 0;
     }
     if (sum_.committed) {
+        ClearCompileStates();
         // The resources the import changed are built again from scratch.
         for (const std::string& folder : touchedFolders_) {
             std::error_code ec;
