@@ -84,6 +84,9 @@ public:
     void LockUsedResources() override;
     void UnlockUsedResources() override;
     void ResetTitle() override;
+    // The views' captions and the main frame's title name the project as
+    // it is called now.
+    virtual void ShowProjectName();
 
     void SetCleanConfirmation(bool confirm) { m_bConfirmClean = confirm ? 1 : 0; }
     bool GetCleanConfirmation() const { return m_bConfirmClean != 0; }
@@ -537,6 +540,9 @@ public:
     void OnChangedViewList() override;
     void UpdateBrowser() override;
     void OpenBrowser(bool hidden) override;
+    // The caption names the chosen resource too, and the project is not
+    // renamed in this mode.
+    void ShowProjectName() override {}
 
     Zam_CResource* GetCurrentResource() const { return m_pCurrentResource; }
 
