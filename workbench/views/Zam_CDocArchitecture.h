@@ -428,6 +428,15 @@ protected:
     // ---- document commands
     // Update and handler of the commands that act on the selection.
     std::optional<bool> IsSelectionCommandEnabled(int commandId);
+    // Cut, Copy and Delete take what the window with the keys shows
+    // selected: while the Project Tree has them, its element, as the active
+    // view would select it (the box of its resource or configuration, null
+    // when the view has none, and the element in the box's tree). False
+    // while the Project Tree does not have the keys.
+    bool ProjectTreeSelection(Zam_CGraphItem*& item, Zam_CProjectElement*& tree) const;
+    // Makes that the active view's selection before the command runs; false
+    // when the view cannot show it selected.
+    bool FollowProjectTree();
     bool RunSelectionCommand(int commandId);
     // The application's dictionary scope becomes this one and the active
     // architecture view (else the first one) opens the dictionary on it.

@@ -256,6 +256,39 @@ TEST_F(ContentOpenInsertTest, NewSfcChartsOfABlockAndOfAProgramBuildUnopened) {
         << ::testing::PrintToString(lines);
 }
 
+// With Res1 selected in the link view and Counter clicked in the Project
+// Tree, the Edit menu's commands name the program the tree shows, and the
+// Delete key in the tree deletes that program, not the resource.
+TEST_F(ContentOpenInsertTest, EditCommandsAndTheDeleteKeyTakeWhatTheProjectTreeShowsSelected) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CViewArchitecture* view = document->GetLinkView();
+    ASSERT_NE(view, nullptr);
+    auto* box = dynamic_cast<Zam_CDlg1499Resource*>(view->FindBox(Res1()));
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    ASSERT_EQ(document->GetSelectedElement(), Res1());
+    QTreeWidgetItem* counter = ItemNamed("Counter");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(counter));
+    tree_->setFocus();
+    QApplication::processEvents();
+    frame_->UpdateCommandStates();
+    QStringList edit;
+    for (int id : {57635, 57634, 816}) edit << frame_->GetCommandAction(id)->text();
+    EXPECT_EQ(edit.join('|').toStdString(), "Cu&t Program\tCtrl+X|&Copy Program\tCtrl+C|&Delete Program\tDEL")
+        << edit.join('|').toStdString();
+    Zam_CProgram* program = Program("Counter");
+    QTest::keyClick(tree_, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->IsDeletedState());
+    EXPECT_EQ(content_->FindItem(program), nullptr);
+    EXPECT_FALSE(Res1()->IsDeletedState());
+    Screenshot("content-delete-key-deletes-the-tree-selection.png");
+}
+
 // A program added in the link view's resource box shows in the content
 // window at once, not after a save; its undo and redo too.
 TEST_F(ContentOpenInsertTest, AProgramAddedInTheLinkViewShowsAtOnce) {

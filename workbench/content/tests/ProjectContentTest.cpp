@@ -239,11 +239,15 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     EXPECT_EQ(messages_.Entries()[0].text,
               "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
               "ST editor: close it there to rename it.");
-    // Delete in the Programs tab deletes nothing: not the program, nor what
-    // the architecture view has selected.
+    // Delete in the Programs tab is for the program the tree shows, not
+    // for what the architecture view has selected: open, it stays, and the
+    // message says where it is open.
     messages_.Clear();
     QTest::keyClick(tree_, Qt::Key_Delete);
-    EXPECT_TRUE(messages_.Entries().empty());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
+              "ST editor: close it there to delete it.");
     EXPECT_NE(Program("Counter"), nullptr);
     EXPECT_NE(Program("Counter")->GetParent(), nullptr);
     closeEditors(0);
