@@ -447,9 +447,18 @@ int32_t CEDLdCtrl::Search(_EltRef* ref, int32_t mode, int32_t matchCase, int32_t
     if (cells.empty()) return 0;
     const bool backward = mode == 3;
     const int n = static_cast<int>(cells.size());
-    // Start beside the selection.
+    // Start beside the selection: beside its cell in the rung's order (an
+    // element after a branch, the coil, lies above the branch's lower
+    // row), or, on no cell, beside its place.
     int start = backward ? n - 1 : 0;
-    for (int i = 0; i < n; ++i) {
+    const auto selected = std::find_if(cells.begin(), cells.end(), [this](const Cell& c) {
+        return c.at.y == m_sel.top && c.at.x == m_sel.left;
+    });
+    if (selected != cells.end()) {
+        const int at = static_cast<int>(selected - cells.begin());
+        start = backward ? at - 1 : at + 1;
+    }
+    for (int i = 0; i < n && selected == cells.end(); ++i) {
         const NakPoint& p = cells[static_cast<size_t>(i)].at;
         const bool past = p.y > m_sel.top || (p.y == m_sel.top && p.x > m_sel.left);
         const bool at = p.y == m_sel.top && p.x == m_sel.left;

@@ -587,6 +587,17 @@ int32_t Vek_CMainFrame::OnWorkbenchRequest(int32_t code) {
     return result;
 }
 
+int32_t Vek_CMainFrame::ShowFound(int32_t found) {
+    // The match is shown where the user looks: the editor comes in front of
+    // the workbench that asked.
+    if (found) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    }
+    return found;
+}
+
 int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam) {
     const bool matchCase = (wParam & 0xFFFF) != 0;
     const bool wholeWord = ((wParam >> 16) & 0xFFFF) != 0;
@@ -608,7 +619,7 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
         switch (message) {
             case QESH_MSG_FIND_NEXT:
                 if (!window || window->isMinimized()) return 0;
-                return diagram->FindNext(findText, matchCase, wholeWord, fromStart);
+                return ShowFound(diagram->FindNext(findText, matchCase, wholeWord, fromStart));
             case QESH_MSG_REPLACE:
                 diagram->Replace(findText, matchCase, replaceText, wholeWord);
                 return 1;
@@ -632,7 +643,7 @@ int32_t Vek_CMainFrame::OnFindReplace(uint32_t message, int64_t wParam, int64_t 
                     top.movePosition(QTextCursor::Start);
                     view->setTextCursor(top);
                 }
-                if (view->FindNoWrap(find, forward, matchCase, wholeWord, false)) return 1;
+                if (view->FindNoWrap(find, forward, matchCase, wholeWord, false)) return ShowFound(1);
                 view->setTextCursor(before);
                 return 0;
             }

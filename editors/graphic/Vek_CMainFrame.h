@@ -131,6 +131,8 @@ public:
     // the workbench's find dialog: wParam match case (low word) and whole
     // word (high word), lParam the direction and start from the beginning.
     int32_t OnFindReplace(uint32_t message, int64_t wParam, int64_t lParam);
+    // Brings the frame in front when a find found its text; gives `found`.
+    int32_t ShowFound(int32_t found);
     // Message 2024: a request answer waits (code in wParam); fetch it with
     // QeshGetMessage into a 65,000-byte buffer.
     virtual int32_t OnWorkbenchRequest(int32_t code);

@@ -36,6 +36,12 @@ cls_gclb0smb* LastFieldUpTo(const cls_gclb0smb* type, int32_t limit, int32_t& of
     return best;
 }
 
+// The name the user gave an element of the block's chart: the compile puts
+// "__" before every name but the start transition's.
+std::string WrittenName(const std::string& element) {
+    return element != "__GT0" && element.rfind("__", 0) == 0 ? element.substr(2) : element;
+}
+
 }  // namespace
 
 cls_gclb0smb* GPC_CSfcFbGpc::OwnType() const {
@@ -163,7 +169,7 @@ int32_t GPC_CSfcFbGpc::GenSfcLinkList(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const int32_t offset = ElementFieldOffset(name);
         if (offset < 0) {
-            Error(gcob_msg::SFC_LINK_UNKNOWN, name);
+            Error(gcob_msg::SFC_LINK_UNKNOWN, WrittenName(name));
             result = 0;
             continue;
         }

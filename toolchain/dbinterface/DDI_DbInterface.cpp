@@ -66,6 +66,10 @@ int DDI_CDbInterface::Connect(const std::string& projectFolder, std::string* exp
     // The server never asks a person while a build reads through it.
     m_server.m_bAllowErrorMessage = 0;
     const std::string fullPath = std::filesystem::absolute(projectFolder, ec).string();
+    // The build connects again for its steps: the sources it listed stay
+    // while it is the same project.
+    if (fullPath != m_strConnectedFolder) m_pouSources.clear();
+    m_strConnectedFolder = fullPath;
     const int result = m_server.DsConnect(fullPath, kProjectDatabase, 0, nullptr, expectedVersion, kLinkLibraries);
     m_bConnected = result == 1 ? 1 : 0;
     return m_bConnected;

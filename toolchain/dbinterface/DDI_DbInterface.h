@@ -124,7 +124,11 @@ public:
     int32_t IsCaseSensitiveSymbols() const { return m_bCaseSensitive; }
     void SetCheckOnly(int32_t on) { m_bCheckOnly = on; }
     void SetTypeTable(cls_gclb0tsy* table) { m_pTypeTable = table; }
-    void SetBuildPouEntries(const DDI_PouEntryList* entries) { m_pBuildPouEntries = entries; }
+    // The POUs of the resource whose list the build loaded last. Their
+    // sources are kept while the project stays the same: the types of the project's SFC
+    // blocks are read from their charts, which may be in a resource listed
+    // before.
+    void SetBuildPouEntries(const DDI_PouEntryList* entries);
     void SetResourceContext(DDI_CResourceContext* context) { m_pContext = context; }
 
     // Counts since the caller last reset them.
@@ -648,7 +652,9 @@ private:
     Ruk_CObList m_exportedBindingGroups;
     Ruk_CObList m_importedBindingGroups;
     Ruk_CObList m_allTypes;
-    const DDI_PouEntryList* m_pBuildPouEntries = nullptr;
+    // The source file of each POU the build listed, by library and name.
+    std::map<std::pair<int32_t, std::string>, std::string> m_pouSources;
+    std::string m_strConnectedFolder;  // the project folder of the last connection
     std::string m_strReportContext;
     // Type maps: "library:reference" to the type row.
     std::map<std::string, std::unique_ptr<Ruk_CTDefinitionType>> m_structureMap, m_arrayMap, m_otherTypeMap;

@@ -153,13 +153,16 @@ void DDI_CDbInterface::CollectTargetPous(std::vector<const Ruk_CTPOU*>& out) con
 
 int DDI_CDbInterface::GetPouSourcePath(int32_t libraryReference, const std::string& pouName,
                                        std::string& out) const {
-    if (!m_pBuildPouEntries) return 0;
-    for (const auto& entry : *m_pBuildPouEntries)
-        if (entry->m_strName == pouName && entry->m_lRefLibrary == libraryReference) {
-            out = entry->GetFolder() + pouName + ".stf";
-            return 1;
-        }
-    return 0;
+    const auto found = m_pouSources.find({libraryReference, pouName});
+    if (found == m_pouSources.end()) return 0;
+    out = found->second;
+    return 1;
+}
+
+void DDI_CDbInterface::SetBuildPouEntries(const DDI_PouEntryList* entries) {
+    if (!entries) return;
+    for (const auto& entry : *entries)
+        m_pouSources[{entry->m_lRefLibrary, entry->m_strName}] = entry->GetFolder() + entry->m_strName + ".stf";
 }
 
 void DDI_CDbInterface::GetIEC61499Pous(Ruk_CObList& out) {

@@ -565,8 +565,9 @@ bool ImportForm::ChooseFile() {
     return usable;
 }
 
-bool ImportForm::ConfirmReplace(const std::vector<std::string>& notInFile) {
-    QMessageBox box(QMessageBox::Warning, S(2905), Q(ReplaceQuestion(notInFile)), QMessageBox::Yes | QMessageBox::No,
+bool ImportForm::ConfirmReplace(const std::vector<std::string>& notInFile,
+                                const std::vector<std::string>& bindings) {
+    QMessageBox box(QMessageBox::Warning, S(2905), Q(ReplaceQuestion(notInFile, bindings)), QMessageBox::Yes | QMessageBox::No,
                     this);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -582,17 +583,21 @@ void ImportForm::ShowSummary(const ImportSummary& s) {
         text += ' ';
         text += std::to_string(count);
     }
-    if (!s.removed.empty()) {
+    // A line of its own for each list of what Replace removed.
+    auto list = [&text](int label, const std::vector<std::string>& items) {
+        if (items.empty()) return;
         text += '\n';
-        text += Str(279);
+        text += Str(label);
         text += ':';
-        for (size_t i = 0; i < s.removed.size(); ++i) {
+        for (size_t i = 0; i < items.size(); ++i) {
             text += i ? ", " : " ";
-            text += s.removed[i].first;
-            text += ' ';
-            text += std::to_string(s.removed[i].second);
+            text += items[i];
         }
-    }
+    };
+    std::vector<std::string> removed;
+    for (const auto& [resource, count] : s.removed) removed.push_back(resource + " " + std::to_string(count));
+    list(279, removed);
+    list(285, s.removedBindings);
     summary_->setText(Q(text));
     summary_->show();
 }
@@ -673,9 +678,10 @@ void ImportForm::StartRun() {
             });
             return answer;
         };
-        hooks.confirmReplace = [this](const std::vector<std::string>& notInFile) {
+        hooks.confirmReplace = [this](const std::vector<std::string>& notInFile,
+                                      const std::vector<std::string>& bindings) {
             bool yes = false;
-            OnWindowThread(this, [&] { yes = ConfirmReplace(notInFile); });
+            OnWindowThread(this, [&] { yes = ConfirmReplace(notInFile, bindings); });
             return yes;
         };
         ImportSummary s = RunImport(project_, columns_, options, hooks);

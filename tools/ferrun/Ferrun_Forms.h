@@ -124,7 +124,7 @@ private:
     void OnCancel();
     void OnMode();
     bool ChooseFile();
-    bool ConfirmReplace(const std::vector<std::string>& notInFile);
+    bool ConfirmReplace(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings);
     void ShowSummary(const ImportSummary& summary);
     void StartRun();
     void FinishRun();

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/paths/Paths.h"
+#include "shared/compilestate/CompileState.h"
 #include "tools/ferrun/Ferrun_Checks.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
 #include "tools/ferrun/Ferrun_Text.h"
@@ -126,6 +127,8 @@ private:
     // The resources whose variables Replace empties that the sheet holds no
     // variable row of.
     std::vector<std::string> ResourcesNotIn(const SheetRows& rows);
+    // The bindings between resources of the project (BindingText), sorted.
+    std::vector<std::string> ProjectBindings();
     void WriteSummary(double seconds);
     void RowStep(int32_t rowNo);
     void TellSkipped() {
@@ -143,7 +146,10 @@ private:
     bool HoldsChannel(int32_t driver, int32_t field, int32_t device, int32_t channel) const;
     void ReleaseOldChannel(int32_t driver, int32_t field, int32_t device, int32_t channel);
     void ReleaseGateways(int32_t keepIoId);
-    void TouchResource(const std::string& configuration, const std::string& resource);
+    void TouchResource(const std::string& configuration, const std::string& resource, int32_t ref);
+    // The compile states of what the run changed go, so that the next build
+    // compiles again every POU that reads it.
+    void ClearCompileStates();
 
     Project& p_;
     dao::Database& db_;
@@ -175,6 +181,8 @@ private:
     std::vector<std::pair<int32_t, std::string>> pendingWirings_;
     std::set<std::string> touchedFolders_;
     std::set<int32_t> touchedResources_;
+    std::set<std::pair<std::string, std::string>> touchedNames_;  // configuration, resource
+    bool wordsChanged_ = false;  // a defined word was written or removed
 };
 
 bool ImportRun::MapHeader(const std::vector<std::string>& header) {
@@ -223,6 +231,24 @@ std::map<int32_t, int32_t> ImportRun::VariablesByResource() {
     return counts;
 }
 
+std::vector<std::string> ImportRun::ProjectBindings() {
+    // A variable's full name: its resource, its POU when it is local, its name.
+    const std::string owner =
+        "(SELECT c.\"Name\" || '.' || r.\"Name\" || '.' || CASE WHEN s.\"RefScope\" = 1 THEN '' "
+        "ELSE coalesce(p.\"Name\", '') || '.' END || s.\"Name\" FROM \"Symbols\" s "
+        "LEFT JOIN \"POUs\" p ON s.\"RefScope\" <> 1 AND p.\"RefPous\" = s.\"RefResourcePOU\" "
+        "JOIN \"Resources\" r ON r.\"RefResource\" = CASE WHEN s.\"RefScope\" = 1 THEN s.\"RefResourcePOU\" "
+        "ELSE p.\"RefResource\" END "
+        "JOIN \"Configurations\" c ON c.\"RefConfiguration\" = r.\"RefConfiguration\" WHERE s.\"RefSymbols\" = ";
+    std::vector<std::string> bindings;
+    for (Rows r(db_, "SELECT " + owner + "e.\"RefSymbolSrc\") AS src, " + owner +
+                         "e.\"RefSymbolDest\") AS dest FROM \"Exchange data\" e");
+         !r.AtEnd(); r.Next())
+        bindings.push_back(BindingText(r["src"].AsText(), r["dest"].AsText()));
+    std::sort(bindings.begin(), bindings.end());
+    return bindings;
+}
+
 std::vector<std::string> ImportRun::ResourcesNotIn(const SheetRows& rows) {
     std::set<std::string> held;
     if (!rows.empty()) {
@@ -257,6 +283,13 @@ void ImportRun::ClearVariables() {
         const int32_t removed = count - (left == after.end() ? 0 : left->second);
         const auto name = names.find(ref);
         if (removed > 0 && name != names.end()) sum_.removed.push_back({name->second, removed});
+        // A resource that loses variables is built again, whether or not
+        // the file gives it any back.
+        if (removed <= 0) continue;
+        Rows r(db_, "SELECT c.\"Name\" AS c, r.\"Name\" AS r FROM \"Resources\" r JOIN \"Configurations\" c "
+                    "ON r.\"RefConfiguration\" = c.\"RefConfiguration\" WHERE r.\"RefResource\" = :r",
+               {{"r", ref}});
+        if (!r.AtEnd()) TouchResource(r["c"].AsText(), r["r"].AsText(), ref);
     }
     std::sort(sum_.removed.begin(), sum_.removed.end());
 }
@@ -303,11 +336,11 @@ void ImportRun::ClearVariableTables() {
     db_.Execute("DELETE FROM \"Symbols\" WHERE \"RefVarInstance\" < 3");
 }
 
-void ImportRun::TouchResource(const std::string& configuration, const std::string& resource) {
+void ImportRun::TouchResource(const std::string& configuration, const std::string& resource, int32_t ref) {
     // The build files are deleted once the run is committed.
     std::string folder = plat::paths::Join(plat::paths::Join(plat::paths::DirName(p_.Path()), configuration), resource);
     touchedFolders_.insert(folder);
-    int32_t ref = p_.CurrentRefResource();
+    touchedNames_.insert({configuration, resource});
     if (!touchedResources_.insert(ref).second) return;
     tzset();
     std::time_t now = std::time(nullptr);
@@ -319,6 +352,17 @@ void ImportRun::TouchResource(const std::string& configuration, const std::strin
     int64_t stamp = static_cast<int64_t>(now) + local.tm_gmtoff + static_cast<int64_t>(timezone);
     db_.Execute("UPDATE \"Resources\" SET \"LastModifDate\" = :d WHERE \"RefResource\" = :r",
                 {{"d", stamp}, {"r", ref}});
+}
+
+void ImportRun::ClearCompileStates() {
+    INC_CCompileState state;
+    state.SetProjectPath(plat::paths::DirName(p_.Path()));
+    // A defined word may stand in any POU of the project.
+    if (wordsChanged_) {
+        state.ClearAll();
+        return;
+    }
+    for (const auto& [configuration, resource] : touchedNames_) state.ClearResourceState(configuration, resource);
 }
 
 void ImportRun::RowStep(int32_t rowNo) {
@@ -346,7 +390,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         error_ = Msg(230, {Quoted(Cell(kConfig)), Quoted(Cell(kResource))});
         return skipInError();
     }
-    if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource));
+    if (!definedWord_) TouchResource(Cell(kConfig), Cell(kResource), p_.CurrentRefResource());
 
     std::string scope = definedWord_ ? "DEFINED_WORDS" : Upper(Cell(kScope));
     if (scope.empty()) scope = "GLOBAL";
@@ -457,6 +501,7 @@ void ImportRun::RowStep(int32_t rowNo) {
         return skipInError();
     }
     rowWrite.Commit();
+    if (definedWord_) wordsChanged_ = true;
     if (!definedWord_ && row_[kGroup].set) p_.ResetGroupCache();
     std::string line = head + Str(changes ? 225 : 224);
     if (!warning_.empty()) line += "->" + warning_;
@@ -916,8 +961,11 @@ ImportSummary ImportRun::Run() {
     if (read && utf8) refused_ = SheetFromUtf8(rows, opt_.spreadsheet);
     // Replace mode asks before anything is written, naming the resources
     // that lose every variable.
+    // The bindings between resources are rows of the variables: they go with them.
+    const std::vector<std::string> bindings =
+        read && opt_.replaceMode && opt_.emptyVariables ? ProjectBindings() : std::vector<std::string>();
     if (read && opt_.replaceMode && hooks_.confirmReplace &&
-        !hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(rows) : std::vector<std::string>())) {
+        !hooks_.confirmReplace(opt_.emptyVariables ? ResourcesNotIn(rows) : std::vector<std::string>(), bindings)) {
         sum_.declined = true;
         return sum_;
     }
@@ -955,10 +1003,14 @@ ImportSummary ImportRun::Run() {
     try {
         dao::Transaction run(db_);
         if (opt_.replaceMode) {
-            if (opt_.emptyDefinedWords) db_.Execute("DELETE FROM \"Defines\"");
+            if (opt_.emptyDefinedWords) {
+                if (!Rows(db_, "SELECT 1 FROM \"Defines\" LIMIT 1").AtEnd()) wordsChanged_ = true;
+                db_.Execute("DELETE FROM \"Defines\"");
+            }
             if (opt_.emptyVariables) {
                 if (hooks_.status) hooks_.status(Str(223));
                 ClearVariables();
+                sum_.removedBindings = bindings;
             }
         }
         for (int32_t rowNo = 2; rowNo <= count; ++rowNo) {
@@ -997,6 +1049,7 @@ ImportSummary ImportRun::Run() {
         }
     }
     if (sum_.committed) {
+        ClearCompileStates();
         // The resources the import changed are built again from scratch.
         for (const std::string& folder : touchedFolders_) {
             std::error_code ec;
@@ -1010,7 +1063,7 @@ ImportSummary ImportRun::Run() {
         }
     }
     // A run rolled back removed nothing.
-    if (!sum_.committed) sum_.removed.clear();
+    if (!sum_.committed) sum_.removed.clear(), sum_.removedBindings.clear();
     EndLog(true, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return sum_;
 }
@@ -1056,6 +1109,11 @@ void ImportRun::WriteSummary(double seconds) {
         for (const auto& [resource, count] : sum_.removed) Line(Label(resource + " ", 17) + std::to_string(count));
         Line("");
     }
+    if (!sum_.removedBindings.empty()) {
+        Line(Str(285));
+        for (const std::string& binding : sum_.removedBindings) Line(binding);
+        Line("");
+    }
     Line(Msg(235, {NumberText(std::round(seconds * 1000) / 1000)}));
 }
 
@@ -1069,12 +1127,22 @@ std::vector<std::pair<std::string, int32_t>> SummaryCounts(const ImportSummary& 
     return counts;
 }
 
-std::string ReplaceQuestion(const std::vector<std::string>& notInFile) {
-    if (notInFile.empty()) return Msg(2904, {"\n"});
-    std::string names;
-    for (const std::string& name : notInFile) names += (names.empty() ? "" : ", ") + name;
-    // The resources named between the warning and the question.
-    return Msg(2904, {"\n" + Msg(280, {names}) + "\n\n"});
+std::string ReplaceQuestion(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings) {
+    if (notInFile.empty() && bindings.empty()) return Msg(2904, {"\n"});
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    // The resources and the bindings named between the warning and the question.
+    std::string middle = "\n";
+    if (!notInFile.empty()) middle += Msg(280, {joined(notInFile)}) + "\n";
+    if (!bindings.empty()) middle += Msg(286, {joined(bindings)}) + "\n";
+    return Msg(2904, {middle + "\n"});
+}
+
+std::string BindingText(const std::string& producer, const std::string& consumer) {
+    return producer + " -> " + consumer;
 }
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,

@@ -43,9 +43,11 @@ struct ImportHooks {
     std::function<OverwriteAnswer(const std::string& question)> ask;
     // Replace mode: asked once the file is read and before anything is
     // written (no log either), with the resources ("Config.Resource") the
-    // variables are emptied of although the file holds none of theirs;
-    // false ends the run. None: the run goes on.
-    std::function<bool(const std::vector<std::string>& notInFile)> confirmReplace;
+    // variables are emptied of although the file holds none of theirs, and
+    // the bindings between resources that go with the variables
+    // (BindingText); false ends the run. None: the run goes on.
+    std::function<bool(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings)>
+        confirmReplace;
 };
 
 struct ImportSummary {
@@ -56,6 +58,9 @@ struct ImportSummary {
     // Replace mode: the variables removed before the rows were read, per
     // resource ("Config.Resource") that had any; only once committed.
     std::vector<std::pair<std::string, int32_t>> removed;
+    // Replace mode: the bindings deleted with the variables (BindingText);
+    // only once committed.
+    std::vector<std::string> removedBindings;
     bool declined = false;     // the Replace confirmation was answered No: nothing done, no log
     bool headerError = false;  // unknown header texts or missing prerequisites: nothing read
     bool cancelled = false;    // rolled back
@@ -71,9 +76,13 @@ struct ImportSummary {
 // The counts of a run's summary, each with its label, in the log's order
 // (the rows not kept only after a failure).
 std::vector<std::pair<std::string, int32_t>> SummaryCounts(const ImportSummary& summary);
-// What the Replace confirmation says: its warning, and the resources of
-// the project the file holds no variables of.
-std::string ReplaceQuestion(const std::vector<std::string>& notInFile);
+// What the Replace confirmation says: its warning, the resources of the
+// project the file holds no variables of and the bindings deleted with the
+// variables.
+std::string ReplaceQuestion(const std::vector<std::string>& notInFile, const std::vector<std::string>& bindings = {});
+// How a binding is named to the user: "C1.R1.Count -> C1.R2.Copy", a local
+// variable with its POU ("C1.R1.Main.Count").
+std::string BindingText(const std::string& producer, const std::string& consumer);
 
 ImportSummary RunImport(Project& project, const ColumnTable& columns, const ImportOptions& options,
                         const ImportHooks& hooks = {});

@@ -322,10 +322,8 @@ CZamIOConfigView::CZamIOConfigView(QWidget* parent) : QWidget(parent), m_pEvents
     m_pPrograms->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_pPrograms->setItemDelegate(new LabelDelegate(this));
     m_pPrograms->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The Programs tab opens, finds and renames; Delete there is not
-    // Edit > Delete, which would delete what the architecture view has
-    // selected, out of the user's sight.
-    m_pPrograms->setProperty("zamOwnDelete", true);
+    // Delete there is Edit > Delete of the element the tree shows selected
+    // (the architecture views follow the tree while it has the keys).
     m_pEquipment = new QTreeWidget(m_pTabs);
     m_pEquipment->setObjectName(QStringLiteral("EquipmentTree"));
     m_pEquipment->setHeaderHidden(true);

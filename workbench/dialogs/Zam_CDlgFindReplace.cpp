@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
@@ -164,6 +165,15 @@ void Zam_CDlgFindReplace::changeEvent(QEvent* event) {
 
 void Zam_CDlgFindReplace::showEvent(QShowEvent* event) {
     if (m_windowRect) setGeometry(*m_windowRect);
+    // The window outlives the main frames it serves, so it has no parent:
+    // it stays over the workbench's main window as its transient, not over
+    // a hidden window the platform would choose.
+    if (CZamApp* app = Zam_GetApp(); app && app->GetMainFrame()) {
+        QWidget* frame = app->GetMainFrame();
+        if (!windowHandle()) winId();
+        if (windowHandle() && frame->windowHandle() && windowHandle()->transientParent() != frame->windowHandle())
+            windowHandle()->setTransientParent(frame->windowHandle());
+    }
     QDialog::showEvent(event);
     UpdateControls();
 }

@@ -1352,8 +1352,12 @@ DIC_CChildFrame* Zam_OpenDictionary(CZamApp& app) {
     frame->RememberPrevious(main->GetMdiArea()->activeSubWindow());
     main->GetMdiArea()->addSubWindow(frame);
     frame->GetDocument().InitTree();
-    // Opened while the workbench debugs: the list starts in debug mode.
-    if (app.GetDebugState() == 1) frame->GetListView().DebugModeChanged(true, std::string());
+    // Opened while the workbench debugs: the list starts in debug mode. The
+    // list's mode outlives its window: one closed while debugging left it on
+    // line, which the end of the debugging could not tell a closed window.
+    const bool debugging = app.GetDebugState() == 1;
+    if (debugging || Kejlist_CBaseListCtrl::IsDicBaseDebug())
+        frame->GetListView().DebugModeChanged(debugging, std::string());
     frame->setWindowTitle(QString::fromStdString(frame->GetDocument().GetTitle()));
     frame->showMaximized();
     main->GetMdiArea()->setActiveSubWindow(frame);

@@ -849,6 +849,12 @@ void CZamApp::AddToRecentFiles(const std::string& path) {
     WriteRecentFiles();
 }
 
+void CZamApp::ProjectFolderMoved(const std::string& from, const std::string& to) {
+    // The old folder is gone: it is offered no more, the new one first.
+    std::erase(m_RecentFiles, from);
+    AddToRecentFiles(to);
+}
+
 // ---------------------------------------------------------------------------
 // Opening and creating projects
 

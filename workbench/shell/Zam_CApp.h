@@ -162,6 +162,9 @@ public:
     // The installation's initialisation file ("Tamberl.ini").
     std::string GetIniFile() const;
     const std::vector<std::string>& GetRecentFiles() const { return m_RecentFiles; }
+    // The open project's folder moved (its project was renamed): the recent
+    // projects name it where it is now.
+    void ProjectFolderMoved(const std::string& from, const std::string& to);
     int IsSavedSinceOpening() const { return m_bSavedSinceOpening; }
     void SetSavedSinceOpening(int saved) { m_bSavedSinceOpening = saved; }
 

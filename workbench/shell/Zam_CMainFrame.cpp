@@ -1342,12 +1342,30 @@ void Zam_CMainFrame::EndWaitCursor() {
     --m_nWaitCursor;
 }
 
-Zam_CProjectElement* Zam_CMainFrame::CommandElement(Zam_CProjectElement* viewSelection) const {
-    QTreeWidget* tree = m_pProjectContent ? m_pProjectContent->GetProgramsTree() : nullptr;
-    if (!tree || !tree->isVisible()) return viewSelection;
+namespace {
+
+// The element of the Project Tree's one selected item, with whether the
+// tree has the focus.
+Zam_CProjectElement* ProjectTreeSelection(CZamIOConfigView* content, bool& focused) {
+    QTreeWidget* tree = content ? content->GetProgramsTree() : nullptr;
+    focused = false;
+    if (!tree || !tree->isVisible()) return nullptr;
+    focused = tree->hasFocus();
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
-    Zam_CProjectElement* inTree =
-        selected.size() == 1 ? CZamIOConfigView::ElementOf(selected.front()) : nullptr;
-    if (inTree && (tree->hasFocus() || !viewSelection)) return inTree;
+    return selected.size() == 1 ? CZamIOConfigView::ElementOf(selected.front()) : nullptr;
+}
+
+}  // namespace
+
+Zam_CProjectElement* Zam_CMainFrame::CommandElement(Zam_CProjectElement* viewSelection) const {
+    bool focused = false;
+    Zam_CProjectElement* inTree = ProjectTreeSelection(m_pProjectContent, focused);
+    if (inTree && (focused || !viewSelection)) return inTree;
     return viewSelection;
+}
+
+Zam_CProjectElement* Zam_CMainFrame::FocusedProjectTreeElement() const {
+    bool focused = false;
+    Zam_CProjectElement* inTree = ProjectTreeSelection(m_pProjectContent, focused);
+    return focused ? inTree : nullptr;
 }

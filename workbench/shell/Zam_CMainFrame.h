@@ -245,6 +245,9 @@ public:
     // dock when the tree has the focus or the views select none, else the
     // views' selection.
     Zam_CProjectElement* CommandElement(Zam_CProjectElement* viewSelection) const;
+    // The element the Project Tree dock shows selected while the tree has
+    // the focus; none else.
+    Zam_CProjectElement* FocusedProjectTreeElement() const;
     // The project's document was opened or closes: the content window
     // fills or empties its trees.
     void OnProjectOpened();

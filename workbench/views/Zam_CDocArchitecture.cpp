@@ -295,6 +295,11 @@ void Zam_CDocArchitecture::SetTitle(const std::string& title) {
 
 void Zam_CDocArchitecture::ResetTitle() { SetTitle(MakeTitle()); }
 
+void Zam_CDocArchitecture::ShowProjectName() {
+    ResetTitle();
+    if (CZamApp* app = Zam_GetApp(); app && app->GetMainFrame()) app->GetMainFrame()->ResetTitle();
+}
+
 std::string Zam_CDocArchitecture::ProjectFolder() const {
     return m_pProject ? m_pProject->GetProjectFolder() : std::string();
 }

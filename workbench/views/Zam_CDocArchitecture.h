@@ -84,6 +84,9 @@ public:
     void LockUsedResources() override;
     void UnlockUsedResources() override;
     void ResetTitle() override;
+    // The views' captions and the main frame's title name the project as
+    // it is called now.
+    virtual void ShowProjectName();
 
     void SetCleanConfirmation(bool confirm) { m_bConfirmClean = confirm ? 1 : 0; }
     bool GetCleanConfirmation() const { return m_bConfirmClean != 0; }
@@ -428,6 +431,15 @@ protected:
     // ---- document commands
     // Update and handler of the commands that act on the selection.
     std::optional<bool> IsSelectionCommandEnabled(int commandId);
+    // Cut, Copy and Delete take what the window with the keys shows
+    // selected: while the Project Tree has them, its element, as the active
+    // view would select it (the box of its resource or configuration, null
+    // when the view has none, and the element in the box's tree). False
+    // while the Project Tree does not have the keys.
+    bool ProjectTreeSelection(Zam_CGraphItem*& item, Zam_CProjectElement*& tree) const;
+    // Makes that the active view's selection before the command runs; false
+    // when the view cannot show it selected.
+    bool FollowProjectTree();
     bool RunSelectionCommand(int commandId);
     // The application's dictionary scope becomes this one and the active
     // architecture view (else the first one) opens the dictionary on it.
@@ -549,6 +561,9 @@ public:
     void OnChangedViewList() override;
     void UpdateBrowser() override;
     void OpenBrowser(bool hidden) override;
+    // The caption names the chosen resource too, and the project is not
+    // renamed in this mode.
+    void ShowProjectName() override {}
 
     Zam_CResource* GetCurrentResource() const { return m_pCurrentResource; }
 

@@ -101,6 +101,8 @@ bool Zam_CDocArchitecture::RenameElementTo(Zam_CProjectElement* element, const s
     if (name == element->GetName() && comment == element->GetSingleLineComment()) return true;
     RecordCommand(ZAM_CMD_RENAME, {element}, reinterpret_cast<intptr_t>(&name),
                   reinterpret_cast<intptr_t>(&comment));
+    // The views' captions and the title bar name the project.
+    if (element == m_pProject) ShowProjectName();
     return true;
 }
 

@@ -106,7 +106,11 @@ int Zam_CDocArchitecture::SaveProjectDocument(int ask) {
     // The single-resource mode does not write the layout of the views.
     const int saveLayout = app && app->GetCommandLineInfo()->m_bSingleResource ? 0 : 1;
     int cleanAfter = 0;
+    const std::string folder = m_pProject->GetProjectFolder();
     const int result = m_pProject->SaveProject(editorsClosed, 0, askNow, 1, saveLayout, &cleanAfter);
+    // A renamed project's folder moved with the save.
+    if (app && m_pProject->GetProjectFolder() != folder) app->ProjectFolderMoved(folder, m_pProject->GetProjectFolder());
+    ShowProjectName();
     if (result == ZAM_SAVE_CANCELLED) return result;
     if (askNow && result != ZAM_SAVE_DONE) return result;
     // The model asks for the compiled files to be cleaned through its

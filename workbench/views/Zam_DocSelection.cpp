@@ -1058,12 +1058,45 @@ int Zam_CDocArchitecture::UnlockResource(Zam_CResource* resource, int save) {
 // ---------------------------------------------------------------------------
 // Updates and handlers
 
+bool Zam_CDocArchitecture::ProjectTreeSelection(Zam_CGraphItem*& item, Zam_CProjectElement*& tree) const {
+    Zam_CMainFrame* frame = Zam_GetMainFrame();
+    Zam_CProjectElement* chosen = frame ? frame->FocusedProjectTreeElement() : nullptr;
+    if (!chosen) return false;
+    item = m_pActiveView ? m_pActiveView->FindBox(chosen) : nullptr;
+    tree = item && item->GetElement() != chosen ? chosen : nullptr;
+    // A section folder is nothing these commands take (not its resource).
+    const uint16_t type = tree ? tree->GetType() : 0;
+    if (tree && type != ZAM_TYPE_PROGRAM && type != ZAM_TYPE_VARIABLE_GROUP && type != ZAM_TYPE_RESOURCE)
+        item = nullptr, tree = nullptr;
+    return true;
+}
+
+bool Zam_CDocArchitecture::FollowProjectTree() {
+    Zam_CGraphItem* item = nullptr;
+    Zam_CProjectElement* tree = nullptr;
+    if (!ProjectTreeSelection(item, tree)) return true;
+    if (!item) return false;
+    if (std::vector<Zam_CProjectElement*>* list = ActiveSelectionList()) list->clear();
+    if (item != m_pSelectedItem) SelectItem(item);
+    if (tree) return item->SelectElement(tree) != 0;
+    return SelectedTreeElement() == nullptr || item->SelectElement(item->GetElement()) != 0;
+}
+
 std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
-    const bool readOnly = IsReadOnly() != 0;
+    // What the commands take: the views' selection, or what the Project
+    // Tree shows selected while it has the keys.
+    Zam_CGraphItem* selectedItem = m_pSelectedItem;
     Zam_CProjectElement* tree = SelectedTreeElement();
-    Zam_CProjectElement* element = m_pSelectedItem ? m_pSelectedItem->GetElement() : nullptr;
+    const bool fromProjectTree =
+        (id == ID_DELETE || id == ID_CUT || id == ID_COPY) && ProjectTreeSelection(selectedItem, tree);
+    const bool readOnly = IsReadOnly() != 0;
+    Zam_CProjectElement* element = selectedItem ? selectedItem->GetElement() : nullptr;
     std::vector<Zam_CProjectElement*>* list = ActiveSelectionList();
-    const bool listEmpty = !list || list->empty();
+    const bool listEmpty = fromProjectTree || !list || list->empty();
+    const uint16_t selectedKind = selectedItem ? selectedItem->GetItemKind() : 0;
+    auto* boxResource = selectedKind == ZAM_ITEM_RESOURCE ? dynamic_cast<Zam_CResource*>(element) : nullptr;
+    auto* boxConfiguration =
+        selectedKind == ZAM_ITEM_CONFIGURATION ? dynamic_cast<Zam_CConfiguration*>(element) : nullptr;
     CZamApp* app = Zam_GetApp();
     const bool workbenchLocked = app ? app->IsWorkbenchLocked() != 0 : readOnly;
     const bool single = IsSingleResourceMode() != 0;
@@ -1072,8 +1105,8 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             std::string kind;
             bool enabled = !readOnly && !IsTreeDragInProgress();
             if (listEmpty) {
-                if (!m_pSelectedItem) enabled = false;
-                const uint16_t item = m_pSelectedItem ? m_pSelectedItem->GetItemKind() : 0;
+                if (!selectedItem) enabled = false;
+                const uint16_t item = selectedKind;
                 if (item == ZAM_ITEM_RESOURCE) {
                     auto* program = dynamic_cast<Zam_CProgram*>(tree);
                     kind = program ? (program->GetSection() == ZAM_SECTION_PROGRAMS && program->GetPOUGroup() == -1
@@ -1107,7 +1140,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
         case ID_CUT:
         case ID_COPY:
         case ID_PASTE: {
-            const bool text = listEmpty && !readOnly && m_pSelectedItem;
+            const bool text = listEmpty && !readOnly && selectedItem;
             std::string kind;
             if (id == ID_PASTE) {
                 static const uint32_t kNames[] = {0, ZAM_IDS_KIND_PROGRAM, ZAM_IDS_KIND_PROGRAM,
@@ -1129,11 +1162,11 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
                 return !kind.empty();
             }
             if (text) {
-                if (SelectedBoxResource()) {
+                if (boxResource) {
                     kind = tree && tree->GetType() == ZAM_TYPE_PROGRAM          ? ProgramKindName(tree)
                            : tree && tree->GetType() == ZAM_TYPE_VARIABLE_GROUP ? Str(ZAM_IDS_KIND_VARIABLE_GROUP)
                                                                                 : Str(ZAM_IDS_KIND_RESOURCE);
-                } else if (SelectedBoxConfiguration() && tree) {
+                } else if (boxConfiguration && tree) {
                     kind = Str(ZAM_IDS_KIND_RESOURCE);
                 }
                 m_CommandTexts[id] = Str(id == ID_CUT ? ZAM_IDS_CUT : ZAM_IDS_COPY) + " " + kind +
@@ -1141,7 +1174,7 @@ std::optional<bool> Zam_CDocArchitecture::IsSelectionCommandEnabled(int id) {
             }
             if (!text || IsTreeDragInProgress()) return false;
             // Only what Cut and Copy can take from the selection.
-            if (!SelectedBoxResource() && !(SelectedBoxConfiguration() && tree)) return false;
+            if (!boxResource && !(boxConfiguration && tree)) return false;
             const bool treeElement =
                 tree && (tree->GetType() == ZAM_TYPE_PROGRAM || tree->GetType() == ZAM_TYPE_VARIABLE_GROUP);
             if (treeElement) {
@@ -1279,6 +1312,7 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
             PrintSelection();
             return true;
         case ID_DELETE: {
+            if (!FollowProjectTree()) return true;
             // The view's own selection, or what the selected box stands for.
             std::vector<Zam_CProjectElement*>* list = ActiveSelectionList();
             if (!list) return true;
@@ -1294,10 +1328,10 @@ bool Zam_CDocArchitecture::RunSelectionCommand(int id) {
             return true;
         }
         case ID_CUT:
-            EditCut();
+            if (FollowProjectTree()) EditCut();
             return true;
         case ID_COPY:
-            EditCopy();
+            if (FollowProjectTree()) EditCopy();
             return true;
         case ID_PASTE:
             EditPaste();

@@ -133,6 +133,7 @@ void Zam_CDocArchitecture::OnUndo() {
     m_pProject->Undo(view, 1);
     PutBackCommandStatuses(view, true);
     SetModifiedFlag(1);
+    ShowProjectName();  // the undone command may have been the project's rename
     RedrawAllViews();
 }
 
@@ -142,5 +143,6 @@ void Zam_CDocArchitecture::OnRedo() {
     m_pProject->Redo(view);
     PutBackCommandStatuses(view, false);
     SetModifiedFlag(1);
+    ShowProjectName();
     RedrawAllViews();
 }

@@ -679,6 +679,33 @@ TEST_F(LdView, FindNextAndReplaceAllWalkTheElements) {
     EXPECT_EQ(Selected().second, "Start");
 }
 
+// Find Next goes through the elements in the order of the rung, a branch
+// and the coil after it included, and on from there while on line too.
+TEST_F(LdView, FindNextReachesTheCoilAfterABranchAndGoesOnWhileOnLine) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    zamtest::WriteText(main,
+                       "PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                       "(**) SOR [0,1] (**) (**) XIC [1,0] (*LampRun*) (**) BST XIC [2,0] (*LampA*) (**)"
+                       " NXB XIC [2,1] (*LampB*) (**) BND OTE [3,0] (*Lamp*) (**) EOR [4,0]\r\n"
+                       "EOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+    ASSERT_TRUE(Open());
+    ShowActive();
+    const int32_t row = view->Control().GetProg().RungElementRow(0);
+    for (const bool onLine : {false, true}) {
+        SCOPED_TRACE(onLine ? "on line" : "off line");
+        if (onLine) {
+            Frame()->OnWorkbenchTestMode(true, true);
+            view = Frame()->findChild<Vek_CViewLD*>();
+            ASSERT_NE(view, nullptr);
+        }
+        view->SetCursorPosition(1, row);
+        std::vector<std::string> found;
+        while (found.size() < 5 && view->FindNext("lamp", false, false, false) == 1) found.push_back(Selected().second);
+        EXPECT_EQ(found, (std::vector<std::string>{"LampA", "LampB", "Lamp"}));
+    }
+    Screenshot("ld-find-next-reaches-the-coil.png");
+}
+
 // A compiler's LD message names an element by its column and by the
 // number of its rung plus its row in the rung. A double click on the
 // message in the editor's output, with the mouse, selects that element.

@@ -54,6 +54,26 @@ TEST_F(VekFindReplace, FindReplaceAndReplaceAllInTheActiveView) {
     EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, true, true), 0);
 }
 
+// A match found comes in front of the window the user was in (the
+// workbench's, which asked).
+TEST_F(VekFindReplace, AFoundMatchBringsTheEditorInFront) {
+    ASSERT_TRUE(Start(Counter()));
+    Frame()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    QWidget workbench;
+    workbench.setWindowTitle(QStringLiteral("Workbench"));
+    workbench.show();
+    workbench.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&workbench));
+    link.findText = "nowhere at all";
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, false, true), 0);
+    EXPECT_TRUE(workbench.isActiveWindow()) << "nothing found, nothing comes forward";
+    link.findText = "Count";
+    EXPECT_EQ(Send(QESH_MSG_FIND_NEXT, false, true), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    Frame()->grab().save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/editor-in-front-after-find-next.png"));
+}
+
 // The workbench's find in the project first asks whether a POU is open
 // (message 1040): a POU open plain is, whichever instance the editor was
 // last asked to open; with an instance (wParam 1), only that instance's.

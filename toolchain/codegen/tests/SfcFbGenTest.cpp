@@ -116,7 +116,8 @@ TEST_F(SfcFbGenTest, ALinkToAnElementThatIsNoFieldFailsTheFile) {
     auto s1 = DCP_NewSfcElement(DCP_KIND_STEP);
     auto t1 = DCP_NewSfcElement(DCP_KIND_TRANSITION);
     s1->SetName("S1"), t1->SetName("T1");
-    s1->SetSuccessors({"NOWHERE"});
+    // The compile named the link "__NOWHERE"; the message says what the user wrote.
+    s1->SetSuccessors({"__NOWHERE"});
     GCOB_BlockList blocks = DCP_BuildCodeBlocks({s1.get(), t1.get()});
     OpenObject();
     auto gen = Generator();
@@ -124,6 +125,8 @@ TEST_F(SfcFbGenTest, ALinkToAnElementThatIsNoFieldFailsTheFile) {
     EXPECT_TRUE(From(CloseAndRead(), 13).empty());
     ASSERT_EQ(sink.lines.size(), 1u);
     EXPECT_EQ(sink.lines[0].number, gcob_msg::SFC_LINK_UNKNOWN);
+    EXPECT_NE(sink.lines[0].text.find("NOWHERE"), std::string::npos) << sink.lines[0].text;
+    EXPECT_EQ(sink.lines[0].text.find("__"), std::string::npos) << sink.lines[0].text;
 }
 
 TEST_F(SfcFbGenTest, SfcOperatorsTakeTheirInstanceForms) {

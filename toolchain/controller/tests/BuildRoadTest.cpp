@@ -162,6 +162,24 @@ TEST_F(BuildRoadTest, AnSfcFunctionBlockOfTheProjectBuilds) {
     EXPECT_TRUE(fs::exists(res2 + "/Resource2_Pou_CHART.xws")) << Listing(res2);
 }
 
+// The chart a new SFC function block starts with, its initial step alone
+// after the start transition, builds as a program's does, in the first
+// resource as in the last (the members of the block's type come from its
+// chart, wherever the build stands).
+TEST_F(BuildRoadTest, TheDefaultChartOfANewSfcFunctionBlockBuildsInEveryResource) {
+    constexpr int32_t kSfc = 1;
+    project.AddPou(1, "Fresh", kBlock, kSfc, 9);
+    Source(res1, "FRESH",
+           "FUNCTION_BLOCK Fresh\n"
+           "TRANSITION\n__GT0\nFROM\nTO S1:\nEND_TRANSITION\nINITIAL_STEP S1 :\n\n#info= COORD\n[ 48 , 12 ]\n"
+           "#end_info\n\nEND_STEP\n"
+           "END_FUNCTION_BLOCK\n");
+    RecordingObserver owner;
+    const std::vector<Tov_OutputLine> lines = Build(owner);
+    EXPECT_NE(Find(lines, "RESOURCE1:0 error(s)"), std::string::npos) << Dump(lines);
+    EXPECT_TRUE(fs::exists(res1 + "/Resource1_Pou_FRESH.xws")) << Listing(res1);
+}
+
 // An FBD program finds the operator table in the installation's program
 // folder, wherever the message file the build was given lies.
 TEST_F(BuildRoadTest, AnFbdProgramReadsTheOperatorTableOfTheInstallation) {

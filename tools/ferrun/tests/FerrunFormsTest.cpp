@@ -503,9 +503,18 @@ TEST_F(FerrunForms, ReplaceModeAsksFirstAndNoChangesNothing) {
 }
 
 // A Replace run from a file of resource R1 only: the confirmation says
-// that R2 keeps no variable, and after the run the form's summary, like the
-// log's, counts the variables removed from each resource.
+// that R2 keeps no variable and names the bindings that go with the
+// variables, and after the run the form's summary, like the log's, counts
+// the variables removed from each resource and names the bindings removed.
 TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRemoved) {
+    {
+        // R1's Speed is bound to R2's Other, Main's Count (of R1) to Other too.
+        dao::Database db;
+        db.Open(dbPath_);
+        db.Execute("INSERT INTO \"Exchange data\" (\"RefSymbolSrc\", \"RefSymbolDest\") VALUES (1, 5), (4, 5)");
+        db.Close();
+        dao::Database::CloseKeptConnections();
+    }
     std::unique_ptr<ImportForm> window = ShownImportForm();
     ASSERT_TRUE(window);
     ImportForm& form = *window;
@@ -522,6 +531,8 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     QTest::mouseClick(Find<QPushButton>(form, "CmdImport"), Qt::LeftButton);
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_NE(question.find("The file holds no variables of C1.R2:"), std::string::npos) << question;
+    const std::string bindings = "C1.R1.Main.Count -> C1.R2.Other, C1.R1.Speed -> C1.R2.Other";
+    EXPECT_NE(question.find(Msg(283, {bindings})), std::string::npos) << question;
     QLabel* summary = Find<QLabel>(form, "ImportSummary");
     ASSERT_NE(summary, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return summary->isVisible(); }, 5000));
@@ -530,6 +541,10 @@ TEST_F(FerrunForms, ReplaceNamesTheResourcesTheFileDoesNotHoldAndCountsWhatItRem
     EXPECT_NE(text.find(Str(279) + ": C1.R1 4, C1.R2 1"), std::string::npos) << text;
     const std::string log = ReadAll(form.LogFileName());
     EXPECT_NE(log.find("C1.R2            1"), std::string::npos) << log;
+    EXPECT_NE(text.find(Str(282) + ": " + bindings), std::string::npos) << text;
+    EXPECT_NE(log.find(Str(282) + "\r\nC1.R1.Main.Count -> C1.R2.Other\r\nC1.R1.Speed -> C1.R2.Other\r\n"),
+              std::string::npos)
+        << log;
     Shot(form, "ferrun-replace-summary.png");
 }
 

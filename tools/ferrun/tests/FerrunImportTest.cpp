@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 
+#include "shared/compilestate/CompileState.h"
 #include "tools/ferrun/Ferrun_Export.h"
 #include "tools/ferrun/Ferrun_Import.h"
 #include "tools/ferrun/Ferrun_Sheet.h"
@@ -332,6 +333,48 @@ TEST_F(FerrunImport, AResourceWrittenToIsMarkedModifiedInUtcPlusDaylightSaving) 
         ASSERT_TRUE(s.committed) << s.error << Log();
         const int64_t stamp = One("SELECT \"LastModifDate\" FROM \"Resources\" WHERE \"RefResource\" = 1").AsInt64();
         EXPECT_LE(std::llabs(stamp - (now + c.ahead)), 5) << c.zone << ": " << stamp - now;
+    }
+}
+
+// What an import changes makes the POUs that read it out of date for the
+// next build: the variables of a resource written to, the variables a
+// Replace takes from a resource the file gives none back, and a defined
+// word, which any POU of the project may use. A resource the run leaves
+// alone stays built.
+TEST_F(FerrunImport, TheNextBuildCompilesAgainWhatTheImportChanged) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool replaceVariables;
+        bool r1, r2;  // out of date afterwards
+    } cases[] = {
+        {"a variable of R1 written", {kHeader, "C1,R1,Speed,,Free,changed,"}, false, true, false},
+        {"R2 emptied by Replace", {kHeader, "C1,R1,Speed,,Free,x,"}, true, true, true},
+        {"a defined word added", {kHeader, "_DEFINED_,_WORDS_,NEWWORD,,,,"}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateProject();
+        INC_CCompileState state;
+        state.SetProjectPath(folder_);
+        for (const char* resource : {"R1", "R2"}) {
+            fs::create_directories(folder_ + "/C1/" + resource);
+            ASSERT_TRUE(state.SetPouCompiled("C1", resource, "MAIN", 1));
+            ASSERT_FALSE(state.IsPouToCompile("C1", resource, "MAIN", 1, 0));
+        }
+        Project project;
+        std::string error;
+        ASSERT_TRUE(project.Open(dbPath_, nullptr, error)) << error;
+        ImportOptions o;
+        o.fileName = WriteCsv("changes.csv", c.lines);
+        o.replaceMode = o.emptyVariables = c.replaceVariables;
+        o.logFileName = env_.Path("LogImport.txt");
+        const ImportSummary s = RunImport(project, ColumnTable(false), o);
+        project.Db().Close();
+        dao::Database::CloseKeptConnections();
+        ASSERT_TRUE(s.committed) << s.error << Log();
+        EXPECT_EQ(state.IsPouToCompile("C1", "R1", "MAIN", 1, 0) != 0, c.r1);
+        EXPECT_EQ(state.IsPouToCompile("C1", "R2", "MAIN", 1, 0) != 0, c.r2);
     }
 }
 
@@ -787,7 +830,7 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     std::vector<std::vector<std::string>> asked;
     std::vector<std::string> told;
     ImportHooks hooks;
-    hooks.confirmReplace = [&](const std::vector<std::string>& notInFile) {
+    hooks.confirmReplace = [&](const std::vector<std::string>& notInFile, const std::vector<std::string>&) {
         asked.push_back(notInFile);
         return true;
     };
@@ -807,7 +850,7 @@ TEST_F(FerrunImport, ReplaceTellsTheVariablesRemovedFromEachResource) {
     // No: nothing read into the project, no log.
     CreateProject();
     std::filesystem::remove(env_.Path("LogImport.txt"));
-    hooks.confirmReplace = [](const std::vector<std::string>&) { return false; };
+    hooks.confirmReplace = [](const std::vector<std::string>&, const std::vector<std::string>&) { return false; };
     s = Import(dbPath_, csv, true, hooks);
     EXPECT_TRUE(s.declined);
     EXPECT_FALSE(std::filesystem::exists(env_.Path("LogImport.txt")));

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "workbench/buildcmds/tests/BuildTestSupport.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/debugmode/Zam_CDebugMode.h"
+#include "workbench/dialogs/Zam_CDlgFindReplace.h"
 #include "workbench/shell/Zam_CMainMenu.h"
 
 namespace build_commands_test {
@@ -493,6 +495,46 @@ TEST_F(BuildCommandsTest, BuildResourceTakesTheResourceOfAProgramChosenInTheProj
     EXPECT_TRUE(has("Resource RES1 of the configuration CONFIG1")) << ::testing::PrintToString(lines);
     EXPECT_FALSE(has("Resource RES2 of the configuration CONFIG1")) << ::testing::PrintToString(lines);
     EXPECT_EQ(document_->m_bLastBuildIsProject, 0);
+}
+
+// The Find / Replace in POUs window open in front of the workbench takes
+// nothing from the debug commands: they follow the resource chosen in the
+// workbench, and the window stays over the workbench.
+TEST_F(BuildCommandsTest, TheFindWindowInFrontLeavesTheDebugCommandsToTheWorkbench) {
+    frame_->resize(1400, 850);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    auto* res1 = dynamic_cast<Zam_CResource*>(app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE));
+    ASSERT_NE(res1, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickResourceBox("Res1"));
+    app_->SetDebugState(1);
+    res1->SetDebugState(ZAM_DEBUG_RUN_CODE);
+    const auto states = [&] {
+        frame_->UpdateCommandStates();
+        std::string text;
+        for (int id : {int(zam_buildcmd::ZAM_CMD_DOWNLOAD), int(zam_buildcmd::ZAM_CMD_ONLINE_CHANGE),
+                       int(ZAM_CMD_SIMULATION), int(ZAM_CMD_DEBUG_TARGET)})
+            text += frame_->GetCommandAction(id)->isEnabled() ? "1" : "0";
+        return text;
+    };
+    const std::string before = states();
+    EXPECT_EQ(before.substr(1, 1), "1") << before;
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QTest::keyClick(frame_, Qt::Key_F, Qt::ControlModifier);
+    Zam_CDlgFindReplace& dialog = Zam_GetFindReplaceDialog();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.isVisible(); }, 5000));
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(states(), before);
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), frame_->windowHandle());
+    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "find-window-over-the-workbench.png").string()));
+    dialog.close();
+    res1->SetDebugState(ZAM_DEBUG_NONE);
+    app_->SetDebugState(0);
 }
 
 // Debug > Debug Target on the built sample, whose configuration has no

@@ -32,7 +32,11 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "projectmodel/Zam_CTreeTitle.h"
+#include "toolchain/controller/Tov_Exports.h"
 #include "workbench/archview/Zam_CBoxes.h"
+#include "workbench/buildcmds/Zam_BuildChain.h"
+#include "workbench/buildcmds/Zam_BuildCommands.h"
+#include "workbench/shell/Zam_CBuildBar.h"
 #include "workbench/content/Zam_CIOConfigView.h"
 #include "workbench/content/tests/ContentFixture.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
@@ -134,6 +138,17 @@ protected:
     Zam_CProjectElement* Res1() const {
         return app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE);
     }
+    // Alt+I, P: the Insert menu and its Program submenu, open (null when
+    // either did not open).
+    std::pair<QMenu*, QMenu*> OpenInsertProgram() {
+        QTest::keyClick(frame_, Qt::Key_I, Qt::AltModifier);
+        auto* insert = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!insert) return {};
+        QTest::keyClick(insert, Qt::Key_P);
+        auto* program = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (program == insert) program = nullptr;
+        return {insert, program};
+    }
 };
 
 // With the Programs folder of Res1 selected, Insert > Program adds the
@@ -150,13 +165,8 @@ TEST_F(ContentOpenInsertTest, TheProgramsFolderTakesNewProgramsFromTheInsertMenu
         EXPECT_TRUE(frame_->GetCommandAction(id)->isEnabled()) << id;
 
     // Insert > Program > LD, with the keys.
-    QTest::keyClick(frame_, Qt::Key_I, Qt::AltModifier);
-    auto* insert = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(insert, nullptr);
-    QTest::keyClick(insert, Qt::Key_P);
-    auto* program = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const auto [insert, program] = OpenInsertProgram();
     ASSERT_NE(program, nullptr);
-    ASSERT_NE(program, insert);
     GrabWithMenus("content-insert-program-menu.png", {insert, program});
     QTest::keyClick(program, Qt::Key_L);
     // The offscreen platform leaves no window active once a menu closed
@@ -207,6 +217,76 @@ TEST_F(ContentOpenInsertTest, TheProgramsFolderTakesNewProgramsFromTheInsertMenu
     EXPECT_EQ(second->GetLanguage(), 2);
     EXPECT_EQ(second->GetResource(), Res1());
     EXPECT_EQ(tree_->currentItem(), programs->child(before + 1));
+}
+
+// Insert > Program > SFC on Res1's Function blocks folder, and on its
+// Programs folder, named and never opened: Build Project builds both charts
+// as they were made.
+TEST_F(ContentOpenInsertTest, NewSfcChartsOfABlockAndOfAProgramBuildUnopened) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const auto& [section, name] : {std::pair{ZAM_SECTION_FUNCTION_BLOCKS, "Fresh"},
+                                        std::pair{ZAM_SECTION_PROGRAMS, "Chart"}}) {
+        QTreeWidgetItem* folder = TitleItem("Res1", section);
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(folder));
+        const int before = folder->childCount();
+        QMenu* program = OpenInsertProgram().second;
+        ASSERT_NE(program, nullptr);
+        // Two entries share the S: the first is marked, Return takes it.
+        QTest::keyClick(program, Qt::Key_S);
+        QTest::keyClick(program, Qt::Key_Return);
+        ReActivate();
+        ASSERT_EQ(folder->childCount(), before + 1) << name;
+        QLineEdit* editor = BeginEdit();
+        ASSERT_NE(editor, nullptr);
+        TypeLabel(editor, name);
+        ASSERT_NE(Program(name), nullptr) << name;
+        EXPECT_EQ(Program(name)->GetLanguage(), 1) << name;
+    }
+    QSignalSpy done(frame_, &Zam_CMainFrame::buildDone);
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_PROJECT));
+    ASSERT_TRUE(WaitFor([&] { return done.count() > 0; }, 240000));
+    WaitFor([] { return !Tov_IsThreadRunning() && zam_build::RunningThreads() == 0; }, 10000);
+    Strings lines;
+    Zam_CBuildBar* bar = frame_->GetBuildBar();
+    for (int row = 0; row < bar->GetLineCount(); ++row) lines.push_back(bar->GetLineText(row));
+    Screenshot("content-new-sfc-block-built.png");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "RES1:0 error(s), 0 warning(s)"), lines.end())
+        << ::testing::PrintToString(lines);
+}
+
+// With Res1 selected in the link view and Counter clicked in the Project
+// Tree, the Edit menu's commands name the program the tree shows, and the
+// Delete key in the tree deletes that program, not the resource.
+TEST_F(ContentOpenInsertTest, EditCommandsAndTheDeleteKeyTakeWhatTheProjectTreeShowsSelected) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_NE(document, nullptr);
+    Zam_CViewArchitecture* view = document->GetLinkView();
+    ASSERT_NE(view, nullptr);
+    auto* box = dynamic_cast<Zam_CDlg1499Resource*>(view->FindBox(Res1()));
+    ASSERT_NE(box, nullptr);
+    document->SelectItem(box);
+    ASSERT_EQ(document->GetSelectedElement(), Res1());
+    QTreeWidgetItem* counter = ItemNamed("Counter");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(counter));
+    tree_->setFocus();
+    QApplication::processEvents();
+    frame_->UpdateCommandStates();
+    QStringList edit;
+    for (int id : {57635, 57634, 816}) edit << frame_->GetCommandAction(id)->text();
+    EXPECT_EQ(edit.join('|').toStdString(), "Cu&t Program\tCtrl+X|&Copy Program\tCtrl+C|&Delete Program\tDEL")
+        << edit.join('|').toStdString();
+    Zam_CProgram* program = Program("Counter");
+    QTest::keyClick(tree_, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->IsDeletedState());
+    EXPECT_EQ(content_->FindItem(program), nullptr);
+    EXPECT_FALSE(Res1()->IsDeletedState());
+    Screenshot("content-delete-key-deletes-the-tree-selection.png");
 }
 
 // A program added in the link view's resource box shows in the content

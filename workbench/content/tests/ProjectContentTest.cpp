@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -244,11 +246,15 @@ TEST_F(ProjectContentTest, ADoubleClickOpensAProgramInItsEditor) {
     ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text,
               "Please close all documents before renaming!\n\nCounter, in the LD, FBD, IL and ST editor");
-    // Delete in the Programs tab deletes nothing: not the program, nor what
-    // the architecture view has selected.
+    // Delete in the Programs tab is for the program the tree shows, not
+    // for what the architecture view has selected: open, it stays, and the
+    // message says where it is open.
     messages_.Clear();
     QTest::keyClick(tree_, Qt::Key_Delete);
-    EXPECT_TRUE(messages_.Entries().empty());
+    ASSERT_EQ(messages_.Entries().size(), 1u);
+    EXPECT_EQ(messages_.Entries()[0].text,
+              "Cannot perform this operation.\nDocument is currently open.\n\nCounter is open in the LD, FBD, IL and "
+              "ST editor: close it there to delete it.");
     EXPECT_NE(Program("Counter"), nullptr);
     EXPECT_NE(Program("Counter")->GetParent(), nullptr);
     closeEditors(0);
@@ -576,6 +582,49 @@ TEST_F(ProjectContentTest, APrintIntoAPdfFileIsToldInTheStatusBarAndTheOutputBar
     ASSERT_GT(output->GetLineCount(), 0);
     EXPECT_EQ(output->GetLineText(output->GetLineCount() - 1), told);
     Screenshot("print-told-in-status-and-output-bars.png");
+}
+
+// Ctrl+R renames the project and the save moves its folder: the title bar,
+// the views' captions and the recent projects follow the new name, and the
+// old folder is offered no more.
+TEST_F(ProjectContentTest, RenamingTheProjectRenamesItsTitleCaptionsAndRecentEntry) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string before = app_->GetOpenProject()->GetProjectFolder();
+    ASSERT_NE(frame_->windowTitle().toStdString().find("Sample"), std::string::npos);
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* name = modal ? modal->findChild<QLineEdit*>(QStringLiteral("ZamName")) : nullptr;
+        if (!name || answered) return;
+        answered = true;
+        name->selectAll();
+        testsupport::TypeText(name, "Plant");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start();
+    QTest::keyClick(frame_, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(app_->GetOpenProject()->GetName(), "Plant");
+    // The offscreen platform leaves no window active once the dialog closed.
+    QApplication::setActiveWindow(frame_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    const std::string after = app_->GetOpenProject()->GetProjectFolder();
+    ASSERT_EQ(std::filesystem::path(after).filename().string(), "Plant");
+    EXPECT_FALSE(std::filesystem::exists(before));
+    // (The project's comment still speaks of the sample.)
+    const std::string title = frame_->windowTitle().toStdString();
+    EXPECT_NE(title.find(" - Plant (* "), std::string::npos) << title;
+    for (QMdiSubWindow* window : frame_->GetMdiArea()->subWindowList())
+        EXPECT_EQ(window->windowTitle().toStdString().rfind("Plant (* ", 0), 0u) << window->windowTitle().toStdString();
+    const std::vector<std::string>& recent = app_->GetRecentFiles();
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front(), after);
+    EXPECT_EQ(std::find(recent.begin(), recent.end(), before), recent.end()) << ::testing::PrintToString(recent);
+    Screenshot("project-renamed.png");
 }
 
 }  // namespace project_content_test

@@ -248,6 +248,35 @@ TEST_F(DicWindowTest, ClosingTheDictionaryGivesBackTheWindowAndTheTreeWidthOfBef
     Screenshot("dictionary-closed-gives-back-the-window-and-the-tree.png");
 }
 
+// Opened and closed while the workbench simulates, the dictionary opens
+// off line once the simulation has ended: no Locked or value columns, its
+// cells editable and Duplicate offered on a row.
+TEST_F(DicWindowTest, OpenedAgainAfterTheSimulationItShowedTheDictionaryIsOffLine) {
+    Start();
+    app_->SetDebugState(1);
+    DIC_CChildFrame* dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    auto titles = [](DIC_CChildFrame& d) { return d.GetListView().GetList().GetColumnTitles(); };
+    auto has = [](const std::vector<std::string>& all, const char* title) {
+        return std::find(all.begin(), all.end(), title) != all.end();
+    };
+    ASSERT_TRUE(has(titles(*dic), "Locked"));
+    QTest::keyClick(frame_, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Zam_GetDictionaryFrame(*app_) == nullptr; }, 2000));
+    // The simulation ends as the main frame ends it, the dictionary closed.
+    app_->SetDebugState(0);
+    Zam_DictionaryDebugModeChanged(false);
+    dic = OpenCounterOnCount();
+    ASSERT_NE(dic, nullptr);
+    Kejlist_CListCtrl& list = dic->GetListView().GetList();
+    EXPECT_FALSE(has(titles(*dic), "Locked")) << ::testing::PrintToString(titles(*dic));
+    EXPECT_FALSE(has(titles(*dic), "Logical Value"));
+    EXPECT_EQ(Kejlist_CBaseListCtrl::IsDicBaseDebug(), 0);
+    EXPECT_TRUE(list.CanDuplicate());
+    EXPECT_TRUE(list.CanRenumberAddress());
+    Screenshot("dictionary-off-line-after-the-simulation.png");
+}
+
 TEST_F(DicWindowTest, OpensOnTheResourceSelectedInTheProjectTree) {
     Start();
     auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
