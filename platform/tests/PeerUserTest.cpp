@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/net/PeerUser.h"
+#include "platform/tests/LoopbackPair.h"
 
 namespace {
 
@@ -65,58 +66,6 @@ TEST_F(PeerUser, APeerThatClosedItsEndTellsNoUser) {
     EXPECT_EQ(plat::net::LocalPeerUserFromSocketTable(served), std::nullopt);
 }
 
-namespace {
-
-// A listening socket of `family` on `listenOn` and a client of
-// `clientFamily` connected to it at `connectTo`, each end served; an empty
-// case (skipped) where the host has no such address.
-struct Pair {
-    int listening = -1, client = -1, served = -1;
-    std::string why;
-    Pair(int family, const char* listenOn, int clientFamily, const char* connectTo) {
-        sockaddr_storage where{};
-        socklen_t length = 0;
-        if (!Fill(family, listenOn, 0, where, length)) return;
-        listening = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int no = 0;
-        if (family == AF_INET6) ::setsockopt(listening, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-        if (::bind(listening, reinterpret_cast<sockaddr*>(&where), length) != 0 || ::listen(listening, 4) != 0 ||
-            ::getsockname(listening, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
-            why = std::string("cannot listen on ") + listenOn + ": " + std::strerror(errno);
-            return;
-        }
-        const uint16_t port = family == AF_INET ? reinterpret_cast<sockaddr_in&>(where).sin_port
-                                                : reinterpret_cast<sockaddr_in6&>(where).sin6_port;
-        sockaddr_storage to{};
-        if (!Fill(clientFamily, connectTo, port, to, length)) return;
-        client = ::socket(clientFamily, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(client, reinterpret_cast<sockaddr*>(&to), length) != 0) {
-            why = std::string("cannot connect to ") + connectTo + ": " + std::strerror(errno);
-            return;
-        }
-        served = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    ~Pair() {
-        for (int fd : {client, served, listening})
-            if (fd >= 0) ::close(fd);
-    }
-    static bool Fill(int family, const char* text, uint16_t port, sockaddr_storage& into, socklen_t& length) {
-        if (family == AF_INET) {
-            auto& a = reinterpret_cast<sockaddr_in&>(into);
-            a.sin_family = AF_INET;
-            a.sin_port = port;
-            length = sizeof a;
-            return ::inet_pton(AF_INET, text, &a.sin_addr) == 1;
-        }
-        auto& a = reinterpret_cast<sockaddr_in6&>(into);
-        a.sin6_family = AF_INET6;
-        a.sin6_port = port;
-        length = sizeof a;
-        return ::inet_pton(AF_INET6, text, &a.sin6_addr) == 1;
-    }
-};
-
-}  // namespace
 
 // IPv4 and IPv6 loopback alike: an IPv6 client that reaches an IPv4 server
 // by the mapped address ::ffff:127.0.0.1, an IPv6 server that takes an
@@ -133,7 +82,7 @@ TEST(PeerUserFamilies, TheUserOfAnIPv6LoopbackPeerIsFoundAsAnIPv4One) {
                           Case{AF_INET6, "::", AF_INET, "127.0.0.1"},
                           Case{AF_INET6, "::1", AF_INET6, "::1"}}) {
         SCOPED_TRACE(std::string(c.listenOn) + " <- " + c.connectTo);
-        Pair pair(c.family, c.listenOn, c.clientFamily, c.connectTo);
+        loopback_pair::Pair pair(c.family, c.listenOn, c.clientFamily, c.connectTo);
         if (c.family == AF_INET6 && pair.served < 0) {
             std::printf("skipped (no IPv6 here): %s\n", pair.why.c_str());
             continue;

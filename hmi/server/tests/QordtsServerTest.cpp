@@ -171,6 +171,32 @@ TEST(QordtsServer, GrantedClientsKeepTheirSlots) {
     for (int fd : {owner, other, newcomer, wrong, guesser, surplus}) close(fd);
 }
 
+// Guesses of the user password sent together on one connection are tried
+// no faster than the door lets them: once the refused ones make the peer
+// wait, the rest of what came is not tried and the connection ends.
+TEST(QordtsServer, GuessesSentTogetherAreTriedNoFasterThanTheDoorLets) {
+    NoWriter writer;
+    ServerSettings settings = TestSettings();
+    settings.passwords.user = 0x5EC12E7u;
+    settings.log = [](const std::string&) {};
+    Server server(settings, writer);
+    ASSERT_EQ(server.Start(), 0u);
+    const int guesser = Connect(server.Port());
+    std::vector<uint8_t> guesses;
+    for (uint32_t i = 0; i < 20; ++i) {
+        const std::vector<uint8_t> one = FrameWriter(6).U32(0x1000u + i).U32(1).U8(0).Wire();
+        guesses.insert(guesses.end(), one.begin(), one.end());
+    }
+    Send(guesser, guesses);
+    const Reading r = ReadWhilePolling(server, guesser, 1 << 20, 1000);
+    size_t answers = 0;
+    FrameDecoder decoder;
+    decoder.Feed(r.bytes.data(), r.bytes.size(), [&](const uint8_t*, size_t) { ++answers; });
+    EXPECT_EQ(answers, 5u) << "the five tries the door answers at once";
+    EXPECT_TRUE(r.closed);
+    close(guesser);
+}
+
 // Versions sent now and then keep a granted client past the idle limit, not
 // one that is not granted; a silent one goes too.
 TEST(QordtsServer, OnlyChangesKeepAClientThatIsNotGrantedPastTheIdleLimit) {
