@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -42,6 +43,13 @@ std::string Peer::Text() const {
 }
 
 std::optional<Peer> ConnectionPeer(int fd) {
+    // A connection whose peer has sent its end already (or reset it) is
+    // done with before anything is asked: one call tells it, so a crowd of
+    // connections closed at once costs little to take.
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || info.tcpi_state != TCP_ESTABLISHED)
+        return std::nullopt;
     const PeerUserAnswer answer = AskPeerUser(fd);
     if (answer.is == PeerUserAnswer::Is::User) return Peer::OfUser(answer.user);
     if (answer.is == PeerUserAnswer::Is::NoConnection) return std::nullopt;
@@ -50,7 +58,7 @@ std::optional<Peer> ConnectionPeer(int fd) {
         return std::nullopt;  // a peer of this host that closed its end
     }
     sockaddr_storage from{};
-    socklen_t length = sizeof from;
+    length = sizeof from;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&from), &length) != 0) return std::nullopt;
     if (from.ss_family == AF_INET)
         return Peer::OfAddress(reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr);
@@ -132,7 +140,7 @@ void GuessDoor::Refused(const Peer& peer, uint64_t nowMs) {
     Entry& e = m_peers[peer];
     if (e.wrong < UINT32_MAX) ++e.wrong;
     e.openMs = nowMs + WaitFor(e.wrong);
-    m_log.Note(peer, kRefusedText, nowMs);
+    m_log.Note(peer, m_refused, nowMs);
 }
 
 void GuessDoor::Granted(const Peer& peer) { m_peers.erase(peer); }

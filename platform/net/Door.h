@@ -94,8 +94,9 @@ public:
         uint32_t maxWaitMs = 8000;
     };
 
-    // Refusals are noted in `log` (which outlives the door).
-    GuessDoor(Settings settings, BoundedLog& log) : m_settings(settings), m_log(log) {}
+    // Refusals are noted in `log` (which outlives the door) as `refused`.
+    GuessDoor(Settings settings, BoundedLog& log, std::string refused = kRefusedText)
+        : m_settings(settings), m_log(log), m_refused(std::move(refused)) {}
 
     // How long the peer's next try still waits (0: none).
     uint64_t WaitLeft(const Peer& peer, uint64_t nowMs) const;
@@ -117,6 +118,7 @@ private:
 
     Settings m_settings;
     BoundedLog& m_log;
+    std::string m_refused;
     std::map<Peer, Entry> m_peers;
 };
 

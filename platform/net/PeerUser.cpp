@@ -98,10 +98,33 @@ bool SameEnds(const inet_diag_msg& found, const Ends& ends) {
            std::memcmp(found.id.idiag_dst, &ends.local.address, 16) == 0;
 }
 
+// The socket to the kernel's diagnostics, one a thread, kept while the
+// thread lives: a server that asks for each connection it takes asks
+// without making one each time.
+class DiagnosticsLink {
+public:
+    ~DiagnosticsLink() { Reset(); }
+    int Get() {
+        if (m_fd < 0) m_fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        return m_fd;
+    }
+    // After a failed exchange: the next one starts on a new socket, with
+    // nothing left over of this one.
+    void Reset() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+thread_local DiagnosticsLink t_link;
+
 // Asks the kernel's socket diagnostics for the one socket of `family`
 // whose source is our peer and whose destination is us.
 Asked AskDiagnostics(const Ends& ends, int family, uid_t& user) {
-    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    const int link = t_link.Get();
     if (link < 0) return Asked::CannotAsk;
     struct {
         nlmsghdr header;
@@ -110,6 +133,10 @@ Asked AskDiagnostics(const Ends& ends, int family, uid_t& user) {
     message.header.nlmsg_len = sizeof message;
     message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     message.header.nlmsg_flags = NLM_F_REQUEST;
+    // A reply is taken only for its own request (a link shared with a
+    // forked child could hold another's).
+    static thread_local uint32_t t_sequence = 0;
+    message.header.nlmsg_seq = ++t_sequence;
     message.request.sdiag_family = static_cast<uint8_t>(family);
     message.request.sdiag_protocol = IPPROTO_TCP;
     // Open sockets only: a closed connection's TIME_WAIT entry (whose user
@@ -135,12 +162,17 @@ Asked AskDiagnostics(const Ends& ends, int family, uid_t& user) {
     if (::sendto(link, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel),
                  sizeof kernel) == ssize_t(sizeof message))
         got = ::recv(link, reply, sizeof reply, 0);
-    ::close(link);
-    if (got < 0) return Asked::CannotAsk;
+    if (got < 0) {
+        t_link.Reset();
+        return Asked::CannotAsk;
+    }
     const auto* header = reinterpret_cast<const nlmsghdr*>(reply);
     const size_t size = static_cast<size_t>(got);
-    if (size < sizeof(nlmsghdr) || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > size)
+    if (size < sizeof(nlmsghdr) || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > size ||
+        header->nlmsg_seq != message.header.nlmsg_seq) {
+        t_link.Reset();
         return Asked::CannotAsk;
+    }
     if (header->nlmsg_type == NLMSG_ERROR) {
         // ENOENT: no such socket here (a peer of another host, or gone).
         const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
@@ -213,9 +245,9 @@ Asked ReadSocketTables(const Ends& ends, uid_t& user) {
 }
 
 Asked AskKernel(const Ends& ends, uid_t& user) {
+    // Asked for IPv4, the diagnostics find an IPv6 socket with mapped
+    // addresses too (and give it in its own form).
     Asked asked = AskDiagnostics(ends, ends.v4 ? AF_INET : AF_INET6, user);
-    // An IPv4 peer that is an IPv6 socket: asked for in its own family too.
-    if (asked == Asked::NotThere && ends.v4) asked = AskDiagnostics(ends, AF_INET6, user);
     if (asked == Asked::CannotAsk) asked = ReadSocketTables(ends, user);
     return asked;
 }
@@ -250,7 +282,9 @@ std::optional<uid_t> LocalPeerUserFromSocketTable(int fd) {
 bool PeerAddressIsLocal(int fd) {
     Ends ends;
     if (!ReadEnds(fd, ends)) return false;
-    // An address of this host is one a socket can be bound to.
+    if (ends.v4 ? (ntohl(V4Of(ends.peer.address)) >> 24) == IN_LOOPBACKNET : IN6_IS_ADDR_LOOPBACK(&ends.peer.address))
+        return true;
+    // Any other address of this host is one a socket can be bound to.
     int probe = -1;
     int bound = -1;
     if (ends.v4) {
