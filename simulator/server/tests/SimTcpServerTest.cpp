@@ -438,6 +438,34 @@ TEST(SimTcpPassword, WrongTriesAreSlowedForThePeersUserWhateverItsAddress) {
     }
 }
 
+// An IPv6 client of this host (an IPv6 socket that reaches the server by
+// ::ffff:127.0.0.1) is taken for its user as an IPv4 one is: it is served,
+// and what it does wrong is logged for that user.
+TEST_F(SimTcpServer, AnIPv6ClientIsTakenForItsUser) {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    to.sin6_port = htons(server->Port());
+    ASSERT_EQ(::inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr), 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    Bytes opened(Sim_EtcpOpened().size());
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    ASSERT_EQ(::recv(fd, opened.data(), opened.size(), MSG_WAITALL), ssize_t(opened.size()));
+    EXPECT_EQ(opened, Sim_EtcpOpened());
+    const Bytes badMarker{SIM_ETCP_REQUEST, 0, 0, 0, 20, 0, 1, 0x55};
+    ASSERT_EQ(::send(fd, badMarker.data(), badMarker.size(), MSG_NOSIGNAL), ssize_t(badMarker.size()));
+    uint8_t rest[64];
+    while (::poll(&p, 1, 5000) == 1 && ::recv(fd, rest, sizeof rest, 0) > 0) {
+    }
+    ::close(fd);
+    ASSERT_TRUE(ConnectionsBecome(0));
+    std::lock_guard<std::mutex> guard(logLock);
+    ASSERT_EQ(logged.size(), 1u) << testing::PrintToString(logged);
+    EXPECT_EQ(logged[0].rfind("user " + std::to_string(::geteuid()) + ": a frame header with a bad marker", 0), 0u)
+        << logged[0];
+}
+
 // Bad frame headers of hundreds of connections, each from a loopback
 // address of its own, are each refused and closed, and logged in a few
 // lines: the first of a kind at once, then a count per interval.
