@@ -73,22 +73,23 @@ std::optional<Peer> ConnectionPeer(int fd) {
     return p;
 }
 
-void BoundedLog::Note(const Peer& peer, const std::string& what, uint64_t nowMs) {
+void BoundedLog::Note(const Peer& peer, const std::string& what, uint64_t nowMs, uint64_t count) {
+    if (count == 0) return;
     if (m_counts.empty() && m_firstLines == 0) m_intervalStart = nowMs;
     const auto key = std::make_pair(peer, what);
     const auto it = m_counts.find(key);
     if (it != m_counts.end()) {
-        ++it->second;
+        it->second += count;
         return;
     }
     if (m_firstLines < m_settings.firstLines) {
         ++m_firstLines;
-        m_counts.emplace(key, 0);
+        m_counts.emplace(key, count - 1);
         m_log(peer.Text() + ": " + what + " (more are counted every " +
               std::to_string(m_settings.intervalMs / 1000) + " s)");
         return;
     }
-    m_counts.emplace(key, 1);
+    m_counts.emplace(key, count);
 }
 
 void BoundedLog::WriteCounts(uint64_t nowMs) {

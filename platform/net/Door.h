@@ -65,8 +65,9 @@ public:
 
     BoundedLog(Settings settings, Log log) : m_settings(settings), m_log(std::move(log)) {}
 
-    // An event of `peer`; `what` says it (a fixed text, without the peer).
-    void Note(const Peer& peer, const std::string& what, uint64_t nowMs);
+    // `count` events of `peer`; `what` says them (a fixed text, without the
+    // peer).
+    void Note(const Peer& peer, const std::string& what, uint64_t nowMs, uint64_t count = 1);
     // At the end of an interval, the counts of the events since its start.
     void Tick(uint64_t nowMs);
     // The counts not written yet, now (at the end of the service).

@@ -40,6 +40,8 @@ constexpr auto kDropLogInterval = std::chrono::seconds(10);
 // costs a call or two each to take, not a thread: so the owner's
 // connection is taken at once behind whatever crowd came before it.
 constexpr int kBacklogPerWake = 4096;
+constexpr size_t kEndingAtOnce = 256;
+constexpr int kAcceptors = 2;
 constexpr int kStrangersPerSpell = 16;
 constexpr uint64_t kSpellMs = 10;
 // Error number of the refused opening: no connection record free.
@@ -121,9 +123,9 @@ struct Sim_CTcpServer::Impl {
     int32_t nextClient = kSim_FirstSession;
     int listenFd = -1;
     uint16_t port = 0;
-    std::thread acceptor;
-    // The accepting thread's count of other users' connections served in
-    // the spell begun at spellStartMs.
+    std::vector<std::thread> acceptors;
+    // The count of other users' connections served in the spell begun at
+    // spellStartMs.
     uint64_t spellStartMs = 0;
     int strangersInSpell = 0;
     // Connections closed for newer ones since the last line that said so.
@@ -380,34 +382,61 @@ struct Sim_CTcpServer::Impl {
     // the owner's are served, of the others the first kStrangersPerWake,
     // and the rest are closed at once. A peer of this host that closed its
     // end before it is asked is closed unread.
+    //
+    // The connections closed at once are gathered and closed together (with
+    // a reset: there is nothing to say to them) a few hundred at a time or
+    // once the backlog is empty: taking a connection costs a fraction of
+    // closing one, so the owner's behind a crowd is reached sooner.
     void TakeBacklog() {
+        std::vector<int> ending;
+        ending.reserve(kEndingAtOnce);
+        uint64_t unread = 0;
+        const auto endAll = [&] {
+            for (int fd : ending) {
+                const linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(fd);
+            }
+            ending.clear();
+            std::lock_guard<std::mutex> guard(lock);
+            events.Note(plat::net::Peer{}, kClosedUnread, NowMs(), unread);
+            unread = 0;
+        };
+        const auto end = [&](int fd) {
+            ending.push_back(fd);
+            if (ending.size() >= kEndingAtOnce) endAll();
+        };
         for (int n = 0; n < kBacklogPerWake && !stopping; ++n) {
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) {
+                const int error = errno;
+                endAll();
                 // Out of descriptors (or another passing failure): a pause, not a spin.
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
                     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
                 return;
             }
             const std::optional<plat::net::Peer> peer = plat::net::ConnectionPeer(fd);
             if (!peer) {
-                ::close(fd);
-                Note(plat::net::Peer{}, kClosedUnread);
+                ++unread;
+                end(fd);
                 continue;
             }
             const bool trusted = peer->kind == plat::net::Peer::Kind::User && peer->user == owner;
             if (!trusted && !StrangerServed()) {
-                ::close(fd);
                 Note(*peer, kTooMany);
+                end(fd);
                 continue;
             }
             Take(fd, *peer, trusted);
         }
+        endAll();
     }
 
     // Whether one more connection of another user is served now: at most
     // kStrangersPerSpell of them a spell (a thread each costs).
     bool StrangerServed() {
+        std::lock_guard<std::mutex> guard(lock);
         const uint64_t now = NowMs();
         if (now - spellStartMs >= kSpellMs) {
             spellStartMs = now;
@@ -480,7 +509,9 @@ bool Sim_CTcpServer::Start(const std::vector<uint16_t>& targets, std::string* er
         s.targets.insert(SIM_TARGET_DOWNLOAD);
     }
     s.stopping = false;
-    s.acceptor = std::thread([&s] { s.Accept(); });
+    // The backlog is taken by two threads: a crowd of another user's
+    // connections is taken twice as fast.
+    for (int i = 0; i < kAcceptors; ++i) s.acceptors.emplace_back([&s] { s.Accept(); });
     return true;
 }
 
@@ -493,7 +524,8 @@ void Sim_CTcpServer::Stop() {
     Impl& s = *impl_;
     if (s.listenFd < 0) return;
     s.stopping = true;
-    if (s.acceptor.joinable()) s.acceptor.join();
+    for (std::thread& t : s.acceptors) t.join();
+    s.acceptors.clear();
     s.Reap(true);
     s.LogDropped(std::chrono::steady_clock::now());
     {

@@ -52,7 +52,7 @@
 // each peer and kind at once, then a count per minute
 // (plat::net::BoundedLog).
 //
-// Threads: one accepts, one per connection. The kernel is called under one
+// Threads: two accept, one per connection. The kernel is called under one
 // lock. Start, AddTarget and Stop are called by the owner's thread.
 #pragma once
 
