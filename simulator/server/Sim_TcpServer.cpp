@@ -322,7 +322,6 @@ struct Sim_CTcpServer::Impl {
                                                  [](const auto& c) { return Holds(*c); }));
     }
 
-
     // Closes a connection for a newer one (under the lock): its thread sees
     // the end of its stream and ends.
     void Drop(Connection& c) {
@@ -379,8 +378,8 @@ struct Sim_CTcpServer::Impl {
     }
 
     // Takes every connection waiting (the listening socket does not block):
-    // the owner's are served, of the others the first kStrangersPerWake,
-    // and the rest are closed at once. A peer of this host that closed its
+    // the owner's are served, of the others kStrangersPerSpell a spell, and
+    // the rest are closed at once. A peer of this host that closed its
     // end before it is asked is closed unread.
     //
     // The connections closed at once are gathered and closed together (with
