@@ -124,10 +124,10 @@ struct Sim_CTcpServer::Impl {
     int listenFd = -1;
     uint16_t port = 0;
     std::vector<std::thread> acceptors;
-    // The count of other users' connections served in the spell begun at
-    // spellStartMs.
-    uint64_t spellStartMs = 0;
-    int strangersInSpell = 0;
+    // The spell under way (its number, the time in ms / kSpellMs) and the
+    // count of other users' connections served in it.
+    std::atomic<uint64_t> spell{0};
+    std::atomic<int> strangersInSpell{0};
     // Connections closed for newer ones since the last line that said so.
     uint64_t droppedUnlogged = 0;
     std::chrono::steady_clock::time_point droppedLogged{};
@@ -389,7 +389,10 @@ struct Sim_CTcpServer::Impl {
     void TakeBacklog() {
         std::vector<int> ending;
         ending.reserve(kEndingAtOnce);
-        uint64_t unread = 0;
+        // The ones closed unread, and those of one peer beyond what is served,
+        // to note.
+        uint64_t unread = 0, tooMany = 0;
+        plat::net::Peer tooManyOf;
         const auto endAll = [&] {
             for (int fd : ending) {
                 const linger reset{1, 0};
@@ -399,7 +402,8 @@ struct Sim_CTcpServer::Impl {
             ending.clear();
             std::lock_guard<std::mutex> guard(lock);
             events.Note(plat::net::Peer{}, kClosedUnread, NowMs(), unread);
-            unread = 0;
+            events.Note(tooManyOf, kTooMany, NowMs(), tooMany);
+            unread = tooMany = 0;
         };
         const auto end = [&](int fd) {
             ending.push_back(fd);
@@ -423,7 +427,9 @@ struct Sim_CTcpServer::Impl {
             }
             const bool trusted = peer->kind == plat::net::Peer::Kind::User && peer->user == owner;
             if (!trusted && !StrangerServed()) {
-                Note(*peer, kTooMany);
+                if (tooMany > 0 && *peer != tooManyOf) endAll();
+                tooManyOf = *peer;
+                ++tooMany;
                 end(fd);
                 continue;
             }
@@ -435,13 +441,10 @@ struct Sim_CTcpServer::Impl {
     // Whether one more connection of another user is served now: at most
     // kStrangersPerSpell of them a spell (a thread each costs).
     bool StrangerServed() {
-        std::lock_guard<std::mutex> guard(lock);
-        const uint64_t now = NowMs();
-        if (now - spellStartMs >= kSpellMs) {
-            spellStartMs = now;
-            strangersInSpell = 0;
-        }
-        return ++strangersInSpell <= kStrangersPerSpell;
+        const uint64_t now = NowMs() / kSpellMs;
+        uint64_t seen = spell.load();
+        if (seen != now && spell.compare_exchange_strong(seen, now)) strangersInSpell = 0;
+        return strangersInSpell.fetch_add(1) < kStrangersPerSpell;
     }
 
     // Serves a new connection on a thread of its own, making room for it.
