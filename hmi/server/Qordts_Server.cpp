@@ -1,6 +1,5 @@
 // TCP service of the HMI data server over POSIX non-blocking sockets.
 #include "hmi/server/Qordts_Server.h"
-#include "platform/net/PeerUser.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -24,6 +23,9 @@ uint64_t NowMs() {
 
 namespace {
 
+constexpr const char* kClosedUnreadText =
+    "a connection closed unread: its peer had closed its end before its user could be told";
+
 bool MakeNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
@@ -34,7 +36,7 @@ void ShutAndClose(int fd) {
     close(fd);
 }
 
-GuessDoor::Log LogOr(GuessDoor::Log log) {
+plat::net::BoundedLog::Log LogOr(plat::net::BoundedLog::Log log) {
     if (log) return log;
     return [](const std::string& line) { std::fprintf(stderr, "Data Server: %s\n", line.c_str()); };
 }
@@ -44,12 +46,14 @@ GuessDoor::Log LogOr(GuessDoor::Log log) {
 Server::Server(ServerSettings settings, VariableWriter& writer)
     : m_settings(std::move(settings)),
       m_commands(m_settings.passwords, writer),
-      m_door(m_settings.door, LogOr(m_settings.log)) {}
+      m_log(m_settings.logBounds, LogOr(m_settings.log)),
+      m_door(m_settings.door, m_log) {}
 
 Server::Server(ServerSettings settings, Subscriptions& subs, std::string dataFolder)
     : m_settings(std::move(settings)),
       m_commands(m_settings.passwords, subs, std::move(dataFolder)),
-      m_door(m_settings.door, LogOr(m_settings.log)) {}
+      m_log(m_settings.logBounds, LogOr(m_settings.log)),
+      m_door(m_settings.door, m_log) {}
 
 Server::~Server() { Stop(); }
 
@@ -93,6 +97,7 @@ Server::Client::~Client() {
 
 void Server::Poll() {
     const uint64_t now = NowMs();
+    m_log.Tick(now);
     m_door.Tick(now);
     if (m_listen >= 0) Accept(now);
     for (Client** at = &m_clients; *at;) {
@@ -125,18 +130,24 @@ void Server::Accept(uint64_t now) {
     // served, of the others only a few a step.
     int others = 0;
     for (int n = 0; n < kBacklogPerPoll; ++n) {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        const int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        const std::optional<uid_t> user = plat::net::LocalPeerUser(fd);
-        const bool owners = user && *user == ::geteuid();
+        // The peer's user is taken before anything of the connection is
+        // read; a peer of this host that has closed its end already tells
+        // none, and its connection is closed unread: no password of it is
+        // tried, and no address of it makes a fresh peer.
+        const std::optional<plat::net::Peer> peer = plat::net::ConnectionPeer(fd);
+        if (!peer) {
+            ShutAndClose(fd);
+            m_log.Note(plat::net::Peer{}, kClosedUnreadText, now);
+            continue;
+        }
+        const bool owners = peer->kind == plat::net::Peer::Kind::User && peer->user == ::geteuid();
         if (!owners && ++others > kAcceptsPerPoll) {
             ShutAndClose(fd);
             continue;
         }
-        const uint64_t peer = user ? GuessDoor::UserPeer(*user) : GuessDoor::AddressPeer(address.sin_addr.s_addr);
-        AcceptOne(fd, now, peer, owners);
+        AcceptOne(fd, now, *peer, owners);
     }
 }
 
@@ -151,7 +162,7 @@ Server::Client* Server::OldestUngranted() {
     return oldestOther ? oldestOther : oldest;
 }
 
-void Server::AcceptOne(int fd, uint64_t now, uint64_t peer, bool ownersUser) {
+void Server::AcceptOne(int fd, uint64_t now, const plat::net::Peer& peer, bool ownersUser) {
     // With every slot held, the oldest connection that is not granted makes
     // room: connections of other users cannot keep the owner's clients out.
     // When every one is granted, the new connection is closed at once: the
@@ -211,7 +222,13 @@ void Server::Service(Client& client, uint64_t now) {
     client.decoder.Feed(data, static_cast<size_t>(got), [&](const uint8_t* body, size_t size) {
         if (client.session.endAfterReply) return;
         m_commands.Dispatch(client.session, body, size, replies);
-        if (client.session.refused) m_door.Refused(client.peer, now);
+        if (client.session.refused) {
+            m_door.Refused(client.peer, now);
+            // Once the peer must wait, the rest of what came is not tried:
+            // the connection ends after the replies so far.
+            if (!client.session.granted && m_door.WaitLeft(client.peer, now) > 0)
+                client.session.endAfterReply = true;
+        }
         client.session.refused = false;
         // A connection that is not granted lives on only through requests
         // that change something: versions or reads sent now and then do not
@@ -319,6 +336,7 @@ void Server::Stop() {
         m_clients = next;
     }
     m_clientCount = 0;
+    if (m_listen >= 0) m_log.Flush(NowMs());
     if (m_listen >= 0) ShutAndClose(m_listen);
     m_listen = -1;
 }

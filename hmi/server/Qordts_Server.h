@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "hmi/server/Qordts_Commands.h"
-#include "hmi/server/Qordts_Door.h"
 #include "hmi/server/Qordts_Frame.h"
 #include "hmi/server/Qordts_Pool.h"
+#include "platform/net/Door.h"
 
 namespace qordts {
 
@@ -31,9 +31,12 @@ struct ServerSettings {
     uint32_t idleTimeoutMs = 300000;
     // Replies waiting for a slow reader beyond this close its connection.
     size_t maxPendingBytes = 256 * 1024;
-    // Waits of the refused requests, and their log.
-    GuessDoor::Settings door;
-    GuessDoor::Log log;  // the standard error stream unless given
+    // Waits of the refused requests (counted for the peer's local user), and
+    // the log of them and of the connections closed unread, bounded by peer
+    // and interval.
+    plat::net::GuessDoor::Settings door;
+    plat::net::BoundedLog::Settings logBounds;
+    plat::net::BoundedLog::Log log;  // the standard error stream unless given
 };
 
 class Server {
@@ -81,11 +84,11 @@ private:
         SendPiece* sendTail = nullptr;
         size_t pendingBytes = 0;  // in the send pieces
         ClientSession session;
-        uint64_t peer = 0;        // the door's peer (GuessDoor)
+        plat::net::Peer peer;     // whom its refusals are counted for
         bool ownersUser = false;  // the peer is the local user running the server
     };
     void Accept(uint64_t now);
-    void AcceptOne(int fd, uint64_t now, uint64_t peer, bool ownersUser);
+    void AcceptOne(int fd, uint64_t now, const plat::net::Peer& peer, bool ownersUser);
     // The connection longest held that is not granted, another user's
     // first; nullptr when none.
     Client* OldestUngranted();
@@ -108,7 +111,8 @@ private:
 
     ServerSettings m_settings;
     Commands m_commands;
-    GuessDoor m_door;
+    plat::net::BoundedLog m_log;
+    plat::net::GuessDoor m_door;
     int m_listen = -1;
     uint16_t m_port = 0;
     Client* m_clients = nullptr;  // newest first

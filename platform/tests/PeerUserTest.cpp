@@ -5,9 +5,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/net/PeerUser.h"
+#include "platform/tests/LoopbackPair.h"
 
 namespace {
 
@@ -59,4 +64,32 @@ TEST_F(PeerUser, APeerThatClosedItsEndTellsNoUser) {
     ::usleep(20000);
     EXPECT_EQ(plat::net::LocalPeerUser(served), std::nullopt);
     EXPECT_EQ(plat::net::LocalPeerUserFromSocketTable(served), std::nullopt);
+}
+
+
+// IPv4 and IPv6 loopback alike: an IPv6 client that reaches an IPv4 server
+// by the mapped address ::ffff:127.0.0.1, an IPv6 server that takes an
+// IPv4 client, and IPv6 on both sides over ::1, each by either way of
+// asking; the peer's address is one of this host's.
+TEST(PeerUserFamilies, TheUserOfAnIPv6LoopbackPeerIsFoundAsAnIPv4One) {
+    struct Case {
+        int family;
+        const char* listenOn;
+        int clientFamily;
+        const char* connectTo;
+    };
+    for (const Case& c : {Case{AF_INET, "127.0.0.1", AF_INET6, "::ffff:127.0.0.1"},
+                          Case{AF_INET6, "::", AF_INET, "127.0.0.1"},
+                          Case{AF_INET6, "::1", AF_INET6, "::1"}}) {
+        SCOPED_TRACE(std::string(c.listenOn) + " <- " + c.connectTo);
+        loopback_pair::Pair pair(c.family, c.listenOn, c.clientFamily, c.connectTo);
+        if (c.family == AF_INET6 && pair.served < 0) {
+            std::printf("skipped (no IPv6 here): %s\n", pair.why.c_str());
+            continue;
+        }
+        ASSERT_GE(pair.served, 0) << pair.why;
+        EXPECT_EQ(plat::net::LocalPeerUser(pair.served), ::geteuid());
+        EXPECT_EQ(plat::net::LocalPeerUserFromSocketTable(pair.served), ::geteuid());
+        EXPECT_EQ(plat::net::LocalPeerUser(pair.client), ::geteuid());
+    }
 }

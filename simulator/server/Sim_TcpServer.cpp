@@ -15,7 +15,6 @@
 #include <cstring>
 #include <limits>
 #include <list>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -23,7 +22,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/net/PeerUser.h"
+#include "platform/net/Door.h"
 #include "simulator/server/Sim_EtcpFrame.h"
 #include "simulator/server/Sim_Reap.h"
 
@@ -35,18 +34,32 @@ constexpr int kPollMs = 50;  // how often the threads look at the stop flag
 constexpr int kListenBacklog = SOMAXCONN;
 // How often the count of connections closed for newer ones is logged.
 constexpr auto kDropLogInterval = std::chrono::seconds(10);
+// Connections taken from the backlog at one wake at most (the whole of it),
+// and the connections of other users served a spell of kSpellMs; the others
+// beyond are closed at once, unread. A crowd of another user's connections
+// costs a call or two each to take, not a thread: so the owner's
+// connection is taken at once behind whatever crowd came before it.
+constexpr int kBacklogPerWake = 4096;
+constexpr size_t kEndingAtOnce = 256;
+constexpr int kAcceptors = 2;
+constexpr int kStrangersPerSpell = 16;
+constexpr uint64_t kSpellMs = 10;
 // Error number of the refused opening: no connection record free.
 constexpr uint32_t kNoRoom = 0x20000521;
 constexpr uint8_t kPasswordCheck = 121, kPasswordChange = 122;  // request codes
 
 enum class Got { Whole, Closed, TimedOut };
 
-std::string AddressText(uint32_t address) {
-    in_addr a{};
-    a.s_addr = address;
-    char text[INET_ADDRSTRLEN] = "?";
-    ::inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
+constexpr const char* kWrongPassword = "a wrong configuration password";
+constexpr const char* kClosedUnread =
+    "a connection closed unread: its peer had closed its end before its user could be told";
+constexpr const char* kTooMany =
+    "a connection closed at once: more came at a time than are taken (the owner's first)";
+
+uint64_t NowMs() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 // Whether a frame is a password request (check or change).
@@ -77,8 +90,8 @@ using namespace sim_tcp_server;
 
 struct Sim_CTcpServer::Impl {
     struct Connection {
-        int fd = -1;        // closed (-1) under the server's lock
-        uint32_t peer = 0;  // IPv4 address, network order
+        int fd = -1;  // closed (-1) under the server's lock
+        plat::net::Peer peer;  // whom its faults are counted for
         int32_t client = kSim_NoClient;
         std::atomic<bool> trusted{false};  // the owner's, or gave the password
         std::atomic<bool> dropped{false};  // closed for a newer connection
@@ -89,27 +102,44 @@ struct Sim_CTcpServer::Impl {
     Impl(Sim_IKernel& k, Options o)
         : kernel(k),
           options(std::move(o)),
-          owner(options.ownerUser < 0 ? ::geteuid() : static_cast<uid_t>(options.ownerUser)) {}
+          owner(options.ownerUser < 0 ? ::geteuid() : static_cast<uid_t>(options.ownerUser)),
+          events({}, [this](const std::string& line) { Log(line); }),
+          door({options.freePasswordTries, options.passwordDelay, options.maxPasswordDelay}, events,
+               kWrongPassword) {}
 
     Sim_IKernel& kernel;
     Options options;
     uid_t owner;
     std::mutex kernelLock;
-    mutable std::mutex lock;  // connections, targets, wrong tries by address
+    mutable std::mutex lock;  // connections, targets, the log of events, the door
+    // What connections did wrong, a count per peer and interval; the wrong
+    // passwords counted and slowed per peer, one try of a peer at a time.
+    plat::net::BoundedLog events;
+    plat::net::GuessDoor door;
+    std::set<plat::net::Peer> trying;
     std::list<std::unique_ptr<Connection>> connections;
     std::set<uint16_t> targets;
-    std::map<uint32_t, uint32_t> wrongTries;  // by peer address
     std::atomic<bool> stopping{false};
     int32_t nextClient = kSim_FirstSession;
     int listenFd = -1;
     uint16_t port = 0;
-    std::thread acceptor;
+    std::vector<std::thread> acceptors;
+    // The spell under way (its number, the time in ms / kSpellMs) and the
+    // count of other users' connections served in it.
+    std::atomic<uint64_t> spell{0};
+    std::atomic<int> strangersInSpell{0};
     // Connections closed for newer ones since the last line that said so.
     uint64_t droppedUnlogged = 0;
     std::chrono::steady_clock::time_point droppedLogged{};
 
     void Log(const std::string& line) const {
         if (options.log) options.log(line);
+    }
+
+    // An event of a connection's peer, for the bounded log.
+    void Note(const plat::net::Peer& peer, const std::string& what) {
+        std::lock_guard<std::mutex> guard(lock);
+        events.Note(peer, what, NowMs());
     }
 
     bool Serves(uint16_t target) const {
@@ -147,49 +177,37 @@ struct Sim_CTcpServer::Impl {
         return true;
     }
 
-    // Waits `ms`, or less when the server stops or the connection is closed.
-    void Pause(uint32_t ms, const Connection& c) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        for (auto now = std::chrono::steady_clock::now(); !stopping && !c.dropped && now < end;
-             now = std::chrono::steady_clock::now())
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                end - now, std::chrono::milliseconds(kPollMs)));
+    // Waits until the peer may try a password: no wait of its door left and
+    // no other try of it under way (its tries on several connections take
+    // their turns); false when the server stops or the connection is closed
+    // meanwhile.
+    bool AwaitPasswordTurn(const Connection& c) {
+        while (!stopping && !c.dropped) {
+            uint64_t wait = 0;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                wait = trying.count(c.peer) ? kPollMs : door.WaitLeft(c.peer, NowMs());
+                if (wait == 0) {
+                    trying.insert(c.peer);
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(wait, kPollMs)));
+        }
+        return false;
     }
 
-    // The wait before a password try, after `wrong` wrong ones.
-    uint32_t PasswordWait(uint32_t wrong) const {
-        if (wrong < options.freePasswordTries) return 0;
-        const uint32_t doublings = std::min<uint32_t>(wrong - options.freePasswordTries, 31);
-        const uint64_t wait = uint64_t{options.passwordDelay} << doublings;
-        return static_cast<uint32_t>(std::min<uint64_t>(wait, options.maxPasswordDelay));
-    }
-
-    uint32_t WrongFrom(uint32_t peer) const {
+    // Counts the outcome of a password try (its answer's status) and ends
+    // the peer's turn.
+    void PasswordTried(Connection& c, int status) {
         std::lock_guard<std::mutex> guard(lock);
-        const auto it = wrongTries.find(peer);
-        return it == wrongTries.end() ? 0 : it->second;
-    }
-
-    // Counts the outcome of a password try; the count of the connection is
-    // `wrong`.
-    void PasswordTried(Connection& c, int status, uint32_t& wrong) {
+        trying.erase(c.peer);
         if (status == SIM_STATUS_OK) {
-            wrong = 0;
             c.trusted = true;
-            std::lock_guard<std::mutex> guard(lock);
-            wrongTries.erase(c.peer);
-            return;
+            door.Granted(c.peer);
+        } else if (status == SIM_STATUS_PASSWORD) {
+            door.Refused(c.peer, NowMs());
         }
-        if (status != SIM_STATUS_PASSWORD) return;
-        ++wrong;
-        uint32_t fromPeer = 0;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            fromPeer = ++wrongTries[c.peer];
-        }
-        Log("wrong configuration password from " + AddressText(c.peer) + " (" +
-            std::to_string(wrong) + " on this connection, " + std::to_string(fromPeer) +
-            " from this address)");
     }
 
     void Serve(Connection& c) {
@@ -199,7 +217,6 @@ struct Sim_CTcpServer::Impl {
         context.replySize = options.replySize;
         Sim_EtcpSession session;
         session.client = c.client;
-        uint32_t wrong = 0;
         std::vector<uint8_t> frame;
         bool alive = Send(c.fd, Sim_EtcpOpened());
         bool started = false;
@@ -219,8 +236,8 @@ struct Sim_CTcpServer::Impl {
             const Sim_EtcpHeaderCheck check = Sim_EtcpReadHeader(frame, SIM_ETCP_MAX_FRAME, &h);
             if (check != Sim_EtcpHeaderCheck::Ok) {
                 const bool marker = check == Sim_EtcpHeaderCheck::BadMarker;
-                Log(std::string("frame header with ") + (marker ? "a bad marker" : "a length of ") +
-                    (marker ? "" : std::to_string(h.length)) + ": connection closed");
+                Note(c.peer, marker ? "a frame header with a bad marker: connection closed"
+                                    : "a frame header with a length out of bounds: connection closed");
                 Send(c.fd, marker ? Sim_EtcpRefusal(h.kind, h.id, SIM_ETCP_ERR_UNEXPECTED,
                                                     SIM_ETCP_STATUS_TRAILER)
                                   : Sim_EtcpRefusal(h.kind, h.id, SIM_ETCP_ERR_TOO_LONG,
@@ -231,12 +248,11 @@ struct Sim_CTcpServer::Impl {
             const Got body = Read(c.fd, frame.data() + SIM_ETCP_HEADER, h.length - SIM_ETCP_HEADER,
                                   std::max<uint32_t>(options.frameTimeOut, 1));
             if (body != Got::Whole) {
-                if (body == Got::TimedOut) Log("frame body not whole in time: connection closed");
+                if (body == Got::TimedOut) Note(c.peer, "a frame body not whole in time: connection closed");
                 break;
             }
             const bool password = IsPasswordRequest(frame);
-            if (password) Pause(PasswordWait(std::max(wrong, WrongFrom(c.peer))), c);
-            if (c.dropped) break;
+            if (password && !AwaitPasswordTurn(c)) break;
             Sim_EtcpAnswer answer;
             {
                 std::lock_guard<std::mutex> guard(kernelLock);
@@ -245,8 +261,8 @@ struct Sim_CTcpServer::Impl {
             if ((!started && session.dialog) || ChangedTarget(frame, answer.frame))
                 changed = std::chrono::steady_clock::now();
             started = started || session.dialog;
-            if (password) PasswordTried(c, AnswerStatus(answer.frame), wrong);
-            if (!answer.log.empty()) Log(answer.log);
+            if (password) PasswordTried(c, AnswerStatus(answer.frame));
+            if (!answer.log.empty()) Note(c.peer, answer.log);
             if (!answer.frame.empty()) alive = Send(c.fd, answer.frame);
             if (answer.close) break;
         }
@@ -275,29 +291,28 @@ struct Sim_CTcpServer::Impl {
                                             : options.idleTimeOut - static_cast<uint32_t>(since);
     }
 
-    void LogIdle(const Connection& c, bool started) const {
-        const std::string from = " from " + AddressText(c.peer) + " within ";
+    void LogIdle(const Connection& c, bool started) {
         if (!started)
-            Log("no dialog start" + from + std::to_string(options.frameTimeOut) +
-                " ms: connection closed");
+            Note(c.peer, "no dialog start within " + std::to_string(options.frameTimeOut) +
+                             " ms: connection closed");
         else if (c.trusted)
-            Log("no frame" + from + std::to_string(options.idleTimeOut) + " ms: connection closed");
+            Note(c.peer, "no frame within " + std::to_string(options.idleTimeOut) + " ms: connection closed");
         else
-            Log("no change of the target" + from + std::to_string(options.idleTimeOut) +
-                " ms (the password not given): connection closed");
+            Note(c.peer, "no change of the target within " + std::to_string(options.idleTimeOut) +
+                             " ms (the password not given): connection closed");
     }
 
     void Reap(bool all) { Sim_ReapWorkers(lock, connections, all); }
 
     // Refuses a connection with the refusal of the opening, without waiting
     // for the peer.
-    void Refuse(int fd, uint32_t peer, const std::string& why) {
+    void Refuse(int fd, const plat::net::Peer& peer, const std::string& why) {
         const std::vector<uint8_t> refusal =
             Sim_EtcpRefusal(SIM_ETCP_OPEN, 0, kNoRoom, SIM_STATUS_FAILED);
         (void)::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
-        Log("connection from " + AddressText(peer) + " refused: " + why);
+        Note(peer, "a connection refused: " + why);
     }
 
     static bool Holds(const Connection& c) { return !c.done && !c.dropped; }
@@ -305,11 +320,6 @@ struct Sim_CTcpServer::Impl {
     size_t Live() const {
         return static_cast<size_t>(std::count_if(connections.begin(), connections.end(),
                                                  [](const auto& c) { return Holds(*c); }));
-    }
-
-    bool FromOwner(int fd) const {
-        const std::optional<uid_t> user = plat::net::LocalPeerUser(fd);
-        return user && *user == owner;
     }
 
     // Closes a connection for a newer one (under the lock): its thread sees
@@ -356,44 +366,110 @@ struct Sim_CTcpServer::Impl {
     void Accept() {
         while (!stopping) {
             Reap(false);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                const uint64_t now = NowMs();
+                events.Tick(now);
+                door.Tick(now);
+            }
             pollfd p{listenFd, POLLIN, 0};
-            if (::poll(&p, 1, kPollMs) <= 0) continue;
-            sockaddr_in from{};
-            socklen_t length = sizeof from;
-            const int fd =
-                ::accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+            if (::poll(&p, 1, kPollMs) > 0) TakeBacklog();
+        }
+    }
+
+    // Takes every connection waiting (the listening socket does not block):
+    // the owner's are served, of the others kStrangersPerSpell a spell, and
+    // the rest are closed at once. A peer of this host that closed its
+    // end before it is asked is closed unread.
+    //
+    // The connections closed at once are gathered and closed together (with
+    // a reset: there is nothing to say to them) a few hundred at a time or
+    // once the backlog is empty: taking a connection costs a fraction of
+    // closing one, so the owner's behind a crowd is reached sooner.
+    void TakeBacklog() {
+        std::vector<int> ending;
+        ending.reserve(kEndingAtOnce);
+        // The ones closed unread, and those of one peer beyond what is served,
+        // to note.
+        uint64_t unread = 0, tooMany = 0;
+        plat::net::Peer tooManyOf;
+        const auto endAll = [&] {
+            for (int fd : ending) {
+                const linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(fd);
+            }
+            ending.clear();
+            std::lock_guard<std::mutex> guard(lock);
+            events.Note(plat::net::Peer{}, kClosedUnread, NowMs(), unread);
+            events.Note(tooManyOf, kTooMany, NowMs(), tooMany);
+            unread = tooMany = 0;
+        };
+        const auto end = [&](int fd) {
+            ending.push_back(fd);
+            if (ending.size() >= kEndingAtOnce) endAll();
+        };
+        for (int n = 0; n < kBacklogPerWake && !stopping; ++n) {
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) {
+                const int error = errno;
+                endAll();
                 // Out of descriptors (or another passing failure): a pause, not a spin.
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
                     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+                return;
+            }
+            const std::optional<plat::net::Peer> peer = plat::net::ConnectionPeer(fd);
+            if (!peer) {
+                ++unread;
+                end(fd);
                 continue;
             }
-            const bool trusted = FromOwner(fd);
-            std::unique_lock<std::mutex> guard(lock);
-            if (!MakeRoom(trusted)) {
-                const size_t live = Live();
-                guard.unlock();
-                Refuse(fd, from.sin_addr.s_addr,
-                       std::to_string(live) + " trusted connections are served already");
+            const bool trusted = peer->kind == plat::net::Peer::Kind::User && peer->user == owner;
+            if (!trusted && !StrangerServed()) {
+                if (tooMany > 0 && *peer != tooManyOf) endAll();
+                tooManyOf = *peer;
+                ++tooMany;
+                end(fd);
                 continue;
             }
-            auto c = std::make_unique<Connection>();
-            c->fd = fd;
-            c->trusted = trusted;
-            c->peer = from.sin_addr.s_addr;
-            c->client = nextClient;
-            nextClient = nextClient == std::numeric_limits<int32_t>::max() ? kSim_FirstSession
-                                                                           : nextClient + 1;
-            Connection* raw = c.get();
-            connections.push_back(std::move(c));
-            try {
-                raw->thread = std::thread([this, raw] { Serve(*raw); });
-            } catch (const std::exception& e) {
-                connections.pop_back();
-                guard.unlock();
-                Refuse(fd, from.sin_addr.s_addr,
-                       std::string("no thread for it (") + e.what() + ")");
-            }
+            Take(fd, *peer, trusted);
+        }
+        endAll();
+    }
+
+    // Whether one more connection of another user is served now: at most
+    // kStrangersPerSpell of them a spell (a thread each costs).
+    bool StrangerServed() {
+        const uint64_t now = NowMs() / kSpellMs;
+        uint64_t seen = spell.load();
+        if (seen != now && spell.compare_exchange_strong(seen, now)) strangersInSpell = 0;
+        return strangersInSpell.fetch_add(1) < kStrangersPerSpell;
+    }
+
+    // Serves a new connection on a thread of its own, making room for it.
+    void Take(int fd, const plat::net::Peer& peer, bool trusted) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!MakeRoom(trusted)) {
+            guard.unlock();
+            Refuse(fd, peer, "every slot is held by a trusted connection");
+            return;
+        }
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        c->trusted = trusted;
+        c->peer = peer;
+        c->client = nextClient;
+        nextClient = nextClient == std::numeric_limits<int32_t>::max() ? kSim_FirstSession
+                                                                       : nextClient + 1;
+        Connection* raw = c.get();
+        connections.push_back(std::move(c));
+        try {
+            raw->thread = std::thread([this, raw] { Serve(*raw); });
+        } catch (const std::exception& e) {
+            connections.pop_back();
+            guard.unlock();
+            Refuse(fd, peer, std::string("no thread for it (") + e.what() + ")");
         }
     }
 };
@@ -417,7 +493,7 @@ bool Sim_CTcpServer::Start(const std::vector<uint16_t>& targets, std::string* er
     addr.sin_port = htons(s.options.port);
     if (::inet_pton(AF_INET, s.options.address.c_str(), &addr.sin_addr) != 1)
         return fail("\"" + s.options.address + "\" is not a numeric IPv4 address");
-    s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (s.listenFd < 0) return fail(std::string("no socket: ") + std::strerror(errno));
     const int yes = 1;
     ::setsockopt(s.listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -435,7 +511,9 @@ bool Sim_CTcpServer::Start(const std::vector<uint16_t>& targets, std::string* er
         s.targets.insert(SIM_TARGET_DOWNLOAD);
     }
     s.stopping = false;
-    s.acceptor = std::thread([&s] { s.Accept(); });
+    // The backlog is taken by two threads: a crowd of another user's
+    // connections is taken twice as fast.
+    for (int i = 0; i < kAcceptors; ++i) s.acceptors.emplace_back([&s] { s.Accept(); });
     return true;
 }
 
@@ -448,9 +526,14 @@ void Sim_CTcpServer::Stop() {
     Impl& s = *impl_;
     if (s.listenFd < 0) return;
     s.stopping = true;
-    if (s.acceptor.joinable()) s.acceptor.join();
+    for (std::thread& t : s.acceptors) t.join();
+    s.acceptors.clear();
     s.Reap(true);
     s.LogDropped(std::chrono::steady_clock::now());
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.events.Flush(NowMs());
+    }
     ::close(s.listenFd);
     s.listenFd = -1;
     s.port = 0;

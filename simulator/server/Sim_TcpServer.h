@@ -18,28 +18,41 @@
 // refuses its connection with the refusal of the opening (0xC3), and the
 // accepting goes on.
 //
-// The owner's connections: a connection is trusted when its peer is a
-// socket of this host made by the owner (the user the server runs as,
-// plat::net::LocalPeerUser), or once it gave the configuration password.
-// The others (another local user's, a remote peer's) hold at most
+// The peer of a connection is the local user who made its other end
+// (plat::net::ConnectionPeer, over IPv4 or IPv6), or for a peer on another
+// host its address. It is taken before anything of the connection is read:
+// a peer of this host that has closed its end before it is asked is closed
+// unread, so neither a fresh loopback address nor a closed socket is a fresh
+// peer.
+//
+// The owner's connections: a connection is trusted when its peer is the
+// owner (the user the server runs as), or once it gave the configuration
+// password. The others (another local user's, a remote peer's) hold at most
 // maxConnections - ownerSlots slots: beyond that, or with every slot held,
 // a new connection takes the slot of the oldest connection that is not
 // trusted, which is closed; only when every connection is trusted is a new
 // one refused (0xC3) and closed. So another user holding or opening any
-// number of connections never keeps the owner out. A connection that is not
-// trusted is kept past the idle time-out only by frames that change the
-// target (Sim_RequestChanges, variable writes): polls of the state or reads
-// do not reset its clock.
+// number of connections never keeps the owner out. The accepting thread
+// takes the whole backlog at each wake: the owner's connections are served,
+// of the others a few every 10 ms, and the rest closed at once, so a crowd
+// of another user's connections does not keep the owner's waiting behind
+// it. A connection that is not trusted is kept past the idle time-out only
+// by frames that change the target (Sim_RequestChanges, variable writes):
+// polls of the state or reads do not reset its clock.
 //
 // Each connection is a client of its own for the kernel (Sim_ClientScope):
 // what it is granted by the configuration password ends with it. Wrong
-// passwords (requests 121 and 122 answered 161) are counted per connection
-// and per peer address: after freePasswordTries of them every further try
-// waits, the wait doubling from passwordDelay up to maxPasswordDelay; a
-// right one clears both counts. Each wrong try is logged, without the
-// password.
+// passwords (requests 121 and 122 answered 161) are counted per peer, as
+// the HMI data server's door counts them (plat::net::GuessDoor): after
+// freePasswordTries of them every further try of that peer waits, the wait
+// doubling from passwordDelay up to maxPasswordDelay, and the tries of one
+// peer on several connections take their turns; a right one clears the
+// count. What connections do wrong (wrong passwords, broken frames, idle
+// ends, refusals) is logged without a password and bounded: the first of
+// each peer and kind at once, then a count per minute
+// (plat::net::BoundedLog).
 //
-// Threads: one accepts, one per connection. The kernel is called under one
+// Threads: two accept, one per connection. The kernel is called under one
 // lock. Start, AddTarget and Stop are called by the owner's thread.
 #pragma once
 
@@ -77,7 +90,8 @@ public:
         uint32_t freePasswordTries = 5;
         uint32_t passwordDelay = 250;
         uint32_t maxPasswordDelay = 8000;
-        // One line per event worth a trace (refused frames, closed peers).
+        // The lines of the trace (refused frames, closed peers, in bounded
+        // form).
         std::function<void(const std::string& line)> log;
     };
 

@@ -26,6 +26,7 @@
 
 #include "hmi/server/Qordts_Commands.h"
 #include "hmi/server/Qordts_Frame.h"
+#include "hmi/server/Qordts_Server.h"
 #include "hmi/server/tests/QordtsTestHelpers.h"
 #include "platform/VmoSys/VmoSysSecrets.h"
 
@@ -525,4 +526,79 @@ TEST(QordtsOtherUser, OwnerIsAnsweredWhileAnotherUserChurns) {
                 "times, in %ld ms at most\n",
                 made, kChurnMs, made * 1000 / kChurnMs, kOwnerTries, slowest);
     RecordProperty("slowest_owner_answer_ms", std::to_string(slowest));
+}
+
+namespace qordts_other_user {
+
+class NoWriter : public VariableWriter {
+public:
+    uint32_t Write(const ResourceKey&, const Descriptor&, const std::string&) override { return 0; }
+};
+
+// Sends `request` from a loopback address of its own (127.0.x.y, which any
+// local user may bind) and closes at once, without waiting for an answer.
+bool SendFromAddressAndClose(uint16_t port, uint32_t from, const std::vector<uint8_t>& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(from);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool sent = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                      ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0 &&
+                      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
+    if (fd >= 0) ::close(fd);
+    return sent;
+}
+
+}  // namespace qordts_other_user
+
+// Another user sending a guess of the user password from a new loopback
+// address each time and closing at once is no fresh peer each time: a
+// connection whose peer closed before its user could be told is closed
+// unread, before any password is tried, and the log tells them in a line
+// or two, not one an address.
+TEST(QordtsOtherUser, AGuessThatClosesAtOnceIsNotCountedByItsAddress) {
+    std::string why;
+    const std::optional<uid_t> other = ou::OtherUser(why);
+    if (!other) GTEST_SKIP() << why;
+    std::vector<std::string> lines;
+    ServerSettings settings;
+    settings.port = 0;
+    settings.passwords.user = 0x5EC12E7u;
+    settings.log = [&](const std::string& line) { lines.push_back(line); };
+    ou::NoWriter writer;
+    Server server(settings, writer);
+    ASSERT_EQ(server.Start(), 0u);
+    constexpr int kGuesses = 200;
+    // A write with a wrong user password: refused for it.
+    const std::vector<uint8_t> guess = FrameWriter(6).U32(0x1234u).U32(1).U8(0).Wire();
+    std::string report;
+    ASSERT_TRUE(ou::RunAsOtherUser(
+        *other,
+        [&](int out) {
+            int sent = 0;
+            for (int i = 0; i < kGuesses; ++i)
+                sent += ou::SendFromAddressAndClose(server.Port(), 0x7F010000u + uint32_t(i) + 1, guess);
+            const std::string line = std::to_string(sent) + "\n";
+            (void)!::write(out, line.data(), line.size());
+        },
+        report))
+        << "cannot run as user " << *other;
+    EXPECT_EQ(std::atoi(report.c_str()), kGuesses);
+    // The server takes the connections only now, each peer gone.
+    const auto start = std::chrono::steady_clock::now();
+    while (ou::MsSince(start) < 300) server.Poll();
+    size_t bytes = 0, tried = 0;
+    for (const std::string& line : lines) {
+        bytes += line.size() + 1;
+        if (line.find("refused for want") != std::string::npos) ++tried;
+    }
+    EXPECT_EQ(tried, 0u) << "no password of a peer that closed is tried\n" << testing::PrintToString(lines);
+    EXPECT_LE(lines.size(), 2u) << testing::PrintToString(lines);
+    std::printf("%d guesses of user %u, each from its own loopback address and closed at once: %zu tried, %zu log "
+                "lines (%zu bytes)\n",
+                kGuesses, unsigned(*other), tried, lines.size(), bytes);
 }

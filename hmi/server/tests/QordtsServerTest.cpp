@@ -171,6 +171,66 @@ TEST(QordtsServer, GrantedClientsKeepTheirSlots) {
     for (int fd : {owner, other, newcomer, wrong, guesser, surplus}) close(fd);
 }
 
+// Guesses of the user password sent together on one connection are tried
+// no faster than the door lets them: once the refused ones make the peer
+// wait, the rest of what came is not tried and the connection ends.
+TEST(QordtsServer, GuessesSentTogetherAreTriedNoFasterThanTheDoorLets) {
+    NoWriter writer;
+    ServerSettings settings = TestSettings();
+    settings.passwords.user = 0x5EC12E7u;
+    settings.log = [](const std::string&) {};
+    Server server(settings, writer);
+    ASSERT_EQ(server.Start(), 0u);
+    const int guesser = Connect(server.Port());
+    std::vector<uint8_t> guesses;
+    for (uint32_t i = 0; i < 20; ++i) {
+        const std::vector<uint8_t> one = FrameWriter(6).U32(0x1000u + i).U32(1).U8(0).Wire();
+        guesses.insert(guesses.end(), one.begin(), one.end());
+    }
+    Send(guesser, guesses);
+    const Reading r = ReadWhilePolling(server, guesser, 1 << 20, 1000);
+    size_t answers = 0;
+    FrameDecoder decoder;
+    decoder.Feed(r.bytes.data(), r.bytes.size(), [&](const uint8_t*, size_t) { ++answers; });
+    EXPECT_EQ(answers, 5u) << "the five tries the door answers at once";
+    EXPECT_TRUE(r.closed);
+    close(guesser);
+}
+
+// An IPv6 client of this host (an IPv6 socket that reaches the server by
+// ::ffff:127.0.0.1) is taken for its user as an IPv4 one is: its wrong
+// secrets, each from a connection and a mapped address of its own, are
+// counted together, and after five the next one waits.
+TEST(QordtsServer, AnIPv6ClientIsCountedForItsUser) {
+    NoWriter writer;
+    Server server(OwnedSettings(8, 0), writer);
+    ASSERT_EQ(server.Start(), 0u);
+    std::vector<long> answeredMs;
+    for (int i = 1; i <= 6; ++i) {
+        const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 from{};
+        from.sin6_family = AF_INET6;
+        const std::string source = "::ffff:127.0.6." + std::to_string(i);
+        ASSERT_EQ(inet_pton(AF_INET6, source.c_str(), &from.sin6_addr), 1);
+        sockaddr_in6 to{};
+        to.sin6_family = AF_INET6;
+        to.sin6_port = htons(server.Port());
+        ASSERT_EQ(inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr), 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << source;
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        const uint64_t start = NowMs();
+        Send(fd, GrantRequest("00112233445566778899aabbccddeefe"));
+        const Reading r = ReadWhilePolling(server, fd, 1, 2000);
+        answeredMs.push_back(r.bytes.empty() ? -1 : long(NowMs() - start));
+        close(fd);
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_GE(answeredMs[i], 0) << "guess " << i + 1;
+        EXPECT_LT(answeredMs[i], 200) << "guess " << i + 1;
+    }
+    EXPECT_GE(answeredMs[5], 200) << "the sixth waits";
+}
+
 // Versions sent now and then keep a granted client past the idle limit, not
 // one that is not granted; a silent one goes too.
 TEST(QordtsServer, OnlyChangesKeepAClientThatIsNotGrantedPastTheIdleLimit) {

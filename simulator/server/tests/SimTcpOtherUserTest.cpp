@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -22,6 +23,8 @@
 #include "platform/VmoSys/VmoSys.h"
 #include "platform/testsupport/OtherUser.h"
 #include "platform/testsupport/TestEnv.h"
+#include "simulator/kernel/Sim_ImageCode.h"
+#include "simulator/kernel/Sim_Target.h"
 #include "simulator/server/Sim_EtcpFrame.h"
 #include "simulator/server/Sim_TcpServer.h"
 #include "simulator/server/tests/SimFakeKernel.h"
@@ -309,6 +312,63 @@ void PollForTwoSeconds(uint16_t port, int commands, int report) {
     }
 }
 
+// 'g' and the 8-byte form of a wrong password: twelve password checks with
+// it, each on a connection and from a loopback address of its own; reports
+// the milliseconds of each answer ("-1" for none), one a line.
+void GuessFromNewAddresses(uint16_t port, int commands, int report) {
+    Bytes check{121, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (Command(commands, 10000) != 'g' || ::read(commands, check.data() + 1, 8) != 8) return;
+    std::string times;
+    for (uint32_t i = 0; i < 12; ++i) {
+        DialogPeer peer(port, kRes, 9, false, 0x7F050000u + i + 1);
+        const auto start = Clock::now();
+        const int status = peer.opened ? peer.Status(SIM_ETCP_REQUEST, check) : -1;
+        times += std::to_string(status == SIM_STATUS_PASSWORD ? MsSince(start) : -1) + "\n";
+    }
+    Say(report, times);
+}
+
+// 'f': opens and closes connections as fast as it can on two threads until
+// the commands end; says 'r' once under way and reports
+// "<connections made> <seconds>".
+void ChurnAsFastAsItCan(uint16_t port, int commands, int report) {
+    if (Command(commands, 10000) != 'f') return;
+    std::atomic<bool> stop{false};
+    std::atomic<long> made{0};
+    const auto churn = [&] {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        while (!stop) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) continue;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) ++made;
+            ::close(fd);
+        }
+    };
+    const auto start = Clock::now();
+    std::thread one(churn), two(churn);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Say(report, "r");
+    while (Command(commands, 1000) != 'q') {
+    }
+    stop = true;
+    one.join();
+    two.join();
+    std::ostringstream line;
+    line << made.load() << ' ' << MsSince(start) / 1000.0;
+    Say(report, line.str());
+}
+
+// The milliseconds until a connection of the owner is taken (its opening
+// frame has come), -1 when it is not within 5 s.
+long OwnerOpens(uint16_t port) {
+    const auto start = Clock::now();
+    sim_tcp_peer::Peer owner(port);
+    return owner.Connected() && owner.Frame() == Sim_EtcpOpened() ? MsSince(start) : -1;
+}
+
 }  // namespace sim_tcp_other_user_test
 
 namespace ou = sim_tcp_other_user_test;
@@ -349,13 +409,19 @@ TEST(SimTcpOtherUser, CannotKeepTheOwnerOut) {
     report >> holdOpened >> closedByServer >> churnOpened >> churnSeconds;
     server.Stop();
     // The connections closed for newer ones are counted in a line every
-    // 10 s at most, and once more at the end.
+    // 10 s at most, and once more at the end; those closed at once, beyond
+    // what is taken at a time, are counted in the log of events (its first
+    // line tells one, its counts "<peer>: <n> in the last ...").
     size_t dropped = 0, lines = 0;
-    for (const std::string& line : logged)
+    for (const std::string& line : logged) {
         if (line.find("closed to make room") != std::string::npos) {
             dropped += std::stoul(line);
             ++lines;
+        } else if (line.find("closed at once") != std::string::npos) {
+            const size_t count = line.find(" in the last ");
+            dropped += count == std::string::npos ? 1 : std::stoul(line.substr(line.find(": ") + 2));
         }
+    }
     EXPECT_LE(lines, 2u) << testing::PrintToString(logged);
     EXPECT_GE(dropped, closedByServer);
 
@@ -427,4 +493,90 @@ TEST(SimTcpOtherUser, PollingDoesNotKeepItsConnectionPastTheIdleTime) {
     EXPECT_LE(closedAfter['p'], 1200) << "polling only";
     EXPECT_EQ(closedAfter['w'], -1) << "changing the target";
     EXPECT_EQ(closedAfter['g'], -1) << "with the password";
+}
+
+// Another user guessing the configuration password from a new connection
+// and a new loopback address each time is slowed for its user: five
+// answers at once, then each waits twice as long as the one before (counted
+// from the refusal before, a little before the guesser has its answer).
+// The owner's password, given meanwhile, is answered at once.
+TEST(SimTcpOtherUser, GuessesFromNewAddressesAreSlowedForTheirUser) {
+    std::string why;
+    const std::optional<uid_t> other = plat::testsupport::OtherTestUser(why);
+    if (!other) GTEST_SKIP() << why;
+    ou::OtherUserProcess guesser(*other, &ou::GuessFromNewAddresses);
+    if (!guesser.Became()) GTEST_SKIP() << "cannot start a process as user " << *other;
+    plat::testsupport::TestEnv env;
+    // The simulator's own target, which answers a wrong password as such.
+    Sim_CTarget target(Sim_MakeImageCodeBuilder(env.Root()), env.Root() + "/target", "secret");
+    target.AddResource(ou::kRes);
+    Sim_CTcpServer::Options options;
+    options.passwordDelay = 100;
+    options.maxPasswordDelay = 400;
+    Sim_CTcpServer server(target, options);
+    std::string error;
+    ASSERT_TRUE(server.Start({ou::kRes}, &error)) << error;
+    guesser.Go(server.Port());
+    uint8_t form[8] = {};
+    ASSERT_EQ(dsysEncryptPassword8("guess", form), 0);
+    guesser.Tell('g');
+    guesser.Tell(form, sizeof form);
+    std::istringstream report(guesser.Finish());
+    std::vector<long> times;
+    for (long ms; report >> ms;) times.push_back(ms);
+    ASSERT_EQ(times.size(), 12u) << report.str();
+    const std::vector<long> waits{0, 0, 0, 0, 0, 100, 200, 400, 400, 400, 400, 400};
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_GE(times[i], waits[i] - waits[i] / 10) << "try " << i + 1;
+        EXPECT_LT(times[i], waits[i] + 300) << "try " << i + 1;
+    }
+    const auto start = ou::Clock::now();
+    ou::DialogPeer owner(server.Port(), ou::kRes, 7);
+    EXPECT_EQ(owner.Password("secret"), SIM_STATUS_OK);
+    EXPECT_LT(ou::MsSince(start), 200) << "the owner is not slowed by another user's guesses";
+    server.Stop();
+    target.Shutdown();
+}
+
+// Another user opening and closing connections as fast as it can does not
+// keep the owner's new connection waiting behind its crowd: the whole
+// backlog is taken at each wake and the strangers' connections closed
+// first, so the owner's is taken within 0.1 s, every time.
+TEST(SimTcpOtherUser, TheOwnersConnectionIsTakenWithinATenthWhileAnotherUserChurns) {
+    std::string why;
+    const std::optional<uid_t> other = plat::testsupport::OtherTestUser(why);
+    if (!other) GTEST_SKIP() << why;
+    ou::OtherUserProcess crowd(*other, &ou::ChurnAsFastAsItCan);
+    if (!crowd.Became()) GTEST_SKIP() << "cannot start a process as user " << *other;
+    plat::testsupport::TestEnv env;
+    sim_fake_kernel::SimFakeKernel kernel;
+    Sim_CTcpServer::Options options;
+    options.log = [](const std::string&) {};
+    Sim_CTcpServer server(kernel, options);
+    std::string error;
+    ASSERT_TRUE(server.Start({ou::kRes}, &error)) << error;
+    crowd.Go(server.Port());
+    crowd.Tell('f');
+    ASSERT_TRUE(crowd.Ready()) << "the other user's churn";
+    std::vector<long> times;
+    for (int i = 0; i < 40; ++i) {
+        times.push_back(ou::OwnerOpens(server.Port()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::istringstream report(crowd.Finish());
+    long made = 0;
+    double seconds = 0;
+    report >> made >> seconds;
+    server.Stop();
+    for (long ms : times) {
+        EXPECT_GE(ms, 0) << "the owner's connection was not taken";
+        EXPECT_LT(ms, 100);
+    }
+    std::vector<long> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("owner's connection taken while user %u churns %.0f connections/s (%ld in %.1f s): median %ld ms, "
+                "at most %ld ms of %zu\n",
+                unsigned(*other), seconds > 0 ? made / seconds : 0, made, seconds, sorted[sorted.size() / 2],
+                sorted.back(), sorted.size());
+    RecordProperty("owner_connect_ms_max", std::to_string(sorted.back()));
 }

@@ -32,12 +32,19 @@ inline bool ListensAt(uint16_t port, const char* hexAddress) {
     return false;
 }
 
-// A connection of the test's own to 127.0.0.1:port.
+// A connection of the test's own to 127.0.0.1:port, from the loopback
+// address `from` (host order) when one is given.
 class Peer {
 public:
     using Bytes = std::vector<uint8_t>;
-    explicit Peer(uint16_t port) {
+    explicit Peer(uint16_t port, uint32_t from = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (from != 0) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_addr.s_addr = htonl(from);
+            EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
@@ -86,7 +93,8 @@ private:
 // A peer with an open dialog with `target`, as a client that writes `pid`
 // into its dialog start (`expect`: a test failure when it does not open).
 struct DialogPeer : Peer {
-    DialogPeer(uint16_t port, uint16_t target, uint16_t pid, bool expect = true) : Peer(port) {
+    DialogPeer(uint16_t port, uint16_t target, uint16_t pid, bool expect = true, uint32_t from = 0)
+        : Peer(port, from) {
         opened = Connected() && Frame() == Sim_EtcpOpened();
         const Bytes start{static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target), SIM_ETCP_MARK,
                           static_cast<uint8_t>(pid >> 8), static_cast<uint8_t>(pid), 0, 1, 0, 0};

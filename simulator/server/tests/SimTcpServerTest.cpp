@@ -388,9 +388,11 @@ TEST(SimTcpPassword, AGrantBelongsToTheConnectionThatGaveIt) {
 }
 
 // Five wrong passwords are answered at once; from the sixth each waits
-// twice as long as the one before, per connection and per address; the
-// right one clears the count. The log names the address, never a password.
-TEST(SimTcpPassword, WrongTriesAreSlowedPerConnectionAndPerAddress) {
+// twice as long as the one before, for the peer's user, whatever connection
+// or loopback address it tries from; the right one clears the count. (A
+// wait is counted from the refusal before, a little before the client has
+// its answer.) The log names the peer in a line or two, never a password.
+TEST(SimTcpPassword, WrongTriesAreSlowedForThePeersUserWhateverItsAddress) {
     Sim_CTcpServer::Options options;
     options.passwordDelay = 300;
     options.maxPasswordDelay = 1000;
@@ -403,33 +405,88 @@ TEST(SimTcpPassword, WrongTriesAreSlowedPerConnectionAndPerAddress) {
     int status = 0;
     DialogPeer first(g.server->Port(), kRes, kPid);
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_LT(timed(first, "guess", &status), 200) << "try " << i;
+        // Each from a connection and an address of its own.
+        DialogPeer one(g.server->Port(), kRes, kPid, true, 0x7F030000u + uint32_t(i));
+        EXPECT_LT(timed(one, "guess", &status), 200) << "try " << i;
         EXPECT_EQ(status, SIM_STATUS_PASSWORD);
     }
-    EXPECT_GE(timed(first, "guess", &status), 300) << "the sixth";
-    EXPECT_GE(timed(first, "guess", &status), 600) << "the seventh";
+    EXPECT_GE(timed(first, "guess", &status), 280) << "the sixth";
+    EXPECT_GE(timed(first, "guess", &status), 580) << "the seventh";
     EXPECT_EQ(status, SIM_STATUS_PASSWORD);
     {
-        // A new connection from the same address waits from its first try,
-        // the right password too; then the address is clear again.
-        DialogPeer second(g.server->Port(), kRes, kPid);
-        EXPECT_GE(timed(second, "guess", &status), 1000);
-        EXPECT_GE(timed(second, "secret", &status), 1000);
+        // A new connection from another address waits from its first try,
+        // the right password too; then the user is clear again.
+        DialogPeer second(g.server->Port(), kRes, kPid, true, 0x7F030100u);
+        EXPECT_GE(timed(second, "guess", &status), 980);
+        EXPECT_GE(timed(second, "secret", &status), 980);
         EXPECT_EQ(status, SIM_STATUS_OK);
     }
-    DialogPeer third(g.server->Port(), kRes, kPid);
+    DialogPeer third(g.server->Port(), kRes, kPid, true, 0x7F030200u);
     EXPECT_LT(timed(third, "guess", &status), 200);
+    g.server->Stop();
     const std::vector<std::string> logged = g.Logged();
     EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
                             [](const std::string& l) {
-                                return l.find("wrong configuration password from 127.0.0.1") != std::string::npos;
+                                return l.find("wrong configuration password") != std::string::npos;
                             }),
-              9)
+              2)
+        << "the first, and the count at the end\n"
         << testing::PrintToString(logged);
     for (const std::string& line : logged) {
         EXPECT_EQ(line.find("guess"), std::string::npos) << line;
         EXPECT_EQ(line.find("secret"), std::string::npos) << line;
     }
+}
+
+// An IPv6 client of this host (an IPv6 socket that reaches the server by
+// ::ffff:127.0.0.1) is taken for its user as an IPv4 one is: it is served,
+// and what it does wrong is logged for that user.
+TEST_F(SimTcpServer, AnIPv6ClientIsTakenForItsUser) {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    to.sin6_port = htons(server->Port());
+    ASSERT_EQ(::inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr), 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    Bytes opened(Sim_EtcpOpened().size());
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    ASSERT_EQ(::recv(fd, opened.data(), opened.size(), MSG_WAITALL), ssize_t(opened.size()));
+    EXPECT_EQ(opened, Sim_EtcpOpened());
+    const Bytes badMarker{SIM_ETCP_REQUEST, 0, 0, 0, 20, 0, 1, 0x55};
+    ASSERT_EQ(::send(fd, badMarker.data(), badMarker.size(), MSG_NOSIGNAL), ssize_t(badMarker.size()));
+    uint8_t rest[64];
+    while (::poll(&p, 1, 5000) == 1 && ::recv(fd, rest, sizeof rest, 0) > 0) {
+    }
+    ::close(fd);
+    ASSERT_TRUE(ConnectionsBecome(0));
+    std::lock_guard<std::mutex> guard(logLock);
+    ASSERT_EQ(logged.size(), 1u) << testing::PrintToString(logged);
+    EXPECT_EQ(logged[0].rfind("user " + std::to_string(::geteuid()) + ": a frame header with a bad marker", 0), 0u)
+        << logged[0];
+}
+
+// Bad frame headers of hundreds of connections, each from a loopback
+// address of its own, are each refused and closed, and logged in a few
+// lines: the first of a kind at once, then a count per interval.
+TEST_F(SimTcpServer, BadFramesOfManyConnectionsAreLoggedAsACount) {
+    constexpr uint32_t kConnections = 300;
+    const Bytes badMarker{SIM_ETCP_REQUEST, 0, 0, 0, 20, 0, 1, 0x55};
+    for (uint32_t i = 0; i < kConnections; ++i) {
+        Peer peer(server->Port(), 0x7F040000u + i + 1);
+        ASSERT_EQ(peer.Frame(), Sim_EtcpOpened());
+        peer.Send(badMarker);
+        ASSERT_FALSE(peer.Frame().empty()) << "the refusal";
+        ASSERT_TRUE(peer.Closed());
+    }
+    ASSERT_TRUE(ConnectionsBecome(0));
+    server->Stop();
+    std::lock_guard<std::mutex> guard(logLock);
+    size_t bytes = 0;
+    for (const std::string& line : logged) bytes += line.size() + 1;
+    EXPECT_LE(logged.size(), 3u) << testing::PrintToString(logged);
+    std::printf("%u bad frame headers, each on its own connection and address: %zu log lines, %zu bytes\n",
+                kConnections, logged.size(), bytes);
 }
 
 // 200 connections at once: as many as the bound are served, each answered
@@ -490,11 +547,15 @@ TEST(SimTcpServerIdle, AConnectionWithoutFramesIsClosed) {
     server.Stop();
     const std::vector<std::string> logged = served.Logged();
     EXPECT_NE(std::find_if(logged.begin(), logged.end(),
-                           [](const std::string& l) { return l.find("no dialog start from 127.0.0.1") == 0; }),
+                           [](const std::string& l) {
+                               return l.find("user " + std::to_string(::geteuid()) + ": no dialog start within 200 ms") == 0;
+                           }),
               logged.end())
         << testing::PrintToString(logged);
     EXPECT_NE(std::find_if(logged.begin(), logged.end(),
-                           [](const std::string& l) { return l.find("no frame from 127.0.0.1 within 400 ms") == 0; }),
+                           [](const std::string& l) {
+                               return l.find("user " + std::to_string(::geteuid()) + ": no frame within 400 ms") == 0;
+                           }),
               logged.end());
 }
 
