@@ -144,7 +144,7 @@ public:
     // none is, the project's folder until then).
     void Browse() {
         const QFileInfo typed(Typed());
-        const QString last = QString::fromStdString(plat::folders::LastExchangeFolder());
+        const QString last = plat::codepage::Utf8ToQString(plat::folders::LastExchangeFolder());
         const QString folder = !edit_->text().trimmed().isEmpty() ? (typed.isDir() ? typed.absoluteFilePath()
                                                                                    : typed.absolutePath())
                                : last.isEmpty()                   ? ProjectFolder()
@@ -158,7 +158,7 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         edit_->setText(dialog.selectedFiles().front());
-        plat::folders::RememberExchangeFolder(dialog.selectedFiles().front().toStdString());
+        plat::folders::RememberExchangeFolder(plat::codepage::QStringToUtf8(dialog.selectedFiles().front()));
     }
     void initializePage() override {
         QString folder = ProjectFolder();
