@@ -288,6 +288,15 @@ public:
     bool TableExists(const std::string& name);
     // Names of the tables of the database (not the internal ones).
     std::vector<std::string> TableNames();
+    // The real name of the table of the main schema that `name` names
+    // (case-blind), as this connection found it before under the schema it
+    // reads now; "" when it is not known so (look it up). Known only inside
+    // a transaction or a read run, where the schema the connection reads
+    // is the one it holds: it was found under the same schema version.
+    std::string KnownMainTable(const std::string& name);
+    // `name` names the main table `realName`: known from now on under the
+    // present schema version (inside a transaction or a read run).
+    void NoteMainTable(const std::string& name, const std::string& realName);
 
     // Transactions (nested calls use savepoints).
     void BeginTrans();
@@ -425,6 +434,13 @@ private:
     std::unordered_map<sqlite3_stmt*, Lent> lent_;
     size_t idleCount_ = 0;
     std::unordered_map<std::string, std::string> rowidAliases_;  // "schema.table", lower case
+    // The main tables found by KnownMainTable's callers (lower-case name to
+    // real name) and the schema version they were found under.
+    std::unordered_map<std::string, std::string> mainTables_;
+    int64_t mainTablesVersion_ = -1;
+    // Whether mainTables_ holds for the schema read now (inside a
+    // transaction or a read run only); emptied when it does not.
+    bool MainTablesHold();
     std::string path_;
     // Device and inode of the file as opened (see KeepIdle).
     uint64_t fileDevice_ = 0;

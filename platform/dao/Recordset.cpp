@@ -223,12 +223,14 @@ void Recordset::OpenTable(const std::string& table, const std::string& filter, c
                           const Parameters& params) {
     if (!db_ || !db_->IsOpen()) throw Exception(Exception::kNotOpen, "database not open");
     const std::string name = StripBrackets(table);
-    if (!db_->TableExists(name))
-        throw Exception(Exception::kNotFound, "The table '" + name + "' does not exist.");
     // A real table is read with its rowid; a view (a library table) is read
-    // like a query.
-    std::string schema, realName;
-    {
+    // like a query. A table of the main schema found before under the same
+    // schema is not looked for again.
+    std::string schema = "main", realName = db_->KnownMainTable(name);
+    if (realName.empty()) {
+        schema.clear();
+        if (!db_->TableExists(name))
+            throw Exception(Exception::kNotFound, "The table '" + name + "' does not exist.");
         Stmt st(*db_);
         st.s = db_->Acquire(
             "SELECT 'main', name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
@@ -239,6 +241,7 @@ void Recordset::OpenTable(const std::string& table, const std::string& filter, c
             schema = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
             realName = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
         }
+        if (schema == "main") db_->NoteMainTable(name, realName);
     }
     std::string sql;
     bool isTable = !realName.empty();
@@ -689,8 +692,11 @@ bool Recordset::CanUpdate() const { return open_ && !updTable_.empty() && db_ &&
 
 bool Recordset::IsWritableField(int index) const {
     const auto i = static_cast<size_t>(index);
-    return plat::text::EqualsNoCase(fields_[i].table, updTable_) &&
-           plat::text::EqualsNoCase(fieldSchemas_[i], updSchema_) && !fields_[i].column.empty();
+    // The names SQLite gives are mostly spelt as those of the update table.
+    const auto same = [](const std::string& a, const std::string& b) {
+        return a == b || plat::text::EqualsNoCase(a, b);
+    };
+    return same(fields_[i].table, updTable_) && same(fieldSchemas_[i], updSchema_) && !fields_[i].column.empty();
 }
 
 void Recordset::AddNew() {
