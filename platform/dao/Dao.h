@@ -356,8 +356,9 @@ public:
         bool rowidColumn = false;
         std::string givenSchema, givenTable;  // the update table given before (tables)
         std::vector<FieldInfo> fields;
-        std::vector<std::string> fieldSchemas;
-        std::unordered_map<std::string, int> fieldIndex;
+        // Shared with the record sets described by it, which only read them.
+        std::shared_ptr<const std::vector<std::string>> fieldSchemas;
+        std::shared_ptr<const std::unordered_map<std::string, int>> fieldIndex;
         std::string updSchema, updTable, updKeyColumn;
         int keyField = -1;
         int aliasField = -1;
@@ -587,6 +588,11 @@ public:
     // move to that record: an added record is read back and appended.
     int64_t GetLastModifiedKey() const { return lastModifiedKey_; }
     void MoveToLastModified();
+    // One column of the record last added or changed by Update ("": its
+    // key), read again from where it is stored; throws kNoCurrentRecord
+    // when the record is no longer there. A record set of a table reads
+    // that column alone, another one moves to the record.
+    Value ReadLastModified(const std::string& column);
 
     // The table behind the record set for writes ("" when not updatable).
     const std::string& GetUpdateTable() const { return updTable_; }
@@ -640,8 +646,10 @@ private:
     bool rowidColumn_ = false;  // the first column of the statement is the rowid (hidden)
     std::vector<FieldInfo> fields_;
     // The first field of each name in lower case.
-    std::unordered_map<std::string, int> fieldIndex_;
-    std::vector<std::string> fieldSchemas_;  // schema of each field's origin table
+    // Both shared with the description the connection keeps, read only.
+    std::shared_ptr<const std::unordered_map<std::string, int>> fieldIndex_;
+    std::shared_ptr<const std::vector<std::string>> fieldSchemas_;  // schema of each field's origin table
+    const std::string& SchemaOf(size_t field) const;
     std::vector<Row> rows_;
     int64_t pos_ = 0;
     // Writes.
