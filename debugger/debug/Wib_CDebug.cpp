@@ -183,8 +183,12 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
     // A target is reached through the configuration's network connection:
     // without one it is refused here, whatever network configuration an
     // earlier build left in the project folder.
+    // One connected but with resources built for the simulator only is
+    // refused too, and told why.
     if (!row) row = ConfigRow(record.m_strName);
-    if (!m_iSimulate && !info.gen3Number && row && !HasNetworkConnection(*row))
+    const bool toTarget = !m_iSimulate && !info.gen3Number && row;
+    const bool simulatorOnly = toTarget && HasNetworkConnection(*row) && !HasTargetCode(*row);
+    if (toTarget && (simulatorOnly || !HasNetworkConnection(*row)))
         record.m_lLinkHandle = QIP_ERR_NO_NETWORK_CONF;
     else
         record.m_lLinkHandle = m_cmgLink.LinkConfiguration(
@@ -198,8 +202,11 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
     }
     if (record.m_lLinkHandle < 0) {
         DebugConnectConfError(record.m_strName);
-        DebugError(record.m_lLinkHandle, record.m_strName, WIB_STR_CONFIGURATION_LINK_FAILED,
-                   kFromConfigurationLink);
+        if (simulatorOnly)
+            DebugError(record.m_strName, WIB_STR_SIMULATOR_CODE_ONLY);
+        else
+            DebugError(record.m_lLinkHandle, record.m_strName, WIB_STR_CONFIGURATION_LINK_FAILED,
+                       kFromConfigurationLink);
     }
     return record.m_lLinkHandle;
 }

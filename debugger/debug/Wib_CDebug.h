@@ -374,6 +374,9 @@ private:
     std::string TargetAddress(const std::string& conf);
     // Whether the configuration has a network connection in the project.
     bool HasNetworkConnection(const Ruk_CTConfiguration& row);
+    // Whether a resource of the configuration is built with a code kind of
+    // a target (TIC code or structured C), not for the simulator only.
+    bool HasTargetCode(const Ruk_CTConfiguration& row);
 
     // Look-ups in the database.
     std::vector<ResourceRow> _GetResListOfConfig(int32_t confRef);
