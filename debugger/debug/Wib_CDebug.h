@@ -141,6 +141,9 @@ public:
     // read, 21 when `names` holds names and more are left, else 20.
     uint16_t GetIOLockVarList(std::string conf, std::string res, Wib_CStringList* names,
                               int32_t start);
+    // Locks the I/O variable `variable` (its value stays as it is); a
+    // failure is reported. True when it is locked.
+    bool LockIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockNonIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockAllIO(std::string conf, std::string res);
