@@ -1,9 +1,12 @@
 #include "projectmodel/Zam_CGraphFile.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -307,12 +310,14 @@ void Zam_CGraphFile::LoadGraph() {
     }
     in.close();
 
+    std::set<Zam_CProjectElement*> placed;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const bool hasNext = i + 1 < lines.size();
         if (StartsWith(line, "Resource", 8)) {
             Zam_CProjectElement* resource = LoadRes(ReadInt(After(line, 9)));
             if (!resource) continue;
+            placed.insert(resource);
             if (hasNext) DecodeGraphRes(resource, lines[++i]);
             if (i + 1 < lines.size()) DecodeTreeExpand(resource, lines[++i]);
         } else if (StartsWith(line, "Configur", 8)) {
@@ -328,4 +333,52 @@ void Zam_CGraphFile::LoadGraph() {
             if (auto* holder = dynamic_cast<Zam_IGraphConnection*>(connection)) holder->GetGraphPosition() = position;
         }
     }
+    // Kept in the file at once, unless the project is only read.
+    if (PlaceNewResources(placed) && !m_pProject->IsProjectReadOnly()) SaveGraph();
+}
+
+bool Zam_CGraphFile::PlaceNewResources(const std::set<Zam_CProjectElement*>& placed) {
+    // A resource the file does not name (one an import or another program
+    // added) would keep the place every new record starts with, over the
+    // first box: it goes to the right of its configuration's boxes, a place
+    // the file then keeps.
+    if (!m_pProject) return false;
+    bool moved = false;
+    Zam_ForEachElement(m_pProject->GetChildren(), [&](Zam_CProjectElement* configuration) {
+        if (configuration->GetType() != ZAM_TYPE_CONFIGURATION) return;
+        std::vector<Zam_CGraphResource*> known, added;
+        Zam_ForEachElement(configuration->GetChildren(), [&](Zam_CProjectElement* child) {
+            auto* holder = child->GetType() == ZAM_TYPE_RESOURCE ? dynamic_cast<Zam_IGraphResource*>(child) : nullptr;
+            if (holder) (placed.count(child) ? known : added).push_back(&holder->GetGraphResource());
+        });
+        if (known.empty() || added.empty()) return;
+        int display = 0;
+        float y = 0, x = 0, width = 0, height = 0, restoreWidth = 0, restoreHeight = 0;
+        float right = 0, top = 0;
+        std::vector<std::array<float, 4>> taken;  // x, y, width, height
+        for (size_t i = 0; i < known.size(); ++i) {
+            known[i]->Read(display, y, x, width, height, restoreWidth, restoreHeight);
+            taken.push_back({x, y, width, height});
+            right = std::max(right, x + width);
+            if (i == 0) top = y;
+        }
+        const auto overlaps = [&taken](float x, float y, float width, float height) {
+            return std::any_of(taken.begin(), taken.end(), [&](const std::array<float, 4>& box) {
+                return x < box[0] + box[2] && box[0] < x + width && y < box[1] + box[3] && box[1] < y + height;
+            });
+        };
+        // A box placed clear of the others stays where it is.
+        for (Zam_CGraphResource* record : added) {
+            record->Read(display, y, x, width, height, restoreWidth, restoreHeight);
+            if (overlaps(x, y, width, height)) {
+                x = right;
+                y = top;
+                record->Save(display, y, x, width, height, restoreWidth, restoreHeight, 0);
+                moved = true;
+            }
+            taken.push_back({x, y, width, height});
+            right = std::max(right, x + width);
+        }
+    });
+    return moved;
 }

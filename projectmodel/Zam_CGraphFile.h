@@ -5,6 +5,7 @@
 // expanded.
 #include <cstdint>
 #include <list>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -121,7 +122,9 @@ public:
     Zam_CGraphFile(const Zam_CGraphFile&) = delete;
     Zam_CGraphFile& operator=(const Zam_CGraphFile&) = delete;
 
-    // Reads the file into the model; a missing file changes nothing.
+    // Reads the file into the model; a missing file changes nothing. A
+    // resource box the file does not place and that would lie over another
+    // gets a free place, written into the file.
     void LoadGraph();
     // Writes the file from the model; a file that cannot be written is left
     // as it was.
@@ -144,5 +147,10 @@ public:
     std::string GetPath() const;
 
 private:
+    // Moves the resource boxes that `placed` (those the file placed) does
+    // not hold and that lie over another box to the right of their
+    // configuration's boxes; whether one moved.
+    bool PlaceNewResources(const std::set<Zam_CProjectElement*>& placed);
+
     Zam_CProjectElement* m_pProject;
 };

@@ -434,7 +434,8 @@ int32_t CEDLdCtrl::Search(_EltRef* ref, int32_t mode, int32_t matchCase, int32_t
         if (!rung.comment.empty()) cells.push_back({{0, m_prog.RungTop(r)}, rung.comment});
         NakWalk(rung.elements, [&](const NakElement& e) {
             if (e.type == NakElement::Type::Block) {
-                cells.push_back({{e.x + 1, row0 + e.y}, e.name + (e.instance.empty() ? "" : " " + e.instance)});
+                const std::string instance = e.NamedInstance();
+                cells.push_back({{e.x + 1, row0 + e.y}, e.name + (instance.empty() ? "" : " " + instance)});
                 for (size_t i = 0; i < e.inputs.size(); ++i)
                     cells.push_back({{e.x, row0 + e.y + static_cast<int32_t>(i)}, e.inputs[i].variable});
                 for (size_t i = 0; i < e.outputs.size(); ++i)
@@ -529,12 +530,9 @@ int32_t CEDLdCtrl::StateOf(const std::string& name) const {
 }
 
 std::string CEDLdCtrl::OutputName(const NakElement& block, const NakPin& pin) {
-    if (!pin.variable.empty() || block.instance.empty() || pin.name.empty()) return {};
-    // A block shown by its number has the instance the compiler makes for
-    // it, which the program does not know.
-    if (std::all_of(block.instance.begin(), block.instance.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return {};
-    return block.instance + "." + pin.name;
+    const std::string instance = block.NamedInstance();
+    if (!pin.variable.empty() || instance.empty() || pin.name.empty()) return {};
+    return instance + "." + pin.name;
 }
 
 std::string CEDLdCtrl::OutputValueOf(const NakElement& block, const NakPin& pin) const {
@@ -802,10 +800,11 @@ void CEDLdCtrl::PaintElement(QPainter& painter, const NakElement& e, int32_t row
         painter.drawText(QRect(body.left(), body.top() + 1, body.width(), H / 3), Qt::AlignHCenter | Qt::AlignTop,
                          plat::codepage::ToQString(e.name));
         painter.setFont(m_font);
-        // The instance name above the block, clear of its pin names.
-        if (!e.instance.empty())
+        // The instance name above the block, clear of its pin names; a
+        // block only numbered shows none.
+        if (const std::string instance = e.NamedInstance(); !instance.empty())
             painter.drawText(QRect(px, py - H / 3, 3 * W, H / 3 + 3), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip,
-                             plat::codepage::ToQString(e.instance));
+                             plat::codepage::ToQString(instance));
         for (size_t i = 0; i < e.inputs.size(); ++i) {
             const int y = py + static_cast<int>(i) * H + H / 2;
             painter.setPen(QPen(wire, 1));

@@ -5,6 +5,7 @@
 // keeps the undo history of the edits. Element and rung coordinates in the
 // text carry the layout: an element's [x,y] is its cell relative to its
 // rung, the rung's [x,y] carries its number in y (the compiler's step line).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,15 @@ struct NakElement {
     // as the settings say.
     std::string commentMode;
     bool operator==(const NakElement&) const = default;
+    // The instance the user named for a block: none when the block is
+    // called without one, or only numbered (the compiler then makes the
+    // instance of that number, which the program does not know).
+    std::string NamedInstance() const {
+        const bool numbered = !instance.empty() && std::all_of(instance.begin(), instance.end(), [](unsigned char c) {
+            return c >= '0' && c <= '9';
+        });
+        return numbered ? std::string() : instance;
+    }
 };
 
 struct NakRung {

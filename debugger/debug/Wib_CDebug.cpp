@@ -184,12 +184,18 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
     // without one it is refused here, whatever network configuration an
     // earlier build left in the project folder.
     if (!row) row = ConfigRow(record.m_strName);
-    if (!m_iSimulate && !info.gen3Number && row && !HasNetworkConnection(*row))
+    const bool toTarget = !m_iSimulate && !info.gen3Number && row;
+    const bool connected = toTarget && HasNetworkConnection(*row);
+    if (toTarget && !connected)
         record.m_lLinkHandle = QIP_ERR_NO_NETWORK_CONF;
     else
         record.m_lLinkHandle = m_cmgLink.LinkConfiguration(
             record.m_lConnectionNumber, record.m_strName, info.password, info.gen3Number, block,
             info.gen3Number ? info.gen3Name : std::string());
+    // A connected configuration the project has no network configuration
+    // for: its resources are built for the simulator only (the build writes
+    // none without a target's code), which is what the user is told.
+    const bool simulatorOnly = connected && record.m_lLinkHandle == QIP_ERR_NO_NETWORK_CONF && !HasTargetCode(*row);
     record.m_bLinkRefused = record.m_lLinkHandle < 0;
     if (NotServedYet(record.m_lLinkHandle)) {
         const int32_t status = record.m_lLinkHandle;
@@ -198,8 +204,11 @@ int32_t Wib_CDebug::LinkConfiguration(Wib_CDebugObject& record, const Ruk_CTConf
     }
     if (record.m_lLinkHandle < 0) {
         DebugConnectConfError(record.m_strName);
-        DebugError(record.m_lLinkHandle, record.m_strName, WIB_STR_CONFIGURATION_LINK_FAILED,
-                   kFromConfigurationLink);
+        if (simulatorOnly)
+            DebugError(record.m_strName, WIB_STR_SIMULATOR_CODE_ONLY);
+        else
+            DebugError(record.m_lLinkHandle, record.m_strName, WIB_STR_CONFIGURATION_LINK_FAILED,
+                       kFromConfigurationLink);
     }
     return record.m_lLinkHandle;
 }

@@ -141,6 +141,9 @@ public:
     // read, 21 when `names` holds names and more are left, else 20.
     uint16_t GetIOLockVarList(std::string conf, std::string res, Wib_CStringList* names,
                               int32_t start);
+    // Locks the I/O variable `variable` (its value stays as it is); a
+    // failure is reported. True when it is locked.
+    bool LockIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockNonIO(std::string conf, std::string res, const std::string& variable);
     bool UnlockAllIO(std::string conf, std::string res);
@@ -374,6 +377,9 @@ private:
     std::string TargetAddress(const std::string& conf);
     // Whether the configuration has a network connection in the project.
     bool HasNetworkConnection(const Ruk_CTConfiguration& row);
+    // Whether a resource of the configuration is built with a code kind of
+    // a target (TIC code or structured C), not for the simulator only.
+    bool HasTargetCode(const Ruk_CTConfiguration& row);
 
     // Look-ups in the database.
     std::vector<ResourceRow> _GetResListOfConfig(int32_t confRef);

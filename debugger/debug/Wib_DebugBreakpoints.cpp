@@ -38,6 +38,12 @@ uint16_t Wib_CDebug::GetIOLockVarList(std::string conf, std::string res, Wib_CSt
     return count > 0 && count < total ? kLockListMore : kLockListComplete;
 }
 
+bool Wib_CDebug::LockIO(std::string conf, std::string res, const std::string& variable) {
+    return ResourceRequest(
+        conf, res, WIB_STR_LOCK_FAILED, [&](int32_t id) { return m_resLink.LockIoByName(id, variable); },
+        ActiveListBy::ConfigurationReference, true, variable);
+}
+
 bool Wib_CDebug::UnlockIO(std::string conf, std::string res, const std::string& variable) {
     return ResourceRequest(
         conf, res, WIB_STR_UNLOCK_FAILED,

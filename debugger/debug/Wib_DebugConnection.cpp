@@ -11,7 +11,9 @@
 #include <string>
 
 #include "database/recordsets/architecture/Ruk_CTConfiguration.h"
+#include "database/recordsets/architecture/Ruk_CTResource.h"
 #include "database/recordsets/architecture/Ruk_Networks.h"
+#include "database/recordsets/devices/Ruk_DefinesAndCodes.h"
 #include "database/recordsets/targets/Ruk_ParameterTables.h"
 #include "database/server/Ruk_CDataServer.h"
 #include "dataserver/pipe/Qip_PipeProtocol.h"
@@ -109,6 +111,21 @@ bool Wib_CDebug::HasNetworkConnection(const Ruk_CTConfiguration& row) {
     Ruk_CObList connections;
     m_pDataServer->DsGetConnectionsForConfiguration(connections, row.m_RefConfiguration);
     return !connections.OfType<Ruk_CTConnections>().empty();
+}
+
+bool Wib_CDebug::HasTargetCode(const Ruk_CTConfiguration& row) {
+    if (!m_pDataServer) return true;
+    Ruk_CObList resources;
+    m_pDataServer->DsGetResources(resources, row.m_RefConfiguration);
+    const std::vector<Ruk_CTResource*> list = resources.OfType<Ruk_CTResource>();
+    if (list.empty()) return true;
+    for (const Ruk_CTResource* resource : list) {
+        Ruk_CObList codes;
+        m_pDataServer->DsGetCodeForResource(codes, resource->m_RefResource);
+        for (const Ruk_CQGetTypeCodeResource* code : codes.OfType<Ruk_CQGetTypeCodeResource>())
+            if (code->m_Name == "TIC code" || code->m_Name == "Structured C source code") return true;
+    }
+    return false;
 }
 
 void Wib_CDebug::ForgetConnectionFault(const std::string& conf) { m_connectionFaults.erase(Upper(conf)); }

@@ -2,12 +2,15 @@
 #include "debugger/debug/Wib_CDebug.h"
 #include "debugger/debug/Wib_DebugCommon.h"
 #include "debugger/debug/Wib_Strings.h"
+#include "platform/VmoSys/VmoSys.h"
 
 using namespace wib_debug;
 
 namespace {
 // The answers of GetLockVarListA.
 constexpr uint16_t kListAsked = 20, kListNotAsked = 22;
+// The status of a request whose cause is the link's last system error.
+constexpr int32_t kLinkSystemErrorStatus = -1;
 }  // namespace
 
 uint16_t Wib_CDebug::GetLockVarListA(const char* conf, const char* res) {
@@ -42,6 +45,13 @@ bool Wib_CDebug::LockListRead(bool& told, int32_t status, const std::string& res
         told = false;
         return true;
     }
+    // A target that nothing serves any more (a simulator that stopped, which
+    // the workbench tells and offers to restart, or one started again that
+    // does not run the resource yet) holds no lock: there is nothing to get
+    // back, and nothing failed that the user could mend here.
+    const auto nothingServes = [](int32_t code) { return code == static_cast<int32_t>(DSYS_ERR_QUEUE_NONE); };
+    if (nothingServes(status) || (status == kLinkSystemErrorStatus && nothingServes(m_resLink.LastSystemError())))
+        return false;
     // The editors and the dictionary ask for the list every few seconds: a
     // failure that lasts (a target gone) is one line, not one per look.
     if (!told) DebugError(status, resName, WIB_STR_LOCKED_LIST_FAILED, kFromResourceLink);

@@ -140,6 +140,10 @@ const std::map<uint32_t, const char*>& Table() {
         {WIB_STR_OLC_DOWNLOAD_ONLY, "Download only"},
         {WIB_STR_OLC_HOOK_REFUSED, "On-line change refused by the user hooks for "},
         {WIB_STR_OLC_NOTHING_TO_CHANGE, "On-line change: nothing to change for "},
+        {WIB_STR_SIMULATOR_CODE_ONLY,
+         "Its resources are built for the simulator only: to debug them on the target, give them the target's "
+         "code kind (TIC code) on the Code page of the resource's Properties and build the project again, or "
+         "run them with Debug > Simulation."},
     };
     return table;
 }

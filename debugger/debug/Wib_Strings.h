@@ -126,6 +126,7 @@ enum Wib_EString : uint32_t {
     WIB_STR_OLC_DOWNLOAD_ONLY = 5326,
     WIB_STR_OLC_HOOK_REFUSED = 5329,
     WIB_STR_OLC_NOTHING_TO_CHANGE = 5330,
+    WIB_STR_SIMULATOR_CODE_ONLY = 5390,
 };
 
 // The text of a number; empty for a number without text.

@@ -83,6 +83,9 @@ int32_t Qip_ResObjsList::ResPasswordCheck(int32_t userId, std::string_view passw
 // ---------------------------------------------------------------------------
 // Locks
 
+int32_t Qip_ResObjsList::LockIoByName(int32_t userId, std::string_view name) {
+    return AskByHandle(userId, Code::LockIoByName, name);
+}
 int32_t Qip_ResObjsList::UnlockIoByName(int32_t userId, std::string_view name) {
     return AskByHandle(userId, Code::UnlockIoByName, name);
 }

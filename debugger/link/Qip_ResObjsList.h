@@ -79,6 +79,7 @@ public:
     // 0 (the cache keeps the password and checks it), or -514.
     int32_t ResPasswordCheck(int32_t userId, std::string_view password, int32_t generation3);
 
+    int32_t LockIoByName(int32_t userId, std::string_view name);
     int32_t UnlockIoByName(int32_t userId, std::string_view name);
     int32_t UnlockNonIoByName(int32_t userId, std::string_view name);
     // Appends the locked I/O variables from `start` to `names` and gives

@@ -219,6 +219,11 @@ std::optional<std::string> Vek_CBaseDocument::GetPOUPassword() {
     return m_strConfirmedKey;
 }
 
+std::string Vek_CBaseDocument::SaveQuestionCaption() const {
+    const std::string name = m_pPOU ? m_pPOU->m_Name : std::string();
+    return name.empty() ? Caption() : Caption() + " - " + name;
+}
+
 void Vek_CBaseDocument::SaveIfModified(Vek_CBaseDocument* document, bool ask) {
     if (!document || !document->IsModified() || s_nPreparingBuild) return;
     Vek_CMainFrame* frame = Vek_CApp::Get() ? Vek_CApp::Get()->GetMainFrame() : nullptr;

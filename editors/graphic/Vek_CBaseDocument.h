@@ -46,6 +46,9 @@ public:
     // Saves before a build (asking after `ask` and the confirm-save
     // option); 0 stops the build.
     virtual int SaveBeforeBuild(int ask) { (void)ask; return 1; }
+    // The title of the save question of a build: the editor's name and the
+    // POU's, so that the user knows which POU is asked about.
+    std::string SaveQuestionCaption() const;
     virtual void EditDescription() {}
     // After a breakpoint was set: in a POU built without debug information
     // (offered for ST, IL and LD) the breakpoint stays disabled on the

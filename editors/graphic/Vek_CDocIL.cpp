@@ -171,7 +171,7 @@ int Vek_CDocIL::SaveBeforeBuild(int ask) {
     Vek_CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     if (frame && !frame->m_bAskOnClose) return OnFileSave() ? 1 : 0;
     if (ask || (frame && frame->m_bConfirmSave)) {
-        const int answer = um::MessageBox(Vek_Str(VEK_IDS_SAVE_CURRENT), Vek_Str(VEK_IDS_APP_NAME),
+        const int answer = um::MessageBox(Vek_Str(VEK_IDS_SAVE_CURRENT), SaveQuestionCaption(),
                                           um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
         if (answer == um::IDYES) {
             s_nNotifyBeforeBuild = 1;

@@ -86,7 +86,7 @@ int Vek_CDocLD::SaveBeforeBuild(int ask) {
     if (!askOnClose || (!ask && !confirm)) {
         result = SaveViews() ? 1 : 0;
     } else {
-        const int answer = um::MessageBox(Vek_Str(VEK_IDS_SAVE_CURRENT), Vek_Str(VEK_IDS_APP_NAME),
+        const int answer = um::MessageBox(Vek_Str(VEK_IDS_SAVE_CURRENT), SaveQuestionCaption(),
                                           um::MB_YESNOCANCEL | um::MB_ICONQUESTION);
         if (answer == um::IDYES)
             result = SaveViews() ? 1 : 0;

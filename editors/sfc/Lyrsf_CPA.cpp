@@ -221,6 +221,13 @@ int Lyrsf_CPADrag::OnLButtonUp(Lyrsf_CCtx& context) {
     // Whole cells, truncated toward zero.
     const Lyrsf_Point from = FromPress(context);
     const Lyrsf_Point d{from.x / kCellW * kCellW, from.y / kCellH * kCellH};
+    // A click, or a drag back to where it started, moves nothing: the chart
+    // stays as it was, unmodified.
+    if (d.x == 0 && d.y == 0) {
+        context.UpdateViews();
+        m_view.RepaintFeedback();
+        return 1;
+    }
     Lyrsf_CEltList moved = context.GetSelection();
     context.OffsetElements(moved, d.x, d.y);
     context.Selection().clear();

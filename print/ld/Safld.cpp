@@ -45,6 +45,14 @@ std::unique_ptr<CEDLdCtrl> MakeLdControl(int32_t naming) {
     return control;
 }
 
+// The strip the editor keeps above the first row for the instance name of
+// a block on the first rung, kept on paper when that rung's elements start
+// on the first row (a rung comment's row gives the name room otherwise).
+int32_t TopRoom(const CEDLdCtrl& control) {
+    const CLDProg& prog = control.GetProg();
+    return prog.RungCount() > 0 && prog.RungElementRow(0) == 0 ? control.TopMargin() : 0;
+}
+
 }  // namespace
 
 extern "C" int PogPrnLoad(s_pog* job) {
@@ -68,12 +76,13 @@ extern "C" int PogPrnGetNbFolio(s_pog* job) {
     // The diagram's size on screen, its rung column and the one beyond the
     // last element included, as the editor shows it; cut between rungs.
     const CLDProg& prog = document->control->GetProg();
+    const int32_t room = TopRoom(*document->control);
     std::vector<int32_t> cuts;
     for (int32_t rung = 1; rung < prog.RungCount(); ++rung)
-        cuts.push_back(prog.RungTop(rung) * kSafldCellHeight);
+        cuts.push_back(room + prog.RungTop(rung) * kSafldCellHeight);
     document->folios =
         Saf_LayOutFolios(*job, (document->cells.x + 1) * kSafldCellWidth,
-                         document->cells.y * kSafldCellHeight, std::move(cuts), kSafldCellHeight);
+                         room + document->cells.y * kSafldCellHeight, std::move(cuts), kSafldCellHeight);
     document->counted = true;
     return static_cast<int>(document->folios.bands.size());
 }
@@ -84,7 +93,9 @@ extern "C" void PogPrnDrawFolio(s_pog* job) {
     if (!document || !document->counted || job->folio >= document->folios.bands.size()) return;
     const QRect band = Saf_BeginFolio(*job, document->folios);
     QPainter& painter = *job->painter;
-    document->control->PaintArea(painter, band);
+    const int32_t room = TopRoom(*document->control);
+    painter.translate(0, room);
+    document->control->PaintArea(painter, band.translated(0, -room));
     painter.restore();
 }
 

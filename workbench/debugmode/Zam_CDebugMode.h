@@ -153,6 +153,10 @@ public:
     // noted (it may come from the link's event thread).
     std::atomic<bool> m_bQuietErrors{false};
     std::atomic<bool> m_bQuietErrorSeen{false};
+    // While simulating: the locked I/O variables of each running resource
+    // (configuration and resource name) as the last refresh read them, set
+    // again on a simulator that was restarted.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> m_lockedWhileSimulating;
     bool m_bMainToolBarWasVisible = true;
     QTimer m_refreshTimer;  // timer 1
     QTimer m_haltWatchTimer;  // single shot, see Zam_CMainFrame::WatchForHalt

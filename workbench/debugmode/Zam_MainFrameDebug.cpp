@@ -336,6 +336,7 @@ int Zam_CMainFrame::OnDebuggerConnect(uintptr_t wParam, intptr_t lParam) {
     d.m_pPrograms->StopTargetDataServer();
     if (d.m_bSimulating) d.m_pPrograms->QuitSimulator();
     d.m_bSimulating = false;
+    d.m_lockedWhileSimulating.clear();
     CSpawnMDIFrameWnd::OnTestMode(IsDebugging(), false);
     SetDebuggerPresent(false);
     return 1;
@@ -559,10 +560,77 @@ void Zam_CMainFrame::StartAgainAfterRestart(const std::vector<Zam_ResourceName>&
         line += (line.empty() ? "The simulator was restarted: " : " ") + ResourceNamesText(left) +
                 (left.size() == 1 ? " does" : " do") +
                 " not run: start it with Start all Resources of the Debug menu.";
+    if (const std::string locks = LockAgainAfterRestart(started, left); !locks.empty()) line += " " + locks;
     if (Zam_CBuildBar* bar = GetBuildBar()) bar->AddTimedLine(line);
     RefreshTargetStatus();
     m_pClient->RefreshAllViews();
     WatchForHalt();
+}
+
+namespace {
+
+// "A and B of Res1", "C of Res2" joined: the variables by resource.
+std::string VariablesText(const std::vector<std::pair<std::string, std::vector<std::string>>>& byResource) {
+    std::string text;
+    for (size_t r = 0; r < byResource.size(); ++r) {
+        if (r > 0) text += r + 1 == byResource.size() ? " and " : ", ";
+        const std::vector<std::string>& names = byResource[r].second;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+            text += names[i];
+        }
+        text += " of " + byResource[r].first;
+    }
+    return text;
+}
+
+}  // namespace
+
+void Zam_CMainFrame::RememberLockedVariables() {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    if (!d.m_bSimulating || !d.m_pDebug) return;
+    constexpr uint16_t kMore = 21, kFailed = 22;
+    for (const auto& [configuration, name] : RunningResources()) {
+        Wib_CStringList names;
+        uint16_t answer = kMore;
+        while (answer == kMore) {
+            const size_t had = names.size();
+            answer = d.m_pDebug->GetIOLockVarList(configuration, name, &names, static_cast<int32_t>(had));
+            if (answer == kMore && names.size() == had) answer = kFailed;
+        }
+        // A list that could not be read keeps the one before.
+        if (answer == kFailed) continue;
+        if (names.empty())
+            d.m_lockedWhileSimulating.erase({configuration, name});
+        else
+            d.m_lockedWhileSimulating[{configuration, name}] = std::move(names);
+    }
+}
+
+std::string Zam_CMainFrame::LockAgainAfterRestart(const std::vector<Zam_ResourceName>& started,
+                                                  const std::vector<Zam_ResourceName>& left) {
+    Zam_CDebugMode& d = *m_pDebugMode;
+    Wib_CDebug* debug = GetDebugger();
+    std::vector<std::pair<std::string, std::vector<std::string>>> again, lost;
+    for (const Zam_ResourceName& resource : started) {
+        const auto found = d.m_lockedWhileSimulating.find(resource);
+        if (found == d.m_lockedWhileSimulating.end()) continue;
+        std::vector<std::string> locked, failed;
+        for (const std::string& variable : found->second)
+            (debug && debug->LockIO(resource.first, resource.second, variable) ? locked : failed).push_back(variable);
+        if (!locked.empty()) again.emplace_back(resource.second, std::move(locked));
+        if (!failed.empty()) lost.emplace_back(resource.second, std::move(failed));
+    }
+    for (const Zam_ResourceName& resource : left)
+        if (const auto found = d.m_lockedWhileSimulating.find(resource); found != d.m_lockedWhileSimulating.end())
+            lost.emplace_back(resource.second, found->second);
+    d.m_lockedWhileSimulating.clear();
+    std::string text;
+    if (!again.empty()) text = "Locked again as before: " + VariablesText(again) + ".";
+    if (!lost.empty())
+        text += std::string(text.empty() ? "" : " ") + "The locks of " + VariablesText(lost) +
+                " were lost: lock them again.";
+    return text;
 }
 
 void Zam_CMainFrame::RefreshQuietlyWhileTargetsAnswerAgain(int32_t firstMs, int32_t forMs,
@@ -663,6 +731,7 @@ void Zam_CMainFrame::RefreshTargetStatus() {
             for (Zam_CResource* resource : Resources(configuration))
                 if (resource->GetDebugState() == ZAM_DEBUG_NONE)
                     resource->SetDebugState(ZAM_DEBUG_NOCODE);
+        RememberLockedVariables();
     }
     d.m_bRefreshRunning = false;
     if (d.m_bRefreshPending) {

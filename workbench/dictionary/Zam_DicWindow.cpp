@@ -863,16 +863,9 @@ void DIC_CChildFrame::FollowProjectChanges() {
 DIC_CChildFrame::~DIC_CChildFrame() {
     if (g_pFrame == this) g_pFrame = nullptr;
     // The child active before gets its own placement back, so that closing
-    // the maximised dictionary does not leave the others maximised.
-    if (m_bPreviousRead && m_pPrevious) {
-        m_pPrevious->setWindowState(m_PreviousState & ~Qt::WindowActive);
-        if (!(m_PreviousState & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            m_pPrevious->setGeometry(m_PreviousGeometry);
-        // and is the window the user comes back to (the area would take the
-        // next one it made).
-        if (QMdiArea* area = m_pPrevious->mdiArea(); area && area->activeSubWindow() == this)
-            area->setActiveSubWindow(m_pPrevious);
-    }
+    // the maximised dictionary does not leave the others maximised, and is
+    // the window the user comes back to.
+    m_previous.GiveBack(this, false);
     if (m_pApp)
         plat::profile::WriteString(m_pApp->GetProfileFile(), kTreeWidthSection, kTreeWidthKey,
                                    std::to_string(m_pSplitter->sizes().value(0)));
@@ -1294,13 +1287,7 @@ void DIC_CChildFrame::closeEvent(QCloseEvent* event) {
     QMdiSubWindow::closeEvent(event);
 }
 
-void DIC_CChildFrame::RememberPrevious(QMdiSubWindow* previous) {
-    if (!previous || previous == this) return;
-    m_pPrevious = previous;
-    m_PreviousState = previous->windowState();
-    m_PreviousGeometry = previous->isMaximized() ? previous->normalGeometry() : previous->geometry();
-    m_bPreviousRead = true;
-}
+void DIC_CChildFrame::RememberPrevious(QMdiSubWindow* previous) { m_previous.Remember(previous, this); }
 
 // ------------------------------------------------------------- opening
 

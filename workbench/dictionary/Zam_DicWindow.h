@@ -17,6 +17,7 @@
 
 #include "dictionary/data/Kejdata_Host.h"
 #include "controls/Kejtree/Kejtree_CTabCtrl.h"
+#include "workbench/shell/Zam_PreviousChild.h"
 
 class CDicRowObj;
 class CZamApp;
@@ -285,10 +286,7 @@ private:
     std::unique_ptr<Dic_CDoc> m_pDocument;
     // The child that was active when the window opened, and its state then:
     // closing the maximised dictionary gives it back its own.
-    QPointer<QMdiSubWindow> m_pPrevious;
-    Qt::WindowStates m_PreviousState;
-    QRect m_PreviousGeometry;
-    bool m_bPreviousRead = false;
+    Zam_CPreviousChild m_previous;
     QSplitter* m_pSplitter = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QDialog* m_pFindDialog = nullptr;  // child of the frame

@@ -1,6 +1,8 @@
 #include "workbench/iowiring/Zam_IOWiring.h"
 
+#include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -11,6 +13,7 @@
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CAppQesh.h"
 #include "workbench/shell/Zam_CMainFrame.h"
+#include "workbench/shell/Zam_PreviousChild.h"
 
 namespace {
 
@@ -69,6 +72,34 @@ private:
     }
 
     Zam_CMainFrame& m_Main;
+};
+
+// Watches the wiring window, whose child it is: once a close of it went
+// through (the window hides), the child active before it was opened gets
+// its placement back, and is active again when the window was.
+class PreviousChildKeeper : public QObject {
+public:
+    PreviousChildKeeper(QMdiSubWindow* window, QMdiSubWindow* previous) : QObject(window), m_pWindow(window) {
+        m_previous.Remember(previous, window);
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_pWindow) return false;
+        if (event->type() == QEvent::Close) {
+            QMdiArea* area = m_pWindow->mdiArea();
+            m_bActiveAtClose = area && area->activeSubWindow() == m_pWindow;
+            m_bClosing = true;
+        } else if (event->type() == QEvent::Hide && m_bClosing) {
+            m_bClosing = false;
+            m_previous.GiveBack(m_pWindow, m_bActiveAtClose);
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow* m_pWindow;
+    Zam_CPreviousChild m_previous;
+    bool m_bClosing = false, m_bActiveAtClose = false;
 };
 
 }  // namespace
@@ -138,6 +169,9 @@ Zam_CBaseDocument* Zam_CIOWiringTemplate::OpenResourceDocument(Zam_CResource* re
     };
     frame->OnResourceSaved = [](int32_t resource) { ZAM_QESH(QeshNotifyVSCResourceModified, resource); };
     g_pFrame = frame;
+    // The child active before gets its placement back when the window is
+    // closed (it opens maximised, and the area takes the others out of it).
+    new PreviousChildKeeper(frame, main->GetMdiArea()->activeSubWindow());
     main->GetMdiArea()->addSubWindow(frame);
     if (visible) {
         frame->showMaximized();

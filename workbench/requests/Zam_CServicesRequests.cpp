@@ -125,7 +125,9 @@ private:
 // Brings the workbench's window to the front for a request that shows it.
 void RaiseFrame(Zam_CMainFrame& frame) {
     if (!frame.isVisible()) return;
-    frame.showNormal();
+    // A minimised window comes back as it was, maximised or not; any other
+    // keeps its state.
+    if (frame.isMinimized()) frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
     frame.raise();
     frame.activateWindow();
 }

@@ -18,6 +18,7 @@ list(APPEND ZAM_SOURCES
     shell/Zam_CMainFrameQesh.cpp shell/Zam_CMainFrameQesh.h
     shell/Zam_CMainMenu.cpp shell/Zam_CMainMenu.h
     shell/Zam_COptionBar.cpp shell/Zam_COptionBar.h
+    shell/Zam_PreviousChild.cpp shell/Zam_PreviousChild.h
     shell/Zam_CPopupButton.cpp shell/Zam_CPopupButton.h
     shell/Zam_CSettings.cpp shell/Zam_CSettings.h
     shell/Zam_Strings.cpp shell/Zam_Strings.h

@@ -344,6 +344,14 @@ public:
     // The resources that ran before a restart of the simulator, started
     // again; the line in the output bar says which run.
     void StartAgainAfterRestart(const std::vector<Zam_ResourceName>& resources);
+    // While simulating, the locked I/O variables of the resources that run,
+    // kept for a restart of the simulator.
+    void RememberLockedVariables();
+    // The variables locked before a restart of the simulator locked again
+    // on the resources of `started`; the text that tells which are locked
+    // again and which were lost (those of `left` too), empty when none was.
+    std::string LockAgainAfterRestart(const std::vector<Zam_ResourceName>& started,
+                                      const std::vector<Zam_ResourceName>& left);
     // After a start: the states are refreshed again shortly while a started
     // resource with breakpoints set on its target runs, so that its halt at
     // one shows without waiting for the periodic refresh.

@@ -1,6 +1,10 @@
 // The debugger object's operations on one resource on the whole road:
 // locked variables, breakpoints and the target's capabilities.
+#include <chrono>
+#include <thread>
+
 #include "debugger/debug/tests/DebugRoadFixture.h"
+#include "platform/VmoSys/VmoSys.h"
 
 namespace debug_locks_road_test {
 
@@ -47,6 +51,34 @@ TEST_F(DebugLocksRoadTest, ALockedListThatCannotBeReadAnyMoreIsToldOnce) {
         return line.find("Get back all locked variables failed") != std::string::npos;
     });
     EXPECT_EQ(told, 1) << ::testing::PrintToString(lines);
+
+}
+
+// The simulator stopped a while ago (the data server has given up its
+// dialog with it: nothing serves the resource's connection any more), as
+// while the workbench asks whether to restart it or starts it again: the
+// editors looking at the locked list are told nothing (the workbench tells
+// of the stop, and a target that does not run holds no lock).
+TEST_F(DebugLocksRoadTest, ALockedListOfASimulatorThatNoLongerRunsIsNotAFailure) {
+    ASSERT_NO_FATAL_FAILURE(StartResource1());
+    Wib_CDebug& d = StartDebugger();
+    Wib_CStringList names;
+    ASSERT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 20);
+    queues->Stop();
+    target->Shutdown();
+    // The data server's own link gives up the dialog within a few seconds.
+    Qip_ResObjsList resources;
+    resources.SetProject(project_);
+    ASSERT_GT(resources.LinkResource(kResource1, Configuration(), kResource1), 0);
+    int32_t total = 0;
+    std::vector<std::string> listed;
+    for (int waited = 0; waited < 10000 && resources.GetIoLockedList(kResource1, 0, &listed, &total) !=
+                                                static_cast<int32_t>(DSYS_ERR_QUEUE_NONE);
+         waited += 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(resources.GetIoLockedList(kResource1, 0, &listed, &total), static_cast<int32_t>(DSYS_ERR_QUEUE_NONE));
+    for (int look = 0; look < 3; ++look) EXPECT_EQ(d.GetIOLockVarList("Config1", "Resource1", &names, 0), 22);
+    EXPECT_TRUE(output.Lines().empty()) << ::testing::PrintToString(output.Lines());
 }
 
 TEST_F(DebugLocksRoadTest, BreakpointsAndCapabilitiesOfARunningResource) {

@@ -1085,7 +1085,8 @@ void Vek_CViewLD::OnVariableChosen(bool cancelled, Gwi_CInterface* selector) {
 bool Vek_CViewLD::SelectBlockForElement(const _EltRef& ref, const NakRect& rect) {
     Vek_CApp* app = LdApp();
     if (!app) return false;
-    std::string name = ref.Alias().empty() ? ref.text : ref.Alias();
+    // A block only numbered is offered by its type: the number is no name.
+    std::string name = ref.Alias().empty() || lr::IsBlockNumber(ref.Alias()) ? ref.text : ref.Alias();
     if (!m_doc.SaveModifiedProject()) return false;
     Tuvy_CObBlock description;
     description.AssignNbInputParameter(ref.inputs);

@@ -93,6 +93,53 @@ protected:
     Vek_CViewLD* view = nullptr;
 };
 
+// A TON placed without an instance of its own (Instance "None") carries
+// its number, for the build: the number is the editor's own, so nothing
+// shows above the block, exactly as over a block written without an
+// instance, and a double click on the block opens Select Blocks on TON.
+TEST_F(LdView, ANumberedBlockShowsNoInstanceAndOpensTheSelectorOnItsType) {
+    ASSERT_NO_FATAL_FAILURE(AddMain());
+    const auto shown = [this](const char* instance) {
+        if (app_) {
+            app_->ExitInstance();
+            app_.reset();
+        }
+        zamtest::WriteText(main, std::string("PROGRAM Main\r\n#info= RVL\r\nBOF\r\n"
+                                             "(**) SOR [0,1] (**) (**) XIC [1,0] (*Start*) (**) FB [2,0] (*TON*) (*") +
+                                     instance +
+                                     "*) ( (*IN*) (**) (**) , (*PT*) (**) (**) ; (*Q*) (**) (**) , (*ET*) (**) (**) ) "
+                                     "OTE [5,0] (*Lamp*) (**) EOR [6,0]\r\nEOF\r\n#end_info\r\nEND_PROGRAM\r\n");
+        if (!Open()) return QImage();
+        Frame()->resize(900, 600);
+        ShowActive();
+        QApplication::processEvents();
+        return view->Control().viewport()->grab().toImage();
+    };
+    const QImage numbered = shown("1");
+    ASSERT_FALSE(numbered.isNull());
+    Screenshot("ld-numbered-block.png");
+    // A double click on the block's body.
+    CEDLdCtrl& ld = view->Control();
+    NakPoint offset{};
+    ld.GetOffset(&offset);
+    const QPoint body(3 * ld.CellWidth() + ld.CellWidth() / 2 - offset.x,
+                      ld.GetProg().RungElementRow(0) * ld.CellHeight() + ld.CellHeight() / 2 - offset.y);
+    bool selector = false;
+    QString name;
+    vektest::ChooseBlockWhenShown(QString(), &selector, false, [&name](QWidget* dialog) {
+        name = static_cast<Tuvy_CDiaBlock*>(dialog)->NameField()->text();
+    });
+    QTest::mouseClick(ld.viewport(), Qt::LeftButton, {}, body);
+    QTest::mouseDClick(ld.viewport(), Qt::LeftButton, {}, body);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(name.toStdString(), "TON");
+    EXPECT_FALSE(doc->IsModified());
+
+    const QImage none = shown("");
+    ASSERT_EQ(none.size(), numbered.size());
+    EXPECT_TRUE(none == numbered) << "the number shows above the block";
+}
+
 TEST_F(LdView, KeysInsertNamedElementsThatASaveKeepsAndAReopenShows) {
     ASSERT_NO_FATAL_FAILURE(AddMain());
     ASSERT_TRUE(Open());

@@ -73,8 +73,10 @@ TEST_F(VekBuildTest, AltF3SavesAsksTheWorkbenchAndChecksThePou) {
     messages_.ScriptAnswers({um::IDYES});
     QTest::keyClick(view, Qt::Key_F3, Qt::AltModifier);
 
-    ASSERT_GE(messages_.Entries().size(), 1u);
+    // Asked once, in a box that names the POU.
+    ASSERT_EQ(messages_.Entries().size(), 1u);
     EXPECT_EQ(messages_.Entries()[0].text, "Save current modifications?");
+    EXPECT_EQ(messages_.Entries()[0].caption, "Vek - Counter");
     EXPECT_FALSE(ActiveDocument()->IsModified());
     EXPECT_NE(zamtest::ReadText(Counter()).find("Count := ;\r\nEND_PROGRAM"), std::string::npos);
     // The save asked the workbench to keep the breakpoints (request 5) and

@@ -132,12 +132,17 @@ class LyrsfcLevel2Test : public LyrsfcTest {
 protected:
     Lyrsf_CView* Open() {
         path_ = AddFill();
+        return Reopen(50);
+    }
+    // The editor (started again) on path_, its chart at `zoom` %.
+    Lyrsf_CView* Reopen(int zoom) {
+        app_.reset();
         if (!Start({path_})) return nullptr;
         Frame()->resize(1100, 700);
         Frame()->show();
         QApplication::setActiveWindow(Frame());
         view_ = Frame()->GetActiveChartView();
-        view_->SetZoom(50);
+        view_->SetZoom(zoom);
         view_->setFocus();
         QApplication::processEvents();
         return view_;
@@ -2797,6 +2802,56 @@ TEST_F(LyrsfcLevel2Test, ACellLeftAsItWasLeavesTheChartUnmodified) {
     // A changed one does.
     ASSERT_TRUE(TypeInCell(*grid, 0, 2, name + QStringLiteral("X")));
     EXPECT_TRUE(Document()->IsModified());
+}
+
+// A double click on a transition opens its code and changes nothing: the
+// chart stays unmodified, with the pane open and once it closed, so that
+// closing the editor asks nothing. The chart at 100 %, the double click on
+// the transition or on its condition box (whose grid hands the release on
+// to the chart, as a click that moved nothing); T1's condition in ST, in LD
+// (turned to LD in the code view and saved) and none, as on a transition
+// just drawn.
+TEST_F(LyrsfcLevel2Test, OpeningATransitionsCodeByADoubleClickLeavesTheChartUnmodified) {
+    path_ = AddFill();
+    for (const int x : {56, 80})
+        for (const char* condition : {"ST", "LD", "none"}) {
+            SCOPED_TRACE(condition);
+            SCOPED_TRACE(x);
+            std::string text = FillSource();
+            if (condition == std::string("none")) {
+                const size_t from = text.rfind("#info= ST", text.find("Level > 80"));
+                text.erase(from, text.find("#info= COORD", from) - from);
+            }
+            zamtest::WriteText(path_, text);
+            ASSERT_NE(Reopen(100), nullptr);
+            if (condition == std::string("LD")) {
+                auto* t1 = dynamic_cast<Lyrsf_CTrs*>(Named("T1"));
+                ASSERT_NE(t1, nullptr);
+                t1->GetParam().SetCode("", 1);
+                ASSERT_NE(OpenLevel2(48, 36), nullptr);
+                Frame()->RouteCommand(910);
+                ASSERT_TRUE(Document()->OnSaveDocument(path_));
+                ASSERT_NE(Reopen(100), nullptr);
+            }
+            auto* frame = Frame()->findChild<Lyrsf_CChildFrame*>();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_FALSE(Document()->IsModified());
+            DoubleClick(x, 42);
+            Lyrsf_CVwCode* code = frame->GetCodeView(0);
+            ASSERT_NE(code, nullptr);
+            ASSERT_EQ(code->GetCaption(), "T1");
+            QTest::qWait(50);
+            EXPECT_FALSE(Document()->IsModified());
+            EXPECT_EQ(Frame()->OnWorkbenchMessage(QESH_MSG_IS_MODIFIED, 0, 0), 0);
+            Screenshot(std::string("lyrsfc-transition-code-unmodified-") + condition + ".png");
+            // The pane closed, its code written back into the transition.
+            code->SetElement(nullptr);
+            EXPECT_FALSE(Document()->IsModified());
+            messages_.Clear();
+            EXPECT_TRUE(app_->SaveAllModified());
+            EXPECT_TRUE(messages_.Entries().empty())
+                << (messages_.Entries().empty() ? "" : messages_.Entries()[0].text);
+        }
 }
 
 // Split (the X key) shows the second chart view beside the first.

@@ -33,6 +33,15 @@ std::string LdSource(int rungs) {
     return text + "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n";
 }
 
+// One rung with a comment (none when empty): a TON RunTimer started by
+// Start that drives Lamp.
+std::string TimerSource(const std::string& comment) {
+    return "PROGRAM Timer\r\n#info= RVL\r\nBOF\r\n(*" + comment +
+           "*) SOR [0,1] (**) (**) FB [1,0] (*TON*) (*RunTimer*) ( (*IN*) (*Start*) (**) , (*PT*) (*T#5s*) (**) ; "
+           "(*Q*) (*Lamp*) (**) , (*ET*) (**) (**) ) EOR [4,0]\r\nEOF\r\n#end_info\r\n#info= ID_MAX\r\n"
+           "NextId=1\r\n#end_info\r\nEND_PROGRAM\r\n";
+}
+
 using saf_test::Inked;
 
 class SafldPrintTest : public saf_test::PluginTest {
@@ -41,6 +50,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadPlugin("Safld", SAFLD_MODULE_DIR,
                                            {20, 100, 620, 500}, {20, 20, 620, 820}));
         job.ldNaming = 1;
+    }
+    // The job's source in `editor`, set up as the editor's control at 100 %
+    // (cells of 80), without grid or selection.
+    bool LoadAsTheEditor(CEDLdCtrl& editor) {
+        editor.SetSizeCell(80 | (80u << 16));
+        editor.SetModeInfo(13);
+        editor.SetGridType(nak_grid::kHidden);
+        editor.SetDrawColor(nak_colour::kSelection, 0xFFFFFF);
+        editor.SetNewSel({-10, -10, -10, -10});
+        return editor.GetProg().Load(job.sourcePath, nullptr);
     }
 };
 
@@ -57,12 +76,7 @@ TEST_F(SafldPrintTest, AFolioIsTheEditorsDrawingOfTheRungs) {
     const QImage printed = Folio(0);
 
     CEDLdCtrl editor;
-    editor.SetSizeCell(80 | (80u << 16));
-    editor.SetModeInfo(13);
-    editor.SetGridType(nak_grid::kHidden);
-    editor.SetDrawColor(nak_colour::kSelection, 0xFFFFFF);
-    editor.SetNewSel({-10, -10, -10, -10});
-    ASSERT_TRUE(editor.GetProg().Load(job.sourcePath, nullptr));
+    ASSERT_TRUE(LoadAsTheEditor(editor));
     QImage drawn(640, 840, QImage::Format_RGB32);
     drawn.fill(Qt::white);
     {
@@ -154,11 +168,7 @@ TEST_F(SafldPrintTest, PdfPageOfARungMatchesItsGolden) {
 // A function block's instance name stands above the block, clear of its
 // pin names (not "INRunTimerQ" on one line).
 TEST_F(SafldPrintTest, ABlocksInstanceNameStandsClearOfItsPinNames) {
-    job.sourcePath = env.WriteFile(
-        "TIMER.stf",
-        "PROGRAM Timer\r\n#info= RVL\r\nBOF\r\n(*Rung 1*) SOR [0,1] (**) (**) FB [1,0] (*TON*) (*RunTimer*) ( "
-        "(*IN*) (*Start*) (**) , (*PT*) (*T#5s*) (**) ; (*Q*) (*Lamp*) (**) , (*ET*) (**) (**) ) EOR [4,0]\r\n"
-        "EOF\r\n#end_info\r\n#info= ID_MAX\r\nNextId=1\r\n#end_info\r\nEND_PROGRAM\r\n");
+    job.sourcePath = env.WriteFile("TIMER.stf", TimerSource("Rung 1"));
     ASSERT_EQ(plugin->PrnLoad(job), 1);
     saf_test::RecordingDevice device;
     ASSERT_EQ(CountOn(device), 1);
@@ -176,6 +186,38 @@ TEST_F(SafldPrintTest, ABlocksInstanceNameStandsClearOfItsPinNames) {
     // Seen on paper: the rung as printed.
     QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
     Folio(0).save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safld-block-instance.png"));
+}
+
+// A block on the first rung of a diagram: its instance name, above the
+// block, is printed whole, as the editor shows it. Without a rung comment
+// the folio keeps the editor's strip above the first row for it: the folio
+// is the control's drawing below that strip.
+TEST_F(SafldPrintTest, TheInstanceNameOfABlockOnTheFirstRungIsPrintedWhole) {
+    job.sourcePath = env.WriteFile("TIMER.stf", TimerSource(""));
+    ASSERT_EQ(plugin->PrnLoad(job), 1);
+    ASSERT_EQ(Count(), 1);
+    const QImage printed = Folio(0);
+    QDir().mkpath(QStringLiteral(VELMORA_OUT_DIR "/artifacts"));
+    printed.save(QStringLiteral(VELMORA_OUT_DIR "/artifacts/safld-first-rung-instance.png"));
+
+    CEDLdCtrl editor;
+    ASSERT_TRUE(LoadAsTheEditor(editor));
+    const int top = editor.TopMargin();
+    // One row of elements (the block's two) below the strip.
+    EXPECT_EQ(job.lastChartArea, (Pog_SRect{20, 100, 620, 100 + top + 2 * 80}));
+    QImage drawn(640, 840, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.translate(20, 100);
+        painter.setClipRect(QRect(0, 0, 600, top + 160));
+        painter.fillRect(QRect(0, 0, 600, top), Qt::white);
+        painter.translate(0, top);
+        editor.PaintArea(painter, QRect(0, 0, 600, 160));
+    }
+    // The name is on paper, in the strip.
+    EXPECT_TRUE(Inked(printed, 100, 100 + top));
+    EXPECT_TRUE(printed == drawn);
 }
 
 }  // namespace safld_print_test

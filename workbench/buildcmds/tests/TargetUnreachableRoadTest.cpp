@@ -8,7 +8,9 @@
 // Stop Debug Target adds nothing. The window is kept as
 // artifacts/debug-target-no-answer.png of the build folder. With the
 // connection deleted after the build, Debug Target refuses the
-// configuration as one that can only be simulated, in one line.
+// configuration as one that can only be simulated, in one line; with the
+// connection kept and the resources built for the simulator only, the line
+// says that they need the target's code kind.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -104,6 +106,24 @@ protected:
         return lines;
     }
 
+    // The project built without an error, the output bar cleared, and
+    // Debug Target given; the bar's lines `ms` later.
+    std::vector<std::string> BuildAndDebugTarget(int ms) {
+        EXPECT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
+        EXPECT_EQ(frame_->m_nBuildErrors.load(), 0) << ::testing::PrintToString(OutputLines());
+        frame_->GetBuildBar()->ClearOutput();
+        EXPECT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
+        EXPECT_TRUE(Within([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000));
+        QTest::qWait(ms);
+        return DebugLines();
+    }
+    // The window kept as `name` in artifacts/ of the build folder.
+    void Screenshot(const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(frame_->grab().save(QString::fromStdString((folder / name).string()), "PNG"));
+    }
+
     SilentPort silent_;
     std::string address_;
     plat::testsupport::ChildProgram relay_;
@@ -112,16 +132,9 @@ protected:
 TEST_F(TargetUnreachableRoadTest, DebugTargetTellsOnceWhichAddressDoesNotAnswerAndStopsSilently) {
     frame_->resize(1400, 900);
     frame_->show();
-    ASSERT_NO_FATAL_FAILURE(BuildProjectToItsEnd());
-    ASSERT_EQ(frame_->m_nBuildErrors.load(), 0) << ::testing::PrintToString(OutputLines());
-    frame_->GetBuildBar()->ClearOutput();
-
-    ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
-    ASSERT_TRUE(Within([this] { return frame_->IsDebugging() && frame_->GetDebugger(); }, 30000));
     // Some ten refreshes, the data server asking the target again
     // between them.
-    QTest::qWait(5000);
-    const std::vector<std::string> lines = DebugLines();
+    const std::vector<std::string> lines = BuildAndDebugTarget(5000);
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     // The bar's line after its time stamp.
     const std::string told =
@@ -129,9 +142,7 @@ TEST_F(TargetUnreachableRoadTest, DebugTargetTellsOnceWhichAddressDoesNotAnswerA
     EXPECT_TRUE(lines[0].size() >= told.size() && lines[0].compare(lines[0].size() - told.size(), told.size(), told) == 0)
         << lines[0];
 
-    const std::filesystem::path folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(frame_->grab().save(QString::fromStdString((folder / "debug-target-no-answer.png").string()), "PNG"));
+    Screenshot("debug-target-no-answer.png");
 
     // Stop Debug Target: nothing more is said, then or later.
     ASSERT_TRUE(frame_->RouteCommand(ZAM_CMD_DEBUG_TARGET));
@@ -157,6 +168,23 @@ TEST_F(TargetUnreachableRoadTest, DebugTargetRefusesAConfigurationWithoutItsConn
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_NE(lines[0].find("CONFIG1:"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("have no network connection and can only be simulated"), std::string::npos) << lines[0];
+}
+
+// Config1 connected, its resources built for the simulator only (no TIC
+// code): Debug Target refuses the configuration in one line that says its
+// resources lack the target's code kind, not that it has no connection.
+TEST_F(TargetUnreachableRoadTest, DebugTargetTellsThatTheResourcesAreBuiltForTheSimulatorOnly) {
+    zamsheet::Execute(install_.SampleDatabase(),
+                      "DELETE FROM \"Code for resource\"; UPDATE \"Resource properties\" SET \"SimulationCode\" = 1");
+    frame_->resize(1400, 900);
+    frame_->show();
+    const std::vector<std::string> lines = BuildAndDebugTarget(3000);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("CONFIG1:"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("built for the simulator only"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("TIC code"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("no network connection"), std::string::npos) << lines[0];
+    Screenshot("debug-target-simulator-code-only.png");
 }
 
 }  // namespace target_unreachable_road_test

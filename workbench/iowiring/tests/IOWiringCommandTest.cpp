@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/dictionary/Zam_DicWindow.h"
+#include "workbench/archview/Zam_CViewArchitecture.h"
 #include "workbench/iowiring/Zam_IOWiring.h"
 #include "workbench/shell/Zam_CApp.h"
 #include "workbench/shell/Zam_CMainFrame.h"
@@ -73,6 +75,16 @@ protected:
         EXPECT_TRUE(Enabled(kIOWiring));
         frame_->GetCommandAction(kIOWiring)->trigger();
         return Zam_GetIOWiringTemplate(*app_).GetFrame();
+    }
+
+    // The window closed by its File > Close; back once it is hidden.
+    void CloseByFileClose(Hux_CMdiChildWnd& window) {
+        QAction* close = nullptr;
+        for (QAction* action : frame_->findChildren<QAction*>())
+            if (action->data().toInt() == Hux_CMdiChildWnd::kClose) close = action;
+        ASSERT_TRUE(close);
+        close->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
     }
 
     bool Enabled(int id) {
@@ -213,6 +225,42 @@ TEST_F(IOWiringCommandTest, ClosingTheWindowTakesItsNameOutOfTheMainTitle) {
     frame_->grab().save(QString::fromStdString((folder / "iowiring-closed-title.png").string()));
 }
 
+// The architecture views come back as they were once the (maximised)
+// wiring window is closed by its File > Close: the link view, active before,
+// maximised or not as the user had it, and active again.
+TEST_F(IOWiringCommandTest, ClosingTheWindowGivesBackTheViewsAsTheyWere) {
+    Start();
+    auto* document = dynamic_cast<Zam_CDocArchitecture*>(app_->GetArchitectureDocument());
+    ASSERT_TRUE(document);
+    QMdiSubWindow* link = nullptr;
+    for (QMdiSubWindow* window : frame_->GetMdiArea()->subWindowList())
+        if (window->isAncestorOf(document->GetLinkView())) link = window;
+    ASSERT_TRUE(link);
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised);
+        frame_->GetMdiArea()->setActiveSubWindow(link);
+        if (maximised)
+            link->showMaximized();
+        else
+            link->showNormal();
+        QTest::qWait(20);
+        const QRect place = link->geometry();
+        Hux_CMdiChildWnd* window = OpenRes1();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE(CloseByFileClose(*window));
+        QTest::qWait(50);
+        EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), link);
+        EXPECT_EQ(link->isMaximized(), maximised);
+        if (!maximised) EXPECT_EQ(link->geometry(), place);
+        const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+        std::filesystem::create_directories(folder);
+        frame_->grab().save(QString::fromStdString(
+            (folder / (maximised ? "iowiring-closed-views-maximised.png" : "iowiring-closed-views-normal.png"))
+                .string()));
+    }
+}
+
 // Closed by its File > Close, the window opens again with its command, for
 // the same resource and for another one.
 TEST_F(IOWiringCommandTest, AClosedWindowOpensAgain) {
@@ -223,12 +271,7 @@ TEST_F(IOWiringCommandTest, AClosedWindowOpensAgain) {
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 2000));
         EXPECT_EQ(frame_->GetMdiArea()->activeSubWindow(), window);
-        QAction* close = nullptr;
-        for (QAction* action : frame_->findChildren<QAction*>())
-            if (action->data().toInt() == Hux_CMdiChildWnd::kClose) close = action;
-        ASSERT_TRUE(close);
-        close->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE(CloseByFileClose(*window));
         QTest::qWait(20);
     }
     // Another resource after a close.

@@ -23,6 +23,7 @@
 #include <regex>
 
 #include "controls/Yim/Yim_CTextDebugList.h"
+#include "debugger/debug/Wib_CDebug.h"
 #include "projectmodel/Zam_CProject.h"
 #include "projectmodel/Zam_CResource.h"
 #include "workbench/buildcmds/Zam_BuildCommands.h"
@@ -264,6 +265,50 @@ TEST_F(SimulatorEndTest, AKilledSimulatorIsReapedToldOnceAndRestartedOrTheSimula
     EXPECT_FALSE(app_->GetSimulatorProcess().HoldsProcess());
     WaitUntil([] { return false; }, 1000);
     EXPECT_EQ(Told().size(), 1u) << ::testing::PrintToString(Told());
+}
+
+// A variable locked before the simulator was killed is locked again once
+// Yes restarted it and its resource runs again, and the line that says so
+// names it.
+TEST_F(SimulatorEndTest, TheLocksOfAKilledSimulatorAreSetAgainOnceItRunsAgain) {
+    frame_->resize(1400, 860);
+    frame_->show();
+    frame_->UpdateCommandStates();
+    ASSERT_TRUE(frame_->RouteCommand(zam_buildcmd::ZAM_CMD_BUILD_SIMULATE));
+    ASSERT_TRUE(WaitUntil([this] { return frame_->IsDebugging() && frame_->IsSimulating(); }, 180000))
+        << ::testing::PrintToString(OutputLines());
+    ASSERT_TRUE(WaitUntil([] { return zam_build::RunningThreads() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(StartAll());
+    ASSERT_NO_FATAL_FAILURE(SpyCount());
+    ASSERT_TRUE(Counts(10000)) << SpiedCount();
+    Wib_CDebug* debug = frame_->GetDebugger();
+    ASSERT_NE(debug, nullptr);
+    ASSERT_TRUE(debug->LockIO("Config1", "Res1", "COUNT")) << ::testing::PrintToString(OutputLines());
+    const auto locked = [this] {
+        Wib_CStringList names;
+        if (frame_->GetDebugger()) frame_->GetDebugger()->GetIOLockVarList("Config1", "Res1", &names, 0);
+        return names;
+    };
+    ASSERT_EQ(locked(), Wib_CStringList{"COUNT"});
+
+    asked_.ScriptAnswers({usermsg::IDYES});
+    const size_t linesBefore = OutputLines().size();
+    KillSimulator();
+    ASSERT_TRUE(WaitUntil([this] { return !Told().empty(); }, 30000)) << "not told";
+    ASSERT_TRUE(WaitUntil([this] { return Running("Res1") && Running("Res2"); }, 20000))
+        << ::testing::PrintToString(OutputLines());
+    EXPECT_TRUE(WaitUntil([&] { return locked() == Wib_CStringList{"COUNT"}; }, 5000))
+        << ::testing::PrintToString(locked());
+    const build_test::Lines after = OutputLines();
+    EXPECT_TRUE(std::any_of(after.begin() + static_cast<std::ptrdiff_t>(linesBefore), after.end(),
+                            [](const std::string& line) {
+                                return line.find("The simulator was restarted: Res1 and Res2 run again. Locked "
+                                                 "again as before: COUNT of Res1.") != std::string::npos;
+                            }))
+        << ::testing::PrintToString(after);
+    const auto folder = std::filesystem::path(VELMORA_OUT_DIR) / "artifacts";
+    std::filesystem::create_directories(folder);
+    frame_->grab().save(QString::fromStdString((folder / "simulator-restarted-locks-again.png").string()), "PNG");
 }
 
 }  // namespace simulator_end_test

@@ -823,10 +823,11 @@ TEST_F(ServicesRequestsTest, AnEditorsDictionaryQuestionsSaveTheWindowAndMarkItF
 
 // Target/Code Settings... of an editor (1767, 0): the request is answered
 // at once and the POU's sheet then opens on its Code Generation page, where
-// the user's tick and OK store the flag.
+// the user's tick and OK store the flag. The maximised workbench stays
+// maximised.
 TEST_F(ServicesRequestsTest, ACodeSettingsRequestOpensThePousSheetOnItsCodeGenerationPage) {
     Zam_CMainFrame* frame = app_->GetMainFrame();
-    frame->show();
+    frame->showMaximized();
     auto* counter = dynamic_cast<Zam_CProgram*>(
         app_->GetOpenProject()->FindElement("Res1", ZAM_TYPE_RESOURCE)->FindElement("Counter", ZAM_TYPE_PROGRAM));
     ASSERT_NE(counter, nullptr);
@@ -858,6 +859,7 @@ TEST_F(ServicesRequestsTest, ACodeSettingsRequestOpensThePousSheetOnItsCodeGener
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled && !QApplication::activeModalWidget(); }, 5000));
     EXPECT_EQ(title, "Program - Properties");
     EXPECT_EQ(page, "Code Generation");
+    EXPECT_TRUE(frame->isMaximized());
     EXPECT_EQ(counter->GetGenerateDebugInfo(), 1);
     EXPECT_EQ(app_->GetArchitectureDocument()->IsModified(), 1);
     // The sheet is gone: the next request opens one again.

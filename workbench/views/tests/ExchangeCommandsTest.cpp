@@ -504,10 +504,15 @@ TEST_F(ExchangeCommandsTest, TheRenameOptionImportsACopyBesideThePou) {
 
 // Res2 exported as an exchange file and imported under the new name Res3:
 // its number is taken by Res2, so the import gives it the first free one
-// and says so in the wizard's log, among the import's own lines.
+// and says so in the wizard's log, among the import's own lines. Its box
+// gets a place clear of the others, which the layout file keeps.
 TEST_F(ExchangeCommandsTest, AResourceImportedUnderANewNameGetsAFreeNumberAndTheLogSaysSo) {
     Zam_CResource* res2 = Resource("Res2");
     ASSERT_NE(res2, nullptr);
+    // The layout file of the installed sample: Res2's box to the right of
+    // Res1's.
+    res2->GetGraphResource().Save(1, 1, 231, 230, 220, 230, 220, 0);
+    Project().SaveGraphicInfo();
     const int32_t number = res2->GetResourceNumber();
     Select(res2, nullptr);
     const std::string file = install_.Env().Path("Res2");
@@ -537,6 +542,22 @@ TEST_F(ExchangeCommandsTest, AResourceImportedUnderANewNameGetsAFreeNumberAndThe
     EXPECT_EQ(person.log.substr(person.log.rfind('\n') + 1), "Import completed successfully.");
     // The documents were checked against the installation's schemas.
     EXPECT_EQ(person.log.find("Unable to load XSD Schema"), std::string::npos) << person.log;
+
+    // Res3's box has a place of its own in the layout, clear of the other
+    // boxes, and keeps it when the project is read again.
+    const auto place = [this](const char* name) {
+        int display = 0;
+        float y = 0, x = 0, width = 0, height = 0, restoreWidth = 0, restoreHeight = 0;
+        Resource(name)->GetGraphResource().Read(display, y, x, width, height, restoreWidth, restoreHeight);
+        return QRectF(x, y, width, height);
+    };
+    const QRectF placed = place("Res3");
+    for (const char* other : {"Res1", "Res2"}) EXPECT_FALSE(placed.intersects(place(other))) << other;
+    CloseSample();
+    ASSERT_EQ(structure_.Open(install_.SampleDatabase(), 0, 0), 1);
+    ASSERT_NE(template_.OpenNewDocument(true), nullptr);
+    ASSERT_NE(Resource("Res3"), nullptr);
+    EXPECT_EQ(place("Res3"), placed);
 }
 
 // The texts of the project tree's items, depth first.
